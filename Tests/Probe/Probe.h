@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One probe sub-command: its word, a one-line usage text, and the code that runs it.
+// Run gets the arguments after the word and returns the exit status; errors are thrown.
+struct ProbeCommand
+{
+	std::string Name;
+	std::string Usage;
+	std::function<int(const std::vector<std::string>& args)> Run;
+};
+
+using ProbeCommands = std::vector<ProbeCommand>;
+
+// Each area's source returns its commands; ProbeMain.cpp holds the one dispatch table.
+ProbeCommands GetUtilsProbeCommands();
+ProbeCommands GetPackageProbeCommands();
+ProbeCommands GetObjectProbeCommands();
+ProbeCommands GetVMProbeCommands();
+ProbeCommands GetNativeProbeCommands();
+ProbeCommands GetCompilerProbeCommands();
+ProbeCommands GetWidgetsProbeCommands();
+
+// Raised by a command for a usage error; the probe prints it and exits with status 1.
+void ProbeUsageError(const std::string& message);

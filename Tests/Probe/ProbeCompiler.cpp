@@ -1,0 +1,6 @@
+#include "Probe.h"
+
+ProbeCommands GetCompilerProbeCommands()
+{
+	return {};
+}

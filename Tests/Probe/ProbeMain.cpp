@@ -1,0 +1,62 @@
+#include "Probe.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+void ProbeUsageError(const std::string& message)
+{
+	throw std::runtime_error(message);
+}
+
+static ProbeCommands AllCommands()
+{
+	ProbeCommands all;
+	for (auto group : { GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
+		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands })
+	{
+		for (ProbeCommand& command : group())
+			all.push_back(std::move(command));
+	}
+	return all;
+}
+
+static void PrintHelp(const ProbeCommands& commands)
+{
+	std::cout << "usage: ve_probe COMMAND [ARGS...]" << std::endl;
+	for (const ProbeCommand& command : commands)
+		std::cout << "  " << command.Name << " " << command.Usage << std::endl;
+}
+
+int main(int argc, char** argv)
+{
+	ProbeCommands commands = AllCommands();
+	if (argc < 2 || std::string(argv[1]) == "help" || std::string(argv[1]) == "--help")
+	{
+		PrintHelp(commands);
+		return argc < 2 ? 1 : 0;
+	}
+
+	std::string word = argv[1];
+	std::vector<std::string> args(argv + 2, argv + argc);
+	for (const ProbeCommand& command : commands)
+	{
+		if (command.Name != word)
+			continue;
+		try
+		{
+			int status = command.Run(args);
+			std::cout.flush();
+			return status;
+		}
+		catch (const std::exception& e)
+		{
+			std::cout.flush();
+			std::cerr << e.what() << std::endl;
+			return 1;
+		}
+	}
+	std::cerr << "unknown command: " << word << std::endl;
+	return 1;
+}
