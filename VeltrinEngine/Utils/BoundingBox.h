@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Utils/Vec.h"
+
+#include <cstdint>
+
+// An axis-aligned box given by its minimum and maximum corners. A new box counts as valid.
+struct BoundingBox
+{
+	vec3 Min;
+	vec3 Max;
+	uint8_t IsValid = 1;
+
+	BoundingBox() = default;
+	BoundingBox(const vec3& min, const vec3& max) : Min(min), Max(max) { }
+
+	bool operator==(const BoundingBox& b) const { return Min == b.Min && Max == b.Max && IsValid == b.IsValid; }
+	bool operator!=(const BoundingBox& b) const { return !(*this == b); }
+};
