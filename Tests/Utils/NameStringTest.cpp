@@ -1,0 +1,102 @@
+#include "Utils/NameString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace
+{
+	std::string RunProbe(const std::string& args)
+	{
+		std::string command = std::string(VE_PROBE_PATH) + " " + args;
+		FILE* pipe = popen(command.c_str(), "r");
+		std::string output;
+		char buffer[256];
+		while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
+			output.append(buffer, n);
+		pclose(pipe);
+		return output;
+	}
+}
+
+TEST(NameString, FreshTableInternsUpperThenExact)
+{
+	// The probe starts with an empty table: None, ENGINE, Engine, then ENGINE again, then none.
+	EXPECT_EQ(RunProbe("names Engine Engine ENGINE None none '' NONE"), "1 2\n1 2\n1 3\n0 0\n0 4\n0 0\n0 5\n");
+}
+
+TEST(NameString, NoneAndEmptyText)
+{
+	NameString none;
+	EXPECT_EQ(none.UpperIndex, 0);
+	EXPECT_EQ(none.ExactIndex, 0);
+	EXPECT_EQ(none.ToString(), "None");
+	EXPECT_TRUE(none.IsNone());
+
+	NameString("Something");
+	size_t before = NameStringTable::Count();
+	NameString empty("");
+	EXPECT_EQ(empty.UpperIndex, 0);
+	EXPECT_EQ(empty.ExactIndex, 0);
+	EXPECT_EQ(NameStringTable::Count(), before);
+
+	NameString lower("none");
+	EXPECT_EQ(lower.UpperIndex, 0);
+	EXPECT_EQ(lower.ToString(), "none");
+	EXPECT_TRUE(lower == none);
+}
+
+TEST(NameString, CaseInsensitiveEqualityKeepsEachSpelling)
+{
+	NameString a("PlayerPawn");
+	NameString b("playerpawn");
+	NameString c("PlayerPawn");
+	EXPECT_TRUE(a == b);
+	EXPECT_FALSE(a != b);
+	EXPECT_EQ(a.ToString(), "PlayerPawn");
+	EXPECT_EQ(b.ToString(), "playerpawn");
+	EXPECT_EQ(a.ExactIndex, c.ExactIndex);
+	EXPECT_NE(a.ExactIndex, b.ExactIndex);
+	EXPECT_TRUE(a == "PLAYERPAWN");
+	EXPECT_TRUE(a == std::string("playerPawn"));
+	EXPECT_FALSE(a == "Pawn");
+	EXPECT_EQ(std::hash<NameString>()(a), std::hash<NameString>()(b));
+}
+
+TEST(NameString, NonAsciiBytesAreNotFolded)
+{
+	EXPECT_FALSE(NameString("\xc3\xa4rger") == NameString("\xc3\x84rger"));
+	EXPECT_TRUE(NameString("\xc3\xa4rger") == NameString("\xc3\xa4RGER"));
+}
+
+TEST(NameString, ComparingWithNewTextInternsIt)
+{
+	NameString name("Known");
+	size_t before = NameStringTable::Count();
+	EXPECT_FALSE(name == "NeverSeenBeforeText");
+	EXPECT_EQ(NameStringTable::Count(), before + 2);
+	EXPECT_FALSE(name == "NeverSeenBeforeText");
+	EXPECT_EQ(NameStringTable::Count(), before + 2);
+}
+
+TEST(NameString, OrderIsFirstInterningOfUpperText)
+{
+	NameString zed("ZedOrderTest");
+	NameString alpha("AlphaOrderTest");
+	EXPECT_TRUE(zed < alpha);
+	EXPECT_FALSE(alpha < zed);
+	EXPECT_FALSE(NameString("zedordertest") < zed);
+
+	std::map<NameString, int> map;
+	map[alpha] = 2;
+	map[zed] = 1;
+	EXPECT_EQ(map.begin()->first.ToString(), "ZedOrderTest");
+	EXPECT_EQ(map.count(NameString("ALPHAORDERTEST")), 1u);
+}
+
+TEST(NameString, NullTextIsCallerError)
+{
+	EXPECT_THROW(NameString(static_cast<const char*>(nullptr)), std::logic_error);
+}

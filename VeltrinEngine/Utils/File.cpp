@@ -1,0 +1,258 @@
+#include "Utils/File.h"
+
+#include "Utils/Exception.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <libgen.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+	std::shared_ptr<File> Open(const std::string& path, const char* mode)
+	{
+		FILE* handle = fopen(path.c_str(), mode);
+		return handle ? std::make_shared<FileImpl>(handle) : nullptr;
+	}
+
+	// A file name beside path that no other writer of this process or another one uses at the same time.
+	std::string TemporaryNameBeside(const std::string& path)
+	{
+		static std::atomic<unsigned> counter;
+		return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+	}
+}
+
+FileImpl::~FileImpl()
+{
+	if (Handle)
+		fclose(Handle);
+}
+
+int64_t FileImpl::Size()
+{
+	int64_t position = ftello(Handle);
+	fseeko(Handle, 0, SEEK_END);
+	int64_t size = ftello(Handle);
+	fseeko(Handle, position, SEEK_SET);
+	return size;
+}
+
+void FileImpl::Read(void* buffer, size_t count)
+{
+	if (count == 0)
+		return;
+	if (fread(buffer, count, 1, Handle) != 1)
+		Exception::Throw("fread failed");
+}
+
+void FileImpl::Write(const void* data, size_t count)
+{
+	if (count == 0)
+		return;
+	if (fwrite(data, count, 1, Handle) != 1)
+		Exception::Throw("fwrite failed");
+}
+
+void FileImpl::Seek(int64_t offset, int origin)
+{
+	int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+	if (fseeko(Handle, offset, whence) != 0)
+		Exception::Throw("fseek failed");
+}
+
+int64_t FileImpl::Tell()
+{
+	int64_t position = ftello(Handle);
+	if (position == -1)
+		Exception::Throw("ftell failed");
+	return position;
+}
+
+std::shared_ptr<File> File::OpenExisting(const std::string& path)
+{
+	std::shared_ptr<File> file = Open(path, "rb");
+	if (!file)
+		Exception::Throw("Could not open " + path);
+	return file;
+}
+
+std::shared_ptr<File> File::CreateAlways(const std::string& path)
+{
+	std::shared_ptr<File> file = Open(path, "wb");
+	if (!file)
+		Exception::Throw("Could not create " + path);
+	return file;
+}
+
+namespace
+{
+	// The size of an opened file, refusing what cannot be a file length (an unseekable stream reports -1).
+	size_t CheckedSize(File& file)
+	{
+		int64_t size = file.Size();
+		if (size < 0)
+			Exception::Throw("ftell failed");
+		return (size_t)size;
+	}
+}
+
+Array<uint8_t> File::ReadAllBytes(const std::string& path)
+{
+	std::shared_ptr<File> file = OpenExisting(path);
+	size_t size = CheckedSize(*file);
+	Array<uint8_t> bytes;
+	if (size == 0)
+		return bytes;
+	bytes.reserve(size);
+	bytes.resize(size);
+	file->Read(bytes.data(), size);
+	return bytes;
+}
+
+std::string File::ReadAllText(const std::string& path)
+{
+	std::shared_ptr<File> file = OpenExisting(path);
+	size_t size = CheckedSize(*file);
+	std::string text(size, '\0');
+	file->Read(text.data(), size);
+	return text;
+}
+
+Array<std::string> File::ReadAllLines(const std::string& path)
+{
+	Array<std::string> lines;
+	std::string text = ReadAllText(path);
+	if (text.empty())
+		return lines;
+	std::istringstream stream(text);
+	std::string line;
+	while (std::getline(stream, line))
+		lines.push_back(line);
+	return lines;
+}
+
+void File::WriteAllBytes(const std::string& path, const void* data, size_t size)
+{
+	std::string temporary = TemporaryNameBeside(path);
+	FILE* handle = fopen(temporary.c_str(), "wbx");
+	if (!handle)
+		Exception::Throw("Could not create " + path);
+
+	auto file = std::make_shared<FileImpl>(handle);
+	try
+	{
+		file->Write(data, size);
+		if (fflush(handle) != 0 || fsync(fileno(handle)) != 0)
+			Exception::Throw("fwrite failed");
+	}
+	catch (const std::runtime_error&)
+	{
+		file.reset();
+		TryRemove(temporary);
+		throw;
+	}
+	file.reset();
+
+	if (rename(temporary.c_str(), path.c_str()) != 0)
+	{
+		TryRemove(temporary);
+		Exception::Throw("Could not create " + path);
+	}
+}
+
+void File::WriteAllText(const std::string& path, const std::string& text)
+{
+	WriteAllBytes(path, text.data(), text.size());
+}
+
+bool File::TryRemove(const std::string& path)
+{
+	return remove(path.c_str()) == 0;
+}
+
+void File::Remove(const std::string& path)
+{
+	if (!TryRemove(path))
+		throw std::runtime_error("Could not delete " + path);
+}
+
+void File::Rename(const std::string& from, const std::string& to)
+{
+	std::filesystem::rename(from, to);
+}
+
+void Directory::Create(const std::string& path)
+{
+	if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST)
+		return;
+
+	if (errno == ENOENT)
+	{
+		std::string parent = std::filesystem::path(path).parent_path().string();
+		if (!parent.empty() && parent != path)
+		{
+			try
+			{
+				// A path with a trailing separator names its own parent, which now exists.
+				Create(parent);
+				if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST)
+					return;
+			}
+			catch (const std::runtime_error&)
+			{
+				// Reported below as the failure of the folder asked for.
+			}
+		}
+	}
+	Exception::Throw("Could not create directory " + path);
+}
+
+std::filesystem::path OS::GetConfigFolder()
+{
+	const char* home = getenv("HOME");
+	if (!home)
+		throw std::runtime_error("HOME environment variable is not set... somehow.");
+	return std::filesystem::path(home) / ".config";
+}
+
+std::string OS::FindTrueTypeFont(const std::string& fileName)
+{
+	static const char* folders[] = { "/usr/share/fonts", "/usr/share/fonts/truetype", "/usr/share/fonts/TTF" };
+	for (const char* folder : folders)
+	{
+		std::string candidate = (std::filesystem::path(folder) / fileName).string();
+		FILE* handle = fopen(candidate.c_str(), "rb");
+		if (handle)
+		{
+			fclose(handle);
+			return candidate;
+		}
+	}
+	return {};
+}
+
+std::string OS::DefaultTrueTypeFontName()
+{
+	return "DejaVuSans.ttf";
+}
+
+std::string get_exe_path()
+{
+	struct stat info;
+	if (lstat("/proc/self/exe", &info) != 0)
+		Exception::Throw("get_exe_path: proc file system not accesible");
+
+	// One byte more than readlink may fill, so the terminator always fits.
+	char target[4097];
+	ssize_t length = readlink("/proc/self/exe", target, 4096);
+	if (length < 0)
+		Exception::Throw(strerror(errno));
+	target[length] = 0;
+	return std::string(dirname(target)) + "/";
+}
