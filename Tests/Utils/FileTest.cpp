@@ -152,6 +152,16 @@ TEST_F(FileTest, OpenAndCreateFailures)
 	{
 		EXPECT_EQ(FirstLine(e.what()), "Could not open " + Path("missing"));
 	}
+	fs::create_directory(Root / "folder");
+	try
+	{
+		File::ReadAllBytes(Path("folder"));
+		FAIL();
+	}
+	catch (const std::runtime_error& e)
+	{
+		EXPECT_EQ(FirstLine(e.what()), "Could not open " + Path("folder"));
+	}
 	try
 	{
 		File::CreateAlways(Path("no/such/folder"));
@@ -180,6 +190,9 @@ TEST_F(FileTest, WriteAllReplacesWholeFile)
 	const uint8_t bytes[] = { 0, 1, 2, '\n', '\r' };
 	File::WriteAllBytes(Path("f"), bytes, sizeof(bytes));
 	EXPECT_EQ(File::ReadAllText(Path("f")), std::string("\0\1\2\n\r", 5));
+	fs::permissions(Path("f"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+	File::WriteAllText(Path("f"), "again");
+	EXPECT_EQ(fs::status(Path("f")).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 	// No temporary files are left beside it.
 	EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1);
 }

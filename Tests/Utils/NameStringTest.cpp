@@ -2,30 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
-
-namespace
-{
-	std::string RunProbe(const std::string& args)
-	{
-		std::string command = std::string(VE_PROBE_PATH) + " " + args;
-		FILE* pipe = popen(command.c_str(), "r");
-		std::string output;
-		char buffer[256];
-		while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-			output.append(buffer, n);
-		pclose(pipe);
-		return output;
-	}
-}
-
-TEST(NameString, FreshTableInternsUpperThenExact)
-{
-	// The probe starts with an empty table: None, ENGINE, Engine, then ENGINE again, then none.
-	EXPECT_EQ(RunProbe("names Engine Engine ENGINE None none '' NONE"), "1 2\n1 2\n1 3\n0 0\n0 4\n0 0\n0 5\n");
-}
 
 TEST(NameString, NoneAndEmptyText)
 {

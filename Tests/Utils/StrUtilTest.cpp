@@ -119,6 +119,10 @@ TEST(StrUtil, ReplaceString)
 		{ "aaa", "a", "aa", false, "aaaaaa" }, // the replacement holds the search text: no endless loop
 		{ "aXa", "x", "xX", true, "axXa" },
 		{ "aaaa", "aa", "", false, "" },
+		{ "abbbb", "AB", "a", true, "a" },
+		{ "aab", "ab", "bbaa", false, "abbaa" }, // longer replacements never rescan: no runaway growth
+		{ "aab", "ab", "ba", false, "aba" },
+		{ "xaabb", "ab", "", false, "x" },
 	};
 	for (const Case& c : cases)
 	{

@@ -17,7 +17,16 @@ namespace
 	std::shared_ptr<File> Open(const std::string& path, const char* mode)
 	{
 		FILE* handle = fopen(path.c_str(), mode);
-		return handle ? std::make_shared<FileImpl>(handle) : nullptr;
+		if (!handle)
+			return nullptr;
+		// A folder opens as a stream on Linux but reports a nonsense size; it is not a file to read.
+		struct stat info;
+		if (fstat(fileno(handle), &info) != 0 || S_ISDIR(info.st_mode))
+		{
+			fclose(handle);
+			return nullptr;
+		}
+		return std::make_shared<FileImpl>(handle);
 	}
 
 	// A file name beside path that no other writer of this process or another one uses at the same time.
@@ -143,6 +152,11 @@ void File::WriteAllBytes(const std::string& path, const void* data, size_t size)
 	FILE* handle = fopen(temporary.c_str(), "wbx");
 	if (!handle)
 		Exception::Throw("Could not create " + path);
+
+	// The replacement keeps the permissions of the file it replaces.
+	struct stat old;
+	if (stat(path.c_str(), &old) == 0)
+		fchmod(fileno(handle), old.st_mode & 07777);
 
 	auto file = std::make_shared<FileImpl>(handle);
 	try

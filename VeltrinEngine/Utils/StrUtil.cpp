@@ -108,15 +108,16 @@ std::string ReplaceString(const std::string& text, const std::string& search, co
 	if (search.empty())
 		return result;
 
-	// After a replacement the search resumes early enough to catch an occurrence that the inserted text completes
-	// with the bytes before it (abb with ab -> a gives a). When the replacement holds the search text itself, that
-	// would find it again without end, so the search then resumes after the inserted text.
-	bool resumeAfter = Find(replacement, search, 0, ignoreCase) != std::string::npos;
+	// A replacement shorter than the search text may complete a new occurrence with the bytes after it
+	// (abb with ab -> a gives a), so the search resumes early enough to catch that; each such step shortens the
+	// text, so it ends. Any other replacement could be found again without end (or grow the text without bound),
+	// so the search resumes after the inserted text.
+	bool rescan = replacement.size() < search.size();
 	size_t pos = Find(result, search, 0, ignoreCase);
 	while (pos != std::string::npos)
 	{
 		result.replace(pos, search.size(), replacement);
-		size_t from = resumeAfter ? pos + replacement.size() : (pos >= search.size() - 1 ? pos - (search.size() - 1) : 0);
+		size_t from = !rescan ? pos + replacement.size() : (pos >= search.size() - 1 ? pos - (search.size() - 1) : 0);
 		pos = Find(result, search, from, ignoreCase);
 	}
 	return result;

@@ -17,6 +17,7 @@ public:
 	UObject* Object = nullptr; // the object the code runs on (self)
 	UStruct* Func = nullptr;   // the function or state being run; null when there is none
 	uint64_t StatementIndex = 0; // the next statement to run
+	int32_t LatentState = 0; // 0 runnable, 1 stopped, else the latent action the state code waits in
 
 	// The frames being executed, innermost last.
 	static Array<Frame*> Callstack;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The outcome of one run of the probe program (VE_PROBE_PATH) in a child process.
+struct ProbeResult
+{
+	int ExitCode = -1;
+	std::string Out;
+	std::string Err;
+};
+
+// Runs the probe at probePath with the given arguments (passed as they are, no shell involved).
+ProbeResult RunProbe(const std::string& probePath, const std::vector<std::string>& args);
