@@ -3,6 +3,7 @@
 Array<Frame*> Frame::Callstack;
 std::function<std::string(const Frame& frame)> Frame::FunctionNamer;
 std::function<std::string(const Frame& frame)> Frame::LocationWriter;
+std::function<std::string(const Frame& frame)> Frame::ObjectClassNamer;
 
 std::string Frame::GetFunctionName(const Frame* frame)
 {
@@ -15,6 +16,20 @@ std::string Frame::GetFunctionName(const Frame* frame)
 	catch (const std::exception&)
 	{
 		// A call stack is written while an error is being reported; a frame that cannot be named stays nameless.
+		return {};
+	}
+}
+
+std::string Frame::GetObjectClassName(const Frame* frame)
+{
+	if (!frame || !frame->Object || !ObjectClassNamer)
+		return {};
+	try
+	{
+		return ObjectClassNamer(*frame);
+	}
+	catch (const std::exception&)
+	{
 		return {};
 	}
 }

@@ -30,10 +30,14 @@ public:
 	// (Class.State.Function); empty when the frame has no function. It does not fail.
 	static std::string GetFunctionName(const Frame* frame);
 
-	// How frames are named and located in call stacks. The virtual machine installs the describers that walk its
+	// The full class name of the frame's object (Package.Class); empty when it has none. It does not fail.
+	static std::string GetObjectClassName(const Frame* frame);
+
+	// How frames are named and located in call stacks and log lines. The virtual machine installs the describers that walk its
 	// structs and debug information; until one is installed frames are nameless and unlocated.
 	static std::function<std::string(const Frame& frame)> FunctionNamer;
 	static std::function<std::string(const Frame& frame)> LocationWriter;
+	static std::function<std::string(const Frame& frame)> ObjectClassNamer;
 };
 
 // Keeps a frame on Frame::Callstack for the lifetime of the scope, exceptions included.
