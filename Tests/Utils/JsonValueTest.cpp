@@ -1,6 +1,6 @@
 #include "Utils/JsonValue.h"
 
-#include "Support/TestTools.h"
+#include "Support/ProbeRun.h"
 
 #include <gtest/gtest.h>
 
@@ -327,11 +327,11 @@ TEST(JsonValueTest, CopiesAreDeepAndMovesEmptyTheSource)
 TEST(JsonValueTest, ProbePrintsBothForms)
 {
 	const std::string text = "{\"b\": [1, 2.5, \"\\u00e9\"], \"a\": {\"x\": true, \"y\": null},}";
-	ProbeResult compact = RunProbe({ "json-compact", text });
-	EXPECT_EQ(compact.Status, 0);
-	EXPECT_EQ(compact.Output, "{\"a\":{\"x\":true,\"y\":null},\"b\":[1,2.500000,\"\\u00e9\"]}\n");
-	ProbeResult formatted = RunProbe({ "json-format", text });
-	EXPECT_EQ(formatted.Status, 0);
-	EXPECT_EQ(formatted.Output, "{\n  \"a\": {\n    \"x\": true,\n    \"y\": null\n  },\n  \"b\": [1, 2.500000, \"\\u00e9\"]\n}\n");
-	EXPECT_EQ(RunProbe({ "json-compact", "[1," }).Status, 1);
+	ProbeResult compact = RunProbe(VE_PROBE_PATH, { "json-compact", text });
+	EXPECT_EQ(compact.ExitCode, 0);
+	EXPECT_EQ(compact.Out, "{\"a\":{\"x\":true,\"y\":null},\"b\":[1,2.500000,\"\\u00e9\"]}\n");
+	ProbeResult formatted = RunProbe(VE_PROBE_PATH, { "json-format", text });
+	EXPECT_EQ(formatted.ExitCode, 0);
+	EXPECT_EQ(formatted.Out, "{\n  \"a\": {\n    \"x\": true,\n    \"y\": null\n  },\n  \"b\": [1, 2.500000, \"\\u00e9\"]\n}\n");
+	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "json-compact", "[1," }).ExitCode, 1);
 }

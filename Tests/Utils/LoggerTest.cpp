@@ -1,7 +1,8 @@
 #include "Utils/Logger.h"
 #include "VM/Frame.h"
 
-#include "Support/TestTools.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -250,14 +251,14 @@ TEST_F(LoggerTest, LoadJsonRefusesOtherShapes)
 TEST_F(LoggerTest, ProbeSavesAndLoadsTheLog)
 {
 	std::string text = Folder.Path("log.txt"), json = Folder.Path("log.json");
-	ProbeResult save = RunProbe({ "log-save", text, json, "hello" });
-	EXPECT_EQ(save.Status, 0);
+	ProbeResult save = RunProbe(VE_PROBE_PATH, { "log-save", text, json, "hello" });
+	EXPECT_EQ(save.ExitCode, 0);
 	EXPECT_EQ(ReadTestFile(text), "[0.000000] <Veltrin Engine>: hello\n");
 	EXPECT_EQ(ReadTestFile(json), "[\n[0,\"\",\"hello\"]\n]\n");
 
-	ProbeResult load = RunProbe({ "log-load", json });
-	EXPECT_EQ(load.Status, 0);
-	EXPECT_EQ(load.Output, "[0.000000] <Veltrin Engine>: hello\n");
+	ProbeResult load = RunProbe(VE_PROBE_PATH, { "log-load", json });
+	EXPECT_EQ(load.ExitCode, 0);
+	EXPECT_EQ(load.Out, "[0.000000] <Veltrin Engine>: hello\n");
 
-	EXPECT_EQ(RunProbe({ "log-load", Folder.Path("missing.json") }).Status, 1);
+	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "log-load", Folder.Path("missing.json") }).ExitCode, 1);
 }

@@ -1,6 +1,7 @@
 #include "Utils/SHA1.h"
 
-#include "Support/TestTools.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -105,11 +106,11 @@ TEST(SHA1Test, ProbeAgreesWithSha1sum)
 			c = char(random());
 		std::string path = folder.Path("data" + std::to_string(size));
 		WriteTestFile(path, data);
-		ProbeResult probe = RunProbe({ "sha1", path });
-		ProbeResult reference = RunProgram("sha1sum", { path });
-		ASSERT_EQ(reference.Status, 0);
-		EXPECT_EQ(probe.Status, 0);
-		EXPECT_EQ(probe.Output, reference.Output.substr(0, 40) + "\n");
+		ProbeResult probe = RunProbe(VE_PROBE_PATH, { "sha1", path });
+		ProbeResult reference = RunProbe("/usr/bin/sha1sum", { path });
+		ASSERT_EQ(reference.ExitCode, 0);
+		EXPECT_EQ(probe.ExitCode, 0);
+		EXPECT_EQ(probe.Out, reference.Out.substr(0, 40) + "\n");
 	}
-	EXPECT_EQ(RunProbe({ "sha1", folder.Path("missing") }).Status, 1);
+	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "sha1", folder.Path("missing") }).ExitCode, 1);
 }

@@ -1,44 +1,8 @@
-#include "TestTools.h"
+#include "Support/TestFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <sys/wait.h>
-
-namespace
-{
-	std::string ShellQuote(const std::string& word)
-	{
-		std::string quoted = "'";
-		for (char c : word)
-		{
-			if (c == '\'')
-				quoted += "'\\''";
-			else
-				quoted += c;
-		}
-		return quoted + "'";
-	}
-}
-
-ProbeResult RunProgram(const std::string& program, const std::vector<std::string>& args)
-{
-	std::string command = ShellQuote(program);
-	for (const std::string& arg : args)
-		command += " " + ShellQuote(arg);
-	command += " 2>/dev/null";
-
-	ProbeResult result;
-	FILE* pipe = popen(command.c_str(), "r");
-	if (!pipe)
-		return result;
-	char buffer[4096];
-	while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-		result.Output.append(buffer, n);
-	int status = pclose(pipe);
-	result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	return result;
-}
 
 TempFolder::TempFolder()
 {
