@@ -2,9 +2,12 @@
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
@@ -251,18 +254,29 @@ namespace sha1
 
 std::string GetFileSHA1(const std::string& path)
 {
+	std::shared_ptr<File> file;
 	try
 	{
-		File::OpenExisting(path);
+		file = File::OpenExisting(path);
 	}
 	catch (const std::exception&)
 	{
 		return {};
 	}
 
-	Array<uint8_t> bytes = File::ReadAllBytes(path);
+	// Read in pieces so that digesting a large executable needs no copy of it in memory.
+	int64_t remaining = file->Size();
+	if (remaining < 0)
+		Exception::Throw("ftell failed"); // an unseekable stream has no length to digest
+	std::vector<uint8_t> buffer(size_t(std::min<int64_t>(remaining, 1 << 20)));
 	sha1::SHA1 digest;
-	digest.Update(bytes.data(), bytes.size());
+	while (remaining > 0)
+	{
+		size_t piece = size_t(std::min<int64_t>(remaining, int64_t(buffer.size())));
+		file->Read(buffer.data(), piece);
+		digest.Update(buffer.data(), piece);
+		remaining -= int64_t(piece);
+	}
 	digest.Finish();
 	return digest.HexDigest();
 }
