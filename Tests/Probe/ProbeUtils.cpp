@@ -1,11 +1,14 @@
 #include "Probe.h"
 
 #include "Utils/Exception.h"
+#include "Utils/IniFile.h"
 #include "Utils/JsonValue.h"
 #include "Utils/Logger.h"
 #include "Utils/NameString.h"
 #include "Utils/SHA1.h"
+#include "Utils/SettingValue.h"
 #include "Utils/StrUtil.h"
+#include "Utils/URL.h"
 
 #include <iostream>
 
@@ -23,6 +26,53 @@ namespace
 				return 0;
 			} };
 	}
+}
+
+// Sections, keys and values in file order, one "Key=Value" line per value under each "[Section]".
+static void DumpIni(const IniFile& ini)
+{
+	for (const IniFileSection& section : ini.GetSections())
+	{
+		std::cout << "[" << section.GetName() << "]\n";
+		for (const IniFileKey& key : section.GetKeys())
+		{
+			for (const std::string& value : key.GetValues())
+				std::cout << key.GetName() << "=" << value << "\n";
+		}
+	}
+}
+
+static void PrintURL(const URL& url)
+{
+	std::cout << "protocol=" << url.Protocol << "\n";
+	std::cout << "host=" << url.Host << "\n";
+	std::cout << "port=" << url.Port << "\n";
+	std::cout << "map=" << url.Map << "\n";
+	std::cout << "portal=" << url.Portal << "\n";
+	for (const std::string& option : url.Options)
+		std::cout << "option=" << option << "\n";
+	std::cout << "text=" << url.ToString() << "\n";
+}
+
+// Parses TEXT as a setting of TYPE and prints the value's text form.
+static std::string RoundTripSetting(const std::string& type, const std::string& text)
+{
+	if (type == "int")
+		return IntSettingToString(ParseIntSetting(text));
+	if (type == "byte")
+		return ByteSettingToString(ParseByteSetting(text));
+	if (type == "float")
+		return FloatSettingToString(ParseFloatSetting(text));
+	if (type == "bool")
+		return BoolSettingToString(ParseBoolSetting(text));
+	if (type == "hz")
+		return HzSettingToString(ParseHzSetting(text));
+	if (type == "color")
+		return ColorSettingToString(ParseColorSetting(text));
+	if (type == "string")
+		return text;
+	ProbeUsageError("unknown setting type: " + type + " (int, byte, float, bool, hz, color, string)");
+	return {};
 }
 
 ProbeCommands GetUtilsProbeCommands()
@@ -77,6 +127,44 @@ ProbeCommands GetUtilsProbeCommands()
 					ProbeUsageError("usage: ve_probe log-load JSON");
 				for (const LogMessageLine& line : Logger::LoadJson(args[0]))
 					std::cout << Logger::FormatLine(line) << "\n";
+				return 0;
+			} },
+		{ "ini-set-merge", "FILE SECTION KEY INDEX VALUE (sets one value and merges it into the file)",
+			[](const std::vector<std::string>& args)
+			{
+				if (args.size() != 5)
+					ProbeUsageError("usage: ve_probe ini-set-merge FILE SECTION KEY INDEX VALUE");
+				IniFile ini(args[0]);
+				ini.SetValue(NameString(args[1]), NameString(args[2]), args[4], ParseInt(args[3]));
+				ini.Save();
+				return 0;
+			} },
+		{ "ini-dump", "FILE [SAVEAS] (prints sections, keys and values in file order; SAVEAS: saves a copy first)",
+			[](const std::vector<std::string>& args)
+			{
+				if (args.empty() || args.size() > 2)
+					ProbeUsageError("usage: ve_probe ini-dump FILE [SAVEAS]");
+				IniFile ini(args[0]);
+				if (args.size() == 2)
+					ini.SaveAs(args[1]);
+				DumpIni(ini);
+				return 0;
+			} },
+		{ "url", "TEXT [TARGET] (prints the parsed fields and the text form; TARGET: of TARGET merged over TEXT)",
+			[](const std::vector<std::string>& args)
+			{
+				if (args.empty() || args.size() > 2)
+					ProbeUsageError("usage: ve_probe url TEXT [TARGET]");
+				URL url(args[0]);
+				PrintURL(args.size() == 2 ? URL(url, URL(args[1])) : url);
+				return 0;
+			} },
+		{ "setting", "TYPE TEXT (parses a setting of type int, byte, float, bool, hz, color or string; prints its text form)",
+			[](const std::vector<std::string>& args)
+			{
+				if (args.size() != 2)
+					ProbeUsageError("usage: ve_probe setting TYPE TEXT");
+				std::cout << RoundTripSetting(args[0], args[1]) << "\n";
 				return 0;
 			} },
 	};
