@@ -1,11 +1,14 @@
 #include "Utils/IniFile.h"
 #include "Utils/StrUtil.h"
 
-#include "Support/TempFolder.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -42,8 +45,17 @@ namespace
 	protected:
 		IniFile Read(const std::string& text)
 		{
-			return IniFile(Folder.Write("test.ini", text));
+			return IniFile(Write("test.ini", text));
 		}
+
+		// Writes a file of the test folder and returns its path.
+		std::string Write(const std::string& name, const std::string& text)
+		{
+			WriteTestFile(Folder.Path(name), text);
+			return Folder.Path(name);
+		}
+
+		std::string ReadBack(const std::string& name) { return ReadTestFile(Folder.Path(name)); }
 
 		TempFolder Folder;
 	};
@@ -121,7 +133,7 @@ TEST_F(IniFileTest, NamesWithTheSameHashStayApart)
 TEST_F(IniFileTest, SetValueRules)
 {
 	IniFile ini = Read("[A]\nK=1\n");
-	ini.SaveAs(Folder.File("settled.ini")); // clears the flags left by reading
+	ini.SaveAs(Folder.Path("settled.ini")); // clears the flags left by reading
 	EXPECT_FALSE(ini.IsModified());
 
 	ini.SetValue("A", "K", "1", 0);
@@ -156,16 +168,16 @@ TEST_F(IniFileTest, LineBreaksNeverReachTheFile)
 	EXPECT_THROW(ini.SetValue("A", "Bad\nKey", "v", 0), std::runtime_error);
 	EXPECT_THROW(ini.SetValue("Bad]\r\n[Section", "K", "v", 0), std::runtime_error);
 
-	ini.SaveAs(Folder.File("out.ini"));
-	EXPECT_EQ(Folder.Read("out.ini"), "[A]\nK=evil[Core.System]Paths=x\nL=ab\nL=c\n\n");
+	ini.SaveAs(Folder.Path("out.ini"));
+	EXPECT_EQ(ReadBack("out.ini"), "[A]\nK=evil[Core.System]Paths=x\nL=ab\nL=c\n\n");
 }
 
 TEST_F(IniFileTest, WriteFileFormat)
 {
 	IniFile ini = Read("Top=t\n[Core.System]\nPaths=a\n; comment\nPaths=b\nSavePath=s\nNone=\n");
-	ini.SaveAs(Folder.File("out.ini"));
-	EXPECT_EQ(Folder.Read("out.ini"), "[]\nTop=t\n\n[Core.System]\nPaths=a\nPaths=b\nSavePath=s\nNone=\n\n");
-	EXPECT_EQ(ini.GetFileName(), Folder.File("out.ini"));
+	ini.SaveAs(Folder.Path("out.ini"));
+	EXPECT_EQ(ReadBack("out.ini"), "[]\nTop=t\n\n[Core.System]\nPaths=a\nPaths=b\nSavePath=s\nNone=\n\n");
+	EXPECT_EQ(ini.GetFileName(), Folder.Path("out.ini"));
 	EXPECT_FALSE(ini.IsModified());
 	EXPECT_FALSE(ini.IsStructureChanged());
 	for (const IniFileSection& section : ini.GetSections())
@@ -174,30 +186,30 @@ TEST_F(IniFileTest, WriteFileFormat)
 
 TEST_F(IniFileTest, SaveAsChoosesBetweenWritingAndMerging)
 {
-	std::string path = Folder.Write("test.ini", "; comment\n[A]\nK=1\n");
+	std::string path = Write("test.ini", "; comment\n[A]\nK=1\n");
 	IniFile ini(path);
 
 	// Unchanged and saved to its own path: nothing is written.
 	ini.Save();
-	EXPECT_EQ(Folder.Read("test.ini"), "; comment\n[A]\nK=1\n");
+	EXPECT_EQ(ReadBack("test.ini"), "; comment\n[A]\nK=1\n");
 
 	// The first SaveAs after reading writes the whole file, dropping the comment.
 	ini.SetValue("A", "K", "2", 0);
 	ini.SaveAs(path);
-	EXPECT_EQ(Folder.Read("test.ini"), "[A]\nK=2\n\n");
+	EXPECT_EQ(ReadBack("test.ini"), "[A]\nK=2\n\n");
 
 	// Later ones merge into the lines that are there.
-	Folder.Write("test.ini", "; again\n[A]\nK=2\n");
+	Write("test.ini", "; again\n[A]\nK=2\n");
 	ini.SetValue("A", "K", "3", 0);
 	ini.SaveAs(path);
-	EXPECT_EQ(Folder.Read("test.ini"), "; again\n[A]\nK=3\n");
+	EXPECT_EQ(ReadBack("test.ini"), "; again\n[A]\nK=3\n");
 
 	// A missing target is written whole even when nothing changed, also at the file's own path.
-	ini.SaveAs(Folder.File("copy.ini"));
-	EXPECT_EQ(Folder.Read("copy.ini"), "[A]\nK=3\n\n");
-	std::filesystem::remove(Folder.File("copy.ini"));
-	ini.SaveAs(Folder.File("copy.ini"));
-	EXPECT_EQ(Folder.Read("copy.ini"), "[A]\nK=3\n\n");
+	ini.SaveAs(Folder.Path("copy.ini"));
+	EXPECT_EQ(ReadBack("copy.ini"), "[A]\nK=3\n\n");
+	std::filesystem::remove(Folder.Path("copy.ini"));
+	ini.SaveAs(Folder.Path("copy.ini"));
+	EXPECT_EQ(ReadBack("copy.ini"), "[A]\nK=3\n\n");
 }
 
 TEST_F(IniFileTest, CopyIsDeepWithFlagsClear)
@@ -215,7 +227,7 @@ TEST_F(IniFileTest, CopyIsDeepWithFlagsClear)
 
 TEST_F(IniFileTest, ReadFailureRaises)
 {
-	EXPECT_THROW(IniFile(Folder.File("missing.ini")), std::runtime_error);
+	EXPECT_THROW(IniFile(Folder.Path("missing.ini")), std::runtime_error);
 }
 
 // Merging: each case reads Original, applies Change, merges into Target (Original when empty) and
@@ -280,9 +292,9 @@ TEST_F(IniFileTest, MergeKeepsTheTargetsLines)
 		SCOPED_TRACE(c.Name);
 		IniFile ini = Read(c.Original);
 		c.Change(ini);
-		std::string target = Folder.Write("target.ini", c.Target.empty() ? c.Original : c.Target);
+		std::string target = Write("target.ini", c.Target.empty() ? c.Original : c.Target);
 		ini.MergeIntoFile(target);
-		EXPECT_EQ(Folder.Read("target.ini"), c.Expected);
+		EXPECT_EQ(ReadBack("target.ini"), c.Expected);
 		EXPECT_FALSE(ini.IsModified());
 	}
 }
@@ -309,9 +321,9 @@ TEST_F(IniFileTest, MergedFileReadsBackAsTheIniInMemory)
 			}
 			text += pick({ "\n", "\r\n", "\r" });
 		}
-		std::string path = Folder.Write("random.ini", text);
+		std::string path = Write("random.ini", text);
 		IniFile ini(path);
-		ini.SaveAs(Folder.File("unused.ini")); // takes the whole-file path once, as after reading
+		ini.SaveAs(Folder.Path("unused.ini")); // takes the whole-file path once, as after reading
 		int changes = 1 + random() % 4;
 		for (int i = 0; i < changes; i++)
 		{
@@ -322,4 +334,63 @@ TEST_F(IniFileTest, MergedFileReadsBackAsTheIniInMemory)
 		SCOPED_TRACE(text);
 		EXPECT_EQ(Content(IniFile(path)), Content(ini));
 	}
+}
+
+namespace
+{
+	// A system ini in the style the games ship: CR LF line ends, multi-value keys, comments, a few
+	// hundred lines over many sections.
+	std::string GameStyleIni()
+	{
+		std::string text =
+			"[URL]\r\nProtocol=unreal\r\nProtocolDescription=Unreal Protocol\r\nName=Player\r\nMap=Index.unr\r\n"
+			"LocalMap=CityIntro.unr\r\nHost=\r\nPortal=\r\nMapExt=unr\r\nSaveExt=usa\r\nPort=7777\r\n\r\n"
+			"[Engine.Engine]\r\nGameRenderDevice=OpenGLDrv.OpenGLRenderDevice\r\nAudioDevice=Galaxy.GalaxyAudioSubsystem\r\n"
+			"; the console class\r\nConsole=UTMenu.UTConsole\r\nLanguage=int\r\n\r\n"
+			"[Core.System]\r\nPurgeCacheDays=30\r\nSavePath=..\\Save\r\nCachePath=..\\Cache\r\nCacheExt=.uxx\r\n";
+		for (const char* folder : { "System", "Maps", "Textures", "Sounds", "Music" })
+			text += std::string("Paths=..\\") + folder + "\\*.u\r\n";
+		text += "Suppress=DevLoad\r\nSuppress=DevSave\r\n\r\n[Engine.GameEngine]\r\nCacheSizeMegs=4\r\n";
+		for (int i = 0; i < 40; i++)
+			text += "ServerActors=Package" + std::to_string(i) + ".Actor\r\n";
+		for (int i = 0; i < 40; i++)
+			text += "ServerPackages=Package" + std::to_string(i) + "\r\n";
+		for (int section = 0; section < 30; section++)
+		{
+			text += "\r\n// settings of one more class\r\n[Botpack.Class" + std::to_string(section) + "]\r\n";
+			for (int key = 0; key < 8; key++)
+				text += "Key" + std::to_string(key) + "=" + (key % 3 == 0 ? "" : "Value " + std::to_string(section * key)) + "\r\n";
+		}
+		return text;
+	}
+}
+
+TEST_F(IniFileTest, ProbeMergesOneValue)
+{
+	std::string path = Write("merge.ini", "[Core.System]\nPaths=a\n; c\nPaths=b\n");
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "ini-set-merge", path, "Core.System", "Paths", "1", "z" });
+	EXPECT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(ReadBack("merge.ini"), "[Core.System]\nPaths=a\n; c\nPaths=z\n");
+
+	result = RunProbe(VE_PROBE_PATH, { "ini-dump", path });
+	EXPECT_EQ(result.Out, "[Core.System]\nPaths=a\nPaths=z\n");
+}
+
+TEST_F(IniFileTest, ProbeDumpOfSavedCopyIsTheSame)
+{
+	std::string text = GameStyleIni();
+	ASSERT_GT(std::count(text.begin(), text.end(), '\n'), 400);
+	std::string path = Write("UnrealTournament.ini", text);
+	ProbeResult original = RunProbe(VE_PROBE_PATH, { "ini-dump", path, Folder.Path("copy.ini") });
+	ASSERT_EQ(original.ExitCode, 0) << original.Err;
+	ProbeResult copy = RunProbe(VE_PROBE_PATH, { "ini-dump", Folder.Path("copy.ini") });
+	ASSERT_EQ(copy.ExitCode, 0) << copy.Err;
+	EXPECT_EQ(copy.Out, original.Out);
+	EXPECT_NE(original.Out.find("[Botpack.Class29]\nKey0=\nKey1=Value 29\n"), std::string::npos);
+
+	// Merging every value back into the original changes no line.
+	IniFile ini(path);
+	ini.SaveAs(Folder.Path("other.ini"));
+	ini.MergeIntoFile(path);
+	EXPECT_EQ(ReadBack("UnrealTournament.ini"), text);
 }

@@ -1,7 +1,8 @@
 #include "Utils/IniFile.h"
 #include "Utils/SettingValue.h"
 
-#include "Support/TempFolder.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -101,8 +102,9 @@ TEST(SettingValueTest, ColorParser)
 TEST(SettingValueTest, GettersGoThroughTheTextForm)
 {
 	TempFolder folder;
-	IniFile ini(folder.Write("test.ini",
-		"[S]\nInt=12\nByte=300\nFloat=1.5\nBool=true\nHz=22050Hz\nColor=(G=7)\nText=hello world\nEmpty=\nBad=x\n"));
+	WriteTestFile(folder.Path("test.ini"),
+		"[S]\nInt=12\nByte=300\nFloat=1.5\nBool=true\nHz=22050Hz\nColor=(G=7)\nText=hello world\nEmpty=\nBad=x\n");
+	IniFile ini(folder.Path("test.ini"));
 	EXPECT_EQ(GetIntSetting(ini, "S", "Int", 0), 12);
 	EXPECT_EQ(GetByteSetting(ini, "S", "Byte", 0), 44);
 	EXPECT_FLOAT_EQ(GetFloatSetting(ini, "S", "Float", 0), 1.5f);
@@ -121,4 +123,14 @@ TEST(SettingValueTest, GettersGoThroughTheTextForm)
 
 	// A stored text that does not parse is an error, not the default.
 	EXPECT_EQ(ErrorOf([&] { GetIntSetting(ini, "S", "Bad", 3); }), "stoi (value = x)");
+}
+
+TEST(SettingValueTest, ProbeReportsTheColorError)
+{
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "setting", "color", "(R=1, G=2)" });
+	EXPECT_EQ(result.ExitCode, 1);
+	EXPECT_EQ(result.Err.substr(0, result.Err.find('\n')), "Unexpected Color Property:  G");
+
+	result = RunProbe(VE_PROBE_PATH, { "setting", "color", "(B=3)" });
+	EXPECT_EQ(result.Out, "(R=0,G=0,B=3,A=0)\n");
 }

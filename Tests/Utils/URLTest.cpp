@@ -1,5 +1,7 @@
 #include "Utils/URL.h"
 
+#include "Support/ProbeRun.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -116,4 +118,11 @@ TEST(URLTest, MergeKeepsBaseFieldsAndOptions)
 
 	// The target's empty portal replaces the base's.
 	EXPECT_EQ(URL(base, URL("New")).GetPortal(), "");
+}
+
+TEST(URLTest, ProbePrintsFieldsAndText)
+{
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "url", "Level1?Name=A?name=B" });
+	EXPECT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(result.Out, "protocol=unreal\nhost=\nport=7777\nmap=Level1\nportal=\noption=name=B\ntext=Level1?name=B\n");
 }
