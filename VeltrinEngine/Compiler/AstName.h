@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Compiler/AstNode.h"
+
+#include <string>
+#include <vector>
+
+namespace uc
+{
+	class AstTypeParameterList;
+
+	// A type reference as written; nothing is resolved.
+	class AstName : public AstNode
+	{
+	};
+
+	// One of the built-in type words (bool, byte, float, int, object, string, void), as written.
+	class AstKeywordType : public AstName
+	{
+	public:
+		std::string Keyword;
+	};
+
+	// One part of a dotted name; the name A.B.C is the part C, qualified by B, qualified by A.
+	class AstIdentifierName : public AstName
+	{
+	public:
+		AstIdentifierName* Qualifier = nullptr;
+		std::string Name;
+		AstTypeParameterList* TypeParameters = nullptr;
+	};
+
+	// "class" or "class<Name>"; ClassName is empty without the angle brackets or inside "<>".
+	class AstClassName : public AstName
+	{
+	public:
+		std::string ClassName;
+	};
+
+	// A class word followed by a name literal, as in Texture'Engine.DefaultTexture'.
+	class AstObjectName : public AstName
+	{
+	public:
+		std::string ClassName;
+		std::string ObjectName;
+	};
+
+	class AstTypeParameter : public AstNode
+	{
+	public:
+		AstName* Type = nullptr;
+	};
+
+	class AstTypeParameterList : public AstNode
+	{
+	public:
+		std::vector<AstTypeParameter*> Parameters;
+	};
+}

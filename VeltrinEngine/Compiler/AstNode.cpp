@@ -1,0 +1,24 @@
+#include "Compiler/AstNode.h"
+
+namespace uc
+{
+	void AstNode::Visit(AstNameVisitor&)
+	{
+	}
+
+	void AstNameVisitor::VisitClassDeclaration(AstClassDeclaration*) {}
+	void AstNameVisitor::VisitStructDeclaration(AstStructDeclaration*) {}
+	void AstNameVisitor::VisitEnumDeclaration(AstEnumDeclaration*) {}
+	void AstNameVisitor::VisitEnumValueDeclaration(AstEnumValueDeclaration*) {}
+	void AstNameVisitor::VisitConstantDeclaration(AstConstantDeclaration*) {}
+	void AstNameVisitor::VisitFieldDeclaration(AstFieldDeclaration*) {}
+	void AstNameVisitor::VisitMethodDeclaration(AstMethodDeclaration*) {}
+	void AstNameVisitor::VisitStateDeclaration(AstStateDeclaration*) {}
+
+	AstCompilationUnit::~AstCompilationUnit()
+	{
+		// Nodes are released in the order they were made.
+		for (std::unique_ptr<AstNode>& node : Nodes)
+			node.reset();
+	}
+}

@@ -1,0 +1,589 @@
+#include "Compiler/Lexer.h"
+#include "Compiler/TextConversion.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace uc
+{
+	namespace
+	{
+		// Tried in this order, the first full match winning; so "<<=" must come before "<<" and
+		// every two-character operator before its one-character prefix. There is no ">>": the
+		// expression parser joins adjacent ">" tokens, which keeps "array<class<Actor>>" readable.
+		const std::u32string_view OperatorTable[] = {
+			U"::", U"++", U"--", U"&&", U"||", U"->", U"==", U"!=", U"~=", U"<=", U">=", U"+=", U"-=", U"*=",
+			U"/=", U"%=", U"&=", U"|=", U"^=", U"<<=", U"<<", U"**", U"^^", U"{", U"}", U"[", U"]", U"(",
+			U")", U".", U",", U":", U";", U"$", U"@", U"+", U"-", U"*", U"/", U"%", U"&", U"|", U"^", U"!",
+			U"~", U"=", U"<", U">", U"?",
+		};
+
+		bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+		bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
+		bool IsHexDigit(char32_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+		bool IsIdentifierPart(char32_t c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+		char32_t ToLower(char32_t c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+		int HexValue(char32_t c)
+		{
+			if (IsDigit(c))
+				return static_cast<int>(c - '0');
+			return static_cast<int>(ToLower(c) - 'a' + 10);
+		}
+
+		int32_t Saturate(uint64_t value) { return static_cast<int32_t>(std::min<uint64_t>(value, INT32_MAX)); }
+	}
+
+	const char* GetTokenKindName(TokenKind kind)
+	{
+		static const char* const names[] = { "EndOfFile", "Error", "Identifier", "BoolLiteral", "IntegerLiteral",
+			"FloatLiteral", "NameLiteral", "StringLiteral", "NoneLiteral", "Operator" };
+		auto index = static_cast<uint32_t>(kind);
+		return index < std::size(names) ? names[index] : "Unknown";
+	}
+
+	Lexer::Lexer(std::string_view source, uint32_t fileIndex) : FileIndex(fileIndex), Text(Latin1ToUtf32(PrepareSource(source)))
+	{
+	}
+
+	void Lexer::SetPosition(const LexerPosition& position)
+	{
+		Position = std::min(position.Position, Text.size());
+		LineStart = std::min(position.LineStart, Position);
+		Line = position.Line;
+	}
+
+	// Blanks every line whose first character other than spaces and tabs is "#" (#exec and the
+	// like), keeping the line breaks so that line numbers stay those of the source.
+	std::string Lexer::PrepareSource(std::string_view source)
+	{
+		std::string result(source);
+		bool atLineStart = true;
+		bool inDirective = false;
+		for (char& c : result)
+		{
+			if (inDirective)
+			{
+				if (c == '\r' || c == '\n')
+					inDirective = false;
+				else
+					c = ' ';
+			}
+			else if (c == '\r' || c == '\n')
+			{
+				atLineStart = true;
+			}
+			else if (c == '#' && atLineStart)
+			{
+				c = ' ';
+				inDirective = true;
+			}
+			else if (c != '\t' && c != ' ')
+			{
+				atLineStart = false;
+			}
+		}
+		return result;
+	}
+
+	Token Lexer::NextToken()
+	{
+		for (;;)
+		{
+			while (SkipLineBreak())
+				SkipDirective();
+			if (SkipWhitespace())
+				continue;
+			if (SkipComment())
+				continue;
+			break;
+		}
+
+		if (AtEnd())
+			return MakeToken(TokenKind::EndOfFile, {}, Position);
+
+		Token token;
+		if (ReadBoolLiteral(token) || ReadNoneLiteral(token) || ReadFloatLiteral(token) || ReadIntegerLiteral(token) ||
+			ReadNameLiteral(token) || ReadStringLiteral(token) || ReadOperator(token) || ReadIdentifier(token))
+			return token;
+		return MakeError("Unexpected character", Position);
+	}
+
+	Token Lexer::MakeToken(TokenKind kind, std::string text, size_t start) const
+	{
+		Token token;
+		token.Kind = kind;
+		token.Text = std::move(text);
+		token.FileIndex = FileIndex;
+		token.Line = Saturate(Line);
+		token.Column = Saturate(start >= LineStart ? start - LineStart : 0);
+		return token;
+	}
+
+	Token Lexer::MakeError(const char* message, size_t at) const
+	{
+		return MakeToken(TokenKind::Error, message, at);
+	}
+
+	bool Lexer::Matches(std::u32string_view word) const
+	{
+		return Remaining() >= word.size() && std::u32string_view(Text).substr(Position, word.size()) == word;
+	}
+
+	bool Lexer::SkipLineBreak()
+	{
+		if (AtEnd())
+			return false;
+		if (Peek() == '\n' || (Peek() == '\r' && Peek(1) == '\n'))
+		{
+			Position += Peek() == '\n' ? 1 : 2;
+			LineStart = Position;
+			Line++;
+			return true;
+		}
+		if (Peek() == '\r')
+		{
+			// A lone CR is consumed but does not start a line.
+			Position++;
+			return true;
+		}
+		return false;
+	}
+
+	bool Lexer::SkipWhitespace()
+	{
+		size_t start = Position;
+		while (!AtEnd() && (Peek() == '\t' || Peek() == '\v' || Peek() == '\f' || Peek() == ' '))
+			Position++;
+		return Position != start;
+	}
+
+	bool Lexer::SkipComment()
+	{
+		if (Remaining() < 2 || Peek() != '/')
+			return false;
+		if (Peek(1) == '/')
+			return SkipLineComment();
+		if (Peek(1) != '*')
+			return false;
+
+		// Block comments do not nest; an unterminated one runs to the end of the text.
+		Position += 2;
+		while (!AtEnd())
+		{
+			if (Peek() == '*' && Remaining() >= 2 && Peek(1) == '/')
+			{
+				Position += 2;
+				return true;
+			}
+			if (Peek() == '\n')
+			{
+				// The next line's columns count from the LF itself, so they start at 1.
+				Line++;
+				LineStart = Position;
+			}
+			Position++;
+		}
+		return true;
+	}
+
+	// Consumes "//" up to the line break, which is left for SkipLineBreak to count once. The
+	// character 0x85 also ends the comment without being a line break.
+	bool Lexer::SkipLineComment()
+	{
+		if (Remaining() < 2 || Peek() != '/' || Peek(1) != '/')
+			return false;
+		Position += 2;
+		while (!AtEnd() && Peek() != '\n' && Peek() != '\r' && Peek() != 0x85)
+			Position++;
+		return true;
+	}
+
+	void Lexer::SkipRestOfLine()
+	{
+		while (!AtEnd())
+		{
+			SkipLineComment();
+			if (SkipLineBreak())
+				return;
+			if (!AtEnd())
+				Position++;
+		}
+	}
+
+	// Directive lines are blanked before lexing; this catches those the blanking misses because a
+	// vertical tab or form feed stands before the "#". They are skipped without any effect.
+	void Lexer::SkipDirective()
+	{
+		LexerPosition saved = GetPosition();
+		SkipWhitespace();
+		if (AtEnd() || Peek() != '#')
+			return;
+		Position++;
+		SkipWhitespace();
+
+		bool (Lexer::*const handlers[])() = { &Lexer::SkipDefineDirective, &Lexer::SkipConditionalDirective,
+			&Lexer::SkipLineDirective, &Lexer::SkipMessageDirective, &Lexer::SkipRegionDirective, &Lexer::SkipPragmaDirective };
+		for (auto handler : handlers)
+		{
+			if ((this->*handler)())
+				return;
+		}
+		SetPosition(saved);
+	}
+
+	bool Lexer::MatchWord(std::initializer_list<std::u32string_view> words)
+	{
+		for (std::u32string_view word : words)
+		{
+			if (Matches(word))
+			{
+				Position += word.size();
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool Lexer::SkipDefineTail()
+	{
+		SkipWhitespace();
+		if (AtEnd() || !(IsLetter(Peek()) || Peek() == '_'))
+			return false;
+		while (!AtEnd() && IsIdentifierPart(Peek()))
+			Position++;
+		SkipWhitespace();
+		SkipLineComment();
+		return SkipLineBreak();
+	}
+
+	bool Lexer::SkipDefineDirective()
+	{
+		return MatchWord({ U"define", U"undef" }) && SkipDefineTail();
+	}
+
+	bool Lexer::SkipConditionalDirective()
+	{
+		return MatchWord({ U"if", U"elif", U"else", U"endif" }) && SkipLineComment();
+	}
+
+	bool Lexer::SkipLineDirective()
+	{
+		if (!MatchWord({ U"line" }))
+			return false;
+		SkipWhitespace();
+		SkipRestOfLine();
+		return true;
+	}
+
+	bool Lexer::SkipMessageDirective()
+	{
+		return MatchWord({ U"error", U"warning" }) && SkipDefineTail();
+	}
+
+	bool Lexer::SkipRegionDirective()
+	{
+		if (!MatchWord({ U"region", U"endregion" }))
+			return false;
+		SkipWhitespace();
+		SkipRestOfLine();
+		return true;
+	}
+
+	bool Lexer::SkipPragmaDirective()
+	{
+		if (!MatchWord({ U"pragma" }))
+			return false;
+		SkipWhitespace();
+		SkipRestOfLine();
+		return true;
+	}
+
+	bool Lexer::ReadBoolLiteral(Token& token)
+	{
+		std::u32string_view lower, upper;
+		if (Peek() == 't' || Peek() == 'T')
+		{
+			lower = U"true";
+			upper = U"TRUE";
+		}
+		else if (Peek() == 'f' || Peek() == 'F')
+		{
+			lower = U"false";
+			upper = U"FALSE";
+		}
+		else
+		{
+			return false;
+		}
+
+		if (Remaining() < lower.size())
+			return false;
+		for (size_t i = 0; i < lower.size(); i++)
+		{
+			if (Peek(i) != lower[i] && Peek(i) != upper[i])
+				return false;
+		}
+		if (Remaining() > lower.size() && IsIdentifierPart(Peek(lower.size())))
+			return false;
+
+		token = MakeToken(TokenKind::BoolLiteral, Utf32ToUtf8(lower), Position);
+		Position += lower.size();
+		return true;
+	}
+
+	bool Lexer::ReadNoneLiteral(Token& token)
+	{
+		const std::u32string_view word = U"none";
+		if (Remaining() < word.size())
+			return false;
+		for (size_t i = 0; i < word.size(); i++)
+		{
+			if (ToLower(Peek(i)) != word[i])
+				return false;
+		}
+		if (Remaining() > word.size() && IsIdentifierPart(Peek(word.size())))
+			return false;
+
+		token = MakeToken(TokenKind::NoneLiteral, "none", Position);
+		Position += word.size();
+		return true;
+	}
+
+	bool Lexer::ReadFloatLiteral(Token& token)
+	{
+		size_t start = Position;
+		size_t p = Position;
+		auto at = [&](size_t i) -> char32_t { return i < Text.size() ? Text[i] : 0; };
+		auto digits = [&]() {
+			size_t first = p;
+			while (p < Text.size() && IsDigit(Text[p]))
+				p++;
+			return p - first;
+		};
+
+		if (at(p) != '.' && !IsDigit(at(p)))
+			return false;
+		size_t integerDigits = digits();
+		bool point = false;
+		if (p < Text.size() && Text[p] == '.')
+		{
+			p++;
+			point = true;
+			if (integerDigits + digits() == 0)
+				return false;
+		}
+
+		bool exponent = false;
+		if (p < Text.size() && (Text[p] == 'e' || Text[p] == 'E'))
+		{
+			p++;
+			if (p < Text.size() && (Text[p] == '+' || Text[p] == '-'))
+				p++;
+			if (digits() == 0)
+				return false;
+			exponent = true;
+		}
+
+		static const std::u32string_view suffixes = U"FfDdMm";
+		if (p < Text.size() && suffixes.find(Text[p]) != std::u32string_view::npos)
+			p++;
+		else if (!point && !exponent)
+			return false;
+
+		token = MakeToken(TokenKind::FloatLiteral, Utf32ToUtf8(std::u32string_view(Text).substr(start, p - start)), start);
+		Position = p;
+		return true;
+	}
+
+	bool Lexer::ReadIntegerLiteral(Token& token)
+	{
+		size_t start = Position;
+		size_t p = Position;
+		if (Remaining() >= 2 && Text[p] == '0' && Text[p + 1] == 'x')
+		{
+			p += 2;
+			size_t first = p;
+			while (p < Text.size() && IsHexDigit(Text[p]))
+				p++;
+			if (p == first)
+				return false;
+		}
+		else
+		{
+			if (!IsDigit(Peek()))
+				return false;
+			while (p < Text.size() && IsDigit(Text[p]))
+				p++;
+		}
+
+		auto isSuffix = [&](char32_t a) { return p < Text.size() && (Text[p] == a || Text[p] == a - 'A' + 'a'); };
+		if (isSuffix('U'))
+		{
+			p++;
+			if (isSuffix('L'))
+				p++;
+		}
+		else if (isSuffix('L'))
+		{
+			p++;
+			if (isSuffix('U'))
+				p++;
+		}
+
+		token = MakeToken(TokenKind::IntegerLiteral, Utf32ToUtf8(std::u32string_view(Text).substr(start, p - start)), start);
+		Position = p;
+		return true;
+	}
+
+	bool Lexer::ReadNameLiteral(Token& token)
+	{
+		if (Peek() != '\'')
+			return false;
+		size_t start = Position;
+		std::u32string text;
+		size_t p = Position + 1;
+		for (;;)
+		{
+			if (p >= Text.size())
+			{
+				Position = Text.size();
+				token = MakeError("Unexpected end of file", Position);
+				return true;
+			}
+			if (Text[p] == '\'')
+			{
+				if (p + 1 < Text.size() && Text[p + 1] == '\'')
+				{
+					text += U'\'';
+					p += 2;
+					continue;
+				}
+				break;
+			}
+			// Line breaks inside a name are kept as they are and not counted.
+			text += Text[p++];
+		}
+		Position = p + 1;
+		token = MakeToken(TokenKind::NameLiteral, Utf32ToUtf8(text), start);
+		return true;
+	}
+
+	bool Lexer::ReadStringLiteral(Token& token)
+	{
+		if (Peek() != '"')
+			return false;
+		size_t start = Position;
+		Position++;
+		std::u32string text;
+		for (;;)
+		{
+			if (AtEnd())
+			{
+				token = MakeError("Unexpected end of file", Position);
+				return true;
+			}
+			if (Peek() == '"')
+			{
+				Position++;
+				token = MakeToken(TokenKind::StringLiteral, Utf32ToUtf8(text), start);
+				return true;
+			}
+			if (!ReadStringCharacter(text, token))
+				return true;
+		}
+	}
+
+	// Appends one character of a string literal, decoding an escape. On failure fills error and
+	// returns false.
+	bool Lexer::ReadStringCharacter(std::u32string& text, Token& error)
+	{
+		if (SkipLineBreak())
+		{
+			error = MakeError("Unexpected newline", Position);
+			return false;
+		}
+		if (AtEnd())
+		{
+			error = MakeError("Unexpected end of file", Position);
+			return false;
+		}
+		if (Peek() != '\\')
+		{
+			text += Text[Position++];
+			return true;
+		}
+		if (Remaining() < 3)
+		{
+			error = MakeError("Unexpected end of file", Position + 1);
+			return false;
+		}
+
+		static const struct
+		{
+			char32_t Letter;
+			char32_t Value;
+		} escapes[] = { { '"', '"' }, { '\'', '\'' }, { '\\', '\\' }, { '0', 0 }, { 'a', 7 }, { 'b', 8 }, { 'f', 12 },
+			{ 'n', 10 }, { 'r', 13 }, { 't', 9 }, { 'v', 11 } };
+		char32_t letter = Peek(1);
+		for (const auto& escape : escapes)
+		{
+			if (escape.Letter == letter)
+			{
+				text += escape.Value;
+				Position += 2;
+				return true;
+			}
+		}
+
+		if (letter == 'x')
+		{
+			// Every hexadecimal digit that follows belongs to the escape; more than four is an error.
+			Position += 2;
+			size_t first = Position;
+			while (!AtEnd() && IsHexDigit(Peek()))
+				Position++;
+			size_t count = Position - first;
+			if (count < 1 || count > 4)
+			{
+				error = MakeError("Invalid hex escape", Position);
+				return false;
+			}
+			char32_t value = 0;
+			for (size_t i = first; i < Position; i++)
+				value = value * 16 + HexValue(Text[i]);
+			text += value;
+			return true;
+		}
+
+		// Not an escape: the backslash stands for itself and the next character is read on its own.
+		text += U'\\';
+		Position++;
+		return true;
+	}
+
+	bool Lexer::ReadOperator(Token& token)
+	{
+		for (std::u32string_view op : OperatorTable)
+		{
+			if (Matches(op))
+			{
+				token = MakeToken(TokenKind::Operator, Utf32ToUtf8(op), Position);
+				Position += op.size();
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool Lexer::ReadIdentifier(Token& token)
+	{
+		if (!IsLetter(Peek()) && Peek() != '_')
+			return false;
+		size_t start = Position;
+		while (!AtEnd() && IsIdentifierPart(Peek()))
+			Position++;
+		token = MakeToken(TokenKind::Identifier, Utf32ToUtf8(std::u32string_view(Text).substr(start, Position - start)), start);
+		return true;
+	}
+}

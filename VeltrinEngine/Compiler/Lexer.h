@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Compiler/Token.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace uc
+{
+	// Where the lexer stands: enough to read the same tokens again after back-tracking.
+	struct LexerPosition
+	{
+		size_t Position = 0;
+		size_t LineStart = 0;
+		uint64_t Line = 1;
+	};
+
+	// Turns the text of one class source into tokens, one at a time. Never throws on ordinary input:
+	// what it cannot read becomes an Error token whose text is the message.
+	class Lexer
+	{
+	public:
+		Lexer(std::string_view source, uint32_t fileIndex);
+
+		Token NextToken();
+
+		LexerPosition GetPosition() const { return { Position, LineStart, Line }; }
+		void SetPosition(const LexerPosition& position);
+
+		uint32_t FileIndex = 0;
+
+	private:
+		static std::string PrepareSource(std::string_view source);
+
+		bool AtEnd() const { return Position >= Text.size(); }
+		size_t Remaining() const { return Text.size() - Position; }
+		char32_t Peek(size_t offset = 0) const { return Position + offset < Text.size() ? Text[Position + offset] : 0; }
+		bool Matches(std::u32string_view word) const;
+
+		bool SkipLineBreak();
+		bool SkipWhitespace();
+		bool SkipComment();
+		bool SkipLineComment();
+		void SkipRestOfLine();
+
+		void SkipDirective();
+		bool MatchWord(std::initializer_list<std::u32string_view> words);
+		bool SkipDefineDirective();
+		bool SkipConditionalDirective();
+		bool SkipLineDirective();
+		bool SkipMessageDirective();
+		bool SkipRegionDirective();
+		bool SkipPragmaDirective();
+		bool SkipDefineTail();
+
+		bool ReadBoolLiteral(Token& token);
+		bool ReadNoneLiteral(Token& token);
+		bool ReadFloatLiteral(Token& token);
+		bool ReadIntegerLiteral(Token& token);
+		bool ReadNameLiteral(Token& token);
+		bool ReadStringLiteral(Token& token);
+		bool ReadStringCharacter(std::u32string& text, Token& error);
+		bool ReadOperator(Token& token);
+		bool ReadIdentifier(Token& token);
+
+		Token MakeToken(TokenKind kind, std::string text, size_t start) const;
+		Token MakeError(const char* message, size_t at) const;
+
+		std::u32string Text;
+		size_t Position = 0;
+		size_t LineStart = 0;
+		uint64_t Line = 1;
+	};
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "Compiler/AstExpression.h"
+#include "Compiler/AstName.h"
+#include "Compiler/AstNode.h"
+#include "Compiler/CompilerException.h"
+#include "Compiler/Lexer.h"
+#include "Compiler/Token.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace uc
+{
+	// A saved parser state for back-tracking: the lexer's position and the current token.
+	struct ParserPosition
+	{
+		LexerPosition Source;
+		Token CurrentToken;
+	};
+
+	// Punctuation at which the caller wants an expression to end; a bit set.
+	enum class ExpressionStop : uint32_t
+	{
+		None = 0,
+		Semicolon = 1,
+		CloseParen = 2,
+		CloseBracket = 4,
+		Colon = 8,
+		Comma = 16,
+		CloseBrace = 32,
+		OpenBrace = 64,
+	};
+
+	constexpr ExpressionStop operator|(ExpressionStop a, ExpressionStop b)
+	{
+		return static_cast<ExpressionStop>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
+	}
+
+	constexpr bool HasStop(ExpressionStop set, ExpressionStop stop)
+	{
+		return (static_cast<uint32_t>(set) & static_cast<uint32_t>(stop)) != 0;
+	}
+
+	// Recursive-descent parser of one class source, one operation per production. Every syntax
+	// error is a ParseException with a fixed text at the current token.
+	class Parser
+	{
+	public:
+		// Sources deeper than this (parentheses, prefix operators, brace lists, type arguments)
+		// fail with a compile error instead of exhausting the stack.
+		static constexpr int MaxNestingDepth = 256;
+
+		Parser(std::string_view source, uint32_t fileIndex);
+
+		// Makes a new, empty unit for the nodes to come and holds it in Unit.
+		std::shared_ptr<AstCompilationUnit> BeginUnit();
+
+		void ReadToken();
+
+		bool IsKeyword(std::string_view word) const;
+		bool IsKeywordType() const;
+		bool IsIdentifier() const { return CurrentToken.Kind == TokenKind::Identifier; }
+		bool IsNameLiteral() const { return CurrentToken.Kind == TokenKind::NameLiteral; }
+		bool IsOperator(std::string_view text) const { return CurrentToken.Kind == TokenKind::Operator && CurrentToken.Text == text; }
+
+		ParserPosition SavePosition() const;
+		void RestorePosition(const ParserPosition& position);
+
+		[[noreturn]] void ThrowParseException(const std::string& message) const;
+
+		// Makes a node, registers it in the unit (which owns it from then on) and stamps it with
+		// the location of the current token.
+		template<typename T, typename... Args>
+		T* MakeNode(Args&&... args)
+		{
+			if (!Unit)
+				throw std::logic_error("Parser::MakeNode called without a compilation unit");
+			auto node = std::make_unique<T>(std::forward<Args>(args)...);
+			T* result = node.get();
+			Unit->Nodes.push_back(std::move(node));
+			SetNodeLocation(result);
+			return result;
+		}
+
+		void SetNodeLocation(AstNode* node) const;
+
+		// Names and type references.
+		AstName* ParseType();
+		AstIdentifierName* ParseQualifiedName();
+		AstTypeParameterList* ParseTypeParameterList();
+
+		// Expressions and brace lists of initial values.
+		AstExpression* ParseExpression(ExpressionStop stops);
+		AstArrayInitializer* ParseArrayInitializer();
+
+		Token CurrentToken;
+		std::shared_ptr<AstCompilationUnit> Unit;
+
+	private:
+		// Counts the nesting of the recursive productions for as long as it lives.
+		class NestingGuard
+		{
+		public:
+			explicit NestingGuard(Parser& parser);
+			~NestingGuard() { Owner.NestingDepth--; }
+			NestingGuard(const NestingGuard&) = delete;
+			NestingGuard& operator=(const NestingGuard&) = delete;
+
+		private:
+			Parser& Owner;
+		};
+
+		// The tokens a run of ">" stands for.
+		enum class GreaterRun
+		{
+			Greater,
+			ShiftRight,
+			UnsignedShiftRight,
+			ShiftRightAssign,
+		};
+
+		AstExpression* ParseBinaryExpression(int minimumLevel, AstExpression* left, ExpressionStop stops);
+		int GetOperatorLevel();
+		bool IsExpressionStop(ExpressionStop stops) const;
+		AstBinaryExpression* CreateBinaryExpression();
+		GreaterRun ReadGreaterRun();
+		AstExpression* ParseUnaryExpression();
+		AstExpression* ParsePrimaryExpression();
+		AstLiteral* ParseVectorLiteral(AstLiteralKind kind);
+		AstNewExpression* ParseNewExpression();
+		AstExpression* ParseTypeOperator(bool sizeOf);
+		AstExpression* ParsePostfixOperations(AstExpression* expression);
+		AstElementAccess* ParseElementAccess(AstExpression* target);
+		AstInvocationExpression* ParseInvocation(AstExpression* callee);
+
+		Lexer Source;
+		int NestingDepth = 0;
+	};
+}
