@@ -222,16 +222,14 @@ namespace uc
 		Position++;
 		SkipWhitespace();
 
-		bool (Lexer::*const handlers[])() = { &Lexer::SkipDefineDirective, &Lexer::SkipConditionalDirective,
-			&Lexer::SkipLineDirective, &Lexer::SkipMessageDirective, &Lexer::SkipRegionDirective, &Lexer::SkipPragmaDirective };
-		for (auto handler : handlers)
-		{
-			if ((this->*handler)())
-				return;
-		}
-		SetPosition(saved);
+		// Each handler moves past what it matched even when it then fails; the next one goes on from there.
+		bool consumed = (MatchWord({ U"define", U"undef" }) && SkipDefineTail()) ||
+			(MatchWord({ U"if", U"elif", U"else", U"endif" }) && SkipLineComment()) || SkipWordAndRestOfLine({ U"line" }) ||
+			(MatchWord({ U"error", U"warning" }) && SkipDefineTail()) || SkipWordAndRestOfLine({ U"region", U"endregion" }) ||
+			SkipWordAndRestOfLine({ U"pragma" });
+		if (!consumed)
+			SetPosition(saved);
 	}
-
 	bool Lexer::MatchWord(std::initializer_list<std::u32string_view> words)
 	{
 		for (std::u32string_view word : words)
@@ -257,42 +255,9 @@ namespace uc
 		return SkipLineBreak();
 	}
 
-	bool Lexer::SkipDefineDirective()
+	bool Lexer::SkipWordAndRestOfLine(std::initializer_list<std::u32string_view> words)
 	{
-		return MatchWord({ U"define", U"undef" }) && SkipDefineTail();
-	}
-
-	bool Lexer::SkipConditionalDirective()
-	{
-		return MatchWord({ U"if", U"elif", U"else", U"endif" }) && SkipLineComment();
-	}
-
-	bool Lexer::SkipLineDirective()
-	{
-		if (!MatchWord({ U"line" }))
-			return false;
-		SkipWhitespace();
-		SkipRestOfLine();
-		return true;
-	}
-
-	bool Lexer::SkipMessageDirective()
-	{
-		return MatchWord({ U"error", U"warning" }) && SkipDefineTail();
-	}
-
-	bool Lexer::SkipRegionDirective()
-	{
-		if (!MatchWord({ U"region", U"endregion" }))
-			return false;
-		SkipWhitespace();
-		SkipRestOfLine();
-		return true;
-	}
-
-	bool Lexer::SkipPragmaDirective()
-	{
-		if (!MatchWord({ U"pragma" }))
+		if (!MatchWord(words))
 			return false;
 		SkipWhitespace();
 		SkipRestOfLine();

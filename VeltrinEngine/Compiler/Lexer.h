@@ -46,13 +46,8 @@ namespace uc
 
 		void SkipDirective();
 		bool MatchWord(std::initializer_list<std::u32string_view> words);
-		bool SkipDefineDirective();
-		bool SkipConditionalDirective();
-		bool SkipLineDirective();
-		bool SkipMessageDirective();
-		bool SkipRegionDirective();
-		bool SkipPragmaDirective();
 		bool SkipDefineTail();
+		bool SkipWordAndRestOfLine(std::initializer_list<std::u32string_view> words);
 
 		bool ReadBoolLiteral(Token& token);
 		bool ReadNoneLiteral(Token& token);

@@ -3,6 +3,21 @@
 
 namespace uc
 {
+	namespace
+	{
+		// The lead bytes below each bound: how many continuation bytes follow (-1: none may lead)
+		// and the mask of the lead's own value bits. Leads from 0xFC on take five and mask 0x01.
+		struct Utf8Lead
+		{
+			unsigned char Below;
+			int Continuation;
+			unsigned char Mask;
+		};
+
+		const Utf8Lead Utf8Leads[] = { { 0x80, 0, 0x7F }, { 0xC0, -1, 0 }, { 0xE0, 1, 0x1F }, { 0xF0, 2, 0x0F },
+			{ 0xF8, 3, 0x07 }, { 0xFC, 4, 0x03 } };
+	}
+
 	std::u32string Latin1ToUtf32(std::string_view text)
 	{
 		std::u32string result(text.size(), U'\0');
@@ -48,42 +63,19 @@ namespace uc
 		while (i < text.size())
 		{
 			unsigned char lead = static_cast<unsigned char>(text[i++]);
-			int continuation;
-			char32_t c;
-			if (lead < 0x80)
+			int continuation = 5;
+			char32_t c = lead & 0x01;
+			for (const Utf8Lead& form : Utf8Leads)
 			{
-				continuation = 0;
-				c = lead;
+				if (lead < form.Below)
+				{
+					continuation = form.Continuation;
+					c = lead & form.Mask;
+					break;
+				}
 			}
-			else if (lead < 0xC0)
-			{
+			if (continuation < 0)
 				throw TextException("Invalid character in UTF-8 encoded string");
-			}
-			else if (lead < 0xE0)
-			{
-				continuation = 1;
-				c = lead & 0x1F;
-			}
-			else if (lead < 0xF0)
-			{
-				continuation = 2;
-				c = lead & 0x0F;
-			}
-			else if (lead < 0xF8)
-			{
-				continuation = 3;
-				c = lead & 0x07;
-			}
-			else if (lead < 0xFC)
-			{
-				continuation = 4;
-				c = lead & 0x03;
-			}
-			else
-			{
-				continuation = 5;
-				c = lead & 0x01;
-			}
 
 			for (int n = 0; n < continuation; n++)
 			{
