@@ -1,5 +1,8 @@
+#include "Utils/IniFile.h"
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"
+
+#include "Support/TestFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,4 +63,21 @@ namespace
 			LogUnimplemented("Benchmark.RepeatedNative");
 	}
 	BENCHMARK(BM_LogUnimplementedRepeated);
+
+	// Reading an ini whose one section holds state.range(0) distinct keys: time per key stays flat.
+	void BM_IniReadManyKeys(benchmark::State& state)
+	{
+		TempFolder folder;
+		std::string text = "[Section]\n";
+		for (int64_t i = 0; i < state.range(0); i++)
+			text += "Key" + std::to_string(i) + "=Value\n";
+		WriteTestFile(folder.Path("big.ini"), text);
+		for (auto _ : state)
+		{
+			IniFile ini(folder.Path("big.ini"));
+			benchmark::DoNotOptimize(ini.GetSections().size());
+		}
+		state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+	}
+	BENCHMARK(BM_IniReadManyKeys)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }

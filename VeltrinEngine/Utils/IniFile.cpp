@@ -110,6 +110,19 @@ namespace
 		std::string End;
 	};
 
+	// The entry whose name equals name without regard to case; the hash only narrows the search.
+	template<typename T>
+	T* FindByName(Array<T>& items, const IniNameIndex& index, const std::string& name)
+	{
+		auto range = index.equal_range(IniFile::HashName(name));
+		for (auto it = range.first; it != range.second; ++it)
+		{
+			if (EqualsIgnoreCase(items[it->second].GetName(), name))
+				return &items[it->second];
+		}
+		return nullptr;
+	}
+
 	std::vector<TargetLine> SplitTargetLines(const std::string& text)
 	{
 		std::vector<TargetLine> lines;
@@ -188,7 +201,7 @@ IniFileSection::IniFileSection(const std::string& name, uint32_t hash) : Name(na
 {
 }
 
-IniFileSection::IniFileSection(const IniFileSection& other) : Name(other.Name), Hash(other.Hash), Keys(other.Keys)
+IniFileSection::IniFileSection(const IniFileSection& other) : Name(other.Name), Hash(other.Hash), Keys(other.Keys), KeyIndex(other.KeyIndex)
 {
 }
 
@@ -200,19 +213,14 @@ IniFileSection& IniFileSection::operator=(const IniFileSection& other)
 		Hash = other.Hash;
 		Keys = other.Keys;
 		KeyAdded = false;
+		KeyIndex = other.KeyIndex;
 	}
 	return *this;
 }
 
 IniFileKey* IniFileSection::FindKey(const std::string& name)
 {
-	uint32_t hash = IniFile::HashName(name);
-	for (IniFileKey& key : Keys)
-	{
-		if (key.GetHash() == hash && EqualsIgnoreCase(key.GetName(), name))
-			return &key;
-	}
-	return nullptr;
+	return FindByName(Keys, KeyIndex, name);
 }
 
 const IniFileKey* IniFileSection::FindKey(const std::string& name) const
@@ -238,7 +246,9 @@ Array<std::string> IniFileSection::GetValues(NameString key, const Array<std::st
 IniFileKey& IniFileSection::AddKey(const std::string& name)
 {
 	CheckName(name, "key");
-	Keys.push_back(IniFileKey(name, IniFile::HashName(name)));
+	uint32_t hash = IniFile::HashName(name);
+	Keys.push_back(IniFileKey(name, hash));
+	KeyIndex.emplace(hash, Keys.size() - 1);
 	KeyAdded = true;
 	return Keys.back();
 }
@@ -271,7 +281,7 @@ IniFile::IniFile(const std::string& filename)
 	FileName = filename;
 }
 
-IniFile::IniFile(const IniFile& other) : FileName(other.FileName), Sections(other.Sections)
+IniFile::IniFile(const IniFile& other) : FileName(other.FileName), Sections(other.Sections), SectionIndex(other.SectionIndex)
 {
 }
 
@@ -304,13 +314,7 @@ void IniFile::ReadText(const std::string& text)
 
 IniFileSection* IniFile::FindSection(const std::string& name)
 {
-	uint32_t hash = HashName(name);
-	for (IniFileSection& section : Sections)
-	{
-		if (section.GetHash() == hash && EqualsIgnoreCase(section.GetName(), name))
-			return &section;
-	}
-	return nullptr;
+	return FindByName(Sections, SectionIndex, name);
 }
 
 const IniFileSection* IniFile::FindSection(const std::string& name) const
@@ -323,7 +327,9 @@ IniFileSection& IniFile::FindOrAddSection(const std::string& name)
 	if (IniFileSection* section = FindSection(name))
 		return *section;
 	CheckName(name, "section");
-	Sections.push_back(IniFileSection(name, HashName(name)));
+	uint32_t hash = HashName(name);
+	Sections.push_back(IniFileSection(name, hash));
+	SectionIndex.emplace(hash, Sections.size() - 1);
 	StructureChanged = true;
 	return Sections.back();
 }

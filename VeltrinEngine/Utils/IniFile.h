@@ -5,6 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+// Positions of named entries by the hash of their name, so that a file with many keys reads in linear time.
+using IniNameIndex = std::unordered_multimap<uint32_t, uint64_t>;
 
 // One key of an ini section: a list of values, one per line that names the key, in line order.
 class IniFileKey
@@ -68,6 +72,7 @@ private:
 	uint32_t Hash = 0;
 	Array<IniFileKey> Keys;
 	bool KeyAdded = false;
+	IniNameIndex KeyIndex;
 };
 
 // An ini file of a served game held in memory. Sections and keys are found by the MurmurHash3 of their
@@ -118,4 +123,5 @@ private:
 	bool StructureChanged = false;
 	std::string FileName;
 	Array<IniFileSection> Sections;
+	IniNameIndex SectionIndex;
 };
