@@ -1,0 +1,360 @@
+#include "PackageTestSupport.h"
+
+#include "Package/PackageStream.h"
+#include "Utils/File.h"
+
+namespace
+{
+	// A small package with imports from two packages, a class, a group with an object in it, an object
+	// with data and one without.
+	PackageBuilder SamplePackage(int version, PackageBuilder::Layout layout = PackageBuilder::Layout::TablesFirst)
+	{
+		PackageBuilder builder(version, 7, 0x00000401);
+		builder.TableLayout = layout;
+		for (int i = 0; i < 16; i++)
+			builder.Guid[i] = static_cast<uint8_t>(0xA0 + i);
+		builder.Name("None");
+		int32_t core = builder.AddImport("Core", "Package", 0, "Core");
+		int32_t object = builder.AddImport("Core", "Class", core, "Object");
+		int32_t engine = builder.AddImport("Core", "Package", 0, "Engine");
+		builder.AddImport("Core", "Class", engine, "Actor");
+		int32_t myClass = builder.AddExport(0, object, 0, "MyClass", 0x00070004, { 1, 2, 3, 4, 5 });
+		int32_t group = builder.AddExport(-object, 0, 0, "MyGroup", 0x00000004);
+		builder.AddExport(myClass, 0, group, "Thing", 0x00080000, std::vector<uint8_t>(200, 0x55));
+		return builder;
+	}
+
+	class PackageReaderTest : public ::testing::Test
+	{
+	protected:
+		TempFolder Folder;
+	};
+
+	void ExpectTablesMatch(const PackageBuilder& builder, const Package& package)
+	{
+		EXPECT_EQ(package.FileVersion, builder.FileVersion);
+		EXPECT_EQ(package.LicenseeVersion, builder.LicenseeVersion);
+		EXPECT_EQ(package.PackageFlags, builder.PackageFlags);
+		ASSERT_EQ(package.NameTable.size(), builder.Names.size());
+		for (size_t i = 0; i < builder.Names.size(); i++)
+		{
+			EXPECT_EQ(package.NameTable[i].Name.ToString(), builder.Names[i].Text);
+			EXPECT_EQ(package.NameTable[i].Flags, builder.Names[i].Flags);
+		}
+		ASSERT_EQ(package.ImportTable.size(), builder.Imports.size());
+		for (size_t i = 0; i < builder.Imports.size(); i++)
+		{
+			const ImportTableEntry& entry = package.ImportTable[i];
+			const BuilderImportEntry& expected = builder.Imports[i];
+			EXPECT_EQ(entry.ClassPackage, expected.ClassPackage);
+			EXPECT_EQ(entry.ClassName, expected.ClassName);
+			EXPECT_EQ(entry.Outer, expected.Outer);
+			EXPECT_EQ(entry.ObjectName, expected.ObjectName);
+		}
+		ASSERT_EQ(package.ExportTable.size(), builder.Exports.size());
+		ASSERT_EQ(package.ExportObjects.size(), builder.Exports.size());
+		for (size_t i = 0; i < builder.Exports.size(); i++)
+		{
+			const ExportTableEntry& entry = package.ExportTable[i];
+			const BuilderExportEntry& expected = builder.Exports[i];
+			EXPECT_EQ(entry.Class, expected.Class);
+			EXPECT_EQ(entry.Super, expected.Super);
+			EXPECT_EQ(entry.Outer, expected.Outer);
+			EXPECT_EQ(entry.ObjectName, expected.ObjectName);
+			EXPECT_EQ(entry.ObjectFlags, expected.Flags);
+			EXPECT_EQ(entry.SerialSize, static_cast<int32_t>(expected.Data.size()));
+			EXPECT_EQ(package.ExportObjects[i], nullptr);
+		}
+	}
+}
+
+TEST_F(PackageReaderTest, ReadsEveryVersionAndLayout)
+{
+	for (int version : { 60, 61, 63, 64, 67, 68, 69, 99 })
+	{
+		for (auto layout : { PackageBuilder::Layout::TablesFirst, PackageBuilder::Layout::DataFirst })
+		{
+			SCOPED_TRACE("version " + std::to_string(version) + (layout == PackageBuilder::Layout::DataFirst ? " data first" : ""));
+			PackageBuilder builder = SamplePackage(version, layout);
+			BuiltPackage file = builder.Build();
+			Package* package = OpenPackageBytes(Folder, file.Bytes);
+			ExpectTablesMatch(builder, *package);
+
+			for (size_t i = 0; i < builder.Exports.size(); i++)
+			{
+				const ExportTableEntry& entry = package->ExportTable[i];
+				if (builder.Exports[i].Data.empty())
+					EXPECT_EQ(entry.SerialOffset, -1);
+				else
+					EXPECT_EQ(entry.SerialOffset, static_cast<int32_t>(file.ExportData[i].Begin));
+			}
+			uint8_t expectedGuid[16] = {};
+			if (version >= 68)
+				std::memcpy(expectedGuid, builder.Guid, 16);
+			EXPECT_EQ(std::memcmp(package->Guid, expectedGuid, 16), 0);
+		}
+	}
+}
+
+TEST_F(PackageReaderTest, HeaderFramesAndNameForms)
+{
+	// Tables right after the header show its length: 44 bytes before version 68, 36 + 16 + 4 + 8 per generation after.
+	PackageBuilder old = SamplePackage(67);
+	EXPECT_EQ(old.Build().Names.Begin, 44u);
+	PackageBuilder withGenerations = SamplePackage(68);
+	withGenerations.Generations = { { 1, 2 }, { 3, 4 }, { 5, 6 } };
+	BuiltPackage file = withGenerations.Build();
+	EXPECT_EQ(file.Names.Begin, 80u);
+	ExpectTablesMatch(withGenerations, *OpenPackageBytes(Folder, file.Bytes));
+
+	// Version 64 stores a length byte, the text and its NUL; version 63 only the text and its NUL.
+	PackageBuilder v64(64);
+	v64.Name("Abc");
+	std::vector<uint8_t> bytes = v64.Build().Bytes;
+	Package* package = nullptr;
+	const uint8_t expected64[] = { 0x04, 'A', 'b', 'c', 0x00 };
+	EXPECT_EQ(std::memcmp(bytes.data() + 44, expected64, 5), 0);
+	EXPECT_EQ(OpenPackageBytes(Folder, bytes)->NameTable[0].Name.ToString(), "Abc");
+	PackageBuilder v63(63);
+	v63.Name("Abc");
+	bytes = v63.Build().Bytes;
+	EXPECT_EQ(std::memcmp(bytes.data() + 44, expected64 + 1, 4), 0);
+	EXPECT_EQ(OpenPackageBytes(Folder, bytes)->NameTable[0].Name.ToString(), "Abc");
+
+	// A stored length that reaches past a NUL keeps only the text before it and consumes all its bytes.
+	PackageBuilder embedded(69);
+	embedded.Name("axb", 0x11223344);
+	embedded.Name("Next");
+	BuiltPackage built = embedded.Build();
+	built.Bytes[built.Names.Begin + 2] = 0;
+	package = OpenPackageBytes(Folder, built.Bytes);
+	EXPECT_EQ(package->NameTable[0].Name.ToString(), "a");
+	EXPECT_EQ(package->NameTable[0].Flags, 0x11223344u);
+	EXPECT_EQ(package->NameTable[1].Name.ToString(), "Next");
+
+	// Names are looked up through their case-folded index; the later of two equal names wins.
+	PackageBuilder duplicates(69);
+	duplicates.Name("None");
+	duplicates.AddName("Engine");
+	duplicates.AddName("Other");
+	duplicates.AddName("ENGINE");
+	package = OpenPackageBytes(Folder, duplicates.Build().Bytes);
+	EXPECT_EQ(package->NameIndex.at(NameString("engine")), 3);
+	EXPECT_EQ(package->NameIndex.at(NameString("Other")), 2);
+}
+
+TEST_F(PackageReaderTest, RejectsWrongTagAndVersions)
+{
+	struct Case
+	{
+		int Version;
+		bool Opens;
+	};
+	for (Case c : { Case{ 59, false }, Case{ 60, true }, Case{ 99, true }, Case{ 100, false }, Case{ 0xFFFF, false } })
+	{
+		SCOPED_TRACE(c.Version);
+		std::vector<uint8_t> bytes = SamplePackage(c.Version).Build().Bytes;
+		std::string error = ErrorOf([&] { OpenPackageBytes(Folder, bytes, "Versioned"); });
+		EXPECT_EQ(error, c.Opens ? "" : "Unsupported unreal package version: Versioned");
+	}
+	std::vector<uint8_t> bytes = SamplePackage(69).Build().Bytes;
+	bytes[3] = 0x9F;
+	EXPECT_EQ(ErrorOf([&] { OpenPackageBytes(Folder, bytes, "Tagged"); }), "Not an unreal package file: Tagged");
+	EXPECT_EQ(ErrorOf([&] { OpenPackageFile(Folder.Path("Missing.u")); }), "Could not open " + Folder.Path("Missing.u"));
+}
+
+TEST_F(PackageReaderTest, FailedConstructionGivesTheBlockBack)
+{
+	std::vector<uint8_t> bytes = SamplePackage(69).Build().Bytes;
+	bytes.resize(bytes.size() - 1);
+	GC::Stats before = GC::GetStats();
+	GCHeader* head = GC::GetObjects();
+	EXPECT_NE(ErrorOf([&] { OpenPackageBytes(Folder, bytes); }), "");
+	EXPECT_EQ(GC::GetStats().ObjectCount, before.ObjectCount);
+	EXPECT_EQ(GC::GetStats().ByteTotal, before.ByteTotal);
+	EXPECT_EQ(GC::GetObjects(), head);
+}
+
+// Header fields and table entries that lie about the file: each gives a clear error naming the package.
+TEST_F(PackageReaderTest, DamagedTablesGiveClearErrors)
+{
+	PackageBuilder builder = SamplePackage(69);
+	BuiltPackage good = builder.Build();
+	auto patchInt32 = [](std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
+		std::memcpy(bytes.data() + offset, &value, 4);
+	};
+	struct Case
+	{
+		const char* What;
+		std::function<void(std::vector<uint8_t>&)> Damage;
+		std::string Error;
+	};
+	const int64_t size = static_cast<int64_t>(good.Bytes.size());
+	std::vector<Case> cases = {
+		{ "negative name count", [&](auto& b) { patchInt32(b, 12, -1); }, "Name table lies outside the file: Damaged" },
+		{ "name count beyond the file", [&](auto& b) { patchInt32(b, 12, 0x7FFFFFFF); }, "Name table lies outside the file: Damaged" },
+		{ "name offset beyond the file", [&](auto& b) { patchInt32(b, 16, static_cast<int32_t>(size + 1)); },
+			"Name table lies outside the file: Damaged" },
+		{ "negative name offset", [&](auto& b) { patchInt32(b, 16, -4); }, "Name table lies outside the file: Damaged" },
+		{ "export count beyond the file", [&](auto& b) { patchInt32(b, 20, 1000000); }, "Export table lies outside the file: Damaged" },
+		{ "export offset beyond the file", [&](auto& b) { patchInt32(b, 24, 0x7FFFFFF0); }, "Export table lies outside the file: Damaged" },
+		{ "import count beyond the file", [&](auto& b) { patchInt32(b, 28, 0x10000000); }, "Import table lies outside the file: Damaged" },
+		{ "negative import count", [&](auto& b) { patchInt32(b, 28, -7); }, "Import table lies outside the file: Damaged" },
+		{ "generation count beyond the file", [&](auto& b) { patchInt32(b, 52, 0x7FFFFFFF); },
+			"Invalid generation count in package header: Damaged" },
+		{ "negative generation count", [&](auto& b) { patchInt32(b, 52, -1); }, "Invalid generation count in package header: Damaged" },
+		{ "negative name length", [&](auto& b) { b[good.Names.Begin] = 0x81; }, "PackageStream::ReadString: Invalid size in Damaged" },
+		{ "name length beyond the file", [&](auto& b) { b[good.Names.Begin] = 0x7F; b.resize(good.Names.Begin + 40); },
+			"PackageStream::ReadString: Invalid size in Damaged" },
+		{ "file ends inside the header", [&](auto& b) { b.resize(30); }, "PackageStream: Unexpected end of file in Damaged" },
+		{ "file ends inside the import table", [&](auto& b) { b.resize(good.Imports.End - 1); },
+			"PackageStream: Unexpected end of file in Damaged" },
+	};
+	// The first export's data range, in its table entry: size at the fifth field.
+	for (Case& c : cases)
+	{
+		SCOPED_TRACE(c.What);
+		std::vector<uint8_t> bytes = good.Bytes;
+		c.Damage(bytes);
+		EXPECT_EQ(ErrorOf([&] { OpenPackageBytes(Folder, bytes, "Damaged"); }), c.Error);
+	}
+
+	struct RangeCase
+	{
+		int32_t Size;
+		int32_t Offset;
+		const char* Error;
+	};
+	for (RangeCase c : { RangeCase{ 5, static_cast<int32_t>(size) - 4, "Export data lies outside the file: Damaged" },
+		     RangeCase{ 0x7FFFFFFF, 100, "Export data lies outside the file: Damaged" },
+		     RangeCase{ 5, -1, "Export data lies outside the file: Damaged" },
+		     RangeCase{ -5, 0, "Invalid export data size: Damaged" },
+		     RangeCase{ 5, static_cast<int32_t>(size) - 5, "" } })
+	{
+		SCOPED_TRACE(std::to_string(c.Size) + " at " + std::to_string(c.Offset));
+		PackageBuilder damaged = builder;
+		damaged.Exports[0].SerialSizeOverride = c.Size;
+		damaged.Exports[0].SerialOffsetOverride = c.Offset;
+		EXPECT_EQ(ErrorOf([&] { OpenPackageBytes(Folder, damaged.Build().Bytes, "Damaged"); }), c.Error);
+	}
+}
+
+TEST_F(PackageReaderTest, EntryLookupsCheckTheirTables)
+{
+	Package* package = OpenPackageBytes(Folder, SamplePackage(69).Build().Bytes, "Lookups");
+	int32_t nameCount = static_cast<int32_t>(package->NameTable.size());
+	EXPECT_EQ(package->GetNameEntry(nameCount - 1).Name.ToString(), "Thing");
+	EXPECT_EQ(package->GetExportEntry(0), nullptr);
+	EXPECT_EQ(package->GetImportEntry(0), nullptr);
+	EXPECT_EQ(package->GetExportEntry(3), &package->ExportTable[2]);
+	EXPECT_EQ(package->GetImportEntry(-4), &package->ImportTable[3]);
+
+	struct Case
+	{
+		std::function<void()> Lookup;
+		const char* Error;
+	};
+	for (const Case& c : std::vector<Case>{
+		     { [&] { package->GetNameEntry(nameCount); }, "Name index out of bounds!: Lookups" },
+		     { [&] { package->GetNameEntry(-1); }, "Name index out of bounds!: Lookups" },
+		     { [&] { package->GetExportEntry(-1); }, "Expected an export table entry: Lookups" },
+		     { [&] { package->GetExportEntry(4); }, "Export table entry out of bounds!: Lookups" },
+		     { [&] { package->GetExportEntry(INT32_MAX); }, "Export table entry out of bounds!: Lookups" },
+		     { [&] { package->GetImportEntry(1); }, "Expected an import table entry: Lookups" },
+		     { [&] { package->GetImportEntry(-5); }, "Import table entry out of bounds!: Lookups" },
+		     { [&] { package->GetImportEntry(INT32_MIN); }, "Import table entry out of bounds!: Lookups" },
+		     { [&] { package->CreateObjectStream(3); }, "Export table entry out of bounds!: Lookups" },
+		     { [&] { package->CreateObjectStream(-1); }, "Export table entry out of bounds!: Lookups" },
+	     })
+	{
+		SCOPED_TRACE(c.Error);
+		EXPECT_EQ(ErrorOf(c.Lookup), c.Error);
+	}
+}
+
+TEST_F(PackageReaderTest, ExportFullNames)
+{
+	PackageBuilder builder = SamplePackage(69);
+	int32_t sub = builder.AddExport(-2, 0, 2, "Sub", 0);
+	int32_t deep = builder.AddExport(1, 0, sub, "Deep", 0);
+	int32_t viaImport = builder.AddExport(1, 0, -4, "Borrowed", 0);
+	Package* package = OpenPackageBytes(Folder, builder.Build().Bytes, "Full");
+	EXPECT_EQ(package->GetExportFullName(0), "None");
+	EXPECT_EQ(package->GetExportFullName(-1), "None");
+	EXPECT_EQ(package->GetExportFullName(1), "Full.MyClass");
+	EXPECT_EQ(package->GetExportFullName(3), "Full.MyGroup.Thing");
+	EXPECT_EQ(package->GetExportFullName(deep), "Full.MyGroup.Sub.Deep");
+	EXPECT_EQ(package->GetExportFullName(viaImport), "Full.Engine.Actor.Borrowed");
+
+	// Outer chains from the file are bounded: a cycle or a reference outside the tables is an error.
+	PackageBuilder cyclic = SamplePackage(69);
+	cyclic.Exports[1].Outer = 3; // MyGroup inside Thing inside MyGroup
+	cyclic.AddExport(1, 0, 99, "Lost", 0);
+	cyclic.AddExport(1, 0, -99, "LostImport", 0);
+	cyclic.Imports[1].Outer = -2; // Object inside itself
+	cyclic.AddExport(1, 0, -2, "InLoop", 0);
+	package = OpenPackageBytes(Folder, cyclic.Build().Bytes, "Cyclic");
+	EXPECT_EQ(ErrorOf([&] { package->GetExportFullName(3); }), "Cyclic outer chain in package Cyclic");
+	EXPECT_EQ(ErrorOf([&] { package->GetExportFullName(4); }), "Export table entry out of bounds!: Cyclic");
+	EXPECT_EQ(ErrorOf([&] { package->GetExportFullName(5); }), "Import table entry out of bounds!: Cyclic");
+	EXPECT_EQ(ErrorOf([&] { package->GetExportFullName(6); }), "Cyclic outer chain in package Cyclic");
+	EXPECT_EQ(ErrorOf([&] { package->GetExportFullName(7); }), "Export table entry out of bounds!: Cyclic");
+}
+
+TEST_F(PackageReaderTest, ObjectStreamsHoldTheExportBytes)
+{
+	PackageBuilder builder = SamplePackage(69, PackageBuilder::Layout::DataFirst);
+	BuiltPackage file = builder.Build();
+	Package* package = OpenPackageBytes(Folder, file.Bytes);
+
+	std::unique_ptr<ObjectStream> stream = package->CreateObjectStream(0);
+	EXPECT_EQ(stream->Tell(), static_cast<int64_t>(file.ExportData[0].Begin));
+	EXPECT_EQ(stream->BytesLeft(), 5);
+	uint8_t bytes[5];
+	stream->ReadBytes(bytes, 5);
+	EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 5), builder.Exports[0].Data);
+	EXPECT_EQ(ErrorOf([&] { stream->ReadUInt8(); }), "Unexpected end of file");
+
+	// A read longer than the stream's window goes straight to the file.
+	builder.Exports[2].Data.resize(200000);
+	for (size_t i = 0; i < builder.Exports[2].Data.size(); i++)
+		builder.Exports[2].Data[i] = static_cast<uint8_t>(i * 7);
+	package = OpenPackageBytes(Folder, builder.Build().Bytes);
+	stream = package->CreateObjectStream(2);
+	std::vector<uint8_t> big(200000);
+	stream->ReadBytes(big.data(), 200000);
+	EXPECT_EQ(big, builder.Exports[2].Data);
+
+	std::unique_ptr<ObjectStream> empty = package->CreateObjectStream(1);
+	EXPECT_EQ(empty->Tell(), 0);
+	EXPECT_EQ(empty->BytesLeft(), 0);
+	EXPECT_EQ(ErrorOf([&] { empty->ReadInt32(); }), "Unexpected end of file");
+}
+
+TEST_F(PackageReaderTest, PackageStreamReadsThroughItsWindow)
+{
+	// Values that straddle the read-ahead window's edge and seeks back into it read the file's bytes.
+	std::vector<uint8_t> bytes(200000);
+	for (size_t i = 0; i < bytes.size(); i++)
+		bytes[i] = static_cast<uint8_t>(i ^ (i >> 8));
+	std::string path = Folder.Path("Window.bin");
+	BuiltPackage file;
+	file.Bytes = bytes;
+	file.Save(path);
+	Package* package = MakeMemoryPackage(69);
+	PackageStream stream(package, File::OpenExisting(path));
+	auto at = [&](size_t i) { return uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24; };
+	for (uint32_t position : { 0u, 65534u, 65536u, 131070u, 10u, 199996u })
+	{
+		SCOPED_TRACE(position);
+		stream.Seek(position);
+		EXPECT_EQ(stream.ReadUInt32(), at(position));
+		EXPECT_EQ(stream.Tell(), position + 4);
+	}
+	stream.Seek(199999);
+	EXPECT_EQ(ErrorOf([&] { stream.ReadUInt16(); }), "PackageStream: Unexpected end of file in MemPkg");
+	EXPECT_EQ(stream.Tell(), 199999);
+	stream.Skip(1);
+	EXPECT_EQ(ErrorOf([&] { stream.Skip(1); }), "PackageStream: Unexpected end of file in MemPkg");
+	EXPECT_EQ(ErrorOf([&] { stream.Seek(200001); }), "PackageStream: Seek past the end of file in MemPkg");
+}

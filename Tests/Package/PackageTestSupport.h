@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Package/ObjectStream.h"
+#include "Package/Package.h"
+#include "Support/PackageBuilder.h"
+#include "Utils/GC.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A temporary folder for one test, removed afterwards.
+class TempFolder
+{
+public:
+	TempFolder()
+	{
+		char pattern[] = "/tmp/ve_package_test_XXXXXX";
+		if (!mkdtemp(pattern))
+			throw std::runtime_error("mkdtemp failed");
+		Root = pattern;
+	}
+	~TempFolder()
+	{
+		std::error_code ignored;
+		std::filesystem::remove_all(Root, ignored);
+	}
+	std::string Path(const std::string& name) const { return (Root / name).string(); }
+
+	std::filesystem::path Root;
+};
+
+inline std::string FirstLine(const std::string& text)
+{
+	return text.substr(0, text.find('\n'));
+}
+
+// The first line of the error that f raises, or "" when it raises nothing.
+template<typename F>
+std::string ErrorOf(F&& f)
+{
+	try
+	{
+		f();
+	}
+	catch (const std::runtime_error& e)
+	{
+		return FirstLine(e.what());
+	}
+	return "";
+}
+
+inline Package* OpenPackageFile(const std::string& path, const std::string& name = "TestPkg")
+{
+	return GC::New<Package>(nullptr, NameString(name), path);
+}
+
+inline Package* OpenPackageBytes(const TempFolder& folder, const std::vector<uint8_t>& bytes, const std::string& name = "TestPkg")
+{
+	BuiltPackage file;
+	file.Bytes = bytes;
+	std::string path = folder.Path(name + ".u");
+	file.Save(path);
+	return OpenPackageFile(path, name);
+}
+
+// A package without a file, with a name table, for streams built in memory.
+inline Package* MakeMemoryPackage(int fileVersion, const std::vector<std::string>& names = { "None" })
+{
+	Package* package = GC::New<Package>(nullptr, NameString("MemPkg"), std::string());
+	package->FileVersion = fileVersion;
+	for (const std::string& name : names)
+		package->NameTable.push_back({ NameString(name), 0 });
+	return package;
+}
+
+inline std::unique_ptr<ObjectStream> StreamOver(Package* package, const std::vector<uint8_t>& bytes, int64_t serialOffset = 0)
+{
+	std::unique_ptr<uint8_t[]> buffer(new uint8_t[bytes.size()]);
+	if (!bytes.empty())
+		std::memcpy(buffer.get(), bytes.data(), bytes.size());
+	return std::make_unique<ObjectStream>(package, std::move(buffer), serialOffset, static_cast<int64_t>(bytes.size()));
+}

@@ -1,0 +1,181 @@
+#include "Package/ObjectStream.h"
+
+#include "Package/CompactIndex.h"
+#include "Package/Package.h"
+#include "Package/PropertyHeader.h"
+#include "Utils/Exception.h"
+
+#include <cstring>
+
+static constexpr int32_t MaxStringLength = 0x100000;
+
+ObjectStream::ObjectStream(Package* package) : Pkg(package)
+{
+}
+
+ObjectStream::ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size)
+	: Pkg(package), Buffer(std::move(buffer)), SerialOffset(serialOffset), Size(size)
+{
+}
+
+int ObjectStream::GetVersion() const
+{
+	return Pkg->FileVersion;
+}
+
+const std::string& ObjectStream::PackageName() const
+{
+	return Pkg->Name.ToString();
+}
+
+// The next count bytes, consumed; raises before moving when fewer remain.
+const uint8_t* ObjectStream::Take(int64_t count)
+{
+	if (count < 0 || count > Size - Position)
+		Exception::Throw("Unexpected end of file");
+	const uint8_t* bytes = Buffer.get() + Position;
+	Position += count;
+	return bytes;
+}
+
+uint8_t ObjectStream::ReadUInt8()
+{
+	return *Take(1);
+}
+
+uint16_t ObjectStream::ReadUInt16()
+{
+	const uint8_t* b = Take(2);
+	return static_cast<uint16_t>(b[0] | (b[1] << 8));
+}
+
+uint32_t ObjectStream::ReadUInt32()
+{
+	const uint8_t* b = Take(4);
+	return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+
+uint64_t ObjectStream::ReadUInt64()
+{
+	const uint8_t* b = Take(8);
+	uint64_t value = 0;
+	for (int i = 7; i >= 0; i--)
+		value = (value << 8) | b[i];
+	return value;
+}
+
+float ObjectStream::ReadFloat()
+{
+	uint32_t bits = ReadUInt32();
+	float value;
+	std::memcpy(&value, &bits, 4);
+	return value;
+}
+
+void ObjectStream::ReadBytes(void* data, int64_t size)
+{
+	const uint8_t* bytes = Take(size);
+	if (size > 0)
+		std::memcpy(data, bytes, static_cast<size_t>(size));
+}
+
+int32_t ObjectStream::ReadIndex()
+{
+	// Reads byte by byte, so an index cut off by the end of the data fails without reading past it.
+	return CompactIndex::Decode([this]() { return ReadUInt8(); });
+}
+
+std::string ObjectStream::ReadString()
+{
+	std::string text;
+	if (GetVersion() < 64)
+	{
+		for (uint8_t c = ReadUInt8(); c != 0; c = ReadUInt8())
+			text.push_back(static_cast<char>(c));
+		return text;
+	}
+
+	int32_t length = ReadIndex();
+	if (length < 0 || length > MaxStringLength)
+		Exception::Throw("ObjectStream::ReadString: Invalid size in " + PackageName());
+	const char* bytes = reinterpret_cast<const char*>(Take(length));
+	if (length == 0)
+		return text;
+	text.assign(bytes, strnlen(bytes, static_cast<size_t>(length)));
+	return text;
+}
+
+std::wstring ObjectStream::ReadUnicodeString()
+{
+	std::wstring text;
+	for (uint16_t unit = ReadUInt16(); unit != 0; unit = ReadUInt16())
+		text.push_back(static_cast<wchar_t>(unit));
+	return text;
+}
+
+NameString ObjectStream::ReadName()
+{
+	return Pkg->GetNameEntry(ReadIndex()).Name;
+}
+
+int32_t ObjectStream::ReadArrayIndex()
+{
+	// The first byte's top bits give the form; the bytes are big-endian.
+	uint8_t first = ReadUInt8();
+	if (first < 0x80)
+		return first;
+	if (first < 0xC0)
+		return ((first & 0x3F) << 8) | ReadUInt8();
+	const uint8_t* rest = Take(3);
+	return ((first & 0x3F) << 24) | (rest[0] << 16) | (rest[1] << 8) | rest[2];
+}
+
+bool ObjectStream::ReadPropertyTag(NameString& name, PropertyHeader& header)
+{
+	name = ReadName();
+	if (name.IsNone())
+		return false;
+
+	static const int32_t fixedSizes[5] = { 1, 2, 4, 12, 16 };
+	uint8_t info = ReadUInt8();
+	header = PropertyHeader();
+	header.Type = info & 0x0F;
+	int sizeCode = (info >> 4) & 0x07;
+	bool arrayFlag = (info & 0x80) != 0;
+
+	if (header.Type == PropertyTagStruct)
+		header.StructName = ReadName();
+
+	if (sizeCode < 5)
+		header.Size = fixedSizes[sizeCode];
+	else if (sizeCode == 5)
+		header.Size = ReadUInt8();
+	else if (sizeCode == 6)
+		header.Size = ReadUInt16();
+	else
+		header.Size = ReadInt32();
+	if (header.Size < 0)
+		Exception::Throw("Invalid property size in " + PackageName());
+
+	if (header.Type == PropertyTagBool)
+		header.BoolValue = arrayFlag;
+	else if (arrayFlag)
+		header.ArrayIndex = ReadArrayIndex();
+	return true;
+}
+
+void ObjectStream::Skip(int64_t count)
+{
+	if (count < 0 || count > Size - Position)
+		Exception::Throw("ObjectStream::Skip: Unexpected end of file in " + PackageName());
+	Position += count;
+}
+
+void ObjectStream::Seek(int64_t position)
+{
+	if (position < SerialOffset)
+		Exception::Throw("ObjectStream::Seek: Seeking outside object in" + PackageName());
+	if (position - SerialOffset > Size)
+		Exception::Throw("ObjectStream::Seek: Unexpected end of file in " + PackageName());
+	Position = position - SerialOffset;
+}

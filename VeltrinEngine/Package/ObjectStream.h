@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Utils/NameString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Package;
+struct PropertyHeader;
+
+// Reads the bytes of one export from memory. Every read is checked against the end of the export's
+// bytes; a failing read leaves the position where it was.
+class ObjectStream
+{
+public:
+	// An empty stream (an export without data).
+	explicit ObjectStream(Package* package);
+	// A stream over the size bytes of an export that starts at serialOffset in the file.
+	ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size);
+
+	uint8_t ReadUInt8();
+	int8_t ReadInt8() { return static_cast<int8_t>(ReadUInt8()); }
+	uint16_t ReadUInt16();
+	int16_t ReadInt16() { return static_cast<int16_t>(ReadUInt16()); }
+	uint32_t ReadUInt32();
+	int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
+	uint64_t ReadUInt64();
+	int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
+	float ReadFloat();
+	void ReadBytes(void* data, int64_t size);
+	int32_t ReadIndex();
+	// Compact length (NUL included) and bytes from version 64 on, else NUL-terminated bytes.
+	std::string ReadString();
+	// 16-bit units up to a 0 unit.
+	std::wstring ReadUnicodeString();
+	// A compact name index, resolved through the package's name table.
+	NameString ReadName();
+
+	// Reads one property tag. Returns false at the None name that ends a tagged property list; otherwise
+	// fills name and header and leaves the stream at the value's first byte.
+	bool ReadPropertyTag(NameString& name, PropertyHeader& header);
+
+	void Skip(int64_t count);
+	// The absolute file position of the next byte.
+	int64_t Tell() const { return SerialOffset + Position; }
+	void Seek(int64_t position);
+
+	int64_t BytesLeft() const { return Size - Position; }
+	int GetVersion() const;
+	Package* GetPackage() const { return Pkg; }
+
+private:
+	const uint8_t* Take(int64_t count);
+	int32_t ReadArrayIndex();
+	const std::string& PackageName() const;
+
+	Package* Pkg = nullptr;
+	std::unique_ptr<uint8_t[]> Buffer;
+	int64_t SerialOffset = 0;
+	int64_t Size = 0;
+	int64_t Position = 0;
+};

@@ -1,0 +1,156 @@
+#include "Package/PackageStream.h"
+
+#include "Package/CompactIndex.h"
+#include "Package/Package.h"
+#include "Utils/Exception.h"
+#include "Utils/File.h"
+
+#include <cstring>
+
+// Longest string accepted, as for the strings of object data.
+static constexpr int32_t MaxStringLength = 0x100000;
+
+PackageStream::PackageStream(Package* package, std::shared_ptr<File> file)
+	: Pkg(package), Handle(std::move(file)), Window(new uint8_t[WindowCapacity])
+{
+	FileSize = Handle->Size();
+	Position = Handle->Tell();
+	WindowStart = Position;
+}
+
+int PackageStream::GetVersion() const
+{
+	return Pkg->FileVersion;
+}
+
+void PackageStream::ThrowEndOfFile() const
+{
+	Exception::Throw("PackageStream: Unexpected end of file in " + Pkg->Name.ToString());
+}
+
+void PackageStream::Fill()
+{
+	int64_t length = std::min<int64_t>(WindowCapacity, FileSize - Position);
+	if (length <= 0)
+		ThrowEndOfFile();
+	Handle->Seek(Position, 0);
+	Handle->Read(Window.get(), static_cast<size_t>(length));
+	WindowStart = Position;
+	WindowLength = static_cast<uint32_t>(length);
+}
+
+void PackageStream::ReadBytes(void* data, uint32_t size)
+{
+	if (size > BytesLeft())
+		ThrowEndOfFile();
+	uint8_t* out = static_cast<uint8_t*>(data);
+	while (size > 0)
+	{
+		int64_t offset = Position - WindowStart;
+		if (offset < 0 || offset >= WindowLength)
+		{
+			// Large reads (export data) go straight to the file instead of through the window.
+			if (size >= WindowCapacity)
+			{
+				Handle->Seek(Position, 0);
+				Handle->Read(out, size);
+				Position += size;
+				return;
+			}
+			Fill();
+			offset = 0;
+		}
+		uint32_t count = std::min<uint32_t>(size, WindowLength - static_cast<uint32_t>(offset));
+		std::memcpy(out, Window.get() + offset, count);
+		out += count;
+		size -= count;
+		Position += count;
+	}
+}
+
+uint8_t PackageStream::ReadUInt8()
+{
+	int64_t offset = Position - WindowStart;
+	if (offset < 0 || offset >= WindowLength)
+	{
+		Fill();
+		offset = 0;
+	}
+	Position++;
+	return Window[offset];
+}
+
+uint16_t PackageStream::ReadUInt16()
+{
+	uint8_t bytes[2];
+	ReadBytes(bytes, 2);
+	return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+uint32_t PackageStream::ReadUInt32()
+{
+	uint8_t bytes[4];
+	ReadBytes(bytes, 4);
+	return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+}
+
+uint64_t PackageStream::ReadUInt64()
+{
+	uint64_t low = ReadUInt32();
+	uint64_t high = ReadUInt32();
+	return low | (high << 32);
+}
+
+float PackageStream::ReadFloat()
+{
+	uint32_t bits = ReadUInt32();
+	float value;
+	std::memcpy(&value, &bits, 4);
+	return value;
+}
+
+int32_t PackageStream::ReadIndex()
+{
+	return CompactIndex::Decode([this]() { return ReadUInt8(); });
+}
+
+std::string PackageStream::ReadString()
+{
+	std::string text;
+	if (GetVersion() >= 64)
+	{
+		int32_t length = ReadIndex();
+		if (length < 0 || length > MaxStringLength || length > BytesLeft())
+			Exception::Throw("PackageStream::ReadString: Invalid size in " + Pkg->Name.ToString());
+		text.resize(static_cast<size_t>(length));
+		ReadBytes(text.data(), static_cast<uint32_t>(length));
+		size_t end = text.find('\0');
+		if (end != std::string::npos)
+			text.resize(end);
+	}
+	else
+	{
+		// Each byte read checks the end of the file, so a missing NUL ends in an error, not a long walk.
+		for (uint8_t c = ReadUInt8(); c != 0; c = ReadUInt8())
+		{
+			if (text.size() >= MaxStringLength)
+				Exception::Throw("PackageStream::ReadString: Invalid size in " + Pkg->Name.ToString());
+			text.push_back(static_cast<char>(c));
+		}
+	}
+	return text;
+}
+
+void PackageStream::Seek(uint32_t position)
+{
+	if (position > FileSize)
+		Exception::Throw("PackageStream: Seek past the end of file in " + Pkg->Name.ToString());
+	Position = position;
+}
+
+void PackageStream::Skip(uint32_t count)
+{
+	if (count > BytesLeft())
+		ThrowEndOfFile();
+	Position += count;
+}

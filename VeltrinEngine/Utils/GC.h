@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+struct GCHeader;
+
+// Base of every object on the collected heap (script objects and packages).
+class GCObject
+{
+public:
+	virtual ~GCObject() = default;
+
+	// Pushes every collected object this one references onto the mark list (GC::Mark) and returns the new head.
+	virtual GCHeader* MarkReferences(GCHeader* markList) = 0;
+};
+
+// The block header in front of every collected object: the object follows it directly.
+struct GCHeader
+{
+	// Bits 1..63: the block's total size (header included); bit 0 set: not reached by the current marking.
+	uint64_t SizeAndMark;
+	GCHeader* MarkLink;
+	// The next (older) block on the all-objects list.
+	GCHeader* Next;
+
+	void* Memory() { return this + 1; }
+	GCObject* Object() { return static_cast<GCObject*>(Memory()); }
+	uint64_t BlockSize() const { return SizeAndMark >> 1; }
+	bool IsUnmarked() const { return (SizeAndMark & 1) != 0; }
+};
+
+static_assert(sizeof(GCHeader) == 24, "the block header is three 64-bit words");
+
+class GC
+{
+public:
+	// A zero-filled block of size bytes plus the header, linked at the head of the all-objects list.
+	static GCHeader* Alloc(size_t size);
+	// Gives back a block whose object was never completely constructed.
+	static void Free(GCHeader* block);
+
+	static GCHeader* GetObjects();
+	struct Stats
+	{
+		uint64_t ObjectCount;
+		uint64_t ByteTotal;
+	};
+	static Stats GetStats();
+
+	static GCHeader* Mark(GCObject* object, GCHeader* markList);
+	static GCHeader* MarkList(GCHeader* batch);
+
+	// One full collection: mark from the roots, then sweep every block that was not reached.
+	static void Collect();
+	static void Sweep();
+
+	static GCHeader* HeaderOf(GCObject* object) { return reinterpret_cast<GCHeader*>(object) - 1; }
+
+	// Allocates and constructs a T on the collected heap; a constructor that raises gives the block back.
+	template<typename T, typename... Args>
+	static T* New(Args&&... args)
+	{
+		// The object lies 24 bytes into a block from calloc, so it is only 8-byte aligned.
+		static_assert(alignof(T) <= 8, "collected objects must not need more than 8-byte alignment");
+		GCHeader* block = Alloc(sizeof(T));
+		T* object;
+		try
+		{
+			object = new (block->Memory()) T(std::forward<Args>(args)...);
+		}
+		catch (...)
+		{
+			Free(block);
+			throw;
+		}
+		// The sweep destroys through the GCObject at the start of the block.
+		if (static_cast<void*>(static_cast<GCObject*>(object)) != block->Memory())
+		{
+			object->~T();
+			Free(block);
+			throw std::logic_error("GC::New: GCObject must be the first base of a collected class");
+		}
+		return object;
+	}
+};
+
+// A root handle: the object it holds (null allowed) survives every collection while the root exists.
+class GCRoot
+{
+public:
+	GCRoot() { Link(); }
+	explicit GCRoot(GCObject* object) : Object(object) { Link(); }
+	~GCRoot() { Unlink(); }
+	GCRoot(const GCRoot&) = delete;
+	GCRoot& operator=(const GCRoot&) = delete;
+
+	GCObject* Object = nullptr;
+
+	static GCRoot* GetRoots();
+	GCRoot* GetNext() const { return Next; }
+
+private:
+	void Link();
+	void Unlink();
+
+	GCRoot* Prev = nullptr;
+	GCRoot* Next = nullptr;
+};
