@@ -204,13 +204,17 @@ TEST_F(PackageReaderTest, DamagedTablesGiveClearErrors)
 			"Invalid generation count in package header: Damaged" },
 		{ "negative generation count", [&](auto& b) { patchInt32(b, 52, -1); }, "Invalid generation count in package header: Damaged" },
 		{ "negative name length", [&](auto& b) { b[good.Names.Begin] = 0x81; }, "PackageStream::ReadString: Invalid size in Damaged" },
-		{ "name length beyond the file", [&](auto& b) { b[good.Names.Begin] = 0x7F; b.resize(good.Names.Begin + 40); },
+		{ "name length beyond the file",
+			[&](auto& b) {
+				patchInt32(b, 12, 1);
+				b[good.Names.Begin] = 0x3F;
+				b.resize(good.Names.Begin + 5);
+			},
 			"PackageStream::ReadString: Invalid size in Damaged" },
 		{ "file ends inside the header", [&](auto& b) { b.resize(30); }, "PackageStream: Unexpected end of file in Damaged" },
-		{ "file ends inside the import table", [&](auto& b) { b.resize(good.Imports.End - 1); },
+		{ "file ends inside the name table", [&](auto& b) { b.resize(good.Names.End - 1); },
 			"PackageStream: Unexpected end of file in Damaged" },
 	};
-	// The first export's data range, in its table entry: size at the fifth field.
 	for (Case& c : cases)
 	{
 		SCOPED_TRACE(c.What);

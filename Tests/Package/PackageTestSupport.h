@@ -3,6 +3,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Support/PackageBuilder.h"
+#include "Support/TestTools.h"
 #include "Utils/GC.h"
 
 #include <gtest/gtest.h>
@@ -14,27 +15,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-// A temporary folder for one test, removed afterwards.
-class TempFolder
-{
-public:
-	TempFolder()
-	{
-		char pattern[] = "/tmp/ve_package_test_XXXXXX";
-		if (!mkdtemp(pattern))
-			throw std::runtime_error("mkdtemp failed");
-		Root = pattern;
-	}
-	~TempFolder()
-	{
-		std::error_code ignored;
-		std::filesystem::remove_all(Root, ignored);
-	}
-	std::string Path(const std::string& name) const { return (Root / name).string(); }
-
-	std::filesystem::path Root;
-};
 
 inline std::string FirstLine(const std::string& text)
 {

@@ -263,6 +263,7 @@ TEST(PropertyTags, ReaderAcceptsEveryFileForm)
 	PropertyHeader header;
 	EXPECT_FALSE(stream->ReadPropertyTag(name, header));
 	EXPECT_EQ(stream->BytesLeft(), 0);
+	header.Type = PropertyTagInt;
 	EXPECT_EQ(ErrorOf([&] { header.ExpectType(PropertyTagInt); }), "");
 	EXPECT_EQ(ErrorOf([&] { header.ExpectType(PropertyTagFloat); }), "Property value does not match property type!");
 }

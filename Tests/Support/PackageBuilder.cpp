@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 void ByteWriter::U8(uint8_t value)
 {
@@ -216,13 +217,14 @@ void PackageBuilder::WriteExports(ByteWriter& out, const std::vector<int32_t>& d
 
 BuiltPackage PackageBuilder::Build() const
 {
-	// The tables hold the data offsets and the header the table offsets, so lay the file out twice:
-	// the first pass finds every position, the second writes the final values.
+	// The tables hold the data offsets and the header the table offsets, and compact offsets change the
+	// tables' length: lay the file out until every position stays where the previous pass put it.
 	BuiltPackage result;
 	int32_t nameOffset = 0, exportOffset = 0, importOffset = 0;
 	std::vector<int32_t> dataOffsets(Exports.size(), 0);
-	for (int pass = 0; pass < 2; pass++)
+	for (bool settled = false; !settled;)
 	{
+		const auto previous = std::make_tuple(nameOffset, exportOffset, importOffset, dataOffsets);
 		ByteWriter out;
 		WriteHeader(out, nameOffset, exportOffset, importOffset);
 		result.Header = { 0, out.Size() };
@@ -267,6 +269,7 @@ BuiltPackage PackageBuilder::Build() const
 			writeImports();
 		}
 		result.Bytes = std::move(out.Bytes);
+		settled = previous == std::make_tuple(nameOffset, exportOffset, importOffset, dataOffsets);
 	}
 	return result;
 }

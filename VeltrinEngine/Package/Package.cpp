@@ -81,37 +81,35 @@ void Package::ReadHeader(PackageStream& stream)
 	ReadImportTable(stream, importCount, importOffset);
 }
 
-void Package::SeekToTable(PackageStream& stream, int32_t count, int32_t offset, int32_t minEntrySize, const char* table)
+// Reads count entries from offset with readEntry, after checking that even the smallest entries would fit.
+template<typename Entry, typename ReadEntry>
+void Package::ReadTable(PackageStream& stream, int32_t count, int32_t offset, int32_t minEntrySize, const char* table,
+	Array<Entry>& entries, ReadEntry&& readEntry)
 {
+	if (count == 0)
+		return;
 	if (count < 0 || offset < 0 || offset > stream.Size() || count > (stream.Size() - offset) / minEntrySize)
 		ThrowError(std::string(table) + " table lies outside the file: ");
 	stream.Seek(static_cast<uint32_t>(offset));
+	entries.reserve(count);
+	for (int32_t i = 0; i < count; i++)
+		entries.push_back(readEntry(i));
 }
 
 void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset)
 {
-	if (count == 0)
-		return;
-	SeekToTable(stream, count, offset, MinNameEntrySize, "Name");
-	NameTable.reserve(count);
-	for (int32_t i = 0; i < count; i++)
-	{
+	ReadTable(stream, count, offset, MinNameEntrySize, "Name", NameTable, [&](int32_t i) {
 		NameTableEntry entry;
 		entry.Name = NameString(stream.ReadString());
 		entry.Flags = stream.ReadUInt32();
-		NameTable.push_back(entry);
 		NameIndex[entry.Name] = i;
-	}
+		return entry;
+	});
 }
 
 void Package::ReadExportTable(PackageStream& stream, int32_t count, int32_t offset)
 {
-	if (count == 0)
-		return;
-	SeekToTable(stream, count, offset, MinExportEntrySize, "Export");
-	ExportTable.reserve(count);
-	for (int32_t i = 0; i < count; i++)
-	{
+	ReadTable(stream, count, offset, MinExportEntrySize, "Export", ExportTable, [&](int32_t) {
 		ExportTableEntry entry;
 		entry.Class = stream.ReadIndex();
 		entry.Super = stream.ReadIndex();
@@ -129,25 +127,20 @@ void Package::ReadExportTable(PackageStream& stream, int32_t count, int32_t offs
 		{
 			ThrowError("Invalid export data size: ");
 		}
-		ExportTable.push_back(entry);
-	}
+		return entry;
+	});
 }
 
 void Package::ReadImportTable(PackageStream& stream, int32_t count, int32_t offset)
 {
-	if (count == 0)
-		return;
-	SeekToTable(stream, count, offset, MinImportEntrySize, "Import");
-	ImportTable.reserve(count);
-	for (int32_t i = 0; i < count; i++)
-	{
+	ReadTable(stream, count, offset, MinImportEntrySize, "Import", ImportTable, [&](int32_t) {
 		ImportTableEntry entry;
 		entry.ClassPackage = stream.ReadIndex();
 		entry.ClassName = stream.ReadIndex();
 		entry.Outer = stream.ReadInt32();
 		entry.ObjectName = stream.ReadIndex();
-		ImportTable.push_back(entry);
-	}
+		return entry;
+	});
 }
 
 const NameTableEntry& Package::GetNameEntry(int32_t index) const

@@ -93,7 +93,9 @@ private:
 	void ReadNameTable(PackageStream& stream, int32_t count, int32_t offset);
 	void ReadExportTable(PackageStream& stream, int32_t count, int32_t offset);
 	void ReadImportTable(PackageStream& stream, int32_t count, int32_t offset);
-	void SeekToTable(PackageStream& stream, int32_t count, int32_t offset, int32_t minEntrySize, const char* table);
+	template<typename Entry, typename ReadEntry>
+	void ReadTable(PackageStream& stream, int32_t count, int32_t offset, int32_t minEntrySize, const char* table, Array<Entry>& entries,
+		ReadEntry&& readEntry);
 	int32_t GetOuterOf(int32_t objref) const;
 	[[noreturn]] void ThrowError(const std::string& message) const;
 };
