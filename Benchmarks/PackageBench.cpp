@@ -1,6 +1,6 @@
 #include "Package/Package.h"
 #include "Support/PackageBuilder.h"
-#include "Support/TestTools.h"
+#include "Support/TestFiles.h"
 #include "Utils/File.h"
 #include "Utils/GC.h"
 

@@ -3,7 +3,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Support/PackageBuilder.h"
-#include "Support/TestTools.h"
+#include "Support/TestFiles.h"
 #include "Utils/GC.h"
 
 #include <gtest/gtest.h>

@@ -1,37 +1,24 @@
 #include "Support/PackageBuilder.h"
 #include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace
 {
 	class ProbePackageTest : public ::testing::Test
 	{
 	protected:
-		void SetUp() override
-		{
-			char pattern[] = "/tmp/ve_probe_package_XXXXXX";
-			ASSERT_NE(mkdtemp(pattern), nullptr);
-			Root = pattern;
-		}
-		void TearDown() override
-		{
-			std::error_code ignored;
-			std::filesystem::remove_all(Root, ignored);
-		}
 		std::string Save(const std::vector<uint8_t>& bytes, const std::string& name)
 		{
 			BuiltPackage file;
 			file.Bytes = bytes;
-			std::string path = (Root / name).string();
+			std::string path = Folder.Path(name);
 			file.Save(path);
 			return path;
 		}
 
-		std::filesystem::path Root;
+		TempFolder Folder;
 	};
 
 	PackageBuilder ListingSample()
