@@ -11,7 +11,7 @@
 static constexpr int32_t MaxStringLength = 0x100000;
 
 PackageStream::PackageStream(Package* package, std::shared_ptr<File> file)
-	: Pkg(package), Handle(std::move(file)), Window(new uint8_t[WindowCapacity])
+	: Pkg(package), Handle(std::move(file))
 {
 	FileSize = Handle->Size();
 	Position = Handle->Tell();
@@ -33,6 +33,8 @@ void PackageStream::Fill()
 	int64_t length = std::min<int64_t>(WindowCapacity, FileSize - Position);
 	if (length <= 0)
 		ThrowEndOfFile();
+	if (!Window)
+		Window.reset(new uint8_t[WindowCapacity]);
 	Handle->Seek(Position, 0);
 	Handle->Read(Window.get(), static_cast<size_t>(length));
 	WindowStart = Position;
@@ -49,16 +51,12 @@ void PackageStream::ReadBytes(void* data, uint32_t size)
 		int64_t offset = Position - WindowStart;
 		if (offset < 0 || offset >= WindowLength)
 		{
-			// Large reads (export data) go straight to the file instead of through the window.
-			if (size >= WindowCapacity)
-			{
-				Handle->Seek(Position, 0);
-				Handle->Read(out, size);
-				Position += size;
-				return;
-			}
-			Fill();
-			offset = 0;
+			// Only the byte reads of the tables fill the window; export data and values that cross the
+			// window's end are read straight from the file, so loading a small object reads only its bytes.
+			Handle->Seek(Position, 0);
+			Handle->Read(out, size);
+			Position += size;
+			return;
 		}
 		uint32_t count = std::min<uint32_t>(size, WindowLength - static_cast<uint32_t>(offset));
 		std::memcpy(out, Window.get() + offset, count);

@@ -8,8 +8,8 @@ class File;
 class Package;
 
 // Reads a package file: the header and tables, and the bytes of one export at a time.
-// Reads are served from a read-ahead window of the file, so the byte-by-byte table entries cost no
-// call into the C library each. The file size is taken once; a read past it raises an error naming
+// Byte reads are served from a read-ahead window of the file, so the byte-by-byte table entries cost
+// no call into the C library each. The file size is taken once; a read past it raises an error naming
 // the package instead of returning short.
 class PackageStream
 {
