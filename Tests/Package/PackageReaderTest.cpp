@@ -348,13 +348,20 @@ TEST_F(PackageReaderTest, PackageStreamReadsThroughItsWindow)
 	Package* package = MakeMemoryPackage(69);
 	PackageStream stream(package, File::OpenExisting(path));
 	auto at = [&](size_t i) { return uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24; };
-	for (uint32_t position : { 0u, 65534u, 65536u, 131070u, 10u, 199996u })
+	// A byte read fills the window from its position; the four-byte reads then hit it, cross its end or miss it.
+	stream.Seek(100);
+	EXPECT_EQ(stream.ReadUInt8(), bytes[100]);
+	for (uint32_t position : { 101u, 60000u, 65634u, 65635u, 65636u, 131070u, 50u, 199996u })
 	{
 		SCOPED_TRACE(position);
 		stream.Seek(position);
 		EXPECT_EQ(stream.ReadUInt32(), at(position));
 		EXPECT_EQ(stream.Tell(), position + 4);
 	}
+	stream.Seek(65634);
+	EXPECT_EQ(stream.ReadUInt8(), bytes[65634]);
+	stream.Seek(65633);
+	EXPECT_EQ(stream.ReadUInt8(), bytes[65633]);
 	stream.Seek(199999);
 	EXPECT_EQ(ErrorOf([&] { stream.ReadUInt16(); }), "PackageStream: Unexpected end of file in MemPkg");
 	EXPECT_EQ(stream.Tell(), 199999);
