@@ -52,8 +52,10 @@ int main(int argc, char** argv)
 		}
 		catch (const std::exception& e)
 		{
+			// Only the message line: engine errors append call stacks, and checks read one error line.
 			std::cout.flush();
-			std::cerr << e.what() << std::endl;
+			std::string text = e.what();
+			std::cerr << text.substr(0, text.find('\n')) << std::endl;
 			return 1;
 		}
 	}
