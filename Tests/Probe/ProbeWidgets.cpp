@@ -1,5 +1,8 @@
 #include "Probe.h"
 
+#include "Support/PngFixture.h"
+#include "Utils/SHA1.h"
+#include "VeltrinWidgets/Core/PngDecoder.h"
 #include "VeltrinWidgets/Core/TrueTypeFont.h"
 
 #include <cstdio>
@@ -120,10 +123,51 @@ static ProbeCommands GetFontProbeCommands()
 	};
 }
 
+// png-decode [--libpng] FILE: width, height and the SHA-1 of the RGBA pixels, decoded by the toolkit or
+// by libpng's simplified API.
+static int ProbePngDecode(const std::vector<std::string>& args)
+{
+	bool libpng = !args.empty() && args[0] == "--libpng";
+	if (args.size() != (libpng ? 2u : 1u))
+		ProbeUsageError("usage: png-decode [--libpng] FILE");
+	std::vector<uint8_t> file = ReadFileBytes(args.back());
+
+	std::vector<uint8_t> pixels;
+	int64_t width = 0, height = 0;
+	if (libpng)
+	{
+		PngReferenceResult reference = DecodePngWithLibpng(file);
+		if (!reference.Ok)
+			throw std::runtime_error("libpng: " + reference.Error);
+		width = reference.Width;
+		height = reference.Height;
+		pixels = std::move(reference.Rgba);
+	}
+	else if (int code = ReadPngImage(pixels, width, height, file.data(), file.size(), true))
+	{
+		throw std::runtime_error("Could not decode PNG file (error " + std::to_string(code) + ")");
+	}
+	sha1::SHA1 digest;
+	digest.Update(pixels.data(), pixels.size());
+	digest.Finish();
+	std::cout << width << " " << height << " " << digest.HexDigest() << std::endl;
+	return 0;
+}
+
+static ProbeCommands GetImageProbeCommands()
+{
+	return {
+		{ "png-decode", "[--libpng] FILE: width, height and SHA-1 of the RGBA pixels", ProbePngDecode },
+	};
+}
+
 ProbeCommands GetWidgetsProbeCommands()
 {
 	ProbeCommands commands;
-	for (ProbeCommand& command : GetFontProbeCommands())
-		commands.push_back(std::move(command));
+	for (auto group : { GetFontProbeCommands, GetImageProbeCommands })
+	{
+		for (ProbeCommand& command : group())
+			commands.push_back(std::move(command));
+	}
 	return commands;
 }
