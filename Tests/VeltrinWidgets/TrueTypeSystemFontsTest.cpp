@@ -199,3 +199,43 @@ static std::string SystemFontTestName(const ::testing::TestParamInfo<SystemFont>
 }
 
 INSTANTIATE_TEST_SUITE_P(Installed, SystemFontTest, ::testing::Values(DejaVuSans, NotoSans, MicroHei0, MicroHei1), SystemFontTestName);
+
+TEST(SystemFonts, ProbePrintsAGlyphBitmap)
+{
+	if (!std::filesystem::exists(NotoSans.path))
+		GTEST_SKIP() << NotoSans.path << " is not installed";
+	auto font = LoadTestFont(ReadFile(NotoSans.path));
+	uint32_t glyph = font->GetGlyphIndex('g');
+	GlyphBitmap bitmap = font->GetGlyphBitmap(glyph, 24);
+
+	std::istringstream output(RunProbe(std::string("font-glyph ") + NotoSans.path + " --char U+0067 --size 24"));
+	std::string line;
+	std::getline(output, line);
+	EXPECT_EQ(line, "glyph " + std::to_string(glyph));
+	std::getline(output, line);
+	EXPECT_EQ(line, "advance " + std::to_string(bitmap.advance) + " left " + std::to_string(bitmap.left) + " top " +
+			std::to_string(bitmap.top) + " width " + std::to_string(bitmap.width) + " height " + std::to_string(bitmap.height));
+	for (int y = 0; y < bitmap.height; y++)
+	{
+		ASSERT_TRUE(std::getline(output, line));
+		ASSERT_EQ(line.size(), 2u * bitmap.width);
+		for (int x = 0; x < bitmap.width; x++)
+			ASSERT_EQ(std::stoi(line.substr(2 * x, 2), nullptr, 16), bitmap.coverage[y * bitmap.width + x]);
+	}
+	EXPECT_FALSE(std::getline(output, line));
+}
+
+TEST(SystemFonts, LoadsAnOpenTypeFontWithCFFOutlines)
+{
+	const char* path = "/usr/share/fonts/opentype/font-awesome/FontAwesome.otf";
+	if (!std::filesystem::exists(path))
+		GTEST_SKIP() << path << " is not installed";
+	auto font = LoadTestFont(ReadFile(path));
+	FreeTypeFace ft({ path, 0 });
+	ASSERT_TRUE(font->HasCFFOutlines());
+	EXPECT_EQ(font->cff.charStrings.entries.size(), (size_t)ft.Face->num_glyphs);
+	EXPECT_EQ(font->cff.topDict.FamilyName, ft.Face->family_name);
+	EXPECT_EQ(font->cff.topDict.CharStrings != 0, true);
+	for (const auto& [code, glyph] : font->GetMappedCodePoints())
+		ASSERT_EQ(glyph, FT_Get_Char_Index(ft.Face, code)) << std::hex << code;
+}

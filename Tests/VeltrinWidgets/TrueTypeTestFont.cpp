@@ -134,7 +134,8 @@ std::vector<uint8_t> EncodeCMap(const std::vector<TestCMapSubtable>& subtables)
 std::vector<uint8_t> EncodeCMapFormat4(const std::vector<TestCMapSegment>& input)
 {
 	std::vector<TestCMapSegment> segments = input;
-	segments.push_back({ 0xFFFF, 0xFFFF, 1, {} });
+	if (segments.empty() || segments.back().end != 0xFFFF)
+		segments.push_back({ 0xFFFF, 0xFFFF, 1, {} });
 	uint32_t segCount = (uint32_t)segments.size();
 
 	// Glyph arrays follow the idRangeOffset array in segment order.
@@ -290,11 +291,28 @@ TestFontBuilder& TestFontBuilder::SetGlyphs(const std::vector<std::vector<uint8_
 	else
 		loca.U16((uint32_t)glyf.Data.size() / 2);
 	GlyphCount = (uint16_t)glyphs.size();
-	Set("head", Head(UnitsPerEm, longOffsets ? 1 : 0));
+	for (auto& table : Tables)
+	{
+		if (table.first == "head" && table.second.size() >= 52)
+			table.second[51] = longOffsets ? 1 : 0; // indexToLocFormat; the rest of head stays
+	}
 	Set("maxp", Maxp(GlyphCount));
 	Set("loca", loca.Data);
 	Set("glyf", glyf.Data);
 	return *this;
+}
+
+TestFontBuilder& TestFontBuilder::SetEmptyGlyphs(uint16_t count)
+{
+	std::vector<std::vector<uint8_t>> glyphs(count);
+	glyphs[0] = EncodeSimpleGlyph({ { { 0, 0 }, { 0, 500 }, { 500, 500 }, { 500, 0 } } });
+	SetGlyphs(glyphs);
+	return SetMetrics({ { 500, 0 } }, std::vector<int16_t>(count - 1, 0));
+}
+
+TestFontBuilder& TestFontBuilder::SetCMap(const std::vector<TestCMapSubtable>& subtables)
+{
+	return Set("cmap", EncodeCMap(subtables));
 }
 
 TestFontBuilder& TestFontBuilder::SetMetrics(const std::vector<std::pair<uint16_t, int16_t>>& metrics, const std::vector<int16_t>& extraBearings)

@@ -2,12 +2,29 @@
 
 #include "VeltrinWidgets/Core/TrueTypeFont.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+// The statement must fail with a runtime error of exactly this message.
+#define EXPECT_FONT_ERROR(statement, message) \
+	do \
+	{ \
+		try \
+		{ \
+			statement; \
+			ADD_FAILURE() << "no error; expected \"" << (message) << "\""; \
+		} \
+		catch (const std::runtime_error& e) \
+		{ \
+			EXPECT_EQ(std::string(e.what()), std::string(message)); \
+		} \
+	} while (0)
 
 // Big-endian byte building for font fixtures.
 class TestFontBytes
@@ -65,7 +82,7 @@ struct TestCMapSegment
 	uint16_t delta;
 	std::vector<uint16_t> glyphs; // non-empty: the segment maps through the glyph array
 };
-// Format 4; a final 0xFFFF segment is added.
+// Format 4; a final 0xFFFF segment is added unless the last segment ends at 0xFFFF.
 std::vector<uint8_t> EncodeCMapFormat4(const std::vector<TestCMapSegment>& segments);
 // Format 12 or 13 from groups {first, last, glyph}.
 std::vector<uint8_t> EncodeCMapGroups(uint16_t format, const std::vector<CharacterMapGroup>& groups);
@@ -80,6 +97,9 @@ public:
 	TestFontBuilder& Set(const char* tag, std::vector<uint8_t> bytes);
 	TestFontBuilder& Remove(const char* tag);
 	TestFontBuilder& SetGlyphs(const std::vector<std::vector<uint8_t>>& glyphs, bool longOffsets = false);
+	// Glyph 2 of the default set (a 500-unit square) followed by empty glyphs up to count.
+	TestFontBuilder& SetEmptyGlyphs(uint16_t count);
+	TestFontBuilder& SetCMap(const std::vector<TestCMapSubtable>& subtables);
 	// hmtx with advances and side bearings; hhea and maxp follow.
 	TestFontBuilder& SetMetrics(const std::vector<std::pair<uint16_t, int16_t>>& metrics, const std::vector<int16_t>& extraBearings = {});
 
