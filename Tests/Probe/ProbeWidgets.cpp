@@ -1,17 +1,24 @@
 #include "Probe.h"
 
+#include "Support/FakeDisplayWindow.h"
 #include "Support/PngFixture.h"
 #include "Utils/SHA1.h"
+#include "VeltrinWidgets/Core/BitmapCanvas.h"
+#include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Core/PngDecoder.h"
 #include "VeltrinWidgets/Core/TrueTypeFont.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 // Options after the positional arguments: "--name value" pairs.
 static std::string ProbeOption(const std::vector<std::string>& args, const std::string& name, const std::string& fallback = {})
@@ -161,10 +168,266 @@ static ProbeCommands GetImageProbeCommands()
 	};
 }
 
+namespace
+{
+	const char* const CanvasRenderUsage =
+		"SCENE OUT.ppm\n"
+		"      draws a scene on the software canvas and writes it as a binary PPM (alpha dropped).\n"
+		"      One command per line, numbers separated by spaces, '#' starts a comment:\n"
+		"        size W H [SCALE]               window pixel size and dpi scale (default 32 32 1), before begin\n"
+		"        begin R G B A                  starts the frame with a background (else opaque black)\n"
+		"        fill X Y W H R G B A           FillRect; colours are floats 0..1, premultiplied\n"
+		"        line X0 Y0 X1 Y1 R G B A       Line\n"
+		"        image NAME W H AARRGGBB...     defines an image of W x H hexadecimal pixels, rows from the top\n"
+		"        draw NAME X Y                  DrawImage at its natural size\n"
+		"        draw NAME X Y W H              DrawImage stretched onto the box\n"
+		"        draw NAME X Y W H SX SY SW SH  DrawImage of the texel rectangle SX SY SW SH onto the box\n"
+		"        clip X Y W H | unclip          PushClip | PopClip\n"
+		"        origin X Y                     SetOrigin\n"
+		"      Positions and sizes are in units.";
+
+	// Scene files are outside input: sizes are bounded so a scene cannot ask for unbounded memory.
+	constexpr int MaxScenePixels = 1 << 24;
+	constexpr int MaxSceneSide = 16384;
+
+	class SceneRenderer
+	{
+	public:
+		void Run(const std::string& scenePath, const std::string& outPath)
+		{
+			std::ifstream in(scenePath);
+			if (!in)
+				throw std::runtime_error("Could not open scene " + scenePath);
+			std::string line;
+			while (std::getline(in, line))
+			{
+				LineNumber++;
+				size_t comment = line.find('#');
+				if (comment != std::string::npos)
+					line.resize(comment);
+				std::istringstream words(line);
+				std::vector<std::string> args;
+				for (std::string word; words >> word;)
+					args.push_back(word);
+				if (!args.empty())
+					Execute(args);
+			}
+			BeginOnce();
+			Canvas.End();
+			WritePpm(outPath);
+		}
+
+	private:
+		[[noreturn]] void Fail(const std::string& message) const
+		{
+			throw std::runtime_error("scene line " + std::to_string(LineNumber) + ": " + message);
+		}
+
+		double Number(const std::string& text) const
+		{
+			size_t used = 0;
+			double value = 0.0;
+			try
+			{
+				value = std::stod(text, &used);
+			}
+			catch (const std::exception&)
+			{
+				used = 0;
+			}
+			if (used != text.size())
+				Fail("not a number: " + text);
+			return value;
+		}
+
+		int Int(const std::string& text, int low, int high) const
+		{
+			double value = Number(text);
+			if (!(value >= low && value <= high) || value != double(int(value)))
+				Fail("expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ": " + text);
+			return int(value);
+		}
+
+		std::vector<double> Numbers(const std::vector<std::string>& args, size_t first, size_t count) const
+		{
+			if (args.size() != first + count)
+				Fail(args[0] + " takes " + std::to_string(count) + " numbers");
+			std::vector<double> values;
+			for (size_t i = first; i < args.size(); i++)
+				values.push_back(Number(args[i]));
+			return values;
+		}
+
+		static Colorf ColorAt(const std::vector<double>& v, size_t i)
+		{
+			return Colorf(float(v[i]), float(v[i + 1]), float(v[i + 2]), float(v[i + 3]));
+		}
+
+		void BeginOnce(const Colorf& background = Colorf(0.0f, 0.0f, 0.0f, 1.0f))
+		{
+			if (Begun)
+				return;
+			Canvas.Attach(&Window);
+			Canvas.Begin(background);
+			Begun = true;
+		}
+
+		const std::shared_ptr<Image>& FindImage(const std::string& name) const
+		{
+			auto it = Images.find(name);
+			if (it == Images.end())
+				Fail("no image named " + name);
+			return it->second;
+		}
+
+		void Execute(const std::vector<std::string>& args)
+		{
+			const std::string& word = args[0];
+			if (word == "size")
+			{
+				if (Begun)
+					Fail("size must come before begin and drawing");
+				if (args.size() != 3 && args.size() != 4)
+					Fail("size takes W H [SCALE]");
+				Window.Width = Int(args[1], 1, MaxSceneSide);
+				Window.Height = Int(args[2], 1, MaxSceneSide);
+				if (int64_t(Window.Width) * Window.Height > MaxScenePixels)
+					Fail("the canvas is too large");
+				Window.DpiScale = args.size() == 4 ? Number(args[3]) : 1.0;
+				if (!(Window.DpiScale > 0.0 && Window.DpiScale <= 16.0))
+					Fail("the scale must be above 0 and at most 16");
+			}
+			else if (word == "begin")
+			{
+				if (Begun)
+					Fail("begin comes once, before drawing");
+				BeginOnce(ColorAt(Numbers(args, 1, 4), 0));
+			}
+			else if (word == "fill")
+			{
+				std::vector<double> v = Numbers(args, 1, 8);
+				BeginOnce();
+				Canvas.FillRect(Rect(v[0], v[1], v[2], v[3]), ColorAt(v, 4));
+			}
+			else if (word == "line")
+			{
+				std::vector<double> v = Numbers(args, 1, 8);
+				BeginOnce();
+				Canvas.Line(Point(v[0], v[1]), Point(v[2], v[3]), ColorAt(v, 4));
+			}
+			else if (word == "image")
+			{
+				DefineImage(args);
+			}
+			else if (word == "draw")
+			{
+				if (args.size() != 4 && args.size() != 6 && args.size() != 10)
+					Fail("draw takes NAME X Y [W H [SX SY SW SH]]");
+				const std::shared_ptr<Image>& image = FindImage(args[1]);
+				std::vector<double> v = Numbers(args, 2, args.size() - 2);
+				BeginOnce();
+				if (v.size() == 2)
+					Canvas.DrawImage(image, Point(v[0], v[1]));
+				else if (v.size() == 4)
+					Canvas.DrawImage(image, Rect(v[0], v[1], v[2], v[3]));
+				else
+					Canvas.DrawImage(image, Rect(v[4], v[5], v[6], v[7]), Rect(v[0], v[1], v[2], v[3]));
+			}
+			else if (word == "clip")
+			{
+				std::vector<double> v = Numbers(args, 1, 4);
+				Canvas.PushClip(Rect(v[0], v[1], v[2], v[3]));
+			}
+			else if (word == "unclip")
+			{
+				Numbers(args, 1, 0);
+				if (Canvas.GetClipStack().empty())
+					Fail("unclip without clip");
+				Canvas.PopClip();
+			}
+			else if (word == "origin")
+			{
+				std::vector<double> v = Numbers(args, 1, 2);
+				Canvas.SetOrigin(Point(v[0], v[1]));
+			}
+			else
+			{
+				Fail("unknown command " + word);
+			}
+		}
+
+		void DefineImage(const std::vector<std::string>& args)
+		{
+			if (args.size() < 4)
+				Fail("image takes NAME W H and the pixels");
+			int width = Int(args[2], 1, MaxSceneSide);
+			int height = Int(args[3], 1, MaxSceneSide);
+			if (int64_t(width) * height > MaxScenePixels || args.size() - 4 != size_t(width) * size_t(height))
+				Fail("image " + args[1] + " needs exactly " + std::to_string(int64_t(width) * height) + " pixels");
+			std::vector<uint32_t> pixels;
+			for (size_t i = 4; i < args.size(); i++)
+			{
+				size_t used = 0;
+				unsigned long value = 0;
+				try
+				{
+					value = std::stoul(args[i], &used, 16);
+				}
+				catch (const std::exception&)
+				{
+					used = 0;
+				}
+				if (used != args[i].size() || value > 0xFFFFFFFFul)
+					Fail("not a pixel AARRGGBB: " + args[i]);
+				pixels.push_back(uint32_t(value));
+			}
+			Images[args[1]] = Image::Create(width, height, ImageFormat::B8G8R8A8, pixels.data());
+		}
+
+		void WritePpm(const std::string& path) const
+		{
+			std::ofstream out(path, std::ios::binary);
+			out << "P6\n" << Window.PresentedWidth << " " << Window.PresentedHeight << "\n255\n";
+			std::string rgb;
+			rgb.reserve(Window.Presented.size() * 3);
+			for (uint32_t p : Window.Presented)
+			{
+				rgb.push_back(char(p >> 16 & 0xFF));
+				rgb.push_back(char(p >> 8 & 0xFF));
+				rgb.push_back(char(p & 0xFF));
+			}
+			out.write(rgb.data(), std::streamsize(rgb.size()));
+			if (!out)
+				throw std::runtime_error("Could not write " + path);
+		}
+
+		FakeDisplayWindow Window{ 32, 32, 1.0 };
+		BitmapCanvas Canvas;
+		std::map<std::string, std::shared_ptr<Image>> Images;
+		bool Begun = false;
+		int LineNumber = 0;
+	};
+
+	int CanvasRender(const std::vector<std::string>& args)
+	{
+		if (args.size() != 2)
+			ProbeUsageError("usage: canvas-render SCENE OUT.ppm");
+		SceneRenderer().Run(args[0], args[1]);
+		return 0;
+	}
+}
+
+static ProbeCommands GetCanvasProbeCommands()
+{
+	return {
+		{ "canvas-render", CanvasRenderUsage, CanvasRender },
+	};
+}
+
 ProbeCommands GetWidgetsProbeCommands()
 {
 	ProbeCommands commands;
-	for (auto group : { GetFontProbeCommands, GetImageProbeCommands })
+	for (auto group : { GetFontProbeCommands, GetImageProbeCommands, GetCanvasProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			commands.push_back(std::move(command));
