@@ -190,6 +190,14 @@ TEST(CanvasBitmapTest, DrawTileSamplesBilinearlyWithEdgeClamping)
 		EXPECT_EQ(g.At(0, 1), 0xFF7F7F7Fu); // (64 * 255 + 63) >> 7
 		EXPECT_EQ(g.At(1, 1), 0xFF203850u);
 
+		// Magnified, the texels ramp evenly; in front of the first texel centre only it is sampled.
+		Fixture r(8, 1, Black, scalar);
+		auto ramp = r.Texture(2, 1, { 0xFF000000, 0xFFFFFFFF });
+		r.Canvas.DrawTile(ramp.get(), 0, 0, 8, 1, 0, 0, 2, 1, White);
+		const int expected[8] = { 0, 0, 32, 96, 159, 223, 255, 255 };
+		for (int x = 0; x < 8; x++)
+			EXPECT_EQ(r.At(x, 0), 0xFF000000u | uint32_t(expected[x]) * 0x010101u) << x;
+
 		// The tint multiplies the sample, and the result is blended by its alpha: a half-transparent
 		// white texel over black gives (255 * 129 + 127) >> 8 for the colour (alpha 128 widened to 129)
 		// and (128 * 129 + 255 * 127 + 127) >> 8 for alpha.

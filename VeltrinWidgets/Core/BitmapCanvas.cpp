@@ -140,10 +140,12 @@ namespace
 		return out;
 	}
 
-	// Source row or column index of a position: int(f) and the next one, both clamped to the texture.
+	// Source row or column index of a position: floor(f) and the next one, both clamped to the texture.
+	// The floor, not int(), matches the weights: in front of the first texel (f between -1 and 0) both
+	// indices clamp to it, instead of mixing in the second texel by the wrong fraction.
 	void TexelPair(float f, int size, int& first, int& second)
 	{
-		int i = TruncToInt(f);
+		int i = TruncToInt(std::floor(f));
 		first = std::clamp(i, 0, size - 1);
 		second = std::clamp(i + 1, 0, size - 1);
 	}
