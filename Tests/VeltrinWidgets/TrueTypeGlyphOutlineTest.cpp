@@ -29,6 +29,18 @@ namespace
 		}
 	}
 
+	// Built by a function: GCC 12 misreads vectors brace-initialised inside aggregates.
+	TestGlyphComponent Component(uint16_t flags, uint16_t glyph, int arg1, int arg2, std::initializer_list<uint16_t> transform)
+	{
+		TestGlyphComponent component;
+		component.flags = flags;
+		component.glyph = glyph;
+		component.arg1 = arg1;
+		component.arg2 = arg2;
+		component.transform = transform;
+		return component;
+	}
+
 	const std::vector<uint8_t> Triangle = EncodeSimpleGlyph({ { { 0, 0 }, { 10, 20, false }, { 20, 0 } } });
 	const std::vector<uint8_t> Segment = EncodeSimpleGlyph({ { { 1, 0 }, { 0, 1 } } });
 }
@@ -63,13 +75,13 @@ TEST(TrueTypeGlyphOutline, PlacesAndTransformsComponents)
 		std::vector<TrueTypeGlyphPoint> points; // the segment (1, 0)-(0, 1) after placement
 	};
 	const uint16_t words = 0x0001, xy = 0x0002, scale = 0x0008, twoByTwo = 0x0080, scaledOffset = 0x0800;
-	const Case cases[] = {
-		{ "plain offset", { words | xy, 2, 100, -5, {} }, { { 101, -5 }, { 100, -4 } } },
-		{ "byte offsets are signed", { xy, 2, (uint8_t)-3, 4, {} }, { { -2, 4 }, { -3, 5 } } },
-		{ "scale 0.5, then the offset", { words | xy | scale, 2, 100, 0, { 0x2000 } }, { { 100.5f, 0 }, { 100, 0.5f } } },
-		{ "two by two in file order", { words | xy | twoByTwo, 2, 0, 0, { 0x0000, 0x4000, 0xC000, 0x0000 } }, { { 0, 1 }, { -1, 0 } } },
-		{ "scaled offset without a transform", { words | xy | scaledOffset, 2, 7, 8, {} }, { { 8, 8 }, { 7, 9 } } },
-		{ "scaled offset", { words | xy | scale | scaledOffset, 2, 100, 0, { 0x2000 } }, { { 50.5f, 0 }, { 50, 0.5f } } },
+	const std::vector<Case> cases = {
+		{ "plain offset", Component(words | xy, 2, 100, -5, {}), { { 101, -5 }, { 100, -4 } } },
+		{ "byte offsets are signed", Component(xy, 2, (uint8_t)-3, 4, {}), { { -2, 4 }, { -3, 5 } } },
+		{ "scale 0.5, then the offset", Component(words | xy | scale, 2, 100, 0, { 0x2000 }), { { 100.5f, 0 }, { 100, 0.5f } } },
+		{ "two by two in file order", Component(words | xy | twoByTwo, 2, 0, 0, { 0x0000, 0x4000, 0xC000, 0x0000 }), { { 0, 1 }, { -1, 0 } } },
+		{ "scaled offset without a transform", Component(words | xy | scaledOffset, 2, 7, 8, {}), { { 8, 8 }, { 7, 9 } } },
+		{ "scaled offset", Component(words | xy | scale | scaledOffset, 2, 100, 0, { 0x2000 }), { { 50.5f, 0 }, { 50, 0.5f } } },
 	};
 	for (const Case& c : cases)
 	{

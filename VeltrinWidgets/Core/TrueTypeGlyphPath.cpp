@@ -99,7 +99,7 @@ PathFillRasterizer::PathFillRasterizer(int32_t width, int32_t height) : Width(wi
 	SubSampleWidth = (width + TileSize - 1) / TileSize * BandSubScanlines;
 	SubScanlineCount = (height + TileSize - 1) / TileSize * BandSubScanlines;
 	CrossingCounts.resize(SubScanlineCount);
-	CrossingStore.resize((size_t)SubScanlineCount * CrossingCapacity);
+	CrossingStore.reset(new Crossing[(size_t)SubScanlineCount * CrossingCapacity]);
 	FirstTouched = SubScanlineCount;
 	EndTouched = 0;
 }
@@ -146,7 +146,7 @@ void PathFillRasterizer::AddCrossing(int32_t line, Crossing crossing)
 {
 	if (CrossingCounts[line] == CrossingCapacity)
 		GrowCrossingLists();
-	Crossing* list = CrossingStore.data() + (size_t)line * CrossingCapacity;
+	Crossing* list = CrossingStore.get() + (size_t)line * CrossingCapacity;
 	size_t k = CrossingCounts[line]++;
 	while (k > 0 && list[k - 1].x >= crossing.x)
 	{
@@ -159,9 +159,9 @@ void PathFillRasterizer::AddCrossing(int32_t line, Crossing crossing)
 void PathFillRasterizer::GrowCrossingLists()
 {
 	size_t capacity = CrossingCapacity * 2;
-	std::vector<Crossing> store((size_t)SubScanlineCount * capacity);
+	std::unique_ptr<Crossing[]> store(new Crossing[(size_t)SubScanlineCount * capacity]);
 	for (size_t line = 0; line < (size_t)SubScanlineCount; line++)
-		std::copy_n(CrossingStore.data() + line * CrossingCapacity, CrossingCounts[line], store.data() + line * capacity);
+		std::copy_n(CrossingStore.get() + line * CrossingCapacity, CrossingCounts[line], store.get() + line * capacity);
 	CrossingStore = std::move(store);
 	CrossingCapacity = capacity;
 }
@@ -217,7 +217,7 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 		{
 			SpanIterator& it = Spans[k];
 			it = SpanIterator();
-			it.crossings = CrossingStore.data() + (size_t)(b + k) * CrossingCapacity;
+			it.crossings = CrossingStore.get() + (size_t)(b + k) * CrossingCapacity;
 			it.crossingCount = CrossingCounts[b + k];
 			it.fillRule = fillRule;
 			NextSpan(it);

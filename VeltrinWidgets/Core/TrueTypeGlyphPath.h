@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct GlyphPathPoint
@@ -104,7 +105,7 @@ private:
 	// One sorted crossing list per sub-scanline, kept in one block: list i holds
 	// CrossingCounts[i] entries from CrossingStore[i * CrossingCapacity]. The capacity doubles
 	// when a list fills, so no list needs an allocation of its own.
-	std::vector<Crossing> CrossingStore;
+	std::unique_ptr<Crossing[]> CrossingStore; // entries past a list's count are never read
 	std::vector<uint32_t> CrossingCounts;
 	size_t CrossingCapacity = 8;
 	int32_t FirstTouched;
