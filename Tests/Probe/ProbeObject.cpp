@@ -1,6 +1,78 @@
 #include "Probe.h"
 
+#include "Launcher/GameLaunchInfo.h"
+#include "UObject/UClass.h"
+#include "UObject/UProperty.h"
+#include "UObject/UStruct.h"
+#include "Utils/GC.h"
+#include "Utils/StrUtil.h"
+
+#include <cstdio>
+#include <iostream>
+
+// object-layout BUILD: the built-in properties of the root class for a game build, with their offsets,
+// then the block's size and alignment.
+static int ObjectLayout(const std::vector<std::string>& args)
+{
+	if (args.size() != 1)
+		ProbeUsageError("usage: object-layout default|gt469|gu227k");
+	GameLaunchInfo info;
+	if (args[0] == "gt469")
+	{
+		info.GameName = "UnrealTournament";
+		info.EngineVersion = info.BuildVersion = 469;
+	}
+	else if (args[0] == "gu227k")
+	{
+		info.GameName = "Unreal";
+		info.EngineVersion = info.BuildVersion = 227;
+		info.SubVersion = 11;
+	}
+	else if (args[0] != "default")
+	{
+		ProbeUsageError("unknown build: " + args[0]);
+	}
+	GameLaunchInfo::SetRunning(info);
+
+	UClass* object = GC::New<UClass>(NameString("Object"), nullptr, ObjectFlags::NoFlags);
+	for (UProperty* prop : object->Properties)
+		std::cout << prop->Name.ToString() << " " << prop->DataOffset << std::endl;
+	std::cout << "size " << object->StructSize << " alignment " << object->Alignment << std::endl;
+	return 0;
+}
+
+// bool-layout COUNT: lays out COUNT consecutive bool properties and prints each one's word offset and bit mask.
+static int BoolLayout(const std::vector<std::string>& args)
+{
+	if (args.size() != 1)
+		ProbeUsageError("usage: bool-layout COUNT");
+	int count = ParseInt(args[0]);
+	if (count < 0 || count > 4096)
+		ProbeUsageError("COUNT must be 0 to 4096");
+
+	UStruct* layout = GC::New<UStruct>(NameString("Bools"), nullptr, ObjectFlags::NoFlags);
+	UField* previous = nullptr;
+	for (int i = 0; i < count; i++)
+	{
+		UBoolProperty* prop = GC::New<UBoolProperty>(NameString("b" + std::to_string(i)), nullptr, ObjectFlags::NoFlags);
+		(previous ? previous->Next : layout->Children) = prop;
+		previous = prop;
+	}
+	layout->LayoutProperties();
+	for (UProperty* prop : layout->Properties)
+	{
+		char mask[16];
+		std::snprintf(mask, sizeof(mask), "0x%08x", prop->BitfieldMask);
+		std::cout << "offset " << prop->DataOffset << " mask " << mask << std::endl;
+	}
+	std::cout << "size " << layout->StructSize << " alignment " << layout->Alignment << std::endl;
+	return 0;
+}
+
 ProbeCommands GetObjectProbeCommands()
 {
-	return {};
+	return {
+		{ "object-layout", "default|gt469|gu227k", ObjectLayout },
+		{ "bool-layout", "COUNT", BoolLayout },
+	};
 }

@@ -1,0 +1,140 @@
+#include "ObjectTestSupport.h"
+
+#include <cstdint>
+
+namespace
+{
+	// A base class with a health and a name, and a derived class adding a long text and a bool.
+	struct DefaultsFixture
+	{
+		DefaultsFixture()
+		{
+			Base = MakeClass("Base", nullptr, { Health, Tag });
+			Derived = MakeClass("Derived", Base, { Text, Flag });
+		}
+
+		UIntProperty* Health = NewProperty<UIntProperty>("Health");
+		UNameProperty* Tag = NewProperty<UNameProperty>("Tag");
+		UStrProperty* Text = NewProperty<UStrProperty>("Text");
+		UBoolProperty* Flag = NewProperty<UBoolProperty>("bFlag");
+		UClass* Base = nullptr;
+		UClass* Derived = nullptr;
+	};
+
+	const std::string LongText = "a text long enough to live on the heap, not inside the string";
+}
+
+TEST(PropertyData, ClassDefaultsStartFromTheBaseAndObjectsFromTheirClass)
+{
+	DefaultsFixture f;
+	f.Base->SetInt(NameString("Health"), 100);
+	f.Base->SetName(NameString("Tag"), NameString("Hero"));
+	// Rebuilding the derived defaults now copies what the base holds.
+	f.Derived->PropertyData.Init(f.Derived);
+	EXPECT_EQ(f.Derived->GetInt(NameString("Health")), 100);
+	EXPECT_EQ(f.Derived->GetName(NameString("Tag")).ToString(), "Hero");
+	EXPECT_EQ(f.Derived->GetString(NameString("Text")), "");
+	EXPECT_FALSE(f.Derived->GetBool(NameString("bFlag")));
+
+	f.Derived->SetString(NameString("Text"), LongText);
+	f.Derived->SetBool(NameString("bFlag"), true);
+	UObject* object = MakeObject(f.Derived);
+	EXPECT_EQ(object->PropertyData.Layout, f.Derived);
+	EXPECT_EQ(object->PropertyData.Size, f.Derived->StructSize);
+	EXPECT_EQ(object->GetInt(NameString("Health")), 100);
+	EXPECT_EQ(object->GetString(NameString("Text")), LongText);
+	EXPECT_TRUE(object->GetBool(NameString("bFlag")));
+
+	// The copy is deep: changing the object leaves the defaults alone.
+	object->SetString(NameString("Text"), "changed");
+	EXPECT_EQ(f.Derived->GetString(NameString("Text")), LongText);
+}
+
+TEST(PropertyData, AnObjectNeedsItsClassDefaults)
+{
+	UIntProperty* value = NewProperty<UIntProperty>("Value");
+	UClass* cls = NewField<UClass>("NoDefaults");
+	SetChildren(cls, { value });
+	cls->LayoutProperties();
+	UObject* object = GC::New<UObject>(NameString("Thing"), cls, ObjectFlags::NoFlags);
+	EXPECT_EQ(ErrorOf([&] { object->PropertyData.Init(cls); }), "Property offset out of bounds!");
+	EXPECT_EQ(object->PropertyData.Data, nullptr);
+	EXPECT_EQ(object->PropertyData.Size, 0u);
+}
+
+TEST(PropertyData, ReleasingOrRebuildingDestroysEveryValue)
+{
+	RawProperty::Alive = 0;
+	RawProperty* raw = NewRawProperty("Raw", 6, 4, 3);
+	UStrProperty* text = NewProperty<UStrProperty>("Text", 2);
+	UClass* cls = MakeClass("Owner", nullptr, { raw, text });
+	EXPECT_EQ(RawProperty::Alive, 3);
+	for (int i = 0; i < 2; i++)
+		*static_cast<std::string*>(cls->PropertyData.ValuePtr(text, i)) = LongText;
+	{
+		PropertyData block;
+		block.Init(cls);
+		EXPECT_EQ(RawProperty::Alive, 6);
+		block.Init(cls);
+		EXPECT_EQ(RawProperty::Alive, 6);
+		EXPECT_EQ(*static_cast<std::string*>(block.ValuePtr(text, 1)), LongText);
+	}
+	EXPECT_EQ(RawProperty::Alive, 3);
+	cls->PropertyData.Release();
+	EXPECT_EQ(RawProperty::Alive, 0);
+	EXPECT_EQ(cls->PropertyData.Layout, nullptr);
+	// The strings' memory is gone with them; LeakSanitizer checks this at exit.
+}
+
+TEST(PropertyData, BlocksAreAlignedToTheirStruct)
+{
+	RawProperty* wide = NewRawProperty("Wide", 16, 16);
+	UClass* cls = MakeClass("Wide", nullptr, { NewProperty<UByteProperty>("B"), wide });
+	EXPECT_EQ(wide->DataOffset, 16u);
+	EXPECT_EQ(reinterpret_cast<uintptr_t>(cls->PropertyData.Data) % 16, 0u);
+	UClass* small = MakeClass("Small", nullptr, { NewProperty<UByteProperty>("B") });
+	EXPECT_EQ(reinterpret_cast<uintptr_t>(small->PropertyData.Data) % 8, 0u);
+	EXPECT_EQ(small->PropertyData.Size, 1u);
+}
+
+TEST(PropertyData, EveryAccessChecksTheWholeElement)
+{
+	UIntProperty* pair = NewProperty<UIntProperty>("Pair", 2);
+	UByteProperty* last = NewProperty<UByteProperty>("Last");
+	UClass* cls = MakeClass("Checked", nullptr, { pair, last });
+	PropertyData& block = cls->PropertyData;
+	ASSERT_EQ(block.Size, 9u);
+	EXPECT_EQ(block.ValuePtr(pair, 1), static_cast<uint8_t*>(block.Data) + 4);
+	EXPECT_EQ(block.ValuePtr(last), static_cast<uint8_t*>(block.Data) + 8);
+
+	struct Case
+	{
+		const char* What;
+		size_t Offset;
+		size_t Index;
+	};
+	const Case cases[] = {
+		{ "index past the elements", 0, 2 },
+		{ "offset at the end", 9, 0 },
+		{ "value running past the end", 6, 0 },
+		{ "element running past the end", 4, 1 },
+		{ "offset with every bit set", ~size_t(0), 0 },
+	};
+	UIntProperty* probe = NewProperty<UIntProperty>("Probe", 2);
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.What);
+		probe->DataOffset = c.Offset;
+		EXPECT_EQ(ErrorOf([&] { block.ValuePtr(probe, c.Index); }), "Property offset out of bounds!");
+	}
+	EXPECT_EQ(ErrorOf([&] { block.RangePtr(8, 2); }), "Property offset out of bounds!");
+	EXPECT_EQ(ErrorOf([&] { PropertyData().RangePtr(0, 0); }), "Property offset out of bounds!");
+
+	// A layout whose offsets do not fit its size builds nothing.
+	last->DataOffset = 8;
+	cls->StructSize = 8;
+	PropertyData broken;
+	EXPECT_EQ(ErrorOf([&] { broken.Init(cls); }), "Property offset out of bounds!");
+	EXPECT_EQ(broken.Data, nullptr);
+	EXPECT_EQ(broken.Layout, nullptr);
+}

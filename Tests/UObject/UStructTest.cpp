@@ -1,0 +1,218 @@
+#include "ObjectTestSupport.h"
+
+#include "VM/ExpressionValue.h"
+
+#include <vector>
+
+TEST(UStructLayout, BoolsPackThirtyTwoToAWord)
+{
+	std::vector<UBoolProperty*> bools;
+	UStruct* s = NewField<UStruct>("Flags");
+	UField* previous = nullptr;
+	for (int i = 0; i < 33; i++)
+	{
+		UBoolProperty* b = NewProperty<UBoolProperty>("b" + std::to_string(i));
+		bools.push_back(b);
+		(previous ? previous->Next : s->Children) = b;
+		previous = b;
+	}
+	s->LayoutProperties();
+
+	for (int i = 0; i < 32; i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(bools[i]->DataOffset, 0u);
+		EXPECT_EQ(bools[i]->BitfieldMask, uint32_t(1) << i);
+	}
+	EXPECT_EQ(bools[32]->DataOffset, 4u);
+	EXPECT_EQ(bools[32]->BitfieldMask, 1u);
+	EXPECT_EQ(s->StructSize, 8u);
+	EXPECT_EQ(s->Alignment, 4u);
+	EXPECT_EQ(s->Properties.size(), 33u);
+}
+
+TEST(UStructLayout, BoolsShareAWordAcrossConstantsAndEnumsOnly)
+{
+	struct Case
+	{
+		const char* Between;
+		bool Shares;
+	};
+	const Case cases[] = { { "const", true }, { "enum", true }, { "int", false }, { "struct", false } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Between);
+		std::string between = c.Between;
+		UField* middle = between == "const" ? static_cast<UField*>(NewField<UConst>("C"))
+			: between == "enum"             ? static_cast<UField*>(NewField<UEnum>("E"))
+			: between == "int"              ? static_cast<UField*>(NewProperty<UIntProperty>("I"))
+			                                : static_cast<UField*>(NewField<UStruct>("Nested"));
+		UBoolProperty* first = NewProperty<UBoolProperty>("A");
+		UBoolProperty* second = NewProperty<UBoolProperty>("B");
+		UStruct* s = MakeStruct("S", { first, middle, second });
+
+		EXPECT_EQ(first->DataOffset, 0u);
+		if (c.Shares)
+		{
+			EXPECT_EQ(second->DataOffset, 0u);
+			EXPECT_EQ(second->BitfieldMask, 2u);
+			EXPECT_EQ(s->StructSize, 4u);
+		}
+		else
+		{
+			EXPECT_EQ(second->DataOffset, between == "int" ? 8u : 4u);
+			EXPECT_EQ(second->BitfieldMask, 1u);
+		}
+		if (between == "struct")
+		{
+			EXPECT_EQ(static_cast<UStruct*>(middle)->OuterStruct, s);
+		}
+	}
+}
+
+TEST(UStructLayout, ArrayElementsAreSpacedByTheirStride)
+{
+	RawProperty* twelve = NewRawProperty("Twelve", 12, 4, 3);
+	UStruct* a = MakeStruct("A", { twelve });
+	EXPECT_EQ(a->StructSize, 36u);
+
+	// 6-byte elements with alignment 4 lie 8 bytes apart; the last one is not padded.
+	RawProperty* six = NewRawProperty("Six", 6, 4, 3);
+	UIntProperty* after = NewProperty<UIntProperty>("After");
+	UByteProperty* byte = NewProperty<UByteProperty>("Byte");
+	UStruct* b = MakeStruct("B", { byte, six, after });
+	EXPECT_EQ(six->DataOffset, 4u);
+	EXPECT_EQ(six->GetElementStride(), 8u);
+	EXPECT_EQ(six->GetValueExtent(), 22u);
+	EXPECT_EQ(after->DataOffset, 28u);
+	EXPECT_EQ(b->StructSize, 32u);
+	EXPECT_EQ(b->Alignment, 4u);
+}
+
+TEST(UStructLayout, DerivedStructsFollowTheirBaseButFunctionsStartAtZero)
+{
+	UIntProperty* baseInt = NewProperty<UIntProperty>("X");
+	UStruct* base = MakeStruct("Base", { baseInt });
+	UNameProperty* own = NewProperty<UNameProperty>("N");
+	UStruct* derived = MakeStruct("Derived", { own }, base);
+	EXPECT_EQ(own->DataOffset, 4u);
+	EXPECT_EQ(derived->StructSize, 12u);
+	ASSERT_EQ(derived->Properties.size(), 2u);
+	EXPECT_EQ(derived->Properties[0], baseInt);
+	EXPECT_EQ(derived->Properties[1], own);
+
+	// The base can also come from the declaration's SuperField.
+	UIntProperty* viaSuper = NewProperty<UIntProperty>("Y");
+	UStruct* fromSuper = NewField<UStruct>("FromSuper");
+	fromSuper->SuperField = base;
+	SetChildren(fromSuper, { viaSuper });
+	fromSuper->LayoutProperties();
+	EXPECT_EQ(fromSuper->BaseStruct, base);
+	EXPECT_EQ(viaSuper->DataOffset, 4u);
+
+	UFloatProperty* parm = NewProperty<UFloatProperty>("Parm");
+	UFunction* overriding = MakeStruct<UFunction>("Override", { parm }, base);
+	EXPECT_EQ(parm->DataOffset, 0u);
+	EXPECT_EQ(overriding->Properties.size(), 1u);
+
+	UStruct* empty = MakeStruct("Empty", {});
+	EXPECT_EQ(empty->StructSize, 0u);
+	EXPECT_EQ(empty->Alignment, 1u);
+	UStruct* emptyDerived = MakeStruct("EmptyDerived", {}, derived);
+	EXPECT_EQ(emptyDerived->StructSize, 12u);
+	EXPECT_EQ(emptyDerived->Alignment, 4u);
+}
+
+TEST(UStructLayout, RejectsDeclarationsThatWouldWrapTheLayout)
+{
+	struct Case
+	{
+		const char* Name;
+		std::function<UField*()> Make;
+		std::string Error;
+	};
+	const Case cases[] = {
+		{ "zero", [] { return NewProperty<UIntProperty>("Zero", 0); }, "Property Zero has an invalid array dimension 0" },
+		{ "negative", [] { return NewProperty<UIntProperty>("Neg", -1); }, "Property Neg has an invalid array dimension -1" },
+		{ "huge", [] { return NewProperty<UIntProperty>("Huge", UProperty::MaxArrayDim + 1); },
+			"Property Huge has an invalid array dimension 65537" },
+		{ "bool zero", [] { return NewProperty<UBoolProperty>("B", 0); }, "Property B has an invalid array dimension 0" },
+		{ "bool array", [] { return NewProperty<UBoolProperty>("B", 2); }, "Bool properties with ArrayDimension larger than 1 not supported" },
+		{ "too large", [] { return NewRawProperty("Big", 1 << 20, 4, 65536); }, "The property block of S is too large" },
+		{ "bad alignment", [] { return NewRawProperty("Odd", 4, 3); }, "Property Odd has an invalid alignment 3" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		UStruct* s = NewField<UStruct>("S");
+		SetChildren(s, { NewProperty<UIntProperty>("First"), c.Make() });
+		EXPECT_EQ(ErrorOf([&] { s->LayoutProperties(); }), c.Error);
+		EXPECT_TRUE(s->Properties.empty());
+		EXPECT_EQ(s->StructSize, 0u);
+	}
+
+	UStruct* cyclic = NewField<UStruct>("Cyclic");
+	UIntProperty* a = NewProperty<UIntProperty>("A");
+	UIntProperty* b = NewProperty<UIntProperty>("B");
+	SetChildren(cyclic, { a, b });
+	b->Next = a;
+	EXPECT_EQ(ErrorOf([&] { cyclic->LayoutProperties(); }), "The member chain of Cyclic runs into itself");
+}
+
+TEST(UStructLayout, RootClassMustMatchItsBuiltInLayout)
+{
+	RunningGameScope game("DeusEx", 1112);
+	auto builtIns = []
+	{
+		UIntProperty* internal = NewProperty<UIntProperty>("ObjectInternal", 6);
+		return std::vector<UField*> { internal, NewProperty<UObjectProperty>("Outer"), NewProperty<UIntProperty>("ObjectFlags"),
+			NewProperty<UNameProperty>("Name"), NewProperty<UClassProperty>("Class") };
+	};
+
+	std::vector<UField*> declared = builtIns();
+	UClass* object = GC::New<UClass>(NameString("Object"), nullptr, ObjectFlags::NoFlags);
+	SetChildren(object, { declared[0], declared[1], declared[2], declared[3], declared[4] });
+	object->LayoutProperties();
+	EXPECT_EQ(object->Properties[0], declared[0]);
+	EXPECT_EQ(object->StructSize, 56u);
+
+	declared = builtIns();
+	UClass* shorter = GC::New<UClass>(NameString("Object"), nullptr, ObjectFlags::NoFlags);
+	SetChildren(shorter, { declared[0], declared[1], declared[2], declared[3] });
+	UProperty* builtInFirst = shorter->Properties[0];
+	EXPECT_EQ(ErrorOf([&] { shorter->LayoutProperties(); }), "UObject unexpected size!");
+	EXPECT_EQ(shorter->Properties[0], builtInFirst);
+}
+
+TEST(UStruct, CompareValuesComparesEveryMember)
+{
+	UIntProperty* number = NewProperty<UIntProperty>("Number", 2);
+	UStrProperty* text = NewProperty<UStrProperty>("Text");
+	UStruct* s = MakeStruct("Pair", { number, text });
+	s->PropertyData.Init(s);
+	PropertyData a, b;
+	a.Init(s);
+	b.Init(s);
+	EXPECT_TRUE(s->CompareValues(a.Data, b.Data));
+
+	*static_cast<std::string*>(a.ValuePtr(text)) = "x";
+	EXPECT_FALSE(s->CompareValues(a.Data, b.Data));
+	*static_cast<std::string*>(b.ValuePtr(text)) = "x";
+	*static_cast<int32_t*>(b.ValuePtr(number, 1)) = 5;
+	EXPECT_FALSE(s->CompareValues(a.Data, b.Data));
+}
+
+TEST(UFunction, NativeLocalsTakeOneScriptValuePerProperty)
+{
+	UFunction* native = MakeStruct<UFunction>("Native",
+		{ NewProperty<UByteProperty>("A"), NewProperty<UStrProperty>("B"), NewProperty<UBoolProperty>("C") });
+	native->UseNativeLocals();
+	EXPECT_EQ(native->Alignment, 8u);
+	EXPECT_EQ(native->StructSize, 3 * ExpressionValueSize);
+	EXPECT_EQ(native->StructSize, 264u);
+	EXPECT_TRUE(native->NativeLocals);
+
+	UFunction* none = MakeStruct<UFunction>("None", {});
+	none->UseNativeLocals();
+	EXPECT_EQ(none->StructSize, 0u);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class UProperty;
+class UStruct;
+
+// Where native code finds one script property of a class: the offset of its value in an object's
+// property data and, for a bool, the bit of its word. An unresolved entry has every offset bit set, so
+// any access through it fails the bounds check.
+struct PropertyDataOffset
+{
+	size_t DataOffset = ~size_t(0);
+	uint32_t BitfieldMask = 1;
+};
+
+// A block of script property values laid out by a struct: an object's values, or a class's defaults
+// (then the layout is the class itself). The block owns its values: releasing or rebuilding it
+// destroys them through their properties, so the layout must outlive the block.
+class PropertyData
+{
+public:
+	PropertyData() = default;
+	~PropertyData() { Release(); }
+	PropertyData(const PropertyData&) = delete;
+	PropertyData& operator=(const PropertyData&) = delete;
+
+	// (Re)builds the block for layout. A class's own block starts from its base class's defaults for the
+	// properties the base has and from each type's default for the rest; any other block starts as a
+	// copy of its layout's own block. A value that does not fit raises "Property offset out of bounds!"
+	// and leaves the block empty.
+	void Init(UStruct* layout);
+
+	// Destroys the values and frees the memory; the block is then empty with no layout.
+	void Release();
+
+	// The address of element index of prop's value. Raises "Property offset out of bounds!" unless the
+	// index is one of the property's elements and the whole element lies inside the block.
+	void* ValuePtr(const UProperty* prop, size_t index = 0) const;
+
+	// The address of size bytes at offset; the same check for a raw range.
+	void* RangePtr(size_t offset, size_t size) const;
+
+	// Whether size bytes at offset lie inside the block (overflow-safe).
+	bool Contains(size_t offset, size_t size) const;
+
+	void* Data = nullptr;
+	size_t Size = 0;
+	UStruct* Layout = nullptr;
+};
+
+// Raises "Property offset out of bounds!".
+[[noreturn]] void ThrowPropertyOffsetOutOfBounds();

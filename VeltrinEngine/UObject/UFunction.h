@@ -1,0 +1,28 @@
+#pragma once
+
+#include "UObject/UStruct.h"
+
+#include <cstdint>
+
+// A script or native function: a struct whose properties are its parameters and locals.
+class UFunction : public UStruct
+{
+public:
+	using UStruct::UStruct;
+
+	static constexpr uint32_t FunctionNet = 0x00000040;    // a replication offset follows the flags
+	static constexpr uint32_t FunctionNative = 0x00000400; // implemented natively
+
+	// A native function's locals are a row of script values, one per property: alignment 8 and a size
+	// of one script value per property; the offsets stay as laid out.
+	void UseNativeLocals();
+
+	uint32_t PreNativeWord = 0;      // old packages only; carried, not used
+	uint32_t NativeIndex = 0;        // the number bytecode calls a native by; 0 when bound by name
+	uint32_t PrePrecedenceByte = 0;  // old packages only; carried, not used
+	uint8_t OperatorPrecedence = 0;
+	uint32_t PostPrecedenceWord = 0; // old packages only; carried, not used
+	uint32_t FunctionFlags = 0;
+	uint16_t ReplicationOffset = 0;
+	UStruct* DeclaringStruct = nullptr; // for a native function, the class or state declaring it
+};

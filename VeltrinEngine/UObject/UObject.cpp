@@ -1,0 +1,318 @@
+#include "UObject/UObject.h"
+
+#include "Package/Package.h"
+#include "UObject/UClass.h"
+#include "UObject/UProperty.h"
+#include "UObject/UState.h"
+#include "Utils/Exception.h"
+#include "VM/Frame.h"
+
+UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), Class(cls), Flags(flags)
+{
+}
+
+UObject::~UObject() = default;
+
+GCHeader* UObject::MarkReferences(GCHeader* markList)
+{
+	markList = GC::Mark(Class, markList);
+	// The block's layout must outlive the block, which destroys its values through it.
+	markList = GC::Mark(PropertyData.Layout, markList);
+	if (PropertyData.Layout)
+	{
+		for (UProperty* prop : PropertyData.Layout->Properties)
+			markList = prop->MarkElements(markList, PropertyData.ValuePtr(prop));
+	}
+	return markList;
+}
+
+void UObject::ThrowCastError(UObject* object, const char* typeName)
+{
+	Exception::Throw("Could not cast object " + object->Name.ToString() + " (class " + object->GetClassName().ToString() + ") to " + typeName);
+}
+
+UProperty* UObject::FindProperty(NameString name) const
+{
+	if (PropertyData.Layout)
+	{
+		for (UProperty* prop : PropertyData.Layout->Properties)
+		{
+			if (prop->Name == name)
+				return prop;
+		}
+	}
+	Exception::Throw("Object Property '" + Name.ToString() + "." + name.ToString() + "' not found");
+}
+
+bool UObject::HasProperty(NameString name) const
+{
+	if (!PropertyData.Layout)
+		return false;
+	for (UProperty* prop : PropertyData.Layout->Properties)
+	{
+		if (prop->Name == name)
+			return true;
+	}
+	return false;
+}
+
+void* UObject::PropertyValuePtr(UProperty* prop) const
+{
+	return PropertyData.ValuePtr(prop);
+}
+
+void* UObject::PropertyValuePtrByName(NameString name) const
+{
+	return PropertyData.ValuePtr(FindProperty(name));
+}
+
+std::string UObject::GetPropertyAsString(NameString name)
+{
+	UProperty* prop = FindProperty(name);
+	return prop->GetValueText(PropertyData.ValuePtr(prop));
+}
+
+void UObject::SetPropertyFromString(NameString name, const std::string& text)
+{
+	UProperty* prop = FindProperty(name);
+	prop->SetValueFromString(PropertyData.ValuePtr(prop), text);
+}
+
+static const char* ValueKindText(ExpressionValueType kind)
+{
+	switch (kind)
+	{
+	case ExpressionValueType::Byte: return "byte";
+	case ExpressionValueType::Int: return "int";
+	case ExpressionValueType::Bool: return "bool";
+	case ExpressionValueType::Float: return "float";
+	case ExpressionValueType::Object: return "object";
+	case ExpressionValueType::Vector: return "vector";
+	case ExpressionValueType::Rotator: return "rotator";
+	case ExpressionValueType::String: return "string";
+	case ExpressionValueType::Name: return "name";
+	default: return "other";
+	}
+}
+
+UProperty* UObject::FindPropertyOfKind(NameString name, ExpressionValueType kind) const
+{
+	UProperty* prop = FindProperty(name);
+	if (prop->ValueType != kind)
+		Exception::Throw("Object Property '" + Name.ToString() + "." + prop->Name.ToString() + "' is not a " + ValueKindText(kind) + " property");
+	return prop;
+}
+
+void* UObject::TypedValuePtr(NameString name, ExpressionValueType kind, size_t size) const
+{
+	UProperty* prop = FindPropertyOfKind(name, kind);
+	// A struct value of a damaged declaration may be smaller than the engine's type of that kind.
+	if (prop->Size() < size)
+		ThrowPropertyOffsetOutOfBounds();
+	return PropertyData.ValuePtr(prop);
+}
+
+bool UObject::GetBool(NameString name) const
+{
+	UBoolProperty* prop = static_cast<UBoolProperty*>(FindPropertyOfKind(name, ExpressionValueType::Bool));
+	return prop->GetValue(PropertyData.ValuePtr(prop));
+}
+
+void UObject::SetBool(NameString name, bool value)
+{
+	UBoolProperty* prop = static_cast<UBoolProperty*>(FindPropertyOfKind(name, ExpressionValueType::Bool));
+	prop->SetValue(PropertyData.ValuePtr(prop), value);
+}
+
+uint8_t UObject::GetByte(NameString name) const
+{
+	return *static_cast<uint8_t*>(TypedValuePtr(name, ExpressionValueType::Byte, sizeof(uint8_t)));
+}
+
+void UObject::SetByte(NameString name, uint8_t value)
+{
+	*static_cast<uint8_t*>(TypedValuePtr(name, ExpressionValueType::Byte, sizeof(uint8_t))) = value;
+}
+
+int32_t UObject::GetInt(NameString name) const
+{
+	return *static_cast<int32_t*>(TypedValuePtr(name, ExpressionValueType::Int, sizeof(int32_t)));
+}
+
+void UObject::SetInt(NameString name, int32_t value)
+{
+	*static_cast<int32_t*>(TypedValuePtr(name, ExpressionValueType::Int, sizeof(int32_t))) = value;
+}
+
+float UObject::GetFloat(NameString name) const
+{
+	return *static_cast<float*>(TypedValuePtr(name, ExpressionValueType::Float, sizeof(float)));
+}
+
+void UObject::SetFloat(NameString name, float value)
+{
+	*static_cast<float*>(TypedValuePtr(name, ExpressionValueType::Float, sizeof(float))) = value;
+}
+
+UObject* UObject::GetObject(NameString name) const
+{
+	return *static_cast<UObject**>(TypedValuePtr(name, ExpressionValueType::Object, sizeof(UObject*)));
+}
+
+void UObject::SetObject(NameString name, UObject* value)
+{
+	*static_cast<UObject**>(TypedValuePtr(name, ExpressionValueType::Object, sizeof(UObject*))) = value;
+}
+
+NameString UObject::GetName(NameString name) const
+{
+	return *static_cast<NameString*>(TypedValuePtr(name, ExpressionValueType::Name, sizeof(NameString)));
+}
+
+void UObject::SetName(NameString name, NameString value)
+{
+	*static_cast<NameString*>(TypedValuePtr(name, ExpressionValueType::Name, sizeof(NameString))) = value;
+}
+
+const std::string& UObject::GetString(NameString name) const
+{
+	return *static_cast<std::string*>(TypedValuePtr(name, ExpressionValueType::String, sizeof(std::string)));
+}
+
+void UObject::SetString(NameString name, const std::string& value)
+{
+	*static_cast<std::string*>(TypedValuePtr(name, ExpressionValueType::String, sizeof(std::string))) = value;
+}
+
+vec3 UObject::GetVector(NameString name) const
+{
+	return *static_cast<vec3*>(TypedValuePtr(name, ExpressionValueType::Vector, sizeof(vec3)));
+}
+
+void UObject::SetVector(NameString name, const vec3& value)
+{
+	*static_cast<vec3*>(TypedValuePtr(name, ExpressionValueType::Vector, sizeof(vec3))) = value;
+}
+
+Rotator UObject::GetRotator(NameString name) const
+{
+	return *static_cast<Rotator*>(TypedValuePtr(name, ExpressionValueType::Rotator, sizeof(Rotator)));
+}
+
+void UObject::SetRotator(NameString name, const Rotator& value)
+{
+	*static_cast<Rotator*>(TypedValuePtr(name, ExpressionValueType::Rotator, sizeof(Rotator))) = value;
+}
+
+Array<UProperty*> UObject::GetProperties() const
+{
+	if (!PropertyData.Layout)
+		return {};
+	return PropertyData.Layout->Properties;
+}
+
+Array<UProperty*> UObject::GetEditableProperties() const
+{
+	Array<UProperty*> result;
+	for (UProperty* prop : GetProperties())
+	{
+		if (prop->PropertyFlags & UProperty::PropertyEditable)
+			result.push_back(prop);
+	}
+	return result;
+}
+
+Array<UProperty*> UObject::GetTravelProperties() const
+{
+	NameString inventory("Inventory");
+	Array<UProperty*> result;
+	for (UProperty* prop : GetProperties())
+	{
+		if ((prop->PropertyFlags & UProperty::PropertyTravel) || prop->Name == inventory)
+			result.push_back(prop);
+	}
+	return result;
+}
+
+std::string UObject::PrintProperties() const
+{
+	std::string text;
+	for (UProperty* prop : GetProperties())
+	{
+		text += prop->Name.ToString();
+		text += " = ";
+		text += prop->GetValueText(PropertyData.ValuePtr(prop));
+		text += "\n";
+	}
+	return text;
+}
+
+NameString UObject::GetClassName() const
+{
+	return Class ? Class->Name : NameString();
+}
+
+NameString UObject::GetFullClassName() const
+{
+	if (!Class)
+		return NameString();
+	std::string packageName = Class->Package ? Class->Package->Name.ToString() : NameString().ToString();
+	return NameString(packageName + "." + Class->Name.ToString());
+}
+
+bool UObject::IsA(NameString className) const
+{
+	for (UStruct* s = Class; s; s = s->BaseStruct)
+	{
+		if (s->Name == className)
+			return true;
+	}
+	return false;
+}
+
+NameString UObject::GetStateName() const
+{
+	if (!StateFrame || !StateFrame->Func)
+		return NameString();
+	return StateFrame->Func->Name;
+}
+
+bool UObject::IsDisabledInCurrentState(NameString eventName) const
+{
+	auto state = DisabledEvents.find(GetStateName());
+	return state != DisabledEvents.end() && state->second.count(eventName) != 0;
+}
+
+bool UObject::IsProbeEnabled(EventName event) const
+{
+	int32_t number = static_cast<int32_t>(event);
+	if (number >= 0 && number < 64)
+	{
+		uint64_t bit = uint64_t(1) << number;
+		uint64_t classMask = Class ? Class->ProbeMask : 0;
+		const UState* state = StateFrame ? dynamic_cast<const UState*>(StateFrame->Func) : nullptr;
+		if (state)
+		{
+			if (!(state->IgnoreMask & bit) || !((state->ProbeMask | classMask) & bit))
+				return false;
+		}
+		else if (!(classMask & bit))
+		{
+			return false;
+		}
+	}
+	return !IsDisabledInCurrentState(GetEventName(event));
+}
+
+bool UObject::IsEventEnabled(NameString name) const
+{
+	EventName event;
+	if (LookupEventName(name, event))
+		return IsProbeEnabled(event);
+	return !IsDisabledInCurrentState(name);
+}
+
+bool UObject::IsEventDisabled(EventName event) const
+{
+	return IsDisabledInCurrentState(GetEventName(event));
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "UObject/PropertyData.h"
+#include "Utils/Array.h"
+#include "Utils/GC.h"
+#include "Utils/NameString.h"
+#include "Utils/Rotator.h"
+#include "Utils/Vec.h"
+#include "VM/EventName.h"
+#include "VM/ExpressionValue.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+
+class Frame;
+class Package;
+class UClass;
+class UProperty;
+class UState;
+class UStruct;
+
+// The flags of a script object: those read from its export, plus the engine's own bits named here.
+enum class ObjectFlags : uint32_t
+{
+	NoFlags = 0,
+	ValueLoaded = 0x00000010,   // on a property: a tagged value was loaded into it for some object
+	HasStateFrame = 0x02000000, // the object has a state frame (saved and loaded with it)
+	Native = 0x04000000         // built by the engine itself rather than read from a package
+};
+
+constexpr ObjectFlags operator|(ObjectFlags a, ObjectFlags b) { return ObjectFlags(uint32_t(a) | uint32_t(b)); }
+constexpr ObjectFlags operator&(ObjectFlags a, ObjectFlags b) { return ObjectFlags(uint32_t(a) & uint32_t(b)); }
+constexpr ObjectFlags operator~(ObjectFlags a) { return ObjectFlags(~uint32_t(a)); }
+inline ObjectFlags& operator|=(ObjectFlags& a, ObjectFlags b) { return a = a | b; }
+inline ObjectFlags& operator&=(ObjectFlags& a, ObjectFlags b) { return a = a & b; }
+constexpr bool HasAnyFlags(ObjectFlags flags, ObjectFlags bits) { return (uint32_t(flags) & uint32_t(bits)) != 0; }
+
+// The root of every script object: its identity, its flags, its block of script property values laid
+// out by its class, its state frame and the events scripts disabled per state. Lives on the collected
+// heap (GC::New); never deleted directly.
+class UObject : public GCObject
+{
+public:
+	// Sets the identity and flags only; the creator builds the property block (PropertyData::Init).
+	UObject(NameString name, UClass* cls, ObjectFlags flags);
+	~UObject() override;
+	UObject(const UObject&) = delete;
+	UObject& operator=(const UObject&) = delete;
+
+	// Pushes the class and every object the property values reference.
+	GCHeader* MarkReferences(GCHeader* markList) override;
+
+	// The value text of element 0 of a property ("?" for a type without a text form).
+	virtual std::string GetPropertyAsString(NameString name);
+	// Sets element 0 of a property from its text form.
+	virtual void SetPropertyFromString(NameString name, const std::string& text);
+
+	// Makes sure the object's contents are there before they are used. Objects built in memory are
+	// complete once constructed.
+	void LoadNow() {}
+
+	// The first property of the layout with that name (exact spellings in the error).
+	UProperty* FindProperty(NameString name) const;
+	bool HasProperty(NameString name) const;
+
+	// The address of element 0 of the property's value, checked to lie inside the property data.
+	void* PropertyValuePtr(UProperty* prop) const;
+	void* PropertyValuePtrByName(NameString name) const;
+
+	// Typed access to element 0 of a property by name. The property must hold values of the accessor's
+	// kind, since values that own memory must never be overwritten as raw bytes.
+	bool GetBool(NameString name) const;
+	void SetBool(NameString name, bool value);
+	uint8_t GetByte(NameString name) const;
+	void SetByte(NameString name, uint8_t value);
+	int32_t GetInt(NameString name) const;
+	void SetInt(NameString name, int32_t value);
+	float GetFloat(NameString name) const;
+	void SetFloat(NameString name, float value);
+	UObject* GetObject(NameString name) const;
+	void SetObject(NameString name, UObject* value);
+	NameString GetName(NameString name) const;
+	void SetName(NameString name, NameString value);
+	const std::string& GetString(NameString name) const;
+	void SetString(NameString name, const std::string& value);
+	vec3 GetVector(NameString name) const;
+	void SetVector(NameString name, const vec3& value);
+	Rotator GetRotator(NameString name) const;
+	void SetRotator(NameString name, const Rotator& value);
+
+	// Properties of the layout in layout order: all, the editable ones, and those that travel with an
+	// actor between maps (plus any named "Inventory").
+	Array<UProperty*> GetProperties() const;
+	Array<UProperty*> GetEditableProperties() const;
+	Array<UProperty*> GetTravelProperties() const;
+	// "Name = value\n" for every property of the layout.
+	std::string PrintProperties() const;
+
+	NameString GetClassName() const;
+	// Package.Class; None without a class.
+	NameString GetFullClassName() const;
+	// Whether the class or one of its base structs has that name.
+	bool IsA(NameString className) const;
+
+	template<typename T>
+	static T* TryCast(UObject* object)
+	{
+		return dynamic_cast<T*>(object);
+	}
+
+	// Null for null; the object as a T; otherwise raises "Could not cast object ..." naming the C++ type.
+	template<typename T>
+	static T* Cast(UObject* object)
+	{
+		if (!object)
+			return nullptr;
+		if (T* result = dynamic_cast<T*>(object))
+			return result;
+		ThrowCastError(object, typeid(T).name());
+	}
+
+	// Whether an event may be raised on the object: the probe masks of its current state and class for
+	// events below 64, then the disabled events of the current state.
+	bool IsProbeEnabled(EventName event) const;
+	bool IsEventEnabled(NameString name) const;
+	bool IsEventDisabled(EventName event) const;
+	// The name of the struct the state frame runs; None without frame or state.
+	NameString GetStateName() const;
+
+	void EmptyOperation() {}
+
+	std::map<NameString, std::set<NameString>> DisabledEvents;
+	NameString Name;
+	UClass* Class = nullptr;
+	::Package* Package = nullptr;
+	int32_t ExportIndex = 0;
+	ObjectFlags Flags = ObjectFlags::NoFlags;
+	::PropertyData PropertyData;
+	std::shared_ptr<Frame> StateFrame;
+
+private:
+	[[noreturn]] static void ThrowCastError(UObject* object, const char* typeName);
+
+	// FindProperty, checked to hold values of the given kind, and its element 0.
+	UProperty* FindPropertyOfKind(NameString name, ExpressionValueType kind) const;
+	void* TypedValuePtr(NameString name, ExpressionValueType kind, size_t size) const;
+	bool IsDisabledInCurrentState(NameString eventName) const;
+};

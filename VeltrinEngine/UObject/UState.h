@@ -1,0 +1,23 @@
+#pragma once
+
+#include "UObject/UStruct.h"
+
+#include <cstdint>
+#include <map>
+
+class UFunction;
+
+// A script state: the event masks and flags of the state and the functions declared in it.
+class UState : public UStruct
+{
+public:
+	using UStruct::UStruct;
+
+	static constexpr uint32_t StateAuto = 0x00000002; // entered by GotoState("Auto")
+
+	uint64_t ProbeMask = 0;  // bit n set: event n is probed in this state (for a class: in every state)
+	uint64_t IgnoreMask = 0; // bit n clear: event n is ignored while in this state
+	uint16_t LabelTableOffset = 0;
+	uint32_t StateFlags = 0;
+	std::map<NameString, UFunction*> Functions;
+};

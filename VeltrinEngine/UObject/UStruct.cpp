@@ -1,0 +1,140 @@
+#include "UObject/UStruct.h"
+
+#include "UObject/UFunction.h"
+#include "UObject/UProperty.h"
+#include "Utils/Exception.h"
+
+#include <stdexcept>
+#include <unordered_set>
+
+UStruct::~UStruct()
+{
+	// A class's own block is laid out by the class itself: its values go while Properties still exist.
+	PropertyData.Release();
+}
+
+GCHeader* UStruct::MarkReferences(GCHeader* markList)
+{
+	markList = UField::MarkReferences(markList);
+	markList = GC::Mark(BaseStruct, markList);
+	for (UProperty* prop : Properties)
+		markList = GC::Mark(prop, markList);
+	return markList;
+}
+
+void UStruct::ForEachChild(const std::function<void(UField* child)>& visit) const
+{
+	std::unordered_set<UField*> seen;
+	for (UField* child = Children; child; child = child->Next)
+	{
+		if (!seen.insert(child).second)
+			Exception::Throw("The member chain of " + Name.ToString() + " runs into itself");
+		visit(child);
+	}
+}
+
+void UStruct::ThrowTooLarge() const
+{
+	Exception::Throw("The property block of " + Name.ToString() + " is too large");
+}
+
+void UStruct::AppendToLayout(UProperty* prop, size_t& size, size_t& alignment) const
+{
+	prop->CheckArrayDim(prop->ArrayDim);
+	size_t a = prop->Alignment();
+	if (a == 0)
+		a = 1;
+	if ((a & (a - 1)) != 0 || a > MaxStructSize)
+		Exception::Throw("Property " + prop->Name.ToString() + " has an invalid alignment " + std::to_string(a));
+	size_t s = prop->Size();
+	if (s > MaxStructSize)
+		ThrowTooLarge();
+
+	// Every term is bounded by MaxStructSize before it is added, so nothing here can wrap.
+	size_t offset = (size + a - 1) / a * a;
+	size_t stride = (s + a - 1) / a * a;
+	size_t count = static_cast<size_t>(prop->ArrayDim - 1);
+	if (offset > MaxStructSize || (stride != 0 && count > (MaxStructSize - offset) / stride))
+		ThrowTooLarge();
+	size_t end = offset + count * stride;
+	if (s > MaxStructSize - end)
+		ThrowTooLarge();
+
+	prop->DataOffset = offset;
+	size = end + s;
+	alignment = std::max(alignment, a);
+}
+
+void UStruct::LayoutProperties()
+{
+	if (!BaseStruct && SuperField)
+		BaseStruct = UObject::Cast<UStruct>(SuperField);
+
+	Array<UProperty*> props;
+	size_t size = 0;
+	size_t alignment = 1;
+	if (BaseStruct && !dynamic_cast<UFunction*>(this))
+	{
+		BaseStruct->LoadNow();
+		props = BaseStruct->Properties;
+		size = BaseStruct->StructSize;
+		alignment = std::max<size_t>(BaseStruct->Alignment, 1);
+	}
+
+	// The next free bit of the open bool word: 1 when no word is open, 2^32 when the open one is full.
+	uint64_t boolMask = 1;
+	ForEachChild([&](UField* child)
+	{
+		child->LoadNow();
+		if (UBoolProperty* boolProp = dynamic_cast<UBoolProperty*>(child))
+		{
+			if (boolProp->ArrayDim > 1)
+				throw std::runtime_error("Bool properties with ArrayDimension larger than 1 not supported");
+			boolProp->CheckArrayDim(boolProp->ArrayDim);
+			props.push_back(boolProp);
+			if (boolMask == 1 || boolMask == (uint64_t(1) << 32))
+			{
+				AppendToLayout(boolProp, size, alignment);
+				boolProp->BitfieldMask = 1;
+				boolMask = 2;
+			}
+			else
+			{
+				boolProp->BitfieldMask = static_cast<uint32_t>(boolMask);
+				boolProp->DataOffset = size - boolProp->Size();
+				boolMask <<= 1;
+			}
+		}
+		else if (UProperty* prop = dynamic_cast<UProperty*>(child))
+		{
+			props.push_back(prop);
+			AppendToLayout(prop, size, alignment);
+			boolMask = 1;
+		}
+		else if (UStruct* nested = dynamic_cast<UStruct*>(child))
+		{
+			nested->OuterStruct = this;
+			boolMask = 1;
+		}
+	});
+
+	// The root class starts with built-in properties that must lay out exactly as the game's own.
+	if (Name == NameString("Object") && (Properties.size() != props.size() || Alignment != alignment || StructSize != size))
+		throw std::runtime_error("UObject unexpected size!");
+
+	Properties = std::move(props);
+	Alignment = alignment;
+	StructSize = size;
+}
+
+bool UStruct::CompareValues(const void* a, const void* b) const
+{
+	for (UProperty* prop : Properties)
+	{
+		const uint8_t* valueA = static_cast<const uint8_t*>(a) + prop->DataOffset;
+		const uint8_t* valueB = static_cast<const uint8_t*>(b) + prop->DataOffset;
+		if (!prop->ElementsEqual(valueA, valueB))
+			return false;
+	}
+	return true;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "UObject/UField.h"
+#include "Utils/Array.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Bytecode;
+class UProperty;
+class UTextBuffer;
+
+// A script object that owns a chain of member declarations and, for functions and states, bytecode:
+// structs, functions, states and classes. Its layout gives every property of its block an offset.
+class UStruct : public UField
+{
+public:
+	UStruct(NameString name, UClass* cls, ObjectFlags flags) : UField(name, cls, flags) {}
+	UStruct(NameString name, UClass* cls, ObjectFlags flags, UStruct* baseStruct) : UField(name, cls, flags), BaseStruct(baseStruct) {}
+	~UStruct() override;
+
+	// Also keeps the layout's properties and the base struct alive, since blocks laid out by this
+	// struct destroy their values through them.
+	GCHeader* MarkReferences(GCHeader* markList) override;
+
+	// Lays out the property block: the base struct's properties first (a function starts empty), then
+	// this struct's own properties in declaration order, bools packed 32 to a 32-bit word. Replaces
+	// Properties, Alignment and StructSize. Rejects array dimensions outside 1..MaxArrayDim and blocks
+	// larger than MaxStructSize.
+	void LayoutProperties();
+
+	// Member-wise equality of two values laid out by this struct.
+	bool CompareValues(const void* a, const void* b) const;
+
+	// Calls visit for each member in declaration order; a chain that runs into itself raises an error.
+	void ForEachChild(const std::function<void(UField* child)>& visit) const;
+
+	// Places prop after a block of size bytes with the given alignment (elements spaced by their stride,
+	// the last one unpadded) and grows both; the size stays within MaxStructSize.
+	void AppendToLayout(UProperty* prop, size_t& size, size_t& alignment) const;
+
+	// The largest block a layout may give; anything larger comes from damaged declarations.
+	static constexpr size_t MaxStructSize = 64 * 1024 * 1024;
+
+	UStruct* BaseStruct = nullptr;
+	UTextBuffer* ScriptText = nullptr;
+	UField* Children = nullptr;
+	NameString FriendlyName;
+	int32_t Line = 0;
+	int32_t TextPos = 0;
+	UStruct* OuterStruct = nullptr;
+	Array<uint8_t> Script;        // the bytecode in the virtual machine's byte form
+	Array<uint8_t> PackageScript; // the same bytecode as the package file holds it
+	std::shared_ptr<Bytecode> Code;
+	size_t Alignment = 1;
+	size_t StructSize = 0;
+	Array<UProperty*> Properties; // all properties of the block in layout order
+	bool NativeLocals = false;    // frames hold the locals as one script value per property
+
+private:
+	[[noreturn]] void ThrowTooLarge() const;
+};

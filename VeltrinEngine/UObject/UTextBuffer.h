@@ -1,0 +1,17 @@
+#pragma once
+
+#include "UObject/UObject.h"
+
+#include <cstdint>
+#include <string>
+
+// The source text of a script class.
+class UTextBuffer : public UObject
+{
+public:
+	using UObject::UObject;
+
+	int32_t Pos = 0;
+	int32_t Top = 0;
+	std::string Text;
+};
