@@ -278,3 +278,20 @@ TEST(EventName, NamesAndNumbers)
 	EXPECT_FALSE(LookupEventName(NameString("NotAnEvent"), event));
 	EXPECT_EQ(ErrorOf([] { GetEventName(static_cast<EventName>(91)); }), "Invalid event number 91");
 }
+
+TEST(UObjectDeathTest, ACollectionDestroysObjectsAndClassDefaultsCleanly)
+{
+	// Run in a fresh process, so the sweep sees only the objects made here.
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			UStrProperty* text = NewProperty<UStrProperty>("Text", 2);
+			UClass* cls = MakeClass("Collected", nullptr, { text });
+			cls->SetString(NameString("Text"), "a text long enough to live on the heap, not inside the string");
+			UObject* object = MakeObject(cls);
+			object->StateFrame = std::make_shared<Frame>();
+			GC::Collect();
+			std::exit(GC::GetStats().ObjectCount == 0 ? 0 : 1);
+		},
+		::testing::ExitedWithCode(0), "");
+}
