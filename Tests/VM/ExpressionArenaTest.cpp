@@ -1,0 +1,65 @@
+#include "VM/ExpressionArena.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+TEST(ExpressionArena, AlignsRequestsAndMovesToANewBlockWhenOneIsFull)
+{
+	ExpressionArena arena(256);
+	EXPECT_EQ(arena.GetBlockCount(), 1u);
+
+	uint8_t* first = static_cast<uint8_t*>(arena.Alloc(3, 1));
+	uint8_t* aligned = static_cast<uint8_t*>(arena.Alloc(8, 8));
+	EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned) % 8, 0u);
+	EXPECT_GE(aligned, first + 3);
+	EXPECT_EQ(arena.GetBlockCount(), 1u);
+
+	// Less is left than asked for: the request is served from the start of a new block.
+	size_t used = arena.GetCurrentOffset();
+	void* big = arena.Alloc(256 - used + 1, 1);
+	EXPECT_EQ(arena.GetBlockCount(), 2u);
+	EXPECT_EQ(arena.GetCurrentOffset(), 256 - used + 1);
+	EXPECT_NE(big, nullptr);
+
+	// A request that fills a whole block exactly fits an empty one.
+	arena.Alloc(256, 1);
+	EXPECT_EQ(arena.GetBlockCount(), 3u);
+}
+
+TEST(ExpressionArena, RefusesWhatNoBlockCanHold)
+{
+	ExpressionArena arena;
+	EXPECT_THROW(arena.Alloc(ExpressionArena::DefaultBlockSize + 1, 8), std::bad_alloc);
+	EXPECT_THROW(arena.Alloc(1, ExpressionArena::DefaultBlockSize * 2), std::bad_alloc);
+	// A failed request leaves the arena usable.
+	EXPECT_NE(arena.Alloc(16, 8), nullptr);
+	EXPECT_EQ(arena.GetBlockCount(), 1u);
+}
+
+namespace
+{
+	std::vector<int> DestroyedOrder;
+
+	struct Recorder
+	{
+		int Id = 0;
+		~Recorder() { DestroyedOrder.push_back(Id); }
+	};
+}
+
+TEST(ExpressionArena, RunsTheDestructorsNewestFirstAtTeardown)
+{
+	DestroyedOrder.clear();
+	{
+		ExpressionArena arena(64);
+		// Enough objects and records to spread over several blocks.
+		for (int i = 1; i <= 10; i++)
+			arena.New<Recorder>()->Id = i;
+		EXPECT_GT(arena.GetBlockCount(), 1u);
+		EXPECT_TRUE(DestroyedOrder.empty());
+	}
+	EXPECT_EQ(DestroyedOrder, (std::vector<int>{ 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }));
+}

@@ -1,0 +1,81 @@
+#include "VM/ExpressionArena.h"
+
+#include <cstdlib>
+#include <new>
+
+ExpressionArena::ExpressionArena(size_t blockSize) : BlockSize(blockSize)
+{
+	AddBlock();
+}
+
+void ExpressionArena::AddBlock()
+{
+	uint8_t* block = static_cast<uint8_t*>(std::malloc(BlockSize));
+	if (!block)
+		throw std::bad_alloc();
+	try
+	{
+		Blocks.push_back(block);
+	}
+	catch (...)
+	{
+		std::free(block);
+		throw;
+	}
+	CurrentBlock = Blocks.size() - 1;
+	CurrentOffset = 0;
+}
+
+ExpressionArena::~ExpressionArena()
+{
+	// Destructors run newest first while every block, and with them the records, is still allocated.
+	while (CleanupHead)
+	{
+		CleanupRecord* record = CleanupHead;
+		record->Destroy(record->Object);
+		CleanupHead = record->Next;
+	}
+	CurrentBlock = 0;
+	CurrentOffset = 0;
+	for (uint8_t* block : Blocks)
+		std::free(block);
+}
+
+ExpressionArena& ExpressionArena::Instance()
+{
+	static ExpressionArena arena;
+	return arena;
+}
+
+void* ExpressionArena::Alloc(size_t size, size_t alignment)
+{
+	if (BlockSize < alignment || alignment == 0)
+		throw std::bad_alloc();
+	while (true)
+	{
+		uint8_t* start = Blocks[CurrentBlock];
+		uintptr_t p = reinterpret_cast<uintptr_t>(start) + CurrentOffset;
+		uintptr_t a = (p + alignment - 1) / alignment * alignment;
+		size_t free = BlockSize - CurrentOffset;
+		if (free >= size && free - size >= a - p)
+		{
+			CurrentOffset = (a - reinterpret_cast<uintptr_t>(start)) + size;
+			return reinterpret_cast<void*>(a);
+		}
+		// Not even an empty block holds the request.
+		if (CurrentOffset == 0)
+			throw std::bad_alloc();
+
+		// The space left at the end of the old block is not used again.
+		AddBlock();
+	}
+}
+
+void ExpressionArena::RegisterCleanup(void* object, void (*destroy)(void* object))
+{
+	CleanupRecord* record = static_cast<CleanupRecord*>(Alloc(sizeof(CleanupRecord), 8));
+	record->Destroy = destroy;
+	record->Next = CleanupHead;
+	record->Object = object;
+	CleanupHead = record;
+}
