@@ -73,4 +73,34 @@ namespace uc::test
 	{
 		return ParseWith(source, [](Parser& p) { return FormatType(p.ParseType()); });
 	}
+
+	inline std::string ParseStatementText(const std::string& source)
+	{
+		return ParseWith(source, [](Parser& p) { return FormatStatement(p.ParseStatement()); });
+	}
+
+	// A block read as a state body, where declarations and state code mix.
+	inline std::string ParseStateBodyText(const std::string& source)
+	{
+		return ParseWith(source, [](Parser& p) { return FormatStatement(p.ParseBlock(true)); });
+	}
+
+	inline std::string ParseMemberText(const std::string& source)
+	{
+		return ParseWith(source, [](Parser& p) { return FormatDeclaration(p.ParseClassMember()); });
+	}
+
+	// A whole class source, rendered, or its compile error.
+	inline std::string ParseClassText(const std::string& source)
+	{
+		try
+		{
+			Parser parser(source, 0);
+			return FormatDeclaration(parser.ParseCompilationUnit()->Class);
+		}
+		catch (const ParseException& e)
+		{
+			return DescribeError(e);
+		}
+	}
 }

@@ -32,3 +32,24 @@ TEST(CompilerProbe, ExpressionTreesAndErrors)
 	EXPECT_EQ(bad.ExitCode, 1);
 	EXPECT_EQ(bad.Out, "1:2: error: syntax error\n1:3: error: , or ) expected\n1:2: error: end of text expected\nx\n");
 }
+
+TEST(CompilerProbe, ParseReportsEachSource)
+{
+	TempFolder folder;
+	std::string good = folder.Path("Good.uc");
+	std::string bad = folder.Path("Bad.uc");
+	std::string missing = folder.Path("Missing.uc");
+	WriteTestFile(good, "class Good extends Actor;\nfunction F() { }\ndefaultproperties\n{\n}\n");
+	WriteTestFile(bad, "class Bad;\n\nfunction F()\n{\n\tlocal int;\n}\n");
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "uc-parse", good, missing, bad });
+	EXPECT_EQ(result.ExitCode, 1);
+	// An unreadable file is reported and the files after it are still parsed.
+	EXPECT_EQ(result.Out, "ok " + good + "\n" + missing + ": error: Could not open " + missing + "\n" + bad + "(5): error: identifier expected\n");
+
+	ProbeResult clean = RunProbe(VE_PROBE_PATH, { "uc-parse", good });
+	EXPECT_EQ(clean.ExitCode, 0);
+	EXPECT_EQ(clean.Out, "ok " + good + "\n");
+
+	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "uc-tree", good }).Out, "(class@1 Good extends Actor (function@2 void F () (block@2)))\n");
+	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "uc-tree", bad }).Out, bad + "(5): error: identifier expected\n");
+}

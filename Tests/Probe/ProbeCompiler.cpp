@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <stdexcept>
 
 namespace
 {
@@ -82,6 +83,59 @@ namespace
 		}
 		return status;
 	}
+
+	// The message of an engine error without the call stacks that follow it.
+	std::string FirstLine(const char* text)
+	{
+		std::string message = text;
+		return message.substr(0, message.find('\n'));
+	}
+
+	int ParseSources(const std::vector<std::string>& args)
+	{
+		if (args.empty())
+			ProbeUsageError("usage: uc-parse FILE...");
+		int status = 0;
+		for (const std::string& path : args)
+		{
+			try
+			{
+				uc::Parser parser(File::ReadAllText(path), 0);
+				parser.ParseCompilationUnit();
+				std::cout << "ok " << path << "\n";
+			}
+			catch (const uc::ParseException& e)
+			{
+				std::cout << path << "(" << e.Line << "): error: " << e.Message << "\n";
+				status = 1;
+			}
+			catch (const std::exception& e)
+			{
+				// An unreadable file is reported like a compile error; the other files still parse.
+				std::cout << path << ": error: " << FirstLine(e.what()) << "\n";
+				status = 1;
+			}
+		}
+		return status;
+	}
+
+	int PrintClassTree(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1)
+			ProbeUsageError("usage: uc-tree FILE");
+		uc::Parser parser(File::ReadAllText(args[0]), 0);
+		try
+		{
+			auto unit = parser.ParseCompilationUnit();
+			std::cout << uc::FormatDeclaration(unit->Class) << "\n";
+			return 0;
+		}
+		catch (const uc::ParseException& e)
+		{
+			std::cout << args[0] << "(" << e.Line << "): error: " << e.Message << "\n";
+			return 1;
+		}
+	}
 }
 
 ProbeCommands GetCompilerProbeCommands()
@@ -90,5 +144,7 @@ ProbeCommands GetCompilerProbeCommands()
 		{ "uc-tokens", "FILE: prints the tokens of a script source, one a line (LINE:COLUMN KIND TEXT)", PrintTokens },
 		{ "uc-expr", "TEXT...: prints the syntax tree of each expression, or its compile error (LINE:COLUMN: error: TEXT)",
 			PrintExpressions },
+		{ "uc-parse", "FILE...: parses each class source and prints \"ok FILE\" or FILE(LINE): error: TEXT", ParseSources },
+		{ "uc-tree", "FILE: prints the syntax tree of a class source on one line, or its compile error", PrintClassTree },
 	};
 }

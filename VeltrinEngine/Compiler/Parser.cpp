@@ -73,4 +73,53 @@ namespace uc
 			Owner.ThrowParseException("nesting too deep");
 		Owner.NestingDepth++;
 	}
+
+	void Parser::ExpectOperator(std::string_view text, const char* message)
+	{
+		if (!IsOperator(text))
+			ThrowParseException(message);
+		ReadToken();
+	}
+
+	std::string Parser::ReadIdentifier()
+	{
+		if (!IsIdentifier())
+			ThrowParseException("identifier expected");
+		std::string text = CurrentToken.Text;
+		ReadToken();
+		return text;
+	}
+
+	void Parser::ExpectKeyword(const char* word)
+	{
+		if (!IsKeyword(word))
+			ThrowParseException(std::string(word) + " expected");
+		ReadToken();
+	}
+
+	// Hexadecimal literals give 0 and suffixes are ignored, as only the leading decimal digits count.
+	int32_t Parser::GetIntegerValue() const
+	{
+		int64_t value = 0;
+		for (char c : CurrentToken.Text)
+		{
+			if (c < '0' || c > '9')
+				break;
+			value = value * 10 + (c - '0');
+			if (value > INT32_MAX)
+				ThrowParseException("integer too large");
+		}
+		return static_cast<int32_t>(value);
+	}
+
+	int32_t Parser::ParseArraySize()
+	{
+		ReadToken();
+		if (CurrentToken.Kind != TokenKind::IntegerLiteral)
+			ThrowParseException("integer expected");
+		int32_t size = GetIntegerValue();
+		ReadToken();
+		ExpectOperator("]", "] expected");
+		return size;
+	}
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Compiler/AstDeclaration.h"
 #include "Compiler/AstExpression.h"
 #include "Compiler/AstName.h"
 #include "Compiler/AstNode.h"
+#include "Compiler/AstStatement.h"
 #include "Compiler/CompilerException.h"
 #include "Compiler/Lexer.h"
 #include "Compiler/Token.h"
@@ -12,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace uc
 {
@@ -44,6 +47,17 @@ namespace uc
 	{
 		return (static_cast<uint32_t>(set) & static_cast<uint32_t>(stop)) != 0;
 	}
+
+	// A modifier word of a declaration and the flag it sets; the access words set no flag but the
+	// node's Access. Repeated is the message for a word given twice.
+	template<typename Node>
+	struct ModifierWord
+	{
+		const char* Word;
+		bool Node::*Flag;
+		int32_t Access;
+		const char* Repeated;
+	};
 
 	// Recursive-descent parser of one class source, one operation per production. Every syntax
 	// error is a ParseException with a fixed text at the current token.
@@ -97,6 +111,29 @@ namespace uc
 		AstExpression* ParseExpression(ExpressionStop stops);
 		AstArrayInitializer* ParseArrayInitializer();
 
+		// Statements. The block's state-body switch admits the declarations of state bodies.
+		AstStatement* ParseStatement();
+		AstBlockStatement* ParseBlock(bool stateBody);
+		AstLocalVariableDeclaration* ParseLocalVariableDeclaration(AstName* type);
+
+		// The class source: the class with its members, up to the default properties.
+		std::shared_ptr<AstCompilationUnit> ParseCompilationUnit();
+		AstClassDeclaration* ParseClassDeclaration();
+		AstStructDeclaration* ParseStructDeclaration();
+		AstEnumDeclaration* ParseEnumDeclaration();
+
+		// Members.
+		AstNode* ParseClassMember();
+		AstFieldDeclaration* ParseFieldDeclaration();
+		AstConstantDeclaration* ParseConstantDeclaration();
+		AstStateDeclaration* ParseStateDeclaration(bool isAuto, bool isSimulated);
+		AstReplicationDeclaration* ParseReplicationDeclaration();
+		AstIgnoreEventsDeclaration* ParseIgnoresDeclaration();
+
+		// Functions, events and operators.
+		AstMethodDeclaration* ParseMethodDeclaration();
+		std::vector<AstMethodFixedParameter*> ParseMethodParameters(std::string_view closing);
+
 		Token CurrentToken;
 		std::shared_ptr<AstCompilationUnit> Unit;
 
@@ -136,6 +173,60 @@ namespace uc
 		AstExpression* ParsePostfixOperations(AstExpression* expression);
 		AstElementAccess* ParseElementAccess(AstExpression* target);
 		AstInvocationExpression* ParseInvocation(AstExpression* callee);
+
+		AstConstantDeclarationStatement* ParseConstantDeclarationStatement();
+		AstVariableDeclarationStatement* ParseVariableDeclarationStatement(AstName* type);
+		AstExpressionStatement* ParseExpressionStatement();
+		AstIfStatement* ParseIfStatement();
+		AstSwitchStatement* ParseSwitchStatement();
+		AstWhileStatement* ParseWhileStatement();
+		AstDoStatement* ParseDoStatement();
+		AstForStatement* ParseForStatement();
+		AstForeachStatement* ParseForeachStatement();
+		AstBreakStatement* ParseBreakStatement();
+		AstContinueStatement* ParseContinueStatement();
+		AstGotoStatement* ParseGotoStatement();
+		AstReturnStatement* ParseReturnStatement();
+		bool IsDefaultLabel();
+		bool ParseStateBodyDeclaration(AstBlockStatement* block);
+		void ParseMethodModifiers(AstMethodDeclaration* method);
+		void ParseMethodNameAndReturnType(AstMethodDeclaration* method);
+
+		// Reads one word of the table into the node, or returns null when the current token is none
+		// of them. A word given twice fails with its text; so does an access word after another one.
+		template<typename Node, size_t N>
+		const ModifierWord<Node>* ParseModifier(Node* node, const ModifierWord<Node> (&words)[N], bool& accessGiven)
+		{
+			for (const ModifierWord<Node>& word : words)
+			{
+				if (!IsKeyword(word.Word))
+					continue;
+				if (word.Flag ? node->*word.Flag : accessGiven)
+					ThrowParseException(word.Repeated);
+				if (word.Flag)
+					node->*word.Flag = true;
+				else
+					node->Access = word.Access;
+				accessGiven = accessGiven || !word.Flag;
+				ReadToken();
+				return &word;
+			}
+			return nullptr;
+		}
+
+		// The operator must be current, else the message is raised; then the next token is read.
+		void ExpectOperator(std::string_view text, const char* message);
+		// The current token must be an identifier, else "identifier expected"; returns its text and
+		// reads the next token.
+		std::string ReadIdentifier();
+		// The same for a keyword, whose message is the word followed by " expected".
+		void ExpectKeyword(const char* word);
+		// A condition in parentheses, "(" being required current.
+		AstExpression* ParseParenthesizedCondition();
+		// The value of the integer literal that is current (its leading decimal digits).
+		int32_t GetIntegerValue() const;
+		// "[" N "]" with "[" current.
+		int32_t ParseArraySize();
 
 		Lexer Source;
 		int NestingDepth = 0;

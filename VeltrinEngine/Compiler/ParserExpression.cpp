@@ -409,10 +409,7 @@ namespace uc
 			else if (IsOperator("."))
 			{
 				ReadToken();
-				if (!IsIdentifier())
-					ThrowParseException("identifier expected");
-				std::string name = CurrentToken.Text;
-				ReadToken();
+				std::string name = ReadIdentifier();
 				auto node = MakeNode<AstMemberAccess>();
 				node->Target = expression;
 				node->Name = std::move(name);
