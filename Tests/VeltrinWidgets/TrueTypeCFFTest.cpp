@@ -125,7 +125,7 @@ TEST(CFFTable, ReadsTheDictsStringsAndIndexes)
 	EXPECT_DOUBLE_EQ(cff.privateDict.BlueScale, 0.039625);
 
 	EXPECT_EQ(font->GetGlyphIndex('A'), 2u);
-	EXPECT_FONT_ERROR(font->GetGlyphBitmap(2, 16), "CFF glyph outlines are not supported");
+	EXPECT_NO_THROW(font->GetGlyphBitmap(2, 16)); // endchar alone: an empty outline
 }
 
 TEST(CFFTable, PlacesLocalSubroutinesRelativeToThePrivateDict)

@@ -32,6 +32,10 @@ namespace
 	const SystemFont NotoSans = { "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0 };
 	const SystemFont MicroHei0 = { "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0 };
 	const SystemFont MicroHei1 = { "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 1 };
+	// OpenType faces with CFF outlines (Type 2 charstrings).
+	const SystemFont NimbusSans = { "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", 0 };
+	const SystemFont NimbusRomanItalic = { "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Italic.otf", 0 };
+	const SystemFont FontAwesome = { "/usr/share/fonts/opentype/font-awesome/FontAwesome.otf", 0 };
 
 	std::vector<uint8_t> ReadFile(const char* path)
 	{
@@ -194,11 +198,13 @@ TEST_P(SystemFontTest, EveryGlyphRasterisesAtSmallSizes)
 
 static std::string SystemFontTestName(const ::testing::TestParamInfo<SystemFont>& info)
 {
-	static const char* const names[] = { "DejaVuSans", "NotoSans", "MicroHeiFace0", "MicroHeiFace1" };
+	static const char* const names[] = { "DejaVuSans", "NotoSans", "MicroHeiFace0", "MicroHeiFace1", "NimbusSans", "NimbusRomanItalic",
+		"FontAwesome" };
 	return names[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(Installed, SystemFontTest, ::testing::Values(DejaVuSans, NotoSans, MicroHei0, MicroHei1), SystemFontTestName);
+INSTANTIATE_TEST_SUITE_P(Installed, SystemFontTest, ::testing::Values(DejaVuSans, NotoSans, MicroHei0, MicroHei1, NimbusSans,
+	NimbusRomanItalic, FontAwesome), SystemFontTestName);
 
 TEST(SystemFonts, ProbePrintsAGlyphBitmap)
 {
