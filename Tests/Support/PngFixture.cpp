@@ -123,8 +123,7 @@ namespace
 	}
 }
 
-PngTestImage MakeRandomPngImage(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace,
-	uint32_t seed, unsigned paletteSize)
+PngTestImage MakeBlankPngImage(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace)
 {
 	PngTestImage image;
 	image.Width = width;
@@ -133,6 +132,13 @@ PngTestImage MakeRandomPngImage(uint32_t width, uint32_t height, uint8_t bitDept
 	image.ColorType = colorType;
 	image.Interlace = interlace;
 	image.Rows.assign(image.RowBytes() * height, 0);
+	return image;
+}
+
+PngTestImage MakeRandomPngImage(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace,
+	uint32_t seed, unsigned paletteSize)
+{
+	PngTestImage image = MakeBlankPngImage(width, height, bitDepth, colorType, interlace);
 
 	// Mostly repeated samples with random changes: compressible, so the encoder makes Huffman blocks.
 	uint32_t state = seed * 2654435761u + 1;
@@ -172,7 +178,7 @@ PngTestImage MakeRandomPngImage(uint32_t width, uint32_t height, uint8_t bitDept
 
 std::vector<uint8_t> FilterPngImage(const PngTestImage& image, const std::function<uint8_t(size_t line)>& filterForLine)
 {
-	auto filterOf = [&](size_t line) { return filterForLine ? filterForLine(line) : uint8_t(line % 5); };
+	auto filterOf = [&](size_t line) { return filterForLine ? filterForLine(line) : uint8_t((line + 3) % 5); };
 	const size_t bw = (image.BitsPerPixel() + 7) / 8;
 	std::vector<uint8_t> out;
 	size_t lineNumber = 0;
@@ -280,8 +286,10 @@ DeflateWriter& DeflateWriter::DynamicHeader(bool final, unsigned literalCount, u
 
 std::vector<uint8_t> DeflateWriter::Zlib() const
 {
-	std::vector<uint8_t> out = { 0x78, 0x01 };
-	out.insert(out.end(), Bytes.begin(), Bytes.end());
+	std::vector<uint8_t> out(Bytes.size() + 2);
+	out[0] = 0x78;
+	out[1] = 0x01;
+	std::copy(Bytes.begin(), Bytes.end(), out.begin() + 2);
 	return out;
 }
 

@@ -23,12 +23,16 @@ struct PngTestImage
 	size_t RowBytes() const { return RowBytes(Width); }
 };
 
+// An image of zero samples.
+PngTestImage MakeBlankPngImage(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace = 0);
+
 // Fills the rows with pseudo-random samples from the seed; palette indices stay below paletteSize.
 PngTestImage MakeRandomPngImage(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t colorType, uint8_t interlace,
 	uint32_t seed, unsigned paletteSize = 256);
 
 // The filtered scanlines of the image (Adam7 passes when interlaced). filterForLine picks the filter
-// type of each line from its number (counted over all passes); the default cycles through all five.
+// type of each line from its number (counted over all passes); the default cycles through all five,
+// starting with Average so that a first line uses a filter that reads the line above it.
 std::vector<uint8_t> FilterPngImage(const PngTestImage& image, const std::function<uint8_t(size_t line)>& filterForLine = {});
 
 enum class DeflateBlocks

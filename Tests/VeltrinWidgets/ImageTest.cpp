@@ -1,4 +1,5 @@
 #include "Support/PngFixture.h"
+#include "VeltrinWidgets/Core/CustomCursor.h"
 #include "VeltrinWidgets/Core/Font.h"
 #include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Core/ResourceLoader.h"
@@ -135,6 +136,15 @@ TEST(Font, CreateKeepsNameAndHeight)
 	name = "changed";
 	EXPECT_EQ(font->GetName(), "NotoSans");
 	EXPECT_EQ(font->GetHeight(), 13.5);
+}
+
+TEST(CustomCursor, CreateTakesFramesAndHotspot)
+{
+	std::shared_ptr<Image> frame = Image::Create(1, 1, ImageFormat::R8G8B8A8, nullptr);
+	std::shared_ptr<CustomCursor> cursor = CustomCursor::Create({ frame, frame }, Point(3, 4));
+	ASSERT_EQ(cursor->GetFrames().size(), 2u);
+	EXPECT_EQ(cursor->GetFrames()[1], frame);
+	EXPECT_EQ(cursor->GetHotspot(), Point(3, 4));
 }
 
 TEST(ResourceLoader, GetNeedsAnInstalledLoader)

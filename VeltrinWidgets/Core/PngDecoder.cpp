@@ -6,6 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 int InflateTree::Build(const uint8_t* lengths, unsigned symbolCount, unsigned maxLength)
 {
 	SymbolCount = symbolCount;
@@ -148,7 +152,7 @@ namespace
 	};
 
 	// A lookup over the first bits of the codes of one tree, indexed by the bits as read (first bit
-	// lowest). Each entry is value | depth << 16 | kind << 24: a symbol with its code length, an empty
+	// lowest). Each entry is depth | kind << 8 | value << 16: a symbol with its code length, an empty
 	// code with the depth at which the walk finds it empty, or the tree node reached after all the bits of
 	// the table, from which longer codes are walked bit by bit.
 	class FastTable
@@ -159,7 +163,12 @@ namespace
 			Symbol = 0,
 			Node = 1,
 			EmptyCode = 2,
+			KindMask = 3 << 8,
 		};
+
+		static unsigned Depth(uint32_t entry) { return entry & 255; }
+		static uint32_t Kind(uint32_t entry) { return (entry >> 8) & 3; }
+		static unsigned Value(uint32_t entry) { return entry >> 16; }
 
 		void Build(const InflateTree& tree, unsigned bits)
 		{
@@ -182,16 +191,16 @@ namespace
 				unsigned childDepth = depth + 1;
 				uint32_t entry;
 				if (child == InflateTree::Empty)
-					entry = EmptyCode << 24 | childDepth << 16;
+					entry = EmptyCode << 8 | childDepth;
 				else if (child < n)
-					entry = Symbol << 24 | childDepth << 16 | child;
+					entry = uint32_t(child) << 16 | Symbol << 8 | childDepth;
 				else if (childDepth < Bits)
 				{
 					Fill(tree, child - n, childDepth, childPath);
 					continue;
 				}
 				else
-					entry = Node << 24 | childDepth << 16 | (child - n);
+					entry = uint32_t(child - n) << 16 | Node << 8 | childDepth;
 				for (size_t i = childPath; i < Entries.size(); i += size_t(1) << childDepth)
 					Entries[i] = entry;
 			}
@@ -242,7 +251,7 @@ namespace
 			if (flg & 32)
 				return PngError::ZlibPresetDictionary;
 
-			Reserve(std::min(Limit, std::max<size_t>(size_t(size) * 4, 65536)));
+			Reserve(std::min(Limit, std::max<size_t>(size_t(size) * 8, 65536)));
 			Bits.Reset(data + 2, data + size);
 			for (;;)
 			{
@@ -279,7 +288,8 @@ namespace
 		size_t Size = 0;
 
 	private:
-		// Copies may write up to 8 bytes past the requested length.
+		// Copies may write up to 8 bytes past the requested length. Size stays below Capacity until the
+		// output is complete, so a literal always has room.
 		static constexpr size_t Slack = 16;
 
 		void Reserve(size_t capacity)
@@ -318,30 +328,36 @@ namespace
 		}
 
 		// Needs at most 15 bits beyond a refill.
-		int DecodeSymbol(const InflateTree& tree, const FastTable& table, unsigned& symbol)
+		[[gnu::always_inline]] static int DecodeSymbol(BitReader& bits, const InflateTree& tree, const FastTable& table, unsigned& symbol)
 		{
-			uint32_t entry = table.Entries[Bits.Peek(table.Bits)];
-			unsigned depth = (entry >> 16) & 255;
-			if (depth > Bits.Count)
+			return DecodeEntry(bits, tree, table.Entries[bits.Peek(table.Bits)], symbol);
+		}
+
+		// Finishes decoding a symbol from its fast-table entry: checks that the data holds the code's
+		// bits, and walks codes longer than the table bit by bit.
+		[[gnu::always_inline]] static int DecodeEntry(BitReader& bits, const InflateTree& tree, uint32_t entry, unsigned& symbol)
+		{
+			unsigned depth = FastTable::Depth(entry);
+			if (depth > bits.Count)
 				return PngError::HuffmanBitsBeyondData;
-			uint32_t kind = entry >> 24;
+			uint32_t kind = FastTable::Kind(entry);
 			if (kind == FastTable::Symbol)
 			{
-				Bits.Drop(depth);
-				symbol = entry & 0xffff;
+				bits.Drop(depth);
+				symbol = FastTable::Value(entry);
 				return PngError::None;
 			}
 			if (kind == FastTable::EmptyCode)
 				return PngError::HuffmanEmptyCode;
 
-			Bits.Drop(depth);
+			bits.Drop(depth);
 			const unsigned n = tree.SymbolCount;
-			unsigned node = entry & 0xffff;
+			unsigned node = FastTable::Value(entry);
 			for (;;)
 			{
-				if (Bits.Count == 0)
+				if (bits.Count == 0)
 					return PngError::HuffmanBitsBeyondData;
-				uint16_t child = tree.Entries[2 * node + Bits.Take(1)];
+				uint16_t child = tree.Entries[2 * node + bits.Take(1)];
 				if (child < n)
 				{
 					symbol = child;
@@ -367,8 +383,8 @@ namespace
 			if (length > size_t(end - pos))
 				return PngError::StoredBeyondData;
 			size_t count = std::min<size_t>(length, Limit - Size);
-			if (Size + count > Capacity)
-				Grow(count);
+			if (Size + count >= Capacity && Capacity < Limit)
+				Grow(count + 1);
 			std::memcpy(Out.get() + Size, pos, count);
 			Size += count;
 			Bits.Reset(pos + length, end);
@@ -405,7 +421,7 @@ namespace
 			{
 				Bits.Refill();
 				unsigned symbol;
-				if (int result = DecodeSymbol(codeLengthTree, codeLengthTable, symbol))
+				if (int result = DecodeSymbol(Bits, codeLengthTree, codeLengthTable, symbol))
 					return result;
 				if (symbol < 16)
 				{
@@ -449,20 +465,50 @@ namespace
 
 		int HuffmanBlock(const HuffmanCodes& codes)
 		{
+			// The bit reader and the output position live in locals: stores of output bytes could alias
+			// members, and would force every member back to memory after each byte.
+			BitReader bits = Bits;
+			uint8_t* out = Out.get();
+			size_t size = Size;
+			int result = DecodeSymbols(codes, bits, out, size);
+			Bits = bits;
+			Size = size;
+			return result;
+		}
+
+		[[gnu::always_inline]] int DecodeSymbols(const HuffmanCodes& codes, BitReader& bits, uint8_t*& out, size_t& size)
+		{
+			const size_t limit = Limit;
+			size_t capacity = Capacity;
+			auto reserve = [&](size_t needed) {
+				Size = size;
+				Grow(needed);
+				out = Out.get();
+				capacity = Capacity;
+			};
+			const uint32_t* literalTable = codes.LiteralTable.Entries.data();
 			for (;;)
 			{
-				// One refill covers a length code, its extra bits, a distance code and its extra bits.
-				Bits.Refill();
-				unsigned symbol;
-				if (int result = DecodeSymbol(codes.Literals, codes.LiteralTable, symbol))
+				// 48 bits cover a length code, its extra bits, a distance code and its extra bits.
+				if (bits.Count < 48)
+					bits.Refill();
+				uint32_t entry = literalTable[bits.Peek(LiteralTableBits)];
+				unsigned symbol = FastTable::Value(entry);
+				if ((entry & FastTable::KindMask) == 0 && FastTable::Depth(entry) <= bits.Count)
+					bits.Drop(FastTable::Depth(entry));
+				else if (int result = DecodeEntry(bits, codes.Literals, entry, symbol))
 					return result;
+
 				if (symbol < 256)
 				{
-					if (Size == Capacity)
-						Grow(1);
-					Out[Size++] = uint8_t(symbol);
-					if (Size == Limit)
-						return OutputComplete;
+					// Below the capacity before the write; at it afterwards the output is complete or grows.
+					out[size++] = uint8_t(symbol);
+					if (size == capacity)
+					{
+						if (size == limit)
+							return OutputComplete;
+						reserve(1);
+					}
 					continue;
 				}
 				if (symbol == 256)
@@ -472,26 +518,26 @@ namespace
 
 				unsigned index = symbol - 257;
 				unsigned extra = LengthExtra[index];
-				if (extra > Bits.Count)
+				if (extra > bits.Count)
 					return PngError::LengthDistanceBitsBeyondData;
-				size_t length = LengthBase[index] + Bits.Take(extra);
+				size_t length = LengthBase[index] + bits.Take(extra);
 
 				unsigned distanceSymbol;
-				if (int result = DecodeSymbol(codes.Distances, codes.DistanceTable, distanceSymbol))
+				if (int result = DecodeSymbol(bits, codes.Distances, codes.DistanceTable, distanceSymbol))
 					return result;
 				if (distanceSymbol > 29)
 					return PngError::DistanceSymbolInvalid;
 				extra = DistanceExtra[distanceSymbol];
-				if (extra > Bits.Count)
+				if (extra > bits.Count)
 					return PngError::LengthDistanceBitsBeyondData;
-				size_t distance = DistanceBase[distanceSymbol] + Bits.Take(extra);
-				if (distance > Size)
+				size_t distance = DistanceBase[distanceSymbol] + bits.Take(extra);
+				if (distance > size)
 					return PngError::DistanceBeforeStart;
 
-				length = std::min(length, Limit - Size);
-				if (Size + length > Capacity)
-					Grow(length);
-				uint8_t* dst = Out.get() + Size;
+				length = std::min(length, limit - size);
+				if (size + length >= capacity && capacity < limit)
+					reserve(length + 1);
+				uint8_t* dst = out + size;
 				const uint8_t* src = dst - distance;
 				if (distance >= 8)
 				{
@@ -504,8 +550,8 @@ namespace
 					for (size_t i = 0; i < length; i++)
 						dst[i] = src[i];
 				}
-				Size += length;
-				if (Size == Limit)
+				size += length;
+				if (size == limit)
 					return OutputComplete;
 			}
 		}
@@ -570,6 +616,77 @@ namespace
 			recon[i] = uint8_t(scan[i] + PaethPredictor(recon[i - w], prev[i], prev[i - w]));
 	}
 
+#if defined(__SSE2__)
+	// Pixels of 3 and 4 bytes are reversed a whole pixel at a time in vector lanes; the results equal the
+	// byte formulas above. Lines of such pixels are a whole number of pixels long.
+	template<size_t BW>
+	__m128i LoadPixel(const uint8_t* p)
+	{
+		uint32_t value = 0;
+		std::memcpy(&value, p, BW);
+		return _mm_cvtsi32_si128(int(value));
+	}
+
+	template<size_t BW>
+	void StorePixel(uint8_t* p, __m128i pixel)
+	{
+		uint32_t value = uint32_t(_mm_cvtsi128_si32(pixel));
+		std::memcpy(p, &value, BW);
+	}
+
+	template<size_t BW>
+	void ReverseSubPixels(uint8_t* recon, const uint8_t* scan, size_t length)
+	{
+		__m128i left = _mm_setzero_si128();
+		for (size_t i = 0; i < length; i += BW)
+		{
+			left = _mm_add_epi8(left, LoadPixel<BW>(scan + i));
+			StorePixel<BW>(recon + i, left);
+		}
+	}
+
+	template<size_t BW>
+	void ReverseAveragePixels(uint8_t* recon, const uint8_t* scan, const uint8_t* prev, size_t length)
+	{
+		const __m128i ones = _mm_set1_epi8(1);
+		__m128i left = _mm_setzero_si128();
+		for (size_t i = 0; i < length; i += BW)
+		{
+			__m128i above = LoadPixel<BW>(prev + i);
+			// The rounding-up average less the lost low bit is the average rounded down.
+			__m128i average = _mm_sub_epi8(_mm_avg_epu8(left, above), _mm_and_si128(_mm_xor_si128(left, above), ones));
+			left = _mm_add_epi8(LoadPixel<BW>(scan + i), average);
+			StorePixel<BW>(recon + i, left);
+		}
+	}
+
+	inline __m128i Abs16(__m128i v)
+	{
+		return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+	}
+
+	template<size_t BW>
+	void ReversePaethPixels(uint8_t* recon, const uint8_t* scan, const uint8_t* prev, size_t length)
+	{
+		const __m128i zero = _mm_setzero_si128();
+		__m128i a = zero, c = zero;
+		for (size_t i = 0; i < length; i += BW)
+		{
+			__m128i b = _mm_unpacklo_epi8(LoadPixel<BW>(prev + i), zero);
+			__m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+			__m128i pa = Abs16(bc), pb = Abs16(ac), pc = Abs16(_mm_add_epi16(bc, ac));
+			__m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+			__m128i notB = _mm_cmpgt_epi16(pb, pc);
+			__m128i bOrC = _mm_or_si128(_mm_and_si128(notB, c), _mm_andnot_si128(notB, b));
+			__m128i predictor = _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
+			__m128i pixel = _mm_add_epi8(_mm_packus_epi16(predictor, predictor), LoadPixel<BW>(scan + i));
+			StorePixel<BW>(recon + i, pixel);
+			a = _mm_unpacklo_epi8(pixel, zero);
+			c = b;
+		}
+	}
+#endif
+
 	template<size_t BW>
 	int ReverseFilter(uint8_t* recon, const uint8_t* scan, const uint8_t* prev, size_t bw, unsigned type, size_t length)
 	{
@@ -580,6 +697,13 @@ namespace
 				std::memmove(recon, scan, length);
 			return PngError::None;
 		case 1:
+#if defined(__SSE2__)
+			if constexpr (BW == 3 || BW == 4)
+			{
+				ReverseSubPixels<BW>(recon, scan, length);
+				return PngError::None;
+			}
+#endif
 			ReverseSub<BW>(recon, scan, bw, length);
 			return PngError::None;
 		case 2:
@@ -592,14 +716,30 @@ namespace
 				std::memmove(recon, scan, length);
 			return PngError::None;
 		case 3:
+#if defined(__SSE2__)
+			if constexpr (BW == 3 || BW == 4)
+			{
+				if (prev)
+				{
+					ReverseAveragePixels<BW>(recon, scan, prev, length);
+					return PngError::None;
+				}
+			}
+#endif
 			ReverseAverage<BW>(recon, scan, prev, bw, length);
 			return PngError::None;
 		case 4:
 			// Without a line above every prediction reduces to the byte on the left.
-			if (prev)
-				ReversePaeth<BW>(recon, scan, prev, bw, length);
-			else
-				ReverseSub<BW>(recon, scan, bw, length);
+			if (!prev)
+				return ReverseFilter<BW>(recon, scan, prev, bw, 1, length);
+#if defined(__SSE2__)
+			if constexpr (BW == 3 || BW == 4)
+			{
+				ReversePaethPixels<BW>(recon, scan, prev, length);
+				return PngError::None;
+			}
+#endif
+			ReversePaeth<BW>(recon, scan, prev, bw, length);
 			return PngError::None;
 		default:
 			return PngError::FilterTypeInvalid;
@@ -816,16 +956,22 @@ namespace
 		}
 	}
 
-	// Reverses the filters of consecutive lines stored as a filter byte followed by lineBytes bytes,
-	// in place; afterwards line y's pixels start at lines + y * (lineBytes + 1) + 1.
-	int ReverseLines(uint8_t* lines, size_t lineBytes, uint32_t count, size_t bw)
+	// Lines are stored one after another as a filter byte followed by lineBytes bytes. Line y is
+	// reconstructed in place once the line before it has been; its pixels then start at
+	// lines + y * (lineBytes + 1) + 1.
+	int ReverseLine(uint8_t* lines, size_t lineBytes, uint32_t y, size_t bw)
 	{
 		const size_t stride = lineBytes + 1;
+		uint8_t* line = lines + y * stride;
+		const uint8_t* prev = y ? line - stride + 1 : nullptr;
+		return ReverseFilterAny(line + 1, line + 1, prev, bw, line[0], lineBytes);
+	}
+
+	int ReverseLines(uint8_t* lines, size_t lineBytes, uint32_t count, size_t bw)
+	{
 		for (uint32_t y = 0; y < count; y++)
 		{
-			uint8_t* line = lines + y * stride;
-			const uint8_t* prev = y ? line - stride + 1 : nullptr;
-			if (int result = ReverseFilterAny(line + 1, line + 1, prev, bw, line[0], lineBytes))
+			if (int result = ReverseLine(lines, lineBytes, y, bw))
 				return result;
 		}
 		return PngError::None;
@@ -1078,19 +1224,39 @@ namespace
 		joined = {};
 
 		const size_t lineBytes = header.LineBytes(header.Width);
-		std::vector<uint8_t> deinterlaced;
+		uint8_t* lines = inflater.Out.get();
+		RowConverter converter(state);
+		const size_t outStride = size_t(header.Width) * 4;
+		if (header.Interlace == 0 && convertToRgba)
+		{
+			// Each row is converted right after its filter is undone, while it is still in the cache. A
+			// conversion failure is reported only once every filter has been undone, so that a bad filter
+			// type anywhere takes precedence as it would if all rows were reconstructed first.
+			out.resize(outStride * header.Height);
+			int conversionResult = PngError::None;
+			for (uint32_t y = 0; y < header.Height; y++)
+			{
+				if (int result = ReverseLine(lines, lineBytes, y, header.ByteWidth))
+					return result;
+				if (conversionResult == PngError::None)
+					conversionResult = converter.Convert(lines + y * (lineBytes + 1) + 1, out.data() + y * outStride, header.Width);
+			}
+			return conversionResult;
+		}
+
 		const uint8_t* rows;
 		size_t rowStride;
+		std::vector<uint8_t> deinterlaced;
 		if (header.Interlace == 0)
 		{
-			if (int result = ReverseLines(inflater.Out.get(), lineBytes, header.Height, header.ByteWidth))
+			if (int result = ReverseLines(lines, lineBytes, header.Height, header.ByteWidth))
 				return result;
-			rows = inflater.Out.get() + 1;
+			rows = lines + 1;
 			rowStride = lineBytes + 1;
 		}
 		else
 		{
-			if (int result = Deinterlace(header, inflater.Out.get(), deinterlaced, lineBytes))
+			if (int result = Deinterlace(header, lines, deinterlaced, lineBytes))
 				return result;
 			inflater.Out.reset();
 			rows = deinterlaced.data();
@@ -1102,9 +1268,7 @@ namespace
 			PackRows(header, rows, rowStride, out);
 			return PngError::None;
 		}
-		out.resize(size_t(header.Width) * header.Height * 4);
-		RowConverter converter(state);
-		const size_t outStride = size_t(header.Width) * 4;
+		out.resize(outStride * header.Height);
 		for (uint32_t y = 0; y < header.Height; y++)
 		{
 			if (int result = converter.Convert(rows + y * rowStride, out.data() + y * outStride, header.Width))
