@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Support/BytecodeAssembler.h"
+#include "UObject/ObjectTestSupport.h"
+#include "Utils/Array.h"
+#include "VM/Bytecode.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Enters an object as a created export of the package and returns its reference.
+inline int32_t AddExportObject(Package* package, UObject* object)
+{
+	package->ExportTable.push_back(ExportTableEntry());
+	package->ExportObjects.resize(package->ExportTable.size());
+	package->ExportObjects[package->ExportTable.size() - 1] = object;
+	object->Package = package;
+	return static_cast<int32_t>(package->ExportTable.size());
+}
+
+inline Array<uint8_t> ToArray(const std::vector<uint8_t>& bytes)
+{
+	Array<uint8_t> result;
+	result.reserve(bytes.size());
+	for (uint8_t b : bytes)
+		result.push_back(b);
+	return result;
+}
+
+inline std::vector<uint8_t> ToVector(const Array<uint8_t>& bytes)
+{
+	return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+inline std::shared_ptr<Bytecode> ReadBytecode(Package* package, const std::vector<uint8_t>& bytes)
+{
+	return std::make_shared<Bytecode>(ToArray(bytes), package);
+}
+
+inline std::shared_ptr<Bytecode> ReadBytecode(Package* package, const BytecodeAssembler& code)
+{
+	return ReadBytecode(package, code.Bytes);
+}

@@ -1,0 +1,448 @@
+#include "VM/Bytecode.h"
+
+#include "Launcher/GameLaunchInfo.h"
+#include "Package/Package.h"
+#include "UObject/UFunction.h"
+#include "Utils/Exception.h"
+#include "VM/BytecodeStream.h"
+#include "VM/Expression.h"
+#include "VM/ExpressionArena.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+ConstructTokenForm GetConstructTokenForm()
+{
+	const GameLaunchInfo& info = GameLaunchInfo::Running();
+	if (info.GameName == "Unreal" && info.BuildVersion == 227)
+		return ConstructTokenForm::Construct;
+	if (info.GameName == "HP")
+		return ConstructTokenForm::DynArrayToInt;
+	return ConstructTokenForm::None;
+}
+
+BytecodeFormat BytecodeFormat::ForPackage(const Package* package)
+{
+	BytecodeFormat format;
+	format.FileVersion = package->FileVersion;
+	format.Construct = GetConstructTokenForm();
+	return format;
+}
+
+const char* GetBytecodeTokenName(uint8_t token)
+{
+	static const std::array<std::string, 256> names = [] {
+		static const char* const fixed[0x5B] = {
+			"LocalVariable", "InstanceVariable", "DefaultVariable", "0x03", "Return", "Switch", "Jump", "JumpIfNot",
+			"Stop", "Assert", "Case", "Nothing", "LabelTable", "GotoLabel", "EatString", "Let", "DynArrayElement", "New",
+			"ClassContext", "MetaCast", "LetBool", "Unknown0x15", "EndFunctionParms", "Self", "Skip", "Context",
+			"ArrayElement", "VirtualFunction", "FinalFunction", "IntConst", "FloatConst", "StringConst", "ObjectConst",
+			"NameConst", "RotationConst", "VectorConst", "ByteConst", "IntZero", "IntOne", "True", "False", "NativeParm",
+			"NoObject", "Unknown0x2b", "IntConstByte", "BoolVariable", "DynamicCast", "Iterator", "IteratorPop",
+			"IteratorNext", "StructCmpEq", "StructCmpNe", "UnicodeStringConst", "0x35", "StructMember", "Construct",
+			"GlobalFunction", "RotatorToVector", "ByteToInt", "ByteToBool", "ByteToFloat", "IntToByte", "IntToBool",
+			"IntToFloat", "BoolToByte", "BoolToInt", "BoolToFloat", "FloatToByte", "FloatToInt", "FloatToBool",
+			"Unknown0x46", "ObjectToBool", "NameToBool", "StringToByte", "StringToInt", "StringToBool", "StringToFloat",
+			"StringToVector", "StringToRotator", "VectorToBool", "VectorToRotator", "RotatorToBool", "ByteToString",
+			"IntToString", "BoolToString", "FloatToString", "ObjectToString", "NameToString", "VectorToString",
+			"RotatorToString", "StringToName"
+		};
+		std::array<std::string, 256> table;
+		char text[32];
+		for (int token = 0; token < 256; token++)
+		{
+			if (token < 0x5B)
+				table[token] = fixed[token];
+			else
+			{
+				const char* format = token < 0x60 ? "0x%02x" : token < 0x70 ? "ExtendedNative%02X" : "Native%02X";
+				std::snprintf(text, sizeof(text), format, token);
+				table[token] = text;
+			}
+		}
+		return table;
+	}();
+	return names[token].c_str();
+}
+
+Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(BytecodeFormat::ForPackage(package))
+{
+	BytecodeStream stream(script.data(), static_cast<uint32_t>(script.size()), package);
+	while (stream.Pos < stream.Size)
+	{
+		Expression* root = ReadExpression(stream, 0);
+		root->StatementIndex = static_cast<int32_t>(Statements.size());
+		Statements.push_back(root);
+	}
+}
+
+template<typename T>
+T* Bytecode::CreateExpression(uint16_t offset)
+{
+	T* node = ExpressionArena::Instance().New<T>();
+	Offsets.insert_or_assign(offset, node);
+	return node;
+}
+
+template<typename T>
+Expression* Bytecode::ReadValueNode(BytecodeStream& stream, int depth, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	node->Value = ReadExpression(stream, depth + 1);
+	return node;
+}
+
+template<typename T>
+Expression* Bytecode::ReadConversionNode(Bytecode& code, BytecodeStream& stream, int depth, uint16_t offset)
+{
+	return code.ReadValueNode<T>(stream, depth, offset);
+}
+
+template<typename T>
+Expression* Bytecode::ReadVariableNode(BytecodeStream& stream, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	if constexpr (std::is_same_v<decltype(node->Variable), UProperty*>)
+		node->Variable = stream.ReadProperty();
+	else
+		node->Variable = stream.ReadObject();
+	return node;
+}
+
+template<typename T, auto Read>
+Expression* Bytecode::ReadConstant(BytecodeStream& stream, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	node->Value = (stream.*Read)();
+	return node;
+}
+
+template<typename T>
+Expression* Bytecode::ReadCast(BytecodeStream& stream, int depth, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	node->Class = stream.ReadClass();
+	node->Value = ReadExpression(stream, depth + 1);
+	return node;
+}
+
+template<typename T>
+Expression* Bytecode::ReadNamedCall(BytecodeStream& stream, int depth, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	node->Name = stream.ReadName();
+	ReadArgs(stream, depth, node->Args);
+	return node;
+}
+
+template<typename T>
+Expression* Bytecode::ReadTwoNodes(BytecodeStream& stream, int depth, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	if constexpr (requires { node->LeftSide; })
+	{
+		node->LeftSide = ReadExpression(stream, depth + 1);
+		node->RightSide = ReadExpression(stream, depth + 1);
+	}
+	else
+	{
+		node->Index = ReadExpression(stream, depth + 1);
+		node->Array = ReadExpression(stream, depth + 1);
+	}
+	return node;
+}
+
+template<typename T>
+Expression* Bytecode::ReadContextNode(BytecodeStream& stream, int depth, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	node->Object = ReadExpression(stream, depth + 1);
+	node->SkipSize = stream.ReadUInt16();
+	node->ValueSize = stream.ReadUInt8();
+	node->Context = ReadExpression(stream, depth + 1);
+	return node;
+}
+
+template<typename T>
+Expression* Bytecode::ReadStructCompare(BytecodeStream& stream, int depth, uint16_t offset)
+{
+	T* node = CreateExpression<T>(offset);
+	node->Struct = stream.ReadObject();
+	node->Value1 = ReadExpression(stream, depth + 1);
+	node->Value2 = ReadExpression(stream, depth + 1);
+	return node;
+}
+
+// Expressions up to the 0x16 that ends an argument list, which is consumed.
+void Bytecode::ReadArgs(BytecodeStream& stream, int depth, Array<Expression*>& args)
+{
+	while (stream.PeekToken() != 0x16)
+		args.push_back(ReadExpression(stream, depth + 1));
+	stream.ReadToken();
+}
+
+Expression* Bytecode::ReadLabelTable(BytecodeStream& stream, uint16_t offset)
+{
+	auto node = CreateExpression<LabelTableExpression>(offset);
+	while (true)
+	{
+		LabelEntry entry;
+		entry.Name = stream.ReadName();
+		entry.Offset = stream.ReadInt32();
+		if (entry.Name.IsNone())
+			break;
+		node->Labels.push_back(entry);
+	}
+	return node;
+}
+
+Expression* Bytecode::ReadFunctionArguments(BytecodeStream& stream, uint16_t offset)
+{
+	auto node = CreateExpression<FunctionArgumentsExpression>(offset);
+	while (true)
+	{
+		FunctionArgumentsEntry entry;
+		entry.First = stream.ReadUInt8();
+		if (entry.First == 0)
+			break;
+		entry.Second = stream.ReadUInt8();
+		node->Entries.push_back(entry);
+	}
+	return node;
+}
+
+Expression* Bytecode::ReadConstruct(BytecodeStream& stream, int depth, uint16_t offset)
+{
+	auto node = CreateExpression<ConstructExpression>(offset);
+	node->Struct = stream.ReadObjectOf<UStruct>();
+	// The count is not trusted for any allocation: each member reads its own bytes, so a count larger than
+	// the script runs into the end of the bytes.
+	int32_t count = stream.ReadInt32();
+	for (int32_t i = 0; i < count; i++)
+	{
+		ConstructMember member;
+		member.Property = stream.ReadProperty();
+		member.Value = ReadExpression(stream, depth + 1);
+		node->Members.push_back(member);
+	}
+	return node;
+}
+
+// The conversions, tokens 0x39 to 0x5A in token order.
+Expression* Bytecode::ReadConversion(uint8_t token, BytecodeStream& stream, int depth, uint16_t offset)
+{
+	using Reader = Expression* (*)(Bytecode&, BytecodeStream&, int, uint16_t);
+	static constexpr Reader readers[] = {
+		&Bytecode::ReadConversionNode<RotatorToVectorExpression>, &Bytecode::ReadConversionNode<ByteToIntExpression>,
+		&Bytecode::ReadConversionNode<ByteToBoolExpression>, &Bytecode::ReadConversionNode<ByteToFloatExpression>,
+		&Bytecode::ReadConversionNode<IntToByteExpression>, &Bytecode::ReadConversionNode<IntToBoolExpression>,
+		&Bytecode::ReadConversionNode<IntToFloatExpression>, &Bytecode::ReadConversionNode<BoolToByteExpression>,
+		&Bytecode::ReadConversionNode<BoolToIntExpression>, &Bytecode::ReadConversionNode<BoolToFloatExpression>,
+		&Bytecode::ReadConversionNode<FloatToByteExpression>, &Bytecode::ReadConversionNode<FloatToIntExpression>,
+		&Bytecode::ReadConversionNode<FloatToBoolExpression>, &Bytecode::ReadConversionNode<Unknown0x46Expression>,
+		&Bytecode::ReadConversionNode<ObjectToBoolExpression>, &Bytecode::ReadConversionNode<NameToBoolExpression>,
+		&Bytecode::ReadConversionNode<StringToByteExpression>, &Bytecode::ReadConversionNode<StringToIntExpression>,
+		&Bytecode::ReadConversionNode<StringToBoolExpression>, &Bytecode::ReadConversionNode<StringToFloatExpression>,
+		&Bytecode::ReadConversionNode<StringToVectorExpression>, &Bytecode::ReadConversionNode<StringToRotatorExpression>,
+		&Bytecode::ReadConversionNode<VectorToBoolExpression>, &Bytecode::ReadConversionNode<VectorToRotatorExpression>,
+		&Bytecode::ReadConversionNode<RotatorToBoolExpression>, &Bytecode::ReadConversionNode<ByteToStringExpression>,
+		&Bytecode::ReadConversionNode<IntToStringExpression>, &Bytecode::ReadConversionNode<BoolToStringExpression>,
+		&Bytecode::ReadConversionNode<FloatToStringExpression>, &Bytecode::ReadConversionNode<ObjectToStringExpression>,
+		&Bytecode::ReadConversionNode<NameToStringExpression>, &Bytecode::ReadConversionNode<VectorToStringExpression>,
+		&Bytecode::ReadConversionNode<RotatorToStringExpression>, &Bytecode::ReadConversionNode<StringToNameExpression>
+	};
+	static_assert(std::size(readers) == 0x5A - 0x39 + 1);
+	return readers[token - 0x39](*this, stream, depth, offset);
+}
+
+[[noreturn]] static void ThrowUnknownToken()
+{
+	Exception::Throw("Unknown script bytecode token encountered");
+}
+
+Expression* Bytecode::ReadExpression(BytecodeStream& stream, int depth)
+{
+	if (depth >= MaxDepth)
+		Exception::Throw("Bytecode parsing error");
+	// Code offsets are 16 bits wide: a token past them could not be told apart from an earlier one, and
+	// jumps to it would land elsewhere.
+	if (stream.Pos > 0xFFFF)
+		Exception::Throw("Bytecode parsing error");
+	uint16_t offset = static_cast<uint16_t>(stream.Pos);
+	uint8_t token = stream.ReadToken();
+
+	switch (token)
+	{
+	case 0x00: return ReadVariableNode<LocalVariableExpression>(stream, offset);
+	case 0x01: return ReadVariableNode<InstanceVariableExpression>(stream, offset);
+	case 0x02: return ReadVariableNode<DefaultVariableExpression>(stream, offset);
+	case 0x04:
+	{
+		auto node = CreateExpression<ReturnExpression>(offset);
+		if (Format.ReturnHasValue())
+			node->Value = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x05:
+	{
+		auto node = CreateExpression<SwitchExpression>(offset);
+		node->Size = stream.ReadUInt8() + 1;
+		node->Condition = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x06:
+	{
+		auto node = CreateExpression<JumpExpression>(offset);
+		node->Offset = stream.ReadUInt16();
+		return node;
+	}
+	case 0x07:
+	{
+		auto node = CreateExpression<JumpIfNotExpression>(offset);
+		node->Offset = stream.ReadUInt16();
+		node->Condition = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x08: return CreateExpression<StopExpression>(offset);
+	case 0x09:
+	{
+		auto node = CreateExpression<AssertExpression>(offset);
+		node->Line = stream.ReadUInt16();
+		node->Condition = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x0A:
+	{
+		auto node = CreateExpression<CaseExpression>(offset);
+		node->NextOffset = stream.ReadUInt16();
+		if (node->NextOffset != CaseExpression::DefaultCase)
+			node->Value = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x0B: return CreateExpression<NothingExpression>(offset);
+	case 0x0C: return ReadLabelTable(stream, offset);
+	case 0x0D: return ReadValueNode<GotoLabelExpression>(stream, depth, offset);
+	case 0x0E: return ReadValueNode<EatStringExpression>(stream, depth, offset);
+	case 0x0F: return ReadTwoNodes<LetExpression>(stream, depth, offset);
+	case 0x10: return ReadTwoNodes<DynArrayElementExpression>(stream, depth, offset);
+	case 0x11:
+	{
+		auto node = CreateExpression<NewExpression>(offset);
+		node->Parent = ReadExpression(stream, depth + 1);
+		node->Name = ReadExpression(stream, depth + 1);
+		node->Flags = ReadExpression(stream, depth + 1);
+		node->Class = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x12: return ReadContextNode<ClassContextExpression>(stream, depth, offset);
+	case 0x13: return ReadCast<MetaCastExpression>(stream, depth, offset);
+	case 0x14:
+		if (Format.HasLetBool())
+			return ReadTwoNodes<LetBoolExpression>(stream, depth, offset);
+		return ReadFunctionArguments(stream, offset);
+	case 0x15: return CreateExpression<Unknown0x15Expression>(offset);
+	case 0x17: return CreateExpression<SelfExpression>(offset);
+	case 0x18:
+	{
+		auto node = CreateExpression<SkipExpression>(offset);
+		node->SkipSize = stream.ReadUInt16();
+		node->Value = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x19: return ReadContextNode<ContextExpression>(stream, depth, offset);
+	case 0x1A: return ReadTwoNodes<ArrayElementExpression>(stream, depth, offset);
+	case 0x1B: return ReadNamedCall<VirtualFunctionExpression>(stream, depth, offset);
+	case 0x1C:
+	{
+		auto node = CreateExpression<FinalFunctionExpression>(offset);
+		node->Function = stream.ReadObjectOf<UFunction>();
+		ReadArgs(stream, depth, node->Args);
+		return node;
+	}
+	case 0x1D: return ReadConstant<IntConstExpression, &BytecodeStream::ReadInt32>(stream, offset);
+	case 0x1E: return ReadConstant<FloatConstExpression, &BytecodeStream::ReadFloat>(stream, offset);
+	case 0x1F: return ReadConstant<StringConstExpression, &BytecodeStream::ReadAnsiString>(stream, offset);
+	case 0x20: return ReadConstant<ObjectConstExpression, &BytecodeStream::ReadObject>(stream, offset);
+	case 0x21: return ReadConstant<NameConstExpression, &BytecodeStream::ReadName>(stream, offset);
+	case 0x22:
+	{
+		auto node = CreateExpression<RotationConstExpression>(offset);
+		node->Value.Pitch = stream.ReadInt32();
+		node->Value.Yaw = stream.ReadInt32();
+		node->Value.Roll = stream.ReadInt32();
+		return node;
+	}
+	case 0x23:
+	{
+		auto node = CreateExpression<VectorConstExpression>(offset);
+		node->Value.x = stream.ReadFloat();
+		node->Value.y = stream.ReadFloat();
+		node->Value.z = stream.ReadFloat();
+		return node;
+	}
+	case 0x24: return ReadConstant<ByteConstExpression, &BytecodeStream::ReadUInt8>(stream, offset);
+	case 0x25: return CreateExpression<IntZeroExpression>(offset);
+	case 0x26: return CreateExpression<IntOneExpression>(offset);
+	case 0x27: return CreateExpression<TrueExpression>(offset);
+	case 0x28: return CreateExpression<FalseExpression>(offset);
+	case 0x29: return ReadVariableNode<NativeParmExpression>(stream, offset);
+	case 0x2A: return CreateExpression<NoObjectExpression>(offset);
+	case 0x2B:
+	{
+		auto node = CreateExpression<Unknown0x2bExpression>(offset);
+		node->Byte = stream.ReadUInt8();
+		node->Value = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x2C: return ReadConstant<IntConstByteExpression, &BytecodeStream::ReadUInt8>(stream, offset);
+	case 0x2D:
+	{
+		auto node = CreateExpression<BoolVariableExpression>(offset);
+		node->Variable = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x2E: return ReadCast<DynamicCastExpression>(stream, depth, offset);
+	case 0x2F:
+	{
+		auto node = CreateExpression<IteratorExpression>(offset);
+		node->Value = ReadExpression(stream, depth + 1);
+		node->EndOffset = stream.ReadUInt16();
+		return node;
+	}
+	case 0x30: return CreateExpression<IteratorPopExpression>(offset);
+	case 0x31: return CreateExpression<IteratorNextExpression>(offset);
+	case 0x32: return ReadStructCompare<StructCmpEqExpression>(stream, depth, offset);
+	case 0x33: return ReadStructCompare<StructCmpNeExpression>(stream, depth, offset);
+	case 0x34: return ReadConstant<UnicodeStringConstExpression, &BytecodeStream::ReadString>(stream, offset);
+	case 0x36:
+	{
+		auto node = CreateExpression<StructMemberExpression>(offset);
+		node->Field = stream.ReadProperty();
+		node->Struct = ReadExpression(stream, depth + 1);
+		return node;
+	}
+	case 0x37:
+		if (Format.Construct == ConstructTokenForm::Construct)
+			return ReadConstruct(stream, depth, offset);
+		if (Format.Construct == ConstructTokenForm::DynArrayToInt)
+			return ReadValueNode<DynArrayToIntExpression>(stream, depth, offset);
+		ThrowUnknownToken();
+	case 0x38: return ReadNamedCall<GlobalFunctionExpression>(stream, depth, offset);
+	default:
+		break;
+	}
+
+	if (token >= 0x39 && token <= 0x5A)
+		return ReadConversion(token, stream, depth, offset);
+	if (token >= 0x60)
+	{
+		auto node = CreateExpression<NativeFunctionExpression>(offset);
+		node->NativeIndex = token < 0x70 ? (token - 0x60) * 256 + stream.ReadUInt8() : token;
+		ReadArgs(stream, depth, node->Args);
+		return node;
+	}
+	// 0x03, 0x16 outside an argument list, 0x35 and 0x5B to 0x5F.
+	ThrowUnknownToken();
+}

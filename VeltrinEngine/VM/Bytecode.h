@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Utils/Array.h"
+
+#include <cstdint>
+#include <map>
+
+class BytecodeStream;
+class Expression;
+class Package;
+
+// How the running game reads token 0x37: only two games give it a meaning, and each a different one.
+enum class ConstructTokenForm
+{
+	None,         // an unknown token
+	Construct,    // "Unreal" build 227: a struct constructed member by member
+	DynArrayToInt // "HP": the length of a dynamic array
+};
+
+// The form for the game this process runs.
+ConstructTokenForm GetConstructTokenForm();
+
+// What decides how the script bytes of one package read: its file version and the running game.
+struct BytecodeFormat
+{
+	int32_t FileVersion = 0;
+	ConstructTokenForm Construct = ConstructTokenForm::None;
+
+	// Version 62 on: a return token carries its value.
+	bool ReturnHasValue() const { return FileVersion >= 62; }
+	// Version 64 on: token 0x14 is a bool assignment; before, a list of byte pairs.
+	bool HasLetBool() const { return FileVersion >= 64; }
+
+	static BytecodeFormat ForPackage(const Package* package);
+};
+
+// The name a token shows in the debugger's listings ("Let", "Native92", "0x5b").
+const char* GetBytecodeTokenName(uint8_t token);
+
+// The statements of one function's or state's code, read once from its in-memory script bytes into
+// expression trees. The nodes live in the expression arena, so they outlive the Bytecode.
+class Bytecode
+{
+public:
+	Bytecode(const Array<uint8_t>& script, ::Package* package);
+
+	// Reads one expression tree at the stream's position.
+	Expression* ReadExpression(BytecodeStream& stream, int depth);
+
+	// Makes a node in the arena and enters it in Offsets under the offset of its token.
+	template<typename T>
+	T* CreateExpression(uint16_t offset);
+
+	// The root of every statement in code order; a root's position is its StatementIndex.
+	Array<Expression*> Statements;
+	// Every node of every statement by the code offset of its token.
+	std::map<uint16_t, Expression*> Offsets;
+
+	// Trees may nest 64 levels (depths 0 to 63).
+	static constexpr int MaxDepth = 64;
+
+private:
+	template<typename T>
+	Expression* ReadValueNode(BytecodeStream& stream, int depth, uint16_t offset);
+	template<typename T>
+	static Expression* ReadConversionNode(Bytecode& code, BytecodeStream& stream, int depth, uint16_t offset);
+	template<typename T>
+	Expression* ReadVariableNode(BytecodeStream& stream, uint16_t offset);
+	template<typename T, auto Read>
+	Expression* ReadConstant(BytecodeStream& stream, uint16_t offset);
+	template<typename T>
+	Expression* ReadCast(BytecodeStream& stream, int depth, uint16_t offset);
+	template<typename T>
+	Expression* ReadNamedCall(BytecodeStream& stream, int depth, uint16_t offset);
+	template<typename T>
+	Expression* ReadTwoNodes(BytecodeStream& stream, int depth, uint16_t offset);
+	template<typename T>
+	Expression* ReadContextNode(BytecodeStream& stream, int depth, uint16_t offset);
+	template<typename T>
+	Expression* ReadStructCompare(BytecodeStream& stream, int depth, uint16_t offset);
+	void ReadArgs(BytecodeStream& stream, int depth, Array<Expression*>& args);
+	Expression* ReadLabelTable(BytecodeStream& stream, uint16_t offset);
+	Expression* ReadFunctionArguments(BytecodeStream& stream, uint16_t offset);
+	Expression* ReadConstruct(BytecodeStream& stream, int depth, uint16_t offset);
+	Expression* ReadConversion(uint8_t token, BytecodeStream& stream, int depth, uint16_t offset);
+
+	BytecodeFormat Format;
+};

@@ -1,0 +1,235 @@
+#include "VM/BytecodeLoader.h"
+
+#include "Package/ObjectStream.h"
+#include "Package/Package.h"
+#include "Utils/Exception.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace
+{
+	// The operands of a token, one letter each in stream order:
+	// o object reference and n name (compact in the package, 4 bytes in memory), 1, 2 and 4 fixed bytes,
+	// e one nested token, p nested tokens up to and including 0x16, s 8-bit string with its NUL, w 16-bit string
+	// with its zero unit. The tokens whose form depends on the package or the game are handled in code.
+	enum class Special
+	{
+		None,
+		Unknown,    // no such token
+		Return,     // a value from version 62 on
+		Case,       // a value unless the offset is the default case's
+		LabelTable, // entries up to a None name
+		LetBool,    // two values from version 64 on, else byte pairs
+		Construct   // by the running game
+	};
+
+	struct TokenLayout
+	{
+		const char* Operands = "";
+		Special Form = Special::None;
+	};
+
+	std::array<TokenLayout, 256> BuildLayouts()
+	{
+		std::array<TokenLayout, 256> t;
+		auto set = [&](int token, const char* operands) { t[token].Operands = operands; };
+		set(0x00, "o"); set(0x01, "o"); set(0x02, "o");
+		t[0x03].Form = Special::Unknown;
+		t[0x04].Form = Special::Return;
+		set(0x05, "1e"); set(0x06, "2"); set(0x07, "2e"); set(0x09, "2e");
+		t[0x0A].Form = Special::Case;
+		t[0x0C].Form = Special::LabelTable;
+		set(0x0D, "e"); set(0x0E, "e"); set(0x0F, "ee"); set(0x10, "ee"); set(0x11, "eeee");
+		set(0x12, "e21e"); set(0x13, "oe");
+		t[0x14].Form = Special::LetBool;
+		set(0x18, "2e"); set(0x19, "e21e"); set(0x1A, "ee"); set(0x1B, "np"); set(0x1C, "op");
+		set(0x1D, "4"); set(0x1E, "4"); set(0x1F, "s"); set(0x20, "o"); set(0x21, "n"); set(0x22, "444");
+		set(0x23, "444"); set(0x24, "1"); set(0x29, "o"); set(0x2B, "1e"); set(0x2C, "1"); set(0x2D, "e");
+		set(0x2E, "oe"); set(0x2F, "e2"); set(0x32, "oee"); set(0x33, "oee"); set(0x34, "w");
+		t[0x35].Form = Special::Unknown;
+		set(0x36, "oe");
+		t[0x37].Form = Special::Construct;
+		set(0x38, "np");
+		for (int token = 0x39; token < 0x60; token++)
+			set(token, "e");
+		// 0x60 is the first extended native call, as the reader takes it.
+		for (int token = 0x60; token < 0x70; token++)
+			set(token, "1p");
+		for (int token = 0x70; token < 0x100; token++)
+			set(token, "p");
+		return t;
+	}
+
+	const std::array<TokenLayout, 256> Layouts = BuildLayouts();
+
+	void AppendBytes(Array<uint8_t>& script, const void* data, size_t count)
+	{
+		const uint8_t* bytes = static_cast<const uint8_t*>(data);
+		for (size_t i = 0; i < count; i++)
+			script.push_back(bytes[i]);
+	}
+
+	void AppendUInt16(Array<uint8_t>& script, uint16_t value)
+	{
+		script.push_back(static_cast<uint8_t>(value));
+		script.push_back(static_cast<uint8_t>(value >> 8));
+	}
+
+	void AppendInt32(Array<uint8_t>& script, int32_t value)
+	{
+		uint32_t bits = static_cast<uint32_t>(value);
+		for (int shift = 0; shift < 32; shift += 8)
+			script.push_back(static_cast<uint8_t>(bits >> shift));
+	}
+
+	void CopyBytes(ObjectStream& stream, Array<uint8_t>& script, int count)
+	{
+		uint8_t bytes[4];
+		stream.ReadBytes(bytes, count);
+		AppendBytes(script, bytes, count);
+	}
+
+	// Widens a compact index to 4 bytes; returns its value.
+	int32_t CopyIndex(ObjectStream& stream, Array<uint8_t>& script)
+	{
+		int32_t value = stream.ReadIndex();
+		AppendInt32(script, value);
+		return value;
+	}
+
+	[[noreturn]] void ThrowUnknownToken()
+	{
+		Exception::Throw("Unknown script bytecode token encountered");
+	}
+}
+
+uint8_t BytecodeLoader::ReadToken(ObjectStream& stream, Array<uint8_t>& script, int depth, const BytecodeFormat& format)
+{
+	if (depth >= Bytecode::MaxDepth)
+		Exception::Throw("Bytecode parsing error");
+
+	uint8_t token = stream.ReadUInt8();
+	script.push_back(token);
+	auto copyNested = [&]() { return ReadToken(stream, script, depth + 1, format); };
+
+	const TokenLayout& layout = Layouts[token];
+	switch (layout.Form)
+	{
+	case Special::None:
+		break;
+	case Special::Unknown:
+		ThrowUnknownToken();
+	case Special::Return:
+		if (format.ReturnHasValue())
+			copyNested();
+		return token;
+	case Special::Case:
+	{
+		uint16_t next = stream.ReadUInt16();
+		AppendUInt16(script, next);
+		if (next != 0xFFFF)
+			copyNested();
+		return token;
+	}
+	case Special::LabelTable:
+		while (true)
+		{
+			int32_t name = CopyIndex(stream, script);
+			CopyBytes(stream, script, 4);
+			if (stream.GetPackage()->GetNameEntry(name).Name.IsNone())
+				return token;
+		}
+	case Special::LetBool:
+		if (format.HasLetBool())
+		{
+			copyNested();
+			copyNested();
+			return token;
+		}
+		// Byte pairs; a zero first byte ends the list alone.
+		while (true)
+		{
+			uint8_t first = stream.ReadUInt8();
+			script.push_back(first);
+			if (first == 0)
+				return token;
+			script.push_back(stream.ReadUInt8());
+		}
+	case Special::Construct:
+		if (format.Construct == ConstructTokenForm::DynArrayToInt)
+		{
+			copyNested();
+			return token;
+		}
+		if (format.Construct != ConstructTokenForm::Construct)
+			ThrowUnknownToken();
+		{
+			CopyIndex(stream, script);
+			// The count only repeats reads that each consume bytes, so it needs no bound of its own.
+			int32_t count = CopyIndex(stream, script);
+			for (int32_t i = 0; i < count; i++)
+			{
+				CopyIndex(stream, script);
+				copyNested();
+			}
+		}
+		return token;
+	}
+
+	for (const char* operand = layout.Operands; *operand; operand++)
+	{
+		switch (*operand)
+		{
+		case 'o':
+		case 'n':
+			CopyIndex(stream, script);
+			break;
+		case '1':
+			CopyBytes(stream, script, 1);
+			break;
+		case '2':
+			CopyBytes(stream, script, 2);
+			break;
+		case '4':
+			CopyBytes(stream, script, 4);
+			break;
+		case 'e':
+			copyNested();
+			break;
+		case 'p':
+			while (copyNested() != 0x16)
+			{
+			}
+			break;
+		case 's':
+			for (uint8_t c = stream.ReadUInt8();; c = stream.ReadUInt8())
+			{
+				script.push_back(c);
+				if (c == 0)
+					break;
+			}
+			break;
+		case 'w':
+			for (wchar_t c : stream.ReadUnicodeString())
+				AppendUInt16(script, static_cast<uint16_t>(c));
+			AppendUInt16(script, 0);
+			break;
+		}
+	}
+	return token;
+}
+
+void BytecodeLoader::ReadScript(ObjectStream& stream, int64_t scriptSize, Array<uint8_t>& script, Array<uint8_t>& packageScript)
+{
+	BytecodeFormat format = BytecodeFormat::ForPackage(stream.GetPackage());
+	int64_t start = stream.Tell();
+	while (static_cast<int64_t>(script.size()) < scriptSize)
+		ReadToken(stream, script, 0, format);
+
+	int64_t end = stream.Tell();
+	packageScript.resize(static_cast<uint64_t>(end - start));
+	stream.Seek(start);
+	stream.ReadBytes(packageScript.data(), end - start);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Utils/Array.h"
+#include "VM/Bytecode.h"
+
+#include <cstdint>
+
+class ObjectStream;
+
+// Turns the script code stored in a package into the virtual machine's byte form. The package stores
+// object references and names as compact indices of 1 to 5 bytes, while code offsets, label offsets and
+// the script size count each of them as 4 bytes: copying token by token and widening every such index to
+// a 32-bit little-endian value gives the bytes that the offsets refer to. Everything else is copied as is.
+class BytecodeLoader
+{
+public:
+	// Copies one token with its operands and nested tokens from the stream to the end of script and
+	// returns the token.
+	static uint8_t ReadToken(ObjectStream& stream, Array<uint8_t>& script, int depth, const BytecodeFormat& format);
+
+	// Copies tokens while script is shorter than scriptSize, and keeps the package form of the same bytes
+	// in packageScript. Checking the resulting size is left to the caller.
+	static void ReadScript(ObjectStream& stream, int64_t scriptSize, Array<uint8_t>& script, Array<uint8_t>& packageScript);
+};

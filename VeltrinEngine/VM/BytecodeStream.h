@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Utils/NameString.h"
+
+#include <cstdint>
+#include <string>
+
+class Package;
+class UClass;
+class UObject;
+class UProperty;
+
+// The read cursor over one struct's in-memory script bytes. Every read is checked against the end of the
+// bytes and raises "BytecodeStream::<read>: Unexpected end of file in <package>" there; object and name
+// references are checked against the owning package's tables and resolved through it.
+class BytecodeStream
+{
+public:
+	BytecodeStream(const uint8_t* data, uint32_t size, ::Package* package) : Data(data), Size(size), Package(package) {}
+
+	// The byte at Pos, not consumed.
+	uint8_t PeekToken() const;
+	uint8_t ReadToken();
+	// Copies count bytes; at the end nothing is copied and Pos stays.
+	void ReadBytes(void* destination, uint32_t count);
+
+	uint8_t ReadUInt8();
+	uint16_t ReadUInt16();
+	int32_t ReadInt32();
+	float ReadFloat();
+
+	// Bytes up to a zero byte, which is consumed and not part of the text.
+	std::string ReadAnsiString();
+	// 16-bit units up to a zero unit, each widened without sign into one character.
+	std::wstring ReadString();
+
+	// A 4-byte package object reference; 0 gives null.
+	UObject* ReadObject();
+	// A 4-byte index into the package's name table.
+	NameString ReadName();
+	// ReadObject, cast to the class the operand must be; null stays null.
+	UClass* ReadClass();
+	UProperty* ReadProperty();
+	template<typename T>
+	T* ReadObjectOf();
+
+	const uint8_t* Data = nullptr;
+	uint32_t Size = 0;
+	uint32_t Pos = 0;
+	::Package* Package = nullptr;
+
+private:
+	UObject* ResolveObject(int32_t objref) const;
+	[[noreturn]] void ThrowEndOfFile(const char* read) const;
+};
