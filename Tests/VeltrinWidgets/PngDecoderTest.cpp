@@ -390,6 +390,8 @@ TEST(PngDecoder, MalformedFilesReturnTheirCodes)
 	std::memcpy(wrongChunk.data() + 12, "IHDX", 4);
 	std::vector<uint8_t> index1(SmallScanlines);
 	index1[5] = 1;
+	std::vector<uint8_t> index1ThenFilter5 = index1;
+	index1ThenFilter5[SmallSize + 1] = 5;
 	std::vector<uint8_t> packedIndex1(SmallSize * 2, 0);
 	packedIndex1[1] = 0x40;
 
@@ -458,6 +460,7 @@ TEST(PngDecoder, MalformedFilesReturnTheirCodes)
 		{ "more pixels than allowed", HeaderFile(65536, 4097, 8, 0), 44 },
 		{ "scanlines missing", SmallFile(ZlibCompress(oneRow, DeflateBlocks::Stored)), 45 },
 		{ "palette index 1 of 1", SmallFile(ZlibCompress(index1, DeflateBlocks::Stored), { { "PLTE", Palette(1) } }, 3), 46 },
+		{ "filter type 5 after a bad palette index", SmallFile(ZlibCompress(index1ThenFilter5, DeflateBlocks::Stored), { { "PLTE", Palette(1) } }, 3), 36 },
 		{ "palette image without PLTE", SmallFile(ZlibCompress(SmallScanlines, DeflateBlocks::Stored), {}, 3), 46 },
 		{ "packed palette index 1 of 1", SmallFile(ZlibCompress(packedIndex1, DeflateBlocks::Stored), { { "PLTE", Palette(1) } }, 3, 1), 47 },
 		{ "IDAT of one byte", SmallFile({ 0x78 }), 53 },

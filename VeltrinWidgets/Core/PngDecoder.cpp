@@ -622,8 +622,14 @@ namespace
 	template<size_t BW>
 	__m128i LoadPixel(const uint8_t* p)
 	{
-		uint32_t value = 0;
-		std::memcpy(&value, p, BW);
+		uint32_t value;
+		if constexpr (BW == 3)
+		{
+			// Put together in a register: a 4-byte load of bytes just stored in pieces would stall.
+			value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+		}
+		else
+			std::memcpy(&value, p, BW);
 		return _mm_cvtsi32_si128(int(value));
 	}
 
