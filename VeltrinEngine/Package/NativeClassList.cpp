@@ -1,0 +1,366 @@
+#include "Package/NativeClassList.h"
+
+#include "UObject/U227Projector.h"
+#include "UObject/UActor.h"
+#include "UObject/UAnimation.h"
+#include "UObject/UBrush.h"
+#include "UObject/UCanvas.h"
+#include "UObject/UChannel.h"
+#include "UObject/UClass.h"
+#include "UObject/UClient.h"
+#include "UObject/UCommandlet.h"
+#include "UObject/UConEvent.h"
+#include "UObject/UConsole.h"
+#include "UObject/UConst.h"
+#include "UObject/UConversation.h"
+#include "UObject/UDXExtString.h"
+#include "UObject/UDXGameDirectory.h"
+#include "UObject/UDXSaveInfo.h"
+#include "UObject/UDXTextParser.h"
+#include "UObject/UDecal.h"
+#include "UObject/UDecoration.h"
+#include "UObject/UDeusExPlayer.h"
+#include "UObject/UEnum.h"
+#include "UObject/UExtensionObject.h"
+#include "UObject/UField.h"
+#include "UObject/UFlag.h"
+#include "UObject/UFont.h"
+#include "UObject/UFunction.h"
+#include "UObject/UGC.h"
+#include "UObject/UHUD.h"
+#include "UObject/UInfo.h"
+#include "UObject/UInternetLink.h"
+#include "UObject/UInventory.h"
+#include "UObject/UKeypoint.h"
+#include "UObject/ULanguage.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/ULight.h"
+#include "UObject/UListWindow.h"
+#include "UObject/UMenu.h"
+#include "UObject/UMesh.h"
+#include "UObject/UModel.h"
+#include "UObject/UMusic.h"
+#include "UObject/UNavigationPoint.h"
+#include "UObject/UObject.h"
+#include "UObject/UPackage.h"
+#include "UObject/UPakPathNodeIterator.h"
+#include "UObject/UPalette.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPendingLevel.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UPrimitive.h"
+#include "UObject/UProjectile.h"
+#include "UObject/UProperty.h"
+#include "UObject/URMusic_Player.h"
+#include "UObject/URenderIterator.h"
+#include "UObject/UScaleWindow.h"
+#include "UObject/USound.h"
+#include "UObject/USpawnNotify.h"
+#include "UObject/UState.h"
+#include "UObject/UStaticMeshActor.h"
+#include "UObject/UStruct.h"
+#include "UObject/USubsystem.h"
+#include "UObject/UTabGroupWindow.h"
+#include "UObject/UTextBuffer.h"
+#include "UObject/UTextWindow.h"
+#include "UObject/UTexture.h"
+#include "UObject/UTriggers.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/UVeltrinRenderDevice.h"
+#include "UObject/UWindow.h"
+#include "UObject/UXParticleEmitter.h"
+#include "UObject/UZoneInfo.h"
+
+namespace
+{
+	// every game
+	const NativeClassRow CoreRows[] = {
+		{ "Core", "Object", nullptr, &NativeClassFactory<UObject> },
+		{ "Core", "Package", nullptr, &NativeClassFactory<UPackage> },
+		{ "Core", "Field", "Object", &NativeClassFactory<UField> },
+		{ "Core", "Const", "Field", &NativeClassFactory<UConst> },
+		{ "Core", "Enum", "Field", &NativeClassFactory<UEnum> },
+		{ "Core", "Struct", "Field", &NativeClassFactory<UStruct> },
+		{ "Core", "Function", "Struct", &NativeClassFactory<UFunction> },
+		{ "Core", "State", "Struct", &NativeClassFactory<UState> },
+		{ "Core", "Class", "State", &NativeClassFactory<UClass> },
+		{ "Core", "Property", "Field", &NativeClassFactory<UPropertyT<int>> },
+		{ "Core", "PointerProperty", "Property", &NativeClassFactory<UPointerProperty> },
+		{ "Core", "ByteProperty", "Property", &NativeClassFactory<UByteProperty> },
+		{ "Core", "ObjectProperty", "Property", &NativeClassFactory<UObjectProperty> },
+		{ "Core", "ClassProperty", "ObjectProperty", &NativeClassFactory<UClassProperty> },
+		// FixedArrayProperty, ArrayProperty, MapProperty and StructProperty (all based on Property) join
+		// here, in this order, with their property classes.
+		{ "Core", "IntProperty", "Property", &NativeClassFactory<UIntProperty> },
+		{ "Core", "BoolProperty", "Property", &NativeClassFactory<UBoolProperty> },
+		{ "Core", "FloatProperty", "Property", &NativeClassFactory<UFloatProperty> },
+		{ "Core", "NameProperty", "Property", &NativeClassFactory<UNameProperty> },
+		{ "Core", "StrProperty", "Property", &NativeClassFactory<UStrProperty> },
+		{ "Core", "StringProperty", "Property", &NativeClassFactory<UStringProperty> },
+		{ "Core", "TextBuffer", "Object", &NativeClassFactory<UTextBuffer> },
+	};
+
+	// Unreal 227 only
+	const NativeClassRow Unreal227CoreRows[] = {
+		{ "Core", "AnyProperty", "Property", &NativeClassFactory<UAnyProperty> },
+	};
+
+	// engine versions below 400 only
+	const NativeClassRow OldEngineRows[] = {
+		{ "Core", "Commandlet", "Object", &NativeClassFactory<UCommandlet> },
+		{ "Core", "SimpleCommandlet", "Commandlet", &NativeClassFactory<USimpleCommandlet> },
+		{ "Engine", "RenderIterator", "Object", &NativeClassFactory<URenderIterator> },
+	};
+
+	// every game
+	const NativeClassRow EngineRows[] = {
+		{ "Core", "Subsystem", "Object", &NativeClassFactory<USubsystem> },
+		{ "Core", "Language", "Object", &NativeClassFactory<ULanguage> },
+		{ "Engine", "Engine", "Subsystem", &NativeClassFactory<UEngine> },
+		{ "Engine", "GameEngine", "Engine", &NativeClassFactory<UGameEngine> },
+		{ "Engine", "EditorEngine", "Engine", &NativeClassFactory<UEditorEngine> },
+		{ "Engine", "RenderBase", "Subsystem", &NativeClassFactory<URenderBase> },
+		{ "Engine", "RenderDevice", "Subsystem", &NativeClassFactory<URenderDevice> },
+		{ "Engine", "AudioSubsystem", "Subsystem", &NativeClassFactory<UAudioSubsystem> },
+		{ "Engine", "NetDriver", "Subsystem", &NativeClassFactory<UNetDriver> },
+		{ "Engine", "Palette", "Object", &NativeClassFactory<UPalette> },
+		{ "Engine", "Sound", "Object", &NativeClassFactory<USound> },
+		{ "Engine", "Music", "Object", &NativeClassFactory<UMusic> },
+		{ "Engine", "Primitive", "Object", &NativeClassFactory<UPrimitive> },
+		{ "Engine", "Mesh", "Primitive", &NativeClassFactory<UMesh> },
+		{ "Engine", "LodMesh", "Mesh", &NativeClassFactory<ULodMesh> },
+		{ "Engine", "SkeletalMesh", "LodMesh", &NativeClassFactory<USkeletalMesh> },
+		{ "Engine", "Animation", "Object", &NativeClassFactory<UAnimation> },
+		{ "Engine", "Model", "Primitive", &NativeClassFactory<UModel> },
+		{ "Engine", "LevelBase", "Object", &NativeClassFactory<ULevelBase> },
+		{ "Engine", "Level", "LevelBase", &NativeClassFactory<ULevel> },
+		{ "Engine", "LevelSummary", "Object", &NativeClassFactory<ULevelSummary> },
+		{ "Engine", "Polys", "Object", &NativeClassFactory<UPolys> },
+		{ "Engine", "BspNodes", "Object", &NativeClassFactory<UBspNodes> },
+		{ "Engine", "BspSurfs", "Object", &NativeClassFactory<UBspSurfs> },
+		{ "Engine", "Vectors", "Object", &NativeClassFactory<UVectors> },
+		{ "Engine", "Verts", "Object", &NativeClassFactory<UVerts> },
+		{ "Engine", "Bitmap", "Object", &NativeClassFactory<UBitmap> },
+		{ "Engine", "Texture", "Bitmap", &NativeClassFactory<UTexture> },
+		{ "Engine", "FractalTexture", "Texture", &NativeClassFactory<UFractalTexture> },
+		{ "Engine", "FireTexture", "FractalTexture", &NativeClassFactory<UFireTexture> },
+		{ "Engine", "IceTexture", "FractalTexture", &NativeClassFactory<UIceTexture> },
+		{ "Engine", "WaterTexture", "FractalTexture", &NativeClassFactory<UWaterTexture> },
+		{ "Engine", "WaveTexture", "WaterTexture", &NativeClassFactory<UWaveTexture> },
+		{ "Engine", "WetTexture", "WaterTexture", &NativeClassFactory<UWetTexture> },
+		{ "Engine", "ScriptedTexture", "Texture", &NativeClassFactory<UScriptedTexture> },
+		{ "Engine", "Font", "Object", &NativeClassFactory<UFont> }, // base Texture for engine versions up to 220
+		{ "Engine", "Client", "Object", &NativeClassFactory<UClient> },
+		{ "Engine", "Viewport", "Player", &NativeClassFactory<UViewport> },
+		{ "Engine", "Canvas", "Object", &NativeClassFactory<UCanvas> },
+		{ "Engine", "Console", "Object", &NativeClassFactory<UConsole> },
+		{ "Engine", "Player", "Object", &NativeClassFactory<UPlayer> },
+		{ "Engine", "NetConnection", "Player", &NativeClassFactory<UNetConnection> },
+		{ "Engine", "DemoRecConnection", "NetConnection", &NativeClassFactory<UDemoRecConnection> },
+		{ "Engine", "PendingLevel", "Object", &NativeClassFactory<UPendingLevel> },
+		{ "Engine", "NetPendingLevel", "PendingLevel", &NativeClassFactory<UNetPendingLevel> },
+		{ "Engine", "DemoPlayPendingLevel", "PendingLevel", &NativeClassFactory<UDemoPlayPendingLevel> },
+		{ "Engine", "Channel", "Object", &NativeClassFactory<UChannel> },
+		{ "Engine", "ControlChannel", "Channel", &NativeClassFactory<UControlChannel> },
+		{ "Engine", "ActorChannel", "Channel", &NativeClassFactory<UActorChannel> },
+		{ "Engine", "FileChannel", "Channel", &NativeClassFactory<UFileChannel> },
+		{ "Engine", "VeltrinRenderDevice", "RenderDevice", &NativeClassFactory<UVeltrinRenderDevice> },
+		{ "Engine", "VeltrinAudioDevice", "AudioSubsystem", &NativeClassFactory<UVeltrinAudioDevice> },
+		{ "Engine", "VeltrinNetworkDevice", "NetDriver", &NativeClassFactory<UVeltrinNetworkDevice> },
+		{ "Engine", "VeltrinClient", "Client", &NativeClassFactory<UVeltrinClient> },
+		{ "Engine", "Actor", "Object", &NativeClassFactory<UActor> },
+		{ "Engine", "Light", "Actor", &NativeClassFactory<ULight> },
+		{ "Engine", "Inventory", "Actor", &NativeClassFactory<UInventory> },
+		{ "Engine", "Weapon", "Inventory", &NativeClassFactory<UWeapon> },
+		{ "Engine", "NavigationPoint", "Actor", &NativeClassFactory<UNavigationPoint> },
+		{ "Engine", "LiftExit", "NavigationPoint", &NativeClassFactory<ULiftExit> },
+		{ "Engine", "LiftCenter", "NavigationPoint", &NativeClassFactory<ULiftCenter> },
+		{ "Engine", "WarpZoneMarker", "NavigationPoint", &NativeClassFactory<UWarpZoneMarker> },
+		{ "Engine", "InventorySpot", "NavigationPoint", &NativeClassFactory<UInventorySpot> },
+		{ "Engine", "TriggerMarker", "NavigationPoint", &NativeClassFactory<UTriggerMarker> },
+		{ "Engine", "ButtonMarker", "NavigationPoint", &NativeClassFactory<UButtonMarker> },
+		{ "Engine", "PlayerStart", "NavigationPoint", &NativeClassFactory<UPlayerStart> },
+		{ "Engine", "Teleporter", "NavigationPoint", &NativeClassFactory<UTeleporter> },
+		{ "Engine", "PathNode", "NavigationPoint", &NativeClassFactory<UPathNode> },
+		{ "Engine", "Decoration", "Actor", &NativeClassFactory<UDecoration> },
+		{ "Engine", "Carcass", "Decoration", &NativeClassFactory<UCarcass> },
+		{ "Engine", "Projectile", "Actor", &NativeClassFactory<UProjectile> },
+		{ "Engine", "Keypoint", "Actor", &NativeClassFactory<UKeypoint> },
+		{ "Engine", "locationid", "Keypoint", &NativeClassFactory<Ulocationid> },
+		{ "Engine", "InterpolationPoint", "Keypoint", &NativeClassFactory<UInterpolationPoint> },
+		{ "Engine", "Triggers", "Actor", &NativeClassFactory<UTriggers> },
+		{ "Engine", "Trigger", "Triggers", &NativeClassFactory<UTrigger> },
+		{ "Engine", "HUD", "Actor", &NativeClassFactory<UHUD> },
+		{ "Engine", "Menu", "Actor", &NativeClassFactory<UMenu> },
+		{ "Engine", "Info", "Actor", &NativeClassFactory<UInfo> },
+		{ "Engine", "Mutator", "Info", &NativeClassFactory<UMutator> },
+		{ "Engine", "GameInfo", "Info", &NativeClassFactory<UGameInfo> },
+		{ "Engine", "ZoneInfo", "Info", &NativeClassFactory<UZoneInfo> },
+		{ "Engine", "LevelInfo", "ZoneInfo", &NativeClassFactory<ULevelInfo> },
+		{ "Engine", "WarpZoneInfo", "ZoneInfo", &NativeClassFactory<UWarpZoneInfo> },
+		{ "Engine", "SkyZoneInfo", "ZoneInfo", &NativeClassFactory<USkyZoneInfo> },
+		{ "Engine", "SavedMove", "Info", &NativeClassFactory<USavedMove> },
+		{ "Engine", "ReplicationInfo", "Info", &NativeClassFactory<UReplicationInfo> },
+		{ "Engine", "PlayerReplicationInfo", "ReplicationInfo", &NativeClassFactory<UPlayerReplicationInfo> },
+		{ "Engine", "GameReplicationInfo", "ReplicationInfo", &NativeClassFactory<UGameReplicationInfo> },
+		{ "Engine", "InternetInfo", "Info", &NativeClassFactory<UInternetInfo> },
+		{ "Engine", "StatLog", "Info", &NativeClassFactory<UStatLog> },
+		{ "Engine", "StatLogFile", "StatLog", &NativeClassFactory<UStatLogFile> },
+		{ "Engine", "Decal", "Actor", &NativeClassFactory<UDecal> },
+		{ "Engine", "SpawnNotify", "Actor", &NativeClassFactory<USpawnNotify> },
+		{ "Engine", "Brush", "Actor", &NativeClassFactory<UBrush> },
+		{ "Engine", "Mover", "Brush", &NativeClassFactory<UMover> },
+		{ "Engine", "Pawn", "Actor", &NativeClassFactory<UPawn> },
+		{ "Engine", "Scout", "Pawn", &NativeClassFactory<UScout> },
+		{ "Engine", "PlayerPawn", "Pawn", &NativeClassFactory<UPlayerPawn> },
+		{ "Engine", "Camera", "PlayerPawn", &NativeClassFactory<UCamera> },
+		{ "IpDrv", "InternetLink", "InternetInfo", &NativeClassFactory<UInternetLink> },
+		{ "IpDrv", "TcpLink", "InternetLink", &NativeClassFactory<UTcpLink> },
+		{ "IpDrv", "UdpLink", "InternetLink", &NativeClassFactory<UUdpLink> },
+	};
+
+	// the game Unreal only, any version
+	const NativeClassRow UPakRows[] = {
+		{ "UPak", "PathNodeIterator", "Actor", &NativeClassFactory<UPakPathNodeIterator> },
+		{ "UPak", "PawnPathNodeIterator", "PathNodeIterator", &NativeClassFactory<UPakPawnPathNodeIterator> },
+	};
+
+	// Unreal 227 only
+	const NativeClassRow Unreal227Rows[] = {
+		{ "Engine", "SkeletalMeshInstance", "Object", &NativeClassFactory<U227SkeletalMeshInstance> },
+		{ "Engine", "AnimationNotify", "Object", &NativeClassFactory<U227AnimationNotify> },
+		{ "Engine", "StaticLightData", "Object", &NativeClassFactory<UStaticLightData> },
+		{ "Engine", "StaticMeshActor", "Actor", &NativeClassFactory<UStaticMeshActor> },
+		{ "Engine", "InventoryAttachment", "Actor", &NativeClassFactory<UInventoryAttachment> },
+		{ "Engine", "WeaponAttachment", "InventoryAttachment", &NativeClassFactory<UWeaponAttachment> },
+		{ "Engine", "WeaponMuzzleFlash", "InventoryAttachment", &NativeClassFactory<UWeaponMuzzleFlash> },
+		{ "Engine", "Projector", "Actor", &NativeClassFactory<U227Projector> },
+		{ "Engine", "DynamicZoneInfo", "ZoneInfo", &NativeClassFactory<UDynamicZoneInfo> },
+		{ "Emitter", "DistantLightActor", "Light", &NativeClassFactory<UDistantLightActor> },
+		{ "Engine", "StaticMesh", "Mesh", &NativeClassFactory<UStaticMesh> },
+		{ "Emitter", "EmitterRC", "Actor", &NativeClassFactory<UEmitterRC> },
+		{ "Emitter", "XParticleEmitter", "Actor", &NativeClassFactory<UXParticleEmitter> },
+		{ "Emitter", "XParticleForces", "Actor", &NativeClassFactory<UXParticleForces> },
+		{ "Emitter", "VelocityForce", "XParticleForces", &NativeClassFactory<UVelocityForce> },
+		{ "Emitter", "KillParticleForce", "XParticleForces", &NativeClassFactory<UKillParticleForce> },
+		{ "Emitter", "ParticleConcentrateForce", "XParticleForces", &NativeClassFactory<UParticleConcentrateForce> },
+		{ "Emitter", "XEmitter", "XParticleEmitter", &NativeClassFactory<UXEmitter> },
+		{ "Emitter", "EmitterGarbageCollector", "Info", &NativeClassFactory<UEmitterGarbageCollector> },
+		{ "Emitter", "XTrailParticle", "Actor", &NativeClassFactory<UXTrailParticle> },
+		{ "Emitter", "XBeamEmitter", "XEmitter", &NativeClassFactory<UXBeamEmitter> },
+		{ "Emitter", "XMeshEmitter", "XEmitter", &NativeClassFactory<UXMeshEmitter> },
+		{ "Emitter", "XSpriteEmitter", "XEmitter", &NativeClassFactory<UXSpriteEmitter> },
+		{ "Emitter", "XWeatherEmitter", "XParticleEmitter", &NativeClassFactory<UXWeatherEmitter> },
+		{ "Emitter", "XTrailEmitter", "XEmitter", &NativeClassFactory<UXTrailEmitter> },
+		{ "Emitter", "XRainRestrictionVolume", "Actor", &NativeClassFactory<UXRainRestrictionVolume> },
+	};
+
+	// Deus Ex only
+	const NativeClassRow DeusExRows[] = {
+		{ "Extension", "PlayerPawnExt", "PlayerPawn", &NativeClassFactory<UPlayerPawnExt> },
+		{ "Extension", "ExtensionObject", "Object", &NativeClassFactory<UExtensionObject> },
+		{ "Extension", "FlagBase", "ExtensionObject", &NativeClassFactory<UFlagBase> },
+		{ "Extension", "Flag", "ExtensionObject", &NativeClassFactory<UFlag> },
+		{ "Extension", "FlagBool", "Flag", &NativeClassFactory<UFlagBool> },
+		{ "Extension", "FlagByte", "Flag", &NativeClassFactory<UFlagByte> },
+		{ "Extension", "FlagFloat", "Flag", &NativeClassFactory<UFlagFloat> },
+		{ "Extension", "FlagInt", "Flag", &NativeClassFactory<UFlagInt> },
+		{ "Extension", "FlagName", "Flag", &NativeClassFactory<UFlagName> },
+		{ "Extension", "FlagRotator", "Flag", &NativeClassFactory<UFlagRotator> },
+		{ "Extension", "FlagVector", "Flag", &NativeClassFactory<UFlagVector> },
+		{ "Extension", "ExtString", "Object", &NativeClassFactory<UDXExtString> },
+		{ "DeusEx", "GameDirectory", "Object", &NativeClassFactory<UDXGameDirectory> },
+		{ "DeusEx", "DeusExLevelInfo", "Info", &NativeClassFactory<UDeusExLevelInfo> },
+		{ "DeusExText", "DeusExTextParser", "Object", &NativeClassFactory<UDXTextParser> },
+		{ "DeusEx", "DeusExSaveInfo", "Object", &NativeClassFactory<UDXSaveInfo> },
+		{ "Extension", "GC", "ExtensionObject", &NativeClassFactory<UGC> },
+		{ "Extension", "Window", "ExtensionObject", &NativeClassFactory<UWindow> },
+		{ "Extension", "ViewportWindow", "Window", &NativeClassFactory<UViewportWindow> },
+		{ "Extension", "ToggleWindow", "ButtonWindow", &NativeClassFactory<UToggleWindow> },
+		{ "Extension", "CheckboxWindow", "ToggleWindow", &NativeClassFactory<UCheckboxWindow> },
+		{ "Extension", "TileWindow", "Window", &NativeClassFactory<UTileWindow> },
+		{ "Extension", "TextWindow", "Window", &NativeClassFactory<UTextWindow> },
+		{ "Extension", "ButtonWindow", "TextWindow", &NativeClassFactory<UButtonWindow> },
+		{ "Extension", "TextLogWindow", "TextWindow", &NativeClassFactory<UTextLogWindow> },
+		{ "Extension", "LargeTextWindow", "TextWindow", &NativeClassFactory<ULargeTextWindow> },
+		{ "Extension", "EditWindow", "LargeTextWindow", &NativeClassFactory<UEditWindow> },
+		{ "Extension", "TabGroupWindow", "Window", &NativeClassFactory<UTabGroupWindow> },
+		{ "Extension", "ModalWindow", "TabGroupWindow", &NativeClassFactory<UModalWindow> },
+		{ "Extension", "RootWindow", "ModalWindow", &NativeClassFactory<URootWindow> },
+		{ "Extension", "RadioBoxWindow", "TabGroupWindow", &NativeClassFactory<URadioBoxWindow> },
+		{ "Extension", "ClipWindow", "TabGroupWindow", &NativeClassFactory<UClipWindow> },
+		{ "Extension", "ScrollAreaWindow", "Window", &NativeClassFactory<UScrollAreaWindow> },
+		{ "Extension", "ScaleWindow", "Window", &NativeClassFactory<UScaleWindow> },
+		{ "Extension", "ScaleManagerWindow", "Window", &NativeClassFactory<UScaleManagerWindow> },
+		{ "Extension", "ListWindow", "Window", &NativeClassFactory<UListWindow> },
+		{ "Extension", "ComputerWindow", "Window", &NativeClassFactory<UComputerWindow> },
+		{ "Extension", "BorderWindow", "Window", &NativeClassFactory<UBorderWindow> },
+		{ "DeusEx", "DeusExPlayer", "PlayerPawnExt", &NativeClassFactory<UDeusExPlayer> },
+		{ "DeusEx", "ScriptedPawn", "Pawn", &NativeClassFactory<UScriptedPawn> },
+		{ "DeusEx", "DeusExDecoration", "Decoration", &NativeClassFactory<UDeusExDecoration> },
+		{ "ConSys", "ConLight", "Light", &NativeClassFactory<UConLight> },
+		{ "ConSys", "ConObject", "Object", &NativeClassFactory<UConObject> },
+		{ "ConSys", "ConAudioList", "ConObject", &NativeClassFactory<UConAudioList> },
+		{ "ConSys", "ConCamera", "ConObject", &NativeClassFactory<UConCamera> },
+		{ "ConSys", "ConChoice", "ConObject", &NativeClassFactory<UConChoice> },
+		{ "ConSys", "ConEvent", "ConObject", &NativeClassFactory<UConEvent> },
+		{ "ConSys", "ConEventAddCredits", "ConEvent", &NativeClassFactory<UConEventAddCredits> },
+		{ "ConSys", "ConEventAddGoal", "ConEvent", &NativeClassFactory<UConEventAddGoal> },
+		{ "ConSys", "ConEventAddNote", "ConEvent", &NativeClassFactory<UConEventAddNote> },
+		{ "ConSys", "ConEventAddSkillPoints", "ConEvent", &NativeClassFactory<UConEventAddSkillPoints> },
+		{ "ConSys", "ConEventAnimation", "ConEvent", &NativeClassFactory<UConEventAnimation> },
+		{ "ConSys", "ConEventCheckFlag", "ConEvent", &NativeClassFactory<UConEventCheckFlag> },
+		{ "ConSys", "ConEventCheckObject", "ConEvent", &NativeClassFactory<UConEventCheckObject> },
+		{ "ConSys", "ConEventCheckPersona", "ConEvent", &NativeClassFactory<UConEventCheckPersona> },
+		{ "ConSys", "ConEventChoice", "ConEvent", &NativeClassFactory<UConEventChoice> },
+		{ "ConSys", "ConEventComment", "ConEvent", &NativeClassFactory<UConEventComment> },
+		{ "ConSys", "ConEventEnd", "ConEvent", &NativeClassFactory<UConEventEnd> },
+		{ "ConSys", "ConEventJump", "ConEvent", &NativeClassFactory<UConEventJump> },
+		{ "ConSys", "ConEventMoveCamera", "ConEvent", &NativeClassFactory<UConEventMoveCamera> },
+		{ "ConSys", "ConEventRandomLabel", "ConEvent", &NativeClassFactory<UConEventRandomLabel> },
+		{ "ConSys", "ConEventSetFlag", "ConEvent", &NativeClassFactory<UConEventSetFlag> },
+		{ "ConSys", "ConEventSpeech", "ConEvent", &NativeClassFactory<UConEventSpeech> },
+		{ "ConSys", "ConEventTrade", "ConEvent", &NativeClassFactory<UConEventTrade> },
+		{ "ConSys", "ConEventTransferObject", "ConEvent", &NativeClassFactory<UConEventTransferObject> },
+		{ "ConSys", "ConEventTrigger", "ConEvent", &NativeClassFactory<UConEventTrigger> },
+		{ "ConSys", "ConFlagRef", "ConObject", &NativeClassFactory<UConFlagRef> },
+		{ "ConSys", "ConHistory", "ConObject", &NativeClassFactory<UConHistory> },
+		{ "ConSys", "ConHistoryEvent", "ConObject", &NativeClassFactory<UConHistoryEvent> },
+		{ "ConSys", "ConItem", "ConObject", &NativeClassFactory<UConItem> },
+		{ "ConSys", "ConListItem", "ConObject", &NativeClassFactory<UConListItem> },
+		{ "ConSys", "ConSpeech", "ConObject", &NativeClassFactory<UConSpeech> },
+		{ "ConSys", "Conversation", "ConObject", &NativeClassFactory<UConversation> },
+		{ "ConSys", "ConversationList", "ConObject", &NativeClassFactory<UConversationList> },
+		{ "ConSys", "ConversationMissionList", "ConObject", &NativeClassFactory<UConversationMissionList> },
+	};
+
+	// only when RMusicPlayer.u is in the game's System folder
+	const NativeClassRow RMusicPlayerRows[] = {
+		{ "RMusicPlayer", "RMusic_Component", "Actor", &NativeClassFactory<URMusic_Component> },
+		{ "RMusicPlayer", "RMusic_Player", "RMusic_Component", &NativeClassFactory<URMusic_Player> },
+	};
+}
+
+ArrayView<const NativeClassRow> GetNativeClassRows(NativeClassStep step)
+{
+	switch (step)
+	{
+	case NativeClassStep::Core: return { CoreRows, std::size(CoreRows) };
+	case NativeClassStep::Unreal227Core: return { Unreal227CoreRows, std::size(Unreal227CoreRows) };
+	case NativeClassStep::OldEngine: return { OldEngineRows, std::size(OldEngineRows) };
+	case NativeClassStep::Engine: return { EngineRows, std::size(EngineRows) };
+	case NativeClassStep::UPak: return { UPakRows, std::size(UPakRows) };
+	case NativeClassStep::Unreal227: return { Unreal227Rows, std::size(Unreal227Rows) };
+	case NativeClassStep::DeusEx: return { DeusExRows, std::size(DeusExRows) };
+	case NativeClassStep::RMusicPlayer: return { RMusicPlayerRows, std::size(RMusicPlayerRows) };
+	}
+	return {};
+}
+
+void RegisterNativeClassRows(NativeClasses& registry, ArrayView<const NativeClassRow> rows)
+{
+	for (const NativeClassRow& row : rows)
+		registry.Register(row.Package, row.Class, row.Base ? NameString(row.Base) : NameString(), row.Factory);
+}

@@ -1,0 +1,40 @@
+#include "Package/NativeClasses.h"
+
+#include "UObject/UClass.h"
+#include "Utils/Exception.h"
+
+void NativeClasses::Register(const NameString& package, const NameString& name, const NameString& base, NativeClassFactoryFunc factory)
+{
+	NativeClassEntry entry { package, name, base, factory };
+	Entries[name] = std::move(entry);
+}
+
+const NativeClassEntry* NativeClasses::Find(const NameString& name) const
+{
+	auto it = Entries.find(name);
+	return it != Entries.end() ? &it->second : nullptr;
+}
+
+UObject* NativeClasses::NewObject(const NameString& name, UClass* objclass, ObjectFlags flags) const
+{
+	if (!objclass)
+		Exception::Throw("Package.NewObject called with a null objclass!");
+
+	// The base links come from package data, so they may loop. A second pointer that moves at half the
+	// speed meets the first one exactly when they do, without allocating and without a depth limit.
+	const UStruct* slow = objclass;
+	bool moveSlow = false;
+	for (const UStruct* c = objclass; c;)
+	{
+		if (const NativeClassEntry* entry = Find(c->Name))
+			return entry->Factory(name, objclass, flags);
+		c = c->BaseStruct;
+		if (moveSlow)
+			slow = slow->BaseStruct;
+		moveSlow = !moveSlow;
+		if (c && c == slow)
+			Exception::Throw("Could not find the native class for " + name.ToString() + " (class " + objclass->Name.ToString() +
+				"): its base classes form a cycle");
+	}
+	Exception::Throw("Could not find the native class for " + name.ToString() + " (class " + objclass->Name.ToString() + ")");
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "UObject/UActor.h"
+
+class UBrush : public UActor
+{
+public:
+	using UActor::UActor;
+};
+
+class UMover : public UBrush
+{
+public:
+	using UBrush::UBrush;
+
+	// Sphere around the brush's vertices, computed once when the mover's light map is first built.
+	bool BoundsCached = false;
+	vec3 BoundsCenter;
+	float BoundsRadius = 0.0f;
+	// 0 until the first light map; then an id from the light cache's counter, which starts at 1.
+	int32_t LightMapId = 0;
+};

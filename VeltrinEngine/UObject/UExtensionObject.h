@@ -1,0 +1,9 @@
+#pragma once
+
+#include "UObject/UObject.h"
+
+class UExtensionObject : public UObject
+{
+public:
+	using UObject::UObject;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "UObject/UActor.h"
+
+class UPawn : public UActor
+{
+public:
+	using UActor::UActor;
+
+	// Set while the path-finding natives hand a found path to script; a path request made meanwhile finds none.
+	bool FindingPath = false;
+};
+
+class UScout : public UPawn
+{
+public:
+	using UPawn::UPawn;
+};
+
+class UScriptedPawn : public UPawn
+{
+public:
+	using UPawn::UPawn;
+};
+
+class UPlayerPawn : public UPawn
+{
+public:
+	using UPawn::UPawn;
+};
+
+class UCamera : public UPlayerPawn
+{
+public:
+	using UPlayerPawn::UPlayerPawn;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "UObject/UObject.h"
+#include "Utils/Array.h"
+#include "Utils/NameString.h"
+
+#include <cstdint>
+#include <vector>
+
+class USound : public UObject
+{
+public:
+	using UObject::UObject;
+
+	// The data format ("wav", "mp3", "mp2") and the sound file's bytes.
+	NameString Format;
+	Array<uint8_t> Data;
+
+	// Decoded on first use.
+	Array<float> Samples;
+	float Duration = 0.0f;
+	int32_t SampleRate = 0;
+	int32_t ChannelCount = 0;
+
+	// What the audio device hands back when the decoded sound is added to it.
+	void* DeviceHandle = nullptr;
+
+	bool Looping = false;
+	int64_t LoopStart = 0;
+	int64_t LoopEnd = 0;
+
+	// Lip-sync letters, computed on first use.
+	std::vector<char> Phonemes;
+};
