@@ -4,6 +4,7 @@
 #include "Package/Package.h"
 #include "Utils/Exception.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -225,6 +226,9 @@ void BytecodeLoader::ReadScript(ObjectStream& stream, int64_t scriptSize, Array<
 {
 	BytecodeFormat format = BytecodeFormat::ForPackage(stream.GetPackage());
 	int64_t start = stream.Tell();
+	// No package byte becomes more than four in memory, which bounds what the untrusted size may reserve.
+	if (scriptSize > 0)
+		script.reserve(static_cast<uint64_t>(std::min(scriptSize, 4 * stream.BytesLeft())));
 	while (static_cast<int64_t>(script.size()) < scriptSize)
 		ReadToken(stream, script, 0, format);
 
