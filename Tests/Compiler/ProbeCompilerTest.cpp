@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 TEST(CompilerProbe, TokensOnePerLine)
@@ -52,4 +53,66 @@ TEST(CompilerProbe, ParseReportsEachSource)
 
 	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "uc-tree", good }).Out, "(class@1 Good extends Actor (function@2 void F () (block@2)))\n");
 	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "uc-tree", bad }).Out, bad + "(5): error: identifier expected\n");
+}
+
+TEST(CompilerProbe, CompileWalksTheFolderTree)
+{
+	TempFolder folder;
+	std::filesystem::create_directories(folder.Root / "Engine" / "Classes");
+	std::filesystem::create_directories(folder.Root / "Core" / "Classes");
+	WriteTestFile(folder.Path("Engine/Classes/Actor.uc"), "class Actor;\nfunction F() { x(); }\n");
+	WriteTestFile(folder.Path("Engine/Classes/Pawn.uc"), "class Pawn extends Actor;\n\nfunction F(\n");
+	WriteTestFile(folder.Path("Core/Classes/Object.uc"), "class Object\n");
+	// Only ".uc" exactly; a link to a source counts, a link whose target is gone is reported.
+	WriteTestFile(folder.Path("Core/Classes/Skipped.UC"), "junk");
+	WriteTestFile(folder.Path("Core/Classes/Notes.txt"), "junk");
+	std::filesystem::create_symlink(folder.Root / "Engine" / "Classes" / "Pawn.uc", folder.Root / "Linked.uc");
+	std::filesystem::create_symlink(folder.Root / "Missing.uc", folder.Root / "Dangling.uc");
+	// Links to folders are not followed, so nothing is compiled twice through them.
+	std::filesystem::create_directory_symlink(folder.Root / "Engine", folder.Root / "EngineLink");
+
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "uc-compile", folder.Root.string() });
+	EXPECT_EQ(result.ExitCode, 1);
+	EXPECT_EQ(result.Out,
+		"Dangling.uc: error: Could not open " + (folder.Root / "Dangling.uc").string() + "\n"
+		"Object.uc(2): error: ; expected\n"
+		"Pawn.uc(4): error: name expected\n"
+		"Linked.uc(4): error: name expected\n");
+
+	TempFolder clean;
+	WriteTestFile(clean.Path("A.uc"), "class A;\n");
+	ProbeResult quiet = RunProbe(VE_PROBE_PATH, { "uc-compile", clean.Root.string() });
+	EXPECT_EQ(quiet.ExitCode, 0);
+	EXPECT_EQ(quiet.Out, "");
+
+	ProbeResult missing = RunProbe(VE_PROBE_PATH, { "uc-compile", clean.Path("None") });
+	EXPECT_EQ(missing.ExitCode, 1);
+	EXPECT_EQ(missing.Err, "Could not open folder " + clean.Path("None") + "\n");
+}
+
+TEST(CompilerProbe, DebugInfoListsEachFunctionsRecords)
+{
+	TempFolder folder;
+	std::string path = folder.Path("A.uc");
+	WriteTestFile(path,
+		"class A;\n"
+		"function F()\n"
+		"{\n"
+		"\tif (a)\n"
+		"\t\treturn;\n"
+		"}\n"
+		"state S\n"
+		"{\n"
+		"\tfunction G();\n"
+		"Begin:\n"
+		"\tSleep(1);\n"
+		"}\n");
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "uc-debuginfo", path });
+	EXPECT_EQ(result.ExitCode, 0);
+	EXPECT_EQ(result.Out, "F JumpIfNot 4\nF Return 5\nS Skip 11\nS Return 7\nS.G Return 9\n");
+
+	WriteTestFile(path, "class A;\nfunction F() {\n");
+	ProbeResult bad = RunProbe(VE_PROBE_PATH, { "uc-debuginfo", path });
+	EXPECT_EQ(bad.ExitCode, 1);
+	EXPECT_EQ(bad.Out, path + "(3): error: syntax error\n");
 }

@@ -1,6 +1,8 @@
 #include "Probe.h"
 
 #include "Compiler/AstFormat.h"
+#include "Compiler/Compiler.h"
+#include "Compiler/ScriptFolder.h"
 #include "Compiler/Lexer.h"
 #include "Compiler/Parser.h"
 #include "Utils/File.h"
@@ -91,6 +93,28 @@ namespace
 		return message.substr(0, message.find('\n'));
 	}
 
+	// A compiler over one file, the source named by the path as given. An unreadable file gives
+	// the compiler no source and its error is returned instead.
+	std::string LoadSource(uc::Compiler& compiler, const std::string& path)
+	{
+		try
+		{
+			compiler.AddSource(File::ReadAllText(path), path);
+			return "";
+		}
+		catch (const std::runtime_error& e)
+		{
+			return uc::FormatDiagnostic({ uc::DiagnosticError, FirstLine(e.what()), path, 0 });
+		}
+	}
+
+	int PrintDiagnostics(const std::vector<uc::CompilerDiagnostic>& diagnostics)
+	{
+		for (const uc::CompilerDiagnostic& diagnostic : diagnostics)
+			std::cout << uc::FormatDiagnostic(diagnostic) << "\n";
+		return diagnostics.empty() ? 0 : 1;
+	}
+
 	int ParseSources(const std::vector<std::string>& args)
 	{
 		if (args.empty())
@@ -98,25 +122,48 @@ namespace
 		int status = 0;
 		for (const std::string& path : args)
 		{
-			try
+			uc::Compiler compiler;
+			std::string readError = LoadSource(compiler, path);
+			if (!readError.empty())
 			{
-				uc::Parser parser(File::ReadAllText(path), 0);
-				parser.ParseCompilationUnit();
+				std::cout << readError << "\n";
+				status = 1;
+			}
+			else if (compiler.Compile())
 				std::cout << "ok " << path << "\n";
-			}
-			catch (const uc::ParseException& e)
-			{
-				std::cout << path << "(" << e.Line << "): error: " << e.Message << "\n";
-				status = 1;
-			}
-			catch (const std::exception& e)
-			{
-				// An unreadable file is reported like a compile error; the other files still parse.
-				std::cout << path << ": error: " << FirstLine(e.what()) << "\n";
-				status = 1;
-			}
+			else
+				status = PrintDiagnostics(compiler.Diagnostics);
 		}
 		return status;
+	}
+
+	int CompileFolder(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1)
+			ProbeUsageError("usage: uc-compile DIR");
+		return PrintDiagnostics(uc::CompileScriptFolder(args[0]));
+	}
+
+	int PrintDebugInfo(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1)
+			ProbeUsageError("usage: uc-debuginfo FILE");
+		uc::Compiler compiler;
+		std::string readError = LoadSource(compiler, args[0]);
+		if (!readError.empty())
+		{
+			std::cout << readError << "\n";
+			return 1;
+		}
+		if (!compiler.Compile())
+			return PrintDiagnostics(compiler.Diagnostics);
+		std::unique_ptr<uc::ClassDebugInfo> info = compiler.TakeClassDebugInfo(0);
+		for (const auto& [key, records] : info->Functions)
+		{
+			for (const uc::StatementDebugInfo& record : records)
+				std::cout << key.ToString() << " " << uc::GetStatementKindName(record.Kind) << " " << record.Line << "\n";
+		}
+		return 0;
 	}
 
 	int PrintClassTree(const std::vector<std::string>& args)
@@ -145,6 +192,9 @@ ProbeCommands GetCompilerProbeCommands()
 		{ "uc-expr", "TEXT...: prints the syntax tree of each expression, or its compile error (LINE:COLUMN: error: TEXT)",
 			PrintExpressions },
 		{ "uc-parse", "FILE...: parses each class source and prints \"ok FILE\" or FILE(LINE): error: TEXT", ParseSources },
+		{ "uc-compile", "DIR: compiles every .uc file below DIR and prints the diagnostics, nothing when all parse", CompileFolder },
+		{ "uc-debuginfo", "FILE: prints the statement records of each function and state of a class source (KEY KIND LINE)",
+			PrintDebugInfo },
 		{ "uc-tree", "FILE: prints the syntax tree of a class source on one line, or its compile error", PrintClassTree },
 	};
 }

@@ -1,0 +1,94 @@
+#include "Compiler/Compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace uc;
+
+namespace
+{
+	std::string FormatAll(const Compiler& compiler)
+	{
+		std::string text;
+		for (const CompilerDiagnostic& diagnostic : compiler.Diagnostics)
+			text += FormatDiagnostic(diagnostic) + "\n";
+		return text;
+	}
+}
+
+TEST(Compiler, WithoutSourcesSucceedsWithNoClasses)
+{
+	Compiler compiler;
+	EXPECT_TRUE(compiler.Compile());
+	ASSERT_TRUE(compiler.DebugInfo);
+	EXPECT_TRUE(compiler.DebugInfo->Classes.empty());
+	EXPECT_EQ(compiler.TakeClassDebugInfo(0), nullptr);
+	EXPECT_TRUE(compiler.Diagnostics.empty());
+}
+
+TEST(Compiler, EachFailingSourceGetsItsDiagnostic)
+{
+	Compiler compiler;
+	compiler.AddSource("class A;\nvar int;\n", "A.uc");
+	compiler.AddSource("class B;\nfunction F() {}\n", "B.uc");
+	compiler.AddSource("class C;\n\n\nstate S {\n\tgoto Begin;\n}\n", "C.uc");
+	EXPECT_FALSE(compiler.Compile());
+	EXPECT_EQ(FormatAll(compiler), "A.uc(2): error: identifier expected\nC.uc(5): error: name expected\n");
+	EXPECT_EQ(compiler.DebugInfo, nullptr);
+	EXPECT_EQ(compiler.TakeClassDebugInfo(1), nullptr);
+
+	// Diagnostics are never cleared; a second run adds its own.
+	EXPECT_FALSE(compiler.Compile());
+	EXPECT_EQ(compiler.Diagnostics.size(), 4u);
+	EXPECT_EQ(compiler.Diagnostics[2].File, "A.uc");
+	EXPECT_EQ(compiler.Diagnostics[2].Line, 2);
+	EXPECT_EQ(compiler.Diagnostics[2].Kind, DiagnosticError);
+}
+
+TEST(Compiler, DebugInfoIsTakenOncePerSource)
+{
+	Compiler compiler;
+	compiler.AddSource("class A;\nfunction F() {}\n", "A.uc");
+	compiler.AddSource("class B;\n", "B.uc");
+	ASSERT_TRUE(compiler.Compile());
+	ASSERT_EQ(compiler.DebugInfo->Classes.size(), 2u);
+
+	std::unique_ptr<ClassDebugInfo> b = compiler.TakeClassDebugInfo(1);
+	ASSERT_TRUE(b);
+	EXPECT_EQ(b->ClassName, NameString("B"));
+	EXPECT_TRUE(b->Functions.empty());
+	EXPECT_EQ(compiler.TakeClassDebugInfo(1), nullptr);
+	EXPECT_EQ(compiler.TakeClassDebugInfo(2), nullptr);
+	EXPECT_EQ(compiler.TakeClassDebugInfo(-1), nullptr);
+
+	// A failed compilation leaves the last good debug information in place.
+	compiler.AddSource("klass C;", "C.uc");
+	EXPECT_FALSE(compiler.Compile());
+	EXPECT_EQ(FormatAll(compiler), "C.uc(1): error: class expected\n");
+	std::unique_ptr<ClassDebugInfo> a = compiler.TakeClassDebugInfo(0);
+	ASSERT_TRUE(a);
+	EXPECT_EQ(a->ClassName.ToString(), "A");
+	// Keys are matched without regard to letter case.
+	EXPECT_EQ(a->Functions.count(NameString("f")), 1u);
+}
+
+TEST(Compiler, FormatDiagnostic)
+{
+	struct Case
+	{
+		CompilerDiagnostic Diagnostic;
+		const char* Expected;
+	};
+	const Case cases[] = {
+		{ { DiagnosticError, "( expected", "A.uc", 12 }, "A.uc(12): error: ( expected" },
+		{ { DiagnosticError, "bad", "A.uc", 0 }, "A.uc: error: bad" },
+		{ { DiagnosticError, "bad", "", 0 }, "error: bad" },
+		{ { DiagnosticError, "bad", "", 7 }, "(7): error: bad" },
+		{ { DiagnosticWarning, "odd", "B.uc", 3 }, "B.uc(3): warning: odd" },
+		{ { 5, "other", "B.uc", -1 }, "B.uc(-1): other" },
+		{ { 5, "other", "", 0 }, "other" },
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(FormatDiagnostic(c.Diagnostic), c.Expected);
+}

@@ -1,0 +1,128 @@
+#include "Compiler/Compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace uc;
+
+namespace
+{
+	std::unique_ptr<ClassDebugInfo> Build(const std::string& source)
+	{
+		Compiler compiler;
+		compiler.AddSource(source, "Test.uc");
+		if (!compiler.Compile())
+		{
+			ADD_FAILURE() << FormatDiagnostic(compiler.Diagnostics.at(0));
+			return nullptr;
+		}
+		return compiler.TakeClassDebugInfo(0);
+	}
+
+	// The records stored under a key as KIND@LINE ..., or <missing>.
+	std::string Records(const ClassDebugInfo& info, const char* key)
+	{
+		auto found = info.Functions.find(NameString(key));
+		if (found == info.Functions.end())
+			return "<missing>";
+		std::string text;
+		for (const StatementDebugInfo& record : found->second)
+			text += (text.empty() ? "" : " ") + std::string(GetStatementKindName(record.Kind)) + "@" + std::to_string(record.Line);
+		return text;
+	}
+
+	// The records of the one function F of a class whose source starts with "class A;" and F's
+	// declaration on line 2.
+	std::string DescribeFunction(const std::string& declaration)
+	{
+		std::unique_ptr<ClassDebugInfo> info = Build("class A;\n" + declaration);
+		if (!info || info->Functions.size() != 1)
+			return "<not one function>";
+		return Records(*info, "F");
+	}
+
+	struct Case
+	{
+		const char* Declaration;
+		const char* Expected;
+	};
+}
+
+TEST(DebugInfo, StatementRecords)
+{
+	const Case cases[] = {
+		{ "function F() {}", "Return@2" },
+		{ "native(1) final function F();", "Return@2" },
+		{ "function int F()\n{\n\treturn 1;\n}", "Return@4" },
+		{ "function F()\n{\n\tx();\n\ty = 2;\n}", "Skip@4 Skip@5 Return@2" },
+		// Both branches return, so no return closes the code.
+		{ "function int F()\n{\n\tif (a)\n\t\treturn 1;\n\telse\n\t\treturn 2;\n}", "JumpIfNot@4 Return@5 Jump@4 Return@7" },
+		// The jump over the else branch has the if's line, whatever line the else stands on.
+		{ "function F()\n{\n\tif (a)\n\t\tb();\n\telse\n\t\tc();\n}", "JumpIfNot@4 Skip@5 Jump@4 Skip@7 Return@2" },
+		{ "function F()\n{\n\tif (a) { }\n}", "JumpIfNot@4 Return@2" },
+		{ "function F()\n{\n\tswitch (x)\n\t{\n\t\tcase 1:\n\t\tcase 2:\n\t\t\ta();\n\t\t\tbreak;\n\t\tdefault:\n\t\t\tb();\n\t}\n}",
+			"Switch@4 Case@6 Case@7 Skip@8 Jump@10 Case@11 Skip@11 Return@2" },
+		{ "function F()\n{\n\twhile (a)\n\t\ta--;\n}", "JumpIfNot@4 Skip@5 Jump@4 Return@2" },
+		// The test of a do loop has the line after the keyword, not the condition's.
+		{ "function F()\n{\n\tdo\n\t{\n\t\ti++;\n\t}\n\tuntil (i > 5);\n}", "Skip@6 JumpIfNot@5 Return@2" },
+		{ "function F()\n{\n\tfor (i = 0;\n\t\ti < 10;\n\t\ti++)\n\t\tx();\n}", "Skip@4 JumpIfNot@5 Skip@7 Skip@6 Jump@4 Return@2" },
+		{ "function F()\n{\n\tfor (;;)\n\t\tx();\n}", "Skip@5 Jump@4 Return@2" },
+		{ "function F()\n{\n\tfor (int i = 0, j = 1; ; )\n\t\tbreak;\n}", "Skip@4 Skip@4 Jump@6 Jump@4 Return@2" },
+		{ "function F()\n{\n\tforeach AllActors(class'Pawn', P)\n\t\tP.Foo();\n}",
+			"Iterator@4 Skip@5 IteratorNext@4 IteratorPop@4 Return@2" },
+		// Locals without a value, constants, labels and empty statements compile to nothing.
+		{ "function F()\n{\n\tlocal int a, b;\n\tconst int C = 1;\n\t;\n\tx();\n}", "Skip@7 Return@2" },
+		{ "function F()\n{\n\tlocal int a = 1, b, c =\n\t\t2;\n}", "Skip@4 Skip@5 Return@2" },
+		{ "function F()\n{\n\t{ continue; }\n\tgoto 'L';\n}", "Jump@4 Jump@5 Return@2" },
+		{ "function F()\n{\n\treturn\n\t\t;\n\tx();\n}", "Return@5 Skip@6 Return@2" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Declaration);
+		EXPECT_EQ(DescribeFunction(c.Declaration), c.Expected);
+	}
+}
+
+TEST(DebugInfo, FunctionsAndStatesOfAClass)
+{
+	const char* source =
+		"class A extends Actor;\n"              // 1
+		"var int X;\n"                           // 2
+		"struct S { var int Y; };\n"             // 3
+		"function F() { x(); }\n"                // 4
+		"function G() { }\n"                     // 5
+		"function f() { y(); z(); }\n"           // 6
+		"state Idle\n"                           // 7
+		"{\n"                                    // 8
+		"\tfunction F() { }\n"                   // 9
+		"Begin:\n"                               // 10
+		"\tSleep(1.0);\n"                        // 11
+		"\tignores Touch;\n"                     // 12
+		"\tGoto('Begin');\n"                     // 13
+		"}\n"                                    // 14
+		"state Empty;\n"                         // 15
+		"auto state Other { event Touch(Actor A) { } }\n" // 16
+		"defaultproperties\n{\n}\n";
+	// The later F (written f) replaces the first; a state's F stands beside the class's under
+	// Idle.F; a state without body has no entry; a state without code closes with a return.
+	std::unique_ptr<ClassDebugInfo> info = Build(source);
+	ASSERT_TRUE(info);
+	EXPECT_EQ(info->ClassName.ToString(), "A");
+	EXPECT_EQ(info->Functions.size(), 6u);
+	EXPECT_EQ(Records(*info, "F"), "Skip@6 Skip@6 Return@6");
+	EXPECT_EQ(Records(*info, "G"), "Return@5");
+	EXPECT_EQ(Records(*info, "Idle"), "Skip@11 Jump@13 Return@7");
+	EXPECT_EQ(Records(*info, "idle.f"), "Return@9");
+	EXPECT_EQ(Records(*info, "Empty"), "<missing>");
+	EXPECT_EQ(Records(*info, "Other"), "Return@16");
+	EXPECT_EQ(Records(*info, "Other.Touch"), "Return@16");
+}
+
+TEST(DebugInfo, ClassWithoutCode)
+{
+	std::unique_ptr<ClassDebugInfo> info = Build("class Plain;\nvar int X;\nconst C = 1;\nenum E { A };\n");
+	ASSERT_TRUE(info);
+	EXPECT_EQ(info->ClassName.ToString(), "Plain");
+	EXPECT_TRUE(info->Functions.empty());
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Utils/NameString.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace uc
+{
+	class AstCompilationUnit;
+
+	// The bytecode token numbers that lead the statements a function compiles to, as far as the
+	// debug information names them.
+	namespace StatementKind
+	{
+		constexpr uint8_t Return = 4;
+		constexpr uint8_t Switch = 5;
+		constexpr uint8_t Jump = 6;
+		constexpr uint8_t JumpIfNot = 7;
+		constexpr uint8_t Case = 10;
+		constexpr uint8_t Skip = 24;
+		constexpr uint8_t Iterator = 47;
+		constexpr uint8_t IteratorPop = 48;
+		constexpr uint8_t IteratorNext = 49;
+	}
+
+	// The bytecode token name of a kind above ("Return", "Skip", ...), "?" for any other number.
+	const char* GetStatementKindName(uint8_t kind);
+
+	// One top-level bytecode statement of a function: its leading token and its source line.
+	struct StatementDebugInfo
+	{
+		uint8_t Kind = 0;
+		int32_t Line = 0;
+	};
+
+	// The statement records of one class source: under F for a function F of the class, S.F for a
+	// function F of a state S, and S for the code of state S. Keys compare without letter case.
+	class ClassDebugInfo
+	{
+	public:
+		NameString ClassName;
+		std::map<NameString, std::vector<StatementDebugInfo>> Functions;
+	};
+
+	// The result of one successful compilation: one entry per source, in source order; an entry
+	// taken out by its user is left null.
+	class DebugInfoSet
+	{
+	public:
+		void Build(const std::vector<std::shared_ptr<AstCompilationUnit>>& units);
+
+		std::vector<std::unique_ptr<ClassDebugInfo>> Classes;
+	};
+
+	std::unique_ptr<ClassDebugInfo> BuildClassDebugInfo(const std::shared_ptr<AstCompilationUnit>& unit);
+}

@@ -1,0 +1,173 @@
+#include "Compiler/DebugInfoBuilder.h"
+
+namespace uc
+{
+	const char* GetStatementKindName(uint8_t kind)
+	{
+		switch (kind)
+		{
+		case StatementKind::Return: return "Return";
+		case StatementKind::Switch: return "Switch";
+		case StatementKind::Jump: return "Jump";
+		case StatementKind::JumpIfNot: return "JumpIfNot";
+		case StatementKind::Case: return "Case";
+		case StatementKind::Skip: return "Skip";
+		case StatementKind::Iterator: return "Iterator";
+		case StatementKind::IteratorPop: return "IteratorPop";
+		case StatementKind::IteratorNext: return "IteratorNext";
+		default: return "?";
+		}
+	}
+
+	void DebugInfoSet::Build(const std::vector<std::shared_ptr<AstCompilationUnit>>& units)
+	{
+		for (const std::shared_ptr<AstCompilationUnit>& unit : units)
+			Classes.push_back(BuildClassDebugInfo(unit));
+	}
+
+	// Struct, enum, constant and variable members have no code and leave nothing.
+	std::unique_ptr<ClassDebugInfo> BuildClassDebugInfo(const std::shared_ptr<AstCompilationUnit>& unit)
+	{
+		auto info = std::make_unique<ClassDebugInfo>();
+		info->ClassName = NameString(unit->Class->Name);
+		ClassDebugInfoBuilder builder(info.get());
+		for (AstNode* member : unit->Class->Members)
+			member->Visit(builder);
+		return info;
+	}
+
+	// A later function of the same key replaces the records of an earlier one.
+	void ClassDebugInfoBuilder::VisitMethodDeclaration(AstMethodDeclaration* node)
+	{
+		std::vector<StatementDebugInfo> records;
+		FunctionDebugInfoBuilder builder(&records);
+		builder.BuildCode(node->Body ? node->Body->Statements : std::vector<AstStatement*>(), node->Line);
+		std::string key = StateName.empty() ? node->Name : StateName + "." + node->Name;
+		Target->Functions[NameString(key)] = std::move(records);
+	}
+
+	// A state declared without a body has neither code nor functions.
+	void ClassDebugInfoBuilder::VisitStateDeclaration(AstStateDeclaration* node)
+	{
+		if (!node->Body)
+			return;
+		std::vector<StatementDebugInfo> records;
+		FunctionDebugInfoBuilder builder(&records);
+		builder.BuildCode(node->Body->Statements, node->Line);
+		Target->Functions[NameString(node->Name)] = std::move(records);
+
+		StateName = node->Name;
+		for (AstMethodDeclaration* function : node->Body->Functions)
+			VisitMethodDeclaration(function);
+		StateName.clear();
+	}
+
+	void FunctionDebugInfoBuilder::BuildCode(const std::vector<AstStatement*>& statements, int32_t endLine)
+	{
+		for (AstStatement* statement : statements)
+			Walk(statement);
+		if (Output->empty() || Output->back().Kind != StatementKind::Return)
+			Add(StatementKind::Return, endLine);
+	}
+
+	void FunctionDebugInfoBuilder::Walk(AstStatement* statement)
+	{
+		if (statement)
+			statement->Visit(*this);
+	}
+
+	// Every local initializer is an assignment statement of its own.
+	void FunctionDebugInfoBuilder::AddInitializers(AstLocalVariableDeclaration* declaration)
+	{
+		for (AstLocalVariableDeclarator* declarator : declaration->Declarators)
+		{
+			if (declarator->Initializer)
+				Add(StatementKind::Skip, declarator->Initializer->Line);
+		}
+	}
+
+	void FunctionDebugInfoBuilder::VisitLabeledStatement(AstLabeledStatement*) {}
+	void FunctionDebugInfoBuilder::VisitConstantDeclarationStatement(AstConstantDeclarationStatement*) {}
+	void FunctionDebugInfoBuilder::VisitEmptyStatement(AstEmptyStatement*) {}
+
+	void FunctionDebugInfoBuilder::VisitVariableDeclarationStatement(AstVariableDeclarationStatement* node)
+	{
+		AddInitializers(node->Declaration);
+	}
+
+	void FunctionDebugInfoBuilder::VisitBlockStatement(AstBlockStatement* node)
+	{
+		for (AstStatement* statement : node->Statements)
+			Walk(statement);
+	}
+
+	void FunctionDebugInfoBuilder::VisitExpressionStatement(AstExpressionStatement* node)
+	{
+		Add(StatementKind::Skip, node->Line);
+	}
+
+	// The jump over the else branch carries the if statement's own line.
+	void FunctionDebugInfoBuilder::VisitIfStatement(AstIfStatement* node)
+	{
+		Add(StatementKind::JumpIfNot, node->Line);
+		Walk(node->ThenStatement);
+		if (node->ElseStatement)
+		{
+			Add(StatementKind::Jump, node->Line);
+			Walk(node->ElseStatement);
+		}
+	}
+
+	void FunctionDebugInfoBuilder::VisitSwitchStatement(AstSwitchStatement* node)
+	{
+		Add(StatementKind::Switch, node->Line);
+		for (AstSwitchSection* section : node->Sections)
+		{
+			for (AstSwitchLabel* label : section->Labels)
+				Add(StatementKind::Case, label->Line);
+			for (AstStatement* statement : section->Statements)
+				Walk(statement);
+		}
+	}
+
+	void FunctionDebugInfoBuilder::VisitWhileStatement(AstWhileStatement* node)
+	{
+		Add(StatementKind::JumpIfNot, node->Line);
+		Walk(node->Body);
+		Add(StatementKind::Jump, node->Line);
+	}
+
+	// The condition's test carries the line after the keyword do, not that of the condition.
+	void FunctionDebugInfoBuilder::VisitDoStatement(AstDoStatement* node)
+	{
+		Walk(node->Body);
+		Add(StatementKind::JumpIfNot, node->Line);
+	}
+
+	void FunctionDebugInfoBuilder::VisitForStatement(AstForStatement* node)
+	{
+		if (node->Declaration)
+			AddInitializers(node->Declaration);
+		for (size_t i = 0; i < node->Initializers.size(); i++)
+			Add(StatementKind::Skip, node->Line);
+		if (node->Condition)
+			Add(StatementKind::JumpIfNot, node->Condition->Line);
+		Walk(node->Body);
+		for (AstExpression* iterator : node->Iterators)
+			Add(StatementKind::Skip, iterator->Line);
+		Add(StatementKind::Jump, node->Line);
+	}
+
+	void FunctionDebugInfoBuilder::VisitForeachStatement(AstForeachStatement* node)
+	{
+		Add(StatementKind::Iterator, node->Line);
+		Walk(node->Body);
+		Add(StatementKind::IteratorNext, node->Line);
+		Add(StatementKind::IteratorPop, node->Line);
+	}
+
+	void FunctionDebugInfoBuilder::VisitBreakStatement(AstBreakStatement* node) { Add(StatementKind::Jump, node->Line); }
+	void FunctionDebugInfoBuilder::VisitContinueStatement(AstContinueStatement* node) { Add(StatementKind::Jump, node->Line); }
+	void FunctionDebugInfoBuilder::VisitGotoStatement(AstGotoStatement* node) { Add(StatementKind::Jump, node->Line); }
+	void FunctionDebugInfoBuilder::VisitReturnStatement(AstReturnStatement* node) { Add(StatementKind::Return, node->Line); }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Compiler/AstDeclaration.h"
+#include "Compiler/ClassDebugInfo.h"
+
+#include <string>
+#include <vector>
+
+namespace uc
+{
+	// Finds the functions and states among a class's members and stores their records.
+	class ClassDebugInfoBuilder : public AstNameVisitor
+	{
+	public:
+		explicit ClassDebugInfoBuilder(ClassDebugInfo* target) : Target(target) {}
+
+		void VisitMethodDeclaration(AstMethodDeclaration* node) override;
+		void VisitStateDeclaration(AstStateDeclaration* node) override;
+
+		ClassDebugInfo* Target = nullptr;
+		// Set only while the functions of a state are visited.
+		std::string StateName;
+	};
+
+	// Appends one record per top-level bytecode statement that each visited statement compiles
+	// to, in code order. It never looks inside expressions.
+	class FunctionDebugInfoBuilder : public AstStatementVisitor
+	{
+	public:
+		explicit FunctionDebugInfoBuilder(std::vector<StatementDebugInfo>* output) : Output(output) {}
+
+		// Walks the statements in order, then closes the code with a return when it does not
+		// already end with one.
+		void BuildCode(const std::vector<AstStatement*>& statements, int32_t endLine);
+
+		#define UC_VISIT_OPERATION(name) void Visit##name(Ast##name* node) override;
+		UC_STATEMENTS(UC_VISIT_OPERATION)
+		#undef UC_VISIT_OPERATION
+
+		std::vector<StatementDebugInfo>* Output = nullptr;
+
+	private:
+		void Add(uint8_t kind, int32_t line) { Output->push_back({ kind, line }); }
+		void Walk(AstStatement* statement);
+		void AddInitializers(AstLocalVariableDeclaration* declaration);
+	};
+}
