@@ -4,10 +4,13 @@
 #include "Support/PngFixture.h"
 #include "Utils/SHA1.h"
 #include "VeltrinWidgets/Core/BitmapCanvas.h"
+#include "VeltrinWidgets/Core/Font.h"
 #include "VeltrinWidgets/Core/Image.h"
+#include "VeltrinWidgets/Core/NotoFontResourceLoader.h"
 #include "VeltrinWidgets/Core/PngDecoder.h"
 #include "VeltrinWidgets/Core/TrueTypeFont.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -170,6 +173,24 @@ static ProbeCommands GetImageProbeCommands()
 
 namespace
 {
+	// What the window was last given, as a binary PPM (alpha dropped).
+	void WritePresentedPpm(const FakeDisplayWindow& window, const std::string& path)
+	{
+		std::ofstream out(path, std::ios::binary);
+		out << "P6\n" << window.PresentedWidth << " " << window.PresentedHeight << "\n255\n";
+		std::string rgb;
+		rgb.reserve(window.Presented.size() * 3);
+		for (uint32_t p : window.Presented)
+		{
+			rgb.push_back(char(p >> 16 & 0xFF));
+			rgb.push_back(char(p >> 8 & 0xFF));
+			rgb.push_back(char(p & 0xFF));
+		}
+		out.write(rgb.data(), std::streamsize(rgb.size()));
+		if (!out)
+			throw std::runtime_error("Could not write " + path);
+	}
+
 	const char* const CanvasRenderUsage =
 		"SCENE OUT.ppm\n"
 		"      draws a scene on the software canvas and writes it as a binary PPM (alpha dropped).\n"
@@ -214,7 +235,7 @@ namespace
 			}
 			BeginOnce();
 			Canvas.End();
-			WritePpm(outPath);
+			WritePresentedPpm(Window, outPath);
 		}
 
 	private:
@@ -384,23 +405,6 @@ namespace
 			Images[args[1]] = Image::Create(width, height, ImageFormat::B8G8R8A8, pixels.data());
 		}
 
-		void WritePpm(const std::string& path) const
-		{
-			std::ofstream out(path, std::ios::binary);
-			out << "P6\n" << Window.PresentedWidth << " " << Window.PresentedHeight << "\n255\n";
-			std::string rgb;
-			rgb.reserve(Window.Presented.size() * 3);
-			for (uint32_t p : Window.Presented)
-			{
-				rgb.push_back(char(p >> 16 & 0xFF));
-				rgb.push_back(char(p >> 8 & 0xFF));
-				rgb.push_back(char(p & 0xFF));
-			}
-			out.write(rgb.data(), std::streamsize(rgb.size()));
-			if (!out)
-				throw std::runtime_error("Could not write " + path);
-		}
-
 		FakeDisplayWindow Window{ 32, 32, 1.0 };
 		BitmapCanvas Canvas;
 		std::map<std::string, std::shared_ptr<Image>> Images;
@@ -417,10 +421,64 @@ namespace
 	}
 }
 
+namespace
+{
+	// Canvas text over the system's Noto fonts, served as the resource archive would.
+	struct TextProbe
+	{
+		TextProbe(const std::vector<std::string>& args, size_t count, const char* usage)
+		{
+			if (args.size() < count)
+				ProbeUsageError(usage);
+			ResourceLoader::Set(std::make_unique<NotoFontResourceLoader>(args[0]));
+			double size = std::stod(args[2]);
+			double scale = std::stod(ProbeOption(args, "--scale", "1"));
+			if (!(size > 0.0 && size <= 1000.0) || !(scale > 0.0 && scale <= 16.0))
+				ProbeUsageError("the size must be above 0 and at most 1000, the scale above 0 and at most 16");
+			TextFont = Font::Create("Noto Sans", size);
+			Window.DpiScale = scale;
+			Canvas.Attach(&Window);
+		}
+
+		FakeDisplayWindow Window{ 1, 1, 1.0 };
+		BitmapCanvas Canvas;
+		std::shared_ptr<Font> TextFont;
+	};
+
+	int CanvasText(const std::vector<std::string>& args)
+	{
+		TextProbe probe(args, 4, "usage: canvas-text FONTDIR TEXT SIZE OUT.ppm [--scale S]");
+		const std::string& text = args[1];
+		Rect box = probe.Canvas.MeasureText(probe.TextFont, text);
+		TextLineBox line = probe.Canvas.GetLineBaseline(probe.TextFont);
+		const double margin = 4.0, scale = probe.Window.DpiScale;
+		double width = std::ceil((box.width + 2.0 * margin) * scale), height = std::ceil((line.Bottom + 2.0 * margin) * scale);
+		if (width > 16384.0 || height > 16384.0)
+			throw std::runtime_error("The text is too large for a picture");
+		probe.Window.Width = int(width);
+		probe.Window.Height = int(height);
+		probe.Canvas.Begin(Colorf(1.0f, 1.0f, 1.0f, 1.0f));
+		probe.Canvas.DrawText(probe.TextFont, Point(margin, margin + line.Baseline), text, Colorf(0.0f, 0.0f, 0.0f, 1.0f));
+		probe.Canvas.End();
+		WritePresentedPpm(probe.Window, args[3]);
+		return 0;
+	}
+
+	int CanvasMeasure(const std::vector<std::string>& args)
+	{
+		TextProbe probe(args, 3, "usage: canvas-measure FONTDIR TEXT SIZE [--scale S]");
+		Rect box = probe.Canvas.MeasureText(probe.TextFont, args[1]);
+		std::cout << box.width << " " << box.height << " " << probe.Canvas.GetLineBaseline(probe.TextFont).Baseline << std::endl;
+		return 0;
+	}
+}
+
 static ProbeCommands GetCanvasProbeCommands()
 {
 	return {
 		{ "canvas-render", CanvasRenderUsage, CanvasRender },
+		{ "canvas-text", "FONTDIR TEXT SIZE OUT.ppm [--scale S]: one line of text in black on white, as a binary PPM", CanvasText },
+		{ "canvas-measure", "FONTDIR TEXT SIZE [--scale S]: width, height and baseline of the line, in units", CanvasMeasure },
 	};
 }
 

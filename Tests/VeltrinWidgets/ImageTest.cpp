@@ -1,3 +1,4 @@
+#include "Support/MemoryResources.h"
 #include "Support/PngFixture.h"
 #include "VeltrinWidgets/Core/CustomCursor.h"
 #include "VeltrinWidgets/Core/Font.h"
@@ -12,19 +13,9 @@
 
 namespace
 {
-	// Installs an in-memory resource loader for one test and removes it afterwards.
-	class ImageResources : public testing::Test
+	class ImageResources : public MemoryResourcesTest
 	{
 	protected:
-		void SetUp() override
-		{
-			auto loader = std::make_unique<MemoryResourceLoader>();
-			Loader = loader.get();
-			ResourceLoader::Set(std::move(loader));
-		}
-
-		void TearDown() override { ResourceLoader::Set(nullptr); }
-
 		void Add(const std::string& name, const std::string& text) { Loader->AddResource(name, std::vector<uint8_t>(text.begin(), text.end())); }
 
 		static std::string LoadError(const std::string& name, double dpiScale = 1.0)
@@ -39,8 +30,6 @@ namespace
 			}
 			return "";
 		}
-
-		MemoryResourceLoader* Loader = nullptr;
 	};
 
 	std::vector<uint8_t> TwoPixelPng()

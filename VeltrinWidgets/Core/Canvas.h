@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -117,7 +118,9 @@ protected:
 	int PixelHeight = 0;
 	double DpiScale = 1.0;
 	std::unique_ptr<CanvasTexture> WhiteTexture;
-	std::map<std::pair<std::string, double>, std::shared_ptr<CanvasFontGroup>> FontCache;
+	// Font name, height in units and the dpi scale the group's pixel height was made for.
+	using FontCacheKey = std::tuple<std::string, double, double>;
+	std::map<FontCacheKey, std::shared_ptr<CanvasFontGroup>> FontCache;
 	Point Origin;
 	std::vector<Rect> ClipStack;
 	std::unordered_map<std::shared_ptr<Image>, std::unique_ptr<CanvasTexture>> ImageTextures;
