@@ -124,9 +124,50 @@ static int ProbeFontSweep(const std::vector<std::string>& args)
 	return failures == 0 ? 0 : 1;
 }
 
+// Glyph lists: indices and ranges "first-last", separated by commas.
+static std::vector<uint16_t> ParseGlyphList(const std::string& text)
+{
+	std::vector<uint16_t> glyphs;
+	std::stringstream list(text);
+	for (std::string item; std::getline(list, item, ',');)
+	{
+		size_t dash = item.find('-', 1);
+		unsigned long first = std::stoul(item.substr(0, dash));
+		unsigned long last = dash == std::string::npos ? first : std::stoul(item.substr(dash + 1));
+		if (first > 0xFFFF || last > 0xFFFF || last < first || glyphs.size() + (last - first) >= 0xFFFF)
+			ProbeUsageError("glyph indices are 0 to 65535, ranges ascend, at most 65535 in all");
+		for (unsigned long glyph = first; glyph <= last; glyph++)
+			glyphs.push_back((uint16_t)glyph);
+	}
+	return glyphs;
+}
+
+// font-subset: writes the listed glyphs as a new TrueType file (through a temporary file, so a
+// failed write leaves the old one).
+static int ProbeFontSubset(const std::vector<std::string>& args)
+{
+	if (args.size() < 3)
+		ProbeUsageError("usage: font-subset FONT GLYPHS OUT.ttf [--face K]");
+	auto font = ProbeLoadFont(args);
+	std::vector<uint16_t> glyphs = ParseGlyphList(args[1]);
+	std::shared_ptr<TTFDataBuffer> subset = font->CreateSubsetFont(glyphs);
+	std::string temporary = args[2] + ".tmp";
+	{
+		std::ofstream out(temporary, std::ios::binary);
+		out.write(reinterpret_cast<const char*>(subset->data()), std::streamsize(subset->size()));
+		if (!out)
+			throw std::runtime_error("Could not write " + temporary);
+	}
+	if (std::rename(temporary.c_str(), args[2].c_str()) != 0)
+		throw std::runtime_error("Could not write " + args[2]);
+	std::cout << "glyphs " << glyphs.size() << " bytes " << subset->size() << "\n";
+	return 0;
+}
+
 static ProbeCommands GetFontProbeCommands()
 {
 	return {
+		{ "font-subset", "FONT GLYPHS OUT.ttf [--face K]: a TrueType file of the glyphs (\"0,5,9-20\") of a glyf font", ProbeFontSubset },
 		{ "font-glyph", "FONT --char U+XXXX --size N [--face K]", ProbeFontGlyph },
 		{ "font-map", "FONT [--face K]", ProbeFontMap },
 		{ "font-sweep", "FONT [--face K] [--sizes 8,16,48]", ProbeFontSweep },

@@ -62,6 +62,10 @@ public:
 	uint32_t GetFaceCount() const { return IsCollection() ? collection.numFonts : 1; }
 	bool HasCFFOutlines() const { return directory.sfntVersion != TrueTypeOutlines; }
 
+	// A new TrueType file holding the listed glyphs of this font (glyf outlines only), glyph i
+	// of the file being the i-th of the list. Composite glyphs keep their components' indices.
+	std::shared_ptr<TTFDataBuffer> CreateSubsetFont(const std::vector<uint16_t>& glyphs) const;
+
 	// Appends the glyf outline of a glyph, composites resolved; the caller passes depth 0.
 	void LoadGlyphOutline(TrueTypeGlyphOutline& outline, uint32_t glyph, int32_t depth) const;
 
