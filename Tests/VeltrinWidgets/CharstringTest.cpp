@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <random>
 
 namespace
 {
@@ -431,4 +433,58 @@ TEST(Charstring, RasterisesThroughTheFontAndLeavesItUsable)
 	EXPECT_FONT_ERROR(font->GetGlyphBitmap(1, 16), "Invalid CFF return statement");
 	EXPECT_FONT_ERROR(font->GetGlyphBitmap(2, 16), "Glyph index out of bounds");
 	EXPECT_EQ(font->GetGlyphBitmap(0, 16).advance, 24);
+}
+
+TEST(Charstring, FailsCleanlyOnDamagedPrograms)
+{
+	// Random programs and random changes to a font's CFF table must end in a path, a runtime
+	// error or a bitmap, never in a crash or a hang.
+	std::vector<std::vector<uint8_t>> locals = { CS().Ns({ 10, 20 }).Op(rlineto).Op(return_), CS().N(-107).Op(callsubr).Op(return_) };
+	std::vector<std::vector<uint8_t>> globals = { CS().Ns({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 50 }).Op(flex).Op(return_) };
+	std::vector<std::vector<uint8_t>> glyphs = {
+		CS().Ns({ 9, 1, 2, 3, 4 }).Op(hstemhm).Ns({ 1, 2 }).Op(hintmask).Raw({ 0xC0 }).Ns({ 5, 5 }).Op(rmoveto).N(-106).Op(callsubr).Op(endchar),
+		CS().Ns({ 0, 0 }).Op(rmoveto).N(-107).Op(callgsubr).Ns({ 3, 4, 1 }).Op(index_).Ns({ 3, 1 }).Op(roll).Op(rrcurveto).Op(endchar),
+		CS().Ns({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }).Op(vhcurveto).Ns({ 2, 7 }).Op(put).N(7).Op(get).Op(random_).Op(mul).Ns({ 0 }).Op(rmoveto).Op(endchar),
+	};
+	std::mt19937 random(23);
+	auto attempt = [](const std::function<void()>& run) {
+		try
+		{
+			run();
+		}
+		catch (const std::runtime_error&)
+		{
+		}
+	};
+	for (int round = 0; round < 2000; round++)
+	{
+		std::vector<uint8_t> program(1 + random() % 40);
+		for (uint8_t& b : program)
+			b = (uint8_t)random();
+		attempt([&] { RunCharString(program, locals, globals); });
+		if (round % 8 == 0) // through the bitmap, which refuses what the path cannot be drawn with
+		{
+			TestFontBuilder builder;
+			builder.Remove("loca").Remove("glyf").Set("maxp", TestFontBuilder::Maxp(3, 0x00005000));
+			builder.Set("CFF ", BuildCFF({ program, program, program }, locals, globals));
+			auto font = LoadTestFont(builder.Build(TrueTypeFont::CFFOutlines));
+			attempt([&] { font->GetGlyphBitmap(0, 16); });
+		}
+	}
+
+	std::vector<uint8_t> good = BuildCFF(glyphs, locals, globals);
+	ParsedCFF(good).Run(0);
+	for (int round = 0; round < 1500; round++)
+	{
+		std::vector<uint8_t> bytes = good;
+		if (round < 100)
+			bytes.resize(random() % bytes.size());
+		for (int changes = 1 + round % 3; changes > 0 && !bytes.empty(); changes--)
+			bytes[random() % bytes.size()] = (uint8_t)random();
+		attempt([&] {
+			ParsedCFF cff(bytes);
+			for (uint32_t glyph = 0; glyph < 3; glyph++)
+				attempt([&] { cff.Run(glyph); });
+		});
+	}
 }
