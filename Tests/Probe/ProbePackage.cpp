@@ -1,7 +1,11 @@
 #include "Probe.h"
 
 #include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "UObject/UClass.h"
+#include "UObject/UProperty.h"
 #include "Utils/GC.h"
+#include "Utils/Logger.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -51,9 +55,42 @@ static int PackageTables(const std::vector<std::string>& args)
 	return 0;
 }
 
+// Loads one object from a folder of package files and prints each element of each of its properties as
+// "Name = value" ("Name[i] = value" for static arrays). Log lines go to standard error as they come.
+static int ObjectDump(const std::vector<std::string>& args)
+{
+	if (args.size() != 3)
+		ProbeUsageError("usage: object-dump PKGDIR PACKAGE OBJECT");
+	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+
+	PackageManager manager(GameLaunchInfo::Running());
+	PackageManager* packages = &manager;
+	packages->ScanFolder(args[0], "*.u");
+	Package* package = packages->GetPackage(NameString(args[1]));
+	UObject* object = package->GetUObject(NameString("Object"), NameString(args[2]));
+	if (!object)
+		throw std::runtime_error("No object " + args[2] + " in package " + args[1]);
+	object->LoadNow();
+
+	std::string out = package->Name.ToString() + "." + object->Name.ToString() + " (class " + object->GetClassName().ToString() + ")\n";
+	for (UProperty* prop : object->GetProperties())
+	{
+		for (int32_t i = 0; i < prop->ArrayDim; i++)
+		{
+			std::string name = prop->Name.ToString();
+			if (prop->ArrayDim > 1)
+				name += "[" + std::to_string(i) + "]";
+			out += name + " = " + prop->GetValueText(object->PropertyData.ValuePtr(prop, static_cast<size_t>(i))) + "\n";
+		}
+	}
+	std::cout << out;
+	return 0;
+}
+
 ProbeCommands GetPackageProbeCommands()
 {
 	return {
 		{ "package-tables", "FILE: the header, names, imports and exports of a package file", PackageTables },
+		{ "object-dump", "PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
 	};
 }

@@ -118,6 +118,11 @@ NameString ObjectStream::ReadName()
 	return Pkg->GetNameEntry(ReadIndex()).Name;
 }
 
+UObject* ObjectStream::ReadObject()
+{
+	return Pkg->GetObjectByRef(ReadIndex());
+}
+
 int32_t ObjectStream::ReadArrayIndex()
 {
 	// The first byte's top bits give the form; the bytes are big-endian.

@@ -8,6 +8,7 @@
 
 class Package;
 struct PropertyHeader;
+class UObject;
 
 // Reads the bytes of one export from memory. Every read is checked against the end of the export's
 // bytes; a failing read leaves the position where it was.
@@ -36,6 +37,11 @@ public:
 	std::wstring ReadUnicodeString();
 	// A compact name index, resolved through the package's name table.
 	NameString ReadName();
+	// A compact object reference, resolved through the package (null for 0).
+	UObject* ReadObject();
+	// The same, checked to be a T (the checked cast's error otherwise).
+	template<typename T>
+	T* ReadObject();
 
 	// Reads one property tag. Returns false at the None name that ends a tagged property list; otherwise
 	// fills name and header and leaves the stream at the value's first byte.
@@ -61,3 +67,11 @@ private:
 	int64_t Size = 0;
 	int64_t Position = 0;
 };
+
+#include "UObject/UObject.h"
+
+template<typename T>
+T* ObjectStream::ReadObject()
+{
+	return UObject::Cast<T>(ReadObject());
+}

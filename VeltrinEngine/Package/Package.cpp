@@ -1,7 +1,9 @@
 #include "Package/Package.h"
 
 #include "Package/ObjectStream.h"
+#include "Package/PackageManager.h"
 #include "Package/PackageStream.h"
+#include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 
@@ -21,6 +23,8 @@ Package::Package(PackageManager* packages, NameString name, std::string path)
 		std::shared_ptr<PackageStream> stream = OpenStream();
 		ReadHeader(*stream);
 	}
+	if (Packages)
+		AddNativeClassExports();
 	ExportObjects.resize(ExportTable.size());
 }
 
@@ -28,15 +32,63 @@ Package::~Package() = default;
 
 GCHeader* Package::MarkReferences(GCHeader* markList)
 {
-	// The export objects join the mark list once the object model exists; until then every slot is null.
+	for (UObject* object : ExportObjects)
+		markList = GC::Mark(object, markList);
 	return markList;
 }
 
 std::shared_ptr<PackageStream> Package::OpenStream()
 {
-	// A package on its own (the probe, tools, tests) opens its file for each access; the package manager
-	// will hand out its bounded set of open streams instead.
+	// A package on its own (tools, tests) opens its file for each access; the package manager hands out
+	// its bounded set of open streams.
+	if (Packages)
+		return Packages->GetStream(this);
 	return std::make_shared<PackageStream>(this, File::OpenExisting(Path));
+}
+
+PackageManager& Package::Manager() const
+{
+	if (!Packages)
+		ThrowError("Objects cannot be created without a package manager: ");
+	return *Packages;
+}
+
+void Package::AddNativeClassExports()
+{
+	// All missing exports are added before any base is looked up, so a base added in the same pass is
+	// found whatever the order of the registry.
+	static constexpr uint32_t NativeClassExportFlags = 0x04000000;
+	NameString classClass("Class");
+	Array<std::pair<size_t, NameString>> added;
+	for (const auto& item : Packages->NativeClasses.GetEntries())
+	{
+		const NativeClassEntry& entry = item.second;
+		if (entry.PackageName != Name || FindObjectRef(classClass, entry.ClassName, NameString(), false) != 0)
+			continue;
+		auto known = NameIndex.find(entry.ClassName);
+		int32_t nameIndex;
+		if (known != NameIndex.end())
+		{
+			nameIndex = known->second;
+		}
+		else
+		{
+			nameIndex = static_cast<int32_t>(NameTable.size());
+			NameTable.push_back({ entry.ClassName, 0 });
+			NameIndex[entry.ClassName] = nameIndex;
+		}
+		ExportTableEntry exportEntry;
+		exportEntry.ObjectName = nameIndex;
+		exportEntry.ObjectFlags = NativeClassExportFlags;
+		exportEntry.SerialOffset = 0;
+		added.push_back({ ExportTable.size(), entry.BaseClassName });
+		ExportTable.push_back(exportEntry);
+	}
+	for (const auto& [position, base] : added)
+	{
+		if (!base.IsNone())
+			ExportTable[position].Super = FindObjectRef(classClass, base, NameString(), false);
+	}
 }
 
 void Package::ThrowError(const std::string& message) const
@@ -216,8 +268,225 @@ std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 		return std::make_unique<ObjectStream>(this);
 
 	std::unique_ptr<uint8_t[]> buffer(new uint8_t[entry.SerialSize]);
+	// The stream is held for the read only: a cached one may leave the cache during a nested load.
 	std::shared_ptr<PackageStream> stream = OpenStream();
 	stream->Seek(static_cast<uint32_t>(entry.SerialOffset));
 	stream->ReadBytes(buffer.get(), static_cast<uint32_t>(entry.SerialSize));
 	return std::make_unique<ObjectStream>(this, std::move(buffer), entry.SerialOffset, entry.SerialSize);
+}
+
+UObject* Package::GetObjectByRef(int32_t objref)
+{
+	if (objref == 0)
+		return nullptr;
+	if (objref < 0)
+		return GetImportedObject(objref);
+
+	if (static_cast<uint64_t>(objref) > ExportTable.size())
+		Exception::Throw("Invalid object reference");
+	size_t position = static_cast<size_t>(objref - 1);
+	if (!ExportObjects[position])
+		CreateExportObject(static_cast<int32_t>(position));
+	if (Manager().DelayedLoadDepth == 0)
+		Packages->LoadDelayedObjects();
+	UObject* object = ExportObjects[position];
+	object->Package = this;
+	object->ExportIndex = static_cast<int32_t>(position);
+	object->CheckNotFailed();
+	return object;
+}
+
+UObject* Package::GetImportedObject(int32_t objref)
+{
+	const ImportTableEntry* entry = GetImportEntry(objref);
+	if (entry->Outer == 0)
+		return nullptr;
+
+	// The outers below the package form the group, innermost first; the outermost names the package.
+	std::string group;
+	const ImportTableEntry* outer = entry;
+	uint64_t steps = 0;
+	while (outer->Outer != 0)
+	{
+		if (++steps > ImportTable.size())
+			ThrowError("Cyclic outer chain in package ");
+		outer = GetImportEntry(outer->Outer);
+		if (outer->Outer != 0)
+			group += (group.empty() ? "" : ".") + GetNameEntry(outer->ObjectName).Name.ToString();
+	}
+	NameString packageName = GetNameEntry(outer->ObjectName).Name;
+	NameString className = GetNameEntry(entry->ClassName).Name;
+	NameString objectName = GetNameEntry(entry->ObjectName).Name;
+	NameString groupName(group);
+
+	UObject* object = FindImport(packageName, className, objectName, groupName);
+	// The two halves of the original game's content stand in for each other.
+	if (!object && packageName == NameString("UnrealI"))
+		object = FindImport(NameString("UnrealShare"), className, objectName, groupName);
+	else if (!object && packageName == NameString("UnrealShare"))
+		object = FindImport(NameString("UnrealI"), className, objectName, groupName);
+	return object;
+}
+
+UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group)
+{
+	Package* package = Manager().GetPackage(packageName);
+	return package->GetObjectByRef(package->FindObjectRef(className, objectName, group, false));
+}
+
+bool Package::OuterMatches(const ExportTableEntry& entry, NameString group) const
+{
+	if (group.IsNone())
+		return entry.Outer == 0;
+	if (entry.Outer == 0)
+		return false;
+	std::string outerText;
+	auto nameOf = [this](int32_t ref) -> const std::string& {
+		int32_t nameIndex = ref > 0 ? GetExportEntry(ref)->ObjectName : GetImportEntry(ref)->ObjectName;
+		return GetNameEntry(nameIndex).Name.ToString();
+	};
+	outerText = nameOf(entry.Outer);
+	ForEachOuter(entry.Outer, [&](int32_t outer) { outerText += "." + nameOf(outer); });
+	return NameString(outerText) == group;
+}
+
+bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
+{
+	if (entry.Class == 0)
+		return className == NameString("Class");
+	int32_t classNameIndex = entry.Class > 0 ? GetExportEntry(entry.Class)->ObjectName : GetImportEntry(entry.Class)->ObjectName;
+	if (GetNameEntry(classNameIndex).Name == className)
+		return true;
+	if (className == NameString("Class"))
+		return false;
+
+	// A class derived from the wanted one: only this export's class is resolved (and loaded).
+	UClass* cls = UObject::Cast<UClass>(GetObjectByRef(entry.Class));
+	std::set<UStruct*> seen;
+	for (UStruct* s = cls; s && seen.insert(s).second; s = s->BaseStruct)
+	{
+		if (s->Name == className)
+			return true;
+	}
+	return false;
+}
+
+int32_t Package::FindObjectRef(NameString className, NameString objectName, NameString group, bool ignoreGroup)
+{
+	size_t count = ExportTable.size();
+	for (size_t i = 0; i < count; i++)
+	{
+		// A copy: resolving a class may open other packages, but never changes this table.
+		ExportTableEntry entry = ExportTable[i];
+		if (GetNameEntry(entry.ObjectName).Name != objectName)
+			continue;
+		if (!ignoreGroup && !OuterMatches(entry, group))
+			continue;
+		if (ClassMatches(entry, className))
+			return static_cast<int32_t>(i + 1);
+	}
+	return 0;
+}
+
+UObject* Package::GetUObject(NameString className, NameString objectName, NameString group, bool ignoreGroup)
+{
+	return GetObjectByRef(FindObjectRef(className, objectName, group, ignoreGroup));
+}
+
+UClass* Package::GetClass(NameString name)
+{
+	return UObject::Cast<UClass>(GetUObject(NameString("Class"), name));
+}
+
+void Package::LoadAllObjects()
+{
+	for (size_t i = 0; i < ExportTable.size(); i++)
+		GetObjectByRef(static_cast<int32_t>(i + 1));
+}
+
+UClass* Package::GetCoreClass(const char* name) const
+{
+	Package* core = Manager().GetPackage(NameString("Core"));
+	return UObject::Cast<UClass>(core->GetObjectByRef(core->FindObjectRef(NameString("Class"), NameString(name), NameString(), true)));
+}
+
+void Package::CreateExportObject(int32_t exportIndex)
+{
+	PackageManager& packages = Manager();
+	if (exportIndex < 0 || static_cast<uint64_t>(exportIndex) >= ExportTable.size())
+		ThrowError("Export table entry out of bounds!: ");
+
+	// Nothing is loaded while objects are being created. An export met again before its object exists
+	// has a class or base chain that loops. Both marks are undone on every exit.
+	struct CreationScope
+	{
+		PackageManager& Packages;
+		std::set<int32_t>& InCreation;
+		int32_t Index;
+		~CreationScope()
+		{
+			Packages.DelayedLoadDepth--;
+			Packages.ExportCreationDepth--;
+			InCreation.erase(Index);
+		}
+	};
+	if (!ExportsInCreation.insert(exportIndex).second)
+		Exception::Throw("Cyclic class or base class chain at " + GetExportFullName(exportIndex + 1));
+	packages.DelayedLoadDepth++;
+	packages.ExportCreationDepth++;
+	CreationScope scope { packages, ExportsInCreation, exportIndex };
+
+	const ExportTableEntry entry = ExportTable[exportIndex];
+	NameString name = GetNameEntry(entry.ObjectName).Name;
+	ObjectFlags flags = static_cast<ObjectFlags>(entry.ObjectFlags);
+
+	if (entry.Class != 0)
+	{
+		UClass* cls = UObject::Cast<UClass>(GetObjectByRef(entry.Class));
+		if (!cls)
+			Exception::Throw("Could not find the object class for " + name.ToString());
+		UObject* outer = entry.Outer != 0 ? GetObjectByRef(entry.Outer) : nullptr;
+		UObject* object = NewObject(name, cls, flags, false);
+		ExportObjects[exportIndex] = object;
+		object->DelayLoad = std::make_unique<DelayLoad>(DelayLoad { this, exportIndex, name, cls, outer });
+		packages.DelayedLoads.push_back(object);
+	}
+	else
+	{
+		UClass* base = UObject::Cast<UClass>(GetObjectByRef(entry.Super));
+		if (!base && name != NameString("Object"))
+			base = GetCoreClass("Object");
+		UClass* cls = GC::New<UClass>(name, base, flags);
+		cls->Package = this;
+		cls->ExportIndex = exportIndex;
+		ExportObjects[exportIndex] = cls;
+		cls->DelayLoad = std::make_unique<DelayLoad>(DelayLoad { this, exportIndex, name, base, nullptr });
+		packages.DelayedLoads.push_back(cls);
+		packages.ClassesAwaitingMetaclass.push_back(cls);
+	}
+	ExportsInCreation.erase(exportIndex);
+
+	// Every class object is of class "Class" of Core. That class is found once the outermost creation has
+	// its object, since finding it may create the classes on its own base chain.
+	if (packages.ExportCreationDepth == 1 && !packages.ClassesAwaitingMetaclass.empty())
+	{
+		UClass* metaclass = GetCoreClass("Class");
+		for (UClass* waiting : packages.ClassesAwaitingMetaclass)
+			waiting->Class = metaclass;
+		packages.ClassesAwaitingMetaclass.clear();
+	}
+}
+
+UObject* Package::NewObject(NameString name, UClass* cls, ObjectFlags flags, bool initProperties)
+{
+	if (!cls)
+		Exception::Throw("Package.NewObject called with a null objclass!");
+	UObject* object = Manager().NativeClasses.NewObject(name, cls, flags);
+	object->Package = this;
+	if (initProperties)
+	{
+		object->PropertyData.Init(cls);
+		object->SetBuiltInProperties();
+	}
+	return object;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UObject/UObject.h"
 #include "Utils/Array.h"
 #include "Utils/GC.h"
 #include "Utils/NameString.h"
@@ -8,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class ObjectStream;
 class PackageManager;
 class PackageStream;
+class UClass;
 class UObject;
 
 struct NameTableEntry
@@ -51,6 +54,8 @@ class Package : public GCObject
 {
 public:
 	// Reads the header and the tables when the path is not empty; a package without a path starts empty.
+	// With a manager, the package then gains a data-less class export for every registered native class
+	// of this package that its file lacks.
 	Package(PackageManager* packages, NameString name, std::string path);
 	~Package() override;
 
@@ -61,6 +66,27 @@ public:
 	const ExportTableEntry* GetExportEntry(int32_t objref) const;
 	// The entry of a negative reference; null for 0.
 	const ImportTableEntry* GetImportEntry(int32_t objref) const;
+
+	// The object an object reference names: null for 0 and for an import of a package itself; an export's
+	// object is created on first use and its load queued; an import is found in its own package (opened
+	// on demand), with UnrealI and UnrealShare standing in for each other.
+	UObject* GetObjectByRef(int32_t objref);
+
+	// The reference (position + 1) of the first export with that name, outer group and class (or a class
+	// derived from it); 0 when none. Only the exports whose name and group match have their class resolved.
+	int32_t FindObjectRef(NameString className, NameString objectName, NameString group, bool ignoreGroup);
+	UObject* GetUObject(NameString className, NameString objectName, NameString group = NameString(), bool ignoreGroup = true);
+	// The class export of that name; null when absent.
+	UClass* GetClass(NameString name);
+	// Resolves every export in table order.
+	void LoadAllObjects();
+
+	// Creates the object of an export, attaches its deferred-load record and queues it for loading.
+	void CreateExportObject(int32_t exportIndex);
+
+	// A new object of a script class, built by the factory of the nearest native class on its base chain.
+	// With initProperties its property block starts as a copy of the class's defaults.
+	UObject* NewObject(NameString name, UClass* cls, ObjectFlags flags, bool initProperties);
 
 	// The package name, the export's outers from the outermost and its name, joined by "."; "None" for 0 or less.
 	std::string GetExportFullName(int32_t objref) const;
@@ -89,6 +115,15 @@ public:
 
 private:
 	std::shared_ptr<PackageStream> OpenStream();
+	void AddNativeClassExports();
+	UObject* GetImportedObject(int32_t objref);
+	UObject* FindImport(NameString packageName, NameString className, NameString objectName, NameString group);
+	// Whether the export's outer chain names the group (None: the export has no outer).
+	bool OuterMatches(const ExportTableEntry& entry, NameString group) const;
+	bool ClassMatches(const ExportTableEntry& entry, NameString className);
+	// The class "Class" or "Object" of package Core; null when Core has none.
+	UClass* GetCoreClass(const char* name) const;
+	PackageManager& Manager() const;
 	void ReadHeader(PackageStream& stream);
 	void ReadNameTable(PackageStream& stream, int32_t count, int32_t offset);
 	void ReadExportTable(PackageStream& stream, int32_t count, int32_t offset);
@@ -98,4 +133,7 @@ private:
 		ReadEntry&& readEntry);
 	int32_t GetOuterOf(int32_t objref) const;
 	[[noreturn]] void ThrowError(const std::string& message) const;
+
+	// Exports whose objects are being created: met again, their class or base chain loops.
+	std::set<int32_t> ExportsInCreation;
 };

@@ -1,6 +1,10 @@
 #include "UObject/UClass.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
+#include "Package/Package.h"
+#include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 
 namespace
@@ -85,4 +89,75 @@ PropertyDataOffset UClass::GetPropertyDataOffset(NameString name) const
 			return { prop->DataOffset, prop->BitfieldMask };
 	}
 	return {};
+}
+
+void UClass::Load(ObjectStream& stream)
+{
+	UState::Load(stream);
+	int version = stream.GetVersion();
+	if (version <= 61)
+	{
+		PreClassFlagsInt = stream.ReadInt32();
+		Flags |= ObjectFlags(0x00080004);
+	}
+	ClassFlags = stream.ReadUInt32();
+	stream.ReadBytes(ClassGuid, sizeof(ClassGuid));
+
+	// Every record and value takes at least one byte, so a damaged count runs out of data, not memory.
+	int32_t dependencyCount = stream.ReadIndex();
+	for (int32_t i = 0; i < dependencyCount; i++)
+	{
+		ClassDependency dependency;
+		dependency.Class = stream.ReadObject<UClass>();
+		dependency.Word1 = stream.ReadUInt32();
+		dependency.Word2 = stream.ReadUInt32();
+		Dependencies.push_back(dependency);
+	}
+	int32_t importCount = stream.ReadIndex();
+	for (int32_t i = 0; i < importCount; i++)
+		PackageImports.push_back(stream.ReadIndex());
+	if (version >= 62)
+	{
+		ClassWithin = stream.ReadIndex();
+		ClassConfigName = stream.ReadName();
+	}
+
+	PropertyData.Init(this);
+	ReadTaggedProperties(PropertyData, stream);
+	SetObject(NameString("Class"), this);
+	SetName(NameString("Name"), Name);
+	SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
+
+	ForEachChild([&](UField* child) {
+		if (UState* state = dynamic_cast<UState*>(child))
+			StatesByName[state->Name] = state;
+		else if (UFunction* function = dynamic_cast<UFunction*>(child))
+			FunctionsByName[function->Name] = function;
+	});
+}
+
+void UClass::Save(ObjectStreamWriter& writer)
+{
+	UState::Save(writer);
+	int version = writer.GetVersion();
+	if (version <= 61)
+		writer.WriteInt32(PreClassFlagsInt);
+	writer.WriteUInt32(ClassFlags);
+	writer.WriteBytes(ClassGuid, sizeof(ClassGuid));
+	writer.WriteIndex(static_cast<int32_t>(Dependencies.size()));
+	for (const ClassDependency& dependency : Dependencies)
+	{
+		writer.WriteObject(dependency.Class);
+		writer.WriteUInt32(dependency.Word1);
+		writer.WriteUInt32(dependency.Word2);
+	}
+	writer.WriteIndex(static_cast<int32_t>(PackageImports.size()));
+	for (int32_t value : PackageImports)
+		writer.WriteIndex(value);
+	if (version >= 62)
+	{
+		writer.WriteIndex(ClassWithin);
+		writer.WriteName(ClassConfigName);
+	}
+	WriteTaggedProperties(PropertyData, writer, nullptr);
 }

@@ -27,6 +27,10 @@ public:
 	// class flags.
 	UClass(NameString name, UClass* baseClass, ObjectFlags flags);
 
+	// The class's header data from its export, then its default values as tagged properties.
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	// The offset and bit of the first property of that name; an unresolved entry when there is none.
 	PropertyDataOffset GetPropertyDataOffset(NameString name) const;
 

@@ -10,5 +10,8 @@ class UConst : public UField
 public:
 	using UField::UField;
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	std::string Value;
 };

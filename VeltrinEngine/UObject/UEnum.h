@@ -9,5 +9,8 @@ class UEnum : public UField
 public:
 	using UField::UField;
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	Array<NameString> ElementNames;
 };

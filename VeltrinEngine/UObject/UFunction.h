@@ -13,6 +13,9 @@ public:
 	static constexpr uint32_t FunctionNet = 0x00000040;    // a replication offset follows the flags
 	static constexpr uint32_t FunctionNative = 0x00000400; // implemented natively
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	// A native function's locals are a row of script values, one per property: alignment 8 and a size
 	// of one script value per property; the offsets stay as laid out.
 	void UseNativeLocals();

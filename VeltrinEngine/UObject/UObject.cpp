@@ -1,10 +1,14 @@
 #include "UObject/UObject.h"
 
+#include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
 #include "Package/Package.h"
+#include "Package/PropertyHeader.h"
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
 #include "UObject/UState.h"
 #include "Utils/Exception.h"
+#include "Utils/Logger.h"
 #include "VM/Frame.h"
 
 UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), Class(cls), Flags(flags)
@@ -24,6 +28,215 @@ GCHeader* UObject::MarkReferences(GCHeader* markList)
 			markList = prop->MarkElements(markList, PropertyData.ValuePtr(prop));
 	}
 	return markList;
+}
+
+void UObject::CheckNotFailed() const
+{
+	if (LoadFailed)
+		Exception::Throw("Object " + Name.ToString() + " is unusable: its load failed: " + LoadError);
+}
+
+void UObject::LoadNow()
+{
+	CheckNotFailed();
+	if (!DelayLoad)
+		return;
+
+	// The record goes first, so a load reached again while this one runs returns at once.
+	std::unique_ptr<::DelayLoad> record = std::move(DelayLoad);
+	try
+	{
+		const ExportTableEntry* entry = record->Package->GetExportEntry(record->ExportIndex + 1);
+		if (entry->SerialSize != 0)
+		{
+			std::unique_ptr<ObjectStream> stream = record->Package->CreateObjectStream(record->ExportIndex);
+			Load(*stream);
+			SetObject(NameString("Outer"), record->Outer);
+		}
+		else if (dynamic_cast<UStruct*>(this))
+		{
+			LoadEmptyExport(*record);
+		}
+	}
+	catch (const std::exception& e)
+	{
+		std::string message = e.what();
+		LoadFailed = true;
+		LoadError = message.substr(0, message.find('\n'));
+		throw;
+	}
+}
+
+void UObject::LoadEmptyExport(const ::DelayLoad& record)
+{
+	// An export without data, such as the class export a package gains for a native class: it takes its
+	// base's layout, and a class builds its defaults from it.
+	UStruct* self = static_cast<UStruct*>(this);
+	if (UStruct* base = self->BaseStruct)
+	{
+		if (base->Properties.empty())
+			base->LoadNow();
+		if (base != self)
+		{
+			self->Properties = base->Properties;
+			self->StructSize = base->StructSize;
+		}
+	}
+	if (UClass* cls = dynamic_cast<UClass*>(this))
+	{
+		PropertyData.Init(cls);
+		SetObject(NameString("Outer"), record.Outer);
+		SetObject(NameString("Class"), Class);
+		SetName(NameString("Name"), Name);
+		SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
+	}
+}
+
+void UObject::SkipSavedStateFrame(ObjectStream& stream)
+{
+	// The frame's fields are read past, so the tagged properties after them load; the object starts in
+	// no state.
+	int32_t node = stream.ReadIndex();
+	stream.ReadIndex();
+	stream.ReadUInt64();
+	stream.ReadInt32();
+	if (node != 0)
+		stream.ReadIndex();
+	LogUnimplemented("Loading saved state frames");
+}
+
+void UObject::Load(ObjectStream& stream)
+{
+	if (Class)
+		Class->LoadNow();
+	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
+		SkipSavedStateFrame(stream);
+	if (dynamic_cast<UClass*>(this))
+		return;
+
+	PropertyData.Init(Class);
+	ReadTaggedProperties(PropertyData, stream);
+	SetBuiltInProperties();
+}
+
+void UObject::SetBuiltInProperties()
+{
+	if (!Class || Class->Properties.empty())
+		return;
+	SetObject(NameString("Class"), Class);
+	SetName(NameString("Name"), Name);
+	SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
+}
+
+// Struct properties hold their values by the struct's kind (vectors, rotators, colours, coordinates,
+// quaternions, other structs).
+static bool HoldsStructValues(const UProperty* prop)
+{
+	switch (prop->ValueType)
+	{
+	case ExpressionValueType::Vector:
+	case ExpressionValueType::Rotator:
+	case ExpressionValueType::Color:
+	case ExpressionValueType::Struct:
+	case ExpressionValueType::Coords:
+	case ExpressionValueType::Quat:
+		return true;
+	default:
+		return false;
+	}
+}
+
+// The property a tag names: the last of that name in the layout (a derived class's redeclaration wins);
+// a struct tag only names a struct property.
+static UProperty* FindTaggedProperty(const UStruct* layout, NameString name, const PropertyHeader& header)
+{
+	if (!layout)
+		return nullptr;
+	const Array<UProperty*>& props = layout->Properties;
+	for (size_t i = props.size(); i-- > 0;)
+	{
+		UProperty* prop = props[i];
+		if (prop->Name == name && (header.Type != PropertyTagStruct || HoldsStructValues(prop)))
+			return prop;
+	}
+	return nullptr;
+}
+
+void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
+{
+	// Conversation comments are editor text the game never shows; their values are not kept.
+	bool skipComments = block.Layout && block.Layout->Name == NameString("ConEventComment");
+	NameString commentText("commentText");
+	while (true)
+	{
+		NameString name;
+		PropertyHeader header;
+		if (!stream.ReadPropertyTag(name, header))
+			return;
+
+		if (skipComments && name == commentText)
+		{
+			if (header.Type != PropertyTagBool)
+				stream.Skip(header.Size);
+			continue;
+		}
+
+		UProperty* prop = FindTaggedProperty(block.Layout, name, header);
+		if (!prop)
+		{
+			LogMessage("Skipping unknown property " + name.ToString());
+			if (header.Type != PropertyTagBool)
+				stream.Skip(header.Size);
+			continue;
+		}
+
+		if (prop->DataOffset >= block.Size)
+			ThrowPropertyOffsetOutOfBounds();
+		if (header.ArrayIndex < 0 || header.ArrayIndex >= prop->ArrayDim)
+			Exception::Throw("Array property is out of bounds!");
+		prop->Flags |= ObjectFlags::ValueLoaded;
+		prop->LoadValue(block.ValuePtr(prop, static_cast<size_t>(header.ArrayIndex)), stream, header);
+	}
+}
+
+void UObject::Save(ObjectStreamWriter& writer)
+{
+	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
+		Exception::Throw("Saving the state frame of " + Name.ToString() + " is not supported");
+	if (dynamic_cast<UClass*>(this))
+		return;
+	WriteTaggedProperties(PropertyData, writer, Class ? &Class->PropertyData : nullptr);
+}
+
+void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults)
+{
+	static constexpr uint32_t NotSaved = 0x00001000 | 0x00002000;
+	if (block.Layout)
+	{
+		for (UProperty* prop : block.Layout->Properties)
+		{
+			if (prop->PropertyFlags & NotSaved)
+				continue;
+			for (int32_t i = 0; i < prop->ArrayDim; i++)
+			{
+				const void* value = block.ValuePtr(prop, static_cast<size_t>(i));
+				if (defaults && defaults->Layout && prop->ValuesEqual(value, defaults->ValuePtr(prop, static_cast<size_t>(i))))
+					continue;
+				PropertyHeader header;
+				header.ArrayIndex = i;
+				prop->SaveHeader(value, header);
+				if (header.Type == PropertyTagNone)
+				{
+					LogMessage("Skipping saving invalid property " + prop->Name.ToString());
+					continue;
+				}
+				writer.BeginProperty(prop->Name);
+				prop->SaveValue(value, writer);
+				writer.EndProperty(header);
+			}
+		}
+	}
+	writer.WriteName(NameString());
 }
 
 void UObject::ThrowCastError(UObject* object, const char* typeName)

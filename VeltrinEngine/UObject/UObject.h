@@ -17,8 +17,11 @@
 #include <typeinfo>
 
 class Frame;
+class ObjectStream;
+class ObjectStreamWriter;
 class Package;
 class UClass;
+class UObject;
 class UProperty;
 class UState;
 class UStruct;
@@ -38,6 +41,16 @@ constexpr ObjectFlags operator~(ObjectFlags a) { return ObjectFlags(~uint32_t(a)
 inline ObjectFlags& operator|=(ObjectFlags& a, ObjectFlags b) { return a = a | b; }
 inline ObjectFlags& operator&=(ObjectFlags& a, ObjectFlags b) { return a = a & b; }
 constexpr bool HasAnyFlags(ObjectFlags flags, ObjectFlags bits) { return (uint32_t(flags) & uint32_t(bits)) != 0; }
+
+// The pending load of an object created from a package export; consumed by UObject::LoadNow.
+struct DelayLoad
+{
+	::Package* Package = nullptr;
+	int32_t ExportIndex = 0; // position in the export table
+	NameString ObjectName;
+	UClass* Class = nullptr; // the export's class; for a class export, its base class
+	UObject* Outer = nullptr;
+};
 
 // The root of every script object: its identity, its flags, its block of script property values laid
 // out by its class, its state frame and the events scripts disabled per state. Lives on the collected
@@ -59,9 +72,26 @@ public:
 	// Sets element 0 of a property from its text form.
 	virtual void SetPropertyFromString(NameString name, const std::string& text);
 
-	// Makes sure the object's contents are there before they are used. Objects built in memory are
-	// complete once constructed.
-	void LoadNow() {}
+	// Performs the pending load of an object created from a package export; returns at once when there
+	// is none (objects built in memory, or already loaded). A load that failed marks the object, and
+	// every later use raises an error naming it.
+	void LoadNow();
+	// Raises the error of an earlier failed load.
+	void CheckNotFailed() const;
+
+	// Reads the object part of an export: the saved state frame and the tagged property values. Derived
+	// classes read their own fields after it.
+	virtual void Load(ObjectStream& stream);
+	virtual void Save(ObjectStreamWriter& writer);
+
+	// Reads tagged property values into a block until the name None.
+	void ReadTaggedProperties(::PropertyData& block, ObjectStream& stream);
+
+	// Writes the tags of block that differ from defaults (all of them without defaults), then None.
+	static void WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults);
+
+	// Sets the script properties "Class", "Name" and "ObjectFlags" when the class has properties.
+	void SetBuiltInProperties();
 
 	// The first property of the layout with that name (exact spellings in the error).
 	UProperty* FindProperty(NameString name) const;
@@ -141,9 +171,16 @@ public:
 	ObjectFlags Flags = ObjectFlags::NoFlags;
 	::PropertyData PropertyData;
 	std::shared_ptr<Frame> StateFrame;
+	std::unique_ptr<::DelayLoad> DelayLoad;
+	// Set when the object's load raised an error; the object stays partly loaded.
+	bool LoadFailed = false;
+	std::string LoadError;
 
 private:
 	[[noreturn]] static void ThrowCastError(UObject* object, const char* typeName);
+
+	void LoadEmptyExport(const ::DelayLoad& record);
+	void SkipSavedStateFrame(ObjectStream& stream);
 
 	// FindProperty, checked to hold values of the given kind, and its element 0.
 	UProperty* FindPropertyOfKind(NameString name, ExpressionValueType kind) const;

@@ -33,6 +33,10 @@ public:
 	// The largest array dimension a declaration may give; larger ones are damage, not data.
 	static constexpr int32_t MaxArrayDim = 65536;
 
+	// The declaration: the field part, then the property's own part.
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	// The property's own part of its declaration: ArrayDim, PropertyFlags, Category and the replication
 	// offset. An array dimension below 1 or above MaxArrayDim is rejected.
 	void LoadDeclaration(ObjectStream& stream);
@@ -128,6 +132,9 @@ class UByteProperty : public UPropertyT<uint8_t>
 {
 public:
 	UByteProperty(NameString name, UClass* cls, ObjectFlags flags);
+
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
 
 	void LoadValue(void* value, ObjectStream& stream, const PropertyHeader& header) const override;
 	void LoadStructMemberValue(void* value, ObjectStream& stream) const override;
@@ -285,6 +292,9 @@ class UObjectProperty : public UPropertyT<UObject*>
 public:
 	UObjectProperty(NameString name, UClass* cls, ObjectFlags flags);
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	GCHeader* MarkValueReferences(GCHeader* markList, const void* value) const override;
 	bool IsZeroValue(const void* value) const override { return Get(value) == nullptr; }
 
@@ -296,6 +306,9 @@ class UClassProperty : public UObjectProperty
 {
 public:
 	UClassProperty(NameString name, UClass* cls, ObjectFlags flags) : UObjectProperty(name, cls, flags) {}
+
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
 
 	UClass* MetaClass = nullptr; // the declared base of the referenced classes; not enforced
 };

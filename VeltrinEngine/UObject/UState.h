@@ -15,6 +15,9 @@ public:
 
 	static constexpr uint32_t StateAuto = 0x00000002; // entered by GotoState("Auto")
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	uint64_t ProbeMask = 0;  // bit n set: event n is probed in this state (for a class: in every state)
 	uint64_t IgnoreMask = 0; // bit n clear: event n is ignored while in this state
 	uint16_t LabelTableOffset = 0;

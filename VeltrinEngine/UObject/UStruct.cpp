@@ -1,7 +1,10 @@
 #include "UObject/UStruct.h"
 
+#include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "UObject/UTextBuffer.h"
 #include "Utils/Exception.h"
 
 #include <stdexcept>
@@ -20,6 +23,55 @@ GCHeader* UStruct::MarkReferences(GCHeader* markList)
 	for (UProperty* prop : Properties)
 		markList = GC::Mark(prop, markList);
 	return markList;
+}
+
+void UStruct::Load(ObjectStream& stream)
+{
+	UField::Load(stream);
+	ScriptText = stream.ReadObject<UTextBuffer>();
+	Children = stream.ReadObject<UField>();
+	FriendlyName = stream.ReadName();
+	if (FriendlyName.IsNone())
+		Exception::Throw("Struct FriendlyName must not be None");
+	Line = stream.ReadInt32();
+	TextPos = stream.ReadInt32();
+	int32_t scriptSize = stream.ReadInt32();
+	ReadScript(stream, scriptSize);
+
+	LayoutProperties();
+
+	// Native functions are bound to the struct that declares them.
+	ForEachChild([&](UField* child) {
+		UFunction* function = dynamic_cast<UFunction*>(child);
+		if (function && (function->FunctionFlags & UFunction::FunctionNative))
+			function->DeclaringStruct = this;
+	});
+
+	if (ScriptText)
+		ScriptText->LoadNow();
+}
+
+void UStruct::ReadScript(ObjectStream&, int32_t scriptSize)
+{
+	Script.clear();
+	PackageScript.clear();
+	if (scriptSize == 0)
+		return;
+	// The tokens must be widened to their in-memory form; until the bytecode reader does that, a
+	// struct with code cannot load.
+	Exception::Throw("Bytecode load failed: script code of " + Name.ToString() + " cannot be read yet");
+}
+
+void UStruct::Save(ObjectStreamWriter& writer)
+{
+	UField::Save(writer);
+	writer.WriteObject(ScriptText);
+	writer.WriteObject(Children);
+	writer.WriteName(FriendlyName);
+	writer.WriteInt32(Line);
+	writer.WriteInt32(TextPos);
+	writer.WriteInt32(static_cast<int32_t>(Script.size()));
+	writer.WriteBytes(PackageScript.data(), PackageScript.size());
 }
 
 void UStruct::ForEachChild(const std::function<void(UField* child)>& visit) const

@@ -21,6 +21,10 @@ public:
 	UStruct(NameString name, UClass* cls, ObjectFlags flags, UStruct* baseStruct) : UField(name, cls, flags), BaseStruct(baseStruct) {}
 	~UStruct() override;
 
+	// The member chain, the bytecode and the layout of the struct.
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	// Also keeps the layout's properties and the base struct alive, since blocks laid out by this
 	// struct destroy their values through them.
 	GCHeader* MarkReferences(GCHeader* markList) override;
@@ -61,4 +65,7 @@ public:
 
 private:
 	[[noreturn]] void ThrowTooLarge() const;
+	// Reads scriptSize bytes of bytecode in its in-memory form into Script and keeps the package's own
+	// bytes of it in PackageScript.
+	void ReadScript(ObjectStream& stream, int32_t scriptSize);
 };

@@ -1,0 +1,148 @@
+#include "Package/LoadingFixture.h"
+
+ScriptPackageBuilder::ScriptPackageBuilder(int fileVersion) : B(fileVersion)
+{
+	B.Name("None");
+}
+
+int32_t ScriptPackageBuilder::PackageImport(const std::string& package)
+{
+	for (size_t i = 0; i < B.Imports.size(); i++)
+	{
+		const BuilderImportEntry& entry = B.Imports[i];
+		if (entry.Outer == 0 && B.Names[entry.ObjectName].Text == package)
+			return -static_cast<int32_t>(i + 1);
+	}
+	return B.AddImport("Core", "Package", 0, package);
+}
+
+int32_t ScriptPackageBuilder::ClassImport(const std::string& package, const std::string& className)
+{
+	int32_t outer = PackageImport(package);
+	for (size_t i = 0; i < B.Imports.size(); i++)
+	{
+		const BuilderImportEntry& entry = B.Imports[i];
+		if (entry.Outer == outer && B.Names[entry.ObjectName].Text == className && B.Names[entry.ClassName].Text == "Class")
+			return -static_cast<int32_t>(i + 1);
+	}
+	return B.AddImport("Core", "Class", outer, className);
+}
+
+int32_t ScriptPackageBuilder::GroupImport(const std::string& package, const std::string& group, const std::string& className, const std::string& name)
+{
+	int32_t outer = B.AddImport("Core", "Class", PackageImport(package), group);
+	return B.AddImport("Core", className, outer, name);
+}
+
+std::vector<uint8_t> ScriptPackageBuilder::PropertyData(const Property& property, int32_t next)
+{
+	ByteWriter out;
+	out.Index(B.Name("None")); // no tagged values
+	out.Index(0);              // SuperField
+	out.Index(next);
+	out.I32(property.ArrayDim);
+	out.U32(property.Flags);
+	out.Index(B.Name("None")); // Category
+	if (property.Flags & 0x20)
+		out.U16(0);
+	for (int32_t ref : property.Refs)
+		out.Index(ref);
+	return out.Bytes;
+}
+
+int32_t ScriptPackageBuilder::AddMembers(int32_t outer, const std::vector<Property>& members)
+{
+	std::vector<int32_t> refs;
+	for (const Property& member : members)
+		refs.push_back(B.AddExport(ClassImport("Core", member.Kind), 0, outer, member.Name));
+	for (size_t i = 0; i < members.size(); i++)
+		B.Export(refs[i]).Data = PropertyData(members[i], i + 1 < refs.size() ? refs[i + 1] : 0);
+	return refs.empty() ? 0 : refs.front();
+}
+
+int32_t ScriptPackageBuilder::AddLooseProperty(int32_t outer, const Property& property)
+{
+	int32_t ref = B.AddExport(ClassImport("Core", property.Kind), 0, outer, property.Name);
+	B.Export(ref).Data = PropertyData(property, 0);
+	return ref;
+}
+
+void ScriptPackageBuilder::AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName)
+{
+	out.Index(0);        // ScriptText
+	out.Index(children);
+	out.Index(B.Name(friendlyName));
+	out.I32(0);          // Line
+	out.I32(0);          // TextPos
+	out.I32(0);          // ScriptSize: no code
+}
+
+int32_t ScriptPackageBuilder::AddClass(const std::string& name, int32_t super, const std::vector<Property>& members,
+	const std::function<void(TaggedPropertyWriter&)>& defaults, uint32_t exportFlags)
+{
+	int32_t ref = B.AddExport(0, super, 0, name, exportFlags);
+	int32_t children = AddMembers(ref, members);
+
+	ByteWriter out;
+	// A class's object part has no tagged values of its own: its defaults come last.
+	out.Index(super); // SuperField
+	out.Index(0);     // Next
+	AppendStructPart(out, children, name);
+	out.U64(0);       // ProbeMask
+	out.U64(~0ull);   // IgnoreMask
+	out.U16(0);       // LabelTableOffset
+	out.U32(0);       // StateFlags
+	if (B.FileVersion <= 61)
+		out.I32(0);   // PreClassFlagsInt
+	out.U32(0);       // ClassFlags
+	for (int i = 0; i < 16; i++)
+		out.U8(0);    // ClassGuid
+	out.Index(0);     // dependencies
+	out.Index(0);     // package imports
+	if (B.FileVersion >= 62)
+	{
+		out.Index(0);                  // ClassWithin
+		out.Index(B.Name("None"));     // ClassConfigName
+	}
+	TaggedPropertyWriter tags(B);
+	if (defaults)
+		defaults(tags);
+	out.Append(tags.Finish());
+	B.Export(ref).Data = out.Bytes;
+	return ref;
+}
+
+int32_t ScriptPackageBuilder::AddStruct(int32_t outer, const std::string& name, const std::vector<Property>& members)
+{
+	int32_t ref = B.AddExport(ClassImport("Core", "Struct"), 0, outer, name);
+	int32_t children = AddMembers(ref, members);
+	ByteWriter out;
+	out.Index(B.Name("None"));
+	out.Index(0); // SuperField
+	out.Index(0); // Next
+	AppendStructPart(out, children, name);
+	B.Export(ref).Data = out.Bytes;
+	return ref;
+}
+
+int32_t ScriptPackageBuilder::AddObject(int32_t classRef, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values, int32_t outer)
+{
+	TaggedPropertyWriter tags(B);
+	if (values)
+		values(tags);
+	return B.AddExport(classRef, 0, outer, name, 0, tags.Finish());
+}
+
+ScriptPackageBuilder BuildMiniCore()
+{
+	ScriptPackageBuilder core;
+	int32_t object = core.AddClass("Object", 0, {
+		{ "IntProperty", "ObjectInternal", 6 },
+		{ "ObjectProperty", "Outer", 1, 0, { 0 } },
+		{ "IntProperty", "ObjectFlags" },
+		{ "NameProperty", "Name" },
+		{ "ClassProperty", "Class", 1, 0, { 0, 0 } },
+	});
+	core.AddStruct(object, "Vector", { { "FloatProperty", "X" }, { "FloatProperty", "Y" }, { "FloatProperty", "Z" } });
+	return core;
+}

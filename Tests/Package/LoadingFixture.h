@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Support/PackageBuilder.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Builds script packages as the compiler writes them: classes with their declarations and defaults, and
+// objects with tagged values. Native classes of Core are referenced through imports, as game packages
+// (Core itself included) do.
+class ScriptPackageBuilder
+{
+public:
+	explicit ScriptPackageBuilder(int fileVersion = 69);
+
+	PackageBuilder B;
+
+	// The import of a package, and of a class (Package.Class), added once each.
+	int32_t PackageImport(const std::string& package);
+	int32_t ClassImport(const std::string& package, const std::string& className);
+	// An import of an object in a group: Package.Group.Name of class className.
+	int32_t GroupImport(const std::string& package, const std::string& group, const std::string& className, const std::string& name);
+
+	// One member declaration: a property of a Core kind ("IntProperty", "BoolProperty", ...) with its
+	// array dimension, flags and the references its kind adds (an enum, a class, a struct, an inner property).
+	struct Property
+	{
+		Property(std::string kind, std::string name, int32_t arrayDim = 1, uint32_t flags = 0, std::vector<int32_t> refs = {})
+			: Kind(std::move(kind)), Name(std::move(name)), ArrayDim(arrayDim), Flags(flags), Refs(std::move(refs))
+		{
+		}
+
+		std::string Kind;
+		std::string Name;
+		int32_t ArrayDim = 1;
+		uint32_t Flags = 0;
+		std::vector<int32_t> Refs;
+	};
+
+	// A class export deriving from super (0: none) with the members declared in order, returning its
+	// reference. defaults writes the tagged default values.
+	int32_t AddClass(const std::string& name, int32_t super, const std::vector<Property>& members,
+		const std::function<void(TaggedPropertyWriter&)>& defaults = {}, uint32_t exportFlags = 0);
+	// A struct export declared in outer, with its members.
+	int32_t AddStruct(int32_t outer, const std::string& name, const std::vector<Property>& members);
+	// A property export declared in outer, not linked into any member chain (an array's inner property).
+	int32_t AddLooseProperty(int32_t outer, const Property& property);
+	// An object export of a class with tagged values.
+	int32_t AddObject(int32_t classRef, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values = {}, int32_t outer = 0);
+
+	// Appends the members of a class or struct export after it was added: their exports and Next links.
+	int32_t AddMembers(int32_t outer, const std::vector<Property>& members);
+
+	void Save(const std::string& path) const { B.Build().Save(path); }
+
+private:
+	std::vector<uint8_t> PropertyData(const Property& property, int32_t next);
+	void AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName);
+};
+
+// The Core package of the fixtures: class Object with the built-in properties of a game that is neither
+// UT469 nor Unreal 227k, and the struct Vector (X, Y, Z) declared in it.
+ScriptPackageBuilder BuildMiniCore();

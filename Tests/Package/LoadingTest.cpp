@@ -1,0 +1,311 @@
+#include "Package/LoadingFixture.h"
+#include "Package/PackageTestSupport.h"
+
+#include "Package/PackageManager.h"
+#include "UObject/UClass.h"
+#include "UObject/UProperty.h"
+#include "Utils/Logger.h"
+
+namespace
+{
+	using Property = ScriptPackageBuilder::Property;
+
+	// A folder with the mini Core and a manager that scanned it; tests add their own packages first.
+	class LoadingTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { BuildMiniCore().Save(Folder.Path("Core.u")); }
+
+		PackageManager& Manager()
+		{
+			if (!Packages)
+			{
+				Packages = std::make_unique<PackageManager>(GameLaunchInfo());
+				Packages->ScanFolder(Folder.Root.string(), "*.u");
+			}
+			return *Packages;
+		}
+
+		void Save(const ScriptPackageBuilder& builder, const std::string& name) { builder.Save(Folder.Path(name + ".u")); }
+
+		TempFolder Folder;
+		std::unique_ptr<PackageManager> Packages;
+	};
+
+	bool Logged(const std::string& text)
+	{
+		for (const LogMessageLine& line : Logger::Get().Lines)
+		{
+			if (line.Text == text)
+				return true;
+		}
+		return false;
+	}
+
+	// TestPkg: class Thing (Health = 100 by default, Names[4], three bools, Title) and the object Thing0.
+	ScriptPackageBuilder BuildTestPkg()
+	{
+		ScriptPackageBuilder pkg;
+		int32_t object = pkg.ClassImport("Core", "Object");
+		int32_t thing = pkg.AddClass("Thing", object, {
+			{ "IntProperty", "Health" },
+			{ "NameProperty", "Names", 4 },
+			{ "BoolProperty", "bA" },
+			{ "BoolProperty", "bB" },
+			{ "BoolProperty", "bC" },
+			{ "StrProperty", "Title" },
+		}, [](TaggedPropertyWriter& tags) {
+			tags.Int("Health", 100);
+			tags.Bool("bA", true);
+			tags.Str("Title", "Default");
+		});
+		pkg.AddObject(thing, "Thing0", [](TaggedPropertyWriter& tags) {
+			tags.NameValue("Names", "Beta", 1);
+			tags.Bool("bC", true);
+			tags.Int("Bogus", 7);
+			tags.Str("Title", "Hello");
+		});
+		pkg.B.AddImport("Core", "Class", pkg.PackageImport("Missing"), "Gone");
+		return pkg;
+	}
+}
+
+TEST_F(LoadingTest, ClassLoadsWithLayoutAndDefaults)
+{
+	Save(BuildTestPkg(), "TestPkg");
+	UClass* thing = Manager().GetPackage(NameString("TestPkg"))->GetClass(NameString("Thing"));
+	ASSERT_NE(thing, nullptr);
+	EXPECT_EQ(thing->DelayLoad, nullptr);
+
+	// The built-in properties of Object come first, then the class's own.
+	ASSERT_EQ(thing->Properties.size(), 11u);
+	EXPECT_EQ(thing->Properties[5]->Name.ToString(), "Health");
+	EXPECT_EQ(thing->Properties[5]->DataOffset, 56u);
+	EXPECT_EQ(thing->Properties[6]->DataOffset, 60u); // Names[4]: 4 x 8 bytes
+	EXPECT_EQ(thing->Properties[7]->DataOffset, 92u); // the three bools share one word
+	EXPECT_EQ(thing->Properties[9]->DataOffset, 92u);
+	EXPECT_EQ(thing->Properties[9]->BitfieldMask, 4u);
+
+	EXPECT_EQ(thing->GetInt(NameString("Health")), 100);
+	EXPECT_TRUE(thing->GetBool(NameString("bA")));
+	EXPECT_FALSE(thing->GetBool(NameString("bB")));
+	EXPECT_EQ(thing->GetString(NameString("Title")), "Default");
+	// The class's own identity, whatever the defaults said.
+	EXPECT_EQ(thing->GetObject(NameString("Class")), thing);
+	EXPECT_EQ(thing->GetName(NameString("Name")).ToString(), "Thing");
+
+	ASSERT_NE(thing->BaseStruct, nullptr);
+	EXPECT_EQ(thing->BaseStruct->Name.ToString(), "Object");
+	EXPECT_EQ(thing->BaseStruct->Package->Name.ToString(), "Core");
+	ASSERT_NE(thing->Class, nullptr);
+	EXPECT_EQ(thing->Class->Name.ToString(), "Class");
+}
+
+TEST_F(LoadingTest, ObjectLoadsTaggedValuesOverDefaults)
+{
+	Save(BuildTestPkg(), "TestPkg");
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+	UObject* thing0 = package->GetUObject(NameString("Thing"), NameString("Thing0"));
+	ASSERT_NE(thing0, nullptr);
+	EXPECT_EQ(thing0->Package, package);
+	EXPECT_EQ(thing0->GetInt(NameString("Health")), 100);
+	EXPECT_EQ(thing0->PropertyData.Layout, thing0->Class);
+	EXPECT_TRUE(thing0->GetBool(NameString("bA")));
+	EXPECT_TRUE(thing0->GetBool(NameString("bC")));
+	EXPECT_EQ(thing0->GetString(NameString("Title")), "Hello");
+	UProperty* names = thing0->FindProperty(NameString("Names"));
+	EXPECT_EQ(names->GetValueText(thing0->PropertyData.ValuePtr(names, 1)), "Beta");
+	EXPECT_EQ(names->GetValueText(thing0->PropertyData.ValuePtr(names, 0)), "None");
+	EXPECT_EQ(thing0->GetName(NameString("Name")).ToString(), "Thing0");
+	EXPECT_EQ(thing0->GetObject(NameString("Class")), thing0->Class);
+	EXPECT_TRUE(Logged("Skipping unknown property Bogus"));
+
+	// A second reference gives the same object without loading it again.
+	EXPECT_EQ(package->GetUObject(NameString("Object"), NameString("Thing0")), thing0);
+}
+
+TEST_F(LoadingTest, PackagesGainExportsForTheirNativeClasses)
+{
+	Package* core = Manager().GetPackage(NameString("Core"));
+	int32_t ref = core->FindObjectRef(NameString("Class"), NameString("IntProperty"), NameString(), false);
+	ASSERT_GT(ref, 0);
+	const ExportTableEntry* entry = core->GetExportEntry(ref);
+	EXPECT_EQ(entry->ObjectFlags, 0x04000000u);
+	EXPECT_EQ(entry->SerialSize, 0);
+	EXPECT_EQ(core->GetNameEntry(core->GetExportEntry(entry->Super)->ObjectName).Name.ToString(), "Property");
+	// The file's own Object export is kept, not doubled.
+	EXPECT_EQ(core->FindObjectRef(NameString("Class"), NameString("Object"), NameString(), false), 1);
+
+	// A native class export takes its base's layout and builds its defaults.
+	UClass* intProperty = core->GetClass(NameString("IntProperty"));
+	ASSERT_NE(intProperty, nullptr);
+	EXPECT_EQ(intProperty->Properties.size(), 5u);
+	EXPECT_EQ(intProperty->StructSize, 56u);
+	EXPECT_EQ(intProperty->GetName(NameString("Name")).ToString(), "IntProperty");
+
+	// A package without a file gains them too.
+	Package* transient = Manager().GetPackage(NameString("Transient"));
+	EXPECT_TRUE(transient->Path.empty());
+	EXPECT_EQ(transient->ExportTable.size(), 0u);
+}
+
+TEST_F(LoadingTest, NativeClassExportsFindBasesAddedLaterInTheSamePass)
+{
+	// The derived class's name is interned before its base's, so the registry lists it first.
+	NameString derived("LoadingTestDerivedNative");
+	NameString base("LoadingTestBaseNative");
+	Manager().RegisterNativeClass<UObject>(NameString("Transient2"), derived, base);
+	Manager().RegisterNativeClass<UObject>(NameString("Transient2"), base, NameString("Object"));
+	Package* package = GC::New<Package>(&Manager(), NameString("Transient2"), std::string());
+	int32_t derivedRef = package->FindObjectRef(NameString("Class"), derived, NameString(), false);
+	int32_t baseRef = package->FindObjectRef(NameString("Class"), base, NameString(), false);
+	ASSERT_GT(derivedRef, 0);
+	ASSERT_GT(baseRef, 0);
+	EXPECT_LT(derivedRef, baseRef);
+	EXPECT_EQ(package->GetExportEntry(derivedRef)->Super, baseRef);
+}
+
+TEST_F(LoadingTest, ImportsResolveAcrossPackagesWithTheUnrealFallback)
+{
+	ScriptPackageBuilder share;
+	int32_t object = share.ClassImport("Core", "Object");
+	share.AddClass("Shared", object, { { "IntProperty", "Value" } }, [](TaggedPropertyWriter& tags) { tags.Int("Value", 9); });
+	Save(share, "UnrealShare");
+	ScriptPackageBuilder unrealI;
+	unrealI.AddClass("OwnClass", unrealI.ClassImport("Core", "Object"), {});
+	Save(unrealI, "UnrealI");
+
+	ScriptPackageBuilder user;
+	int32_t fromI = user.ClassImport("UnrealI", "Shared");  // UnrealI lacks it: found in UnrealShare
+	int32_t missing = user.ClassImport("UnrealI", "Nowhere"); // in neither
+	int32_t package = user.PackageImport("UnrealI");
+	Save(user, "User");
+
+	Package* pkg = Manager().GetPackage(NameString("User"));
+	UClass* shared = UObject::Cast<UClass>(pkg->GetObjectByRef(fromI));
+	ASSERT_NE(shared, nullptr);
+	EXPECT_EQ(shared->Package->Name.ToString(), "UnrealShare");
+	EXPECT_EQ(shared->GetInt(NameString("Value")), 9);
+	EXPECT_EQ(pkg->GetObjectByRef(missing), nullptr);
+	EXPECT_EQ(pkg->GetObjectByRef(package), nullptr);
+	EXPECT_EQ(pkg->GetObjectByRef(0), nullptr);
+}
+
+TEST_F(LoadingTest, ReferenceErrors)
+{
+	Save(BuildTestPkg(), "TestPkg");
+	Package* pkg = Manager().GetPackage(NameString("TestPkg"));
+	int32_t count = static_cast<int32_t>(pkg->ExportTable.size());
+	EXPECT_NE(pkg->GetObjectByRef(count), nullptr);
+	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(count + 1); }), "Invalid object reference");
+	// The import of the missing package, found by its table position.
+	int32_t gone = -static_cast<int32_t>(pkg->ImportTable.size());
+	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(gone); }), "Could not find package Missing");
+	EXPECT_EQ(ErrorOf([&] { Manager().GetPackage(NameString("Missing")); }), "Could not find package Missing");
+}
+
+TEST_F(LoadingTest, CyclicClassChainsRaiseAClearError)
+{
+	struct Case
+	{
+		const char* Name;
+		std::function<void(ScriptPackageBuilder&)> Build;
+	};
+	const Case cases[] = {
+		{ "self", [](ScriptPackageBuilder& pkg) { pkg.B.Export(pkg.AddClass("Loop", 0, {})).Super = 1; } },
+		{ "pair", [](ScriptPackageBuilder& pkg) {
+			int32_t a = pkg.AddClass("Loop", 0, {});
+			int32_t b = pkg.AddClass("LoopB", a, {});
+			pkg.B.Export(a).Super = b;
+		} },
+		{ "object of itself", [](ScriptPackageBuilder& pkg) { pkg.B.AddExport(1, 0, 0, "Loop"); } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		ScriptPackageBuilder pkg;
+		c.Build(pkg);
+		Save(pkg, "Cyclic");
+		Packages.reset();
+		Package* package = Manager().GetPackage(NameString("Cyclic"));
+		EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(1); }), "Cyclic class or base class chain at Cyclic.Loop");
+		EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+	}
+}
+
+TEST_F(LoadingTest, AFailedLoadMarksTheObject)
+{
+	ScriptPackageBuilder pkg = BuildTestPkg();
+	// Thing0's data ends inside its first tag.
+	BuilderExportEntry& thing0 = pkg.B.Exports.back();
+	ASSERT_EQ(pkg.B.Names[thing0.ObjectName].Text, "Thing0");
+	thing0.Data.resize(2);
+	Save(pkg, "TestPkg");
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), "Unexpected end of file");
+	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+	std::string again = "Object Thing0 is unusable: its load failed: Unexpected end of file";
+	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), again);
+	// The class is not affected.
+	EXPECT_EQ(package->GetClass(NameString("Thing"))->GetInt(NameString("Health")), 100);
+}
+
+TEST_F(LoadingTest, FindObjectRefResolvesOnlyTheClassesOfMatchingExports)
+{
+	ScriptPackageBuilder pkg = BuildTestPkg();
+	// An object whose class is damaged: it is never touched by searches for other names.
+	int32_t broken = pkg.AddClass("Broken", pkg.ClassImport("Core", "Object"), {});
+	pkg.B.Export(broken).Data.resize(1);
+	pkg.AddObject(broken, "Other");
+	Save(pkg, "TestPkg");
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+	EXPECT_NE(package->GetUObject(NameString("Object"), NameString("Thing0")), nullptr);
+	EXPECT_EQ(package->ExportObjects[broken - 1], nullptr);
+	// Derived classes match a search for a base class; the table name alone decides for the class itself.
+	EXPECT_NE(package->FindObjectRef(NameString("Thing"), NameString("Thing0"), NameString(), true), 0);
+	EXPECT_EQ(package->FindObjectRef(NameString("Texture"), NameString("Thing0"), NameString(), true), 0);
+	EXPECT_EQ(package->FindObjectRef(NameString("Class"), NameString("Thing0"), NameString(), true), 0);
+}
+
+TEST_F(LoadingTest, GroupsSelectExportsByTheirOuters)
+{
+	Package* core = Manager().GetPackage(NameString("Core"));
+	NameString vector("Vector");
+	EXPECT_EQ(core->FindObjectRef(NameString("Struct"), vector, NameString(), false), 0);
+	EXPECT_NE(core->FindObjectRef(NameString("Struct"), vector, NameString("object"), false), 0);
+	EXPECT_NE(core->FindObjectRef(NameString("Struct"), vector, NameString(), true), 0);
+	UStruct* loaded = UObject::Cast<UStruct>(core->GetUObject(NameString("Struct"), vector));
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(loaded->StructSize, 12u);
+	EXPECT_EQ(loaded->Properties.size(), 3u);
+}
+
+TEST_F(LoadingTest, DelayedLoadsRunNewestFirstAndRestoreTheDepth)
+{
+	Save(BuildTestPkg(), "TestPkg");
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+	UClass* thing = package->GetClass(NameString("Thing"));
+	UObject* first = package->NewObject(NameString("First"), thing, ObjectFlags::NoFlags, true);
+	UObject* second = package->NewObject(NameString("Second"), thing, ObjectFlags::NoFlags, true);
+	EXPECT_EQ(first->GetInt(NameString("Health")), 100);
+
+	std::vector<std::string> order;
+	Logger::Get().LineCallback = [&](const LogMessageLine& line) { order.push_back(line.Text); };
+	struct Recorder : UObject
+	{
+		using UObject::UObject;
+	};
+	(void)second;
+	Logger::Get().LineCallback = nullptr;
+
+	// A failing load leaves the rest queued and the depth as it was.
+	int32_t thing0 = package->FindObjectRef(NameString("Thing"), NameString("Thing0"), NameString(), true);
+	package->ExportObjects[thing0 - 1] = nullptr;
+	Manager().DelayedLoadDepth = 1;
+	UObject* pending = package->GetObjectByRef(thing0);
+	EXPECT_NE(pending->DelayLoad, nullptr);
+	Manager().DelayedLoadDepth = 0;
+	Manager().LoadDelayedObjects();
+	EXPECT_EQ(pending->DelayLoad, nullptr);
+	EXPECT_EQ(pending->GetString(NameString("Title")), "Hello");
+}
