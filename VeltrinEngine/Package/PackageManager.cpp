@@ -1,13 +1,9 @@
 #include "Package/PackageManager.h"
 
+#include "Package/NativeClassList.h"
 #include "Package/Package.h"
 #include "Package/PackageStream.h"
 #include "UObject/UClass.h"
-#include "UObject/UConst.h"
-#include "UObject/UEnum.h"
-#include "UObject/UFunction.h"
-#include "UObject/UProperty.h"
-#include "UObject/UTextBuffer.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 
@@ -24,29 +20,25 @@ PackageManager::~PackageManager() = default;
 
 void PackageManager::RegisterNativeClasses()
 {
-	// The classes of the object model itself; the engine's classes join them through the same path.
-	RegisterNativeClass<UObject>(NameString("Core"), NameString("Object"), NameString());
-	RegisterNativeClass<UField>(NameString("Core"), NameString("Field"), NameString("Object"));
-	RegisterNativeClass<UConst>(NameString("Core"), NameString("Const"), NameString("Field"));
-	RegisterNativeClass<UEnum>(NameString("Core"), NameString("Enum"), NameString("Field"));
-	RegisterNativeClass<UStruct>(NameString("Core"), NameString("Struct"), NameString("Field"));
-	RegisterNativeClass<UFunction>(NameString("Core"), NameString("Function"), NameString("Struct"));
-	RegisterNativeClass<UState>(NameString("Core"), NameString("State"), NameString("Struct"));
-	RegisterNativeClass<UClass>(NameString("Core"), NameString("Class"), NameString("State"));
-	RegisterNativeClass<UPropertyT<int>>(NameString("Core"), NameString("Property"), NameString("Field"));
-	RegisterNativeClass<UPointerProperty>(NameString("Core"), NameString("PointerProperty"), NameString("Property"));
-	RegisterNativeClass<UByteProperty>(NameString("Core"), NameString("ByteProperty"), NameString("Property"));
-	RegisterNativeClass<UObjectProperty>(NameString("Core"), NameString("ObjectProperty"), NameString("Property"));
-	RegisterNativeClass<UClassProperty>(NameString("Core"), NameString("ClassProperty"), NameString("ObjectProperty"));
-	RegisterNativeClass<UIntProperty>(NameString("Core"), NameString("IntProperty"), NameString("Property"));
-	RegisterNativeClass<UBoolProperty>(NameString("Core"), NameString("BoolProperty"), NameString("Property"));
-	RegisterNativeClass<UFloatProperty>(NameString("Core"), NameString("FloatProperty"), NameString("Property"));
-	RegisterNativeClass<UNameProperty>(NameString("Core"), NameString("NameProperty"), NameString("Property"));
-	RegisterNativeClass<UStrProperty>(NameString("Core"), NameString("StrProperty"), NameString("Property"));
-	RegisterNativeClass<UStringProperty>(NameString("Core"), NameString("StringProperty"), NameString("Property"));
-	RegisterNativeClass<UTextBuffer>(NameString("Core"), NameString("TextBuffer"), NameString("Object"));
-	if (IsUnreal227(LaunchInfo))
-		RegisterNativeClass<UAnyProperty>(NameString("Core"), NameString("AnyProperty"), NameString("Property"));
+	// The steps of the class list, each for the games it names.
+	const GameLaunchInfo& info = LaunchInfo;
+	std::error_code ec;
+	bool hasMusicPlayer = std::filesystem::is_regular_file(std::filesystem::path(info.RootFolderText) / "System" / "RMusicPlayer.u", ec);
+	const std::pair<NativeClassStep, bool> steps[] = {
+		{ NativeClassStep::Core, true },
+		{ NativeClassStep::Unreal227Core, IsUnreal227(info) },
+		{ NativeClassStep::OldEngine, info.EngineVersion < 400 },
+		{ NativeClassStep::Engine, true },
+		{ NativeClassStep::UPak, info.GameName == "Unreal" },
+		{ NativeClassStep::Unreal227, IsUnreal227(info) },
+		{ NativeClassStep::DeusEx, info.GameName == "DeusEx" },
+		{ NativeClassStep::RMusicPlayer, hasMusicPlayer },
+	};
+	for (const auto& [step, enabled] : steps)
+	{
+		if (enabled)
+			RegisterNativeClassRows(NativeClasses, GetNativeClassRows(step));
+	}
 }
 
 void PackageManager::CreateTransientPackage()

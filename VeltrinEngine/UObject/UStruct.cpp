@@ -5,7 +5,11 @@
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "UObject/UTextBuffer.h"
+#include "Launcher/GameLaunchInfo.h"
 #include "Utils/Exception.h"
+#include "Utils/Logger.h"
+#include "VM/Bytecode.h"
+#include "VM/BytecodeLoader.h"
 
 #include <stdexcept>
 #include <unordered_set>
@@ -51,15 +55,20 @@ void UStruct::Load(ObjectStream& stream)
 		ScriptText->LoadNow();
 }
 
-void UStruct::ReadScript(ObjectStream&, int32_t scriptSize)
+void UStruct::ReadScript(ObjectStream& stream, int32_t scriptSize)
 {
 	Script.clear();
 	PackageScript.clear();
-	if (scriptSize == 0)
-		return;
-	// The tokens must be widened to their in-memory form; until the bytecode reader does that, a
-	// struct with code cannot load.
-	Exception::Throw("Bytecode load failed: script code of " + Name.ToString() + " cannot be read yet");
+	BytecodeLoader::ReadScript(stream, scriptSize, Script, PackageScript);
+	if (Script.size() != static_cast<uint64_t>(std::max(scriptSize, 0)))
+	{
+		// Unreal 227 ships some functions whose stored size disagrees; their code is kept as read.
+		if (!IsUnreal227(GameLaunchInfo::Running()))
+			Exception::Throw("Bytecode load failed");
+		LogMessage("Unexpected bytecode for function " + Name.ToString() + " - expected = " + std::to_string(scriptSize) +
+			", got = " + std::to_string(Script.size()));
+	}
+	Code = std::make_shared<Bytecode>(Script, Package);
 }
 
 void UStruct::Save(ObjectStreamWriter& writer)
