@@ -4,7 +4,9 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -232,12 +234,19 @@ namespace
 	// Returned inside the inflater once the output holds everything the image needs.
 	constexpr int OutputComplete = -1;
 
-	// Inflates a zlib stream into at most Limit bytes. The output grows with the data actually decoded,
-	// so a header that promises a huge image costs nothing until the data delivers it.
+	// Deflate data cannot expand more than this: a length of 258 bytes costs at least two bits.
+	constexpr size_t MaxInflateRatio = 1032;
+
+	// Inflates a zlib stream into at most Limit bytes. The output is reserved for what the compressed data
+	// can produce at most, uninitialised, so a header that promises a huge image costs only address space
+	// in proportion to the file until the data delivers it.
 	class Inflater
 	{
 	public:
 		explicit Inflater(size_t limit) : Limit(limit) {}
+
+		// Called after each block with the number of bytes decoded so far.
+		std::function<void(size_t size)> Progress;
 
 		int Run(const uint8_t* data, size_t size)
 		{
@@ -251,7 +260,7 @@ namespace
 			if (flg & 32)
 				return PngError::ZlibPresetDictionary;
 
-			Reserve(std::min(Limit, std::max<size_t>(size_t(size) * 8, 65536)));
+			Reserve(std::min(Limit, size * MaxInflateRatio + 1));
 			Bits.Reset(data + 2, data + size);
 			for (;;)
 			{
@@ -275,11 +284,11 @@ namespace
 				else
 					return PngError::BlockTypeInvalid;
 
-				if (result == OutputComplete)
-					return PngError::None;
-				if (result != PngError::None)
+				if (result != PngError::None && result != OutputComplete)
 					return result;
-				if (final)
+				if (Progress)
+					Progress(Size);
+				if (final || result == OutputComplete)
 					return PngError::None;
 			}
 		}
@@ -1222,34 +1231,58 @@ namespace
 		}
 
 		const PngHeader& header = state.Header;
-		Inflater inflater(DecompressedSize(header));
-		if (int result = inflater.Run(compressed, compressedSize))
-			return result;
-		if (inflater.Size < DecompressedSize(header))
-			return PngError::ImageDataTooShort;
-		joined = {};
-
+		const size_t decompressedSize = DecompressedSize(header);
 		const size_t lineBytes = header.LineBytes(header.Width);
-		uint8_t* lines = inflater.Out.get();
-		RowConverter converter(state);
 		const size_t outStride = size_t(header.Width) * 4;
-		if (header.Interlace == 0 && convertToRgba)
-		{
-			// Each row is converted right after its filter is undone, while it is still in the cache. A
-			// conversion failure is reported only once every filter has been undone, so that a bad filter
-			// type anywhere takes precedence as it would if all rows were reconstructed first.
-			out.resize(outStride * header.Height);
-			int conversionResult = PngError::None;
-			for (uint32_t y = 0; y < header.Height; y++)
+		Inflater inflater(decompressedSize);
+		RowConverter converter(state);
+
+		// Rows of a plain image are reconstructed and converted as soon as a block completes them, while
+		// they are still in the cache. They are reconstructed into two alternating line buffers: later
+		// blocks copy from the decompressed bytes, which must stay as they are. Failures keep the order of
+		// a decoder that inflates everything first: an inflate failure, then a bad filter type in any row,
+		// then a bad palette index.
+		const bool streamRows = header.Interlace == 0 && convertToRgba;
+		uint32_t rowsDone = 0;
+		int filterResult = PngError::None, conversionResult = PngError::None;
+		std::vector<uint8_t> currentRow, previousRow;
+		auto advanceRows = [&](size_t available) {
+			size_t ready = std::min<size_t>(available / (lineBytes + 1), header.Height);
+			if (filterResult != PngError::None || ready <= rowsDone)
+				return;
+			out.resize(ready * outStride);
+			for (; rowsDone < ready; rowsDone++)
 			{
-				if (int result = ReverseLine(lines, lineBytes, y, header.ByteWidth))
-					return result;
+				const uint8_t* line = inflater.Out.get() + rowsDone * (lineBytes + 1);
+				filterResult = ReverseFilterAny(currentRow.data(), line + 1, rowsDone ? previousRow.data() : nullptr, header.ByteWidth,
+					line[0], lineBytes);
+				if (filterResult != PngError::None)
+					return;
 				if (conversionResult == PngError::None)
-					conversionResult = converter.Convert(lines + y * (lineBytes + 1) + 1, out.data() + y * outStride, header.Width);
+					conversionResult = converter.Convert(currentRow.data(), out.data() + rowsDone * outStride, header.Width);
+				std::swap(currentRow, previousRow);
 			}
-			return conversionResult;
+		};
+		if (streamRows)
+		{
+			// Room for the rows the compressed data can produce at most, not for what the header claims.
+			size_t possibleRows = std::min<size_t>(header.Height, compressedSize * MaxInflateRatio / (lineBytes + 1) + 1);
+			out.clear();
+			out.reserve(possibleRows * outStride);
+			currentRow.resize(lineBytes);
+			previousRow.resize(lineBytes);
+			inflater.Progress = advanceRows;
 		}
 
+		if (int result = inflater.Run(compressed, compressedSize))
+			return result;
+		if (inflater.Size < decompressedSize)
+			return PngError::ImageDataTooShort;
+		joined = {};
+		if (streamRows)
+			return filterResult != PngError::None ? filterResult : conversionResult;
+
+		uint8_t* lines = inflater.Out.get();
 		const uint8_t* rows;
 		size_t rowStride;
 		std::vector<uint8_t> deinterlaced;
@@ -1295,7 +1328,16 @@ int ReadPngImage(std::vector<uint8_t>& out, int64_t& width, int64_t& height, con
 {
 	width = 0;
 	height = 0;
-	int result = DecodeImage(out, width, height, data, size, convertToRgba);
+	int result;
+	try
+	{
+		result = DecodeImage(out, width, height, data, size, convertToRgba);
+	}
+	catch (const std::bad_alloc&)
+	{
+		// Memory for an image within the size limit could not be had: the image is too large here.
+		result = PngError::SizeTooLarge;
+	}
 	if (result != PngError::None)
 		out.clear();
 	return result;
