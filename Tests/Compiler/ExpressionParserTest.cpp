@@ -270,11 +270,31 @@ TEST(ExpressionParser, NestingIsLimited)
 	EXPECT_EQ(ParseExpressionText("typeof(" + nested("array<", "int", ">", 100000) + ")"), "error: nesting too deep at 1:1537");
 	EXPECT_EQ(ParseBraceList(nested("{", "1", "}", 100000)), "error: nesting too deep at 1:256");
 
-	// Long flat chains are not nesting.
+	// Chains of operators, postfix operations and qualifiers need no recursion, but each link is one
+	// level of the tree: an expression may hold MaxChainLinks of them, counted over the expressions
+	// inside it too, and a qualified name as many.
+	const int links = Parser::MaxChainLinks;
 	std::string chain = "a";
-	for (int i = 0; i < 5000; i++)
+	for (int i = 0; i < links / 3; i++)
 		chain += " + a.b[0]";
 	ParseFixture fixture(chain);
 	EXPECT_NE(dynamic_cast<AstAdditionExpression*>(fixture.Parse.ParseExpression(ExpressionStop::None)), nullptr);
 	EXPECT_EQ(fixture.Parse.CurrentToken.Kind, TokenKind::EndOfFile);
+
+	auto repeated = [](const std::string& start, const std::string& link, int count) {
+		std::string source = start;
+		for (int i = 0; i < count; i++)
+			source += link;
+		return source;
+	};
+	const std::string pastLimit = "error: nesting too deep at 1:" + std::to_string(2 * links + 1);
+	for (const char* link : { "+a", "=a", ".a", "[0]" })
+	{
+		SCOPED_TRACE(link);
+		EXPECT_EQ(ParseExpressionText(repeated("a", link, links + 1)).substr(0, 27), "error: nesting too deep at ");
+	}
+	EXPECT_EQ(ParseExpressionText(repeated("f", "()", links + 1)), pastLimit);
+	EXPECT_EQ(ParseExpressionText("f(" + repeated("a", "+a", links) + ")"), pastLimit);
+	EXPECT_EQ(ParseTypeText(repeated("a", ".a", links - 1)).substr(0, 4), "a.a.");
+	EXPECT_EQ(ParseTypeText(repeated("a", ".a", links)), "error: nesting too deep at 1:" + std::to_string(2 * links));
 }

@@ -74,6 +74,12 @@ namespace uc
 		Owner.NestingDepth++;
 	}
 
+	void Parser::CountChainLink()
+	{
+		if (++ChainLinks > MaxChainLinks)
+			ThrowParseException("nesting too deep");
+	}
+
 	void Parser::ExpectOperator(std::string_view text, const char* message)
 	{
 		if (!IsOperator(text))

@@ -68,6 +68,12 @@ namespace uc
 		// fail with a compile error instead of exhausting the stack.
 		static constexpr int MaxNestingDepth = 256;
 
+		// Links of operator and postfix chains (a + b + c, a.b[1](c)) and of qualified names
+		// (Engine.Actor.Sub) deepen the tree by one each without recursion. One outermost
+		// expression, and one qualified name, may hold this many; more fail with a compile error,
+		// so that no tree grows too deep for the recursive walkers of the compiler.
+		static constexpr int MaxChainLinks = 2048;
+
 		Parser(std::string_view source, uint32_t fileIndex);
 
 		// Makes a new, empty unit for the nodes to come and holds it in Unit.
@@ -228,7 +234,12 @@ namespace uc
 		// "[" N "]" with "[" current.
 		int32_t ParseArraySize();
 
+		// Counts one more link for the current outermost expression, failing past MaxChainLinks.
+		void CountChainLink();
+
 		Lexer Source;
 		int NestingDepth = 0;
+		int ExpressionNesting = 0;
+		int ChainLinks = 0;
 	};
 }

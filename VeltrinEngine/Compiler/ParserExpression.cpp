@@ -120,6 +120,15 @@ namespace uc
 
 	AstExpression* Parser::ParseExpression(ExpressionStop stops)
 	{
+		// The chain links of an expression and of the expressions inside it count together.
+		struct ExpressionScope
+		{
+			Parser& Owner;
+			~ExpressionScope() { Owner.ExpressionNesting--; }
+		} scope{ *this };
+		if (ExpressionNesting++ == 0)
+			ChainLinks = 0;
+
 		AstExpression* left = ParseUnaryExpression();
 		return ParseBinaryExpression(0, left, stops);
 	}
@@ -135,6 +144,7 @@ namespace uc
 			if (level < minimumLevel)
 				return left;
 
+			CountChainLink();
 			AstBinaryExpression* node = CreateBinaryExpression();
 			ReadToken();
 			AstExpression* right = ParseUnaryExpression();
@@ -390,6 +400,9 @@ namespace uc
 	{
 		for (;;)
 		{
+			if (!IsOperator("[") && !IsOperator("++") && !IsOperator("--") && !IsOperator(".") && !IsOperator("("))
+				return expression;
+			CountChainLink();
 			if (IsOperator("["))
 			{
 				expression = ParseElementAccess(expression);
@@ -415,13 +428,9 @@ namespace uc
 				node->Name = std::move(name);
 				expression = node;
 			}
-			else if (IsOperator("("))
-			{
-				expression = ParseInvocation(expression);
-			}
 			else
 			{
-				return expression;
+				expression = ParseInvocation(expression);
 			}
 		}
 	}

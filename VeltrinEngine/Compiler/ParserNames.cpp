@@ -66,8 +66,10 @@ namespace uc
 	AstIdentifierName* Parser::ParseQualifiedName()
 	{
 		AstIdentifierName* previous = nullptr;
-		for (;;)
+		for (int links = 1;; links++)
 		{
+			if (links > MaxChainLinks)
+				ThrowParseException("nesting too deep");
 			if (!IsIdentifier())
 				ThrowParseException("identifier expected");
 			auto node = MakeNode<AstIdentifierName>();
