@@ -104,6 +104,18 @@ TEST(UTF8ReaderTest, PrevCrossesStrayContinuationBytesOneAtATime)
 		positions.push_back(reader.Position());
 	}
 	EXPECT_EQ(positions, (std::vector<size_t>{ 2, 1, 0 }));
+
+	// A long run steps back the same way, each step looking no further than a lead could reach.
+	std::string run = "\xE2\x82\xAC" + std::string(1 << 20, '\x80');
+	UTF8Reader longReader(run.data(), run.size());
+	longReader.SetPosition(run.size());
+	size_t steps = 0;
+	while (longReader.Position() > 0)
+	{
+		longReader.Prev();
+		steps++;
+	}
+	EXPECT_EQ(steps, run.size() - 2);
 }
 
 TEST(UTF8ReaderTest, AlignToCharStart)

@@ -67,8 +67,10 @@ void UTF8Reader::AlignToCharStart()
 {
 	if (position >= size)
 		return;
+	// No lead reaches more than five bytes ahead, so the search stops there: walking back over a long run
+	// of stray continuation bytes stays linear.
 	uint64_t i = position;
-	while (i > 0 && IsContinuation(data[i]))
+	while (i > 0 && position - i < 5 && IsContinuation(data[i]))
 		i--;
 	// Continuation bytes beyond the reach of the lead belong to no sequence: stay put.
 	if (i + TrailingCount(data[i]) >= position)
