@@ -34,6 +34,40 @@ int32_t ScriptPackageBuilder::GroupImport(const std::string& package, const std:
 	return B.AddImport("Core", className, outer, name);
 }
 
+std::vector<uint8_t> ScriptPackageBuilder::MemberData(const Property& member, int32_t next)
+{
+	if (member.Kind != "Function" && member.Kind != "State")
+		return PropertyData(member, next);
+	// A function or state without code or members of its own; a function's flags are Flags.
+	ByteWriter out;
+	out.Index(B.Name("None"));
+	out.Index(0); // SuperField
+	out.Index(next);
+	AppendStructPart(out, 0, member.Name);
+	if (member.Kind == "Function")
+	{
+		if (B.FileVersion <= 63)
+			out.U16(0);
+		out.U16(0); // NativeIndex
+		if (B.FileVersion <= 63)
+			out.U8(0);
+		out.U8(0);  // OperatorPrecedence
+		if (B.FileVersion <= 63)
+			out.U16(0);
+		out.U32(member.Flags);
+		if (member.Flags & 0x40)
+			out.U16(0);
+	}
+	else
+	{
+		out.U64(0);
+		out.U64(~0ull);
+		out.U16(0);
+		out.U32(member.Flags);
+	}
+	return out.Bytes;
+}
+
 std::vector<uint8_t> ScriptPackageBuilder::PropertyData(const Property& property, int32_t next)
 {
 	ByteWriter out;
@@ -56,7 +90,7 @@ int32_t ScriptPackageBuilder::AddMembers(int32_t outer, const std::vector<Proper
 	for (const Property& member : members)
 		refs.push_back(B.AddExport(ClassImport("Core", member.Kind), 0, outer, member.Name));
 	for (size_t i = 0; i < members.size(); i++)
-		B.Export(refs[i]).Data = PropertyData(members[i], i + 1 < refs.size() ? refs[i + 1] : 0);
+		B.Export(refs[i]).Data = MemberData(members[i], i + 1 < refs.size() ? refs[i + 1] : 0);
 	return refs.empty() ? 0 : refs.front();
 }
 
@@ -145,4 +179,30 @@ ScriptPackageBuilder BuildMiniCore()
 	});
 	core.AddStruct(object, "Vector", { { "FloatProperty", "X" }, { "FloatProperty", "Y" }, { "FloatProperty", "Z" } });
 	return core;
+}
+
+ScriptPackageBuilder BuildTestPkg()
+{
+	ScriptPackageBuilder pkg;
+	int32_t object = pkg.ClassImport("Core", "Object");
+	int32_t thing = pkg.AddClass("Thing", object, {
+		{ "IntProperty", "Health" },
+		{ "NameProperty", "Names", 4 },
+		{ "BoolProperty", "bA" },
+		{ "BoolProperty", "bB" },
+		{ "BoolProperty", "bC" },
+		{ "StrProperty", "Title" },
+	}, [](TaggedPropertyWriter& tags) {
+		tags.Int("Health", 100);
+		tags.Bool("bA", true);
+		tags.Str("Title", "Default");
+	});
+	pkg.AddObject(thing, "Thing0", [](TaggedPropertyWriter& tags) {
+		tags.NameValue("Names", "Beta", 1);
+		tags.Bool("bC", true);
+		tags.Int("Bogus", 7);
+		tags.Str("Title", "Hello");
+	});
+	pkg.B.AddImport("Core", "Class", pkg.PackageImport("Missing"), "Gone");
+	return pkg;
 }

@@ -25,7 +25,8 @@ public:
 	int32_t GroupImport(const std::string& package, const std::string& group, const std::string& className, const std::string& name);
 
 	// One member declaration: a property of a Core kind ("IntProperty", "BoolProperty", ...) with its
-	// array dimension, flags and the references its kind adds (an enum, a class, a struct, an inner property).
+	// array dimension, flags and the references its kind adds (an enum, a class, a struct, an inner
+	// property); or an empty "Function" (Flags: its function flags) or "State" (Flags: its state flags).
 	struct Property
 	{
 		Property(std::string kind, std::string name, int32_t arrayDim = 1, uint32_t flags = 0, std::vector<int32_t> refs = {})
@@ -57,6 +58,7 @@ public:
 	void Save(const std::string& path) const { B.Build().Save(path); }
 
 private:
+	std::vector<uint8_t> MemberData(const Property& member, int32_t next);
 	std::vector<uint8_t> PropertyData(const Property& property, int32_t next);
 	void AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName);
 };
@@ -64,3 +66,7 @@ private:
 // The Core package of the fixtures: class Object with the built-in properties of a game that is neither
 // UT469 nor Unreal 227k, and the struct Vector (X, Y, Z) declared in it.
 ScriptPackageBuilder BuildMiniCore();
+
+// TestPkg: class Thing (Health = 100 by default, Names[4], three bools, Title), the object Thing0 with
+// tagged overrides and one tag of no property (Bogus), and an import from a package that does not exist.
+ScriptPackageBuilder BuildTestPkg();

@@ -3,6 +3,7 @@
 
 #include "Package/PackageManager.h"
 #include "UObject/UClass.h"
+#include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "Utils/Logger.h"
 
@@ -40,33 +41,6 @@ namespace
 				return true;
 		}
 		return false;
-	}
-
-	// TestPkg: class Thing (Health = 100 by default, Names[4], three bools, Title) and the object Thing0.
-	ScriptPackageBuilder BuildTestPkg()
-	{
-		ScriptPackageBuilder pkg;
-		int32_t object = pkg.ClassImport("Core", "Object");
-		int32_t thing = pkg.AddClass("Thing", object, {
-			{ "IntProperty", "Health" },
-			{ "NameProperty", "Names", 4 },
-			{ "BoolProperty", "bA" },
-			{ "BoolProperty", "bB" },
-			{ "BoolProperty", "bC" },
-			{ "StrProperty", "Title" },
-		}, [](TaggedPropertyWriter& tags) {
-			tags.Int("Health", 100);
-			tags.Bool("bA", true);
-			tags.Str("Title", "Default");
-		});
-		pkg.AddObject(thing, "Thing0", [](TaggedPropertyWriter& tags) {
-			tags.NameValue("Names", "Beta", 1);
-			tags.Bool("bC", true);
-			tags.Int("Bogus", 7);
-			tags.Str("Title", "Hello");
-		});
-		pkg.B.AddImport("Core", "Class", pkg.PackageImport("Missing"), "Gone");
-		return pkg;
 	}
 }
 
@@ -282,30 +256,82 @@ TEST_F(LoadingTest, GroupsSelectExportsByTheirOuters)
 
 TEST_F(LoadingTest, DelayedLoadsRunNewestFirstAndRestoreTheDepth)
 {
-	Save(BuildTestPkg(), "TestPkg");
+	ScriptPackageBuilder pkg = BuildTestPkg();
+	int32_t thing = 1; // the class Thing
+	int32_t a = pkg.AddObject(thing, "A", [](TaggedPropertyWriter& tags) { tags.Int("UnknownA", 1); });
+	int32_t b = pkg.AddObject(thing, "B", [](TaggedPropertyWriter& tags) { tags.Int("UnknownB", 1); });
+	int32_t broken = pkg.AddObject(thing, "Broken");
+	pkg.B.Export(broken).Data = { 0x7F };
+	Save(pkg, "TestPkg");
 	Package* package = Manager().GetPackage(NameString("TestPkg"));
-	UClass* thing = package->GetClass(NameString("Thing"));
-	UObject* first = package->NewObject(NameString("First"), thing, ObjectFlags::NoFlags, true);
-	UObject* second = package->NewObject(NameString("Second"), thing, ObjectFlags::NoFlags, true);
-	EXPECT_EQ(first->GetInt(NameString("Health")), 100);
+
+	// References resolved while loads are under way only queue the objects.
+	Manager().DelayedLoadDepth = 1;
+	UObject* objectA = package->GetObjectByRef(a);
+	UObject* objectB = package->GetObjectByRef(b);
+	EXPECT_NE(objectA->DelayLoad, nullptr);
+	Manager().DelayedLoadDepth = 0;
 
 	std::vector<std::string> order;
 	Logger::Get().LineCallback = [&](const LogMessageLine& line) { order.push_back(line.Text); };
-	struct Recorder : UObject
-	{
-		using UObject::UObject;
-	};
-	(void)second;
-	Logger::Get().LineCallback = nullptr;
-
-	// A failing load leaves the rest queued and the depth as it was.
-	int32_t thing0 = package->FindObjectRef(NameString("Thing"), NameString("Thing0"), NameString(), true);
-	package->ExportObjects[thing0 - 1] = nullptr;
-	Manager().DelayedLoadDepth = 1;
-	UObject* pending = package->GetObjectByRef(thing0);
-	EXPECT_NE(pending->DelayLoad, nullptr);
-	Manager().DelayedLoadDepth = 0;
 	Manager().LoadDelayedObjects();
-	EXPECT_EQ(pending->DelayLoad, nullptr);
-	EXPECT_EQ(pending->GetString(NameString("Title")), "Hello");
+	Logger::Get().LineCallback = nullptr;
+	EXPECT_EQ(order, (std::vector<std::string> { "Skipping unknown property UnknownB", "Skipping unknown property UnknownA" }));
+	EXPECT_EQ(objectB->DelayLoad, nullptr);
+	EXPECT_TRUE(Manager().DelayedLoads.empty());
+
+	// A failing load leaves what is still queued in the queue and the depth as it was.
+	package->ExportObjects[a - 1] = nullptr;
+	Manager().DelayedLoadDepth = 1;
+	UObject* again = package->GetObjectByRef(a);
+	package->GetObjectByRef(broken);
+	Manager().DelayedLoadDepth = 0;
+	EXPECT_EQ(ErrorOf([&] { Manager().LoadDelayedObjects(); }), "Unexpected end of file");
+	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+	ASSERT_EQ(Manager().DelayedLoads.size(), 1u);
+	EXPECT_EQ(Manager().DelayedLoads.back(), again);
+	Manager().LoadDelayedObjects();
+	EXPECT_EQ(again->DelayLoad, nullptr);
+}
+
+TEST_F(LoadingTest, ClassesIndexTheirStatesAndFunctions)
+{
+	ScriptPackageBuilder pkg;
+	pkg.AddClass("Actorish", pkg.ClassImport("Core", "Object"), {
+		{ "Function", "Touch" },
+		{ "State", "Idle", 1, 0x2 },
+		{ "IntProperty", "Count" },
+		{ "Function", "Touch", 1, 0x400 },
+	});
+	Save(pkg, "TestPkg");
+	UClass* cls = Manager().GetPackage(NameString("TestPkg"))->GetClass(NameString("Actorish"));
+	ASSERT_NE(cls, nullptr);
+	ASSERT_EQ(cls->FunctionsByName.size(), 1u);
+	UFunction* touch = cls->FunctionsByName.begin()->second;
+	// The later of two functions of one name wins; a native function is bound to its class.
+	EXPECT_EQ(touch->FunctionFlags, 0x400u);
+	EXPECT_EQ(touch->DeclaringStruct, cls);
+	EXPECT_TRUE(touch->NativeLocals);
+	EXPECT_EQ(cls->Functions.size(), 1u);
+	ASSERT_EQ(cls->StatesByName.count(NameString("Idle")), 1u);
+	EXPECT_EQ(cls->StatesByName[NameString("Idle")]->StateFlags, 0x2u);
+	// Members other than properties do not enter the layout.
+	EXPECT_EQ(cls->Properties.size(), 6u);
+	EXPECT_EQ(cls->StatesByName[NameString("Idle")]->OuterStruct, cls);
+}
+
+TEST_F(LoadingTest, OldPackagesCarryTheirExtraClassFields)
+{
+	ScriptPackageBuilder pkg(61);
+	pkg.AddClass("Old", pkg.ClassImport("Core", "Object"), { { "IntProperty", "Value", 1, 0x20 | 0x40 | 0x80000 }, { "Function", "F" } },
+		[](TaggedPropertyWriter& tags) { tags.Int("Value", 3); });
+	Save(pkg, "OldPkg");
+	UClass* cls = Manager().GetPackage(NameString("OldPkg"))->GetClass(NameString("Old"));
+	ASSERT_NE(cls, nullptr);
+	EXPECT_TRUE(HasAnyFlags(cls->Flags, ObjectFlags(0x00080000)));
+	EXPECT_TRUE(HasAnyFlags(cls->Flags, ObjectFlags(0x00000004)));
+	EXPECT_TRUE(cls->ClassConfigName.IsNone());
+	EXPECT_EQ(cls->GetInt(NameString("Value")), 3);
+	EXPECT_EQ(cls->FindProperty(NameString("Value"))->PropertyFlags, 0x20u);
+	EXPECT_EQ(cls->FunctionsByName.size(), 1u);
 }

@@ -68,7 +68,7 @@ void UStruct::ReadScript(ObjectStream& stream, int32_t scriptSize)
 		LogMessage("Unexpected bytecode for function " + Name.ToString() + " - expected = " + std::to_string(scriptSize) +
 			", got = " + std::to_string(Script.size()));
 	}
-	Code = std::make_shared<Bytecode>(Script, Package);
+	Code = std::make_shared<Bytecode>(Script, stream.GetPackage());
 }
 
 void UStruct::Save(ObjectStreamWriter& writer)
