@@ -1,5 +1,6 @@
-// Rasterising every glyph of NotoSans-Regular at 16 px with the toolkit's font reader, and with
-// FreeType (unhinted, the same 3x horizontal stretch) on the same glyphs for comparison.
+// Rasterising every glyph of a font at 16 px with the toolkit's font reader, and with FreeType
+// (unhinted, the same 3x horizontal stretch) on the same glyphs for comparison: NotoSans-Regular
+// for glyf outlines, NimbusSans-Regular for CFF outlines.
 #include "VeltrinWidgets/Core/TrueTypeFont.h"
 
 #include <benchmark/benchmark.h>
@@ -10,21 +11,22 @@
 #include <fstream>
 #include <iterator>
 
-static const char* const BenchFontPath = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+static const char* const NotoSansPath = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+static const char* const NimbusSansPath = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 static const double BenchFontSize = 16.0;
 
-static std::vector<uint8_t> ReadBenchFont()
+static std::vector<uint8_t> ReadBenchFont(const char* path)
 {
-	std::ifstream file(BenchFontPath, std::ios::binary);
+	std::ifstream file(path, std::ios::binary);
 	return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-static void BM_TrueTypeFontAllGlyphs(benchmark::State& state)
+static void BM_TrueTypeFontAllGlyphs(benchmark::State& state, const char* path)
 {
-	std::vector<uint8_t> bytes = ReadBenchFont();
+	std::vector<uint8_t> bytes = ReadBenchFont(path);
 	if (bytes.empty())
 	{
-		state.SkipWithError("NotoSans-Regular.ttf is not installed");
+		state.SkipWithError("the font is not installed");
 		return;
 	}
 	TrueTypeFont font(std::make_shared<TTFDataBufferImpl>(std::move(bytes)), 0);
@@ -39,15 +41,16 @@ static void BM_TrueTypeFontAllGlyphs(benchmark::State& state)
 	}
 	state.counters["glyphs/s"] = benchmark::Counter((double)count * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_TrueTypeFontAllGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrueTypeFontAllGlyphs, NotoSans, NotoSansPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TrueTypeFontAllGlyphs, NimbusSansCFF, NimbusSansPath)->Unit(benchmark::kMillisecond);
 
-static void BM_FreeTypeAllGlyphs(benchmark::State& state)
+static void BM_FreeTypeAllGlyphs(benchmark::State& state, const char* path)
 {
 	FT_Library library;
 	FT_Face face;
-	if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, BenchFontPath, 0, &face) != 0)
+	if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path, 0, &face) != 0)
 	{
-		state.SkipWithError("NotoSans-Regular.ttf is not installed");
+		state.SkipWithError("the font is not installed");
 		return;
 	}
 	FT_Set_Pixel_Sizes(face, 0, (FT_UInt)BenchFontSize);
@@ -66,4 +69,5 @@ static void BM_FreeTypeAllGlyphs(benchmark::State& state)
 	FT_Done_Face(face);
 	FT_Done_FreeType(library);
 }
-BENCHMARK(BM_FreeTypeAllGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FreeTypeAllGlyphs, NotoSans, NotoSansPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FreeTypeAllGlyphs, NimbusSansCFF, NimbusSansPath)->Unit(benchmark::kMillisecond);

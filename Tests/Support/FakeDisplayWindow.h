@@ -2,6 +2,7 @@
 
 #include "VeltrinWidgets/Core/DisplayWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
