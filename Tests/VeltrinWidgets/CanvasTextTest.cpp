@@ -5,6 +5,7 @@
 #include "Support/FakeDisplayWindow.h"
 #include "Support/MemoryResources.h"
 #include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 #include "VeltrinWidgets/Core/BitmapCanvas.h"
 #include "VeltrinWidgets/Core/CanvasFont.h"
 #include "VeltrinWidgets/Core/Font.h"
@@ -294,7 +295,8 @@ TEST(CanvasTextNoto, ProbeDrawsAndMeasuresALine)
 {
 	if (!NotoInstalled())
 		GTEST_SKIP() << "the Noto fonts are not installed";
-	std::string out = (std::filesystem::temp_directory_path() / "ve-canvas-text.ppm").string();
+	TempFolder folder;
+	std::string out = folder.Path("text.ppm");
 	ProbeResult measured = RunProbe(VE_PROBE_PATH, { "canvas-measure", NotoFontResourceLoader::DefaultFolder, "Hello", "16" });
 	ASSERT_EQ(measured.ExitCode, 0) << measured.Err;
 	double width = 0, height = 0, baseline = 0;
@@ -320,7 +322,6 @@ TEST(CanvasTextNoto, ProbeDrawsAndMeasuresALine)
 		dark += v < 128;
 	EXPECT_GT(dark, 100u);
 	EXPECT_EQ(rgb[0], 255) << "white margin";
-	std::filesystem::remove(out);
 
 	ProbeResult bad = RunProbe(VE_PROBE_PATH, { "canvas-text", "/nonexistent", "Hello", "16", out });
 	EXPECT_EQ(bad.ExitCode, 1);

@@ -3,6 +3,7 @@
 #include "TrueTypeTestFont.h"
 
 #include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 #include "VeltrinWidgets/Core/TrueTypeSubset.h"
 
 #include <gtest/gtest.h>
@@ -246,7 +247,8 @@ TEST(SubsetFreeType, ProbeSubsetRendersLikeTheSource)
 		FreeTypeFile original(source);
 		ASSERT_TRUE(original.Opened);
 		uint32_t count = (uint32_t)original.Face->num_glyphs;
-		std::string out = (std::filesystem::temp_directory_path() / "ve-subset-test.ttf").string();
+		TempFolder folder;
+		std::string out = folder.Path("subset.ttf");
 
 		ProbeResult all = RunProbe(VE_PROBE_PATH, { "font-subset", source, "0-" + std::to_string(count - 1), out });
 		ASSERT_EQ(all.ExitCode, 0) << all.Err;
@@ -285,6 +287,5 @@ TEST(SubsetFreeType, ProbeSubsetRendersLikeTheSource)
 		for (size_t i = 0; i < picked.size(); i++)
 			ASSERT_EQ(subset.Render((uint32_t)i), original.Render(picked[i])) << "glyph " << picked[i];
 		EXPECT_EQ(subset.Render((uint32_t)picked.size()), original.Render(picked[0])) << "a glyph listed twice";
-		std::filesystem::remove(out);
 	}
 }
