@@ -191,6 +191,32 @@ TEST_F(CanvasTextTest, DrawsGlyphTexturesOnThePixelGridAndMakesEachOnce)
 	EXPECT_EQ(pixel(4, 22), 0x000000u); // the boxed line
 }
 
+TEST_F(CanvasTextTest, PlacesGlyphTexturesByWholePixelsFromThePen)
+{
+	// Squares 300 units wide from the given left edge, at 10 pixels (0.03 thirds per unit). The
+	// bitmap always holds the pen, so only edges left of it move the texture, which starts at
+	// the first whole pixel at or right of the bitmap's edge: (left in thirds + 2) / 3 rounded
+	// down, -1 for -3 and -4 thirds, -2 for -6.
+	struct Case
+	{
+		int left;
+		double xOffset;
+	} cases[] = { { 0, 0 }, { 70, 0 }, { -10, 0 }, { -100, -1 }, { -130, -1 }, { -140, -1 }, { -200, -2 } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.left);
+		TestFontBuilder builder;
+		builder.SetGlyphs({ {}, {}, EncodeSimpleGlyph({ { { c.left, 0 }, { c.left, 500 }, { c.left + 300, 500 }, { c.left + 300, 0 } } }) });
+		Loader->AddFont(std::to_string(c.left), { builder.Build(), "" });
+		auto font = Font::Create(std::to_string(c.left), 10.0);
+		CanvasGlyph* glyph = Canvas.GetFontGroup(font)->GetGlyph(&Canvas, 'A', nullptr);
+		ASSERT_NE(glyph, nullptr);
+		EXPECT_EQ(glyph->XOffset, c.xOffset);
+		EXPECT_EQ(glyph->YOffset, -5.0);
+		EXPECT_EQ(glyph->Advance, 6.0);
+	}
+}
+
 TEST_F(CanvasTextTest, PrefersTheFontsOfTheCanvasLanguage)
 {
 	Loader->AddFont("Test", { TestFont(900), "ka" });

@@ -55,6 +55,12 @@ namespace
 	};
 
 	constexpr uint32_t Space = 32;
+
+	int32_t FloorDivide(int32_t value, int32_t divisor)
+	{
+		int32_t quotient = value / divisor;
+		return quotient * divisor > value ? quotient - 1 : quotient;
+	}
 }
 
 CanvasFont::CanvasFont(const std::string& name, std::vector<uint8_t> data, double height) : Name(name), Height(height)
@@ -110,7 +116,9 @@ CanvasGlyph* CanvasFont::GetGlyph(Canvas* canvas, uint32_t codePoint)
 	glyph->V = 0.0;
 	glyph->Width = textureWidth;
 	glyph->Height = textureHeight;
-	glyph->XOffset = (bitmap.left + 2) / 3;
+	// The first whole pixel at or right of the bitmap's left edge, for glyphs reaching left of
+	// the pen as well: a division truncating toward zero would put those one pixel too far right.
+	glyph->XOffset = FloorDivide(bitmap.left + 2, 3);
 	glyph->YOffset = bitmap.top;
 	glyph->Advance = (bitmap.advance + 2) / 3;
 	return glyph;
