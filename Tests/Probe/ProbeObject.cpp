@@ -1,12 +1,14 @@
 #include "Probe.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "UObject/UArrayProperty.h"
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
 #include "UObject/UStruct.h"
 #include "Utils/GC.h"
 #include "Utils/StrUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -69,10 +71,39 @@ static int BoolLayout(const std::vector<std::string>& args)
 	return 0;
 }
 
+// array-insert ITEMS INDEX COUNT: a dynamic array of strings from the comma-separated ITEMS, after
+// inserting COUNT empty strings before element INDEX: each element with its value text, then the count
+// and the capacity.
+static int ArrayInsert(const std::vector<std::string>& args)
+{
+	if (args.size() != 3)
+		ProbeUsageError("usage: array-insert ITEMS INDEX COUNT");
+	int index = ParseInt(args[1]);
+	int count = ParseInt(args[2]);
+	if (index < 0 || count < 0 || count > 1000000)
+		ProbeUsageError("INDEX must not be negative and COUNT must be 0 to 1000000");
+
+	UStrProperty* inner = GC::New<UStrProperty>(NameString("Item"), nullptr, ObjectFlags::NoFlags);
+	UArray array(inner);
+	for (size_t start = 0; !args[0].empty() && start <= args[0].size();)
+	{
+		size_t comma = std::min(args[0].find(',', start), args[0].size());
+		array.Resize(array.Count + 1);
+		inner->SetValueFromString(array.ElementAt(array.Count - 1), args[0].substr(start, comma - start));
+		start = comma + 1;
+	}
+	array.Insert(static_cast<size_t>(index), static_cast<size_t>(count));
+	for (size_t i = 0; i < array.Count; i++)
+		std::cout << i << " " << inner->GetValueText(array.ElementAt(i)) << std::endl;
+	std::cout << "count " << array.Count << " capacity " << array.Capacity << std::endl;
+	return 0;
+}
+
 ProbeCommands GetObjectProbeCommands()
 {
 	return {
 		{ "object-layout", "default|gt469|gu227k", ObjectLayout },
 		{ "bool-layout", "COUNT", BoolLayout },
+		{ "array-insert", "ITEMS INDEX COUNT", ArrayInsert },
 	};
 }

@@ -180,8 +180,7 @@ TEST(NativeClassesTest, ListStepsHoldEachClassOnce)
 		size_t Count;
 	};
 	const StepCount steps[] = {
-		// 25 once the fixed-array, array, map and struct property classes are registered.
-		{ NativeClassStep::Core, 21 },
+		{ NativeClassStep::Core, 25 },
 		{ NativeClassStep::Unreal227Core, 1 },
 		{ NativeClassStep::OldEngine, 3 },
 		{ NativeClassStep::Engine, 103 },
@@ -209,6 +208,6 @@ TEST(NativeClassesTest, ListStepsHoldEachClassOnce)
 		RegisterNativeClassRows(registry, rows);
 		total += rows.size();
 	}
-	EXPECT_EQ(total, 233u);
-	EXPECT_EQ(registry.Count(), 233u);
+	EXPECT_EQ(total, 237u);
+	EXPECT_EQ(registry.Count(), 237u);
 }

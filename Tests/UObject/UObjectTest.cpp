@@ -111,7 +111,7 @@ TEST(UObject, PropertiesAsText)
 	EXPECT_EQ(o->GetPropertyAsString(NameString("Health")), "42");
 	EXPECT_EQ(o->GetPropertyAsString(NameString("Plain")), "?");
 	EXPECT_EQ(o->PrintProperties(),
-		"Health = 42\nInventory = \"\"\nHealth = 0\nMode = 0\nbHidden = True\nSpeed = 0.000000\nTag = Door\nOwner = ?\n"
+		"Health = 42\nInventory = \"\"\nHealth = 0\nMode = 0\nbHidden = True\nSpeed = 0.000000\nTag = Door\nOwner = None\n"
 		"Label = \"\"\nHandle = pointer\nPlain = ?\nLocation = 0\nRotation = 0\n");
 }
 

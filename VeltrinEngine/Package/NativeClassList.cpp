@@ -3,6 +3,7 @@
 #include "UObject/U227Projector.h"
 #include "UObject/UActor.h"
 #include "UObject/UAnimation.h"
+#include "UObject/UArrayProperty.h"
 #include "UObject/UBrush.h"
 #include "UObject/UCanvas.h"
 #include "UObject/UChannel.h"
@@ -23,6 +24,7 @@
 #include "UObject/UEnum.h"
 #include "UObject/UExtensionObject.h"
 #include "UObject/UField.h"
+#include "UObject/UFixedArrayProperty.h"
 #include "UObject/UFlag.h"
 #include "UObject/UFont.h"
 #include "UObject/UFunction.h"
@@ -37,6 +39,7 @@
 #include "UObject/ULevelInfo.h"
 #include "UObject/ULight.h"
 #include "UObject/UListWindow.h"
+#include "UObject/UMapProperty.h"
 #include "UObject/UMenu.h"
 #include "UObject/UMesh.h"
 #include "UObject/UModel.h"
@@ -60,6 +63,7 @@
 #include "UObject/UState.h"
 #include "UObject/UStaticMeshActor.h"
 #include "UObject/UStruct.h"
+#include "UObject/UStructProperty.h"
 #include "UObject/USubsystem.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTextBuffer.h"
@@ -91,8 +95,10 @@ namespace
 		{ "Core", "ByteProperty", "Property", &NativeClassFactory<UByteProperty> },
 		{ "Core", "ObjectProperty", "Property", &NativeClassFactory<UObjectProperty> },
 		{ "Core", "ClassProperty", "ObjectProperty", &NativeClassFactory<UClassProperty> },
-		// FixedArrayProperty, ArrayProperty, MapProperty and StructProperty (all based on Property) join
-		// here, in this order, with their property classes.
+		{ "Core", "FixedArrayProperty", "Property", &NativeClassFactory<UFixedArrayProperty> },
+		{ "Core", "ArrayProperty", "Property", &NativeClassFactory<UArrayProperty> },
+		{ "Core", "MapProperty", "Property", &NativeClassFactory<UMapProperty> },
+		{ "Core", "StructProperty", "Property", &NativeClassFactory<UStructProperty> },
 		{ "Core", "IntProperty", "Property", &NativeClassFactory<UIntProperty> },
 		{ "Core", "BoolProperty", "Property", &NativeClassFactory<UBoolProperty> },
 		{ "Core", "FloatProperty", "Property", &NativeClassFactory<UFloatProperty> },

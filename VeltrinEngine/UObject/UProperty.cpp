@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 // The declaration flags that packages before version 62 used for something else.
 static constexpr uint32_t PropertyFlagsUnusedBeforeVersion62 = 0x00000040 | 0x00080000;
@@ -517,6 +518,15 @@ static std::string QuotedText(const std::string& text)
 	return "\"" + text + "\"";
 }
 
+// The value text of a string is the text between quotes: setting a string from it removes that one pair,
+// so a value printed and read back (travel data, struct texts) stays the same text.
+static std::string UnquotedText(const std::string& text)
+{
+	if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+		return text.substr(1, text.size() - 2);
+	return text;
+}
+
 UStrProperty::UStrProperty(NameString name, UClass* cls, ObjectFlags flags) : UPropertyT<std::string>(name, cls, flags)
 {
 	ValueType = ExpressionValueType::String;
@@ -560,7 +570,7 @@ std::string UStrProperty::GetValueText(const void* value) const
 
 void UStrProperty::SetValueFromString(void* value, const std::string& text) const
 {
-	Get(value) = text;
+	Get(value) = UnquotedText(text);
 }
 
 UStringProperty::UStringProperty(NameString name, UClass* cls, ObjectFlags flags) : UPropertyT<std::string>(name, cls, flags)
@@ -596,19 +606,7 @@ std::string UStringProperty::GetValueText(const void* value) const
 
 void UStringProperty::SetValueFromString(void* value, const std::string& text) const
 {
-	Get(value) = text;
-}
-
-/////////////////////////////////////////////////////////////////////////////
-
-UObjectProperty::UObjectProperty(NameString name, UClass* cls, ObjectFlags flags) : UPropertyT<UObject*>(name, cls, flags)
-{
-	ValueType = ExpressionValueType::Object;
-}
-
-GCHeader* UObjectProperty::MarkValueReferences(GCHeader* markList, const void* value) const
-{
-	return GC::Mark(Get(value), markList);
+	Get(value) = UnquotedText(text);
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -634,6 +632,43 @@ PropertyAssignment ParsePropertyAssignment(std::string& text)
 	return { NameString(text.substr(0, equals)), text.substr(equals + 1) };
 }
 
+// Whether the quote at position quote ends a quoted value: only a ',' or ')' may follow it (after blanks).
+static bool ClosesQuotedValue(const std::string& text, size_t quote)
+{
+	size_t next = text.find_first_not_of(' ', quote + 1);
+	return next == std::string::npos || text[next] == ',' || text[next] == ')';
+}
+
+// Whether the quote at position quote starts a value: it follows the '=' of an assignment.
+static bool OpensQuotedValue(const std::string& text, size_t quote)
+{
+	size_t previous = quote == 0 ? std::string::npos : text.find_last_not_of(' ', quote - 1);
+	return previous != std::string::npos && text[previous] == '=';
+}
+
+// The position of the ')' that closes the list opened at position 0 (npos when it is not closed), and
+// the commas that separate the list's own assignments.
+static size_t ScanPropertyList(const std::string& text, std::vector<size_t>& commas)
+{
+	int depth = 0;
+	bool quoted = false;
+	for (size_t i = 0; i < text.size(); i++)
+	{
+		char c = text[i];
+		if (quoted)
+			quoted = !(c == '"' && ClosesQuotedValue(text, i));
+		else if (c == '"')
+			quoted = OpensQuotedValue(text, i);
+		else if (c == '(')
+			depth++;
+		else if (c == ')' && --depth == 0)
+			return i;
+		else if (c == ',' && depth == 1)
+			commas.push_back(i);
+	}
+	return std::string::npos;
+}
+
 std::map<NameString, std::string> ParsePropertyList(const std::string& text)
 {
 	std::map<NameString, std::string> pairs;
@@ -641,20 +676,22 @@ std::map<NameString, std::string> ParsePropertyList(const std::string& text)
 		return pairs;
 	if (text.front() != '(')
 		Exception::Throw("( not found in the property string: " + text);
-	if (text.back() != ')')
+	std::vector<size_t> commas;
+	size_t close = text.back() == ')' ? ScanPropertyList(text, commas) : std::string::npos;
+	if (close == std::string::npos)
 		Exception::Throw(") not found in the property string: " + text);
 
-	std::string inner = text.substr(1, text.find(')') - 1);
-	size_t start = 0;
-	while (start < inner.size() || start == 0)
+	// One assignment between each pair of separators; a comma before the ')' adds nothing.
+	commas.push_back(close);
+	size_t start = 1;
+	for (size_t i = 0; i < commas.size(); i++)
 	{
-		size_t comma = inner.find(',', start);
-		std::string piece = inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+		if (i > 0 && i + 1 == commas.size() && start == close)
+			break;
+		std::string piece = text.substr(start, commas[i] - start);
 		PropertyAssignment assignment = ParsePropertyAssignment(piece);
 		pairs[assignment.Name] = std::move(assignment.Value);
-		if (comma == std::string::npos)
-			break;
-		start = comma + 1;
+		start = commas[i] + 1;
 	}
 	return pairs;
 }

@@ -286,17 +286,29 @@ public:
 	void SetValueFromString(void* value, const std::string& text) const override;
 };
 
-// A reference to another script object; the property only reports it to the collector.
+// A reference to another script object; the property only reports it to the collector. Values of any
+// class are stored, whatever ObjectClass says.
 class UObjectProperty : public UPropertyT<UObject*>
 {
 public:
 	UObjectProperty(NameString name, UClass* cls, ObjectFlags flags);
 
+	GCHeader* MarkReferences(GCHeader* markList) override;
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
 
+	void LoadValue(void* value, ObjectStream& stream, const PropertyHeader& header) const override;
+	void LoadStructMemberValue(void* value, ObjectStream& stream) const override;
+	void SaveHeader(const void* value, PropertyHeader& header) const override;
+	void SaveValue(const void* value, ObjectStreamWriter& writer) const override;
+
 	GCHeader* MarkValueReferences(GCHeader* markList, const void* value) const override;
 	bool IsZeroValue(const void* value) const override { return Get(value) == nullptr; }
+	// ClassName'ObjectName', or None.
+	std::string GetValueText(const void* value) const override;
+	// Accepts Class'Package.Class', ClassName'ObjectName' and None, the texts GetValueText gives; any
+	// other text is a property list applied to the referenced object.
+	void SetValueFromString(void* value, const std::string& text) const override;
 
 	UClass* ObjectClass = nullptr; // the declared class of the referenced objects; not enforced
 };
@@ -307,8 +319,11 @@ class UClassProperty : public UObjectProperty
 public:
 	UClassProperty(NameString name, UClass* cls, ObjectFlags flags) : UObjectProperty(name, cls, flags) {}
 
+	GCHeader* MarkReferences(GCHeader* markList) override;
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
+	// Class'Package.Class', or None.
+	std::string GetValueText(const void* value) const override;
 
 	UClass* MetaClass = nullptr; // the declared base of the referenced classes; not enforced
 };
@@ -323,5 +338,7 @@ struct PropertyAssignment
 PropertyAssignment ParsePropertyAssignment(std::string& text);
 
 // The text "(A=1,B=2)" as a map from name to value text; "", "None", "null" and "null struct" give an
-// empty map. Parentheses do not nest: the list ends at the first ')'.
+// empty map. Values may be property lists themselves, (V=(X=1,Y=2),N=3), and may be quoted texts, whose
+// commas and parentheses belong to the value: a quote closes a quoted run only where a ',' or ')' follows.
+// The list ends at the ')' that matches its '('.
 std::map<NameString, std::string> ParsePropertyList(const std::string& text);
