@@ -2,15 +2,15 @@
 
 namespace
 {
-	// Exports 1..6: an int property, a string property of two elements, a class, a struct named Rotator,
-	// a plain object, a large raw property.
+	// Exports 1..7: an int property, a string property of two elements, a class, a struct named Rotator,
+	// a plain object, a large raw property, a fixed array property.
 	struct DeclarationFixture
 	{
 		DeclarationFixture()
 		{
 			Class = MakeClass("DeclClass", nullptr, {});
 			Plain = MakeObject(Class, "DeclPlain");
-			Package = MakePackageWithExports({ Int, Pair, Class, Rotator, Plain, Large });
+			Package = MakePackageWithExports({ Int, Pair, Class, Rotator, Plain, Large, SelfFixed });
 		}
 
 		// No tagged properties, no super field, no next field; ArrayDim 1, no flags, category None; then the
@@ -37,6 +37,7 @@ namespace
 		UStruct* Rotator = MakeVectorStruct("Rotator");
 		UObject* Plain = nullptr;
 		RawProperty* Large = NewRawProperty("DeclLarge", 1 << 20, 8);
+		UFixedArrayProperty* SelfFixed = NewProperty<UFixedArrayProperty>("DeclSelf");
 		::Package* Package = nullptr;
 	};
 }
@@ -62,6 +63,7 @@ TEST(CompositeDeclaration, ElementPropertiesAndCountsAreChecked)
 		{ "fixed array of a two-element property", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 2, 3, 0, 0, 0 },
 			"Fixed array property Row has an element property of 2 elements" },
 		{ "fixed array too large", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 6, 0, 0, 0, 1 }, "Fixed array property Row is too large" },
+		{ "fixed array of itself", [&] { return f.SelfFixed; }, { 7, 3, 0, 0, 0 }, "Fixed array property DeclSelf is its own element property" },
 		{ "fixed array cut off", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 1, 3, 0 }, "Unexpected end of file" },
 		{ "struct", [] { return NewProperty<UStructProperty>("Rot"); }, { 4 }, "" },
 		{ "struct without struct", [] { return NewProperty<UStructProperty>("Rot"); }, { 0 }, "Struct property Rot names no struct" },
@@ -119,4 +121,31 @@ TEST(CompositeDeclaration, SavedDeclarationsLoadBack)
 	EXPECT_EQ(class2->MetaClass, f.Class);
 	EXPECT_EQ(map2->KeyProperty, f.Pair);
 	EXPECT_EQ(map2->ValueProperty, f.Int);
+}
+
+TEST(CompositeDeclaration, DeclarationsThatContainThemselvesRaiseInsteadOfRecursing)
+{
+	// A struct with a member of its own struct: the member's declaration is read while the struct's
+	// load is under way, before its layout.
+	UStructProperty* member = NewProperty<UStructProperty>("Loop");
+	UStruct* loop = NewField<UStruct>("LoopStruct");
+	SetChildren(loop, { NewProperty<UIntProperty>("A"), member });
+	auto stream = StreamOver(MakePackageWithExports({ loop }), DeclarationFixture::Declaration({ 1 }));
+	EXPECT_EQ(ErrorOf([&] { member->Load(*stream); }), "Struct LoopStruct contains itself through property Loop");
+
+	// Two fixed arrays that hold each other.
+	UFixedArrayProperty* a = NewProperty<UFixedArrayProperty>("FixedA");
+	UFixedArrayProperty* b = NewProperty<UFixedArrayProperty>("FixedB");
+	a->Inner = b;
+	b->Inner = a;
+	a->Count = b->Count = 2;
+	EXPECT_EQ(ErrorOf([&] { a->Size(); }), "Property FixedA nests too deeply");
+	EXPECT_EQ(ErrorOf([&] { b->Alignment(); }), "Property FixedB nests too deeply");
+
+	// An array of itself, stored as a count of one at every level.
+	UArrayProperty* self = NewProperty<UArrayProperty>("Self");
+	self->Inner = self;
+	CompositeValue value(self);
+	auto nested = StreamOver(MakeMemoryPackage(69), std::vector<uint8_t>(1000, 1));
+	EXPECT_EQ(ErrorOf([&] { self->LoadStructMemberValue(value.Ptr(), *nested); }), "Property Self nests too deeply");
 }

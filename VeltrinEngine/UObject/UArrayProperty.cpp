@@ -3,6 +3,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "Package/PropertyHeader.h"
+#include "UObject/ValueNesting.h"
 #include "Utils/Exception.h"
 
 #include <cstdint>
@@ -41,6 +42,7 @@ void UArrayProperty::LoadValue(void* value, ObjectStream& stream, const Property
 
 void UArrayProperty::LoadStructMemberValue(void* value, ObjectStream& stream) const
 {
+	ValueNestingGuard nesting(this);
 	int32_t count = stream.ReadIndex();
 	if (count < 0 || count > stream.BytesLeft())
 		Exception::Throw("Invalid element count " + std::to_string(count) + " for array property " + Name.ToString());

@@ -4,6 +4,7 @@
 #include "Package/ObjectStreamWriter.h"
 #include "Package/PropertyHeader.h"
 #include "UObject/UStruct.h"
+#include "UObject/ValueNesting.h"
 #include "Utils/Exception.h"
 
 GCHeader* UFixedArrayProperty::MarkReferences(GCHeader* markList)
@@ -20,6 +21,8 @@ void UFixedArrayProperty::Load(ObjectStream& stream)
 	std::string what = "Fixed array property " + Name.ToString();
 	if (!inner)
 		Exception::Throw(what + " has no element property");
+	if (inner == this)
+		Exception::Throw(what + " is its own element property");
 	if (count < 0)
 		Exception::Throw(what + " has a negative element count " + std::to_string(count));
 	inner->LoadNow();
@@ -66,11 +69,13 @@ void UFixedArrayProperty::SaveValue(const void* value, ObjectStreamWriter& write
 
 size_t UFixedArrayProperty::Alignment() const
 {
+	ValueNestingGuard nesting(this);
 	return Inner ? Inner->Alignment() : 1;
 }
 
 size_t UFixedArrayProperty::Size() const
 {
+	ValueNestingGuard nesting(this);
 	size_t slots = SlotCount();
 	size_t stride = slots ? Inner->GetElementStride() : 0;
 	// Too large to lay out rather than wrapped to a small size.

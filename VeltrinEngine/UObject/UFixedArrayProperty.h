@@ -10,7 +10,7 @@ public:
 	UFixedArrayProperty(NameString name, UClass* cls, ObjectFlags flags) : UProperty(name, cls, flags) {}
 
 	GCHeader* MarkReferences(GCHeader* markList) override;
-	// Rejects a declaration without an element property, with a negative count, with an element property
+	// Rejects a declaration without an element property or with itself as one, with a negative count, with an element property
 	// of more than one element, or whose value would exceed the largest property block.
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;

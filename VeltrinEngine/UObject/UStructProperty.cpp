@@ -4,6 +4,7 @@
 #include "Package/ObjectStreamWriter.h"
 #include "Package/PropertyHeader.h"
 #include "UObject/UStruct.h"
+#include "UObject/ValueNesting.h"
 #include "Utils/Exception.h"
 
 #include <stdexcept>
@@ -19,6 +20,13 @@ GCHeader* UStructProperty::MarkReferences(GCHeader* markList)
 	return GC::Mark(Struct, markList);
 }
 
+static bool StructDeclaresProperties(const UStruct* structType)
+{
+	bool found = false;
+	structType->ForEachChild([&](UField* child) { found = found || dynamic_cast<UProperty*>(child) != nullptr; });
+	return found;
+}
+
 void UStructProperty::Load(ObjectStream& stream)
 {
 	UProperty::Load(stream);
@@ -26,6 +34,10 @@ void UStructProperty::Load(ObjectStream& stream)
 	if (!structType)
 		Exception::Throw("Struct property " + Name.ToString() + " names no struct");
 	structType->LoadNow();
+	// A struct whose load is still under way has members but no layout yet: it contains this property,
+	// directly or through another struct, and its values would have no end.
+	if (structType->Properties.empty() && StructDeclaresProperties(structType))
+		Exception::Throw("Struct " + structType->Name.ToString() + " contains itself through property " + Name.ToString());
 	SetStruct(structType);
 }
 
@@ -98,6 +110,7 @@ void UStructProperty::LoadValue(void* value, ObjectStream& stream, const Propert
 // The binary form holds each member once, at its first element.
 void UStructProperty::LoadStructMemberValue(void* value, ObjectStream& stream) const
 {
+	ValueNestingGuard nesting(this);
 	const UStruct& structType = RequireStruct();
 	if (structType.Properties.empty())
 		throw std::runtime_error("Struct has no properties");
@@ -139,6 +152,7 @@ void UStructProperty::Construct(void* value) const
 {
 	if (!Struct)
 		return;
+	ValueNestingGuard nesting(this);
 	size_t made = 0;
 	try
 	{
@@ -161,6 +175,7 @@ void UStructProperty::CopyConstruct(void* dst, const void* src) const
 {
 	if (!Struct)
 		return;
+	ValueNestingGuard nesting(this);
 	size_t made = 0;
 	try
 	{
