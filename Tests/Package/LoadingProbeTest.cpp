@@ -47,6 +47,12 @@ TEST_F(LoadingProbeTest, ObjectDumpPrintsEveryPropertyAndLogsUnknownTags)
 		"bC = True\n"
 		"Title = \"Hello\"\n");
 	EXPECT_NE(result.Err.find("log: Skipping unknown property Bogus\n"), std::string::npos) << result.Err;
+
+	// A class prints its defaults.
+	ProbeResult defaults = Dump("TestPkg", "Thing");
+	ASSERT_EQ(defaults.ExitCode, 0) << defaults.Err;
+	EXPECT_EQ(defaults.Out.substr(0, defaults.Out.find('\n')), "TestPkg.Thing (class Class)");
+	EXPECT_NE(defaults.Out.find("\nHealth = 100\nNames[0] = None\n"), std::string::npos) << defaults.Out;
 }
 
 TEST_F(LoadingProbeTest, BrokenPackagesFailWithOneLine)

@@ -67,7 +67,10 @@ static int ObjectDump(const std::vector<std::string>& args)
 	PackageManager* packages = &manager;
 	packages->ScanFolder(args[0], "*.u");
 	Package* package = packages->GetPackage(NameString(args[1]));
+	// Any object derives from Object; class objects are of class Class.
 	UObject* object = package->GetUObject(NameString("Object"), NameString(args[2]));
+	if (!object)
+		object = package->GetUObject(NameString("Class"), NameString(args[2]));
 	if (!object)
 		throw std::runtime_error("No object " + args[2] + " in package " + args[1]);
 	object->LoadNow();

@@ -57,7 +57,6 @@ void Package::AddNativeClassExports()
 {
 	// All missing exports are added before any base is looked up, so a base added in the same pass is
 	// found whatever the order of the registry.
-	static constexpr uint32_t NativeClassExportFlags = 0x04000000;
 	NameString classClass("Class");
 	Array<std::pair<size_t, NameString>> added;
 	for (const auto& item : Packages->NativeClasses.GetEntries())
@@ -79,7 +78,7 @@ void Package::AddNativeClassExports()
 		}
 		ExportTableEntry exportEntry;
 		exportEntry.ObjectName = nameIndex;
-		exportEntry.ObjectFlags = NativeClassExportFlags;
+		exportEntry.ObjectFlags = static_cast<uint32_t>(ObjectFlags::Native);
 		exportEntry.SerialOffset = 0;
 		added.push_back({ ExportTable.size(), entry.BaseClassName });
 		ExportTable.push_back(exportEntry);

@@ -23,7 +23,8 @@ void PackageManager::RegisterNativeClasses()
 	// The steps of the class list, each for the games it names.
 	const GameLaunchInfo& info = LaunchInfo;
 	std::error_code ec;
-	bool hasMusicPlayer = std::filesystem::is_regular_file(std::filesystem::path(info.RootFolderText) / "System" / "RMusicPlayer.u", ec);
+	bool hasMusicPlayer = !info.RootFolderText.empty() &&
+		std::filesystem::is_regular_file(std::filesystem::path(info.RootFolderText) / "System" / "RMusicPlayer.u", ec);
 	const std::pair<NativeClassStep, bool> steps[] = {
 		{ NativeClassStep::Core, true },
 		{ NativeClassStep::Unreal227Core, IsUnreal227(info) },
