@@ -1,5 +1,7 @@
 #include "Package/LoadingFixture.h"
 
+#include <stdexcept>
+
 ScriptPackageBuilder::ScriptPackageBuilder(int fileVersion) : B(fileVersion)
 {
 	B.Name("None");
@@ -185,22 +187,39 @@ ScriptPackageBuilder BuildTestPkg()
 {
 	ScriptPackageBuilder pkg;
 	int32_t object = pkg.ClassImport("Core", "Object");
+	int32_t vector = pkg.GroupImport("Core", "Object", "Struct", "Vector");
+	// The class and its eight members are exports 1 to 9; the array's element property follows them.
+	int32_t countsInner = 10;
 	int32_t thing = pkg.AddClass("Thing", object, {
 		{ "IntProperty", "Health" },
 		{ "NameProperty", "Names", 4 },
 		{ "BoolProperty", "bA" },
 		{ "BoolProperty", "bB" },
 		{ "BoolProperty", "bC" },
+		{ "StructProperty", "Location", 1, 0, { vector } },
+		{ "ArrayProperty", "Counts", 1, 0, { countsInner } },
 		{ "StrProperty", "Title" },
 	}, [](TaggedPropertyWriter& tags) {
 		tags.Int("Health", 100);
 		tags.Bool("bA", true);
 		tags.Str("Title", "Default");
 	});
+	if (pkg.AddLooseProperty(thing, { "IntProperty", "Counts" }) != countsInner)
+		throw std::logic_error("TestPkg: the array's element property is not where its declaration says");
 	pkg.AddObject(thing, "Thing0", [](TaggedPropertyWriter& tags) {
 		tags.NameValue("Names", "Beta", 1);
 		tags.Bool("bC", true);
 		tags.Int("Bogus", 7);
+		ByteWriter location;
+		location.Float(1.0f);
+		location.Float(2.5f);
+		location.Float(-3.0f);
+		tags.Struct("Location", "Vector", location.Bytes);
+		ByteWriter counts;
+		counts.Index(2);
+		counts.I32(4);
+		counts.I32(5);
+		tags.Tag("Counts", 9, counts.Bytes);
 		tags.Str("Title", "Hello");
 	});
 	pkg.B.AddImport("Core", "Class", pkg.PackageImport("Missing"), "Gone");

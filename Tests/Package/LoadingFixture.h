@@ -67,6 +67,7 @@ private:
 // UT469 nor Unreal 227k, and the struct Vector (X, Y, Z) declared in it.
 ScriptPackageBuilder BuildMiniCore();
 
-// TestPkg: class Thing (Health = 100 by default, Names[4], three bools, Title), the object Thing0 with
+// TestPkg: class Thing (Health = 100 by default, Names[4], three bools, a vector, an int array, Title),
+// the object Thing0 with
 // tagged overrides and one tag of no property (Bogus), and an import from a package that does not exist.
 ScriptPackageBuilder BuildTestPkg();

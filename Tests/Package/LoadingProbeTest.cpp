@@ -45,6 +45,8 @@ TEST_F(LoadingProbeTest, ObjectDumpPrintsEveryPropertyAndLogsUnknownTags)
 		"bA = True\n"
 		"bB = False\n"
 		"bC = True\n"
+		"Location = (X=1.000000, Y=2.500000, Z=-3.000000)\n"
+		"Counts = [4, 5]\n"
 		"Title = \"Hello\"\n");
 	EXPECT_NE(result.Err.find("log: Skipping unknown property Bogus\n"), std::string::npos) << result.Err;
 

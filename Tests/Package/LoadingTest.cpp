@@ -52,13 +52,17 @@ TEST_F(LoadingTest, ClassLoadsWithLayoutAndDefaults)
 	EXPECT_EQ(thing->DelayLoad, nullptr);
 
 	// The built-in properties of Object come first, then the class's own.
-	ASSERT_EQ(thing->Properties.size(), 11u);
+	ASSERT_EQ(thing->Properties.size(), 13u);
 	EXPECT_EQ(thing->Properties[5]->Name.ToString(), "Health");
 	EXPECT_EQ(thing->Properties[5]->DataOffset, 56u);
 	EXPECT_EQ(thing->Properties[6]->DataOffset, 60u); // Names[4]: 4 x 8 bytes
 	EXPECT_EQ(thing->Properties[7]->DataOffset, 92u); // the three bools share one word
 	EXPECT_EQ(thing->Properties[9]->DataOffset, 92u);
 	EXPECT_EQ(thing->Properties[9]->BitfieldMask, 4u);
+	// The vector takes the layout of Core's struct; the array starts on its own alignment.
+	EXPECT_EQ(thing->Properties[10]->ValueType, ExpressionValueType::Vector);
+	EXPECT_EQ(thing->Properties[10]->DataOffset, 96u);
+	EXPECT_EQ(thing->Properties[11]->DataOffset, 112u);
 
 	EXPECT_EQ(thing->GetInt(NameString("Health")), 100);
 	EXPECT_TRUE(thing->GetBool(NameString("bA")));
@@ -87,6 +91,7 @@ TEST_F(LoadingTest, ObjectLoadsTaggedValuesOverDefaults)
 	EXPECT_TRUE(thing0->GetBool(NameString("bA")));
 	EXPECT_TRUE(thing0->GetBool(NameString("bC")));
 	EXPECT_EQ(thing0->GetString(NameString("Title")), "Hello");
+	EXPECT_EQ(thing0->GetVector(NameString("Location")).y, 2.5f);
 	UProperty* names = thing0->FindProperty(NameString("Names"));
 	EXPECT_EQ(names->GetValueText(thing0->PropertyData.ValuePtr(names, 1)), "Beta");
 	EXPECT_EQ(names->GetValueText(thing0->PropertyData.ValuePtr(names, 0)), "None");
@@ -334,4 +339,39 @@ TEST_F(LoadingTest, OldPackagesCarryTheirExtraClassFields)
 	EXPECT_EQ(cls->GetInt(NameString("Value")), 3);
 	EXPECT_EQ(cls->FindProperty(NameString("Value"))->PropertyFlags, 0x20u);
 	EXPECT_EQ(cls->FunctionsByName.size(), 1u);
+}
+
+TEST_F(LoadingTest, TagsThatDoNotFitTheirProperty)
+{
+	struct Case
+	{
+		const char* Name;
+		std::function<void(TaggedPropertyWriter&)> Tags;
+		const char* Error;
+	};
+	const std::vector<uint8_t> twelveBytes(12, 0);
+	const Case cases[] = {
+		{ "index at the array dimension", [](TaggedPropertyWriter& tags) { tags.NameValue("Names", "Beta", 4); },
+			"Array property is out of bounds!" },
+		{ "struct tag naming an int", [&](TaggedPropertyWriter& tags) { tags.Struct("Health", "Vector", twelveBytes); }, "" },
+		{ "struct of another kind", [&](TaggedPropertyWriter& tags) { tags.Struct("Location", "Rotator", twelveBytes); },
+			"Encountered struct 'Rotator' does not match expected struct property 'Vector'" },
+		{ "value of another type", [](TaggedPropertyWriter& tags) { tags.Float("Health", 1.0f); },
+			"Property value does not match property type!" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		ScriptPackageBuilder pkg = BuildTestPkg();
+		pkg.AddObject(1, "Odd", c.Tags);
+		Save(pkg, "TestPkg");
+		Packages.reset();
+		UObject* odd = nullptr;
+		EXPECT_EQ(ErrorOf([&] { odd = Manager().GetPackage(NameString("TestPkg"))->GetUObject(NameString("Thing"), NameString("Odd")); }), c.Error);
+		if (odd)
+		{
+			EXPECT_EQ(odd->GetInt(NameString("Health")), 100);
+		}
+	}
+	EXPECT_TRUE(Logged("Skipping unknown property Health"));
 }

@@ -2,6 +2,8 @@
 
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "UObject/UArray.h"
+#include "UObject/UArrayProperty.h"
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
 #include "Utils/GC.h"
@@ -78,6 +80,16 @@ static int ObjectDump(const std::vector<std::string>& args)
 	std::string out = package->Name.ToString() + "." + object->Name.ToString() + " (class " + object->GetClassName().ToString() + ")\n";
 	for (UProperty* prop : object->GetProperties())
 	{
+		// A dynamic array prints its elements.
+		if (UArrayProperty* array = dynamic_cast<UArrayProperty*>(prop))
+		{
+			const UArray& value = UArrayProperty::Get(object->PropertyData.ValuePtr(prop));
+			std::string elements;
+			for (uint64_t i = 0; i < value.Count; i++)
+				elements += (i ? ", " : "") + array->Inner->GetValueText(value.ElementAt(i));
+			out += prop->Name.ToString() + " = [" + elements + "]\n";
+			continue;
+		}
 		for (int32_t i = 0; i < prop->ArrayDim; i++)
 		{
 			std::string name = prop->Name.ToString();

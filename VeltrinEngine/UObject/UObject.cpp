@@ -7,6 +7,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
 #include "UObject/UState.h"
+#include "UObject/UStructProperty.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/Frame.h"
@@ -128,24 +129,6 @@ void UObject::SetBuiltInProperties()
 	SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
 }
 
-// Struct properties hold their values by the struct's kind (vectors, rotators, colours, coordinates,
-// quaternions, other structs).
-static bool HoldsStructValues(const UProperty* prop)
-{
-	switch (prop->ValueType)
-	{
-	case ExpressionValueType::Vector:
-	case ExpressionValueType::Rotator:
-	case ExpressionValueType::Color:
-	case ExpressionValueType::Struct:
-	case ExpressionValueType::Coords:
-	case ExpressionValueType::Quat:
-		return true;
-	default:
-		return false;
-	}
-}
-
 // The property a tag names: the last of that name in the layout (a derived class's redeclaration wins);
 // a struct tag only names a struct property.
 static UProperty* FindTaggedProperty(const UStruct* layout, NameString name, const PropertyHeader& header)
@@ -156,7 +139,7 @@ static UProperty* FindTaggedProperty(const UStruct* layout, NameString name, con
 	for (size_t i = props.size(); i-- > 0;)
 	{
 		UProperty* prop = props[i];
-		if (prop->Name == name && (header.Type != PropertyTagStruct || HoldsStructValues(prop)))
+		if (prop->Name == name && (header.Type != PropertyTagStruct || dynamic_cast<UStructProperty*>(prop)))
 			return prop;
 	}
 	return nullptr;
