@@ -375,3 +375,17 @@ TEST_F(LoadingTest, TagsThatDoNotFitTheirProperty)
 	}
 	EXPECT_TRUE(Logged("Skipping unknown property Health"));
 }
+
+TEST_F(LoadingTest, StructsWhoseBaseLeadsBackToThemFail)
+{
+	ScriptPackageBuilder pkg;
+	int32_t outer = pkg.AddClass("Holder", pkg.ClassImport("Core", "Object"), {});
+	int32_t a = pkg.AddStruct(outer, "A", { { "IntProperty", "X" } });
+	int32_t b = pkg.AddStruct(outer, "B", {});
+	// SuperField is the second index of a struct's data (after the empty tag list).
+	pkg.B.Export(a).Data[1] = static_cast<uint8_t>(b);
+	pkg.B.Export(b).Data[1] = static_cast<uint8_t>(a);
+	Save(pkg, "TestPkg");
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Struct"), NameString("A")); }), "The base chain of B runs into itself");
+}

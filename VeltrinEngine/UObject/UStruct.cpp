@@ -129,7 +129,17 @@ void UStruct::AppendToLayout(UProperty* prop, size_t& size, size_t& alignment) c
 void UStruct::LayoutProperties()
 {
 	if (!BaseStruct && SuperField)
-		BaseStruct = UObject::Cast<UStruct>(SuperField);
+	{
+		// The link comes from package data: a base chain that leads back here would never end.
+		UStruct* base = UObject::Cast<UStruct>(SuperField);
+		std::unordered_set<UStruct*> seen { this };
+		for (UStruct* s = base; s; s = s->BaseStruct)
+		{
+			if (!seen.insert(s).second)
+				Exception::Throw("The base chain of " + Name.ToString() + " runs into itself");
+		}
+		BaseStruct = base;
+	}
 
 	Array<UProperty*> props;
 	size_t size = 0;
