@@ -389,3 +389,30 @@ TEST_F(LoadingTest, StructsWhoseBaseLeadsBackToThemFail)
 	Package* package = Manager().GetPackage(NameString("TestPkg"));
 	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Struct"), NameString("A")); }), "The base chain of B runs into itself");
 }
+
+TEST_F(LoadingTest, CutExportDataFailsCleanly)
+{
+	// Every export of TestPkg cut at every length: loading all objects either works or raises an error.
+	const ScriptPackageBuilder original = BuildTestPkg();
+	int failures = 0;
+	for (size_t i = 0; i < original.B.Exports.size(); i++)
+	{
+		for (size_t cut = 0; cut < original.B.Exports[i].Data.size(); cut++)
+		{
+			ScriptPackageBuilder pkg = original;
+			pkg.B.Exports[i].Data.resize(cut);
+			Save(pkg, "TestPkg");
+			Packages.reset();
+			try
+			{
+				Manager().GetPackage(NameString("TestPkg"))->LoadAllObjects();
+			}
+			catch (const std::exception&)
+			{
+				failures++;
+			}
+			EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+		}
+	}
+	EXPECT_GT(failures, 0);
+}
