@@ -31,8 +31,12 @@ namespace
 		Package* package = GC::New<Package>(nullptr, NameString("FuzzPkg"), path);
 		for (size_t i = 0; i < package->ImportTable.size(); i++)
 		{
+			const ImportTableEntry& entry = package->ImportTable[i];
 			int32_t objref = -static_cast<int32_t>(i) - 1;
 			Try([&] { package->ForEachOuter(objref, [](int32_t) {}); });
+			Try([&] { package->GetNameEntry(entry.ClassPackage); });
+			Try([&] { package->GetNameEntry(entry.ClassName); });
+			Try([&] { package->GetNameEntry(entry.ObjectName); });
 		}
 		for (size_t i = 0; i < package->ExportTable.size() && i < 256; i++)
 		{
