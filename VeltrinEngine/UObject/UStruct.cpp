@@ -60,7 +60,8 @@ void UStruct::ReadScript(ObjectStream& stream, int32_t scriptSize)
 	Script.clear();
 	PackageScript.clear();
 	BytecodeLoader::ReadScript(stream, scriptSize, Script, PackageScript);
-	if (Script.size() != static_cast<uint64_t>(std::max(scriptSize, 0)))
+	// A negative size is damage as much as a wrong one.
+	if (static_cast<int64_t>(Script.size()) != scriptSize)
 	{
 		// Unreal 227 ships some functions whose stored size disagrees; their code is kept as read.
 		if (!IsUnreal227(GameLaunchInfo::Running()))

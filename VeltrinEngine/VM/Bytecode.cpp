@@ -16,7 +16,7 @@
 ConstructTokenForm GetConstructTokenForm()
 {
 	const GameLaunchInfo& info = GameLaunchInfo::Running();
-	if (info.GameName == "Unreal" && info.BuildVersion == 227)
+	if (IsUnreal227(info))
 		return ConstructTokenForm::Construct;
 	if (info.GameName == "HP")
 		return ConstructTokenForm::DynArrayToInt;
