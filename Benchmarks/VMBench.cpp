@@ -1,15 +1,18 @@
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
+#include "Package/PackageManager.h"
 #include "Support/BytecodeAssembler.h"
-#include "Support/PackageBuilder.h"
+#include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
-#include "UObject/UProperty.h"
+#include "UObject/UClass.h"
+#include "UObject/UFunction.h"
 #include "Utils/GC.h"
 #include "VM/Bytecode.h"
 #include "VM/BytecodeLoader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,26 +21,27 @@ namespace
 {
 	constexpr int PropertyCount = 64;
 	constexpr int NameCount = 256;
-	constexpr int FunctionCount = 1000;
+	constexpr int ClassCount = 50;
+	constexpr int FunctionsPerClass = 20;
 	constexpr int StatementsPerFunction = 40;
 
 	// A deterministic mix of the statements compiled scripts are made of: assignments from operator
 	// calls, conditional jumps, calls by name with constant arguments, member calls through a context,
 	// iterator loops and a return.
-	void WriteFunction(BytecodeAssembler& a, uint32_t seed)
+	void WriteFunction(BytecodeAssembler& a, uint32_t seed, const std::vector<int32_t>& properties)
 	{
 		auto next = [&seed]() {
 			seed = seed * 1103515245u + 12345u;
 			return (seed >> 16) & 0x7FFF;
 		};
-		auto local = [&]() { return int32_t(1 + next() % PropertyCount); };
+		auto local = [&]() { return properties[next() % properties.size()]; };
 		auto name = [&]() { return int32_t(1 + next() % (NameCount - 1)); };
 		for (int i = 0; i < StatementsPerFunction; i++)
 		{
 			switch (next() % 5)
 			{
 			case 0:
-				a.Token(Op::Let).Token(Op::LocalVariable).Object(local()).Native(0x92).Token(Op::LocalVariable).Object(local());
+				a.Token(Op::Let).Token(Op::InstanceVariable).Object(local()).Native(0x92).Token(Op::InstanceVariable).Object(local());
 				a.Token(Op::IntConst).I32(int32_t(next())).EndParms();
 				break;
 			case 1:
@@ -45,14 +49,14 @@ namespace
 				break;
 			case 2:
 				a.Token(Op::VirtualFunction).Name(name()).Token(Op::StringConst).String("Message text");
-				a.Token(Op::LocalVariable).Object(local()).Token(Op::FloatConst).Float(1.5f).EndParms();
+				a.Token(Op::InstanceVariable).Object(local()).Token(Op::FloatConst).Float(1.5f).EndParms();
 				break;
 			case 3:
 				a.Token(Op::Context).Token(Op::InstanceVariable).Object(local()).U16(12).U8(0);
 				a.Token(Op::VirtualFunction).Name(name()).Token(Op::NameConst).Name(name()).Token(Op::True).EndParms();
 				break;
 			case 4:
-				a.Token(Op::Iterator).Native(0x130).Token(Op::ObjectConst).Object(local()).Token(Op::LocalVariable).Object(local()).EndParms().U16(0);
+				a.Token(Op::Iterator).Native(0x130).Token(Op::ObjectConst).Object(local()).Token(Op::InstanceVariable).Object(local()).EndParms().U16(0);
 				a.Token(Op::IteratorPop);
 				break;
 			}
@@ -60,45 +64,57 @@ namespace
 		a.Token(Op::Return).Token(Op::Nothing);
 	}
 
-	// A package of property exports (created once it is open) and function exports whose data is the
-	// in-memory script size followed by the script as packages store it.
+	// A script package as the compiler writes it: the class Holder with the properties the code uses,
+	// then classes whose functions hold the generated code; beside it the Core package it imports.
 	struct ScriptPackage
 	{
 		TempFolder Folder;
-		std::string Path;
-		Package* Pkg = nullptr;
-		std::vector<int32_t> FunctionExports;
+		std::vector<ScriptPackageBuilder::Script> Scripts;
 
 		ScriptPackage()
 		{
-			PackageBuilder builder(69);
-			builder.AddName("None");
+			BuildMiniCore().Save(Folder.Path("Core.u"));
+			ScriptPackageBuilder pkg;
 			for (int i = 1; i < NameCount; i++)
-				builder.AddName("Name" + std::to_string(i));
+				pkg.B.Name("Name" + std::to_string(i));
+			int32_t object = pkg.ClassImport("Core", "Object");
+			std::vector<ScriptPackageBuilder::Property> members;
 			for (int i = 0; i < PropertyCount; i++)
-				builder.AddExport(0, 0, 0, "Name" + std::to_string(1 + i));
-			for (int i = 0; i < FunctionCount; i++)
+				members.push_back({ "IntProperty", "Var" + std::to_string(i) });
+			pkg.AddClass("Holder", object, members);
+			std::vector<int32_t> properties;
+			for (int i = 0; i < PropertyCount; i++)
+				properties.push_back(pkg.ExportRef("Var" + std::to_string(i)));
+
+			for (int c = 0; c < ClassCount; c++)
 			{
-				BytecodeAssembler script(BytecodeAssembler::Form::Package);
-				WriteFunction(script, uint32_t(i));
-				ByteWriter data;
-				data.I32(int32_t(script.MemorySize()));
-				data.Append(script.Bytes);
-				FunctionExports.push_back(builder.AddExport(0, 0, 0, "Name" + std::to_string(1 + i % (NameCount - 1)), 0, data.Bytes));
+				std::vector<ScriptPackageBuilder::Function> functions;
+				for (int f = 0; f < FunctionsPerClass; f++)
+				{
+					BytecodeAssembler script(BytecodeAssembler::Form::Package);
+					WriteFunction(script, uint32_t(c * FunctionsPerClass + f), properties);
+					functions.push_back({ "Function" + std::to_string(f), { script.Bytes, int32_t(script.MemorySize()) } });
+					Scripts.push_back(functions.back().Code);
+				}
+				pkg.AddClass("Generated" + std::to_string(c), object, {}, {}, 0, functions);
 			}
-			Path = Folder.Path("Scripts.u");
-			builder.Build().Save(Path);
-			Pkg = GC::New<Package>(nullptr, NameString("Scripts"), Path);
-			for (int i = 0; i < PropertyCount; i++)
-				Pkg->ExportObjects[i] = GC::New<UIntProperty>(NameString("Name" + std::to_string(1 + i)), nullptr, ObjectFlags::NoFlags);
+			pkg.Save(Folder.Path("Scripts.u"));
 		}
 
-		void LoadScript(int32_t objref, Array<uint8_t>& script)
+		// Loads every class of the package with a fresh manager; returns the number of nodes made.
+		int64_t LoadAll()
 		{
-			std::unique_ptr<ObjectStream> stream = Pkg->CreateObjectStream(objref - 1);
-			int32_t scriptSize = stream->ReadInt32();
-			Array<uint8_t> packageScript;
-			BytecodeLoader::ReadScript(*stream, scriptSize, script, packageScript);
+			PackageManager packages(GameLaunchInfo::Running());
+			packages.ScanFolder(Folder.Root.string(), "*.u");
+			Package* package = packages.GetPackage(NameString("Scripts"));
+			int64_t nodes = 0;
+			for (int c = 0; c < ClassCount; c++)
+			{
+				UClass* cls = package->GetClass(NameString("Generated" + std::to_string(c)));
+				for (const auto& [name, function] : cls->FunctionsByName)
+					nodes += int64_t(function->Code->Offsets.size());
+			}
+			return nodes;
 		}
 	};
 
@@ -108,60 +124,63 @@ namespace
 		return package;
 	}
 
-	// Every expression node made stays in the process's arena, so the iteration counts are fixed to keep
-	// the memory a run takes bounded.
-	void LoadAndReadAllBytecode(benchmark::State& state)
+	// Every expression node made stays in the process's arena and the loaded objects stay on the heap (no
+	// collection runs, as in a game), so the iteration count is fixed to keep the memory of a run bounded.
+	void LoadAllBytecode(benchmark::State& state)
 	{
 		ScriptPackage& scripts = Scripts();
 		int64_t nodes = 0;
 		for (auto _ : state)
+			nodes += scripts.LoadAll();
+		state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
+	}
+
+	// The reader alone, on the in-memory scripts of functions loaded once.
+	void ReadAllBytecode(benchmark::State& state)
+	{
+		ScriptPackage& scripts = Scripts();
+		PackageManager packages(GameLaunchInfo::Running());
+		packages.ScanFolder(scripts.Folder.Root.string(), "*.u");
+		Package* package = packages.GetPackage(NameString("Scripts"));
+		std::vector<UFunction*> functions;
+		for (int c = 0; c < ClassCount; c++)
 		{
-			for (int32_t objref : scripts.FunctionExports)
-			{
-				Array<uint8_t> script;
-				scripts.LoadScript(objref, script);
-				auto code = std::make_shared<Bytecode>(script, scripts.Pkg);
-				nodes += int64_t(code->Offsets.size());
-			}
+			for (const auto& [name, function] : package->GetClass(NameString("Generated" + std::to_string(c)))->FunctionsByName)
+				functions.push_back(function);
+		}
+		int64_t nodes = 0;
+		for (auto _ : state)
+		{
+			for (UFunction* function : functions)
+				nodes += int64_t(std::make_shared<Bytecode>(function->Script, package)->Offsets.size());
 		}
 		state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
 	}
 
+	// The token copier alone, on the stored scripts.
 	void CopyAllScripts(benchmark::State& state)
 	{
 		ScriptPackage& scripts = Scripts();
+		Package* package = GC::New<Package>(nullptr, NameString("Memory"), std::string());
+		package->FileVersion = 69;
+		GCRoot root(package);
 		int64_t bytes = 0;
 		for (auto _ : state)
 		{
-			for (int32_t objref : scripts.FunctionExports)
+			for (const ScriptPackageBuilder::Script& stored : scripts.Scripts)
 			{
-				Array<uint8_t> script;
-				scripts.LoadScript(objref, script);
+				std::unique_ptr<uint8_t[]> buffer(new uint8_t[stored.Bytes.size()]);
+				std::memcpy(buffer.get(), stored.Bytes.data(), stored.Bytes.size());
+				ObjectStream stream(package, std::move(buffer), 0, int64_t(stored.Bytes.size()));
+				Array<uint8_t> script, packageScript;
+				BytecodeLoader::ReadScript(stream, stored.Size, script, packageScript);
 				bytes += int64_t(script.size());
 			}
 		}
 		state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kIsRate);
 	}
-
-	void ReadAllBytecode(benchmark::State& state)
-	{
-		ScriptPackage& scripts = Scripts();
-		std::vector<Array<uint8_t>> loaded(scripts.FunctionExports.size());
-		for (size_t i = 0; i < loaded.size(); i++)
-			scripts.LoadScript(scripts.FunctionExports[i], loaded[i]);
-		int64_t nodes = 0;
-		for (auto _ : state)
-		{
-			for (const Array<uint8_t>& script : loaded)
-			{
-				auto code = std::make_shared<Bytecode>(script, scripts.Pkg);
-				nodes += int64_t(code->Offsets.size());
-			}
-		}
-		state.counters["nodes"] = benchmark::Counter(double(nodes), benchmark::Counter::kIsRate);
-	}
 }
 
-BENCHMARK(LoadAndReadAllBytecode)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(CopyAllScripts)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAllBytecode)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ReadAllBytecode)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(CopyAllScripts)->Unit(benchmark::kMillisecond);

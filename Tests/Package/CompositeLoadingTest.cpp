@@ -1,4 +1,4 @@
-#include "Package/LoadingFixture.h"
+#include "Support/ScriptPackageBuilder.h"
 #include "Package/PackageTestSupport.h"
 
 #include "Package/PackageManager.h"

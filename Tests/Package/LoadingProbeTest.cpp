@@ -1,4 +1,4 @@
-#include "Package/LoadingFixture.h"
+#include "Support/ScriptPackageBuilder.h"
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 

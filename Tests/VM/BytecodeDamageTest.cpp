@@ -29,7 +29,8 @@ TEST(BytecodeDamage, RandomScriptsReadOrRaise)
 		RunningGameScope scope(game, build);
 		for (int version : { 61, 63, 69 })
 		{
-			Package* package = MakeMemoryPackage(version, { "None", "A" });
+			ManagedMemoryPackage memory(version, { "None", "A" });
+			Package* package = memory.Pkg;
 			AddExportObject(package, NewProperty<UIntProperty>("P"));
 			AddExportObject(package, NewField<UFunction>("F"));
 			std::mt19937 random(uint32_t(version * 1000 + build));

@@ -1,7 +1,6 @@
 #include "BytecodeTestSupport.h"
 
 #include "VM/BytecodeLoader.h"
-#include "Utils/Logger.h"
 #include "VM/Expression.h"
 
 namespace
@@ -138,43 +137,4 @@ TEST_F(LoaderTest, LoadedScriptReadsAsTheSameTrees)
 	ASSERT_EQ(code->Statements.size(), 4u);
 	EXPECT_EQ(code->Statements[1]->Kind, ExpressionKind::JumpIfNot);
 	EXPECT_EQ(code->Offsets.count(memoryForm.MemorySize() - 2), 1u);
-}
-
-TEST_F(LoaderTest, StructLoadsItsScriptAndBuildsItsCode)
-{
-	BytecodeAssembler stored(BytecodeAssembler::Form::Package);
-	stored.Token(Op::NameConst).Name(1).Token(Op::Return).Token(Op::Nothing);
-	std::vector<uint8_t> bytes = stored.Bytes;
-	bytes.push_back(0x55);
-
-	UFunction* function = NewField<UFunction>("Fire");
-	auto stream = StreamOver(Pkg, bytes);
-	function->ReadScript(*stream, int32_t(stored.MemorySize()));
-	EXPECT_EQ(function->Script.size(), 7u);
-	EXPECT_EQ(ToVector(function->PackageScript), stored.Bytes);
-	EXPECT_EQ(stream->ReadUInt8(), 0x55);
-	ASSERT_TRUE(function->Code);
-	ASSERT_EQ(function->Code->Statements.size(), 2u);
-	EXPECT_EQ(function->Code->Statements[1]->Kind, ExpressionKind::Return);
-
-	// The tokens run past the recorded size, or the size is damaged.
-	for (int32_t size : { 6, -1 })
-	{
-		auto again = StreamOver(Pkg, bytes);
-		EXPECT_EQ(ErrorOf([&] { function->ReadScript(*again, size); }), "Bytecode load failed") << size;
-	}
-}
-
-TEST(BytecodeLoaderVersions, Unreal227OnlyLogsAScriptSizeMismatch)
-{
-	RunningGameScope game("Unreal", 227);
-	Package* package = MakeMemoryPackage(69);
-	UFunction* function = NewField<UFunction>("Fire");
-	auto stream = StreamOver(package, { 0x1D, 1, 0, 0, 0, 0x0B });
-	size_t lines = Logger::Get().Lines.size();
-	function->ReadScript(*stream, 3);
-	ASSERT_EQ(Logger::Get().Lines.size(), lines + 1);
-	EXPECT_EQ(Logger::Get().Lines.back().Text, "Unexpected bytecode for function Fire - expected = 3, got = 5");
-	ASSERT_TRUE(function->Code);
-	EXPECT_EQ(function->Code->Statements.size(), 1u);
 }

@@ -194,7 +194,8 @@ namespace
 	struct ReaderTest : testing::Test
 	{
 		RunningGameScope Game{ "UnrealTournament", 436 };
-		Package* Pkg = MakeMemoryPackage(69, { "None", "A", "B", "Tick" });
+		ManagedMemoryPackage Memory{ 69, { "None", "A", "B", "Tick" } };
+		Package* Pkg = Memory.Pkg;
 	};
 }
 
@@ -413,7 +414,7 @@ TEST_F(ReaderTest, RaisesOnDamagedScripts)
 		{ { 0x61 }, "BytecodeStream::ReadBytes" + end },
 		{ { 0x0C, 1, 0, 0, 0, 10, 0, 0, 0 }, "BytecodeStream::ReadBytes" + end },
 		{ { 0x21, 9, 0, 0, 0 }, "Name index out of bounds!: MemPkg" },
-		{ { 0x20, 1, 0, 0, 0 }, "Export table entry out of bounds!: MemPkg" },
+		{ { 0x20, 1, 0, 0, 0 }, "Invalid object reference" },
 		{ { 0x00, 0xFE, 0xFF, 0xFF, 0xFF }, "Import table entry out of bounds!: MemPkg" },
 	};
 	for (const Case& c : cases)

@@ -79,7 +79,7 @@ TEST(BytecodeStream, ChecksReferencesAgainstThePackageTables)
 
 	// The package has no exports and no imports.
 	StreamFixture export_({ 1, 0, 0, 0 });
-	EXPECT_EQ(ErrorOf([&] { export_.Stream.ReadObject(); }), "Export table entry out of bounds!: MemPkg");
+	EXPECT_EQ(ErrorOf([&] { export_.Stream.ReadObject(); }), "Invalid object reference");
 	StreamFixture import({ 0xFF, 0xFF, 0xFF, 0xFF });
 	EXPECT_EQ(ErrorOf([&] { import.Stream.ReadProperty(); }), "Import table entry out of bounds!: MemPkg");
 	StreamFixture cut({ 1, 0, 0 });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Package/PackageManager.h"
 #include "Support/BytecodeAssembler.h"
 #include "UObject/ObjectTestSupport.h"
 #include "Utils/Array.h"
@@ -8,6 +9,19 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// A package in memory with a manager, so that references to its exports resolve.
+struct ManagedMemoryPackage
+{
+	explicit ManagedMemoryPackage(int fileVersion, const std::vector<std::string>& names = { "None" })
+		: Manager(std::make_unique<PackageManager>(GameLaunchInfo::Running())), Pkg(MakeMemoryPackage(fileVersion, names))
+	{
+		Pkg->Packages = Manager.get();
+	}
+
+	std::unique_ptr<PackageManager> Manager;
+	Package* Pkg;
+};
 
 // Enters an object as a created export of the package and returns its reference.
 inline int32_t AddExportObject(Package* package, UObject* object)

@@ -82,7 +82,8 @@ template<typename T>
 T* Bytecode::CreateExpression(uint16_t offset)
 {
 	T* node = ExpressionArena::Instance().New<T>();
-	Offsets.insert_or_assign(offset, node);
+	// Tokens are read in increasing offset order, so a node's key goes at the end of the map.
+	Offsets.insert_or_assign(Offsets.end(), offset, node);
 	return node;
 }
 

@@ -86,23 +86,8 @@ std::wstring BytecodeStream::ReadString()
 
 UObject* BytecodeStream::ReadObject()
 {
-	int32_t objref = ReadInt32();
-	if (objref == 0)
-		return nullptr;
-	// The table lookups reject references outside the package's tables before anything is resolved.
-	if (objref > 0)
-		Package->GetExportEntry(objref);
-	else
-		Package->GetImportEntry(objref);
-	return ResolveObject(objref);
-}
-
-// Until packages resolve references by loading, the code reaches the exports the package has created.
-UObject* BytecodeStream::ResolveObject(int32_t objref) const
-{
-	if (objref > 0 && static_cast<uint64_t>(objref) <= Package->ExportObjects.size() && Package->ExportObjects[objref - 1])
-		return Package->ExportObjects[objref - 1];
-	Exception::Throw("Invalid object reference");
+	// The package checks the reference against its tables before it resolves it.
+	return Package->GetObjectByRef(ReadInt32());
 }
 
 NameString BytecodeStream::ReadName()

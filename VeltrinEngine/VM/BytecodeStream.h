@@ -11,8 +11,8 @@ class UObject;
 class UProperty;
 
 // The read cursor over one struct's in-memory script bytes. Every read is checked against the end of the
-// bytes and raises "BytecodeStream::<read>: Unexpected end of file in <package>" there; object and name
-// references are checked against the owning package's tables and resolved through it.
+// bytes and raises "BytecodeStream::<read>: Unexpected end of file in <package>" there; the owning package
+// checks object and name references against its tables and resolves them.
 class BytecodeStream
 {
 public:
@@ -50,6 +50,5 @@ public:
 	::Package* Package = nullptr;
 
 private:
-	UObject* ResolveObject(int32_t objref) const;
 	[[noreturn]] void ThrowEndOfFile(const char* read) const;
 };

@@ -41,10 +41,37 @@ public:
 		std::vector<int32_t> Refs;
 	};
 
-	// A class export deriving from super (0: none) with the members declared in order, returning its
-	// reference. defaults writes the tagged default values.
+	// Script code as a package stores it, with the size of its in-memory form (the struct's script size).
+	struct Script
+	{
+		std::vector<uint8_t> Bytes = {};
+		int32_t Size = 0;
+	};
+
+	// A function declaration: its code, flags, native index and its parameters and locals.
+	struct Function
+	{
+		std::string Name;
+		Script Code;
+		uint32_t Flags = 0;
+		uint16_t NativeIndex = 0;
+		std::vector<Property> Locals = {};
+	};
+
+	// A state declaration: its code (labels and state code), flags and the functions declared in it.
+	struct State
+	{
+		std::string Name;
+		Script Code;
+		std::vector<Function> Functions = {};
+		uint32_t Flags = 0;
+	};
+
+	// A class export deriving from super (0: none) with the members declared in order, then its functions
+	// and states, returning its reference. defaults writes the tagged default values.
 	int32_t AddClass(const std::string& name, int32_t super, const std::vector<Property>& members,
-		const std::function<void(TaggedPropertyWriter&)>& defaults = {}, uint32_t exportFlags = 0);
+		const std::function<void(TaggedPropertyWriter&)>& defaults = {}, uint32_t exportFlags = 0,
+		const std::vector<Function>& functions = {}, const std::vector<State>& states = {});
 	// A struct export declared in outer, with its members.
 	int32_t AddStruct(int32_t outer, const std::string& name, const std::vector<Property>& members);
 	// A property export declared in outer, not linked into any member chain (an array's inner property).
@@ -52,15 +79,23 @@ public:
 	// An object export of a class with tagged values.
 	int32_t AddObject(int32_t classRef, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values = {}, int32_t outer = 0);
 
-	// Appends the members of a class or struct export after it was added: their exports and Next links.
-	int32_t AddMembers(int32_t outer, const std::vector<Property>& members);
+	// Appends the members of a class or struct export after it was added: their exports and Next links;
+	// the last member links to tail. Returns the first member, or tail when there are none.
+	int32_t AddMembers(int32_t outer, const std::vector<Property>& members, int32_t tail = 0);
+	// Function and state exports declared in outer, linked in order and then to tail; returns the first.
+	int32_t AddCode(int32_t outer, const std::vector<Function>& functions, const std::vector<State>& states, int32_t tail = 0);
+
+	// The reference of the first export of that name; 0 when there is none.
+	int32_t ExportRef(const std::string& name) const;
 
 	void Save(const std::string& path) const { B.Build().Save(path); }
 
 private:
 	std::vector<uint8_t> MemberData(const Property& member, int32_t next);
 	std::vector<uint8_t> PropertyData(const Property& property, int32_t next);
-	void AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName);
+	void AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName, const Script& script);
+	std::vector<uint8_t> FunctionData(const Function& function, int32_t children, int32_t next);
+	std::vector<uint8_t> StateData(const State& state, int32_t children, int32_t next);
 };
 
 // The Core package of the fixtures: class Object with the built-in properties of a game that is neither

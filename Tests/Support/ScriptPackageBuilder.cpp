@@ -1,4 +1,4 @@
-#include "Package/LoadingFixture.h"
+#include "Support/ScriptPackageBuilder.h"
 
 #include <stdexcept>
 
@@ -38,36 +38,67 @@ int32_t ScriptPackageBuilder::GroupImport(const std::string& package, const std:
 
 std::vector<uint8_t> ScriptPackageBuilder::MemberData(const Property& member, int32_t next)
 {
-	if (member.Kind != "Function" && member.Kind != "State")
-		return PropertyData(member, next);
-	// A function or state without code or members of its own; a function's flags are Flags.
+	// A function or state without code or members of its own; Flags are its function or state flags.
+	if (member.Kind == "Function")
+		return FunctionData({ member.Name, Script(), member.Flags }, 0, next);
+	if (member.Kind == "State")
+		return StateData({ member.Name, Script(), {}, member.Flags }, 0, next);
+	return PropertyData(member, next);
+}
+
+std::vector<uint8_t> ScriptPackageBuilder::FunctionData(const Function& function, int32_t children, int32_t next)
+{
+	ByteWriter out;
+	out.Index(B.Name("None")); // no tagged values
+	out.Index(0);              // SuperField
+	out.Index(next);
+	AppendStructPart(out, children, function.Name, function.Code);
+	bool oldVersion = B.FileVersion <= 63;
+	if (oldVersion)
+		out.U16(0);
+	out.U16(function.NativeIndex);
+	if (oldVersion)
+		out.U8(0);
+	out.U8(0); // OperatorPrecedence
+	if (oldVersion)
+		out.U16(0);
+	out.U32(function.Flags);
+	if (function.Flags & 0x40)
+		out.U16(0); // ReplicationOffset
+	return out.Bytes;
+}
+
+std::vector<uint8_t> ScriptPackageBuilder::StateData(const State& state, int32_t children, int32_t next)
+{
 	ByteWriter out;
 	out.Index(B.Name("None"));
 	out.Index(0); // SuperField
 	out.Index(next);
-	AppendStructPart(out, 0, member.Name);
-	if (member.Kind == "Function")
-	{
-		if (B.FileVersion <= 63)
-			out.U16(0);
-		out.U16(0); // NativeIndex
-		if (B.FileVersion <= 63)
-			out.U8(0);
-		out.U8(0);  // OperatorPrecedence
-		if (B.FileVersion <= 63)
-			out.U16(0);
-		out.U32(member.Flags);
-		if (member.Flags & 0x40)
-			out.U16(0);
-	}
-	else
-	{
-		out.U64(0);
-		out.U64(~0ull);
-		out.U16(0);
-		out.U32(member.Flags);
-	}
+	AppendStructPart(out, children, state.Name, state.Code);
+	out.U64(0);     // ProbeMask
+	out.U64(~0ull); // IgnoreMask
+	out.U16(0);     // LabelTableOffset
+	out.U32(state.Flags);
 	return out.Bytes;
+}
+
+int32_t ScriptPackageBuilder::AddCode(int32_t outer, const std::vector<Function>& functions, const std::vector<State>& states, int32_t tail)
+{
+	// Built from the last field to the first, so each one knows the field it links to.
+	int32_t next = tail;
+	for (auto state = states.rbegin(); state != states.rend(); ++state)
+	{
+		int32_t ref = B.AddExport(ClassImport("Core", "State"), 0, outer, state->Name);
+		B.Export(ref).Data = StateData(*state, AddCode(ref, state->Functions, {}), next);
+		next = ref;
+	}
+	for (auto function = functions.rbegin(); function != functions.rend(); ++function)
+	{
+		int32_t ref = B.AddExport(ClassImport("Core", "Function"), 0, outer, function->Name);
+		B.Export(ref).Data = FunctionData(*function, AddMembers(ref, function->Locals), next);
+		next = ref;
+	}
+	return next;
 }
 
 std::vector<uint8_t> ScriptPackageBuilder::PropertyData(const Property& property, int32_t next)
@@ -86,14 +117,14 @@ std::vector<uint8_t> ScriptPackageBuilder::PropertyData(const Property& property
 	return out.Bytes;
 }
 
-int32_t ScriptPackageBuilder::AddMembers(int32_t outer, const std::vector<Property>& members)
+int32_t ScriptPackageBuilder::AddMembers(int32_t outer, const std::vector<Property>& members, int32_t tail)
 {
 	std::vector<int32_t> refs;
 	for (const Property& member : members)
 		refs.push_back(B.AddExport(ClassImport("Core", member.Kind), 0, outer, member.Name));
 	for (size_t i = 0; i < members.size(); i++)
-		B.Export(refs[i]).Data = MemberData(members[i], i + 1 < refs.size() ? refs[i + 1] : 0);
-	return refs.empty() ? 0 : refs.front();
+		B.Export(refs[i]).Data = MemberData(members[i], i + 1 < refs.size() ? refs[i + 1] : tail);
+	return refs.empty() ? tail : refs.front();
 }
 
 int32_t ScriptPackageBuilder::AddLooseProperty(int32_t outer, const Property& property)
@@ -103,27 +134,29 @@ int32_t ScriptPackageBuilder::AddLooseProperty(int32_t outer, const Property& pr
 	return ref;
 }
 
-void ScriptPackageBuilder::AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName)
+void ScriptPackageBuilder::AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName, const Script& script)
 {
 	out.Index(0);        // ScriptText
 	out.Index(children);
 	out.Index(B.Name(friendlyName));
 	out.I32(0);          // Line
 	out.I32(0);          // TextPos
-	out.I32(0);          // ScriptSize: no code
+	out.I32(script.Size);
+	out.Append(script.Bytes);
 }
 
 int32_t ScriptPackageBuilder::AddClass(const std::string& name, int32_t super, const std::vector<Property>& members,
-	const std::function<void(TaggedPropertyWriter&)>& defaults, uint32_t exportFlags)
+	const std::function<void(TaggedPropertyWriter&)>& defaults, uint32_t exportFlags, const std::vector<Function>& functions,
+	const std::vector<State>& states)
 {
 	int32_t ref = B.AddExport(0, super, 0, name, exportFlags);
-	int32_t children = AddMembers(ref, members);
+	int32_t children = AddMembers(ref, members, AddCode(ref, functions, states));
 
 	ByteWriter out;
 	// A class's object part has no tagged values of its own: its defaults come last.
 	out.Index(super); // SuperField
 	out.Index(0);     // Next
-	AppendStructPart(out, children, name);
+	AppendStructPart(out, children, name, Script());
 	out.U64(0);       // ProbeMask
 	out.U64(~0ull);   // IgnoreMask
 	out.U16(0);       // LabelTableOffset
@@ -156,7 +189,7 @@ int32_t ScriptPackageBuilder::AddStruct(int32_t outer, const std::string& name, 
 	out.Index(B.Name("None"));
 	out.Index(0); // SuperField
 	out.Index(0); // Next
-	AppendStructPart(out, children, name);
+	AppendStructPart(out, children, name, Script());
 	B.Export(ref).Data = out.Bytes;
 	return ref;
 }
@@ -167,6 +200,16 @@ int32_t ScriptPackageBuilder::AddObject(int32_t classRef, const std::string& nam
 	if (values)
 		values(tags);
 	return B.AddExport(classRef, 0, outer, name, 0, tags.Finish());
+}
+
+int32_t ScriptPackageBuilder::ExportRef(const std::string& name) const
+{
+	for (size_t i = 0; i < B.Exports.size(); i++)
+	{
+		if (B.Names[B.Exports[i].ObjectName].Text == name)
+			return static_cast<int32_t>(i + 1);
+	}
+	return 0;
 }
 
 ScriptPackageBuilder BuildMiniCore()

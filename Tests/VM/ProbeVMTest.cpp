@@ -1,0 +1,66 @@
+#include "ScriptFixture.h"
+
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	struct ProbeVMTest : testing::Test
+	{
+		void SetUp() override
+		{
+			BuildMiniCore().Save(Folder.Path("Core.u"));
+			BuildScriptPkg().Save(Folder.Path("TestPkg.u"));
+		}
+
+		ProbeResult Run(std::vector<std::string> args)
+		{
+			args.insert(args.begin() + 1, Folder.Root.string());
+			return RunProbe(VE_PROBE_PATH, args);
+		}
+
+		TempFolder Folder;
+	};
+}
+
+TEST_F(ProbeVMTest, DumpsTheStatementTreesOfAFunctionOrState)
+{
+	ProbeResult fire = Run({ "bytecode-dump", "TestPkg", "Thing.Fire" });
+	EXPECT_EQ(fire.ExitCode, 0) << fire.Err;
+	EXPECT_EQ(fire.Out,
+		"Thing.Fire: 3 statements, 19 bytes\n"
+		"Let @0\n"
+		"  InstanceVariable @1 Count\n"
+		"  IntConst @6 70000\n"
+		"VirtualFunction @11 Fire\n"
+		"Return @17\n"
+		"  Nothing @18\n");
+
+	ProbeResult idle = Run({ "bytecode-dump", "TestPkg", "Thing.Idle" });
+	EXPECT_EQ(idle.Out, "Thing.Idle: 2 statements, 18 bytes\nStop @0\nLabelTable @1 Begin=0\n");
+	ProbeResult tick = Run({ "bytecode-dump", "TestPkg", "Thing.Idle.Tick" });
+	EXPECT_EQ(tick.Out, "Thing.Idle.Tick: 1 statements, 2 bytes\nReturn @0\n  Nothing @1\n");
+
+	ProbeResult missing = Run({ "bytecode-dump", "TestPkg", "Thing.Jump" });
+	EXPECT_EQ(missing.ExitCode, 1);
+	EXPECT_EQ(missing.Err, "No function or state Thing.Jump in package TestPkg\n");
+}
+
+TEST_F(ProbeVMTest, ReadsAllCodeOfPackagesAndReportsEachFailure)
+{
+	ProbeResult all = Run({ "bytecode-all", "Core", "TestPkg" });
+	EXPECT_EQ(all.ExitCode, 0) << all.Err;
+	EXPECT_EQ(all.Out, "functions 3 statements 6 failed 0\n");
+
+	// Fire's recorded size disagrees with its tokens: Fire fails, and with it the class that declares it;
+	// the state and its function still load.
+	BuildScriptPkg(1).Save(Folder.Path("TestPkg.u"));
+	ProbeResult damaged = Run({ "bytecode-all", "TestPkg" });
+	EXPECT_EQ(damaged.ExitCode, 0) << damaged.Err;
+	EXPECT_EQ(damaged.Out,
+		"functions 3 statements 3 failed 2\n"
+		"failed TestPkg.Thing: Bytecode load failed\n"
+		"failed TestPkg.Thing.Fire: Bytecode load failed\n");
+}
