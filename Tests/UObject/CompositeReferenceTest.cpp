@@ -99,7 +99,7 @@ TEST(CompositeReference, ValueTextsReadBackAsTheSameValue)
 		std::vector<UObject*> Values;
 	};
 	const Kind kinds[] = {
-		{ f.Object, { f.Wall, f.Floor, nullptr } },
+		{ f.Object, { f.Wall, f.Floor, f.Actor, nullptr } },
 		{ f.Class, { f.Actor, f.Texture, nullptr } },
 	};
 	for (const Kind& kind : kinds)

@@ -45,11 +45,21 @@ GCHeader* UObjectProperty::MarkValueReferences(GCHeader* markList, const void* v
 	return GC::Mark(Get(value), markList);
 }
 
+// Class'Package.Class': the form a class is found by again.
+static std::string ClassText(const UObject* cls)
+{
+	std::string packageName = cls->Package ? cls->Package->Name.ToString() : NameString().ToString();
+	return "Class'" + packageName + "." + cls->Name.ToString() + "'";
+}
+
 std::string UObjectProperty::GetValueText(const void* value) const
 {
 	UObject* object = Get(value);
 	if (!object)
 		return "None";
+	// A class would print as Class'Name', which names no package to find it in.
+	if (dynamic_cast<UClass*>(object))
+		return ClassText(object);
 	return object->GetClassName().ToString() + "'" + object->Name.ToString() + "'";
 }
 
@@ -132,8 +142,5 @@ GCHeader* UClassProperty::MarkReferences(GCHeader* markList)
 std::string UClassProperty::GetValueText(const void* value) const
 {
 	UObject* cls = Get(value);
-	if (!cls)
-		return "None";
-	std::string packageName = cls->Package ? cls->Package->Name.ToString() : NameString().ToString();
-	return "Class'" + packageName + "." + cls->Name.ToString() + "'";
+	return cls ? ClassText(cls) : "None";
 }

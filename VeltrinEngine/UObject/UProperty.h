@@ -304,7 +304,7 @@ public:
 
 	GCHeader* MarkValueReferences(GCHeader* markList, const void* value) const override;
 	bool IsZeroValue(const void* value) const override { return Get(value) == nullptr; }
-	// ClassName'ObjectName', or None.
+	// ClassName'ObjectName' (Class'Package.Class' for a class), or None.
 	std::string GetValueText(const void* value) const override;
 	// Accepts Class'Package.Class', ClassName'ObjectName' and None, the texts GetValueText gives; any
 	// other text is a property list applied to the referenced object.
