@@ -2,6 +2,7 @@
 
 #include "Package/NativeClassList.h"
 #include "UObject/UActor.h"
+#include "UObject/UArrayProperty.h"
 #include "UObject/UBrush.h"
 #include "UObject/UClass.h"
 #include "UObject/UClient.h"
@@ -13,6 +14,7 @@
 #include "UObject/UDXGameDirectory.h"
 #include "UObject/UDXTextParser.h"
 #include "UObject/UEnum.h"
+#include "UObject/UFixedArrayProperty.h"
 #include "UObject/UFlag.h"
 #include "UObject/UFont.h"
 #include "UObject/UFunction.h"
@@ -21,6 +23,7 @@
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UListWindow.h"
+#include "UObject/UMapProperty.h"
 #include "UObject/UMesh.h"
 #include "UObject/UModel.h"
 #include "UObject/UMusic.h"
@@ -31,6 +34,7 @@
 #include "UObject/URMusic_Player.h"
 #include "UObject/UScaleWindow.h"
 #include "UObject/USound.h"
+#include "UObject/UStructProperty.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTextBuffer.h"
 #include "UObject/UTextWindow.h"
@@ -169,6 +173,16 @@ namespace
 		Family<UByteProperty>(o, p, [](UByteProperty& u, MemberPrinter& p) { p.Print("Enum", u.Enum); });
 		Family<UObjectProperty>(o, p, [](UObjectProperty& u, MemberPrinter& p) { p.Print("ObjectClass", u.ObjectClass); });
 		Family<UClassProperty>(o, p, [](UClassProperty& u, MemberPrinter& p) { p.Print("MetaClass", u.MetaClass); });
+		Family<UStructProperty>(o, p, [](UStructProperty& u, MemberPrinter& p) { p.Print("Struct", u.Struct); });
+		Family<UArrayProperty>(o, p, [](UArrayProperty& u, MemberPrinter& p) { p.Print("Inner", u.Inner); });
+		Family<UFixedArrayProperty>(o, p, [](UFixedArrayProperty& u, MemberPrinter& p) {
+			p.Print("Inner", u.Inner);
+			p.Print("Count", u.Count);
+		});
+		Family<UMapProperty>(o, p, [](UMapProperty& u, MemberPrinter& p) {
+			p.Print("KeyProperty", u.KeyProperty);
+			p.Print("ValueProperty", u.ValueProperty);
+		});
 	}
 
 	void PrintResources(UObject* o, MemberPrinter& p)

@@ -108,6 +108,7 @@ namespace
 // members that start a behaviour hold their starting values in every class that has them.
 TEST(ConstructionDefaultsTest, EveryListedClassBuildsWithItsStartingValues)
 {
+	size_t properties = 0;
 	for (const auto& [key, entry] : AllClasses().GetEntries())
 	{
 		std::string className = entry.ClassName.ToString();
@@ -140,6 +141,7 @@ TEST(ConstructionDefaultsTest, EveryListedClassBuildsWithItsStartingValues)
 			ExpectActorDefaults(*actor);
 		if (auto* property = dynamic_cast<UProperty*>(object))
 		{
+			properties++;
 			EXPECT_EQ(property->ArrayDim, 1);
 			EXPECT_EQ(property->BitfieldMask, 1u);
 			EXPECT_EQ(property->DataOffset, 0u);
@@ -172,6 +174,7 @@ TEST(ConstructionDefaultsTest, EveryListedClassBuildsWithItsStartingValues)
 			EXPECT_EQ(structure->StructSize, 0u);
 		}
 	}
+	EXPECT_EQ(properties, PropertyValueTypes.size());
 }
 
 TEST(ConstructionDefaultsTest, ProceduralTexturesStartUnbuilt)

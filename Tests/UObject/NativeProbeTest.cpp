@@ -31,6 +31,8 @@ TEST(NativeProbeTest, CreatePrintsTheEngineSideMembersOfANewObject)
 		{ "Core.IntProperty", { "Name IntProperty0", "Class IntProperty", "Package null", "PropertyData.Size 0", "ArrayDimension 1",
 			"DataOffset 0", "BitfieldMask 1", "ValueType 2" } },
 		{ "Core.Property", { "ArrayDimension 1", "ValueType 0" } },
+		{ "Core.FixedArrayProperty", { "ValueType 0", "Inner null", "Count 0" } },
+		{ "Core.ArrayProperty", { "ValueType 14", "Inner null" } },
 		{ "Engine.Actor", { "ActorIndex -1", "CollisionQueryMark -1", "LightChangedStamp -1", "RenderMark -1", "ActorLightsDirty true",
 			"RenderBounds.IsValid 1", "AnimFrames[4].Alpha -1", "ChildActors count 0", "LinkedNode null" } },
 		{ "Engine.LevelInfo", { "ActorIndex -1", "LevelURL.Map \"Index.unr\"", "LevelURL.Port 7777", "LevelURL.Options count 0" } },
