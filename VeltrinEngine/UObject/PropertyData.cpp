@@ -62,7 +62,7 @@ void PropertyData::Release()
 	Layout = nullptr;
 }
 
-void PropertyData::Init(UStruct* layout)
+void PropertyData::Init(UStruct* layout, bool copyDefaults)
 {
 	Release();
 	if (!layout)
@@ -77,13 +77,13 @@ void PropertyData::Init(UStruct* layout)
 	// has; any other block is a copy of its layout's own block (an object starts with its class's defaults).
 	const Array<UProperty*>& props = layout->Properties;
 	const PropertyData* source = nullptr;
-	if (this == &layout->PropertyData)
+	if (copyDefaults && this == &layout->PropertyData)
 	{
 		UStruct* base = layout->BaseStruct;
 		if (base && base->PropertyData.Layout == base && base->PropertyData.Data)
 			source = &base->PropertyData;
 	}
-	else if (!props.empty())
+	else if (copyDefaults && !props.empty())
 	{
 		if (layout->PropertyData.Layout != layout)
 			ThrowPropertyOffsetOutOfBounds();

@@ -28,9 +28,10 @@ public:
 
 	// (Re)builds the block for layout. A class's own block starts from its base class's defaults for the
 	// properties the base has and from each type's default for the rest; any other block starts as a
-	// copy of its layout's own block. A value that does not fit raises "Property offset out of bounds!"
-	// and leaves the block empty.
-	void Init(UStruct* layout);
+	// copy of its layout's own block. Without copyDefaults every value starts as its type's default (the
+	// locals of a frame). A value that does not fit raises "Property offset out of bounds!" and leaves the
+	// block empty.
+	void Init(UStruct* layout, bool copyDefaults = true);
 
 	// Destroys the values and frees the memory; the block is then empty with no layout.
 	void Release();

@@ -120,11 +120,28 @@ public:
 	using UConEvent::UConEvent;
 };
 
+// A conversation event that jumps to one of several labels: at random, or walking them in order.
 class UConEventRandomLabel : public UConEvent
 {
 public:
 	using UConEvent::UConEvent;
 
-	// The labels one of which the event jumps to.
+	// The object part, then the label list (what follows it in the export is not examined).
+	void Load(ObjectStream& stream) override;
+
+	int GetLabelCount() const;
+	// Entry index of the labels; the empty label for an index outside the list.
+	std::string GetLabel(int index) const;
+	// The next label by the event's cycling settings (bCycleEvents, bCycleRandom, bLabelsCycled,
+	// cycleIndex); the empty label when there are none.
+	std::string GetRandomLabel();
+
+	// The labels one of which the event jumps to, in file order.
 	std::vector<std::string> Labels;
+
+private:
+	// The 32-bit word of a script property of the event, and the bit of a bool in it.
+	uint32_t* PropertyWord(const char* name, uint32_t& mask);
+	bool GetBoolProperty(const char* name);
+	void SetBoolProperty(const char* name, bool value);
 };

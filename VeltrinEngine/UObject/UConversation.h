@@ -78,10 +78,14 @@ public:
 	using UConObject::UConObject;
 };
 
+// The speech sounds of one conversation audio package; a sound's position is its sound number.
 class UConAudioList : public UConObject
 {
 public:
 	using UConObject::UConObject;
+
+	// The object part, then the sound list, which ends the export.
+	void Load(ObjectStream& stream) override;
 
 	Array<USound*> Sounds;
 };

@@ -10,6 +10,10 @@
 #include "UObject/UStructProperty.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
+#include "UObject/UActor.h"
+#include "VM/Bytecode.h"
+#include "VM/CallEvent.h"
+#include "VM/Expression.h"
 #include "VM/Frame.h"
 
 UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), Class(cls), Flags(flags)
@@ -93,17 +97,60 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 	}
 }
 
-void UObject::SkipSavedStateFrame(ObjectStream& stream)
+// The latent action a saved native index stands for; 0 with a log line outside the table. No latent
+// natives are registered yet, so the table is empty.
+static int32_t LatentActionOfNative(int32_t)
 {
-	// The frame's fields are read past, so the tagged properties after them load; the object starts in
-	// no state.
-	int32_t node = stream.ReadIndex();
-	stream.ReadIndex();
-	stream.ReadUInt64();
-	stream.ReadInt32();
-	if (node != 0)
-		stream.ReadIndex();
-	LogUnimplemented("Loading saved state frames");
+	LogMessage("UObject::Load encountered out of bounds latent action index");
+	return 0;
+}
+
+void UObject::ReadSavedStateFrame(ObjectStream& stream)
+{
+	UStruct* node = stream.ReadObject<UStruct>();
+	UState* state = stream.ReadObject<UState>();
+	uint64_t disabledMask = stream.ReadUInt64();
+	int32_t latentNative = stream.ReadInt32();
+	int32_t codeOffset = node ? stream.ReadIndex() : -1;
+
+	if (state && !node)
+	{
+		LogMessage("UObject::Load encountered object with a state object but no function");
+	}
+	else if (state && codeOffset == -1)
+	{
+		// In the state, but its code does not run.
+		state->LoadNow();
+		StateFrame = std::make_shared<Frame>(this, state, 0, true);
+		StateFrame->LatentState = 1;
+	}
+	else if (state)
+	{
+		node->LoadNow();
+		const Expression* statement = nullptr;
+		if (node->Code && codeOffset >= 0 && codeOffset <= 0xFFFF)
+		{
+			auto found = node->Code->Offsets.find(static_cast<uint16_t>(codeOffset));
+			if (found != node->Code->Offsets.end())
+				statement = found->second;
+		}
+		if (statement && statement->StatementIndex != -1)
+		{
+			StateFrame = std::make_shared<Frame>(this, node, static_cast<uint64_t>(statement->StatementIndex), true);
+			StateFrame->LatentState = LatentActionOfNative(latentNative);
+		}
+		else
+		{
+			LogMessage("UObject::Load could not find statement index");
+		}
+	}
+
+	NameString stateName = GetStateName();
+	for (int32_t event = 0; event < 64; event++)
+	{
+		if (disabledMask & (uint64_t(1) << event))
+			DisabledEvents[stateName].insert(GetEventName(static_cast<EventName>(event)));
+	}
 }
 
 void UObject::Load(ObjectStream& stream)
@@ -111,7 +158,7 @@ void UObject::Load(ObjectStream& stream)
 	if (Class)
 		Class->LoadNow();
 	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
-		SkipSavedStateFrame(stream);
+		ReadSavedStateFrame(stream);
 	if (dynamic_cast<UClass*>(this))
 		return;
 
@@ -511,4 +558,93 @@ bool UObject::IsEventEnabled(NameString name) const
 bool UObject::IsEventDisabled(EventName event) const
 {
 	return IsDisabledInCurrentState(GetEventName(event));
+}
+
+UState* UObject::FindState(NameString stateName) const
+{
+	for (UStruct* s = Class; s; s = s->BaseStruct)
+	{
+		if (UClass* cls = dynamic_cast<UClass*>(s))
+		{
+			auto found = cls->StatesByName.find(stateName);
+			if (found != cls->StatesByName.end() && found->second)
+				return found->second;
+		}
+	}
+	return nullptr;
+}
+
+// The name of the first auto state in the class chain, each class's states in table order; "Auto"
+// itself when no class has one.
+static NameString FindAutoStateName(const UClass* objectClass)
+{
+	for (UStruct* s = const_cast<UClass*>(objectClass); s; s = s->BaseStruct)
+	{
+		if (UClass* cls = dynamic_cast<UClass*>(s))
+		{
+			for (const auto& [name, state] : cls->StatesByName)
+			{
+				if (state && (state->StateFlags & UState::StateAuto))
+					return name;
+			}
+		}
+	}
+	return NameString("Auto");
+}
+
+namespace
+{
+	// Marks an object's state change as under way for the duration of its EndState event.
+	class StateChangeScope
+	{
+	public:
+		explicit StateChangeScope(UObject* object) : Object(object) { Object->StateChangeUnderway = true; }
+		~StateChangeScope() { Object->StateChangeUnderway = false; }
+		StateChangeScope(const StateChangeScope&) = delete;
+		StateChangeScope& operator=(const StateChangeScope&) = delete;
+
+	private:
+		UObject* Object;
+	};
+}
+
+void UObject::GotoState(NameString stateName, NameString label)
+{
+	if (stateName == NameString("Auto"))
+		stateName = FindAutoStateName(Class);
+	UState* target = stateName.IsNone() ? nullptr : FindState(stateName);
+
+	if (!StateFrame)
+		StateFrame = std::make_shared<Frame>(this, nullptr, 0, true);
+	// Held here, so a handler that replaces the object's frame cannot free the one being changed.
+	std::shared_ptr<Frame> frame = StateFrame;
+	UStruct* old = frame->Func;
+	if (old != target)
+	{
+		if (old && !StateChangeUnderway)
+		{
+			{
+				StateChangeScope scope(this);
+				CallEvent(this, EventName::EndState);
+			}
+			// An EndState handler that went to another state has finished the change itself; its target wins.
+			if (StateFrame != frame || frame->Func != old)
+				return;
+		}
+		// A change made from an EndState handler: the outer change is over, and leaving the new target
+		// raises EndState again.
+		StateChangeUnderway = false;
+		frame->ChangeState(target);
+	}
+
+	DisabledEvents.clear();
+	if (UActor* actor = dynamic_cast<UActor*>(this))
+		actor->AIEvents.clear();
+	if (!target)
+		return;
+
+	Flags |= ObjectFlags::HasStateFrame;
+	frame->GotoLabel(label);
+	if (target != old)
+		CallEvent(this, EventName::BeginState);
 }

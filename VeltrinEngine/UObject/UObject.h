@@ -161,6 +161,14 @@ public:
 	// The name of the struct the state frame runs; None without frame or state.
 	NameString GetStateName() const;
 
+	// Puts the object into a state of its class at a label (None: "Begin"). "Auto" names the first auto
+	// state of the class chain; None or an unknown name leaves the object in no state. Leaving a state
+	// raises EndState, entering another raises BeginState; the disabled events and an actor's AI events
+	// are cleared.
+	void GotoState(NameString stateName, NameString label);
+	// The first state of that name from the class through its base classes; null when none has one.
+	UState* FindState(NameString stateName) const;
+
 	void EmptyOperation() {}
 
 	std::map<NameString, std::set<NameString>> DisabledEvents;
@@ -175,12 +183,14 @@ public:
 	// Set when the object's load raised an error; the object stays partly loaded.
 	bool LoadFailed = false;
 	std::string LoadError;
+	// Set while GotoState raises EndState: a GotoState from the handler completes the change itself.
+	bool StateChangeUnderway = false;
 
 private:
 	[[noreturn]] static void ThrowCastError(UObject* object, const char* typeName);
 
 	void LoadEmptyExport(const ::DelayLoad& record);
-	void SkipSavedStateFrame(ObjectStream& stream);
+	void ReadSavedStateFrame(ObjectStream& stream);
 
 	// FindProperty, checked to hold values of the given kind, and its element 0.
 	UProperty* FindPropertyOfKind(NameString name, ExpressionValueType kind) const;

@@ -1,5 +1,11 @@
 #include "VM/Frame.h"
 
+#include "UObject/UClass.h"
+#include "UObject/UObject.h"
+#include "UObject/UState.h"
+#include "VM/Bytecode.h"
+#include "VM/Expression.h"
+
 Array<Frame*> Frame::Callstack;
 std::function<std::string(const Frame& frame)> Frame::FunctionNamer;
 std::function<std::string(const Frame& frame)> Frame::LocationWriter;
@@ -56,4 +62,67 @@ std::string Frame::GetCallstack()
 		}
 	}
 	return text;
+}
+
+Frame::Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool localsOnHeap)
+	: Object(object), StatementIndex(statementIndex), LocalsOnHeap(localsOnHeap)
+{
+	ChangeState(func);
+}
+
+void Frame::ChangeState(UStruct* state)
+{
+	Locals.Release();
+	Func = state;
+	if (state && !state->NativeLocals)
+		Locals.Init(state, false);
+}
+
+// The statement a label of the state's code starts at; -1 when the code has no such label. The last
+// statement of state code is its label table.
+static int32_t FindLabelStatement(const UState* state, NameString label)
+{
+	const Bytecode* code = state->Code.get();
+	if (!code || code->Statements.empty())
+		return -1;
+	const Expression* last = code->Statements.back();
+	if (!last || last->Kind != ExpressionKind::LabelTable)
+		return -1;
+	for (const LabelEntry& entry : static_cast<const LabelTableExpression*>(last)->Labels)
+	{
+		if (entry.Name != label)
+			continue;
+		if (entry.Offset < 0 || entry.Offset > 0xFFFF)
+			return -1;
+		auto found = code->Offsets.find(static_cast<uint16_t>(entry.Offset));
+		return found != code->Offsets.end() && found->second ? found->second->StatementIndex : -1;
+	}
+	return -1;
+}
+
+void Frame::GotoLabel(NameString label)
+{
+	if (label.IsNone())
+		label = NameString("Begin");
+	if (Func && Object)
+	{
+		for (UStruct* s = Object->Class; s; s = s->BaseStruct)
+		{
+			UClass* cls = dynamic_cast<UClass*>(s);
+			if (!cls)
+				continue;
+			auto state = cls->StatesByName.find(Func->Name);
+			if (state == cls->StatesByName.end() || !state->second)
+				continue;
+			int32_t index = FindLabelStatement(state->second, label);
+			if (index != -1)
+			{
+				Func = state->second;
+				StatementIndex = static_cast<uint64_t>(index);
+				LatentState = 0;
+				return;
+			}
+		}
+	}
+	LatentState = 1;
 }

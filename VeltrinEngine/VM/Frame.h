@@ -1,6 +1,8 @@
 #pragma once
 
+#include "UObject/PropertyData.h"
 #include "Utils/Array.h"
+#include "Utils/NameString.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,10 +16,30 @@ class UStruct;
 class Frame
 {
 public:
+	Frame() = default;
+	// A frame on func (null: none) positioned at a statement. A state frame keeps its locals on the heap,
+	// so it outlives any call.
+	Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool localsOnHeap);
+	~Frame() = default;
+	Frame(const Frame&) = delete;
+	Frame& operator=(const Frame&) = delete;
+
+	// Releases the locals, runs state (may be null) from now on and builds fresh locals for it.
+	void ChangeState(UStruct* state);
+
+	// Positions the frame at a label of its state (None: "Begin"), looked up from the object's class
+	// through its base classes in the states named like the frame's state. Without such a label the state
+	// code stops (LatentState 1).
+	void GotoLabel(NameString label);
+
 	UObject* Object = nullptr; // the object the code runs on (self)
 	UStruct* Func = nullptr;   // the function or state being run; null when there is none
 	uint64_t StatementIndex = 0; // the next statement to run
 	int32_t LatentState = 0; // 0 runnable, 1 stopped, else the latent action the state code waits in
+	bool LocalsOnHeap = false;
+	// The locals of a struct laid out as a block. Structs with native locals hold theirs as script values,
+	// which the evaluator keeps.
+	::PropertyData Locals;
 
 	// The frames being executed, innermost last.
 	static Array<Frame*> Callstack;

@@ -1,0 +1,16 @@
+#include "UObject/UConversation.h"
+
+#include "Package/ObjectStream.h"
+#include "UObject/USound.h"
+#include "Utils/Exception.h"
+
+void UConAudioList::Load(ObjectStream& stream)
+{
+	UObject::Load(stream);
+	// Every reference takes at least one byte, so a damaged count runs out of data, not memory.
+	int32_t count = stream.ReadIndex();
+	for (int32_t i = 0; i < count; i++)
+		Sounds.push_back(stream.ReadObject<USound>());
+	if (stream.BytesLeft() != 0)
+		Exception::Throw("Unexpected bytes at end of object stream");
+}
