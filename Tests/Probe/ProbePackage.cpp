@@ -2,6 +2,7 @@
 
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Package/PackageWriter.h"
 #include "UObject/UArray.h"
 #include "UObject/UArrayProperty.h"
 #include "UObject/UClass.h"
@@ -102,10 +103,33 @@ static int ObjectDump(const std::vector<std::string>& args)
 	return 0;
 }
 
+// Loads every export of a package file, with its imports found beside it, and writes the package
+// again as OUT.
+static int PackageRoundtrip(const std::vector<std::string>& args)
+{
+	if (args.size() != 2)
+		ProbeUsageError("usage: package-roundtrip IN OUT");
+	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	std::filesystem::path in(args[0]);
+	std::string folder = in.parent_path().empty() ? std::string(".") : in.parent_path().string();
+
+	PackageManager manager(GameLaunchInfo::Running());
+	manager.ScanFolder(folder, "*" + in.extension().string());
+	manager.ScanFolder(folder, "*.u");
+	Package* package = manager.GetPackage(NameString(in.stem().string()));
+	package->LoadAllObjects();
+	PackageWriter writer(package);
+	writer.WriteAll(args[1]);
+	std::cout << "saved " << writer.ExportTable.size() << " exports " << writer.ImportTable.size() << " imports "
+		<< writer.NameTable.size() << " names" << std::endl;
+	return 0;
+}
+
 ProbeCommands GetPackageProbeCommands()
 {
 	return {
 		{ "package-tables", "FILE: the header, names, imports and exports of a package file", PackageTables },
 		{ "object-dump", "PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
+		{ "package-roundtrip", "IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
 	};
 }

@@ -130,6 +130,11 @@ int64_t ObjectStreamWriter::Tell()
 	return Output->Tell();
 }
 
+void ObjectStreamWriter::Flush()
+{
+	Output->Flush();
+}
+
 void ObjectStreamWriter::BeginProperty(NameString name)
 {
 	if (PropertyLength >= 0)

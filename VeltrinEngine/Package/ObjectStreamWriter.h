@@ -58,6 +58,8 @@ public:
 
 	void Seek(int64_t position);
 	int64_t Tell();
+	// Pushes the written bytes to the disk.
+	void Flush();
 
 	int GetVersion() const { return FileVersion; }
 	PackageWriterTables* GetPackageWriter() const { return Writer; }

@@ -3,6 +3,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageStream.h"
+#include "Package/PackageWriter.h"
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
@@ -401,6 +402,14 @@ void Package::LoadAllObjects()
 {
 	for (size_t i = 0; i < ExportTable.size(); i++)
 		GetObjectByRef(static_cast<int32_t>(i + 1));
+}
+
+void Package::Save(UObject* object, const std::string& path)
+{
+	if (object && object->Package != this)
+		Exception::Throw("Object does not belong to this package");
+	PackageWriter writer(this);
+	writer.Write(object, path);
 }
 
 UClass* Package::GetCoreClass(const char* name) const

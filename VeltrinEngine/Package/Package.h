@@ -81,6 +81,11 @@ public:
 	// Resolves every export in table order.
 	void LoadAllObjects();
 
+	// Writes the package to path (empty: its own file) with the object and what it references, or
+	// without one with every object flagged as a save root. Saving over its own file leaves the
+	// package's tables describing the new file.
+	void Save(UObject* object, const std::string& path);
+
 	// Creates the object of an export, attaches its deferred-load record and queues it for loading.
 	void CreateExportObject(int32_t exportIndex);
 

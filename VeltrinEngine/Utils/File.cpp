@@ -52,6 +52,12 @@ int64_t FileImpl::Size()
 	return size;
 }
 
+void FileImpl::Flush()
+{
+	if (fflush(Handle) != 0 || fsync(fileno(Handle)) != 0)
+		Exception::Throw("fwrite failed");
+}
+
 void FileImpl::Read(void* buffer, size_t count)
 {
 	if (count == 0)
@@ -162,8 +168,7 @@ void File::WriteAllBytes(const std::string& path, const void* data, size_t size)
 	try
 	{
 		file->Write(data, size);
-		if (fflush(handle) != 0 || fsync(fileno(handle)) != 0)
-			Exception::Throw("fwrite failed");
+		file->Flush();
 	}
 	catch (const std::runtime_error&)
 	{

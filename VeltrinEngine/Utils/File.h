@@ -20,6 +20,8 @@ public:
 	// origin 1 seeks from the current position, 2 from the end, anything else from the start.
 	virtual void Seek(int64_t offset, int origin) = 0;
 	virtual int64_t Tell() = 0;
+	// Pushes buffered writes to the disk; a failure raises "fwrite failed".
+	virtual void Flush() {}
 
 	static std::shared_ptr<File> OpenExisting(const std::string& path);
 	static std::shared_ptr<File> CreateAlways(const std::string& path);
@@ -50,6 +52,7 @@ public:
 	void Write(const void* data, size_t count) override;
 	void Seek(int64_t offset, int origin) override;
 	int64_t Tell() override;
+	void Flush() override;
 
 	FILE* Handle = nullptr;
 };

@@ -54,7 +54,9 @@ public:
 	static GCHeader* Mark(GCObject* object, GCHeader* markList);
 	static GCHeader* MarkList(GCHeader* batch);
 
-	// One full collection: mark from the roots, then sweep every block that was not reached.
+	// One full collection: mark from the roots, then sweep every block that was not reached. Nothing in
+	// the engine calls it: marking does not yet reach state frames or the run-time objects, so a
+	// collection would free objects still in use.
 	static void Collect();
 	static void Sweep();
 

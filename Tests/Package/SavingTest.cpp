@@ -1,0 +1,406 @@
+#include "Package/LoadingFixture.h"
+#include "Package/PackageTestSupport.h"
+
+#include "Package/PackageManager.h"
+#include "Package/PackageWriter.h"
+#include "Support/ProbeRun.h"
+#include "UObject/UClass.h"
+#include "UObject/UProperty.h"
+
+#include <algorithm>
+#include <set>
+
+namespace
+{
+	using Property = ScriptPackageBuilder::Property;
+
+	std::vector<uint8_t> Floats(std::initializer_list<float> values)
+	{
+		ByteWriter out;
+		for (float value : values)
+			out.Float(value);
+		return out.Bytes;
+	}
+
+	// RoundPkg: a class with a member of every kind that carries tagged values, a function and a state,
+	// a derived class with its own defaults, and objects of both referring to each other, to a class,
+	// and to an object of another package.
+	ScriptPackageBuilder BuildRoundPkg()
+	{
+		ScriptPackageBuilder pkg;
+		int32_t object = pkg.ClassImport("Core", "Object");
+		int32_t vector = pkg.GroupImport("Core", "Object", "Struct", "Vector");
+		int32_t thing = pkg.ClassImport("TestPkg", "Thing");
+		// The class and its twelve members are exports 1 to 13; the array's element property follows them.
+		int32_t inner = 14;
+		int32_t base = pkg.AddClass("RoundBase", object, {
+			{ "ByteProperty", "RB", 1, 0, { 0 } },
+			{ "IntProperty", "RI", 3 },
+			{ "BoolProperty", "RFlag" },
+			{ "FloatProperty", "RF" },
+			{ "ObjectProperty", "RRef", 1, 0, { object } },
+			{ "NameProperty", "RN" },
+			{ "StrProperty", "RS" },
+			{ "StructProperty", "RWhere", 1, 0, { vector } },
+			{ "ArrayProperty", "RItems", 1, 0, { inner } },
+			{ "ClassProperty", "RKind", 1, 0, { 0, 0 } },
+			{ "Function", "RAct", 1, 0x1 },
+			{ "State", "RIdle" },
+		}, [](TaggedPropertyWriter& tags) {
+			tags.Int("RI", 5, 1);
+			tags.Str("RS", "base");
+		});
+		if (pkg.AddLooseProperty(base, { "IntProperty", "ItemsInner" }) != inner)
+			throw std::logic_error("RoundPkg: the array's element property is not where its declaration says");
+		int32_t derived = pkg.AddClass("RoundDerived", base, { { "IntProperty", "RExtra" } }, [&](TaggedPropertyWriter& tags) {
+			tags.Int("RExtra", 9);
+			tags.Float("RF", 0.5f);
+			tags.Object("RKind", base);
+		});
+		int32_t second = static_cast<int32_t>(pkg.B.Exports.size()) + 2;
+		int32_t first = pkg.AddObject(derived, "RoundObj", [&](TaggedPropertyWriter& tags) {
+			tags.Byte("RB", 7);
+			tags.Int("RI", -4, 2);
+			tags.Bool("RFlag", true);
+			tags.Float("RF", 1.25f);
+			tags.Object("RRef", second);
+			tags.NameValue("RN", "Gamma");
+			tags.Str("RS", "hello world");
+			tags.Struct("RWhere", "Vector", Floats({ 1.0f, -2.0f, 3.5f }));
+			ByteWriter items;
+			items.Index(3);
+			items.I32(10);
+			items.I32(20);
+			items.I32(30);
+			tags.Tag("RItems", 9, items.Bytes);
+			tags.Object("RKind", derived);
+			tags.Int("RExtra", 11);
+		});
+		int32_t secondRef = pkg.AddObject(base, "RoundInner", [&](TaggedPropertyWriter& tags) {
+			tags.Object("RRef", first);
+			tags.NameValue("RN", "Delta");
+		}, first);
+		if (secondRef != second)
+			throw std::logic_error("RoundPkg: the inner object is not where the first one refers");
+		// An object of another package's class, referring to an object there.
+		pkg.AddObject(thing, "RoundThing", [&](TaggedPropertyWriter& tags) {
+			tags.Int("Health", 3);
+			tags.Str("Title", "imported class");
+		});
+		return pkg;
+	}
+
+	std::vector<std::string> ExportNames(const ScriptPackageBuilder& pkg)
+	{
+		std::vector<std::string> names;
+		for (const BuilderExportEntry& entry : pkg.B.Exports)
+		{
+			const std::string& name = pkg.B.Names[entry.ObjectName].Text;
+			if (std::find(names.begin(), names.end(), name) == names.end())
+				names.push_back(name);
+		}
+		return names;
+	}
+
+	class SavingTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			BuildMiniCore().Save(In.Path("Core.u"));
+			BuildTestPkg().Save(In.Path("TestPkg.u"));
+		}
+
+		PackageManager& Manager()
+		{
+			if (!Packages)
+			{
+				Packages = std::make_unique<PackageManager>(GameLaunchInfo());
+				Packages->ScanFolder(In.Root.string(), "*.u");
+			}
+			return *Packages;
+		}
+
+		Package* Open(const std::string& name) { return Manager().GetPackage(NameString(name)); }
+
+		TempFolder In;
+		TempFolder Out;
+		std::unique_ptr<PackageManager> Packages;
+	};
+
+	// Where the first export data begins: right after the header.
+	int32_t FirstDataOffset(Package* file)
+	{
+		int32_t first = INT32_MAX;
+		for (const ExportTableEntry& entry : file->ExportTable)
+		{
+			if (entry.SerialSize > 0)
+				first = std::min(first, entry.SerialOffset);
+		}
+		return first;
+	}
+
+	// The built-in properties are native in the games' own Object class, so they are never saved.
+	void MarkBuiltInPropertiesNative(UClass* cls)
+	{
+		for (const char* name : { "ObjectInternal", "Outer", "ObjectFlags", "Name", "Class" })
+			cls->FindProperty(NameString(name))->PropertyFlags |= 0x00001000;
+	}
+
+	std::string NameOf(Package* package, int32_t index)
+	{
+		return package->GetNameEntry(index).Name.ToString();
+	}
+}
+
+// The acceptance round trip: every object of the packages dumps the same after package-roundtrip, and
+// the saved packages load completely.
+TEST_F(SavingTest, RoundTripKeepsEveryObjectsValues)
+{
+	ScriptPackageBuilder round = BuildRoundPkg();
+	round.Save(In.Path("RoundPkg.u"));
+	ScriptPackageBuilder test = BuildTestPkg();
+
+	for (const char* name : { "Core", "TestPkg", "RoundPkg" })
+	{
+		ProbeResult saved = RunProbe(VE_PROBE_PATH, { "package-roundtrip", In.Path(std::string(name) + ".u"), Out.Path(std::string(name) + ".u") });
+		ASSERT_EQ(saved.ExitCode, 0) << name << ": " << saved.Err;
+	}
+
+	std::vector<std::pair<std::string, std::vector<std::string>>> packages = {
+		{ "Core", ExportNames(BuildMiniCore()) }, { "TestPkg", ExportNames(test) }, { "RoundPkg", ExportNames(round) } };
+	for (const auto& [package, names] : packages)
+	{
+		for (const std::string& object : names)
+		{
+			SCOPED_TRACE(package + "." + object);
+			ProbeResult before = RunProbe(VE_PROBE_PATH, { "object-dump", In.Root.string(), package, object });
+			ProbeResult after = RunProbe(VE_PROBE_PATH, { "object-dump", Out.Root.string(), package, object });
+			ASSERT_EQ(before.ExitCode, 0) << before.Err;
+			ASSERT_EQ(after.ExitCode, 0) << after.Err;
+			EXPECT_EQ(after.Out, before.Out);
+		}
+	}
+
+	// Everything of the saved packages loads, declarations included.
+	PackageManager saved{ GameLaunchInfo() };
+	saved.ScanFolder(Out.Root.string(), "*.u");
+	Package* reloaded = saved.GetPackage(NameString("RoundPkg"));
+	reloaded->LoadAllObjects();
+	UClass* base = reloaded->GetClass(NameString("RoundBase"));
+	ASSERT_NE(base, nullptr);
+	EXPECT_EQ(base->BaseStruct->Name.ToString(), "Object");
+	EXPECT_EQ(base->FunctionsByName.count(NameString("RAct")), 1u);
+	EXPECT_EQ(base->StatesByName.count(NameString("RIdle")), 1u);
+	UClass* derived = reloaded->GetClass(NameString("RoundDerived"));
+	ASSERT_NE(derived, nullptr);
+	EXPECT_EQ(derived->BaseStruct, base);
+	UObject* inner = reloaded->GetUObject(NameString("Object"), NameString("RoundInner"));
+	ASSERT_NE(inner, nullptr);
+	EXPECT_EQ(inner->GetObject(NameString("Outer")), reloaded->GetUObject(NameString("Object"), NameString("RoundObj")));
+}
+
+// The tables of a saved file: None first, only used names, each with the saved flags; a class export
+// carries its base class; imports of another package's object come after those of its class and outer.
+TEST_F(SavingTest, SavedTablesNameBaseClassesAndImportsInOrder)
+{
+	BuildRoundPkg().Save(In.Path("RoundPkg.u"));
+	Package* package = Open("RoundPkg");
+	package->LoadAllObjects();
+	PackageWriter writer(package);
+	writer.WriteAll(Out.Path("RoundPkg.u"));
+
+	Package* file = OpenPackageFile(Out.Path("RoundPkg.u"), "RoundPkg");
+	ASSERT_FALSE(file->NameTable.empty());
+	EXPECT_EQ(file->NameTable[0].Name.ToString(), "None");
+	std::set<std::string> names;
+	for (const NameTableEntry& entry : file->NameTable)
+	{
+		EXPECT_EQ(entry.Flags, 0x00070010u) << entry.Name.ToString();
+		EXPECT_TRUE(names.insert(entry.Name.ToString()).second) << entry.Name.ToString();
+	}
+	EXPECT_EQ(names.count("Bogus"), 0u);
+
+	// The data starts right after the 64-byte header of a version-69 file.
+	EXPECT_EQ(FirstDataOffset(file), 64);
+
+	auto exportNamed = [&](const std::string& name) -> const ExportTableEntry& {
+		for (const ExportTableEntry& entry : file->ExportTable)
+		{
+			if (NameOf(file, entry.ObjectName) == name)
+				return entry;
+		}
+		throw std::runtime_error("no export " + name);
+	};
+	const ExportTableEntry& base = exportNamed("RoundBase");
+	const ExportTableEntry& derived = exportNamed("RoundDerived");
+	EXPECT_EQ(base.Class, 0);
+	EXPECT_EQ(derived.Class, 0);
+	ASSERT_GT(derived.Super, 0);
+	EXPECT_EQ(NameOf(file, file->ExportTable[derived.Super - 1].ObjectName), "RoundBase");
+	ASSERT_LT(base.Super, 0);
+	const ImportTableEntry& object = *file->GetImportEntry(base.Super);
+	EXPECT_EQ(NameOf(file, object.ObjectName), "Object");
+	EXPECT_EQ(NameOf(file, object.ClassName), "Class");
+	const ImportTableEntry& core = *file->GetImportEntry(object.Outer);
+	EXPECT_EQ(NameOf(file, core.ClassPackage), "Core");
+	EXPECT_EQ(NameOf(file, core.ClassName), "Package");
+	EXPECT_EQ(core.Outer, 0);
+	EXPECT_EQ(NameOf(file, core.ObjectName), "Core");
+
+	// RoundThing's class is an import of TestPkg; it and its package precede the object's use of them.
+	const ExportTableEntry& thing = exportNamed("RoundThing");
+	ASSERT_LT(thing.Class, 0);
+	const ImportTableEntry& thingClass = *file->GetImportEntry(thing.Class);
+	EXPECT_EQ(NameOf(file, thingClass.ObjectName), "Thing");
+	ASSERT_LT(thingClass.Outer, 0);
+	EXPECT_LT(-thingClass.Outer, -thing.Class);
+	EXPECT_EQ(NameOf(file, file->GetImportEntry(thingClass.Outer)->ObjectName), "TestPkg");
+
+	// A group member keeps its outer.
+	const ExportTableEntry& inner = exportNamed("RoundInner");
+	ASSERT_GT(inner.Outer, 0);
+	EXPECT_EQ(NameOf(file, file->ExportTable[inner.Outer - 1].ObjectName), "RoundObj");
+}
+
+TEST_F(SavingTest, VersionsBefore68HaveTheShortHeader)
+{
+	for (int version : { 63, 69 })
+	{
+		SCOPED_TRACE(version);
+		TempFolder folder;
+		ScriptPackageBuilder core(version);
+		core.AddClass("Object", 0, {
+			{ "IntProperty", "ObjectInternal", 6 },
+			{ "ObjectProperty", "Outer", 1, 0, { 0 } },
+			{ "IntProperty", "ObjectFlags" },
+			{ "NameProperty", "Name" },
+			{ "ClassProperty", "Class", 1, 0, { 0, 0 } },
+		});
+		core.AddObject(1, "Plain", [](TaggedPropertyWriter& tags) { tags.Int("ObjectFlags", 4); });
+		core.Save(folder.Path("Core.u"));
+		PackageManager packages{ GameLaunchInfo() };
+		packages.ScanFolder(folder.Root.string(), "*.u");
+		Package* package = packages.GetPackage(NameString("Core"));
+		package->LoadAllObjects();
+		PackageWriter(package).WriteAll(folder.Path("Saved.u"));
+
+		Package* file = OpenPackageFile(folder.Path("Saved.u"), "Core");
+		EXPECT_EQ(file->FileVersion, version);
+		EXPECT_EQ(FirstDataOffset(file), version >= 68 ? 64 : 44);
+	}
+}
+
+// An object equal to its class defaults writes no tag; a changed element of a static array writes one
+// tag with its index; a property flagged as not saved never appears; run-time objects are written as none.
+TEST_F(SavingTest, ObjectDataHoldsOnlyChangedSavedValues)
+{
+	Package* package = Open("TestPkg");
+	UClass* thing = package->GetClass(NameString("Thing"));
+	ASSERT_NE(thing, nullptr);
+	MarkBuiltInPropertiesNative(thing);
+	UObject* plain = package->NewObject(NameString("Plain"), thing, ObjectFlags::NoFlags, true);
+	UObject* changed = package->NewObject(NameString("Changed"), thing, ObjectFlags::NoFlags, true);
+	NameString* names = static_cast<NameString*>(changed->PropertyData.ValuePtr(changed->FindProperty(NameString("Names")), 2));
+	*names = NameString("Omega");
+	changed->SetString(NameString("Title"), "kept out");
+	changed->FindProperty(NameString("Title"))->PropertyFlags |= 0x00002000;
+	UObject* transient = Manager().GetPackage(NameString("Transient"))->NewObject(NameString("RunTime"), thing, ObjectFlags::NoFlags, true);
+	plain->SetObject(NameString("Outer"), transient);
+
+	PackageWriter writer(package);
+	writer.Write(plain, Out.Path("Plain.u"));
+	PackageWriter changedWriter(package);
+	changedWriter.Write(changed, Out.Path("Changed.u"));
+	changed->FindProperty(NameString("Title"))->PropertyFlags &= ~0x00002000u;
+
+	Package* plainFile = OpenPackageFile(Out.Path("Plain.u"));
+	ASSERT_EQ(plainFile->ExportTable.size(), 2u); // the class, then the object
+	const ExportTableEntry& plainEntry = plainFile->ExportTable[1];
+	EXPECT_EQ(plainEntry.Outer, 0);
+	std::unique_ptr<ObjectStream> plainData = plainFile->CreateObjectStream(1);
+	EXPECT_EQ(plainEntry.SerialSize, 1);
+	EXPECT_TRUE(plainFile->GetNameEntry(plainData->ReadIndex()).Name.IsNone());
+
+	Package* changedFile = OpenPackageFile(Out.Path("Changed.u"));
+	std::unique_ptr<ObjectStream> data = changedFile->CreateObjectStream(1);
+	NameString tagName;
+	PropertyHeader header;
+	ASSERT_TRUE(data->ReadPropertyTag(tagName, header));
+	EXPECT_EQ(tagName.ToString(), "Names");
+	EXPECT_EQ(header.ArrayIndex, 2);
+	EXPECT_EQ(changedFile->GetNameEntry(data->ReadIndex()).Name.ToString(), "Omega");
+	EXPECT_FALSE(data->ReadPropertyTag(tagName, header));
+	EXPECT_EQ(data->BytesLeft(), 0);
+}
+
+// Saving over a file keeps the previous one as ".old" and leaves no ".tmp"; the package's tables then
+// describe the new file, while a save elsewhere leaves them alone.
+TEST_F(SavingTest, SavingOverAFileKeepsTheOldOne)
+{
+	Package* package = Open("TestPkg");
+	std::string path = In.Path("TestPkg.u");
+	std::string original = ReadTestFile(path);
+	size_t readExports = package->ExportTable.size();
+
+	package->LoadAllObjects();
+	PackageWriter elsewhere(package);
+	elsewhere.WriteAll(Out.Path("Copy.u"));
+	EXPECT_EQ(package->ExportTable.size(), readExports);
+
+	PackageWriter first(package);
+	first.WriteAll(path);
+	std::string firstSave = ReadTestFile(path);
+	EXPECT_EQ(ReadTestFile(path + ".old"), original);
+	EXPECT_FALSE(std::filesystem::exists(In.Path("TestPkg.tmp")));
+	EXPECT_EQ(package->ExportTable.size(), first.ExportTable.size());
+	EXPECT_EQ(package->NameTable.size(), first.NameTable.size());
+	for (size_t i = 0; i < package->ExportObjects.size(); i++)
+		EXPECT_EQ(package->ExportObjects[i]->ExportIndex, static_cast<int32_t>(i));
+
+	// The package reads its own new file: every object still resolves to itself.
+	UObject* thing0 = package->GetUObject(NameString("Object"), NameString("Thing0"));
+	ASSERT_NE(thing0, nullptr);
+	EXPECT_EQ(thing0->GetString(NameString("Title")), "Hello");
+
+	thing0->SetString(NameString("Title"), "Second");
+	package->Save(nullptr, ""); // no roots flagged: only the header and tables
+	EXPECT_EQ(ReadTestFile(path + ".old"), firstSave);
+	EXPECT_FALSE(std::filesystem::exists(In.Path("TestPkg.tmp")));
+	EXPECT_EQ(OpenPackageFile(path)->ExportTable.size(), 0u);
+}
+
+// A save that fails part way leaves the file at the path byte for byte, makes no ".old" and removes the
+// temporary file; the error reaches the caller.
+TEST_F(SavingTest, FailedSaveLeavesTheOriginalFile)
+{
+	Package* package = Open("TestPkg");
+	std::string path = In.Path("TestPkg.u");
+	std::string original = ReadTestFile(path);
+	UObject* thing0 = package->GetUObject(NameString("Object"), NameString("Thing0"));
+	ASSERT_NE(thing0, nullptr);
+	// The export data of the class and its members are written before this value stops the save.
+	thing0->SetString(NameString("Title"), std::string(0x100000, 'x'));
+
+	PackageWriter writer(package);
+	EXPECT_EQ(ErrorOf([&] { writer.WriteAll(path); }), "ObjectStreamWriter::WriteString: string too long");
+	EXPECT_GT(writer.ExportTable[0].SerialSize, 0);
+	EXPECT_EQ(ReadTestFile(path), original);
+	EXPECT_FALSE(std::filesystem::exists(path + ".old"));
+	EXPECT_FALSE(std::filesystem::exists(In.Path("TestPkg.tmp")));
+	EXPECT_EQ(package->ExportTable.size(), OpenPackageFile(path)->ExportTable.size());
+
+	// A temporary file that cannot be created fails before anything is touched.
+	std::filesystem::create_directory(In.Path("Blocked.tmp"));
+	EXPECT_EQ(ErrorOf([&] { PackageWriter(package).WriteAll(In.Path("Blocked.u")); }), "Could not create " + In.Path("Blocked.tmp"));
+	EXPECT_FALSE(std::filesystem::exists(In.Path("Blocked.u")));
+
+	// An object of another package is refused.
+	EXPECT_EQ(ErrorOf([&] { package->Save(Open("Core")->GetClass(NameString("Object")), path); }), "Object does not belong to this package");
+}
+
+TEST(PackageWriter, TemporaryPathReplacesTheExtension)
+{
+	EXPECT_EQ(PackageWriter::TemporaryPath("Save/Save1.usa"), "Save/Save1.tmp");
+	EXPECT_EQ(PackageWriter::TemporaryPath("Save/Save1"), "Save/Save1.tmp");
+}

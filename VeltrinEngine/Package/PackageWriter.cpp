@@ -1,0 +1,310 @@
+#include "Package/PackageWriter.h"
+
+#include "Package/PackageManager.h"
+#include "UObject/UClass.h"
+#include "Utils/Exception.h"
+#include "Utils/File.h"
+#include "Utils/GC.h"
+
+#include <filesystem>
+#include <system_error>
+
+static constexpr uint32_t PackageTag = 0x9E2A83C1;
+static constexpr uint32_t SavedNameFlags = 0x00070010;
+// An object with both flags is written as no object.
+static constexpr uint32_t NotSavedFlags = 0x00100000 | 0x00200000;
+
+PackageWriter::PackageWriter(::Package* package) : Package(package)
+{
+}
+
+std::string PackageWriter::TemporaryPath(const std::string& path)
+{
+	return std::filesystem::path(path).replace_extension(".tmp").string();
+}
+
+void PackageWriter::Write(UObject* object, std::string path)
+{
+	// Everything the file holds must exist in memory before the old file can be replaced.
+	Package->LoadAllObjects();
+	if (path.empty())
+		path = Package->Path;
+	if (path.empty())
+		Exception::Throw("Package " + Package->Name.ToString() + " has no file to save to");
+
+	std::string temporaryPath = TemporaryPath(path);
+	GetNameIndex(NameString());
+	// Nothing has changed on disk when the temporary file cannot be created.
+	std::shared_ptr<File> file = File::CreateAlways(temporaryPath);
+	try
+	{
+		WriteFile(object, std::move(file));
+		// No package file stays open while files are moved.
+		if (Package->Packages)
+			Package->Packages->CloseAllStreams();
+
+		// The old file is kept as ".old" by a second link (a copy where links are not possible), so the
+		// path names a complete file at every moment: the rename below replaces it in one step. Without
+		// an old file there is nothing to keep.
+		std::error_code ec;
+		std::string oldPath = path + ".old";
+		if (std::filesystem::is_regular_file(path, ec))
+		{
+			std::filesystem::remove(oldPath, ec);
+			std::filesystem::create_hard_link(path, oldPath, ec);
+			if (ec)
+				std::filesystem::copy_file(path, oldPath, std::filesystem::copy_options::overwrite_existing, ec);
+		}
+		File::Rename(temporaryPath, path);
+	}
+	catch (const std::exception&)
+	{
+		File::TryRemove(temporaryPath);
+		throw;
+	}
+
+	std::error_code ec;
+	if (!Package->Path.empty() && std::filesystem::equivalent(path, Package->Path, ec))
+		TakeOverTables();
+}
+
+void PackageWriter::WriteAll(std::string path)
+{
+	AllExports = true;
+	Write(nullptr, std::move(path));
+}
+
+void PackageWriter::WriteFile(UObject* object, std::shared_ptr<File> file)
+{
+	ObjectStreamWriter writer(this, std::move(file), GetVersion());
+	WriteHeader(writer);
+	WriteExports(object, writer);
+	WriteNameTable(writer);
+	WriteExportTable(writer);
+	WriteImportTable(writer);
+	writer.Seek(0);
+	WriteHeader(writer);
+	writer.Flush();
+}
+
+void PackageWriter::TakeOverTables()
+{
+	// The package now describes the file on disk; its objects take their new export positions.
+	Package->NameTable = NameTable;
+	Package->NameIndex = NameIndex;
+	Package->ExportTable = ExportTable;
+	Package->ImportTable = ImportTable;
+	Package->ExportObjects = ExportObjects;
+	for (size_t i = 0; i < ExportObjects.size(); i++)
+		ExportObjects[i]->ExportIndex = static_cast<int32_t>(i);
+}
+
+void PackageWriter::WriteHeader(ObjectStreamWriter& writer)
+{
+	writer.WriteUInt32(PackageTag);
+	writer.WriteUInt16(static_cast<uint16_t>(Package->FileVersion));
+	writer.WriteUInt16(static_cast<uint16_t>(Package->LicenseeVersion));
+	writer.WriteUInt32(Package->PackageFlags);
+	writer.WriteInt32(static_cast<int32_t>(NameTable.size()));
+	writer.WriteInt32(NameOffset);
+	writer.WriteInt32(static_cast<int32_t>(ExportTable.size()));
+	writer.WriteInt32(ExportOffset);
+	writer.WriteInt32(static_cast<int32_t>(ImportTable.size()));
+	writer.WriteInt32(ImportOffset);
+	if (GetVersion() >= 68)
+	{
+		writer.WriteBytes(Package->Guid, sizeof(Package->Guid));
+		// One generation: the file's own counts.
+		writer.WriteInt32(1);
+		writer.WriteInt32(static_cast<int32_t>(ExportTable.size()));
+		writer.WriteInt32(static_cast<int32_t>(NameTable.size()));
+	}
+	else
+	{
+		writer.WriteInt32(0);
+		writer.WriteInt32(0);
+	}
+}
+
+void PackageWriter::WriteExports(UObject* object, ObjectStreamWriter& writer)
+{
+	if (object)
+	{
+		GetObjectRef(object);
+	}
+	else if (AllExports)
+	{
+		for (UObject* exported : Package->ExportObjects)
+			GetObjectRef(exported);
+	}
+	else
+	{
+		for (GCHeader* block = GC::GetObjects(); block; block = block->Next)
+		{
+			UObject* candidate = dynamic_cast<UObject*>(block->Object());
+			if (candidate && candidate->Package == Package && (static_cast<uint32_t>(candidate->Flags) & SaveRootFlag))
+				GetObjectRef(candidate);
+		}
+	}
+
+	// Saving an object may reference further objects: the count is read again after every export.
+	for (size_t i = 0; i < ExportTable.size(); i++)
+	{
+		UObject* exported = ExportObjects[i];
+		// A struct never read from data (the class export a package adds for a native class) stays
+		// without data, so it reloads the same way instead of as an empty declaration.
+		UStruct* declaration = dynamic_cast<UStruct*>(exported);
+		if (declaration && declaration->FriendlyName.IsNone())
+			continue;
+		int64_t start = writer.Tell();
+		exported->Save(writer);
+		int64_t size = writer.Tell() - start;
+		if (start > INT32_MAX || size > INT32_MAX)
+			Exception::Throw("Package " + Package->Name.ToString() + " is too large to save");
+		ExportTable[i].SerialOffset = static_cast<int32_t>(start);
+		ExportTable[i].SerialSize = static_cast<int32_t>(size);
+	}
+}
+
+void PackageWriter::WriteNameTable(ObjectStreamWriter& writer)
+{
+	NameOffset = static_cast<int32_t>(writer.Tell());
+	for (const NameTableEntry& entry : NameTable)
+	{
+		writer.WriteString(entry.Name.ToString());
+		writer.WriteUInt32(entry.Flags);
+	}
+}
+
+void PackageWriter::WriteExportTable(ObjectStreamWriter& writer)
+{
+	ExportOffset = static_cast<int32_t>(writer.Tell());
+	for (const ExportTableEntry& entry : ExportTable)
+	{
+		writer.WriteIndex(entry.Class);
+		writer.WriteIndex(entry.Super);
+		writer.WriteInt32(entry.Outer);
+		writer.WriteIndex(entry.ObjectName);
+		writer.WriteUInt32(entry.ObjectFlags);
+		writer.WriteIndex(entry.SerialSize);
+		if (entry.SerialSize > 0)
+			writer.WriteIndex(entry.SerialOffset);
+	}
+}
+
+void PackageWriter::WriteImportTable(ObjectStreamWriter& writer)
+{
+	ImportOffset = static_cast<int32_t>(writer.Tell());
+	for (const ImportTableEntry& entry : ImportTable)
+	{
+		writer.WriteIndex(entry.ClassPackage);
+		writer.WriteIndex(entry.ClassName);
+		writer.WriteInt32(entry.Outer);
+		writer.WriteIndex(entry.ObjectName);
+	}
+}
+
+int32_t PackageWriter::GetNameIndex(NameString name)
+{
+	auto known = NameIndex.find(name);
+	if (known != NameIndex.end())
+		return known->second;
+	int32_t index = static_cast<int32_t>(NameTable.size());
+	NameTable.push_back({ name, SavedNameFlags });
+	NameIndex[name] = index;
+	return index;
+}
+
+int32_t PackageWriter::GetPackageImport(NameString packageName)
+{
+	auto known = PackageImports.find(packageName);
+	if (known != PackageImports.end())
+		return known->second;
+	ImportTableEntry entry;
+	entry.ClassPackage = GetNameIndex(NameString("Core"));
+	entry.ClassName = GetNameIndex(NameString("Package"));
+	entry.Outer = 0;
+	entry.ObjectName = GetNameIndex(packageName);
+	ImportTable.push_back(entry);
+	int32_t ref = -static_cast<int32_t>(ImportTable.size());
+	PackageImports[packageName] = ref;
+	return ref;
+}
+
+UObject* PackageWriter::GetOuter(UObject* object)
+{
+	if (!object->HasProperty(NameString("Outer")))
+		return nullptr;
+	return object->GetObject(NameString("Outer"));
+}
+
+int32_t PackageWriter::GetObjectRef(UObject* object)
+{
+	if (!object || !object->Package)
+		return 0;
+	// Run-time objects are not saved, and neither are objects flagged as such.
+	if (object->Package->Name == NameString("Transient") ||
+		(static_cast<uint32_t>(object->Flags) & NotSavedFlags) == NotSavedFlags)
+		return 0;
+
+	// The class is entered before its objects.
+	if (object->Class != object)
+		GetObjectRef(object->Class);
+	auto known = ObjectRefs.find(object);
+	if (known != ObjectRefs.end())
+		return known->second;
+
+	if (!Entering.insert(object).second)
+		Exception::Throw("Cyclic outer or base chain while saving " + object->Name.ToString());
+	struct EnteringScope
+	{
+		std::set<UObject*>& Set;
+		UObject* Object;
+		~EnteringScope() { Set.erase(Object); }
+	} scope { Entering, object };
+
+	UObject* outer = GetOuter(object);
+	UClass* cls = UObject::TryCast<UClass>(object);
+	int32_t ref;
+	if (object->Package == Package)
+	{
+		ExportTableEntry entry;
+		if (cls)
+		{
+			// A class export carries its base class, which is what a reader takes Super as.
+			entry.Class = 0;
+			entry.Super = cls->BaseStruct != cls ? GetObjectRef(cls->BaseStruct) : 0;
+		}
+		else
+		{
+			entry.Class = GetObjectRef(object->Class);
+			entry.Super = 0;
+		}
+		entry.ObjectName = GetNameIndex(object->Name);
+		entry.ObjectFlags = static_cast<uint32_t>(object->Flags);
+		entry.Outer = GetObjectRef(outer);
+		// Sizes and offsets are filled in when the data is written.
+		entry.SerialSize = 0;
+		ExportTable.push_back(entry);
+		ExportObjects.push_back(object);
+		ref = static_cast<int32_t>(ExportTable.size());
+	}
+	else
+	{
+		// A class of no class is still a class to whoever imports it.
+		NameString className = object->Class ? object->Class->Name : (cls ? NameString("Class") : NameString());
+		NameString classPackage = object->Class && object->Class->Package ? object->Class->Package->Name : NameString("Core");
+		ImportTableEntry entry;
+		entry.ClassName = GetNameIndex(className);
+		entry.ClassPackage = GetNameIndex(classPackage);
+		// An import always lies in a package import, also when its outer is not saved.
+		entry.Outer = GetObjectRef(outer);
+		if (entry.Outer == 0)
+			entry.Outer = GetPackageImport(object->Package->Name);
+		entry.ObjectName = GetNameIndex(object->Name);
+		ImportTable.push_back(entry);
+		ref = -static_cast<int32_t>(ImportTable.size());
+	}
+	ObjectRefs[object] = ref;
+	return ref;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Package/ObjectStreamWriter.h"
+#include "Package/Package.h"
+#include "Utils/Array.h"
+#include "Utils/NameString.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class File;
+class UObject;
+
+// Writes one package file from the objects in memory, for one save. It decides which objects become
+// exports (those of the saved package) and which imports, builds the three tables while the objects
+// write themselves, and lays the file out as header, export data, names, exports, imports.
+class PackageWriter : public PackageWriterTables
+{
+public:
+	explicit PackageWriter(::Package* package);
+
+	// Writes the package to path (empty: the package's own path) with the object, or every object of the
+	// package flagged as a save root, and everything they reference. The file is written under ".tmp"
+	// first; only once it is complete is the old file kept as ".old" and replaced. A failed save leaves
+	// the file at the path as it was and removes the temporary file.
+	void Write(UObject* object, std::string path);
+	// Writes every export of the package, in table order, and what they reference: the package
+	// rewritten as it was read.
+	void WriteAll(std::string path);
+
+	int32_t GetNameIndex(NameString name) override;
+	int32_t GetObjectRef(UObject* object) override;
+	int32_t GetPackageImport(NameString packageName);
+
+	void WriteExports(UObject* object, ObjectStreamWriter& writer);
+	void WriteHeader(ObjectStreamWriter& writer);
+	void WriteNameTable(ObjectStreamWriter& writer);
+	void WriteExportTable(ObjectStreamWriter& writer);
+	void WriteImportTable(ObjectStreamWriter& writer);
+
+	int GetVersion() const { return Package->FileVersion; }
+
+	// The temporary file name of a save: the extension replaced by ".tmp" (added when there is none).
+	static std::string TemporaryPath(const std::string& path);
+
+	// Objects flagged this way are the roots of a whole-package save.
+	static constexpr uint32_t SaveRootFlag = 0x00080000;
+
+	::Package* Package = nullptr;
+	Array<NameTableEntry> NameTable;
+	Array<ExportTableEntry> ExportTable;
+	Array<ImportTableEntry> ImportTable;
+	Array<UObject*> ExportObjects;
+	int32_t NameOffset = 0;
+	int32_t ExportOffset = 0;
+	int32_t ImportOffset = 0;
+	std::map<NameString, int32_t> NameIndex;
+	std::map<UObject*, int32_t> ObjectRefs;
+	std::map<NameString, int32_t> PackageImports;
+
+private:
+	// The object's script property "Outer"; null for an object whose class declares none.
+	static UObject* GetOuter(UObject* object);
+	void WriteFile(UObject* object, std::shared_ptr<File> file);
+	void TakeOverTables();
+
+	bool AllExports = false;
+
+	// Objects whose references are being entered: met again, their outers or classes form a loop.
+	std::set<UObject*> Entering;
+};
