@@ -1,8 +1,9 @@
-#include "Package/LoadingFixture.h"
+#include "Support/ScriptPackageBuilder.h"
 #include "Package/PackageTestSupport.h"
 
 #include "Package/PackageManager.h"
 #include "Package/PackageWriter.h"
+#include "Package/PropertyHeader.h"
 #include "Support/ProbeRun.h"
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
@@ -314,9 +315,13 @@ TEST_F(SavingTest, ObjectDataHoldsOnlyChangedSavedValues)
 	changedWriter.Write(changed, Out.Path("Changed.u"));
 	changed->FindProperty(NameString("Title"))->PropertyFlags &= ~0x00002000u;
 
+	// The class is entered first, the object second, then what the class's data references.
 	Package* plainFile = OpenPackageFile(Out.Path("Plain.u"));
-	ASSERT_EQ(plainFile->ExportTable.size(), 2u); // the class, then the object
+	ASSERT_GE(plainFile->ExportTable.size(), 2u);
+	EXPECT_EQ(NameOf(plainFile, plainFile->ExportTable[0].ObjectName), "Thing");
 	const ExportTableEntry& plainEntry = plainFile->ExportTable[1];
+	EXPECT_EQ(NameOf(plainFile, plainEntry.ObjectName), "Plain");
+	EXPECT_EQ(plainEntry.Class, 1);
 	EXPECT_EQ(plainEntry.Outer, 0);
 	std::unique_ptr<ObjectStream> plainData = plainFile->CreateObjectStream(1);
 	EXPECT_EQ(plainEntry.SerialSize, 1);

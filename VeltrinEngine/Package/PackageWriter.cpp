@@ -231,6 +231,18 @@ int32_t PackageWriter::GetPackageImport(NameString packageName)
 	return ref;
 }
 
+uint32_t PackageWriter::SavedFlags(UObject* object) const
+{
+	// ValueLoaded is the engine's own mark on a property that received a tagged value; the file keeps
+	// the bit its export had.
+	uint32_t valueLoaded = static_cast<uint32_t>(ObjectFlags::ValueLoaded);
+	uint32_t flags = static_cast<uint32_t>(object->Flags) & ~valueLoaded;
+	size_t position = static_cast<size_t>(object->ExportIndex);
+	if (object->ExportIndex >= 0 && position < Package->ExportObjects.size() && Package->ExportObjects[position] == object)
+		flags |= Package->ExportTable[position].ObjectFlags & valueLoaded;
+	return flags;
+}
+
 UObject* PackageWriter::GetOuter(UObject* object)
 {
 	if (!object->HasProperty(NameString("Outer")))
@@ -247,8 +259,9 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 		(static_cast<uint32_t>(object->Flags) & NotSavedFlags) == NotSavedFlags)
 		return 0;
 
-	// The class is entered before its objects.
-	if (object->Class != object)
+	// The class is entered before its objects. A class being entered already is skipped here: the
+	// classes of Core are objects of the class Class, which derives from them.
+	if (object->Class != object && !Entering.count(object->Class))
 		GetObjectRef(object->Class);
 	auto known = ObjectRefs.find(object);
 	if (known != ObjectRefs.end())
@@ -281,7 +294,7 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 			entry.Super = 0;
 		}
 		entry.ObjectName = GetNameIndex(object->Name);
-		entry.ObjectFlags = static_cast<uint32_t>(object->Flags);
+		entry.ObjectFlags = SavedFlags(object);
 		entry.Outer = GetObjectRef(outer);
 		// Sizes and offsets are filled in when the data is written.
 		entry.SerialSize = 0;

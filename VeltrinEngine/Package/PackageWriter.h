@@ -64,6 +64,8 @@ public:
 private:
 	// The object's script property "Outer"; null for an object whose class declares none.
 	static UObject* GetOuter(UObject* object);
+	// The flags an export is written with.
+	uint32_t SavedFlags(UObject* object) const;
 	void WriteFile(UObject* object, std::shared_ptr<File> file);
 	void TakeOverTables();
 
