@@ -1,6 +1,8 @@
 #include "Probe.h"
 
 #include "Package/NativeClassList.h"
+#include "Package/PackageManager.h"
+#include "UObject/PropertyOffsets.h"
 #include "UObject/UActor.h"
 #include "UObject/UArrayProperty.h"
 #include "UObject/UBrush.h"
@@ -44,7 +46,9 @@
 #include "UObject/UVeltrinRenderDevice.h"
 #include "UObject/UWindow.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -497,9 +501,161 @@ namespace
 	}
 }
 
+namespace
+{
+	// The game options shared by the class list and offset commands; other words are left in rest.
+	GameLaunchInfo ParseGame(const std::vector<std::string>& args, std::vector<std::string>& rest, const char* usage)
+	{
+		GameLaunchInfo info;
+		bool hasGame = false, hasEngine = false, hasBuild = false;
+		for (size_t i = 0; i < args.size(); i++)
+		{
+			const std::string& arg = args[i];
+			bool option = arg == "--game" || arg == "--engine" || arg == "--build" || arg == "--sub" || arg == "--root";
+			if (!option)
+			{
+				rest.push_back(arg);
+				continue;
+			}
+			if (i + 1 >= args.size())
+				ProbeUsageError(usage);
+			const std::string& value = args[++i];
+			try
+			{
+				if (arg == "--game")
+					info.GameName = value, hasGame = true;
+				else if (arg == "--engine")
+					info.EngineVersion = std::stoi(value), hasEngine = true;
+				else if (arg == "--build")
+					info.BuildVersion = std::stoi(value), hasBuild = true;
+				else if (arg == "--sub")
+					info.SubVersion = std::stoi(value);
+				else
+					info.RootFolderText = value;
+			}
+			catch (const std::logic_error&)
+			{
+				ProbeUsageError(usage);
+			}
+		}
+		if (!hasGame || !hasEngine || !hasBuild)
+			ProbeUsageError(usage);
+		return info;
+	}
+
+	// Prints "Package.Class base Base" per registered class, sorted by class name, then the count.
+	int NativeClassesCommand(const std::vector<std::string>& args)
+	{
+		const char* usage = "usage: native-classes --game NAME --engine V --build V [--sub N] [--root DIR]";
+		std::vector<std::string> rest;
+		GameLaunchInfo info = ParseGame(args, rest, usage);
+		if (!rest.empty())
+			ProbeUsageError(usage);
+		NativeClasses registry;
+		RegisterGameNativeClasses(registry, info);
+
+		std::vector<std::string> lines;
+		for (const auto& [key, entry] : registry.GetEntries())
+		{
+			std::string base = entry.BaseClassName.IsNone() ? "none" : entry.BaseClassName.ToString();
+			lines.push_back(entry.PackageName.ToString() + "." + entry.ClassName.ToString() + " base " + base);
+		}
+		std::sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+			return a.substr(a.find('.') + 1) < b.substr(b.find('.') + 1);
+		});
+		for (const std::string& line : lines)
+			std::cout << line << "\n";
+		std::cout << "count " << registry.Count() << "\n";
+		return 0;
+	}
+
+	// A manager over the game folder's System packages with the records resolved for the game.
+	std::unique_ptr<PackageManager> StartGame(GameLaunchInfo info)
+	{
+		std::string root = info.RootFolderText;
+		info.RootFolderText.clear();
+		auto packages = std::make_unique<PackageManager>(info);
+		packages->ScanFolder((std::filesystem::path(root) / "System").string(), "*.u");
+		packages->LaunchInfo.RootFolderText = root;
+		InitPropertyOffsets(packages.get());
+		return packages;
+	}
+
+	std::string OffsetText(const PropertyDataOffset& offset)
+	{
+		if (offset.DataOffset == ~size_t(0))
+			return "unresolved";
+		std::string text = std::to_string(offset.DataOffset);
+		if (offset.BitfieldMask != 1)
+		{
+			char mask[16];
+			std::snprintf(mask, sizeof(mask), "%x", offset.BitfieldMask);
+			text += " mask 0x" + std::string(mask);
+		}
+		return text;
+	}
+
+	// Prints each field of one record with its resolved offset after resolving for the game.
+	int OffsetsCommand(const std::vector<std::string>& args)
+	{
+		const char* usage = "usage: offsets ROOT --game NAME --engine V --build V [--sub N] CLASS";
+		std::vector<std::string> rest;
+		GameLaunchInfo info = ParseGame(args, rest, usage);
+		if (rest.size() != 2)
+			ProbeUsageError(usage);
+		info.RootFolderText = rest[0];
+		const PropertyOffsetRecord* record = FindPropertyOffsetRecord(rest[1].c_str());
+		if (!record)
+			throw std::runtime_error("No property offset record " + rest[1]);
+		auto packages = StartGame(info);
+		std::cout << record->Package << "." << record->Class << " " << record->FieldCount << " fields\n";
+		for (uint32_t i = 0; i < record->FieldCount; i++)
+			std::cout << record->Fields[i].Name << " " << OffsetText(*record->Fields[i].Offset) << "\n";
+		return 0;
+	}
+
+	// The records and fields the game's resolution reaches; with --root also those it resolved there.
+	int OffsetsSummaryCommand(const std::vector<std::string>& args)
+	{
+		const char* usage = "usage: offsets-summary --game NAME --engine V --build V [--sub N] [--root DIR]";
+		std::vector<std::string> rest;
+		GameLaunchInfo info = ParseGame(args, rest, usage);
+		if (!rest.empty())
+			ProbeUsageError(usage);
+		size_t records = 0, fields = 0;
+		for (const PropertyOffsetRecord& record : GetPropertyOffsetRecords())
+		{
+			if (!PropertyRecordGroupHolds(record.Group, info))
+				continue;
+			records++;
+			for (uint32_t i = 0; i < record.FieldCount; i++)
+				fields += PropertyFieldGateHolds(record.Fields[i].Gate, info);
+		}
+		std::cout << "records " << records << "\nfields " << fields << "\n";
+		if (info.RootFolderText.empty())
+			return 0;
+
+		auto packages = StartGame(info);
+		size_t resolvedRecords = 0, resolvedFields = 0;
+		for (const PropertyOffsetRecord& record : GetPropertyOffsetRecords())
+		{
+			size_t resolved = 0;
+			for (uint32_t i = 0; i < record.FieldCount; i++)
+				resolved += record.Fields[i].Offset->DataOffset != ~size_t(0);
+			resolvedRecords += resolved != 0;
+			resolvedFields += resolved;
+		}
+		std::cout << "resolved records " << resolvedRecords << "\nresolved fields " << resolvedFields << "\n";
+		return 0;
+	}
+}
+
 ProbeCommands GetNativeProbeCommands()
 {
 	return {
 		{ "create", "PACKAGE.CLASS: one object of a native class from its factory, with its engine-side members", Create },
+		{ "native-classes", "--game NAME --engine V --build V [--sub N] [--root DIR]: the classes the game registers, and their count", NativeClassesCommand },
+		{ "offsets", "ROOT --game NAME --engine V --build V [--sub N] CLASS: each field of a property offset record as the game resolves it", OffsetsCommand },
+		{ "offsets-summary", "--game NAME --engine V --build V [--sub N] [--root DIR]: how many records and fields the game resolves", OffsetsSummaryCommand },
 	};
 }

@@ -1,5 +1,7 @@
 #include "Package/NativeClassList.h"
 
+#include "Launcher/GameLaunchInfo.h"
+
 #include "UObject/U227Projector.h"
 #include "UObject/UActor.h"
 #include "UObject/UAnimation.h"
@@ -76,6 +78,9 @@
 #include "UObject/UWindow.h"
 #include "UObject/UXParticleEmitter.h"
 #include "UObject/UZoneInfo.h"
+
+#include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -369,4 +374,36 @@ void RegisterNativeClassRows(NativeClasses& registry, ArrayView<const NativeClas
 {
 	for (const NativeClassRow& row : rows)
 		registry.Register(row.Package, row.Class, row.Base ? NameString(row.Base) : NameString(), row.Factory);
+}
+
+void RegisterGameNativeClasses(NativeClasses& registry, const GameLaunchInfo& info)
+{
+	bool unreal227 = IsUnreal227(info);
+	const std::pair<NativeClassStep, bool> steps[] = {
+		{ NativeClassStep::Core, true },
+		{ NativeClassStep::Unreal227Core, unreal227 },
+		{ NativeClassStep::OldEngine, info.EngineVersion < 400 },
+		{ NativeClassStep::Engine, true },
+		{ NativeClassStep::UPak, info.GameName == "Unreal" },
+		{ NativeClassStep::Unreal227, unreal227 },
+		{ NativeClassStep::DeusEx, info.GameName == "DeusEx" },
+		{ NativeClassStep::RMusicPlayer, false },
+	};
+	for (const auto& [step, enabled] : steps)
+	{
+		bool take = enabled;
+		// Tested when the step is reached, like every condition.
+		if (step == NativeClassStep::RMusicPlayer)
+			take = !info.RootFolderText.empty() && std::filesystem::exists(std::filesystem::path(info.RootFolderText) / "System" / "RMusicPlayer.u");
+		if (!take)
+			continue;
+		for (const NativeClassRow& row : GetNativeClassRows(step))
+		{
+			// Fonts were textures up to engine version 220.
+			const char* base = row.Base;
+			if (step == NativeClassStep::Engine && std::strcmp(row.Class, "Font") == 0 && info.EngineVersion <= 220)
+				base = "Texture";
+			registry.Register(row.Package, row.Class, base ? NameString(base) : NameString(), row.Factory);
+		}
+	}
 }

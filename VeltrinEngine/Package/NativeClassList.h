@@ -3,6 +3,8 @@
 #include "Package/NativeClasses.h"
 #include "Utils/Array.h"
 
+struct GameLaunchInfo;
+
 // One registration of the native class list: script package, script class, script base class
 // (null for none) and the factory of the engine class that stands for it.
 struct NativeClassRow
@@ -31,3 +33,8 @@ ArrayView<const NativeClassRow> GetNativeClassRows(NativeClassStep step);
 
 // Registers the rows in order.
 void RegisterNativeClassRows(NativeClasses& registry, ArrayView<const NativeClassRow> rows);
+
+// Registers the steps that the game of the launch information takes, in order. The System folder of its
+// root decides the music player step: an entry RMusicPlayer.u of any kind counts, and a failed status
+// query other than absence raises the filesystem error.
+void RegisterGameNativeClasses(NativeClasses& registry, const GameLaunchInfo& info);

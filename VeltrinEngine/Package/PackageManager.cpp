@@ -3,6 +3,7 @@
 #include "Package/NativeClassList.h"
 #include "Package/Package.h"
 #include "Package/PackageStream.h"
+#include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
@@ -14,32 +15,16 @@ PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(la
 {
 	RegisterNativeClasses();
 	CreateTransientPackage();
+	// Last: every package of the game can be found by name now.
+	if (!LaunchInfo.RootFolderText.empty())
+		InitPropertyOffsets(this);
 }
 
 PackageManager::~PackageManager() = default;
 
 void PackageManager::RegisterNativeClasses()
 {
-	// The steps of the class list, each for the games it names.
-	const GameLaunchInfo& info = LaunchInfo;
-	std::error_code ec;
-	bool hasMusicPlayer = !info.RootFolderText.empty() &&
-		std::filesystem::is_regular_file(std::filesystem::path(info.RootFolderText) / "System" / "RMusicPlayer.u", ec);
-	const std::pair<NativeClassStep, bool> steps[] = {
-		{ NativeClassStep::Core, true },
-		{ NativeClassStep::Unreal227Core, IsUnreal227(info) },
-		{ NativeClassStep::OldEngine, info.EngineVersion < 400 },
-		{ NativeClassStep::Engine, true },
-		{ NativeClassStep::UPak, info.GameName == "Unreal" },
-		{ NativeClassStep::Unreal227, IsUnreal227(info) },
-		{ NativeClassStep::DeusEx, info.GameName == "DeusEx" },
-		{ NativeClassStep::RMusicPlayer, hasMusicPlayer },
-	};
-	for (const auto& [step, enabled] : steps)
-	{
-		if (enabled)
-			RegisterNativeClassRows(NativeClasses, GetNativeClassRows(step));
-	}
+	RegisterGameNativeClasses(NativeClasses, LaunchInfo);
 }
 
 void PackageManager::CreateTransientPackage()

@@ -48,6 +48,8 @@ struct AnimFrameCache
 class UActor : public UObject
 {
 public:
+	VE_PROPERTY_ACCESSORS_UActor
+
 	using UObject::UObject;
 
 	std::vector<AIEventRecord> AIEvents;

@@ -5,5 +5,7 @@
 class UCanvas : public UObject
 {
 public:
+	VE_PROPERTY_ACCESSORS_UCanvas
+
 	using UObject::UObject;
 };

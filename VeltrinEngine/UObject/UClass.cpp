@@ -81,13 +81,20 @@ void UClass::AddBuiltInObjectProperties()
 	StructSize = size;
 }
 
-PropertyDataOffset UClass::GetPropertyDataOffset(NameString name) const
+UProperty* UClass::FindLayoutProperty(NameString name) const
 {
 	for (UProperty* prop : Properties)
 	{
 		if (prop->Name == name)
-			return { prop->DataOffset, prop->BitfieldMask };
+			return prop;
 	}
+	return nullptr;
+}
+
+PropertyDataOffset UClass::GetPropertyDataOffset(NameString name) const
+{
+	if (UProperty* prop = FindLayoutProperty(name))
+		return { prop->DataOffset, prop->BitfieldMask };
 	return {};
 }
 

@@ -33,6 +33,8 @@ public:
 
 	// The offset and bit of the first property of that name; an unresolved entry when there is none.
 	PropertyDataOffset GetPropertyDataOffset(NameString name) const;
+	// The first property of the layout (inherited ones first) with that name, or null.
+	UProperty* FindLayoutProperty(NameString name) const;
 
 	int32_t PreClassFlagsInt = 0; // old packages only; carried, not used
 	uint32_t ClassFlags = 0;

@@ -5,5 +5,7 @@
 class UConsole : public UObject
 {
 public:
+	VE_PROPERTY_ACCESSORS_UConsole
+
 	using UObject::UObject;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "UObject/PropertyAccessors.h"
 #include "UObject/PropertyData.h"
 #include "Utils/Array.h"
+#include "Utils/BitfieldBool.h"
 #include "Utils/GC.h"
 #include "Utils/NameString.h"
 #include "Utils/Rotator.h"
@@ -135,6 +137,23 @@ public:
 	NameString GetFullClassName() const;
 	// Whether the class or one of its base structs has that name.
 	bool IsA(NameString className) const;
+
+	// The value of a script property at a resolved offset (element 0 of an array): raises "Property
+	// offset out of bounds!" unless the whole value lies inside the property data, so an unresolved
+	// offset never reaches memory.
+	template<typename T>
+	T& Value(const PropertyDataOffset& offset)
+	{
+		size_t size = PropertyData.Size;
+		if (offset.DataOffset >= size || sizeof(T) > size - offset.DataOffset)
+			ThrowPropertyOffsetOutOfBounds();
+		return *reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + offset.DataOffset);
+	}
+
+	// The bool at a resolved offset: its bit of the 32-bit word there, with the same check.
+	BitfieldBool BoolValue(const PropertyDataOffset& offset) { return BitfieldBool(&Value<uint32_t>(offset), offset.BitfieldMask); }
+
+	VE_PROPERTY_ACCESSORS_UObject
 
 	template<typename T>
 	static T* TryCast(UObject* object)

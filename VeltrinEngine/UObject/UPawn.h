@@ -5,6 +5,8 @@
 class UPawn : public UActor
 {
 public:
+	VE_PROPERTY_ACCESSORS_UPawn
+
 	using UActor::UActor;
 
 	// Set while the path-finding natives hand a found path to script; a path request made meanwhile finds none.
@@ -26,6 +28,8 @@ public:
 class UPlayerPawn : public UPawn
 {
 public:
+	VE_PROPERTY_ACCESSORS_UPlayerPawn
+
 	using UPawn::UPawn;
 };
 

@@ -7,6 +7,8 @@
 class UPlayer : public UObject
 {
 public:
+	VE_PROPERTY_ACCESSORS_UPlayer
+
 	using UObject::UObject;
 };
 

@@ -8,6 +8,8 @@
 class UBitmap : public UObject
 {
 public:
+	VE_PROPERTY_ACCESSORS_UBitmap
+
 	using UObject::UObject;
 };
 
@@ -24,6 +26,8 @@ struct TextureMip
 class UTexture : public UBitmap
 {
 public:
+	VE_PROPERTY_ACCESSORS_UTexture
+
 	using UBitmap::UBitmap;
 
 	// The format of Mips: the script property Format, or CompFormat when the compressed mips are used.

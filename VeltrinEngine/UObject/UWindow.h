@@ -23,6 +23,8 @@ struct WindowTimer
 class UWindow : public UExtensionObject
 {
 public:
+	VE_PROPERTY_ACCESSORS_UWindow
+
 	using UExtensionObject::UExtensionObject;
 
 	// The window has not been through a layout pass yet; the first pass clears it and raises WindowReady.

@@ -5,6 +5,8 @@
 class UZoneInfo : public UInfo
 {
 public:
+	VE_PROPERTY_ACCESSORS_UZoneInfo
+
 	using UInfo::UInfo;
 };
 

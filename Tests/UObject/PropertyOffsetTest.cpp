@@ -1,0 +1,435 @@
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/ProbeRun.h"
+#include "Support/ScriptPackageBuilder.h"
+#include "Support/TestFiles.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UActor.h"
+#include "UObject/UClass.h"
+#include "UObject/UPawn.h"
+#include "UObject/UWindow.h"
+#include "Utils/Logger.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+namespace
+{
+	using Property = ScriptPackageBuilder::Property;
+
+	constexpr size_t Unresolved = ~size_t(0);
+
+	// A game folder with the packages every game needs and, on request, those of Unreal, Unreal 227 and
+	// Deus Ex, each holding a few of the classes whose records the engine resolves.
+	class Installation
+	{
+	public:
+		Installation()
+		{
+			std::filesystem::create_directories(Folder.Root / "System");
+			BuildMiniCore().Save(System("Core"));
+
+			ScriptPackageBuilder engine;
+			int32_t object = engine.ClassImport("Core", "Object");
+			int32_t vector = engine.GroupImport("Core", "Object", "Struct", "Vector");
+			int32_t actor = engine.AddClass("Actor", object, {
+				{ "BoolProperty", "bHidden" },
+				{ "BoolProperty", "bDeleteMe" },
+				{ "StructProperty", "Location", 1, 0, { vector } },
+				{ "ByteProperty", "Physics", 1, 0, { 0 } },
+				{ "IntProperty", "Mass" }, // the engine reads a float
+				{ "ObjectProperty", "Owner", 1, 0, { 0 } },
+				{ "NameProperty", "BindName" },
+				{ "BoolProperty", "bNetNotify" },
+			});
+			engine.AddClass("Pawn", actor, {
+				{ "IntProperty", "Health" },
+				{ "IntProperty", "HealthHead" },
+				{ "ObjectProperty", "BleedingActor", 1, 0, { 0 } },
+			});
+			Save(engine, "Engine");
+			Save(ScriptPackageBuilder(), "Fire");
+			Save(ScriptPackageBuilder(), "IpDrv");
+		}
+
+		void AddUPak()
+		{
+			ScriptPackageBuilder upak;
+			upak.AddClass("PathNodeIterator", upak.ClassImport("Engine", "Actor"), { { "IntProperty", "NodeIndex" } });
+			Save(upak, "UPak");
+		}
+
+		void AddEmitter()
+		{
+			ScriptPackageBuilder emitter;
+			emitter.AddClass("XEmitter", emitter.ClassImport("Engine", "Actor"), { { "IntProperty", "MaxParticles" } });
+			Save(emitter, "Emitter");
+		}
+
+		void AddDeusEx()
+		{
+			ScriptPackageBuilder extension;
+			extension.AddClass("Window", extension.ClassImport("Core", "Object"), {
+				{ "FloatProperty", "Width" },
+				{ "ObjectProperty", "firstChild", 1, 0, { 0 } },
+			});
+			Save(extension, "Extension");
+			Save(ScriptPackageBuilder(), "ConSys");
+			Save(ScriptPackageBuilder(), "DeusEx");
+			Save(ScriptPackageBuilder(), "DeusExText");
+		}
+
+		void AddAll()
+		{
+			AddUPak();
+			AddEmitter();
+			AddDeusEx();
+		}
+
+		// A manager for the game that scanned the folder, with the records resolved for it.
+		std::unique_ptr<PackageManager> Start(const char* game, int32_t build, int32_t subVersion = 0)
+		{
+			auto packages = std::make_unique<PackageManager>(GameLaunchInfo());
+			packages->ScanFolder((Folder.Root / "System").string(), "*.u");
+			packages->LaunchInfo.GameName = game;
+			packages->LaunchInfo.EngineVersion = build;
+			packages->LaunchInfo.BuildVersion = build;
+			packages->LaunchInfo.SubVersion = subVersion;
+			packages->LaunchInfo.RootFolderText = Folder.Root.string();
+			InitPropertyOffsets(packages.get());
+			return packages;
+		}
+
+		std::string System(const std::string& package) const { return (Folder.Root / "System" / (package + ".u")).string(); }
+		void Save(const ScriptPackageBuilder& builder, const std::string& package) const { builder.Save(System(package)); }
+
+		TempFolder Folder;
+	};
+
+	bool IsResolved(const PropertyDataOffset& offset)
+	{
+		return offset.DataOffset != Unresolved;
+	}
+
+	void ExpectUnresolved(const PropertyDataOffset& offset)
+	{
+		EXPECT_EQ(offset.DataOffset, Unresolved);
+		EXPECT_EQ(offset.BitfieldMask, 1u);
+	}
+
+	size_t CountLogged(const std::string& text)
+	{
+		size_t count = 0;
+		for (const LogMessageLine& line : Logger::Get().Lines)
+			count += line.Text == text;
+		return count;
+	}
+
+	UObject* NewObjectOf(PackageManager& packages, const char* package, const char* className)
+	{
+		UClass* cls = packages.FindClass(NameString(std::string(package) + "." + className));
+		EXPECT_NE(cls, nullptr);
+		return packages.GetPackage(NameString("Transient"))->NewObject(NameString(std::string(className) + "0"), cls, ObjectFlags::NoFlags, true);
+	}
+
+	class PropertyOffsetTest : public ::testing::Test
+	{
+	protected:
+		void SetUp() override { ResetPropertyOffsets(); }
+		void TearDown() override { ResetPropertyOffsets(); }
+	};
+}
+
+TEST_F(PropertyOffsetTest, TablesHoldEveryRecordAndFieldInResolutionOrder)
+{
+	ArrayView<const PropertyOffsetRecord> records = GetPropertyOffsetRecords();
+	ASSERT_EQ(records.size(), 182u);
+	size_t fields = 0;
+	size_t byGroup[4] = {};
+	for (const PropertyOffsetRecord& record : records)
+	{
+		fields += record.FieldCount;
+		byGroup[size_t(record.Group)]++;
+	}
+	EXPECT_EQ(fields, 3228u);
+	EXPECT_EQ(byGroup[size_t(PropertyRecordGroup::EveryGame)], 79u);
+	EXPECT_EQ(byGroup[size_t(PropertyRecordGroup::Unreal)], 2u);
+	EXPECT_EQ(byGroup[size_t(PropertyRecordGroup::Unreal227)], 20u);
+	EXPECT_EQ(byGroup[size_t(PropertyRecordGroup::DeusEx)], 81u);
+	EXPECT_STREQ(records[0].Class, "Object");
+	EXPECT_STREQ(records[78].Class, "RMusic_Player");
+	EXPECT_TRUE(records[78].NeedsMusicPlayerFile);
+	EXPECT_STREQ(records[181].Class, "TabGroupWindow");
+	EXPECT_EQ(FindPropertyOffsetRecord("ExtensionObject")->FieldCount, 0u);
+	EXPECT_EQ(sizeof(PropOffsets_Actor), 243 * sizeof(PropertyDataOffset));
+}
+
+TEST_F(PropertyOffsetTest, AccessorsCheckTheWholeValueAgainstThePropertyData)
+{
+	Installation game;
+	auto packages = game.Start("UnrealTournament", 436);
+	UActor* actor = UObject::Cast<UActor>(NewObjectOf(*packages, "Engine", "Actor"));
+	ASSERT_NE(actor, nullptr);
+	const size_t size = actor->PropertyData.Size;
+	ASSERT_EQ(size % 4, 0u);
+
+	struct Case
+	{
+		size_t Offset;
+		bool IntFits;
+		bool VectorFits;
+	};
+	const Case cases[] = {
+		{ 0, true, true },
+		{ size - 12, true, true },
+		{ size - 8, true, false },
+		{ size - 4, true, false },
+		{ size - 3, false, false }, // the offset is inside, the value is not
+		{ size - 1, false, false },
+		{ size, false, false },
+		{ Unresolved, false, false },
+		{ Unresolved - 2, false, false }, // offset + size would wrap
+		{ std::numeric_limits<size_t>::max() / 2, false, false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Offset);
+		PropertyDataOffset offset{ c.Offset, 1 };
+		if (c.IntFits)
+			EXPECT_NO_THROW(actor->Value<int>(offset));
+		else
+			EXPECT_THROW(actor->Value<int>(offset), std::exception);
+		if (c.VectorFits)
+			EXPECT_NO_THROW(actor->Value<vec3>(offset));
+		else
+			EXPECT_THROW(actor->Value<vec3>(offset), std::exception);
+		EXPECT_EQ(c.IntFits, [&] { try { actor->BoolValue(offset); return true; } catch (const std::exception&) { return false; } }());
+	}
+	try
+	{
+		actor->Value<int>(PropertyDataOffset());
+		FAIL();
+	}
+	catch (const std::exception& e)
+	{
+		EXPECT_EQ(std::string(e.what()).rfind("Property offset out of bounds!", 0), 0u);
+	}
+}
+
+TEST_F(PropertyOffsetTest, AccessorsReadAndWriteResolvedPropertiesOfSubclassObjects)
+{
+	Installation game;
+	ScriptPackageBuilder mod;
+	mod.AddClass("MyPawn", mod.ClassImport("Engine", "Pawn"), { { "IntProperty", "Extra" } });
+	game.Save(mod, "MyMod");
+	auto packages = game.Start("UnrealTournament", 436);
+
+	UPawn* pawn = UObject::Cast<UPawn>(NewObjectOf(*packages, "MyMod", "MyPawn"));
+	ASSERT_NE(pawn, nullptr);
+	pawn->Health() = 75;
+	pawn->Location() = vec3(1.0f, 2.0f, 3.0f);
+	EXPECT_EQ(pawn->GetInt(NameString("Health")), 75);
+	EXPECT_EQ(pawn->GetVector(NameString("Location")).z, 3.0f);
+	pawn->Physics() = 4;
+	EXPECT_EQ(pawn->GetByte(NameString("Physics")), 4);
+
+	// Two bools of one word: each assignment touches only its own bit.
+	EXPECT_EQ(PropOffsets_Actor.bHidden.DataOffset, PropOffsets_Actor.bDeleteMe.DataOffset);
+	EXPECT_EQ(PropOffsets_Actor.bHidden.BitfieldMask, 1u);
+	EXPECT_EQ(PropOffsets_Actor.bDeleteMe.BitfieldMask, 2u);
+	pawn->bDeleteMe() = true;
+	EXPECT_FALSE(pawn->bHidden());
+	EXPECT_TRUE(pawn->bDeleteMe());
+	pawn->bHidden() = pawn->bDeleteMe(); // copies the value, not the reference
+	pawn->bDeleteMe() = false;
+	EXPECT_TRUE(pawn->GetBool(NameString("bHidden")));
+	EXPECT_FALSE(pawn->GetBool(NameString("bDeleteMe")));
+
+	// A property this game lacks fails on use, and the object's other properties still work.
+	EXPECT_THROW(pawn->DrawScale(), std::exception);
+	EXPECT_THROW(pawn->bCanFly(), std::exception);
+	EXPECT_EQ(pawn->Health(), 75);
+}
+
+TEST_F(PropertyOffsetTest, GameTestsChooseTheRecordsAndFieldsThatAreLookedUp)
+{
+	struct Case
+	{
+		const char* Game;
+		int32_t Build;
+		int32_t Sub;
+		bool DeusEx;
+		bool Unreal227;
+		bool Sub11;
+		bool UPak;
+	};
+	const Case cases[] = {
+		{ "UnrealTournament", 436, 0, false, false, false, false },
+		{ "Unreal", 226, 0, false, false, false, true },
+		{ "Unreal", 227, 9, false, true, false, true },
+		{ "Unreal", 227, 11, false, true, true, true },
+		{ "unreal", 227, 11, false, false, false, false },
+		{ "DeusEx", 1112, 0, true, false, false, false },
+		{ "Deusex", 1112, 0, false, false, false, false },
+	};
+	Installation game;
+	game.AddAll();
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.Game) + " " + std::to_string(c.Build) + "." + std::to_string(c.Sub));
+		auto packages = game.Start(c.Game, c.Build, c.Sub);
+		EXPECT_TRUE(IsResolved(PropOffsets_Actor.Location));
+		EXPECT_TRUE(IsResolved(PropOffsets_Pawn.Health));
+		EXPECT_EQ(IsResolved(PropOffsets_Actor.BindName), c.DeusEx);
+		EXPECT_EQ(IsResolved(PropOffsets_Pawn.HealthHead), c.DeusEx);
+		EXPECT_EQ(IsResolved(PropOffsets_Actor.bNetNotify), c.Unreal227);
+		EXPECT_EQ(IsResolved(PropOffsets_Pawn.BleedingActor), c.Unreal227);
+		EXPECT_EQ(IsResolved(PropOffsets_XEmitter.MaxParticles), c.Unreal227);
+		EXPECT_EQ(IsResolved(PropOffsets_PathNodeIterator.NodeIndex), c.UPak);
+		EXPECT_EQ(IsResolved(PropOffsets_Window.firstChild), c.DeusEx);
+		EXPECT_EQ(IsResolved(PropOffsets_Window.Width), c.DeusEx);
+		// Object: ObjectInternal for every game but 227 sub-version 11 (none is declared by ObjectIndex here).
+		EXPECT_EQ(IsResolved(PropOffsets_Object.ObjectInternal), !c.Sub11);
+		EXPECT_TRUE(IsResolved(PropOffsets_Object.Outer));
+		// Classes the packages lack, and the music player without its file, stay unresolved (not 0xFF).
+		ExpectUnresolved(PropOffsets_Inventory.Charge);
+		ExpectUnresolved(PropOffsets_ExtString.Text);
+		ExpectUnresolved(PropOffsets_RMusic_Player.RMusic_Volume);
+		ExpectUnresolved(PropOffsets_PawnPathNodeIterator.Pawn);
+	}
+}
+
+TEST_F(PropertyOffsetTest, LaterGameLeavesNoStaleRecordOfAnEarlierOne)
+{
+	Installation game;
+	game.AddAll();
+	game.Start("Unreal", 227, 11);
+	ASSERT_TRUE(IsResolved(PropOffsets_XEmitter.MaxParticles));
+	ASSERT_TRUE(IsResolved(PropOffsets_Actor.bNetNotify));
+
+	game.Start("DeusEx", 1112);
+	ExpectUnresolved(PropOffsets_XEmitter.MaxParticles);
+	ExpectUnresolved(PropOffsets_Actor.bNetNotify);
+	ExpectUnresolved(PropOffsets_PathNodeIterator.NodeIndex);
+	EXPECT_TRUE(IsResolved(PropOffsets_Object.ObjectInternal));
+	ASSERT_TRUE(IsResolved(PropOffsets_Window.firstChild));
+
+	game.Start("UnrealTournament", 436);
+	ExpectUnresolved(PropOffsets_Window.firstChild);
+	ExpectUnresolved(PropOffsets_Actor.BindName);
+}
+
+TEST_F(PropertyOffsetTest, UnrealWithoutUPakStartsAndSaysSoOnce)
+{
+	const std::string message = "Package UPak not found: the property offsets of its classes stay unresolved";
+	size_t before = CountLogged(message);
+	Installation game;
+	EXPECT_NO_THROW(game.Start("Unreal", 226));
+	EXPECT_NO_THROW(game.Start("Unreal", 226));
+	EXPECT_EQ(CountLogged(message), before == 0 ? 1u : before);
+	ExpectUnresolved(PropOffsets_PathNodeIterator.NodeIndex);
+	EXPECT_TRUE(IsResolved(PropOffsets_Pawn.Health));
+}
+
+TEST_F(PropertyOffsetTest, PackagesAGameNeedsAreRequired)
+{
+	struct Case
+	{
+		const char* Missing;
+		const char* Game;
+		int32_t Build;
+	};
+	const Case cases[] = {
+		{ "IpDrv", "UnrealTournament", 436 },
+		{ "Fire", "UnrealTournament", 436 },
+		{ "Emitter", "Unreal", 227 },
+		{ "ConSys", "DeusEx", 1112 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Missing);
+		Installation game;
+		game.AddAll();
+		std::filesystem::remove(game.System(c.Missing));
+		try
+		{
+			game.Start(c.Game, c.Build);
+			ADD_FAILURE() << "started without " << c.Missing;
+		}
+		catch (const std::exception& e)
+		{
+			EXPECT_EQ(std::string(e.what()).rfind(std::string("Could not find package ") + c.Missing, 0), 0u) << e.what();
+		}
+	}
+}
+
+TEST_F(PropertyOffsetTest, MusicPlayerRecordNeedsTheFileInSystem)
+{
+	Installation game;
+	ScriptPackageBuilder music;
+	music.AddClass("RMusic_Player", music.ClassImport("Engine", "Actor"), { { "FloatProperty", "RMusic_Volume" } });
+	music.Save(game.Folder.Path("RMusicPlayer.u")); // not in System: does not count
+	game.Start("UnrealTournament", 436);
+	ExpectUnresolved(PropOffsets_RMusic_Player.RMusic_Volume);
+
+	game.Save(music, "RMusicPlayer");
+	game.Start("UnrealTournament", 436);
+	EXPECT_TRUE(IsResolved(PropOffsets_RMusic_Player.RMusic_Volume));
+	ExpectUnresolved(PropOffsets_RMusic_Player.bIsOn);
+}
+
+TEST_F(PropertyOffsetTest, KindTheEngineDoesNotExpectIsLoggedOnce)
+{
+	const std::string message = "Property Engine.Actor.Mass is not of the kind float that the engine reads";
+	size_t before = CountLogged(message);
+	Installation game;
+	game.Start("UnrealTournament", 436);
+	game.Start("UnrealTournament", 436);
+	EXPECT_EQ(CountLogged(message), before == 0 ? 1u : before);
+	EXPECT_TRUE(IsResolved(PropOffsets_Actor.Mass));
+	EXPECT_EQ(CountLogged("Property Engine.Actor.Location is not of the kind Vector that the engine reads"), 0u);
+	EXPECT_EQ(CountLogged("Property Engine.Actor.Physics is not of the kind byte that the engine reads"), 0u);
+}
+
+TEST_F(PropertyOffsetTest, ProbePrintsClassListsRecordsAndTheirCounts)
+{
+	struct Case
+	{
+		std::vector<std::string> Game;
+		std::string Classes;
+		std::string Summary;
+	};
+	const Case cases[] = {
+		{ { "--game", "UnrealTournament", "--engine", "436", "--build", "436" }, "count 128\n", "records 79\nfields 1518\n" },
+		{ { "--game", "Unreal", "--engine", "226", "--build", "226" }, "count 133\n", "records 81\nfields 1524\n" },
+		{ { "--game", "Unreal", "--engine", "227", "--build", "227", "--sub", "11" }, "count 160\n", "records 101\nfields 1894\n" },
+		{ { "--game", "DeusEx", "--engine", "500", "--build", "1112" }, "count 203\n", "records 160\nfields 2851\n" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Game[1]);
+		std::vector<std::string> args = { "native-classes" };
+		args.insert(args.end(), c.Game.begin(), c.Game.end());
+		ProbeResult classes = RunProbe(VE_PROBE_PATH, args);
+		ASSERT_EQ(classes.ExitCode, 0) << classes.Err;
+		EXPECT_NE(classes.Out.find("Core.Object base none\n"), std::string::npos);
+		EXPECT_EQ(classes.Out.substr(classes.Out.rfind("count ")), c.Classes);
+		args[0] = "offsets-summary";
+		EXPECT_EQ(RunProbe(VE_PROBE_PATH, args).Out, c.Summary);
+	}
+
+	Installation game;
+	ProbeResult offsets = RunProbe(VE_PROBE_PATH, { "offsets", game.Folder.Root.string(), "--game", "UnrealTournament", "--engine", "436", "--build", "436", "Actor" });
+	ASSERT_EQ(offsets.ExitCode, 0) << offsets.Err;
+	EXPECT_EQ(offsets.Out.rfind("Engine.Actor 243 fields\n", 0), 0u);
+	// The second bool of its word carries its mask; the first has the word's offset alone.
+	size_t hidden = offsets.Out.find("\nbHidden ");
+	ASSERT_NE(hidden, std::string::npos);
+	std::string word = offsets.Out.substr(hidden + 9, offsets.Out.find('\n', hidden + 1) - hidden - 9);
+	EXPECT_NE(offsets.Out.find("\nbDeleteMe " + word + " mask 0x2\n"), std::string::npos) << offsets.Out;
+	EXPECT_NE(offsets.Out.find("\nBindName unresolved\n"), std::string::npos);
+	ProbeResult unknown = RunProbe(VE_PROBE_PATH, { "offsets", game.Folder.Root.string(), "--game", "Unreal", "--engine", "1", "--build", "1", "Nothing" });
+	EXPECT_EQ(unknown.ExitCode, 1);
+}

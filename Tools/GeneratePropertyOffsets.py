@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""Generates the property offset records and their accessors.
+
+Development tool only: reads the record list (a JSON array of records in resolution order, each with its
+package, class, group, record gate and fields with their game conditions) and writes
+  VeltrinEngine/UObject/PropertyOffsets.h    the record types, their instances and the descriptor tables
+  VeltrinEngine/UObject/PropertyOffsets.cpp  the instances and the field and record tables
+  VeltrinEngine/UObject/PropertyAccessors.h  the accessor macros of the engine classes
+The output is committed; the build never runs this script.
+
+usage: Tools/GeneratePropertyOffsets.py RECORDS.json [REPO_ROOT]
+"""
+
+import json
+import os
+import sys
+
+# The accessor types of the fields that engine code reads, per script class. A bool field of these
+# classes whose name is b followed by a capital letter gets a BitfieldBool accessor on its own.
+ACCESSOR_TYPES = {
+    "Object": "Outer:UObject* ObjectInternal:int ObjectIndex:int ObjectArchetype:UObject*",
+    "Actor": """
+        Location:vec3 Rotation:Rotator Velocity:vec3 Acceleration:vec3 OldLocation:vec3 ColLocation:vec3 PrePivot:vec3
+        DesiredRotation:Rotator RotationRate:Rotator
+        Owner:UActor* Base:UActor* Instigator:UPawn* Level:ULevelInfo* XLevel:ULevel* Target:UActor* Inventory:UInventory*
+        Brush:UModel* Mesh:UMesh* Texture:UTexture* Skin:UTexture* Sprite:UTexture* AmbientSound:USound* HitActor:UActor*
+        LatentActor:UActor* PendingTouch:UActor* Touching:UActor* MultiSkins:UTexture*
+        Physics:uint8_t Role:uint8_t RemoteRole:uint8_t DrawType:uint8_t Style:uint8_t LightType:uint8_t LightEffect:uint8_t
+        LightBrightness:uint8_t LightHue:uint8_t LightSaturation:uint8_t LightRadius:uint8_t LightPeriod:uint8_t
+        LightPhase:uint8_t LightCone:uint8_t VolumeBrightness:uint8_t VolumeRadius:uint8_t VolumeFog:uint8_t
+        AmbientGlow:uint8_t Fatness:uint8_t SoundRadius:uint8_t SoundVolume:uint8_t SoundPitch:uint8_t
+        StandingCount:uint8_t MiscNumber:uint8_t LatentByte:uint8_t DodgeDir:uint8_t
+        DrawScale:float ScaleGlow:float CollisionRadius:float CollisionHeight:float Mass:float Buoyancy:float
+        LifeSpan:float AnimFrame:float AnimRate:float AnimLast:float AnimMinRate:float OldAnimRate:float TweenRate:float
+        TimerRate:float TimerCounter:float LatentFloat:float PhysRate:float PhysAlpha:float NetPriority:float
+        LODBias:float TransientSoundVolume:float TransientSoundRadius:float VisibilityRadius:float
+        VisibilityHeight:float SpriteProjForward:float LastRenderTime:float DistanceFromPlayer:float
+        OddsOfAppearing:float NetUpdateFrequency:float
+        AnimSequence:NameString Tag:NameString Event:NameString InitialState:NameString AttachTag:NameString
+        LatentInt:int
+        BlendAnimSequence:NameString BlendAnimFrame:float BlendAnimRate:float BlendTweenRate:float
+        BindName:std::string BarkBindName:std::string FamiliarName:std::string UnfamiliarName:std::string
+    """,
+    "Pawn": """
+        Health:int Enemy:UPawn* Weapon:UWeapon* PendingWeapon:UWeapon* SelectedItem:UInventory* nextPawn:UPawn*
+        MoveTarget:UActor* FaceTarget:UActor* Focus:vec3 Destination:vec3 Floor:vec3 ViewRotation:Rotator
+        EyeHeight:float BaseEyeHeight:float GroundSpeed:float WaterSpeed:float AirSpeed:float AccelRate:float
+        JumpZ:float AirControl:float MaxStepHeight:float DesiredSpeed:float MaxDesiredSpeed:float MoveTimer:float
+        FovAngle:float SightRadius:float PeripheralVision:float HearingThreshold:float UnderWaterTime:float
+        PlayerReplicationInfo:UPlayerReplicationInfo* MenuName:std::string NameArticle:std::string
+        NextState:NameString NextLabel:NameString AlarmTag:NameString
+    """,
+    "PlayerPawn": """
+        Player:UPlayer* ViewTarget:UActor* myHUD:UHUD* Song:UMusic* SongSection:uint8_t CdTrack:uint8_t Transition:uint8_t
+        DesiredFOV:float DefaultFOV:float FlashScale:vec3 FlashFog:vec3 DesiredFlashScale:float DesiredFlashFog:vec3
+        ConstantGlowScale:float ConstantGlowFog:vec3 InstantFlash:float InstantFog:vec3
+        aBaseX:float aBaseY:float aBaseZ:float aForward:float aLookUp:float aMouseX:float aMouseY:float aStrafe:float
+        aTurn:float aUp:float Password:std::string GameReplicationInfo:UGameReplicationInfo* Handedness:float
+        MouseSensitivity:float ShowFlags:int RendMap:int Misc1:int Misc2:int
+    """,
+    "LevelInfo": """
+        TimeDilation:float TimeSeconds:float Year:int Month:int Day:int DayOfWeek:int Hour:int Minute:int Second:int
+        Millisecond:int Title:std::string Author:std::string Game:UGameInfo* NetMode:uint8_t PawnList:UPawn*
+        NavigationPointList:UNavigationPoint* Song:UMusic* SongSection:uint8_t CdTrack:uint8_t NextURL:std::string
+        Pauser:std::string DefaultTexture:UTexture* LevelAction:uint8_t Brightness:float Summary:ULevelSummary*
+        DefaultGameType:UClass* EngineSubVersion:int
+    """,
+    "ZoneInfo": """
+        ZoneGravity:vec3 ZoneVelocity:vec3 ZoneGroundFriction:float ZoneFluidFriction:float ZoneTerminalVelocity:float
+        ZonePlayerEvent:NameString ZoneName:std::string ZoneTag:NameString DamagePerSec:int DamageType:NameString
+        DamageString:std::string AmbientBrightness:uint8_t AmbientHue:uint8_t AmbientSaturation:uint8_t FogColor:Color
+        FogDistance:float SkyZone:USkyZoneInfo* EnvironmentMap:UTexture* TexUPanSpeed:float TexVPanSpeed:float
+        ViewFlash:vec3 ViewFog:vec3 ZoneTimeDilation:float
+    """,
+    "Bitmap": "USize:int VSize:int UBits:uint8_t VBits:uint8_t UClamp:int VClamp:int Palette:UPalette* MaxColor:Color MipZero:Color",
+    "Texture": """
+        DrawScale:float AnimNext:UTexture* AnimCurrent:UTexture* DetailTexture:UTexture* MacroTexture:UTexture*
+        BumpMap:UTexture* MaxFrameRate:float MinFrameRate:float Accumulator:float PrimeCount:uint8_t PrimeCurrent:uint8_t
+        Diffuse:float Specular:float Alpha:float Friction:float MipMult:float LODSet:uint8_t FootstepSound:USound*
+        HitSound:USound*
+    """,
+    "Canvas": """
+        Font:UFont* SpaceX:float SpaceY:float OrgX:float OrgY:float ClipX:float ClipY:float CurX:float CurY:float Z:float
+        CurYL:float Style:uint8_t DrawColor:Color SizeX:int SizeY:int SmallFont:UFont* MedFont:UFont* BigFont:UFont*
+        LargeFont:UFont* Viewport:UViewport*
+    """,
+    "Console": "Viewport:UViewport* FrameX:float FrameY:float TypedStr:std::string ConsolePos:float ConsoleDest:float TopLine:int numLines:int",
+    "Player": """
+        Actor:UPlayerPawn* Console:UConsole* WindowsMouseX:float WindowsMouseY:float SelectedCursor:uint8_t
+        CurrentNetSpeed:int ConfiguredInternetSpeed:int ConfiguredLanSpeed:int
+    """,
+    "Window": """
+        X:float Y:float Width:float Height:float firstChild:UWindow* lastChild:UWindow* nextSibling:UWindow*
+        prevSibling:UWindow* winParent:UWindow* TextColor:Color tileColor:Color
+    """,
+}
+
+# Engine classes of the records that get accessors, and the engine members whose names they must not take.
+ENGINE_CLASSES = {
+    "Object": "UObject", "Actor": "UActor", "Pawn": "UPawn", "PlayerPawn": "UPlayerPawn", "LevelInfo": "ULevelInfo",
+    "ZoneInfo": "UZoneInfo", "Bitmap": "UBitmap", "Texture": "UTexture", "Canvas": "UCanvas", "Console": "UConsole",
+    "Player": "UPlayer", "Window": "UWindow",
+}
+# Field names that engine classes already use for engine-side members (or that their subclasses use).
+RESERVED = {"Class", "Name", "ObjectFlags", "Format", "Mips"}
+
+KINDS = {
+    "int": "Int", "uint8_t": "Byte", "float": "Float", "NameString": "Name", "std::string": "String",
+    "vec3": "Vector", "Rotator": "Rotator", "Color": "Color",
+}
+
+GATES = {
+    None: "Always",
+    "game == DeusEx": "DeusEx",
+    "IsUnreal227": "Unreal227",
+    "IsUnreal227 and SubVersion == 11": "Unreal227Sub11",
+    "NOT (IsUnreal227 and SubVersion == 11)": "NotUnreal227Sub11",
+}
+
+GROUPS = {
+    "every game": "EveryGame",
+    "game == Unreal": "Unreal",
+    "IsUnreal227": "Unreal227",
+    "game == DeusEx": "DeusEx",
+}
+
+
+def parse_types(text):
+    types = {}
+    for item in text.split():
+        name, cpp = item.split(":", 1)
+        types[name] = cpp
+    return types
+
+
+def accessor_fields(record):
+    cls = record["class"]
+    if cls not in ACCESSOR_TYPES:
+        return []
+    types = parse_types(ACCESSOR_TYPES[cls])
+    names = {f["name"] for f in record["fields"]}
+    for name in types:
+        if name not in names:
+            sys.exit(f"accessor {cls}.{name} names no field of the record")
+    result = []
+    for field in record["fields"]:
+        name = field["name"]
+        if name in RESERVED:
+            continue
+        if name in types:
+            result.append((name, types[name]))
+        elif len(name) > 1 and name[0] == "b" and name[1].isupper():
+            result.append((name, "bool"))
+    return result
+
+
+def kind_of(cpp):
+    if cpp == "bool":
+        return "Bool"
+    if cpp.endswith("*"):
+        return "Object"
+    return KINDS[cpp]
+
+
+def write(path, text):
+    with open(path, "w", newline="\n") as out:
+        out.write(text)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    records = json.load(open(sys.argv[1]))
+    root = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "..")
+    out_dir = os.path.join(root, "VeltrinEngine", "UObject")
+
+    field_total = sum(len(r["fields"]) for r in records)
+    banner = "// Generated by Tools/GeneratePropertyOffsets.py; edit the generator, not this file.\n"
+
+    # The header: record types and instances.
+    h = [banner, "#pragma once\n\n#include \"UObject/PropertyData.h\"\n#include \"Utils/Array.h\"\n\n#include <cstdint>\n\n",
+         "class PackageManager;\nstruct GameLaunchInfo;\n\n"]
+    h.append("""// Which runs look a field up: every run, or only the named game (the others keep the field as it is).
+enum class PropertyFieldGate : uint8_t
+{
+	Always,
+	DeusEx,
+	Unreal227,
+	Unreal227Sub11,
+	NotUnreal227Sub11,
+};
+
+// The script kind that a field's accessor reads; Unchecked for a field without an accessor.
+enum class PropertyFieldKind : uint8_t
+{
+	Unchecked,
+	Byte,
+	Int,
+	Bool,
+	Float,
+	Object,
+	Name,
+	String,
+	Vector,
+	Rotator,
+	Color,
+};
+
+// Which games resolve a record: every game, or only the games whose packages carry its class.
+enum class PropertyRecordGroup : uint8_t
+{
+	EveryGame,
+	Unreal,    // the package UPak
+	Unreal227, // the Unreal 227 classes of Engine and Emitter
+	DeusEx,    // the packages ConSys, DeusEx, DeusExText and Extension
+};
+
+struct PropertyOffsetField
+{
+	const char* Name;
+	PropertyDataOffset* Offset;
+	PropertyFieldGate Gate;
+	PropertyFieldKind Kind;
+};
+
+// One record in resolution order: the class it is resolved from and its fields in declared order.
+struct PropertyOffsetRecord
+{
+	const char* Package;
+	const char* Class;
+	PropertyRecordGroup Group;
+	bool NeedsMusicPlayerFile; // resolved only when System/RMusicPlayer.u exists
+	const PropertyOffsetField* Fields;
+	uint32_t FieldCount;
+};
+
+""")
+    h.append(f"// The {len(records)} records in resolution order ({field_total} fields).\n")
+    h.append("ArrayView<const PropertyOffsetRecord> GetPropertyOffsetRecords();\n")
+    h.append("// The record of a script class (the name as the record spells it, compared exactly), or null.\n")
+    h.append("const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className);\n\n")
+    h.append("// Sets every field of every record back to unresolved.\nvoid ResetPropertyOffsets();\n\n")
+    h.append("// Whether the game of the launch information looks up a field of that gate, or a record of that group.\n")
+    h.append("bool PropertyFieldGateHolds(PropertyFieldGate gate, const GameLaunchInfo& info);\n")
+    h.append("bool PropertyRecordGroupHolds(PropertyRecordGroup group, const GameLaunchInfo& info);\n\n")
+    h.append("// Resolves the records that the game of the package manager reaches, in resolution order, after\n"
+             "// resetting all of them; the records of the other games stay unresolved.\n")
+    h.append("void InitPropertyOffsets(PackageManager* packages);\n\n")
+    for r in records:
+        cls = r["class"]
+        h.append(f"struct PropertyOffsets_{cls}\n{{\n")
+        for f in r["fields"]:
+            h.append(f"\tPropertyDataOffset {f['name']};\n")
+        h.append("};\n")
+        h.append(f"extern PropertyOffsets_{cls} PropOffsets_{cls};\n\n")
+    write(os.path.join(out_dir, "PropertyOffsets.h"), "".join(h))
+
+    # The implementation: instances and tables.
+    kinds = {}
+    for r in records:
+        for name, cpp in accessor_fields(r):
+            kinds[(r["class"], name)] = kind_of(cpp)
+    c = [banner, "#include \"UObject/PropertyOffsets.h\"\n\n#include <cstring>\n#include <iterator>\n\n"]
+    for r in records:
+        c.append(f"PropertyOffsets_{r['class']} PropOffsets_{r['class']};\n")
+    c.append("\nnamespace\n{\n")
+    for r in records:
+        cls = r["class"]
+        if not r["fields"]:
+            continue
+        c.append(f"\tconst PropertyOffsetField Fields_{cls}[] = {{\n")
+        for f in r["fields"]:
+            gate = GATES[f["only_when"]]
+            kind = kinds.get((cls, f["name"]), "Unchecked")
+            c.append(f"\t\t{{ \"{f['name']}\", &PropOffsets_{cls}.{f['name']}, PropertyFieldGate::{gate}, PropertyFieldKind::{kind} }},\n")
+        c.append("\t};\n")
+    c.append("\n\tconst PropertyOffsetRecord Records[] = {\n")
+    for r in records:
+        cls = r["class"]
+        group = GROUPS[r["group"]]
+        music = "true" if r["record_gate"] else "false"
+        fields = f"Fields_{cls}, uint32_t(std::size(Fields_{cls}))" if r["fields"] else "nullptr, 0"
+        c.append(f"\t\t{{ \"{r['package']}\", \"{cls}\", PropertyRecordGroup::{group}, {music}, {fields} }},\n")
+    c.append("\t};\n}\n\n")
+    c.append("""ArrayView<const PropertyOffsetRecord> GetPropertyOffsetRecords()
+{
+	return { Records, std::size(Records) };
+}
+
+const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
+{
+	for (const PropertyOffsetRecord& record : Records)
+	{
+		if (std::strcmp(record.Class, className) == 0)
+			return &record;
+	}
+	return nullptr;
+}
+""")
+    write(os.path.join(out_dir, "PropertyOffsets.cpp"), "".join(c))
+
+    # The accessors.
+    a = [banner, "#pragma once\n\n"]
+    a.append("#include \"UObject/PropertyOffsets.h\"\n#include \"Utils/BitfieldBool.h\"\n#include \"Utils/Color.h\"\n"
+             "#include \"Utils/NameString.h\"\n#include \"Utils/Rotator.h\"\n#include \"Utils/Vec.h\"\n\n#include <cstdint>\n#include <string>\n\n")
+    pointer_types = sorted({cpp[:-1] for r in records for _, cpp in accessor_fields(r) if cpp.endswith("*")})
+    for t in pointer_types:
+        a.append(f"class {t};\n")
+    a.append("\n// The accessors of the script properties of each engine class, one per field of its record: a\n"
+             "// reference to the value (element 0 of an array), or a BitfieldBool for a bool. Each engine class\n"
+             "// names its macro in its public part.\n")
+    for r in records:
+        fields = accessor_fields(r)
+        if not fields:
+            continue
+        cls = r["class"]
+        a.append(f"#define VE_PROPERTY_ACCESSORS_{ENGINE_CLASSES[cls]} \\\n")
+        lines = []
+        for name, cpp in fields:
+            if cpp == "bool":
+                lines.append(f"\tBitfieldBool {name}() {{ return BoolValue(PropOffsets_{cls}.{name}); }}")
+            else:
+                lines.append(f"\t{cpp}& {name}() {{ return Value<{cpp}>(PropOffsets_{cls}.{name}); }}")
+        a.append(" \\\n".join(lines) + "\n\n")
+    write(os.path.join(out_dir, "PropertyAccessors.h"), "".join(a))
+    print(f"{len(records)} records, {field_total} fields")
+
+
+if __name__ == "__main__":
+    main()

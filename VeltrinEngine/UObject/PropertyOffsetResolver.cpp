@@ -1,0 +1,151 @@
+#include "UObject/PropertyOffsets.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "UObject/UClass.h"
+#include "UObject/UProperty.h"
+#include "Utils/Logger.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace
+{
+	bool IsUnreal227Sub11(const GameLaunchInfo& info)
+	{
+		return IsUnreal227(info) && info.SubVersion == 11;
+	}
+
+	ExpressionValueType ValueTypeOf(PropertyFieldKind kind)
+	{
+		switch (kind)
+		{
+		case PropertyFieldKind::Unchecked: break;
+		case PropertyFieldKind::Byte: return ExpressionValueType::Byte;
+		case PropertyFieldKind::Int: return ExpressionValueType::Int;
+		case PropertyFieldKind::Bool: return ExpressionValueType::Bool;
+		case PropertyFieldKind::Float: return ExpressionValueType::Float;
+		case PropertyFieldKind::Object: return ExpressionValueType::Object;
+		case PropertyFieldKind::Name: return ExpressionValueType::Name;
+		case PropertyFieldKind::String: return ExpressionValueType::String;
+		case PropertyFieldKind::Vector: return ExpressionValueType::Vector;
+		case PropertyFieldKind::Rotator: return ExpressionValueType::Rotator;
+		case PropertyFieldKind::Color: return ExpressionValueType::Color;
+		}
+		return ExpressionValueType::Nothing;
+	}
+
+	const char* KindText(PropertyFieldKind kind)
+	{
+		static const char* const texts[] = { "unchecked", "byte", "int", "bool", "float", "object", "name", "string", "Vector", "Rotator", "Color" };
+		return texts[size_t(kind)];
+	}
+
+	// A message about the game's data is worth one line per run, however often the records are resolved.
+	void LogOnce(const std::string& text)
+	{
+		static std::set<std::string> logged;
+		if (logged.insert(text).second)
+			LogMessage(text);
+	}
+
+	// The engine reads the field as its accessor's type; a property of another kind would be read as
+	// the wrong bytes, so say so (the game's data is not what the engine expects).
+	void CheckKind(const PropertyOffsetRecord& record, const PropertyOffsetField& field, const UProperty* prop)
+	{
+		if (field.Kind == PropertyFieldKind::Unchecked || prop->ValueType == ValueTypeOf(field.Kind))
+			return;
+		LogOnce(std::string("Property ") + record.Package + "." + record.Class + "." + field.Name + " is not of the kind " +
+			KindText(field.Kind) + " that the engine reads");
+	}
+
+	void ResolveRecord(PackageManager* packages, const PropertyOffsetRecord& record)
+	{
+		Package* package = packages->GetPackage(NameString(record.Package));
+		UClass* cls = UObject::TryCast<UClass>(package->GetUObject(NameString("Class"), NameString(record.Class)));
+		if (!cls)
+			return; // a class the game lacks leaves its record unresolved
+
+		const GameLaunchInfo& info = packages->LaunchInfo;
+		for (uint32_t i = 0; i < record.FieldCount; i++)
+		{
+			const PropertyOffsetField& field = record.Fields[i];
+			if (!PropertyFieldGateHolds(field.Gate, info))
+				continue;
+			UProperty* prop = cls->FindLayoutProperty(NameString(field.Name));
+			if (!prop)
+				continue;
+			*field.Offset = { prop->DataOffset, prop->BitfieldMask };
+			CheckKind(record, field, prop);
+		}
+	}
+
+	bool HasPackageFile(PackageManager* packages, const char* name)
+	{
+		return packages->PackageFiles.find(NameString(name)) != packages->PackageFiles.end();
+	}
+
+	// Absence is no error; any other failure of the status query (a folder that may not be searched) is.
+	bool HasMusicPlayerFile(PackageManager* packages)
+	{
+		return std::filesystem::exists(std::filesystem::path(packages->LaunchInfo.RootFolderText) / "System" / "RMusicPlayer.u");
+	}
+}
+
+bool PropertyFieldGateHolds(PropertyFieldGate gate, const GameLaunchInfo& info)
+{
+	switch (gate)
+	{
+	case PropertyFieldGate::Always: return true;
+	case PropertyFieldGate::DeusEx: return info.GameName == "DeusEx";
+	case PropertyFieldGate::Unreal227: return IsUnreal227(info);
+	case PropertyFieldGate::Unreal227Sub11: return IsUnreal227Sub11(info);
+	case PropertyFieldGate::NotUnreal227Sub11: return !IsUnreal227Sub11(info);
+	}
+	return false;
+}
+
+bool PropertyRecordGroupHolds(PropertyRecordGroup group, const GameLaunchInfo& info)
+{
+	switch (group)
+	{
+	case PropertyRecordGroup::EveryGame: return true;
+	case PropertyRecordGroup::Unreal: return info.GameName == "Unreal";
+	case PropertyRecordGroup::Unreal227: return IsUnreal227(info);
+	case PropertyRecordGroup::DeusEx: return info.GameName == "DeusEx";
+	}
+	return false;
+}
+
+void ResetPropertyOffsets()
+{
+	for (const PropertyOffsetRecord& record : GetPropertyOffsetRecords())
+	{
+		for (uint32_t i = 0; i < record.FieldCount; i++)
+			*record.Fields[i].Offset = PropertyDataOffset();
+	}
+}
+
+void InitPropertyOffsets(PackageManager* packages)
+{
+	// The records are process-wide: a later game must not read what an earlier one resolved.
+	ResetPropertyOffsets();
+
+	const GameLaunchInfo& info = packages->LaunchInfo;
+	// Many Unreal installations lack the add-on package UPak; they start with its records unresolved.
+	bool skipUPak = PropertyRecordGroupHolds(PropertyRecordGroup::Unreal, info) && !HasPackageFile(packages, "UPak");
+	if (skipUPak)
+		LogOnce("Package UPak not found: the property offsets of its classes stay unresolved");
+
+	for (const PropertyOffsetRecord& record : GetPropertyOffsetRecords())
+	{
+		if (!PropertyRecordGroupHolds(record.Group, info))
+			continue;
+		if (record.Group == PropertyRecordGroup::Unreal && skipUPak)
+			continue;
+		if (record.NeedsMusicPlayerFile && !HasMusicPlayerFile(packages))
+			continue;
+		ResolveRecord(packages, record);
+	}
+}
