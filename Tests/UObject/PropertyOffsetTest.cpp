@@ -433,3 +433,72 @@ TEST_F(PropertyOffsetTest, ProbePrintsClassListsRecordsAndTheirCounts)
 	ProbeResult unknown = RunProbe(VE_PROBE_PATH, { "offsets", game.Folder.Root.string(), "--game", "Unreal", "--engine", "1", "--build", "1", "Nothing" });
 	EXPECT_EQ(unknown.ExitCode, 1);
 }
+
+TEST_F(PropertyOffsetTest, ObjectRecordFollowsTheSubVersionOfUnreal227)
+{
+	Installation game;
+	game.AddUPak();
+	game.AddEmitter();
+	struct Case
+	{
+		const char* Game;
+		int32_t Build;
+		int32_t Sub;
+		bool Sub11;
+	};
+	const Case cases[] = {
+		{ "Unreal", 227, 11, true },
+		{ "Unreal", 227, 10, false },
+		{ "UnrealTournament", 227, 11, false },
+		{ "Unreal", 226, 11, false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.Game) + " " + std::to_string(c.Build) + "." + std::to_string(c.Sub));
+		ResetPropertyOffsets();
+		auto packages = game.Start(c.Game, c.Build, c.Sub);
+		EXPECT_EQ(IsResolved(PropOffsets_Object.ObjectInternal), !c.Sub11);
+		// Looked up only for 227 sub-version 11; this Core's Object does not declare them.
+		ExpectUnresolved(PropOffsets_Object.ObjectIndex);
+		ExpectUnresolved(PropOffsets_Object.ObjectArchetype);
+		EXPECT_TRUE(IsResolved(PropOffsets_Object.Outer));
+		EXPECT_TRUE(IsResolved(PropOffsets_Object.Class));
+	}
+	UObject* actor = NewObjectOf(*game.Start("Unreal", 227, 11), "Engine", "Actor");
+	EXPECT_THROW(actor->ObjectInternal(), std::exception);
+	EXPECT_EQ(actor->Outer(), nullptr);
+	EXPECT_THROW(actor->ObjectIndex(), std::exception);
+}
+
+TEST_F(PropertyOffsetTest, DeusExRecordsResolveEachAgainstItsOwnClass)
+{
+	Installation game;
+	game.AddDeusEx();
+	ScriptPackageBuilder consys;
+	int32_t conObject = consys.AddClass("ConObject", consys.ClassImport("Core", "Object"), {});
+	int32_t conEvent = consys.AddClass("ConEvent", conObject, {
+		{ "ByteProperty", "eventType", 1, 0, { 0 } },
+		{ "ObjectProperty", "nextEvent", 1, 0, { 0 } },
+	});
+	consys.AddClass("ConEventSpeech", conEvent, { { "ObjectProperty", "speaker", 1, 0, { 0 } } });
+	consys.AddClass("ConEventMoveCamera", conEvent, { { "ObjectProperty", "cameraActor", 1, 0, { 0 } } });
+	consys.AddClass("ConCamera", conObject, { { "IntProperty", "Rotation" }, { "ObjectProperty", "cameraActor", 1, 0, { 0 } } });
+	consys.AddClass("ConItem", conObject, { { "ObjectProperty", "ConObject", 1, 0, { 0 } }, { "ObjectProperty", "Next", 1, 0, { 0 } } });
+	game.Save(consys, "ConSys");
+	game.Start("DeusEx", 1112);
+
+	// Inherited fields belong to the base's record; same-named fields of two classes are separate.
+	EXPECT_TRUE(IsResolved(PropOffsets_ConEvent.nextEvent));
+	EXPECT_TRUE(IsResolved(PropOffsets_ConEventSpeech.speaker));
+	EXPECT_GT(PropOffsets_ConEventSpeech.speaker.DataOffset, PropOffsets_ConEvent.nextEvent.DataOffset);
+	EXPECT_TRUE(IsResolved(PropOffsets_ConCamera.cameraActor));
+	EXPECT_TRUE(IsResolved(PropOffsets_ConEventMoveCamera.cameraActor));
+	EXPECT_NE(PropOffsets_ConCamera.cameraActor.DataOffset, PropOffsets_ConEventMoveCamera.cameraActor.DataOffset);
+	// A field named like a class is a property of the class that holds it.
+	EXPECT_TRUE(IsResolved(PropOffsets_ConItem.ConObject));
+	EXPECT_TRUE(IsResolved(PropOffsets_ConItem.Next));
+	// The classes this ConSys lacks leave only their own records unresolved.
+	ExpectUnresolved(PropOffsets_ConEventAddGoal.goalName);
+	ExpectUnresolved(PropOffsets_Conversation.eventList);
+	EXPECT_TRUE(IsResolved(PropOffsets_Window.firstChild));
+}
