@@ -1,5 +1,6 @@
 #include "Package/PackageManager.h"
 #include "UObject/ObjectTestSupport.h"
+#include "UObject/PropertyOffsets.h"
 #include "UObject/UConEvent.h"
 #include "UObject/UConversation.h"
 #include "UObject/USound.h"
@@ -85,6 +86,22 @@ namespace
 			{ NewProperty<UBoolProperty>("bCycleEvents"), NewProperty<UBoolProperty>("bCycleOnce"), NewProperty<UBoolProperty>("bCycleRandom"),
 				NewProperty<UBoolProperty>("bLabelsCycled"), NewProperty<UIntProperty>("cycleIndex") });
 
+		PropertyOffsets_ConEventRandomLabel Saved = PropOffsets_ConEventRandomLabel;
+
+		RandomLabelTest() { Resolve(Cls); }
+		~RandomLabelTest() override { PropOffsets_ConEventRandomLabel = Saved; }
+
+		// Resolves the offset records from a class, as the engine does from the game's class at start.
+		static void Resolve(UClass* cls)
+		{
+			PropertyOffsets_ConEventRandomLabel& offsets = PropOffsets_ConEventRandomLabel;
+			offsets.bCycleEvents = cls->GetPropertyDataOffset(NameString("bCycleEvents"));
+			offsets.bCycleOnce = cls->GetPropertyDataOffset(NameString("bCycleOnce"));
+			offsets.bCycleRandom = cls->GetPropertyDataOffset(NameString("bCycleRandom"));
+			offsets.bLabelsCycled = cls->GetPropertyDataOffset(NameString("bLabelsCycled"));
+			offsets.cycleIndex = cls->GetPropertyDataOffset(NameString("cycleIndex"));
+		}
+
 		UConEventRandomLabel* MakeEvent(bool cycle, bool random, int32_t cycleIndex = 0)
 		{
 			auto event = GC::New<UConEventRandomLabel>(NameString("Random0"), Cls, ObjectFlags::NoFlags);
@@ -142,5 +159,6 @@ TEST_F(RandomLabelTest, NoLabelsLeaveThePropertiesAndMissingPropertiesRaise)
 	auto stripped = GC::New<UConEventRandomLabel>(NameString("Random1"), bare, ObjectFlags::NoFlags);
 	stripped->PropertyData.Init(bare);
 	stripped->Labels = { "Only" };
+	Resolve(bare);
 	EXPECT_EQ(ErrorOf([&] { stripped->GetRandomLabel(); }), "Property offset out of bounds!");
 }

@@ -138,10 +138,4 @@ public:
 
 	// The labels one of which the event jumps to, in file order.
 	std::vector<std::string> Labels;
-
-private:
-	// The 32-bit word of a script property of the event, and the bit of a bool in it.
-	uint32_t* PropertyWord(const char* name, uint32_t& mask);
-	bool GetBoolProperty(const char* name);
-	void SetBoolProperty(const char* name, bool value);
 };
