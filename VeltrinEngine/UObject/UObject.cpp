@@ -229,10 +229,57 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 	}
 }
 
+// The native index a latent action was registered under; 0 for none. No latent natives are registered
+// yet, so every action saves as 0.
+static int32_t NativeOfLatentAction(int32_t)
+{
+	return 0;
+}
+
+void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
+{
+	UStruct* node = StateFrame ? StateFrame->Func : nullptr;
+	UState* state = dynamic_cast<UState*>(node);
+
+	// Only the first 64 events have a bit in the saved mask.
+	uint64_t disabledMask = 0;
+	for (int32_t event = 0; event < 64; event++)
+	{
+		if (IsEventDisabled(static_cast<EventName>(event)))
+			disabledMask |= uint64_t(1) << event;
+	}
+
+	// A frame whose code runs is saved at the first code offset of its current statement.
+	int32_t latentNative = 0;
+	int32_t codeOffset = -1;
+	if (node && StateFrame->LatentState != 1)
+	{
+		latentNative = NativeOfLatentAction(StateFrame->LatentState);
+		if (node->Code)
+		{
+			for (const auto& [offset, expression] : node->Code->Offsets)
+			{
+				if (expression->StatementIndex >= 0 && static_cast<uint64_t>(expression->StatementIndex) == StateFrame->StatementIndex)
+				{
+					codeOffset = offset;
+					break;
+				}
+			}
+		}
+	}
+
+	writer.WriteObject(node);
+	writer.WriteObject(state);
+	writer.WriteUInt64(disabledMask);
+	writer.WriteInt32(latentNative);
+	if (node)
+		writer.WriteIndex(codeOffset);
+}
+
 void UObject::Save(ObjectStreamWriter& writer)
 {
 	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
-		Exception::Throw("Saving the state frame of " + Name.ToString() + " is not supported");
+		WriteSavedStateFrame(writer);
 	if (dynamic_cast<UClass*>(this))
 		return;
 	WriteTaggedProperties(PropertyData, writer, Class ? &Class->PropertyData : nullptr);
