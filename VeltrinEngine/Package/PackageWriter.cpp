@@ -1,6 +1,7 @@
 #include "Package/PackageWriter.h"
 
 #include "Package/PackageManager.h"
+#include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
@@ -245,6 +246,10 @@ uint32_t PackageWriter::SavedFlags(UObject* object) const
 
 UObject* PackageWriter::GetOuter(UObject* object)
 {
+	if (PropOffsets_Object.Outer.DataOffset != PropertyDataOffset().DataOffset)
+		return object->Outer();
+	// Before the offsets are resolved (a manager built before its folders were scanned) the property is
+	// found by name.
 	if (!object->HasProperty(NameString("Outer")))
 		return nullptr;
 	return object->GetObject(NameString("Outer"));
