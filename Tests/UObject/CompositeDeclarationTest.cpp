@@ -133,6 +133,13 @@ TEST(CompositeDeclaration, DeclarationsThatContainThemselvesRaiseInsteadOfRecurs
 	auto stream = StreamOver(MakePackageWithExports({ loop }), DeclarationFixture::Declaration({ 1 }));
 	EXPECT_EQ(ErrorOf([&] { member->Load(*stream); }), "Struct LoopStruct contains itself through property Loop");
 
+	// The same loop reached from the member's side: the struct was laid out while the member's own load
+	// was under way, so its layout holds the member with no struct and no size yet.
+	UStructProperty* back = NewProperty<UStructProperty>("Back");
+	UStruct* laidOut = MakeStruct("BackStruct", { NewProperty<UIntProperty>("A"), back });
+	auto backStream = StreamOver(MakePackageWithExports({ laidOut }), DeclarationFixture::Declaration({ 1 }));
+	EXPECT_EQ(ErrorOf([&] { back->Load(*backStream); }), "Struct BackStruct contains itself through property Back");
+
 	// Two fixed arrays that hold each other.
 	UFixedArrayProperty* a = NewProperty<UFixedArrayProperty>("FixedA");
 	UFixedArrayProperty* b = NewProperty<UFixedArrayProperty>("FixedB");

@@ -8,6 +8,7 @@
 #include "Utils/Exception.h"
 
 #include <stdexcept>
+#include <unordered_set>
 
 UStructProperty::UStructProperty(NameString name, UClass* cls, ObjectFlags flags) : UProperty(name, cls, flags)
 {
@@ -27,6 +28,22 @@ static bool StructDeclaresProperties(const UStruct* structType)
 	return found;
 }
 
+// Whether prop is a member of the struct's layout, directly or through the structs of its struct members.
+static bool LayoutHolds(const UStruct* structType, const UProperty* prop, std::unordered_set<const UStruct*>& seen)
+{
+	if (!structType || !seen.insert(structType).second)
+		return false;
+	for (const UProperty* member : structType->Properties)
+	{
+		if (member == prop)
+			return true;
+		const UStructProperty* nested = dynamic_cast<const UStructProperty*>(member);
+		if (nested && LayoutHolds(nested->Struct, prop, seen))
+			return true;
+	}
+	return false;
+}
+
 void UStructProperty::Load(ObjectStream& stream)
 {
 	UProperty::Load(stream);
@@ -36,7 +53,9 @@ void UStructProperty::Load(ObjectStream& stream)
 	structType->LoadNow();
 	// A struct whose load is still under way has members but no layout yet: it contains this property,
 	// directly or through another struct, and its values would have no end.
-	if (structType->Properties.empty() && StructDeclaresProperties(structType))
+	// A struct laid out while this load was under way holds this property with no struct and no size yet.
+	std::unordered_set<const UStruct*> seen;
+	if ((structType->Properties.empty() && StructDeclaresProperties(structType)) || LayoutHolds(structType, this, seen))
 		Exception::Throw("Struct " + structType->Name.ToString() + " contains itself through property " + Name.ToString());
 	SetStruct(structType);
 }
