@@ -9,6 +9,7 @@
 #include "UObject/UProperty.h"
 #include "Utils/GC.h"
 #include "Utils/Logger.h"
+#include "Utils/StrUtil.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -125,11 +126,112 @@ static int PackageRoundtrip(const std::vector<std::string>& args)
 	return 0;
 }
 
+// The class name of an export as its table gives it: "Class" for a class export.
+static std::string ExportClassName(const Package& package, const ExportTableEntry& entry)
+{
+	if (entry.Class == 0)
+		return "Class";
+	int32_t nameIndex = entry.Class > 0 ? package.GetExportEntry(entry.Class)->ObjectName : package.GetImportEntry(entry.Class)->ObjectName;
+	return package.GetNameEntry(nameIndex).Name.ToString();
+}
+
+static std::string FirstLineOf(const std::exception& e)
+{
+	std::string message = e.what();
+	return message.substr(0, message.find('\n'));
+}
+
+// Builds the manager for a game folder, opens every package its scan found and creates and loads every
+// export, printing the figures per package, one line per failure and the totals.
+static int LoadAll(const std::vector<std::string>& args)
+{
+	const char* usage = "usage: load-all ROOT --game NAME --engine V --build V [--sub N]";
+	if (args.empty())
+		ProbeUsageError(usage);
+	GameLaunchInfo info;
+	info.RootFolderText = args[0];
+	bool haveGame = false, haveEngine = false, haveBuild = false;
+	for (size_t i = 1; i < args.size(); i += 2)
+	{
+		if (i + 1 >= args.size())
+			ProbeUsageError(usage);
+		const std::string& option = args[i];
+		const std::string& value = args[i + 1];
+		if (option == "--game")
+			info.GameName = value, info.Title = value, haveGame = true;
+		else if (option == "--engine")
+			info.EngineVersion = ParseInt(value), haveEngine = true;
+		else if (option == "--build")
+			info.BuildVersion = ParseInt(value), haveBuild = true;
+		else if (option == "--sub")
+			info.SubVersion = ParseInt(value);
+		else
+			ProbeUsageError(usage);
+	}
+	if (!haveGame || !haveEngine || !haveBuild || info.RootFolderText.empty())
+		ProbeUsageError(usage);
+	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+
+	GameLaunchInfo::SetRunning(info);
+	PackageManager manager(info);
+
+	struct Figures
+	{
+		size_t Exports = 0, Loaded = 0, Failed = 0;
+	};
+	Figures total;
+	size_t packageCount = 0;
+	for (NameString name : manager.GetPackageNames())
+	{
+		packageCount++;
+		Figures figures;
+		std::string failures;
+		try
+		{
+			Package* package = manager.GetPackage(name);
+			figures.Exports = package->ExportTable.size();
+			for (size_t i = 0; i < figures.Exports; i++)
+			{
+				int32_t objref = static_cast<int32_t>(i + 1);
+				try
+				{
+					UObject* object = package->GetObjectByRef(objref);
+					if (object)
+						object->LoadNow();
+					figures.Loaded++;
+				}
+				catch (const std::exception& e)
+				{
+					figures.Failed++;
+					failures += "failed " + package->GetExportFullName(objref) + " (" + ExportClassName(*package, package->ExportTable[i]) + "): " +
+						FirstLineOf(e) + "\n";
+				}
+			}
+		}
+		catch (const std::exception& e)
+		{
+			// The package itself cannot be opened: it counts as one failure.
+			figures.Failed++;
+			failures += "failed " + name.ToString() + " (Package): " + FirstLineOf(e) + "\n";
+		}
+		std::cout << "package " << name.ToString() << " exports " << figures.Exports << " loaded " << figures.Loaded << " failed " << figures.Failed
+				  << "\n"
+				  << failures;
+		total.Exports += figures.Exports;
+		total.Loaded += figures.Loaded;
+		total.Failed += figures.Failed;
+	}
+	std::cout << "total packages " << packageCount << " exports " << total.Exports << " loaded " << total.Loaded << " failed " << total.Failed
+			  << std::endl;
+	return 0;
+}
+
 ProbeCommands GetPackageProbeCommands()
 {
 	return {
 		{ "package-tables", "FILE: the header, names, imports and exports of a package file", PackageTables },
 		{ "object-dump", "PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
 		{ "package-roundtrip", "IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
+		{ "load-all", "ROOT --game NAME --engine V --build V [--sub N]: loads every export of every package of a game folder", LoadAll },
 	};
 }

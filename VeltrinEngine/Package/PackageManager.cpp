@@ -7,17 +7,35 @@
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
+#include "Utils/IniFile.h"
+#include "Utils/Logger.h"
+#include "Utils/StrUtil.h"
 
 #include <filesystem>
 #include <system_error>
+
+namespace fs = std::filesystem;
 
 PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
 	RegisterNativeClasses();
 	CreateTransientPackage();
+	if (LaunchInfo.RootFolderText.empty())
+		return;
+
+	RootFolder = fs::path(LaunchInfo.RootFolderText);
+	SystemFolder = RootFolder / "System";
+	RegisterAllNatives();
+	LoadIniFiles();
+	LoadUrlSettings();
+	LoadIntFiles();
+	LoadPackageRemap();
+	LoadPaths();
+	ScanMapFolders();
+	if (LaunchInfo.GameName == "DeusEx")
+		LoadSaveInfoPackages();
 	// Last: every package of the game can be found by name now.
-	if (!LaunchInfo.RootFolderText.empty())
-		InitPropertyOffsets(this);
+	InitPropertyOffsets(this);
 }
 
 PackageManager::~PackageManager() = default;
@@ -57,10 +75,9 @@ void PackageManager::LoadDelayedObjects()
 
 void PackageManager::ScanFolder(const std::string& folder, const std::string& pattern)
 {
-	namespace fs = std::filesystem;
 	fs::path dir(folder);
 	std::error_code ec;
-	if (!fs::exists(dir, ec))
+	if (!fs::is_directory(dir, ec))
 		return;
 
 	std::string wanted = fs::path(pattern).extension().string();

@@ -82,6 +82,8 @@ private:
 class IniFile
 {
 public:
+	// An empty file that was never read; it has no file name until SaveAs.
+	IniFile() = default;
 	explicit IniFile(const std::string& filename);
 	IniFile(const IniFile& other);
 	IniFile& operator=(const IniFile& other) = delete;

@@ -1,0 +1,58 @@
+#include "Support/FakeGameFolder.h"
+
+FakeGameFolder::FakeGameFolder(const std::string& gameName, int engineVersion, int buildVersion, int subVersion)
+{
+	Root = Folder.Root;
+	System = Root / "System";
+	Info.EngineVersion = engineVersion;
+	Info.BuildVersion = buildVersion < 0 ? engineVersion : buildVersion;
+	Info.SubVersion = subVersion;
+	Info.Title = gameName;
+	Info.RootFolderText = Root.string();
+	Info.GameName = gameName;
+
+	MakeFolder("System");
+	MakeFolder("Maps");
+	MakeFolder("Save");
+	MakeFolder("Textures");
+	WriteIni((gameName == "Undying" ? std::string("System") : gameName) + ".ini", StandardSystemIni());
+	WriteIni("Default.ini", StandardSystemIni());
+	WriteIni("DefUser.ini", "[DefaultPlayer]\nName=Player\n");
+	WriteIni("User.ini", "[DefaultPlayer]\nName=Player\n");
+}
+
+std::string FakeGameFolder::StandardSystemIni(const std::string& mapExtension, const std::string& language)
+{
+	return "[URL]\nMapExt=" + mapExtension + "\nSaveExt=usa\n"
+		"[Engine.Engine]\nLanguage=" + language + "\n"
+		"[Core.System]\nSavePath=../Save\nCachePath=../Cache\n"
+		"Paths=../System/*.u\nPaths=../Maps/*." + mapExtension + "\nPaths=../Textures/*.utx\n";
+}
+
+void FakeGameFolder::Write(const std::string& relative, const std::string& bytes) const
+{
+	std::filesystem::path path = Root / relative;
+	std::filesystem::create_directories(path.parent_path());
+	WriteTestFile(path.string(), bytes);
+}
+
+void FakeGameFolder::MakeFolder(const std::string& relative) const
+{
+	std::filesystem::create_directories(Root / relative);
+}
+
+void FakeGameFolder::Remove(const std::string& relative) const
+{
+	std::filesystem::remove_all(Root / relative);
+}
+
+std::map<std::string, std::string> FakeGameFolder::Snapshot() const
+{
+	std::map<std::string, std::string> files;
+	for (const auto& entry : std::filesystem::recursive_directory_iterator(Root))
+	{
+		if (entry.is_regular_file())
+			files[entry.path().lexically_relative(Root).string()] = ReadTestFile(entry.path().string());
+	}
+	return files;
+}

@@ -1,0 +1,5 @@
+#include "Native/NActor.h"
+
+void NActor::RegisterFunctions()
+{
+}

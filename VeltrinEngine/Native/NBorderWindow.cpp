@@ -1,0 +1,5 @@
+#include "Native/NBorderWindow.h"
+
+void NBorderWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NButtonWindow.h"
+
+void NButtonWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NCanvas.h"
+
+void NCanvas::RegisterFunctions()
+{
+}

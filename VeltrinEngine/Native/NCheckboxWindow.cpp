@@ -1,0 +1,5 @@
+#include "Native/NCheckboxWindow.h"
+
+void NCheckboxWindow::RegisterFunctions()
+{
+}

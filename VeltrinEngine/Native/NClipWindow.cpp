@@ -1,0 +1,5 @@
+#include "Native/NClipWindow.h"
+
+void NClipWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NCommandlet.h"
+
+void NCommandlet::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NComputerWindow.h"
+
+void NComputerWindow::RegisterFunctions()
+{
+}

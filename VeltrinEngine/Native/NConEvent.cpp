@@ -1,0 +1,5 @@
+#include "Native/NConEvent.h"
+
+void NConEvent::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NConEventRandomLabel.h"
+
+void NConEventRandomLabel::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NConsole.h"
+
+void NConsole::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NConversation.h"
+
+void NConversation::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NDebugInfo.h"
+
+void NDebugInfo::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NDecal.h"
+
+void NDecal::RegisterFunctions()
+{
+}

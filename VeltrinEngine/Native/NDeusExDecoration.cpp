@@ -1,0 +1,5 @@
+#include "Native/NDeusExDecoration.h"
+
+void NDeusExDecoration::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NDeusExPlayer.h"
+
+void NDeusExPlayer::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NDeusExSaveInfo.h"
+
+void NDeusExSaveInfo::RegisterFunctions()
+{
+}

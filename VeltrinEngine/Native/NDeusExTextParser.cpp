@@ -1,0 +1,5 @@
+#include "Native/NDeusExTextParser.h"
+
+void NDeusExTextParser::RegisterFunctions()
+{
+}

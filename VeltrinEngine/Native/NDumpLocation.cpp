@@ -1,0 +1,5 @@
+#include "Native/NDumpLocation.h"
+
+void NDumpLocation::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NEditWindow.h"
+
+void NEditWindow::RegisterFunctions()
+{
+}

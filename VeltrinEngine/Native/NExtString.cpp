@@ -1,0 +1,5 @@
+#include "Native/NExtString.h"
+
+void NExtString::RegisterFunctions()
+{
+}

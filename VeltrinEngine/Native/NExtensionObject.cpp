@@ -1,0 +1,5 @@
+#include "Native/NExtensionObject.h"
+
+void NExtensionObject::RegisterFunctions()
+{
+}

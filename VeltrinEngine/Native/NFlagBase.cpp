@@ -1,0 +1,5 @@
+#include "Native/NFlagBase.h"
+
+void NFlagBase::RegisterFunctions()
+{
+}

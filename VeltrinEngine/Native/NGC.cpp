@@ -1,0 +1,5 @@
+#include "Native/NGC.h"
+
+void NGC::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NGameDirectory.h"
+
+void NGameDirectory::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NGameInfo.h"
+
+void NGameInfo::RegisterFunctions()
+{
+}

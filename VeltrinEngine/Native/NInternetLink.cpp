@@ -1,0 +1,5 @@
+#include "Native/NInternetLink.h"
+
+void NInternetLink::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NLargeTextWindow.h"
+
+void NLargeTextWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NLevelInfo.h"
+
+void NLevelInfo::RegisterFunctions()
+{
+}

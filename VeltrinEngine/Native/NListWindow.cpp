@@ -1,0 +1,5 @@
+#include "Native/NListWindow.h"
+
+void NListWindow::RegisterFunctions()
+{
+}

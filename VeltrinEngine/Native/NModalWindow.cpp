@@ -1,0 +1,5 @@
+#include "Native/NModalWindow.h"
+
+void NModalWindow::RegisterFunctions()
+{
+}

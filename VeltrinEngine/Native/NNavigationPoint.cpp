@@ -1,0 +1,5 @@
+#include "Native/NNavigationPoint.h"
+
+void NNavigationPoint::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NParticleIterator.h"
+
+void NParticleIterator::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NPathNodeIterator.h"
+
+void NPathNodeIterator::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NPawn.h"
+
+void NPawn::RegisterFunctions()
+{
+}

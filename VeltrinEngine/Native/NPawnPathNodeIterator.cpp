@@ -1,0 +1,5 @@
+#include "Native/NPawnPathNodeIterator.h"
+
+void NPawnPathNodeIterator::RegisterFunctions()
+{
+}

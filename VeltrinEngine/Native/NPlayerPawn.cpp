@@ -1,0 +1,5 @@
+#include "Native/NPlayerPawn.h"
+
+void NPlayerPawn::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NPlayerPawnExt.h"
+
+void NPlayerPawnExt::RegisterFunctions()
+{
+}

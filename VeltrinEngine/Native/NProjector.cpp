@@ -1,0 +1,5 @@
+#include "Native/NProjector.h"
+
+void NProjector::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NRMusic_Player.h"
+
+void NRMusic_Player::RegisterFunctions()
+{
+}

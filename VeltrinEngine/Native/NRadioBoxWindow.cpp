@@ -1,0 +1,5 @@
+#include "Native/NRadioBoxWindow.h"
+
+void NRadioBoxWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NRootWindow.h"
+
+void NRootWindow::RegisterFunctions()
+{
+}

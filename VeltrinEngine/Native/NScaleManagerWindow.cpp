@@ -1,0 +1,5 @@
+#include "Native/NScaleManagerWindow.h"
+
+void NScaleManagerWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NScaleWindow.h"
+
+void NScaleWindow::RegisterFunctions()
+{
+}

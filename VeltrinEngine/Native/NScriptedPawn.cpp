@@ -1,0 +1,5 @@
+#include "Native/NScriptedPawn.h"
+
+void NScriptedPawn::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NScriptedTexture.h"
+
+void NScriptedTexture::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NScrollAreaWindow.h"
+
+void NScrollAreaWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NStatLog.h"
+
+void NStatLog::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NStatLogFile.h"
+
+void NStatLogFile::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NTcpLink.h"
+
+void NTcpLink::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NTextLogWindow.h"
+
+void NTextLogWindow::RegisterFunctions()
+{
+}

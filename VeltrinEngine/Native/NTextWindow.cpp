@@ -1,0 +1,5 @@
+#include "Native/NTextWindow.h"
+
+void NTextWindow::RegisterFunctions()
+{
+}

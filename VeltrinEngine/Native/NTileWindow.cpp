@@ -1,0 +1,5 @@
+#include "Native/NTileWindow.h"
+
+void NTileWindow::RegisterFunctions()
+{
+}

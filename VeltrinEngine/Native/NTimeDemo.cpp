@@ -1,0 +1,5 @@
+#include "Native/NTimeDemo.h"
+
+void NTimeDemo::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NToggleWindow.h"
+
+void NToggleWindow::RegisterFunctions()
+{
+}

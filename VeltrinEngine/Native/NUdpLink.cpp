@@ -1,0 +1,5 @@
+#include "Native/NUdpLink.h"
+
+void NUdpLink::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NViewportWindow.h"
+
+void NViewportWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NWarpZoneInfo.h"
+
+void NWarpZoneInfo::RegisterFunctions()
+{
+}

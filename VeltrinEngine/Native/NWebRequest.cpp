@@ -1,0 +1,5 @@
+#include "Native/NWebRequest.h"
+
+void NWebRequest::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NWebResponse.h"
+
+void NWebResponse::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NWindow.h"
+
+void NWindow::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NXEmitter.h"
+
+void NXEmitter::RegisterFunctions()
+{
+}

@@ -1,0 +1,5 @@
+#include "Native/NXParticleEmitter.h"
+
+void NXParticleEmitter::RegisterFunctions()
+{
+}

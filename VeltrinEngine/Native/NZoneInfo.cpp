@@ -1,0 +1,5 @@
+#include "Native/NZoneInfo.h"
+
+void NZoneInfo::RegisterFunctions()
+{
+}
