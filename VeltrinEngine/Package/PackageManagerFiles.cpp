@@ -300,7 +300,8 @@ IniFile* PackageManager::FindIniFile(NameString iniName)
 	auto it = IniFiles.find(iniName);
 	if (it != IniFiles.end() && it->second)
 		return it->second.get();
-	const std::string& text = iniName.ToString();
+	// The empty name is None, which names no file either.
+	const std::string& text = iniName.IsNone() ? std::string() : iniName.ToString();
 	if (!IsPlainFileName(text))
 	{
 		LogMessage("Refusing ini file name \"" + text + "\": only plain file names in the system folder are accepted");
