@@ -1,10 +1,19 @@
 #include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/FakeGameFolder.h"
+#include "Support/LoadAllPackages.h"
 #include "Support/PackageBuilder.h"
+#include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
 #include "Utils/File.h"
 #include "Utils/GC.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -70,3 +79,134 @@ namespace
 
 BENCHMARK(OpenLargePackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLargePackageFile)->Unit(benchmark::kMillisecond);
+
+// Load-all of a game folder: the manager's set-up, then every export of every package created and loaded,
+// beside a plain read of the same package files. The folder is VELTRIN_BENCH_GAME when it is set (with
+// VELTRIN_BENCH_GAME_NAME, VELTRIN_BENCH_ENGINE and VELTRIN_BENCH_BUILD naming the game, default
+// UnrealTournament 436), and a synthetic folder otherwise.
+namespace
+{
+	constexpr int SyntheticPackages = 20;
+	constexpr int ClassesPerPackage = 20;
+	constexpr int ObjectsPerPackage = 100;
+
+	const FakeGameFolder& SyntheticGame()
+	{
+		static std::unique_ptr<FakeGameFolder> game = [] {
+			auto folder = std::make_unique<FakeGameFolder>();
+			folder->WritePackage("System/Core.u", BuildMiniCore().B);
+			for (int p = 0; p < SyntheticPackages; p++)
+			{
+				ScriptPackageBuilder pkg;
+				int32_t object = pkg.ClassImport("Core", "Object");
+				std::vector<int32_t> classes;
+				for (int c = 0; c < ClassesPerPackage; c++)
+				{
+					classes.push_back(pkg.AddClass("Class" + std::to_string(c), object,
+						{ { "IntProperty", "Health" }, { "FloatProperty", "Speed" }, { "StrProperty", "Title" }, { "NameProperty", "Tags", 4 } },
+						[](TaggedPropertyWriter& tags) {
+							tags.Int("Health", 100);
+							tags.Str("Title", "Default");
+						}));
+				}
+				for (int o = 0; o < ObjectsPerPackage; o++)
+				{
+					pkg.AddObject(classes[static_cast<size_t>(o % ClassesPerPackage)], "Object" + std::to_string(o), [o](TaggedPropertyWriter& tags) {
+						tags.Int("Health", o);
+						tags.Float("Speed", 1.5f);
+						tags.NameValue("Tags", "Tag" + std::to_string(o), o % 4);
+					});
+				}
+				folder->WritePackage("System/Synthetic" + std::to_string(p) + ".u", pkg.B);
+			}
+			return folder;
+		}();
+		return *game;
+	}
+
+	GameLaunchInfo BenchGameInfo(const char* root)
+	{
+		auto env = [](const char* name, const char* fallback) {
+			const char* value = std::getenv(name);
+			return std::string(value && *value ? value : fallback);
+		};
+		GameLaunchInfo info;
+		info.RootFolderText = root;
+		info.GameName = env("VELTRIN_BENCH_GAME_NAME", "UnrealTournament");
+		info.Title = info.GameName;
+		info.EngineVersion = std::stoi(env("VELTRIN_BENCH_ENGINE", "436"));
+		info.BuildVersion = std::stoi(env("VELTRIN_BENCH_BUILD", std::to_string(info.EngineVersion).c_str()));
+		return info;
+	}
+
+	void LoadAllOf(benchmark::State& state, const GameLaunchInfo& info)
+	{
+		GameLaunchInfo::SetRunning(info);
+		size_t exports = 0, failed = 0;
+		// The loaded objects stay on the heap (a run starts no collection), so the iterations are bounded.
+		for (auto _ : state)
+		{
+			auto packages = std::make_unique<PackageManager>(info);
+			exports = failed = 0;
+			for (const PackageLoadFigures& figures : LoadAllPackages(*packages))
+			{
+				exports += figures.Exports;
+				failed += figures.Failed;
+			}
+			state.PauseTiming();
+			packages.reset();
+			state.ResumeTiming();
+		}
+		state.counters["exports"] = static_cast<double>(exports);
+		state.counters["failed"] = static_cast<double>(failed);
+	}
+
+	void ReadPackageFilesOf(benchmark::State& state, const GameLaunchInfo& info)
+	{
+		Array<std::string> files;
+		{
+			PackageManager packages(info);
+			for (const auto& file : packages.PackageFiles)
+				files.push_back(file.second);
+		}
+		uint64_t bytes = 0;
+		for (auto _ : state)
+		{
+			bytes = 0;
+			for (const std::string& file : files)
+			{
+				Array<uint8_t> data = File::ReadAllBytes(file);
+				bytes += data.size();
+				benchmark::DoNotOptimize(data.data());
+			}
+		}
+		state.counters["bytes"] = static_cast<double>(bytes);
+	}
+
+	void LoadAllSyntheticGame(benchmark::State& state)
+	{
+		LoadAllOf(state, SyntheticGame().Info);
+	}
+
+	void ReadSyntheticGameFiles(benchmark::State& state)
+	{
+		ReadPackageFilesOf(state, SyntheticGame().Info);
+	}
+
+	// The real-folder pair exists only when a folder is given.
+	const bool RealGameRegistered = [] {
+		const char* root = std::getenv("VELTRIN_BENCH_GAME");
+		if (!root || !*root)
+			return false;
+		benchmark::RegisterBenchmark("LoadAllBenchGame", [](benchmark::State& state) { LoadAllOf(state, BenchGameInfo(std::getenv("VELTRIN_BENCH_GAME"))); })
+			->Unit(benchmark::kMillisecond)
+			->Iterations(3);
+		benchmark::RegisterBenchmark("ReadBenchGameFiles", [](benchmark::State& state) {
+			ReadPackageFilesOf(state, BenchGameInfo(std::getenv("VELTRIN_BENCH_GAME")));
+		})->Unit(benchmark::kMillisecond);
+		return true;
+	}();
+}
+
+BENCHMARK(LoadAllSyntheticGame)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ReadSyntheticGameFiles)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Package/LoadingFixture.h"
+#include "Support/ScriptPackageBuilder.h"
 #include "Package/PackageTestSupport.h"
 
 #include "Package/PackageManager.h"

@@ -3,6 +3,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageWriter.h"
+#include "Support/LoadAllPackages.h"
 #include "UObject/UArray.h"
 #include "UObject/UArrayProperty.h"
 #include "UObject/UClass.h"
@@ -126,21 +127,6 @@ static int PackageRoundtrip(const std::vector<std::string>& args)
 	return 0;
 }
 
-// The class name of an export as its table gives it: "Class" for a class export.
-static std::string ExportClassName(const Package& package, const ExportTableEntry& entry)
-{
-	if (entry.Class == 0)
-		return "Class";
-	int32_t nameIndex = entry.Class > 0 ? package.GetExportEntry(entry.Class)->ObjectName : package.GetImportEntry(entry.Class)->ObjectName;
-	return package.GetNameEntry(nameIndex).Name.ToString();
-}
-
-static std::string FirstLineOf(const std::exception& e)
-{
-	std::string message = e.what();
-	return message.substr(0, message.find('\n'));
-}
-
 // Builds the manager for a game folder, opens every package its scan found and creates and loads every
 // export, printing the figures per package, one line per failure and the totals.
 static int LoadAll(const std::vector<std::string>& args)
@@ -175,54 +161,18 @@ static int LoadAll(const std::vector<std::string>& args)
 	GameLaunchInfo::SetRunning(info);
 	PackageManager manager(info);
 
-	struct Figures
+	size_t exports = 0, loaded = 0, failed = 0;
+	std::vector<PackageLoadFigures> figures = LoadAllPackages(manager);
+	for (const PackageLoadFigures& package : figures)
 	{
-		size_t Exports = 0, Loaded = 0, Failed = 0;
-	};
-	Figures total;
-	size_t packageCount = 0;
-	for (NameString name : manager.GetPackageNames())
-	{
-		packageCount++;
-		Figures figures;
-		std::string failures;
-		try
-		{
-			Package* package = manager.GetPackage(name);
-			figures.Exports = package->ExportTable.size();
-			for (size_t i = 0; i < figures.Exports; i++)
-			{
-				int32_t objref = static_cast<int32_t>(i + 1);
-				try
-				{
-					UObject* object = package->GetObjectByRef(objref);
-					if (object)
-						object->LoadNow();
-					figures.Loaded++;
-				}
-				catch (const std::exception& e)
-				{
-					figures.Failed++;
-					failures += "failed " + package->GetExportFullName(objref) + " (" + ExportClassName(*package, package->ExportTable[i]) + "): " +
-						FirstLineOf(e) + "\n";
-				}
-			}
-		}
-		catch (const std::exception& e)
-		{
-			// The package itself cannot be opened: it counts as one failure.
-			figures.Failed++;
-			failures += "failed " + name.ToString() + " (Package): " + FirstLineOf(e) + "\n";
-		}
-		std::cout << "package " << name.ToString() << " exports " << figures.Exports << " loaded " << figures.Loaded << " failed " << figures.Failed
-				  << "\n"
-				  << failures;
-		total.Exports += figures.Exports;
-		total.Loaded += figures.Loaded;
-		total.Failed += figures.Failed;
+		std::cout << "package " << package.Name << " exports " << package.Exports << " loaded " << package.Loaded << " failed " << package.Failed << "\n";
+		for (const std::string& failure : package.Failures)
+			std::cout << failure << "\n";
+		exports += package.Exports;
+		loaded += package.Loaded;
+		failed += package.Failed;
 	}
-	std::cout << "total packages " << packageCount << " exports " << total.Exports << " loaded " << total.Loaded << " failed " << total.Failed
-			  << std::endl;
+	std::cout << "total packages " << figures.size() << " exports " << exports << " loaded " << loaded << " failed " << failed << std::endl;
 	return 0;
 }
 

@@ -1,0 +1,69 @@
+#include "Support/LoadAllPackages.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "UObject/UObject.h"
+
+#include <exception>
+
+namespace
+{
+	// The class name of an export as its table gives it: "Class" for a class export.
+	std::string ExportClassName(const Package& package, const ExportTableEntry& entry)
+	{
+		if (entry.Class == 0)
+			return "Class";
+		int32_t nameIndex = entry.Class > 0 ? package.GetExportEntry(entry.Class)->ObjectName : package.GetImportEntry(entry.Class)->ObjectName;
+		return package.GetNameEntry(nameIndex).Name.ToString();
+	}
+
+	std::string FirstLineOf(const std::exception& e)
+	{
+		std::string message = e.what();
+		return message.substr(0, message.find('\n'));
+	}
+
+	void LoadExports(Package& package, PackageLoadFigures& figures)
+	{
+		figures.Exports = package.ExportTable.size();
+		for (size_t i = 0; i < figures.Exports; i++)
+		{
+			int32_t objref = static_cast<int32_t>(i + 1);
+			try
+			{
+				if (UObject* object = package.GetObjectByRef(objref))
+					object->LoadNow();
+				figures.Loaded++;
+			}
+			catch (const std::exception& e)
+			{
+				figures.Failed++;
+				figures.Failures.push_back("failed " + package.GetExportFullName(objref) + " (" + ExportClassName(package, package.ExportTable[i]) +
+					"): " + FirstLineOf(e));
+			}
+		}
+	}
+}
+
+std::vector<PackageLoadFigures> LoadAllPackages(PackageManager& packages)
+{
+	std::vector<PackageLoadFigures> result;
+	for (NameString name : packages.GetPackageNames())
+	{
+		PackageLoadFigures& figures = result.emplace_back();
+		figures.Name = name.ToString();
+		Package* package = nullptr;
+		try
+		{
+			package = packages.GetPackage(name);
+		}
+		catch (const std::exception& e)
+		{
+			figures.Failed++;
+			figures.Failures.push_back("failed " + figures.Name + " (Package): " + FirstLineOf(e));
+			continue;
+		}
+		LoadExports(*package, figures);
+	}
+	return result;
+}
