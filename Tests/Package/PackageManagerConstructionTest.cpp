@@ -77,7 +77,7 @@ TEST(PackageManagerConstructionTest, BuildsFromAGameFolder)
 	Package* transient = packages->GetPackage(NameString("Transient"));
 	ASSERT_NE(transient, nullptr);
 	EXPECT_EQ(transient->Path, "");
-	EXPECT_EQ(packages->PackageFiles.size(), 3u); // Core, Rocks and the map, all found through the search paths
+	EXPECT_EQ(packages->PackageFiles.size(), 6u); // Core, Engine, Fire, IpDrv, Rocks and the map, all through the search paths
 	EXPECT_EQ(packages->PackageFiles.count(NameString("rocks")), 1u);
 	EXPECT_EQ(packages->MapFolders.size(), 1u);
 	EXPECT_EQ(packages->MapFileNames.size(), 2u); // every file of a map folder counts

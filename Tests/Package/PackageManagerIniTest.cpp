@@ -140,14 +140,14 @@ TEST(PackageManagerIniTest, IniNamesFromDataMustBePlainFileNames)
 TEST(PackageManagerIniTest, UrlSettingsComeFromTheSystemIni)
 {
 	FakeGameFolder game;
-	game.WriteIni("UnrealTournament.ini", "[URL]\nMapExt=dx\nSaveExt=dxs\n[Engine.Engine]\nLanguage=det\n");
+	game.WriteIni("UnrealTournament.ini", "[URL]\nMapExt=dx\nSaveExt=dxs\n[Engine.Engine]\nLanguage=det\n[Core.System]\nPaths=../System/*.u\n");
 	auto packages = BuildManager(game);
 	EXPECT_EQ(packages->MapExtension, "dx");
 	EXPECT_EQ(packages->SaveExtension, "dxs");
 	EXPECT_EQ(packages->Language, "det");
 
 	FakeGameFolder bare;
-	bare.WriteIni("UnrealTournament.ini", "[Core.System]\n");
+	bare.WriteIni("UnrealTournament.ini", "[Core.System]\nPaths=../System/*.u\n");
 	auto defaults = BuildManager(bare);
 	EXPECT_EQ(defaults->MapExtension, "unr");
 	EXPECT_EQ(defaults->SaveExtension, "usa");

@@ -17,7 +17,8 @@ namespace
 
 TEST(PackageManagerPathsTest, SearchPathsFollowTheEngineVersion)
 {
-	const std::string indexed = "[Core.System]\nPaths[0]=..\\A\\*.u\nPaths[2]=../B/*.u\nPaths[16]=../C/*.u\nPaths=../D/*.u\n";
+	const std::string indexed = "[Core.System]\nPaths[0]=..\\A\\*.u\nPaths[2]=../B/*.u\nPaths[3]=../System/*.u\nPaths[16]=../C/*.u\n"
+		"Paths=../D/*.u\nPaths=../System/*.u\n";
 	struct Case
 	{
 		const char* Game;
@@ -38,7 +39,10 @@ TEST(PackageManagerPathsTest, SearchPathsFollowTheEngineVersion)
 			SaveEmpty(game, folder + std::string("/In") + folder + ".u");
 		std::vector<std::string> found;
 		for (NameString name : BuildManager(game)->GetPackageNames())
-			found.push_back(name.ToString().substr(2));
+		{
+			if (name.ToString().substr(0, 2) == "In")
+				found.push_back(name.ToString().substr(2));
+		}
 		std::sort(found.begin(), found.end());
 		EXPECT_EQ(found, c.Found);
 	}

@@ -64,7 +64,7 @@ TEST(PackageManagerProbeTest, LoadAllLoadsEveryExportAndNamesMissingPackages)
 	const std::string& out = result.Out;
 	int totalPackages = 0;
 	std::map<std::string, Figures> figures = ReadFigures(out, totalPackages);
-	for (const char* complete : { "Core", "TestPkg" })
+	for (const char* complete : { "Core", "Engine", "TestPkg" })
 	{
 		SCOPED_TRACE(complete);
 		EXPECT_GT(figures[complete].Exports, 0);
@@ -79,7 +79,7 @@ TEST(PackageManagerProbeTest, LoadAllLoadsEveryExportAndNamesMissingPackages)
 
 	// The totals close the output and add up the package lines.
 	EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1, 15), "total packages ");
-	EXPECT_EQ(totalPackages, 4);
+	EXPECT_EQ(totalPackages, 7);
 	Figures sum;
 	sum.Exports = sum.Loaded = sum.Failed = 0;
 	for (const auto& [name, f] : figures)

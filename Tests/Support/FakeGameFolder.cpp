@@ -1,5 +1,7 @@
 #include "Support/FakeGameFolder.h"
 
+#include "Support/ScriptPackageBuilder.h"
+
 FakeGameFolder::FakeGameFolder(const std::string& gameName, int engineVersion, int buildVersion, int subVersion)
 {
 	Root = Folder.Root;
@@ -19,6 +21,17 @@ FakeGameFolder::FakeGameFolder(const std::string& gameName, int engineVersion, i
 	WriteIni("Default.ini", StandardSystemIni());
 	WriteIni("DefUser.ini", "[DefaultPlayer]\nName=Player\n");
 	WriteIni("User.ini", "[DefaultPlayer]\nName=Player\n");
+
+	// The packages whose classes the engine reaches into at set-up: Core with class Object, the others
+	// without exports of their own.
+	WritePackage("System/Core.u", BuildMiniCore().B);
+	std::vector<std::string> packages = { "Engine", "Fire", "IpDrv" };
+	if (gameName == "DeusEx")
+		packages.insert(packages.end(), { "ConSys", "DeusEx", "DeusExText", "Extension" });
+	if (IsUnreal227(Info))
+		packages.push_back("Emitter");
+	for (const std::string& package : packages)
+		WritePackage("System/" + package + ".u", ScriptPackageBuilder().B);
 }
 
 std::string FakeGameFolder::StandardSystemIni(const std::string& mapExtension, const std::string& language)
@@ -26,7 +39,8 @@ std::string FakeGameFolder::StandardSystemIni(const std::string& mapExtension, c
 	return "[URL]\nMapExt=" + mapExtension + "\nSaveExt=usa\n"
 		"[Engine.Engine]\nLanguage=" + language + "\n"
 		"[Core.System]\nSavePath=../Save\nCachePath=../Cache\n"
-		"Paths=../System/*.u\nPaths=../Maps/*." + mapExtension + "\nPaths=../Textures/*.utx\n";
+		"Paths=../System/*.u\nPaths=../Maps/*." + mapExtension + "\nPaths=../Textures/*.utx\n"
+		"Paths[0]=../System/*.u\nPaths[1]=../Maps/*." + mapExtension + "\nPaths[2]=../Textures/*.utx\n";
 }
 
 void FakeGameFolder::Write(const std::string& relative, const std::string& bytes) const

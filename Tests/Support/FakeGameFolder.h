@@ -12,7 +12,8 @@
 // the game, the package files given to it, and Maps, Save and localisation folders. It starts with the
 // files every game needs (the system ini named after the game, Default.ini, DefUser.ini and User.ini)
 // whose search paths name System/*.u, Maps/*.<map extension> and Textures/*.utx and whose save folder
-// is Save; tests overwrite or remove what they want to differ.
+// is Save, and the packages Core (class Object), Engine, Fire and IpDrv (and those of Deus Ex and of
+// Unreal 227 for those games) that the set-up reads; tests overwrite or remove what they want to differ.
 class FakeGameFolder
 {
 public:
