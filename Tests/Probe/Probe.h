@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Launcher/GameLaunchInfo.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ ProbeCommands GetVMProbeCommands();
 ProbeCommands GetNativeProbeCommands();
 ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
+
+// The game folder options "ROOT --game NAME --engine V --build V [--sub N]" in args[0] up to end, as
+// launch information; a usage error otherwise.
+GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t end, const std::string& usage);
 
 // Raised by a command for a usage error; the probe prints it and exits with status 1.
 void ProbeUsageError(const std::string& message);

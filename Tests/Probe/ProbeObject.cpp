@@ -1,6 +1,8 @@
 #include "Probe.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
 #include "UObject/UArrayProperty.h"
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 
 // object-layout BUILD: the built-in properties of the root class for a game build, with their offsets,
 // then the block's size and alignment.
@@ -99,11 +103,72 @@ static int ArrayInsert(const std::vector<std::string>& args)
 	return 0;
 }
 
+
+// Sets the game folder of the options before the last `trailing` arguments up and loads the class that
+// the first of those names ("Package.Class").
+static UClass* OpenProbeClass(const std::vector<std::string>& args, size_t trailing, const std::string& usage, std::unique_ptr<PackageManager>& manager)
+{
+	if (args.size() <= trailing)
+		ProbeUsageError(usage);
+	GameLaunchInfo info = ParseGameFolderArgs(args, args.size() - trailing, usage);
+	GameLaunchInfo::SetRunning(info);
+	manager = std::make_unique<PackageManager>(info);
+	const std::string& fullName = args[args.size() - trailing];
+	size_t dot = fullName.find('.');
+	if (dot == std::string::npos)
+		ProbeUsageError("CLASS must be Package.Class: " + fullName);
+	Package* package = manager->GetPackage(NameString(fullName.substr(0, dot)));
+	UClass* cls = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString(fullName.substr(dot + 1))));
+	if (!cls)
+		throw std::runtime_error("No class " + fullName);
+	cls->LoadNow();
+	return cls;
+}
+
+static constexpr uint32_t ConfigValueFlags = 0x00004000 | 0x00040000;
+static constexpr uint32_t LocalizedValueFlag = 0x00008000;
+
+// config-dump ROOT --game NAME --engine V --build V CLASS: every config and localised default value of a
+// class, one "config|localized KEY = VALUE" line per element.
+static int ConfigDump(const std::vector<std::string>& args)
+{
+	std::unique_ptr<PackageManager> manager;
+	UClass* cls = OpenProbeClass(args, 1, "usage: config-dump ROOT --game NAME --engine V --build V [--sub N] CLASS", manager);
+	for (UProperty* prop : cls->Properties)
+	{
+		const char* kind = (prop->PropertyFlags & ConfigValueFlags) ? "config" : (prop->PropertyFlags & LocalizedValueFlag) ? "localized" : nullptr;
+		if (!kind)
+			continue;
+		for (int32_t i = 0; i < prop->ArrayDim; i++)
+		{
+			std::string key = prop->Name.ToString();
+			if (prop->ArrayDim != 1)
+				key += "[" + std::to_string(i) + "]";
+			std::cout << kind << " " << key << " = " << prop->GetValueText(cls->PropertyData.ValuePtr(prop, static_cast<size_t>(i))) << "\n";
+		}
+	}
+	return 0;
+}
+
+// config-write ROOT --game NAME --engine V --build V CLASS PROPERTY VALUE: sets element 0 of a default
+// value of a class from its text form, writes the class's config values and saves the ini files.
+static int ConfigWrite(const std::vector<std::string>& args)
+{
+	std::unique_ptr<PackageManager> manager;
+	UClass* cls = OpenProbeClass(args, 3, "usage: config-write ROOT --game NAME --engine V --build V [--sub N] CLASS PROPERTY VALUE", manager);
+	cls->SetPropertyFromString(NameString(args[args.size() - 2]), args.back());
+	cls->SaveConfig();
+	manager->SaveAllIniFiles();
+	return 0;
+}
+
 ProbeCommands GetObjectProbeCommands()
 {
 	return {
 		{ "object-layout", "default|gt469|gu227k", ObjectLayout },
 		{ "bool-layout", "COUNT", BoolLayout },
 		{ "array-insert", "ITEMS INDEX COUNT", ArrayInsert },
+		{ "config-dump", "ROOT --game NAME --engine V --build V [--sub N] CLASS: a class's config and localised values", ConfigDump },
+		{ "config-write", "ROOT --game NAME --engine V --build V [--sub N] CLASS PROPERTY VALUE: writes one config value", ConfigWrite },
 	};
 }

@@ -127,19 +127,16 @@ static int PackageRoundtrip(const std::vector<std::string>& args)
 	return 0;
 }
 
-// Builds the manager for a game folder, opens every package its scan found and creates and loads every
-// export, printing the figures per package, one line per failure and the totals.
-static int LoadAll(const std::vector<std::string>& args)
+GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t end, const std::string& usage)
 {
-	const char* usage = "usage: load-all ROOT --game NAME --engine V --build V [--sub N]";
-	if (args.empty())
+	if (args.empty() || end > args.size())
 		ProbeUsageError(usage);
 	GameLaunchInfo info;
 	info.RootFolderText = args[0];
 	bool haveGame = false, haveEngine = false, haveBuild = false;
-	for (size_t i = 1; i < args.size(); i += 2)
+	for (size_t i = 1; i < end; i += 2)
 	{
-		if (i + 1 >= args.size())
+		if (i + 1 >= end)
 			ProbeUsageError(usage);
 		const std::string& option = args[i];
 		const std::string& value = args[i + 1];
@@ -156,6 +153,14 @@ static int LoadAll(const std::vector<std::string>& args)
 	}
 	if (!haveGame || !haveEngine || !haveBuild || info.RootFolderText.empty())
 		ProbeUsageError(usage);
+	return info;
+}
+
+// Builds the manager for a game folder, opens every package its scan found and creates and loads every
+// export, printing the figures per package, one line per failure and the totals.
+static int LoadAll(const std::vector<std::string>& args)
+{
+	GameLaunchInfo info = ParseGameFolderArgs(args, args.size(), "usage: load-all ROOT --game NAME --engine V --build V [--sub N]");
 	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
 
 	GameLaunchInfo::SetRunning(info);

@@ -163,7 +163,7 @@ int32_t ScriptPackageBuilder::AddClass(const std::string& name, int32_t super, c
 	out.U32(0);       // StateFlags
 	if (B.FileVersion <= 61)
 		out.I32(0);   // PreClassFlagsInt
-	out.U32(0);       // ClassFlags
+	out.U32(ClassFlags);
 	for (int i = 0; i < 16; i++)
 		out.U8(0);    // ClassGuid
 	out.Index(0);     // dependencies
@@ -171,7 +171,7 @@ int32_t ScriptPackageBuilder::AddClass(const std::string& name, int32_t super, c
 	if (B.FileVersion >= 62)
 	{
 		out.Index(0);                  // ClassWithin
-		out.Index(B.Name("None"));     // ClassConfigName
+		out.Index(B.Name(ClassConfigName));
 	}
 	TaggedPropertyWriter tags(B);
 	if (defaults)

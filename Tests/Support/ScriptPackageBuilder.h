@@ -17,6 +17,9 @@ public:
 	explicit ScriptPackageBuilder(int fileVersion = 69);
 
 	PackageBuilder B;
+	// The class flags and config file name that the classes added from now on carry.
+	uint32_t ClassFlags = 0;
+	std::string ClassConfigName = "None";
 
 	// The import of a package, and of a class (Package.Class), added once each.
 	int32_t PackageImport(const std::string& package);

@@ -134,6 +134,7 @@ void UClass::Load(ObjectStream& stream)
 	SetObject(NameString("Class"), this);
 	SetName(NameString("Name"), Name);
 	SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
+	LoadConfig(this, &PropertyData);
 
 	ForEachChild([&](UField* child) {
 		if (UState* state = dynamic_cast<UState*>(child))
@@ -141,6 +142,11 @@ void UClass::Load(ObjectStream& stream)
 		else if (UFunction* function = dynamic_cast<UFunction*>(child))
 			FunctionsByName[function->Name] = function;
 	});
+}
+
+void UClass::SaveConfig()
+{
+	WriteConfig(this, &PropertyData);
 }
 
 void UClass::Save(ObjectStreamWriter& writer)

@@ -30,6 +30,8 @@ public:
 	// The class's header data from its export, then its default values as tagged properties.
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
+	// Writes the class's default values as its config values.
+	void SaveConfig() override;
 
 	// The offset and bit of the first property of that name; an unresolved entry when there is none.
 	PropertyDataOffset GetPropertyDataOffset(NameString name) const;

@@ -44,6 +44,9 @@ inline ObjectFlags& operator|=(ObjectFlags& a, ObjectFlags b) { return a = a | b
 inline ObjectFlags& operator&=(ObjectFlags& a, ObjectFlags b) { return a = a & b; }
 constexpr bool HasAnyFlags(ObjectFlags flags, ObjectFlags bits) { return (uint32_t(flags) & uint32_t(bits)) != 0; }
 
+// A struct value of an ini file, "(Member=Value,...)", by member name; empty when malformed.
+std::map<NameString, std::string> ParseConfigStruct(const std::string& text);
+
 // The pending load of an object created from a package export; consumed by UObject::LoadNow.
 struct DelayLoad
 {
@@ -91,6 +94,15 @@ public:
 
 	// Writes the tags of block that differ from defaults (all of them without defaults), then None.
 	static void WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults);
+
+	// Reads the config, shared-config and localised values of cls's properties into block (laid out by
+	// cls) from the game's ini and localisation files. Missing values leave the elements unchanged.
+	static void LoadConfig(UClass* cls, ::PropertyData* block);
+	// Writes the config and shared-config values of block for a config class to its ini files, then reads
+	// the defaults of cls and of the loaded classes derived from the written ones again.
+	static void WriteConfig(UClass* cls, ::PropertyData* block);
+	// Writes the object's config values under its class.
+	virtual void SaveConfig();
 
 	// Sets the script properties "Class", "Name" and "ObjectFlags" when the class has properties.
 	void SetBuiltInProperties();
