@@ -6,6 +6,7 @@
 #include "VM/Bytecode.h"
 #include "VM/CallEvent.h"
 #include "VM/Frame.h"
+#include "VM/NativeFunc.h"
 
 #include <functional>
 #include <memory>
@@ -277,6 +278,14 @@ TEST_F(StateFrameLoadTest, RestoresTheStateAtTheSavedStatement)
 	UObject* waiting = LoadWithFrame(IdleRef, IdleRef, 0, -1, 0);
 	EXPECT_EQ(waiting->StateFrame->LatentState, 0);
 	EXPECT_EQ(Log, std::vector<std::string>{ "UObject::Load encountered out of bounds latent action index" });
+
+	// A saved native index becomes the latent action registered for it; an unregistered index inside the
+	// table gives 0 without a log line.
+	NativeFunctions::RegisterLatentAction(261, 5);
+	Log.clear();
+	EXPECT_EQ(LoadWithFrame(IdleRef, IdleRef, 0, 261, 0)->StateFrame->LatentState, 5);
+	EXPECT_EQ(LoadWithFrame(IdleRef, IdleRef, 0, 260, 0)->StateFrame->LatentState, 0);
+	EXPECT_TRUE(Log.empty());
 }
 
 TEST_F(StateFrameLoadTest, FramesThatNoLongerMatchTheCodeAreLoggedAndDropped)

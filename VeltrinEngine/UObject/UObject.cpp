@@ -15,6 +15,7 @@
 #include "VM/CallEvent.h"
 #include "VM/Expression.h"
 #include "VM/Frame.h"
+#include "VM/NativeFunc.h"
 
 UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), Class(cls), Flags(flags)
 {
@@ -97,12 +98,15 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 	}
 }
 
-// The latent action a saved native index stands for; 0 with a log line outside the table. No latent
-// natives are registered yet, so the table is empty.
-static int32_t LatentActionOfNative(int32_t)
+// The latent action a saved native index stands for; 0 with a log line outside the table.
+static int32_t LatentActionOfNative(int32_t nativeIndex)
 {
-	LogMessage("UObject::Load encountered out of bounds latent action index");
-	return 0;
+	if (nativeIndex < 0 || static_cast<size_t>(nativeIndex) >= NativeFunctions::GetLatentActionTableSize())
+	{
+		LogMessage("UObject::Load encountered out of bounds latent action index");
+		return 0;
+	}
+	return NativeFunctions::GetLatentAction(nativeIndex);
 }
 
 void UObject::ReadSavedStateFrame(ObjectStream& stream)

@@ -69,6 +69,11 @@ int32_t NativeFunctions::GetLatentAction(int32_t nativeIndex)
 	return nativeIndex >= 0 && static_cast<size_t>(nativeIndex) < table.size() ? table[static_cast<size_t>(nativeIndex)] : 0;
 }
 
+size_t NativeFunctions::GetLatentActionTableSize()
+{
+	return Get().LatentByNative.size();
+}
+
 int32_t NativeFunctions::GetLatentActionNative(int32_t latentAction)
 {
 	const auto& map = Get().NativeByLatent;

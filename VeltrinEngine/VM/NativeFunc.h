@@ -3,6 +3,7 @@
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -46,6 +47,8 @@ public:
 	// The latent action of a native index (0 for none), and the native index of a latent action (0 for none).
 	static int32_t GetLatentAction(int32_t nativeIndex);
 	static int32_t GetLatentActionNative(int32_t latentAction);
+	// The size of the native-index-to-latent-action table: one past the highest registered native index.
+	static size_t GetLatentActionTableSize();
 
 	// Bound on native indices: bytecode encodes them in at most 16 bits.
 	static constexpr int32_t MaxNativeIndex = 0x10000;
