@@ -37,11 +37,7 @@ namespace
 	// The class that declares a property: the property object's script property "Outer".
 	UClass* DeclaringClass(UProperty* prop)
 	{
-		PropertyDataOffset outer = prop->Class ? prop->Class->GetPropertyDataOffset(NameString("Outer")) : PropertyDataOffset();
-		if (outer.DataOffset >= prop->PropertyData.Size)
-			ThrowPropertyOffsetOutOfBounds();
-		UObject* object = *static_cast<UObject**>(prop->PropertyData.RangePtr(outer.DataOffset, sizeof(UObject*)));
-		return dynamic_cast<UClass*>(object);
+		return dynamic_cast<UClass*>(prop->Outer());
 	}
 
 	std::string ElementKey(const UProperty* prop, int32_t index)
