@@ -93,6 +93,8 @@ public:
 	uint16_t ReplicationOffset = 0;
 	size_t DataOffset = 0;
 	uint32_t BitfieldMask = 1;
+	// The struct whose layout placed this property: a property lives in one member chain only.
+	UStruct* LaidOutBy = nullptr;
 	ExpressionValueType ValueType = ExpressionValueType::Nothing;
 
 protected:

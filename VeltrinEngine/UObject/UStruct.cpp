@@ -158,6 +158,15 @@ void UStruct::LayoutProperties()
 	ForEachChild([&](UField* child)
 	{
 		child->LoadNow();
+		if (UProperty* own = dynamic_cast<UProperty*>(child))
+		{
+			// A damaged member chain can run into another struct's members; laying a property out twice
+			// would move its offset under the other struct's blocks.
+			if (own->LaidOutBy && own->LaidOutBy != this)
+				Exception::Throw("Property " + own->Name.ToString() + " is a member of both " + own->LaidOutBy->Name.ToString() +
+					" and " + Name.ToString());
+			own->LaidOutBy = this;
+		}
 		if (UBoolProperty* boolProp = dynamic_cast<UBoolProperty*>(child))
 		{
 			if (boolProp->ArrayDim > 1)
