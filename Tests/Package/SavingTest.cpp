@@ -7,6 +7,7 @@
 #include "Support/ProbeRun.h"
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
+#include "VM/ScriptFixture.h"
 
 #include <algorithm>
 #include <set>
@@ -402,6 +403,66 @@ TEST_F(SavingTest, FailedSaveLeavesTheOriginalFile)
 
 	// An object of another package is refused.
 	EXPECT_EQ(ErrorOf([&] { package->Save(Open("Core")->GetClass(NameString("Object")), path); }), "Object does not belong to this package");
+}
+
+// Code refers to objects and names by the indices of the file it was read from. A save numbers the
+// tables anew, so the saved code must reach the same objects and names through the new indices.
+TEST_F(SavingTest, SavedCodeRefersToTheSameObjectsAndNames)
+{
+	ScriptPackageBuilder pkg;
+	// Names and an export the saved class does not use: the source indices are larger than the saved ones,
+	// and the names' take two bytes (64 and up) where the saved ones take one.
+	for (int i = 0; i < 70; i++)
+		pkg.B.Name("Unused" + std::to_string(i));
+	int32_t object = pkg.ClassImport("Core", "Object");
+	pkg.AddObject(object, "Spare");
+	int32_t coder = static_cast<int32_t>(pkg.B.Exports.size()) + 1;
+	int32_t zeta = pkg.B.Name("Zeta");
+	int32_t act = pkg.B.Name("Act");
+	int32_t begin = pkg.B.Name("Begin");
+	ScriptPackageBuilder::Function function{ "Act", StoredScript([&](BytecodeAssembler& a) {
+		a.Token(Op::ObjectConst).Object(coder);
+		a.Token(Op::ObjectConst).Object(object);
+		a.Token(Op::NameConst).Name(zeta);
+		a.Token(Op::VirtualFunction).Name(act).EndParms();
+		a.Token(Op::Return).Token(Op::Nothing);
+	}) };
+	ScriptPackageBuilder::State state{ "Waiting", StoredScript([&](BytecodeAssembler& a) {
+		a.Token(Op::Stop);
+		a.Token(Op::LabelTable).Label(begin, 0).Label(pkg.B.Name("None"), 0xFFFF);
+	}) };
+	if (pkg.AddClass("Coder", object, {}, {}, 0, { function }, { state }) != coder)
+		throw std::logic_error("CodePkg: the class is not where its code refers");
+	pkg.Save(In.Path("CodePkg.u"));
+
+	Package* package = Open("CodePkg");
+	UClass* cls = package->GetClass(NameString("Coder"));
+	ASSERT_NE(cls, nullptr);
+	PackageWriter writer(package);
+	writer.Write(cls, Out.Path("CodePkg.u"));
+	std::filesystem::copy_file(In.Path("Core.u"), Out.Path("Core.u"));
+
+	// The tables did move: the class is the first export, Zeta has a one-byte index.
+	Package* file = OpenPackageFile(Out.Path("CodePkg.u"), "CodePkg");
+	ASSERT_FALSE(file->ExportTable.empty());
+	EXPECT_EQ(NameOf(file, file->ExportTable[0].ObjectName), "Coder");
+	EXPECT_LT(writer.GetNameIndex(NameString("Zeta")), 64);
+
+	for (const char* code : { "Coder.Act", "Coder.Waiting" })
+	{
+		SCOPED_TRACE(code);
+		ProbeResult before = RunProbe(VE_PROBE_PATH, { "bytecode-dump", In.Root.string(), "CodePkg", code });
+		ProbeResult after = RunProbe(VE_PROBE_PATH, { "bytecode-dump", Out.Root.string(), "CodePkg", code });
+		ASSERT_EQ(before.ExitCode, 0) << before.Err;
+		ASSERT_EQ(after.ExitCode, 0) << after.Err;
+		EXPECT_EQ(after.Out, before.Out);
+	}
+	ProbeResult actDump = RunProbe(VE_PROBE_PATH, { "bytecode-dump", Out.Root.string(), "CodePkg", "Coder.Act" });
+	EXPECT_NE(actDump.Out.find("Zeta"), std::string::npos) << actDump.Out;
+	EXPECT_NE(actDump.Out.find("VirtualFunction @15 Act"), std::string::npos) << actDump.Out;
+	EXPECT_NE(actDump.Out.find("Coder"), std::string::npos) << actDump.Out;
+	ProbeResult waiting = RunProbe(VE_PROBE_PATH, { "bytecode-dump", Out.Root.string(), "CodePkg", "Coder.Waiting" });
+	EXPECT_NE(waiting.Out.find("LabelTable @1 Begin=0"), std::string::npos) << waiting.Out;
 }
 
 TEST(PackageWriter, TemporaryPathReplacesTheExtension)

@@ -81,7 +81,8 @@ void UStruct::Save(ObjectStreamWriter& writer)
 	writer.WriteInt32(Line);
 	writer.WriteInt32(TextPos);
 	writer.WriteInt32(static_cast<int32_t>(Script.size()));
-	writer.WriteBytes(PackageScript.data(), PackageScript.size());
+	// The code's indices are those of the package it was read from; the saved file numbers its tables anew.
+	BytecodeLoader::WriteScript(Script, Package, writer);
 }
 
 void UStruct::ForEachChild(const std::function<void(UField* child)>& visit) const

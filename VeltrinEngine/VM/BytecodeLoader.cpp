@@ -1,13 +1,12 @@
 #include "VM/BytecodeLoader.h"
 
 #include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
 #include "Package/Package.h"
 #include "Utils/Exception.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <string>
 
 namespace
 {
@@ -65,13 +64,6 @@ namespace
 
 	const std::array<TokenLayout, 256> Layouts = BuildLayouts();
 
-	void AppendBytes(Array<uint8_t>& script, const void* data, size_t count)
-	{
-		const uint8_t* bytes = static_cast<const uint8_t*>(data);
-		for (size_t i = 0; i < count; i++)
-			script.push_back(bytes[i]);
-	}
-
 	void AppendUInt16(Array<uint8_t>& script, uint16_t value)
 	{
 		script.push_back(static_cast<uint8_t>(value));
@@ -85,141 +77,223 @@ namespace
 			script.push_back(static_cast<uint8_t>(bits >> shift));
 	}
 
-	void CopyBytes(ObjectStream& stream, Array<uint8_t>& script, int count)
-	{
-		uint8_t bytes[4];
-		stream.ReadBytes(bytes, count);
-		AppendBytes(script, bytes, count);
-	}
-
-	// Widens a compact index to 4 bytes; returns its value.
-	int32_t CopyIndex(ObjectStream& stream, Array<uint8_t>& script)
-	{
-		int32_t value = stream.ReadIndex();
-		AppendInt32(script, value);
-		return value;
-	}
-
 	[[noreturn]] void ThrowUnknownToken()
 	{
 		Exception::Throw("Unknown script bytecode token encountered");
+	}
+
+	// The kinds of index a token holds: object references and names are renumbered when saving into
+	// other tables, a count is a plain number.
+	enum class IndexKind
+	{
+		Object,
+		Name,
+		Count
+	};
+
+	// Reads the package form: indices are compact.
+	struct PackageSource
+	{
+		ObjectStream& Stream;
+		uint8_t ReadUInt8() { return Stream.ReadUInt8(); }
+		uint16_t ReadUInt16() { return Stream.ReadUInt16(); }
+		int32_t ReadIndex() { return Stream.ReadIndex(); }
+	};
+
+	// Reads the in-memory form: indices are 4 bytes; the end of the bytes is an error.
+	struct MemorySource
+	{
+		const Array<uint8_t>& Script;
+		size_t Position = 0;
+		uint8_t ReadUInt8()
+		{
+			if (Position >= Script.size())
+				Exception::Throw("Unexpected end of script bytecode");
+			return Script[Position++];
+		}
+		uint16_t ReadUInt16()
+		{
+			uint16_t low = ReadUInt8();
+			return static_cast<uint16_t>(low | (ReadUInt8() << 8));
+		}
+		int32_t ReadIndex()
+		{
+			uint32_t bits = 0;
+			for (int shift = 0; shift < 32; shift += 8)
+				bits |= static_cast<uint32_t>(ReadUInt8()) << shift;
+			return static_cast<int32_t>(bits);
+		}
+	};
+
+	// Writes the in-memory form: every index widened to 4 bytes.
+	struct MemorySink
+	{
+		Array<uint8_t>& Script;
+		void WriteUInt8(uint8_t value) { Script.push_back(value); }
+		void WriteUInt16(uint16_t value) { AppendUInt16(Script, value); }
+		void WriteIndex(int32_t value, IndexKind) { AppendInt32(Script, value); }
+	};
+
+	// Writes the package form for the tables of the file being saved: each object and name of the source
+	// package is entered in the writer's tables and written as their compact index.
+	struct PackageSink
+	{
+		ObjectStreamWriter& Writer;
+		Package* Source;
+		void WriteUInt8(uint8_t value) { Writer.WriteUInt8(value); }
+		void WriteUInt16(uint16_t value) { Writer.WriteUInt16(value); }
+		void WriteIndex(int32_t value, IndexKind kind)
+		{
+			if (kind == IndexKind::Object)
+				Writer.WriteObject(Source->GetObjectByRef(value));
+			else if (kind == IndexKind::Name)
+				Writer.WriteName(Source->GetNameEntry(value).Name);
+			else
+				Writer.WriteIndex(value);
+		}
+	};
+
+	// Copies one token with its operands and nested tokens from in to out; names are those of package.
+	template<typename Source, typename Sink>
+	uint8_t CopyToken(Source& in, Sink& out, int depth, const BytecodeFormat& format, const Package* package)
+	{
+		if (depth >= Bytecode::MaxDepth)
+			Exception::Throw("Bytecode parsing error");
+
+		uint8_t token = in.ReadUInt8();
+		out.WriteUInt8(token);
+		auto copyNested = [&]() { return CopyToken(in, out, depth + 1, format, package); };
+		auto copyIndex = [&](IndexKind kind)
+		{
+			int32_t value = in.ReadIndex();
+			out.WriteIndex(value, kind);
+			return value;
+		};
+		auto copyBytes = [&](int count)
+		{
+			for (int i = 0; i < count; i++)
+				out.WriteUInt8(in.ReadUInt8());
+		};
+
+		const TokenLayout& layout = Layouts[token];
+		switch (layout.Form)
+		{
+		case Special::None:
+			break;
+		case Special::Unknown:
+			ThrowUnknownToken();
+		case Special::Return:
+			if (format.ReturnHasValue())
+				copyNested();
+			return token;
+		case Special::Case:
+		{
+			uint16_t next = in.ReadUInt16();
+			out.WriteUInt16(next);
+			if (next != 0xFFFF)
+				copyNested();
+			return token;
+		}
+		case Special::LabelTable:
+			while (true)
+			{
+				int32_t name = copyIndex(IndexKind::Name);
+				copyBytes(4);
+				if (package->GetNameEntry(name).Name.IsNone())
+					return token;
+			}
+		case Special::LetBool:
+			if (format.HasLetBool())
+			{
+				copyNested();
+				copyNested();
+				return token;
+			}
+			// Byte pairs; a zero first byte ends the list alone.
+			while (true)
+			{
+				uint8_t first = in.ReadUInt8();
+				out.WriteUInt8(first);
+				if (first == 0)
+					return token;
+				copyBytes(1);
+			}
+		case Special::Construct:
+			if (format.Construct == ConstructTokenForm::DynArrayToInt)
+			{
+				copyNested();
+				return token;
+			}
+			if (format.Construct != ConstructTokenForm::Construct)
+				ThrowUnknownToken();
+			{
+				// The struct, the member count, then each member's property and value.
+				copyIndex(IndexKind::Object);
+				// The count only repeats reads that each consume bytes, so it needs no bound of its own.
+				int32_t count = copyIndex(IndexKind::Count);
+				for (int32_t i = 0; i < count; i++)
+				{
+					copyIndex(IndexKind::Object);
+					copyNested();
+				}
+			}
+			return token;
+		}
+
+		for (const char* operand = layout.Operands; *operand; operand++)
+		{
+			switch (*operand)
+			{
+			case 'o':
+				copyIndex(IndexKind::Object);
+				break;
+			case 'n':
+				copyIndex(IndexKind::Name);
+				break;
+			case '1':
+				copyBytes(1);
+				break;
+			case '2':
+				copyBytes(2);
+				break;
+			case '4':
+				copyBytes(4);
+				break;
+			case 'e':
+				copyNested();
+				break;
+			case 'p':
+				while (copyNested() != 0x16)
+				{
+				}
+				break;
+			case 's':
+				for (uint8_t c = in.ReadUInt8();; c = in.ReadUInt8())
+				{
+					out.WriteUInt8(c);
+					if (c == 0)
+						break;
+				}
+				break;
+			case 'w':
+				for (uint16_t unit = in.ReadUInt16();; unit = in.ReadUInt16())
+				{
+					out.WriteUInt16(unit);
+					if (unit == 0)
+						break;
+				}
+				break;
+			}
+		}
+		return token;
 	}
 }
 
 uint8_t BytecodeLoader::ReadToken(ObjectStream& stream, Array<uint8_t>& script, int depth, const BytecodeFormat& format)
 {
-	if (depth >= Bytecode::MaxDepth)
-		Exception::Throw("Bytecode parsing error");
-
-	uint8_t token = stream.ReadUInt8();
-	script.push_back(token);
-	auto copyNested = [&]() { return ReadToken(stream, script, depth + 1, format); };
-
-	const TokenLayout& layout = Layouts[token];
-	switch (layout.Form)
-	{
-	case Special::None:
-		break;
-	case Special::Unknown:
-		ThrowUnknownToken();
-	case Special::Return:
-		if (format.ReturnHasValue())
-			copyNested();
-		return token;
-	case Special::Case:
-	{
-		uint16_t next = stream.ReadUInt16();
-		AppendUInt16(script, next);
-		if (next != 0xFFFF)
-			copyNested();
-		return token;
-	}
-	case Special::LabelTable:
-		while (true)
-		{
-			int32_t name = CopyIndex(stream, script);
-			CopyBytes(stream, script, 4);
-			if (stream.GetPackage()->GetNameEntry(name).Name.IsNone())
-				return token;
-		}
-	case Special::LetBool:
-		if (format.HasLetBool())
-		{
-			copyNested();
-			copyNested();
-			return token;
-		}
-		// Byte pairs; a zero first byte ends the list alone.
-		while (true)
-		{
-			uint8_t first = stream.ReadUInt8();
-			script.push_back(first);
-			if (first == 0)
-				return token;
-			script.push_back(stream.ReadUInt8());
-		}
-	case Special::Construct:
-		if (format.Construct == ConstructTokenForm::DynArrayToInt)
-		{
-			copyNested();
-			return token;
-		}
-		if (format.Construct != ConstructTokenForm::Construct)
-			ThrowUnknownToken();
-		{
-			CopyIndex(stream, script);
-			// The count only repeats reads that each consume bytes, so it needs no bound of its own.
-			int32_t count = CopyIndex(stream, script);
-			for (int32_t i = 0; i < count; i++)
-			{
-				CopyIndex(stream, script);
-				copyNested();
-			}
-		}
-		return token;
-	}
-
-	for (const char* operand = layout.Operands; *operand; operand++)
-	{
-		switch (*operand)
-		{
-		case 'o':
-		case 'n':
-			CopyIndex(stream, script);
-			break;
-		case '1':
-			CopyBytes(stream, script, 1);
-			break;
-		case '2':
-			CopyBytes(stream, script, 2);
-			break;
-		case '4':
-			CopyBytes(stream, script, 4);
-			break;
-		case 'e':
-			copyNested();
-			break;
-		case 'p':
-			while (copyNested() != 0x16)
-			{
-			}
-			break;
-		case 's':
-			for (uint8_t c = stream.ReadUInt8();; c = stream.ReadUInt8())
-			{
-				script.push_back(c);
-				if (c == 0)
-					break;
-			}
-			break;
-		case 'w':
-			for (wchar_t c : stream.ReadUnicodeString())
-				AppendUInt16(script, static_cast<uint16_t>(c));
-			AppendUInt16(script, 0);
-			break;
-		}
-	}
-	return token;
+	PackageSource in { stream };
+	MemorySink out { script };
+	return CopyToken(in, out, depth, format, stream.GetPackage());
 }
 
 void BytecodeLoader::ReadScript(ObjectStream& stream, int64_t scriptSize, Array<uint8_t>& script, Array<uint8_t>& packageScript)
@@ -236,4 +310,17 @@ void BytecodeLoader::ReadScript(ObjectStream& stream, int64_t scriptSize, Array<
 	packageScript.resize(static_cast<uint64_t>(end - start));
 	stream.Seek(start);
 	stream.ReadBytes(packageScript.data(), end - start);
+}
+
+void BytecodeLoader::WriteScript(const Array<uint8_t>& script, Package* package, ObjectStreamWriter& writer)
+{
+	if (script.empty())
+		return;
+	if (!package)
+		Exception::Throw("Script code without a package cannot be saved");
+	BytecodeFormat format = BytecodeFormat::ForPackage(package);
+	MemorySource in { script };
+	PackageSink out { writer, package };
+	while (in.Position < script.size())
+		CopyToken(in, out, 0, format, package);
 }

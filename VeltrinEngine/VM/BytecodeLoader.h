@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class ObjectStream;
+class ObjectStreamWriter;
+class Package;
 
 // Turns the script code stored in a package into the virtual machine's byte form. The package stores
 // object references and names as compact indices of 1 to 5 bytes, while code offsets, label offsets and
@@ -21,4 +23,9 @@ public:
 	// Copies tokens while script is shorter than scriptSize, and keeps the package form of the same bytes
 	// in packageScript. Checking the resulting size is left to the caller.
 	static void ReadScript(ObjectStream& stream, int64_t scriptSize, Array<uint8_t>& script, Array<uint8_t>& packageScript);
+
+	// Writes the in-memory script, whose indices are those of package, in package form for the tables of
+	// the file being saved: each object reference and name is entered in the writer's tables and written as
+	// that table's compact index. A script that ends inside a token raises an error.
+	static void WriteScript(const Array<uint8_t>& script, ::Package* package, ObjectStreamWriter& writer);
 };
