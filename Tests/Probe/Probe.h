@@ -26,6 +26,9 @@ ProbeCommands GetNativeProbeCommands();
 ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 
+// Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
+GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,
+	std::vector<std::string>& rest, const std::string& usage);
 // The game folder options "ROOT --game NAME --engine V --build V [--sub N]" in args[0] up to end, as
 // launch information; a usage error otherwise.
 GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t end, const std::string& usage);

@@ -503,52 +503,12 @@ namespace
 
 namespace
 {
-	// The game options shared by the class list and offset commands; other words are left in rest.
-	GameLaunchInfo ParseGame(const std::vector<std::string>& args, std::vector<std::string>& rest, const char* usage)
-	{
-		GameLaunchInfo info;
-		bool hasGame = false, hasEngine = false, hasBuild = false;
-		for (size_t i = 0; i < args.size(); i++)
-		{
-			const std::string& arg = args[i];
-			bool option = arg == "--game" || arg == "--engine" || arg == "--build" || arg == "--sub" || arg == "--root";
-			if (!option)
-			{
-				rest.push_back(arg);
-				continue;
-			}
-			if (i + 1 >= args.size())
-				ProbeUsageError(usage);
-			const std::string& value = args[++i];
-			try
-			{
-				if (arg == "--game")
-					info.GameName = value, hasGame = true;
-				else if (arg == "--engine")
-					info.EngineVersion = std::stoi(value), hasEngine = true;
-				else if (arg == "--build")
-					info.BuildVersion = std::stoi(value), hasBuild = true;
-				else if (arg == "--sub")
-					info.SubVersion = std::stoi(value);
-				else
-					info.RootFolderText = value;
-			}
-			catch (const std::logic_error&)
-			{
-				ProbeUsageError(usage);
-			}
-		}
-		if (!hasGame || !hasEngine || !hasBuild)
-			ProbeUsageError(usage);
-		return info;
-	}
-
 	// Prints "Package.Class base Base" per registered class, sorted by class name, then the count.
 	int NativeClassesCommand(const std::vector<std::string>& args)
 	{
 		const char* usage = "usage: native-classes --game NAME --engine V --build V [--sub N] [--root DIR]";
 		std::vector<std::string> rest;
-		GameLaunchInfo info = ParseGame(args, rest, usage);
+		GameLaunchInfo info = ParseGameOptions(args, 0, args.size(), rest, usage);
 		if (!rest.empty())
 			ProbeUsageError(usage);
 		NativeClasses registry;
@@ -600,7 +560,7 @@ namespace
 	{
 		const char* usage = "usage: offsets ROOT --game NAME --engine V --build V [--sub N] CLASS";
 		std::vector<std::string> rest;
-		GameLaunchInfo info = ParseGame(args, rest, usage);
+		GameLaunchInfo info = ParseGameOptions(args, 0, args.size(), rest, usage);
 		if (rest.size() != 2)
 			ProbeUsageError(usage);
 		info.RootFolderText = rest[0];
@@ -619,7 +579,7 @@ namespace
 	{
 		const char* usage = "usage: offsets-summary --game NAME --engine V --build V [--sub N] [--root DIR]";
 		std::vector<std::string> rest;
-		GameLaunchInfo info = ParseGame(args, rest, usage);
+		GameLaunchInfo info = ParseGameOptions(args, 0, args.size(), rest, usage);
 		if (!rest.empty())
 			ProbeUsageError(usage);
 		size_t records = 0, fields = 0;

@@ -127,19 +127,23 @@ static int PackageRoundtrip(const std::vector<std::string>& args)
 	return 0;
 }
 
-GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t end, const std::string& usage)
+GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,
+	std::vector<std::string>& rest, const std::string& usage)
 {
-	if (args.empty() || end > args.size())
-		ProbeUsageError(usage);
 	GameLaunchInfo info;
-	info.RootFolderText = args[0];
 	bool haveGame = false, haveEngine = false, haveBuild = false;
-	for (size_t i = 1; i < end; i += 2)
+	for (size_t i = begin; i < end; i++)
 	{
+		const std::string& option = args[i];
+		bool known = option == "--game" || option == "--engine" || option == "--build" || option == "--sub" || option == "--root";
+		if (!known)
+		{
+			rest.push_back(option);
+			continue;
+		}
 		if (i + 1 >= end)
 			ProbeUsageError(usage);
-		const std::string& option = args[i];
-		const std::string& value = args[i + 1];
+		const std::string& value = args[++i];
 		if (option == "--game")
 			info.GameName = value, info.Title = value, haveGame = true;
 		else if (option == "--engine")
@@ -149,10 +153,22 @@ GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t 
 		else if (option == "--sub")
 			info.SubVersion = ParseInt(value);
 		else
-			ProbeUsageError(usage);
+			info.RootFolderText = value;
 	}
-	if (!haveGame || !haveEngine || !haveBuild || info.RootFolderText.empty())
+	if (!haveGame || !haveEngine || !haveBuild)
 		ProbeUsageError(usage);
+	return info;
+}
+
+GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t end, const std::string& usage)
+{
+	if (args.empty() || end > args.size())
+		ProbeUsageError(usage);
+	std::vector<std::string> rest;
+	GameLaunchInfo info = ParseGameOptions(args, 1, end, rest, usage);
+	if (!rest.empty() || !info.RootFolderText.empty() || args[0].empty())
+		ProbeUsageError(usage);
+	info.RootFolderText = args[0];
 	return info;
 }
 
