@@ -6,6 +6,7 @@
 #include "Package/PropertyHeader.h"
 #include "Support/ProbeRun.h"
 #include "UObject/UClass.h"
+#include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "VM/ScriptFixture.h"
 
@@ -405,35 +406,59 @@ TEST_F(SavingTest, FailedSaveLeavesTheOriginalFile)
 	EXPECT_EQ(ErrorOf([&] { package->Save(Open("Core")->GetClass(NameString("Object")), path); }), "Object does not belong to this package");
 }
 
+namespace
+{
+	// CodePkg: a class Coder whose function and state name objects and names. Names and an export the class
+	// does not use come first, so a save of the class alone numbers everything lower, and the names' indices
+	// take two bytes (64 and up) in the file where the saved ones take one.
+	ScriptPackageBuilder BuildCodePkg()
+	{
+		ScriptPackageBuilder pkg;
+		for (int i = 0; i < 70; i++)
+			pkg.B.Name("Unused" + std::to_string(i));
+		int32_t object = pkg.ClassImport("Core", "Object");
+		pkg.AddObject(object, "Spare");
+		int32_t coder = static_cast<int32_t>(pkg.B.Exports.size()) + 1;
+		int32_t zeta = pkg.B.Name("Zeta");
+		int32_t act = pkg.B.Name("Act");
+		int32_t begin = pkg.B.Name("Begin");
+		ScriptPackageBuilder::Function function{ "Act", StoredScript([&](BytecodeAssembler& a) {
+			a.Token(Op::ObjectConst).Object(coder);
+			a.Token(Op::ObjectConst).Object(object);
+			a.Token(Op::NameConst).Name(zeta);
+			a.Token(Op::VirtualFunction).Name(act).EndParms();
+			a.Token(Op::Return).Token(Op::Nothing);
+		}) };
+		ScriptPackageBuilder::State state{ "Waiting", StoredScript([&](BytecodeAssembler& a) {
+			a.Token(Op::Stop);
+			a.Token(Op::LabelTable).Label(begin, 0).Label(pkg.B.Name("None"), 0xFFFF);
+		}) };
+		if (pkg.AddClass("Coder", object, {}, {}, 0, { function }, { state }) != coder)
+			throw std::logic_error("CodePkg: the class is not where its code refers");
+		return pkg;
+	}
+
+	const char* const CoderCode[] = { "Coder.Act", "Coder.Waiting" };
+
+	// The bytecode dumps of Coder's code in the packages of folder.
+	std::vector<std::string> DumpCoderCode(const TempFolder& folder)
+	{
+		std::vector<std::string> dumps;
+		for (const char* code : CoderCode)
+		{
+			ProbeResult dump = RunProbe(VE_PROBE_PATH, { "bytecode-dump", folder.Root.string(), "CodePkg", code });
+			EXPECT_EQ(dump.ExitCode, 0) << code << ": " << dump.Err;
+			dumps.push_back(dump.Out);
+		}
+		return dumps;
+	}
+}
+
 // Code refers to objects and names by the indices of the file it was read from. A save numbers the
 // tables anew, so the saved code must reach the same objects and names through the new indices.
 TEST_F(SavingTest, SavedCodeRefersToTheSameObjectsAndNames)
 {
-	ScriptPackageBuilder pkg;
-	// Names and an export the saved class does not use: the source indices are larger than the saved ones,
-	// and the names' take two bytes (64 and up) where the saved ones take one.
-	for (int i = 0; i < 70; i++)
-		pkg.B.Name("Unused" + std::to_string(i));
-	int32_t object = pkg.ClassImport("Core", "Object");
-	pkg.AddObject(object, "Spare");
-	int32_t coder = static_cast<int32_t>(pkg.B.Exports.size()) + 1;
-	int32_t zeta = pkg.B.Name("Zeta");
-	int32_t act = pkg.B.Name("Act");
-	int32_t begin = pkg.B.Name("Begin");
-	ScriptPackageBuilder::Function function{ "Act", StoredScript([&](BytecodeAssembler& a) {
-		a.Token(Op::ObjectConst).Object(coder);
-		a.Token(Op::ObjectConst).Object(object);
-		a.Token(Op::NameConst).Name(zeta);
-		a.Token(Op::VirtualFunction).Name(act).EndParms();
-		a.Token(Op::Return).Token(Op::Nothing);
-	}) };
-	ScriptPackageBuilder::State state{ "Waiting", StoredScript([&](BytecodeAssembler& a) {
-		a.Token(Op::Stop);
-		a.Token(Op::LabelTable).Label(begin, 0).Label(pkg.B.Name("None"), 0xFFFF);
-	}) };
-	if (pkg.AddClass("Coder", object, {}, {}, 0, { function }, { state }) != coder)
-		throw std::logic_error("CodePkg: the class is not where its code refers");
-	pkg.Save(In.Path("CodePkg.u"));
+	BuildCodePkg().Save(In.Path("CodePkg.u"));
 
 	Package* package = Open("CodePkg");
 	UClass* cls = package->GetClass(NameString("Coder"));
@@ -448,21 +473,45 @@ TEST_F(SavingTest, SavedCodeRefersToTheSameObjectsAndNames)
 	EXPECT_EQ(NameOf(file, file->ExportTable[0].ObjectName), "Coder");
 	EXPECT_LT(writer.GetNameIndex(NameString("Zeta")), 64);
 
-	for (const char* code : { "Coder.Act", "Coder.Waiting" })
-	{
-		SCOPED_TRACE(code);
-		ProbeResult before = RunProbe(VE_PROBE_PATH, { "bytecode-dump", In.Root.string(), "CodePkg", code });
-		ProbeResult after = RunProbe(VE_PROBE_PATH, { "bytecode-dump", Out.Root.string(), "CodePkg", code });
-		ASSERT_EQ(before.ExitCode, 0) << before.Err;
-		ASSERT_EQ(after.ExitCode, 0) << after.Err;
-		EXPECT_EQ(after.Out, before.Out);
-	}
+	EXPECT_EQ(DumpCoderCode(Out), DumpCoderCode(In));
 	ProbeResult actDump = RunProbe(VE_PROBE_PATH, { "bytecode-dump", Out.Root.string(), "CodePkg", "Coder.Act" });
 	EXPECT_NE(actDump.Out.find("Zeta"), std::string::npos) << actDump.Out;
 	EXPECT_NE(actDump.Out.find("VirtualFunction @15 Act"), std::string::npos) << actDump.Out;
 	EXPECT_NE(actDump.Out.find("Coder"), std::string::npos) << actDump.Out;
 	ProbeResult waiting = RunProbe(VE_PROBE_PATH, { "bytecode-dump", Out.Root.string(), "CodePkg", "Coder.Waiting" });
 	EXPECT_NE(waiting.Out.find("LabelTable @1 Begin=0"), std::string::npos) << waiting.Out;
+}
+
+// A package saved over its own file takes over the new tables, and its code moves with them: a second
+// save in the same session still writes code that reaches the same objects and names, and so does a
+// save of the whole package.
+TEST_F(SavingTest, CodeFollowsTheTablesOfItsOwnSavedFile)
+{
+	BuildCodePkg().Save(In.Path("CodePkg.u"));
+	std::vector<std::string> original = DumpCoderCode(In);
+
+	Package* package = Open("CodePkg");
+	UClass* cls = package->GetClass(NameString("Coder"));
+	ASSERT_NE(cls, nullptr);
+	ASSERT_TRUE(cls->FunctionsByName.count(NameString("Act")));
+	UStruct* act = cls->FunctionsByName[NameString("Act")];
+	Array<uint8_t> readScript = act->Script;
+	PackageWriter(package).Write(cls, In.Path("CodePkg.u"));
+	EXPECT_EQ(DumpCoderCode(In), original);
+
+	// The in-memory code now holds the new indices, and its package form is what the file holds.
+	EXPECT_NE(act->Script, readScript);
+	EXPECT_LT(act->PackageScript.size(), act->Script.size());
+	EXPECT_NE(ReadTestFile(In.Path("CodePkg.u")).find(std::string(act->PackageScript.begin(), act->PackageScript.end())), std::string::npos);
+
+	PackageWriter(package).Write(cls, Out.Path("CodePkg.u"));
+	std::filesystem::copy_file(In.Path("Core.u"), Out.Path("Core.u"));
+	EXPECT_EQ(DumpCoderCode(Out), original);
+
+	PackageWriter(package).WriteAll(In.Path("CodePkg.u"));
+	EXPECT_EQ(DumpCoderCode(In), original);
+	PackageWriter(package).WriteAll(Out.Path("CodePkg.u"));
+	EXPECT_EQ(DumpCoderCode(Out), original);
 }
 
 TEST(PackageWriter, TemporaryPathReplacesTheExtension)

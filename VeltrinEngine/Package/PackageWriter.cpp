@@ -6,6 +6,7 @@
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "Utils/GC.h"
+#include "VM/BytecodeLoader.h"
 
 #include <filesystem>
 #include <system_error>
@@ -37,9 +38,16 @@ void PackageWriter::Write(UObject* object, std::string path)
 	GetNameIndex(NameString());
 	// Nothing has changed on disk when the temporary file cannot be created.
 	std::shared_ptr<File> file = File::CreateAlways(temporaryPath);
+	std::error_code sameFileError;
+	bool overOwnFile = !Package->Path.empty() && std::filesystem::equivalent(path, Package->Path, sameFileError);
+	std::vector<RenumberedScript> scripts;
 	try
 	{
 		WriteFile(object, std::move(file));
+		// The package takes over the new file's tables, and its code must move with them; that is
+		// prepared while the old file is still in place.
+		if (overOwnFile)
+			scripts = RenumberScripts();
 		// No package file stays open while files are moved.
 		if (Package->Packages)
 			Package->Packages->CloseAllStreams();
@@ -64,9 +72,8 @@ void PackageWriter::Write(UObject* object, std::string path)
 		throw;
 	}
 
-	std::error_code ec;
-	if (!Package->Path.empty() && std::filesystem::equivalent(path, Package->Path, ec))
-		TakeOverTables();
+	if (overOwnFile)
+		TakeOverTables(scripts);
 }
 
 void PackageWriter::WriteAll(std::string path)
@@ -88,9 +95,68 @@ void PackageWriter::WriteFile(UObject* object, std::shared_ptr<File> file)
 	writer.Flush();
 }
 
-void PackageWriter::TakeOverTables()
+namespace
 {
-	// The package now describes the file on disk; its objects take their new export positions.
+	// Maps the indices of the package's tables as read to those of the tables just written.
+	class SavedTablesMap : public ScriptIndexMap
+	{
+	public:
+		explicit SavedTablesMap(PackageWriter& writer) : Writer(writer) {}
+
+		int32_t MapObject(int32_t ref) override
+		{
+			auto known = Objects.find(ref);
+			if (known != Objects.end())
+				return known->second;
+			UObject* object = Writer.Package->GetObjectByRef(ref);
+			// Saving the code entered every object it names; what it did not enter (none, or a run-time
+			// object) was written as 0.
+			auto saved = Writer.ObjectRefs.find(object);
+			int32_t mapped = saved != Writer.ObjectRefs.end() ? saved->second : 0;
+			Objects[ref] = mapped;
+			return mapped;
+		}
+
+		int32_t MapName(int32_t index) override
+		{
+			NameString name = Writer.Package->GetNameEntry(index).Name;
+			auto saved = Writer.NameIndex.find(name);
+			if (saved == Writer.NameIndex.end())
+				Exception::Throw("The saved tables lack the name " + name.ToString() + " of saved code");
+			return saved->second;
+		}
+
+	private:
+		PackageWriter& Writer;
+		std::map<int32_t, int32_t> Objects;
+	};
+}
+
+std::vector<PackageWriter::RenumberedScript> PackageWriter::RenumberScripts()
+{
+	std::vector<RenumberedScript> scripts;
+	SavedTablesMap map(*this);
+	for (UObject* exported : ExportObjects)
+	{
+		UStruct* declaration = dynamic_cast<UStruct*>(exported);
+		if (!declaration || declaration->Script.empty())
+			continue;
+		RenumberedScript& code = scripts.emplace_back();
+		code.Struct = declaration;
+		BytecodeLoader::RenumberScript(declaration->Script, Package, map, code.Script, code.PackageScript);
+	}
+	return scripts;
+}
+
+void PackageWriter::TakeOverTables(std::vector<RenumberedScript>& scripts)
+{
+	// The package now describes the file on disk; its objects take their new export positions and its
+	// code the new indices.
+	for (RenumberedScript& code : scripts)
+	{
+		code.Struct->Script = std::move(code.Script);
+		code.Struct->PackageScript = std::move(code.PackageScript);
+	}
 	Package->NameTable = NameTable;
 	Package->NameIndex = NameIndex;
 	Package->ExportTable = ExportTable;

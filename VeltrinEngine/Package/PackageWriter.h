@@ -10,9 +10,11 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 class File;
 class UObject;
+class UStruct;
 
 // Writes one package file from the objects in memory, for one save. It decides which objects become
 // exports (those of the saved package) and which imports, builds the three tables while the objects
@@ -68,7 +70,18 @@ private:
 	// The flags an export is written with.
 	uint32_t SavedFlags(UObject* object) const;
 	void WriteFile(UObject* object, std::shared_ptr<File> file);
-	void TakeOverTables();
+
+	// The code of a saved struct with its indices moved to the saved tables.
+	struct RenumberedScript
+	{
+		UStruct* Struct = nullptr;
+		Array<uint8_t> Script;
+		Array<uint8_t> PackageScript;
+	};
+	// Gives the code of every saved struct for the new tables, before anything adopts them.
+	std::vector<RenumberedScript> RenumberScripts();
+	// The package adopts the tables of the file just written, and its structs their renumbered code.
+	void TakeOverTables(std::vector<RenumberedScript>& scripts);
 
 	bool AllExports = false;
 

@@ -1,5 +1,6 @@
 #include "VM/BytecodeLoader.h"
 
+#include "Package/CompactIndex.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "Package/Package.h"
@@ -150,6 +151,37 @@ namespace
 				Writer.WriteName(Source->GetNameEntry(value).Name);
 			else
 				Writer.WriteIndex(value);
+		}
+	};
+
+	// Writes both forms at once for other tables: the in-memory form and the package form, each index
+	// passed through the map.
+	struct RenumberSink
+	{
+		Array<uint8_t>& Script;
+		Array<uint8_t>& PackageScript;
+		ScriptIndexMap& Map;
+		void WriteUInt8(uint8_t value)
+		{
+			Script.push_back(value);
+			PackageScript.push_back(value);
+		}
+		void WriteUInt16(uint16_t value)
+		{
+			AppendUInt16(Script, value);
+			AppendUInt16(PackageScript, value);
+		}
+		void WriteIndex(int32_t value, IndexKind kind)
+		{
+			if (kind == IndexKind::Object)
+				value = Map.MapObject(value);
+			else if (kind == IndexKind::Name)
+				value = Map.MapName(value);
+			AppendInt32(Script, value);
+			uint8_t bytes[5];
+			int count = CompactIndex::Encode(value, bytes);
+			for (int i = 0; i < count; i++)
+				PackageScript.push_back(bytes[i]);
 		}
 	};
 
@@ -321,6 +353,23 @@ void BytecodeLoader::WriteScript(const Array<uint8_t>& script, Package* package,
 	BytecodeFormat format = BytecodeFormat::ForPackage(package);
 	MemorySource in { script };
 	PackageSink out { writer, package };
+	while (in.Position < script.size())
+		CopyToken(in, out, 0, format, package);
+}
+
+void BytecodeLoader::RenumberScript(const Array<uint8_t>& script, const ::Package* package, ScriptIndexMap& map,
+	Array<uint8_t>& renumbered, Array<uint8_t>& packageForm)
+{
+	renumbered.clear();
+	packageForm.clear();
+	if (script.empty())
+		return;
+	if (!package)
+		Exception::Throw("Script code without a package cannot be renumbered");
+	BytecodeFormat format = BytecodeFormat::ForPackage(package);
+	renumbered.reserve(script.size());
+	MemorySource in { script };
+	RenumberSink out { renumbered, packageForm, map };
 	while (in.Position < script.size())
 		CopyToken(in, out, 0, format, package);
 }

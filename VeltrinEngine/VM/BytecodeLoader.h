@@ -9,6 +9,15 @@ class ObjectStream;
 class ObjectStreamWriter;
 class Package;
 
+// Maps the object references and name indices of one package's tables to those of other tables.
+class ScriptIndexMap
+{
+public:
+	virtual ~ScriptIndexMap() = default;
+	virtual int32_t MapObject(int32_t ref) = 0;
+	virtual int32_t MapName(int32_t index) = 0;
+};
+
 // Turns the script code stored in a package into the virtual machine's byte form. The package stores
 // object references and names as compact indices of 1 to 5 bytes, while code offsets, label offsets and
 // the script size count each of them as 4 bytes: copying token by token and widening every such index to
@@ -28,4 +37,9 @@ public:
 	// the file being saved: each object reference and name is entered in the writer's tables and written as
 	// that table's compact index. A script that ends inside a token raises an error.
 	static void WriteScript(const Array<uint8_t>& script, ::Package* package, ObjectStreamWriter& writer);
+
+	// Gives the in-memory script, whose indices are those of package, in both forms with every object
+	// reference and name passed through map: the code of a package whose tables are replaced.
+	static void RenumberScript(const Array<uint8_t>& script, const ::Package* package, ScriptIndexMap& map,
+		Array<uint8_t>& renumbered, Array<uint8_t>& packageForm);
 };
