@@ -1,7 +1,21 @@
 #pragma once
 
+#include "Utils/BitfieldBool.h"
+#include "Utils/Color.h"
+#include "Utils/Coords.h"
+#include "Utils/NameString.h"
+#include "Utils/Quaternion.h"
+#include "Utils/Rotator.h"
+#include "Utils/Vec.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+class UArrayProperty;
+class UObject;
+class UProperty;
+class UStruct;
 
 // How a script value is held: the kind codes shared by script values and by a property's ValueType.
 enum class ExpressionValueType : int32_t
@@ -23,6 +37,95 @@ enum class ExpressionValueType : int32_t
 	Array = 14 // a dynamic array
 };
 
-// The size of one script value record (48 bytes of storage, the type code, the value pointer, the
-// variable's property and the bool view). Native functions hold their locals as a row of these.
+// The one value type of the script virtual machine: a tagged value that either owns a value of one of
+// the kinds above in its inline storage (structs and dynamic arrays in a heap block), or refers to a script
+// variable that lives elsewhere (object property data, frame locals, a struct member, an array element),
+// so that storing through it changes that variable.
+class ExpressionValue
+{
+public:
+	// The Nothing value.
+	ExpressionValue() = default;
+	ExpressionValue(const ExpressionValue& other);
+	ExpressionValue(ExpressionValue&& other) noexcept;
+	~ExpressionValue() { ResetValue(); }
+
+	// A reference stops being one (the variable is untouched), an owned value is released, then the
+	// source is copied in as by copy construction. Assignment to itself does nothing.
+	ExpressionValue& operator=(const ExpressionValue& other);
+	ExpressionValue& operator=(ExpressionValue&& other) noexcept;
+
+	// Owned values.
+	static ExpressionValue NothingValue() { return {}; }
+	static ExpressionValue ByteValue(uint8_t value);
+	static ExpressionValue IntValue(int32_t value);
+	static ExpressionValue BoolValue(bool value);
+	static ExpressionValue FloatValue(float value);
+	static ExpressionValue ObjectValue(UObject* value);
+	static ExpressionValue VectorValue(const vec3T<float>& value);
+	static ExpressionValue RotatorValue(const Rotator& value);
+	static ExpressionValue StringValue(const std::string& value);
+	static ExpressionValue NameValue(NameString value);
+	static ExpressionValue ColorValue(const Color& value);
+	static ExpressionValue CoordsValue(const Coords& value);
+	static ExpressionValue QuatValue(const quaternionT<float>& value);
+
+	// A reference to the variable of prop inside the data block (Nothing for a null block).
+	static ExpressionValue Variable(void* data, UProperty* prop);
+	// The owned default value of the property's value type; value type 0 raises
+	// "Unsupported expression value property type".
+	static ExpressionValue FromProperty(UProperty* prop);
+
+	// Releases an owned value (a reference is left unchanged); the value becomes Nothing.
+	void ResetValue();
+	// Replaces a reference by an owned copy of the variable's current content.
+	void Detach();
+
+	bool IsVariable() const { return VariableProperty != nullptr; }
+	ExpressionValueType GetType() const { return Type; }
+
+	// Conversions for reading; Nothing reads as the kind's default, a wrong kind raises the kind's message.
+	uint8_t ToByte() const;
+	int32_t ToInt() const;
+	bool ToBool() const;
+	float ToFloat() const;
+	UObject* ToObject() const;
+	const vec3T<float>& ToVector() const;
+	const Rotator& ToRotator() const;
+	const std::string& ToString() const;
+	const NameString& ToName() const;
+	const Color& ToColor() const;
+	const Coords& ToCoords() const;
+	const quaternionT<float>& ToQuat() const;
+
+	// Writes the source, converted to this value's kind, through ValuePtr (normally into a variable).
+	void Store(const ExpressionValue& source);
+
+	// The comparison of switch cases and struct comparisons, by this value's kind.
+	bool Equals(const ExpressionValue& other) const;
+
+	// The evaluator's value stack (ExpressionEvaluator::ValueStack): removes count values from the top,
+	// top first, releasing owned ones; or moves the top value out and releases the emptied slot.
+	static void PopValues(size_t count);
+	static ExpressionValue PopValue();
+
+	// The struct of a Struct value (the referencing struct property's struct, else the owned struct) and
+	// the array property of an Array value (the referencing property, else the owned one); null otherwise.
+	UStruct* GetStruct() const;
+	UArrayProperty* GetArrayProperty() const;
+
+	// The owned value in place; for Struct {UStruct*, block}, for Array {UArrayProperty*, block}.
+	alignas(void*) uint8_t Storage[48] = {};
+	ExpressionValueType Type = ExpressionValueType::Nothing;
+	// Where the value is: Storage, the heap block of an owned Struct or Array, the referenced variable, or
+	// null for Nothing.
+	void* ValuePtr = nullptr;
+	// Null: the value is owned; else the value refers to a variable of this property at ValuePtr.
+	UProperty* VariableProperty = nullptr;
+	// The bit view of Bool values: the word is ValuePtr; the mask is 1 for owned values and the property's
+	// BitfieldMask for a referenced bool variable.
+	BitfieldBool BoolRef { nullptr, 1 };
+};
+
+// The size of one script value record. Native functions hold their locals as a row of these.
 constexpr size_t ExpressionValueSize = 88;

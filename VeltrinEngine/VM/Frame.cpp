@@ -7,6 +7,15 @@
 #include "VM/Expression.h"
 
 Array<Frame*> Frame::Callstack;
+Expression* Frame::CurrentExpression = nullptr;
+int Frame::StepMode = 0;
+Frame* Frame::StepFrame = nullptr;
+std::function<void()> Frame::BreakCallback;
+std::string Frame::ErrorText;
+bool Frame::BreakOnError = false;
+Array<Breakpoint> Frame::Breakpoints;
+Array<Tracepoint> Frame::Tracepoints;
+Iterator* Frame::CreatedIterator = nullptr;
 std::function<std::string(const Frame& frame)> Frame::FunctionNamer;
 std::function<std::string(const Frame& frame)> Frame::LocationWriter;
 std::function<std::string(const Frame& frame)> Frame::ObjectClassNamer;

@@ -8,8 +8,31 @@
 #include <functional>
 #include <string>
 
+class Expression;
+class ExpressionValue;
+class Iterator;
+class UFunction;
 class UObject;
 class UStruct;
+struct ExpressionEvalResult;
+
+// A statement of script code the debugger stops at.
+struct Breakpoint
+{
+	NameString Class;    // package name, "." and class name, as given
+	NameString Function;
+	NameString State;    // None for a function of the class itself
+	Expression* Statement = nullptr; // root node of the statement
+	bool Enabled = true;
+};
+
+// A function name whose calls the debugger watches, in any class.
+struct Tracepoint
+{
+	NameString Function;
+	std::function<void(UFunction* func, UObject* object, const ArrayView<ExpressionValue>& args)> Callback;
+	bool Enabled = true;
+};
 
 // One activation of a script function or state. The virtual machine pushes the frames it runs onto
 // Frame::Callstack (innermost last); the log and Exception::Throw only read that list.
@@ -41,8 +64,55 @@ public:
 	// which the evaluator keeps.
 	::PropertyData Locals;
 
+	// Calls a script or native function on self with the arguments (in parameter order; the callee may
+	// write out parameters through them). Returns the result, or Nothing when the call was skipped or the
+	// function returns nothing.
+	static ExpressionValue Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
+	// The native half of Call.
+	static ExpressionValue CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
+
+	// Runs the frame's statements until a return, a stop, a latent suspension of a state frame or the end
+	// of its object's state.
+	ExpressionEvalResult Run();
+	// Positions the frame after the case of a switch that matches value.
+	void SelectCase(const ExpressionValue& value);
+	// Runs the state code unless it waits (LatentState not 0).
+	void Tick();
+
+	// A break: into the debugger's callback when one is set, else raises the pending script error (if any).
+	static void Break();
+	// Sets the pending script error and breaks.
+	static void ThrowException(const std::string& message);
+	// The statement printed as source-like text.
+	static std::string GetDisassembly(Expression* statement);
+	// The call stack text in a process-wide buffer, for a debugger attached from outside.
+	static const char* GetCallstackForDebugger();
+
+	// Debugger hooks.
+	static bool AddBreakpoint(NameString className, NameString functionName, NameString stateName, int32_t statementIndex);
+	static void AddTracepoint(NameString functionName, std::function<void(UFunction*, UObject*, const ArrayView<ExpressionValue>&)> callback);
+	static void RunTracepoints(UFunction* func, UObject* object, ArrayView<ExpressionValue> args);
+	static void Resume();
+	static void StepInto();
+	static void StepOver();
+	static void StepOut();
+
 	// The frames being executed, innermost last.
 	static Array<Frame*> Callstack;
+	// The node being executed.
+	static Expression* CurrentExpression;
+	// 0 Running, 1 Paused, 2 StepInto, 3 StepOver, 4 StepOut.
+	static int StepMode;
+	static Frame* StepFrame;
+	static std::function<void()> BreakCallback;
+	// The pending script error message; never cleared.
+	static std::string ErrorText;
+	// Accessed None breaks instead of logging.
+	static bool BreakOnError;
+	static Array<Breakpoint> Breakpoints;
+	static Array<Tracepoint> Tracepoints;
+	// The iterator an iterator native leaves for the evaluator (owned).
+	static Iterator* CreatedIterator;
 
 	// The call stack of the active frames, innermost first, one "at <function><location>" line each, lines
 	// joined by a newline with none after the last; empty when no frame is active. It does not fail.

@@ -14,6 +14,10 @@ class ExpressionValue;
 class UFunction;
 class UObject;
 
+// A native implementation: the object it runs on and the first of its argument slots (one script value per
+// declared parameter in declaration order, the return value last).
+using NativeFuncInvoker = std::function<void(UObject* self, ExpressionValue* args)>;
+
 // A native function: the object it runs on, its arguments and the place of its result.
 using NativeFuncHandler = std::function<void(UObject* self, ArrayView<ExpressionValue*> args, ExpressionValue* result)>;
 
@@ -42,6 +46,12 @@ public:
 	static void AssignNativeIndex(UFunction* func);
 
 	static const NativeFunctionEntry* Find(NameString className, NameString functionName);
+
+	// The implementation of a native function: by its native index when it has one, else by its name and
+	// the name of the struct that declares it. Empty when none is registered.
+	static const NativeFuncInvoker& GetImplementation(UFunction* func);
+	// The native function object entered under a native index; null for none.
+	static UFunction* GetFunctionByIndex(int32_t nativeIndex);
 	// The "Class.Function" name that holds a native index; empty when none does.
 	static std::string GetIndexOwner(int32_t nativeIndex);
 	// The latent action of a native index (0 for none), and the native index of a latent action (0 for none).

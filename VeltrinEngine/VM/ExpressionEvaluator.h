@@ -1,0 +1,36 @@
+#pragma once
+
+#include "VM/ExpressionEvalResult.h"
+#include "VM/ExpressionValue.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Expression;
+class UObject;
+
+// Computes one statement tree without recursing on the native stack: an explicit work stack of nodes with
+// visit counts, a value stack of script values and a stack of saved context objects. Calls inside an
+// expression re-enter the virtual machine through Frame::Call on top of the same stacks.
+class ExpressionEvaluator
+{
+public:
+	// Evaluates the statement with the given context and self objects and the frame's local data.
+	static ExpressionEvalResult Eval(Expression* statement, UObject* context, UObject* self, void* localData);
+
+	static constexpr size_t StackSize = 1000;
+
+	struct WorkEntry
+	{
+		Expression* Node = nullptr;
+		int32_t Visits = 0;
+	};
+
+	// The three process-wide stacks, each with the count of entries in use.
+	static WorkEntry WorkStack[StackSize];
+	static size_t WorkCount;
+	static ExpressionValue ValueStack[StackSize];
+	static size_t ValueCount;
+	static UObject* ContextStack[StackSize];
+	static size_t ContextCount;
+};
