@@ -5,6 +5,9 @@
 #include "UObject/UState.h"
 #include "VM/Bytecode.h"
 #include "VM/Expression.h"
+#include "VM/ExpressionEvalResult.h"
+#include "VM/ExpressionValue.h"
+#include "Utils/Exception.h"
 
 Array<Frame*> Frame::Callstack;
 Expression* Frame::CurrentExpression = nullptr;
@@ -135,3 +138,21 @@ void Frame::GotoLabel(NameString label)
 	}
 	LatentState = 1;
 }
+
+// Placeholder bodies until calls, the statement loop and the debugger hooks land; they raise.
+ExpressionValue Frame::Call(UFunction*, UObject*, ArrayView<ExpressionValue>) { Exception::Throw("Frame::Call is not built yet"); }
+ExpressionValue Frame::CallNative(UFunction*, UObject*, ArrayView<ExpressionValue>) { Exception::Throw("Frame::CallNative is not built yet"); }
+ExpressionEvalResult Frame::Run() { Exception::Throw("Frame::Run is not built yet"); }
+void Frame::SelectCase(const ExpressionValue&) { Exception::Throw("Frame::SelectCase is not built yet"); }
+void Frame::Tick() { Exception::Throw("Frame::Tick is not built yet"); }
+void Frame::Break() { Exception::Throw("Frame::Break is not built yet"); }
+void Frame::ThrowException(const std::string&) { Exception::Throw("Frame::ThrowException is not built yet"); }
+std::string Frame::GetDisassembly(Expression*) { Exception::Throw("Frame::GetDisassembly is not built yet"); }
+const char* Frame::GetCallstackForDebugger() { Exception::Throw("Frame::GetCallstackForDebugger is not built yet"); }
+bool Frame::AddBreakpoint(NameString, NameString, NameString, int32_t) { Exception::Throw("Frame::AddBreakpoint is not built yet"); }
+void Frame::AddTracepoint(NameString, std::function<void(UFunction*, UObject*, const ArrayView<ExpressionValue>&)>) { Exception::Throw("Frame::AddTracepoint is not built yet"); }
+void Frame::RunTracepoints(UFunction*, UObject*, ArrayView<ExpressionValue>) { Exception::Throw("Frame::RunTracepoints is not built yet"); }
+void Frame::Resume() { Exception::Throw("Frame::Resume is not built yet"); }
+void Frame::StepInto() { Exception::Throw("Frame::StepInto is not built yet"); }
+void Frame::StepOver() { Exception::Throw("Frame::StepOver is not built yet"); }
+void Frame::StepOut() { Exception::Throw("Frame::StepOut is not built yet"); }

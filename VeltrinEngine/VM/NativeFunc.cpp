@@ -3,6 +3,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/UFunction.h"
 #include "Utils/Exception.h"
+#include "VM/ExpressionValue.h"
 
 NativeFunctions::Tables& NativeFunctions::Get()
 {
@@ -80,3 +81,7 @@ int32_t NativeFunctions::GetLatentActionNative(int32_t latentAction)
 	auto it = map.find(latentAction);
 	return it != map.end() ? it->second : 0;
 }
+
+// Placeholder bodies until the index tables land; they raise.
+const NativeFuncInvoker& NativeFunctions::GetImplementation(UFunction*) { Exception::Throw("NativeFunctions::GetImplementation is not built yet"); }
+UFunction* NativeFunctions::GetFunctionByIndex(int32_t) { Exception::Throw("NativeFunctions::GetFunctionByIndex is not built yet"); }

@@ -1,0 +1,5 @@
+#include "Native/NObject.h"
+
+void NObject::RegisterMathFunctions(const ObjectNativeConditions&)
+{
+}
