@@ -37,8 +37,7 @@ void* PropertyData::ValuePtr(const UProperty* prop, size_t index) const
 	return RangePtr(prop->DataOffset + position, prop->Size());
 }
 
-// Whether the whole value of prop (every element) lies inside a block of size bytes.
-static bool ValueFits(const UProperty* prop, size_t size)
+bool PropertyValueFits(const UProperty* prop, size_t size)
 {
 	if (prop->ArrayDim <= 0 || static_cast<size_t>(prop->ArrayDim) > static_cast<size_t>(UProperty::MaxArrayDim))
 		return false;
@@ -52,7 +51,7 @@ void PropertyData::Release()
 	{
 		for (UProperty* prop : Layout->Properties)
 		{
-			if (ValueFits(prop, Size))
+			if (PropertyValueFits(prop, Size))
 				prop->DestructElements(static_cast<uint8_t*>(Data) + prop->DataOffset);
 		}
 	}
@@ -96,7 +95,7 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 
 	for (size_t i = 0; i < props.size(); i++)
 	{
-		if (!ValueFits(props[i], size) || (copiedFromSource(i) && !ValueFits(props[i], source->Size)))
+		if (!PropertyValueFits(props[i], size) || (copiedFromSource(i) && !PropertyValueFits(props[i], source->Size)))
 			ThrowPropertyOffsetOutOfBounds();
 	}
 

@@ -51,5 +51,8 @@ public:
 	UStruct* Layout = nullptr;
 };
 
+// Whether the whole value of prop (every element) lies inside a block of size bytes.
+bool PropertyValueFits(const UProperty* prop, size_t size);
+
 // Raises "Property offset out of bounds!".
 [[noreturn]] void ThrowPropertyOffsetOutOfBounds();

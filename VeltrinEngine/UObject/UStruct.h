@@ -9,6 +9,7 @@
 #include <memory>
 
 class Bytecode;
+class Expression;
 class UProperty;
 class UTextBuffer;
 
@@ -37,6 +38,10 @@ public:
 
 	// Member-wise equality of two values laid out by this struct.
 	bool CompareValues(const void* a, const void* b) const;
+
+	// The source line of a statement of this struct's code; -1 when the struct has no debug information or
+	// the statement is not one of its statements.
+	int32_t GetLineForStatement(const Expression* statement) const;
 
 	// Calls visit for each member in declaration order; a chain that runs into itself raises an error.
 	void ForEachChild(const std::function<void(UField* child)>& visit) const;

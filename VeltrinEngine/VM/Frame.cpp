@@ -1,13 +1,130 @@
 #include "VM/Frame.h"
 
+#include "Package/PackageManager.h"
+#include "UObject/PropertyData.h"
 #include "UObject/UClass.h"
+#include "UObject/UFunction.h"
 #include "UObject/UObject.h"
+#include "UObject/UProperty.h"
 #include "UObject/UState.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
 #include "VM/Bytecode.h"
 #include "VM/Expression.h"
 #include "VM/ExpressionEvalResult.h"
+#include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
-#include "Utils/Exception.h"
+#include "VM/NativeFunc.h"
+#include "VM/RunningPackages.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace
+{
+	constexpr uint32_t PropertyParm = 0x80;
+	constexpr uint32_t PropertyOutParm = 0x100;
+	constexpr uint32_t PropertyReturnParm = 0x400;
+
+	// Enclosing structs nest at most class, state, function; a longer chain comes from damaged package data.
+	constexpr int MaxStructNesting = 8;
+
+	std::string NameFunction(const Frame& frame)
+	{
+		std::string text;
+		int depth = 0;
+		for (const UStruct* s = frame.Func; s && depth < MaxStructNesting; s = s->OuterStruct, depth++)
+			text = text.empty() ? s->Name.ToString() : s->Name.ToString() + "." + text;
+		return text;
+	}
+
+	std::string NameObjectClass(const Frame& frame)
+	{
+		return frame.Object->GetFullClassName().ToString();
+	}
+
+	// " line N", or for a frame inside its code the line and the text of the statement being run.
+	std::string LocateFrame(const Frame& frame)
+	{
+		const UStruct* func = frame.Func;
+		if (!func)
+			return {};
+		if (frame.StatementIndex == 0)
+			return " line " + std::to_string(func->Line);
+		Expression* statement = nullptr;
+		if (func->Code && frame.StatementIndex - 1 < func->Code->Statements.size())
+			statement = func->Code->Statements[frame.StatementIndex - 1];
+		int32_t line = statement ? func->GetLineForStatement(statement) : -1;
+		std::string text = " line ";
+		if (line >= 1)
+			text += std::to_string(line);
+		else
+			text += std::to_string(func->Line) + " [debug info failed]";
+		return text + ": " + Frame::GetDisassembly(statement);
+	}
+
+	// The statements of a struct's code; empty when it has none.
+	const Array<Expression*>& StatementsOf(const UStruct* func)
+	{
+		static const Array<Expression*> none;
+		return func && func->Code ? func->Code->Statements : none;
+	}
+
+	// The statement a code offset starts, -1 when none does.
+	int64_t StatementAtOffset(const UStruct* func, uint16_t offset)
+	{
+		if (!func || !func->Code)
+			return -1;
+		auto found = func->Code->Offsets.find(offset);
+		return found != func->Code->Offsets.end() && found->second ? found->second->StatementIndex : -1;
+	}
+
+	// The statement a label of the struct's code starts at; -1 when the code has no such label. The last
+	// statement of labelled code is its label table.
+	int64_t FindLabelStatement(const UStruct* func, NameString label)
+	{
+		const Array<Expression*>& statements = StatementsOf(func);
+		if (statements.empty() || !statements.back() || statements.back()->Kind != ExpressionKind::LabelTable)
+			return -1;
+		for (const LabelEntry& entry : static_cast<const LabelTableExpression*>(statements.back())->Labels)
+		{
+			if (entry.Name == label)
+				return StatementAtOffset(func, static_cast<uint16_t>(entry.Offset));
+		}
+		return -1;
+	}
+
+	// The state of that name in the class, null when the class declares none.
+	UState* StateOfClass(UStruct* s, NameString name)
+	{
+		UClass* cls = dynamic_cast<UClass*>(s);
+		if (!cls)
+			return nullptr;
+		auto found = cls->StatesByName.find(name);
+		return found != cls->StatesByName.end() ? found->second : nullptr;
+	}
+
+	// The first member of that name and type that owner declares itself.
+	template<typename T>
+	T* FindOwnChild(UStruct* owner, NameString name)
+	{
+		T* found = nullptr;
+		owner->ForEachChild([&](UField* child) {
+			T* field = dynamic_cast<T*>(child);
+			if (!found && field && field->Name == name)
+				found = field;
+		});
+		return found;
+	}
+
+	// A break stops the game in the debugger; the audio of the running engine keeps playing until its device
+	// can be muted here.
+	void MuteAudioForBreak()
+	{
+	}
+}
 
 Array<Frame*> Frame::Callstack;
 Expression* Frame::CurrentExpression = nullptr;
@@ -19,9 +136,485 @@ bool Frame::BreakOnError = false;
 Array<Breakpoint> Frame::Breakpoints;
 Array<Tracepoint> Frame::Tracepoints;
 Iterator* Frame::CreatedIterator = nullptr;
-std::function<std::string(const Frame& frame)> Frame::FunctionNamer;
-std::function<std::string(const Frame& frame)> Frame::LocationWriter;
-std::function<std::string(const Frame& frame)> Frame::ObjectClassNamer;
+FrameLocalsStack Frame::LocalsStack;
+std::function<std::string(const Frame& frame)> Frame::FunctionNamer = NameFunction;
+std::function<std::string(const Frame& frame)> Frame::LocationWriter = LocateFrame;
+std::function<std::string(const Frame& frame)> Frame::ObjectClassNamer = NameObjectClass;
+
+void* FrameLocalsStack::Allocate(size_t size, size_t alignment)
+{
+	size_t free = BufferSize - Top;
+	if (size > free)
+		return nullptr;
+	uintptr_t at = reinterpret_cast<uintptr_t>(Buffer + Top);
+	uintptr_t start = (at + alignment - 1) & ~uintptr_t(alignment - 1);
+	if (start < at || start - at > free - size)
+		return nullptr;
+	SavedTops.push_back(Top);
+	Top = (start - reinterpret_cast<uintptr_t>(Buffer)) + size;
+	return reinterpret_cast<void*>(start);
+}
+
+void FrameLocalsStack::Release()
+{
+	if (SavedTops.empty())
+		return;
+	Top = SavedTops.back();
+	SavedTops.pop_back();
+}
+
+Frame::Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool heapLocals)
+	: HeapLocals(heapLocals), Object(object), Func(func), StatementIndex(statementIndex)
+{
+	AllocLocals();
+}
+
+Frame::~Frame()
+{
+	FreeLocals();
+	Iterators.clear();
+}
+
+void Frame::AllocLocals()
+{
+	if (!Func)
+		return;
+
+	// A native function's locals are its argument slots, one script value per property.
+	bool native = Func->NativeLocals;
+	size_t count = Func->Properties.size();
+	size_t size = native ? count * sizeof(ExpressionValue) : Func->StructSize;
+	size_t alignment = native ? alignof(ExpressionValue) : Func->Alignment;
+	if (alignment == 0 || (alignment & (alignment - 1)) != 0 || size > UStruct::MaxStructSize)
+		ThrowPropertyOffsetOutOfBounds();
+	if (!native)
+	{
+		for (UProperty* prop : Func->Properties)
+		{
+			if (!PropertyValueFits(prop, size))
+				ThrowPropertyOffsetOutOfBounds();
+		}
+	}
+
+	void* block;
+	if (HeapLocals)
+	{
+		size_t heapAlignment = std::max<size_t>(alignment, 8);
+		size_t allocated = std::max((size + heapAlignment - 1) / heapAlignment * heapAlignment, heapAlignment);
+		block = std::aligned_alloc(heapAlignment, allocated);
+		if (!block)
+			throw std::bad_alloc();
+	}
+	else
+	{
+		block = LocalsStack.Allocate(size, alignment);
+		if (!block)
+		{
+			// Nothing may be built through a missing block: the call does not happen, with or without a debugger.
+			std::string message = "Script stack overflow: the locals of " + Func->Name.ToString() + " (" + std::to_string(size) +
+				" bytes) do not fit in the locals stack";
+			ThrowException(message);
+			Exception::Throw(message);
+		}
+	}
+	// Bools share words, and their construction changes only their own bit.
+	std::memset(block, 0, size);
+
+	size_t made = 0;
+	try
+	{
+		if (native)
+		{
+			for (; made < count; made++)
+				new (static_cast<ExpressionValue*>(block) + made) ExpressionValue();
+		}
+		else
+		{
+			for (; made < count; made++)
+				Func->Properties[made]->ConstructElements(static_cast<uint8_t*>(block) + Func->Properties[made]->DataOffset);
+		}
+	}
+	catch (...)
+	{
+		while (made > 0)
+		{
+			made--;
+			if (native)
+				static_cast<ExpressionValue*>(block)[made].~ExpressionValue();
+			else
+				Func->Properties[made]->DestructElements(static_cast<uint8_t*>(block) + Func->Properties[made]->DataOffset);
+		}
+		if (HeapLocals)
+			std::free(block);
+		else
+			LocalsStack.Release();
+		throw;
+	}
+	LocalData = block;
+}
+
+void Frame::FreeLocals()
+{
+	if (!LocalData)
+		return;
+	if (Func)
+	{
+		size_t count = Func->Properties.size();
+		if (Func->NativeLocals)
+		{
+			for (size_t i = count; i > 0; i--)
+				static_cast<ExpressionValue*>(LocalData)[i - 1].~ExpressionValue();
+		}
+		else
+		{
+			for (UProperty* prop : Func->Properties)
+				prop->DestructElements(static_cast<uint8_t*>(LocalData) + prop->DataOffset);
+		}
+	}
+	if (HeapLocals)
+		std::free(LocalData);
+	else
+		LocalsStack.Release();
+	LocalData = nullptr;
+}
+
+void Frame::ChangeState(UStruct* state)
+{
+	FreeLocals();
+	Func = state;
+	AllocLocals();
+}
+
+void Frame::GotoLabel(NameString label)
+{
+	if (label.IsNone())
+		label = NameString("Begin");
+	if (Func && Object)
+	{
+		for (UStruct* s = Object->Class; s; s = s->BaseStruct)
+		{
+			UState* state = StateOfClass(s, Func->Name);
+			if (!state)
+				continue;
+			int64_t index = FindLabelStatement(state, label);
+			if (index != -1)
+			{
+				Func = state;
+				StatementIndex = static_cast<uint64_t>(index);
+				LatentState = 0;
+				return;
+			}
+		}
+	}
+	LatentState = 1;
+}
+
+void Frame::Tick()
+{
+	if (LatentState != 0)
+		return;
+	Run();
+}
+
+ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)
+{
+	if (!self)
+	{
+		LogMessage("Accessed None when calling " + func->Name.ToString());
+		LogMessage(GetCallstack());
+		return {};
+	}
+	RunTracepoints(func, self, args);
+	if (!self->IsEventEnabled(func->Name))
+		return {};
+	if (func->FunctionFlags & UFunction::FunctionNative)
+		return CallNative(func, self, args);
+
+	Frame frame(self, func, 0, false);
+	size_t n = 0;
+	for (UProperty* prop : func->Properties)
+	{
+		if (!(prop->PropertyFlags & PropertyParm))
+			continue;
+		ExpressionValue variable = ExpressionValue::Variable(frame.LocalData, prop);
+		if (n < args.size())
+			variable.Store(args[n]);
+		else
+			variable.Store(ExpressionValue::FromProperty(prop));
+		n++;
+	}
+
+	ExpressionValue result = std::move(frame.Run().Value);
+	// The frame's locals are about to go.
+	result.Detach();
+
+	n = 0;
+	for (UProperty* prop : func->Properties)
+	{
+		if (!(prop->PropertyFlags & PropertyParm))
+			continue;
+		if ((prop->PropertyFlags & PropertyOutParm) && n < args.size())
+			args[n].Store(ExpressionValue::Variable(frame.LocalData, prop));
+		if ((prop->PropertyFlags & PropertyReturnParm) && result.GetType() == ExpressionValueType::Nothing)
+			result = ExpressionValue::FromProperty(prop);
+		n++;
+	}
+	return result;
+}
+
+ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)
+{
+	if (!func->NativeLocals)
+		Exception::Throw("Native function " + func->Name.ToString() + " has no argument slots");
+	Frame frame(self, func, 0, false);
+	FrameCallstackScope scope(&frame);
+
+	ExpressionValue* slots = static_cast<ExpressionValue*>(frame.LocalData);
+	ExpressionValue* returnSlot = nullptr;
+	size_t n = 0;
+	for (size_t i = 0; i < func->Properties.size(); i++)
+	{
+		UProperty* prop = func->Properties[i];
+		if (!(prop->PropertyFlags & PropertyParm))
+			continue;
+		if (prop->PropertyFlags & PropertyReturnParm)
+		{
+			slots[i] = ExpressionValue::FromProperty(prop);
+			returnSlot = &slots[i];
+		}
+		else if (n < args.size())
+		{
+			slots[i] = args[n];
+		}
+		n++;
+	}
+
+	// A native's failure costs only its own result: the script goes on with Nothing.
+	try
+	{
+		const NativeFuncInvoker& native = NativeFunctions::GetImplementation(func);
+		native(self, slots);
+		return returnSlot ? *returnSlot : ExpressionValue();
+	}
+	catch (const std::exception& e)
+	{
+		LogMessage(std::string("Script error: ") + e.what());
+	}
+	catch (...)
+	{
+		LogMessage("Script error: Unknown error");
+	}
+	return {};
+}
+
+// The run's way out when the code cannot go on after a debugger resumed it: the frame stops.
+static void StopFrame(Frame& frame, ExpressionEvalResult& result)
+{
+	frame.LatentState = 1;
+	result.Mode = ExpressionEvalMode::Stop;
+}
+
+ExpressionEvalResult Frame::Run()
+{
+	if (!Func)
+		return {};
+	FrameCallstackScope scope(this);
+	if (StatementIndex < StatementsOf(Func).size())
+		CurrentExpression = StatementsOf(Func)[StatementIndex];
+	if (StepMode == 2)
+		Break();
+
+	ExpressionEvalResult result;
+	for (uint64_t counter = 0;; counter++)
+	{
+		const Array<Expression*>& statements = StatementsOf(Func);
+		if (StatementIndex >= statements.size())
+		{
+			ThrowException("Unexpected end of code statements");
+			StopFrame(*this, result);
+			return result;
+		}
+		Expression* statement = statements[StatementIndex++];
+		CurrentExpression = statement;
+
+		if (counter > 499999)
+		{
+			LogMessage("Too many VM instructions executed in a single tick");
+			Break();
+		}
+		else if (((StepMode == 2 || StepMode == 3) && StepFrame == this) || (StepMode == 4 && !StepFrame))
+		{
+			Break();
+		}
+
+		result = ExpressionEvaluator::Eval(statement, Object, Object, LocalData);
+		if (!Func)
+			return result;
+
+		switch (result.Mode)
+		{
+		case ExpressionEvalMode::Next:
+			break;
+		case ExpressionEvalMode::Jump:
+			StatementIndex = static_cast<uint64_t>(StatementAtOffset(Func, result.JumpOffset));
+			break;
+		case ExpressionEvalMode::Return:
+			if (statement->Kind == ExpressionKind::Return && !static_cast<ReturnExpression*>(statement)->Value)
+				ReturnVariableValue(result.Value);
+			if (StepMode == 4 && StepFrame == this)
+				StepFrame = nullptr;
+			return result;
+		case ExpressionEvalMode::Stop:
+			LatentState = 1;
+			return result;
+		case ExpressionEvalMode::GotoLabel:
+			if (!JumpToLabel(result.Label))
+			{
+				StopFrame(*this, result);
+				return result;
+			}
+			break;
+		case ExpressionEvalMode::Switch:
+			SelectCase(result.Value);
+			break;
+		case ExpressionEvalMode::Iterator:
+		case ExpressionEvalMode::IteratorNext:
+		case ExpressionEvalMode::IteratorPop:
+			if (!StepIterator(result))
+			{
+				StopFrame(*this, result);
+				return result;
+			}
+			break;
+		case ExpressionEvalMode::AccessedNone:
+			LogMessage("Accessed None");
+			if (BreakOnError)
+				Break();
+			else
+				LogMessage(GetCallstack());
+			break;
+		}
+
+		if (LatentState != 0 && Object && Object->StateFrame.get() == this)
+			return result;
+	}
+}
+
+void Frame::ReturnVariableValue(ExpressionValue& value)
+{
+	for (UProperty* prop : Func->Properties)
+	{
+		if ((prop->PropertyFlags & (PropertyParm | PropertyReturnParm)) == (PropertyParm | PropertyReturnParm))
+		{
+			value = ExpressionValue::Variable(LocalData, prop);
+			value.Detach();
+			return;
+		}
+	}
+}
+
+bool Frame::JumpToLabel(NameString label)
+{
+	int64_t index = FindLabelStatement(Func, label);
+	if (index != -1)
+	{
+		StatementIndex = static_cast<uint64_t>(index);
+		return true;
+	}
+	for (UStruct* s = Object ? Object->Class : nullptr; s; s = s->BaseStruct)
+	{
+		UState* state = StateOfClass(s, Func->Name);
+		index = state ? FindLabelStatement(state, label) : -1;
+		if (index != -1)
+		{
+			Func = state;
+			StatementIndex = static_cast<uint64_t>(index);
+			return true;
+		}
+	}
+	std::string className = Object && Object->Class ? Object->Class->Name.ToString() : std::string();
+	std::string stateName = Object ? Object->GetStateName().ToString() : std::string();
+	LogMessage(className + "." + stateName + ": GotoLabel (" + label.ToString() + "): Label not found");
+	return false;
+}
+
+bool Frame::StepIterator(ExpressionEvalResult& result)
+{
+	auto where = [&] { return (Object ? Object->Name.ToString() : std::string()) + "." + Func->Name.ToString(); };
+	Iterator* iterator = nullptr;
+	if (result.Mode == ExpressionEvalMode::Iterator)
+	{
+		if (!result.NewIterator)
+		{
+			ThrowException("Iterator statement without an iterator in " + where());
+			return false;
+		}
+		Iterators.push_back(std::unique_ptr<Iterator>(result.NewIterator));
+		result.NewIterator = nullptr;
+		iterator = Iterators.back().get();
+		iterator->LoopStart = static_cast<int64_t>(StatementIndex);
+		iterator->LoopEnd = StatementAtOffset(Func, result.JumpOffset);
+	}
+	else if (Iterators.empty())
+	{
+		bool next = result.Mode == ExpressionEvalMode::IteratorNext;
+		ThrowException(std::string(next ? "Iterator next statement" : "Iterator pop statement") + " without an iterator in " + where());
+		return false;
+	}
+	else if (result.Mode == ExpressionEvalMode::IteratorPop)
+	{
+		Iterators.pop_back();
+		return true;
+	}
+	else
+	{
+		iterator = Iterators.back().get();
+	}
+	StatementIndex = static_cast<uint64_t>(iterator->Next() ? iterator->LoopStart : iterator->LoopEnd);
+	return true;
+}
+
+void Frame::SelectCase(const ExpressionValue& value)
+{
+	const Array<Expression*>& statements = StatementsOf(Func);
+	while (StatementIndex < statements.size() && statements[StatementIndex]->Kind == ExpressionKind::Case)
+	{
+		auto caseStatement = static_cast<CaseExpression*>(statements[StatementIndex]);
+		StatementIndex++;
+		if (!caseStatement->Value)
+			return;
+		if (value.Equals(ExpressionEvaluator::Eval(caseStatement->Value, Object, Object, LocalData).Value))
+			return;
+		// The next case; an offset that starts no statement ends the code.
+		StatementIndex = static_cast<uint64_t>(StatementAtOffset(Func, caseStatement->NextOffset));
+	}
+}
+
+void Frame::Break()
+{
+	// Without a debugger nothing is paused, and nobody would resume it.
+	if (BreakCallback)
+	{
+		StepMode = 1;
+		MuteAudioForBreak();
+		BreakCallback();
+		return;
+	}
+	if (!ErrorText.empty())
+		Exception::Throw("Script execution error:\r\n\r\n" + ErrorText + "\r\n\r\nCall stack:\r\n\r\n" + GetCallstack());
+}
+
+void Frame::ThrowException(const std::string& message)
+{
+	ErrorText = message;
+	Break();
+}
+
+std::string Frame::GetDisassembly(Expression* statement)
+{
+	// The kind of the statement stands for the pretty-printed source text.
+	return statement ? GetExpressionKindName(statement->Kind) : "";
+}
 
 std::string Frame::GetFunctionName(const Frame* frame)
 {
@@ -76,83 +669,85 @@ std::string Frame::GetCallstack()
 	return text;
 }
 
-Frame::Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool localsOnHeap)
-	: Object(object), StatementIndex(statementIndex), LocalsOnHeap(localsOnHeap)
+const char* Frame::GetCallstackForDebugger()
 {
-	ChangeState(func);
+	static std::string text;
+	text = GetCallstack();
+	return text.c_str();
 }
 
-void Frame::ChangeState(UStruct* state)
+bool Frame::AddBreakpoint(NameString className, NameString functionName, NameString stateName, int32_t statementIndex)
 {
-	Locals.Release();
-	Func = state;
-	if (state && !state->NativeLocals)
-		Locals.Init(state, false);
+	PackageManager* packages = GetRunningPackages();
+	UClass* cls = packages ? packages->FindClass(className) : nullptr;
+	if (!cls)
+		return false;
+
+	// Only the fields the class (or its state) declares itself.
+	UStruct* owner = stateName.IsNone() ? cls : FindOwnChild<UState>(cls, stateName);
+	UFunction* func = owner ? FindOwnChild<UFunction>(owner, functionName) : nullptr;
+	if (!func)
+		return false;
+	func->LoadNow();
+	const Array<Expression*>& statements = StatementsOf(func);
+	if (statementIndex < 0 || static_cast<uint64_t>(statementIndex) >= statements.size())
+		return false;
+
+	Breakpoint breakpoint;
+	breakpoint.Class = className;
+	breakpoint.Function = functionName;
+	breakpoint.State = stateName;
+	breakpoint.Statement = statements[statementIndex];
+	breakpoint.Enabled = true;
+	Breakpoints.push_back(breakpoint);
+	return true;
 }
 
-// The statement a label of the state's code starts at; -1 when the code has no such label. The last
-// statement of state code is its label table.
-static int32_t FindLabelStatement(const UState* state, NameString label)
+void Frame::AddTracepoint(NameString functionName, std::function<void(UFunction*, UObject*, const ArrayView<ExpressionValue>&)> callback)
 {
-	const Bytecode* code = state->Code.get();
-	if (!code || code->Statements.empty())
-		return -1;
-	const Expression* last = code->Statements.back();
-	if (!last || last->Kind != ExpressionKind::LabelTable)
-		return -1;
-	for (const LabelEntry& entry : static_cast<const LabelTableExpression*>(last)->Labels)
+	Tracepoint tracepoint;
+	tracepoint.Function = functionName;
+	tracepoint.Callback = std::move(callback);
+	tracepoint.Enabled = true;
+	Tracepoints.push_back(std::move(tracepoint));
+}
+
+void Frame::RunTracepoints(UFunction* func, UObject* object, ArrayView<ExpressionValue> args)
+{
+	// By index: a callback may add tracepoints.
+	for (uint64_t i = 0; i < Tracepoints.size(); i++)
 	{
-		if (entry.Name != label)
-			continue;
-		if (entry.Offset < 0 || entry.Offset > 0xFFFF)
-			return -1;
-		auto found = code->Offsets.find(static_cast<uint16_t>(entry.Offset));
-		return found != code->Offsets.end() && found->second ? found->second->StatementIndex : -1;
-	}
-	return -1;
-}
-
-void Frame::GotoLabel(NameString label)
-{
-	if (label.IsNone())
-		label = NameString("Begin");
-	if (Func && Object)
-	{
-		for (UStruct* s = Object->Class; s; s = s->BaseStruct)
+		if (Tracepoints[i].Enabled && Tracepoints[i].Function == func->Name && Tracepoints[i].Callback)
 		{
-			UClass* cls = dynamic_cast<UClass*>(s);
-			if (!cls)
-				continue;
-			auto state = cls->StatesByName.find(Func->Name);
-			if (state == cls->StatesByName.end() || !state->second)
-				continue;
-			int32_t index = FindLabelStatement(state->second, label);
-			if (index != -1)
-			{
-				Func = state->second;
-				StatementIndex = static_cast<uint64_t>(index);
-				LatentState = 0;
-				return;
-			}
+			auto callback = Tracepoints[i].Callback;
+			callback(func, object, args);
 		}
 	}
-	LatentState = 1;
 }
 
-// Placeholder bodies until calls, the statement loop and the debugger hooks land; they raise.
-ExpressionValue Frame::Call(UFunction*, UObject*, ArrayView<ExpressionValue>) { Exception::Throw("Frame::Call is not built yet"); }
-ExpressionValue Frame::CallNative(UFunction*, UObject*, ArrayView<ExpressionValue>) { Exception::Throw("Frame::CallNative is not built yet"); }
-ExpressionEvalResult Frame::Run() { Exception::Throw("Frame::Run is not built yet"); }
-void Frame::SelectCase(const ExpressionValue&) { Exception::Throw("Frame::SelectCase is not built yet"); }
-void Frame::Tick() { Exception::Throw("Frame::Tick is not built yet"); }
-void Frame::Break() { Exception::Throw("Frame::Break is not built yet"); }
-void Frame::ThrowException(const std::string&) { Exception::Throw("Frame::ThrowException is not built yet"); }
-std::string Frame::GetDisassembly(Expression*) { Exception::Throw("Frame::GetDisassembly is not built yet"); }
-const char* Frame::GetCallstackForDebugger() { Exception::Throw("Frame::GetCallstackForDebugger is not built yet"); }
-bool Frame::AddBreakpoint(NameString, NameString, NameString, int32_t) { Exception::Throw("Frame::AddBreakpoint is not built yet"); }
-void Frame::AddTracepoint(NameString, std::function<void(UFunction*, UObject*, const ArrayView<ExpressionValue>&)>) { Exception::Throw("Frame::AddTracepoint is not built yet"); }
-void Frame::RunTracepoints(UFunction*, UObject*, ArrayView<ExpressionValue>) { Exception::Throw("Frame::RunTracepoints is not built yet"); }
-void Frame::Resume() { Exception::Throw("Frame::Resume is not built yet"); }
-void Frame::StepInto() { Exception::Throw("Frame::StepInto is not built yet"); }
-void Frame::StepOver() { Exception::Throw("Frame::StepOver is not built yet"); }
-void Frame::StepOut() { Exception::Throw("Frame::StepOut is not built yet"); }
+void Frame::Resume()
+{
+	StepMode = 0;
+}
+
+// Steps continue from the frame that is paused.
+static void StartStep(int mode)
+{
+	Frame::StepMode = mode;
+	Frame::StepFrame = Frame::Callstack.empty() ? nullptr : Frame::Callstack.back();
+}
+
+void Frame::StepInto()
+{
+	StartStep(2);
+}
+
+void Frame::StepOver()
+{
+	StartStep(3);
+}
+
+void Frame::StepOut()
+{
+	StartStep(4);
+}

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "UObject/PropertyData.h"
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
+#include "VM/Iterator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class Expression;
 class ExpressionValue;
-class Iterator;
 class UFunction;
 class UObject;
 class UStruct;
@@ -34,20 +35,47 @@ struct Tracepoint
 	bool Enabled = true;
 };
 
-// One activation of a script function or state. The virtual machine pushes the frames it runs onto
-// Frame::Callstack (innermost last); the log and Exception::Throw only read that list.
+// The bump stack that call frames take their locals from: one process-wide 1 MiB buffer, released strictly in
+// the reverse order of allocation (a call frame lives in one scope of its caller).
+struct FrameLocalsStack
+{
+	static constexpr size_t BufferSize = 1048576;
+
+	// A block of size bytes at the given alignment (a power of two); null when it does not fit in what is left.
+	// A block, even an empty one, pushes the top it found.
+	void* Allocate(size_t size, size_t alignment);
+	// Restores the top the last allocation found.
+	void Release();
+
+	alignas(16) uint8_t Buffer[BufferSize];
+	size_t Top = 0; // the first free byte
+	Array<size_t> SavedTops;
+};
+
+// One activation of script code: a call of a script or native function, or the state code of an object
+// (its state frame). The virtual machine pushes the frames it runs onto Frame::Callstack (innermost last);
+// the log and Exception::Throw only read that list.
 class Frame
 {
 public:
 	Frame() = default;
-	// A frame on func (null: none) positioned at a statement. A state frame keeps its locals on the heap,
-	// so it outlives any call.
-	Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool localsOnHeap);
-	~Frame() = default;
+	// A frame on func (null: none) positioned at a statement, with its locals built. A state frame keeps its
+	// locals on the heap, so it outlives any call; a call frame takes them from Frame::LocalsStack.
+	Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool heapLocals);
+	// Releases the locals, then deletes the open iterators, innermost first.
+	~Frame();
 	Frame(const Frame&) = delete;
 	Frame& operator=(const Frame&) = delete;
 
-	// Releases the locals, runs state (may be null) from now on and builds fresh locals for it.
+	// Builds the locals of Func (none without one): every property of a script struct default-constructed at its
+	// offset, or one Nothing script value per property for a native function.
+	void AllocLocals();
+	// Destroys the locals and frees their block. A native function's values that refer to variables leave
+	// them untouched.
+	void FreeLocals();
+
+	// Releases the locals, runs state (may be null) from now on and builds fresh locals for it. The
+	// statement index and latent state are kept.
 	void ChangeState(UStruct* state);
 
 	// Positions the frame at a label of its state (None: "Begin"), looked up from the object's class
@@ -55,14 +83,13 @@ public:
 	// code stops (LatentState 1).
 	void GotoLabel(NameString label);
 
-	UObject* Object = nullptr; // the object the code runs on (self)
-	UStruct* Func = nullptr;   // the function or state being run; null when there is none
+	bool HeapLocals = false;     // the locals block is a heap allocation (state frames), not on LocalsStack
+	void* LocalData = nullptr;   // the locals; null when there is no Func
+	UObject* Object = nullptr;   // the object the code runs on (self)
+	UStruct* Func = nullptr;     // the function or state being run; null when there is none
 	uint64_t StatementIndex = 0; // the next statement to run
-	int32_t LatentState = 0; // 0 runnable, 1 stopped, else the latent action the state code waits in
-	bool LocalsOnHeap = false;
-	// The locals of a struct laid out as a block. Structs with native locals hold theirs as script values,
-	// which the evaluator keeps.
-	::PropertyData Locals;
+	int32_t LatentState = 0;     // 0 runnable, 1 stopped, else the latent action the state code waits in
+	Array<std::unique_ptr<Iterator>> Iterators; // the open foreach loops, innermost last
 
 	// Calls a script or native function on self with the arguments (in parameter order; the callee may
 	// write out parameters through them). Returns the result, or Nothing when the call was skipped or the
@@ -113,6 +140,7 @@ public:
 	static Array<Tracepoint> Tracepoints;
 	// The iterator an iterator native leaves for the evaluator (owned).
 	static Iterator* CreatedIterator;
+	static FrameLocalsStack LocalsStack;
 
 	// The call stack of the active frames, innermost first, one "at <function><location>" line each, lines
 	// joined by a newline with none after the last; empty when no frame is active. It does not fail.
@@ -125,11 +153,19 @@ public:
 	// The full class name of the frame's object (Package.Class); empty when it has none. It does not fail.
 	static std::string GetObjectClassName(const Frame* frame);
 
-	// How frames are named and located in call stacks and log lines. The virtual machine installs the describers that walk its
-	// structs and debug information; until one is installed frames are nameless and unlocated.
+	// How frames are named and located in call stacks and log lines. They start as the virtual machine's own
+	// describers, which walk its structs and debug information; without one frames are nameless and unlocated.
 	static std::function<std::string(const Frame& frame)> FunctionNamer;
 	static std::function<std::string(const Frame& frame)> LocationWriter;
 	static std::function<std::string(const Frame& frame)> ObjectClassNamer;
+
+private:
+	// The statement loop's actions: the value of the return variable for a return without a value; a goto to a
+	// label of this code or of the object's states of the same name (false: not found, logged); opening,
+	// advancing or closing a foreach loop (false: a script error without an iterator that a debugger resumed).
+	void ReturnVariableValue(ExpressionValue& value);
+	bool JumpToLabel(NameString label);
+	bool StepIterator(ExpressionEvalResult& result);
 };
 
 // Keeps a frame on Frame::Callstack for the lifetime of the scope, exceptions included.
