@@ -48,6 +48,145 @@ public:
 
 	// ---- Numeric and logical operators, mathematics, random numbers, vectors and rotators ----
 
+	// Bytes: results wrap modulo 256; the out operand A is the script variable itself.
+	static void AddEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result);
+	static void SubtractEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result);
+	static void MultiplyEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result);
+	static void DivideEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result);
+	static void AddAdd_PreByte(unsigned char& a, unsigned char& result);
+	static void SubtractSubtract_PreByte(unsigned char& a, unsigned char& result);
+	static void AddAdd_Byte(unsigned char& a, unsigned char& result);
+	static void SubtractSubtract_Byte(unsigned char& a, unsigned char& result);
+
+	// Ints: results wrap modulo 2^32.
+	static void Add_IntInt(int a, int b, int& result);
+	static void Subtract_IntInt(int a, int b, int& result);
+	static void Multiply_IntInt(int a, int b, int& result);
+	static void Divide_IntInt(int a, int b, int& result);
+	static void Subtract_PreInt(int a, int& result);
+	static void Complement_PreInt(int a, int& result);
+	static void And_IntInt(int a, int b, int& result);
+	static void Or_IntInt(int a, int b, int& result);
+	static void Xor_IntInt(int a, int b, int& result);
+	static void LessLess_IntInt(int a, int b, int& result);
+	static void GreaterGreater_IntInt(int a, int b, int& result);
+	static void GreaterGreaterGreater_IntInt(int a, int b, int& result);
+	static void Less_IntInt(int a, int b, BitfieldBool& result);
+	static void LessEqual_IntInt(int a, int b, BitfieldBool& result);
+	static void Greater_IntInt(int a, int b, BitfieldBool& result);
+	static void GreaterEqual_IntInt(int a, int b, BitfieldBool& result);
+	static void EqualEqual_IntInt(int a, int b, BitfieldBool& result);
+	static void NotEqual_IntInt(int a, int b, BitfieldBool& result);
+	static void AddEqual_IntInt(int& a, int b, int& result);
+	static void SubtractEqual_IntInt(int& a, int b, int& result);
+	static void MultiplyEqual_IntFloat(int& a, float b, int& result);
+	static void DivideEqual_IntFloat(int& a, float b, int& result);
+	static void AddAdd_PreInt(int& a, int& result);
+	static void SubtractSubtract_PreInt(int& a, int& result);
+	static void AddAdd_Int(int& a, int& result);
+	static void SubtractSubtract_Int(int& a, int& result);
+	static void Min(int a, int b, int& result);
+	static void Max(int a, int b, int& result);
+	static void Clamp(int v, int a, int b, int& result);
+
+	// Floats: single precision, IEEE rules, no traps.
+	static void Add_FloatFloat(float a, float b, float& result);
+	static void Subtract_FloatFloat(float a, float b, float& result);
+	static void Multiply_FloatFloat(float a, float b, float& result);
+	static void Divide_FloatFloat(float a, float b, float& result);
+	static void Subtract_PreFloat(float a, float& result);
+	static void Percent_FloatFloat(float a, float b, float& result);
+	static void MultiplyMultiply_FloatFloat(float a, float b, float& result);
+	static void AddEqual_FloatFloat(float& a, float b, float& result);
+	static void SubtractEqual_FloatFloat(float& a, float b, float& result);
+	static void MultiplyEqual_FloatFloat(float& a, float b, float& result);
+	static void DivideEqual_FloatFloat(float& a, float b, float& result);
+	static void Less_FloatFloat(float a, float b, BitfieldBool& result);
+	static void LessEqual_FloatFloat(float a, float b, BitfieldBool& result);
+	static void Greater_FloatFloat(float a, float b, BitfieldBool& result);
+	static void GreaterEqual_FloatFloat(float a, float b, BitfieldBool& result);
+	static void EqualEqual_FloatFloat(float a, float b, BitfieldBool& result);
+	static void NotEqual_FloatFloat(float a, float b, BitfieldBool& result);
+	static void ComplementEqual_FloatFloat(float a, float b, BitfieldBool& result);
+	static void Abs(float a, float& result);
+	static void Square(float a, float& result);
+	static void Sqrt(float a, float& result);
+	static void Sin(float a, float& result);
+	static void Cos(float a, float& result);
+	static void Tan(float a, float& result);
+	static void Atan(float a, float& result);
+	static void Exp(float a, float& result);
+	static void Loge(float a, float& result);
+	static void Ceil(float a, float& result);
+	static void FMin(float a, float b, float& result);
+	static void FMax(float a, float b, float& result);
+	static void FClamp(float v, float a, float b, float& result);
+	static void Lerp(float t, float a, float b, float& result);
+	static void Smerp(float t, float a, float b, float& result);
+
+	// Bools.
+	static void Not_PreBool(bool a, BitfieldBool& result);
+	static void AndAnd_BoolBool(bool a, std::optional<bool> b, BitfieldBool& result);
+	static void OrOr_BoolBool(bool a, std::optional<bool> b, BitfieldBool& result);
+	static void XorXor_BoolBool(bool a, bool b, BitfieldBool& result);
+	static void EqualEqual_BoolBool(bool a, bool b, BitfieldBool& result);
+	static void NotEqual_BoolBool(bool a, bool b, BitfieldBool& result);
+
+	// Random numbers from the process-wide native generator (RotRand uses the C library's rand).
+	static void Rand(int max, int& result);
+	static void FRand(float& result);
+	static void RandRange(UObject* self, float low, float high, float& result);
+	static void RandIntRange(UObject* self, int low, int high, int& result);
+
+	// Vectors: single precision, component by component.
+	static void Add_VectorVector(const vec3T<float>& a, const vec3T<float>& b, vec3T<float>& result);
+	static void Subtract_VectorVector(const vec3T<float>& a, const vec3T<float>& b, vec3T<float>& result);
+	static void Multiply_VectorVector(const vec3T<float>& a, const vec3T<float>& b, vec3T<float>& result);
+	static void Multiply_VectorFloat(const vec3T<float>& a, float f, vec3T<float>& result);
+	static void Multiply_FloatVector(float f, const vec3T<float>& a, vec3T<float>& result);
+	static void Divide_VectorFloat(const vec3T<float>& a, float f, vec3T<float>& result);
+	static void Subtract_PreVector(const vec3T<float>& a, vec3T<float>& result);
+	static void AddEqual_VectorVector(vec3T<float>& a, const vec3T<float>& b, vec3T<float>& result);
+	static void SubtractEqual_VectorVector(vec3T<float>& a, const vec3T<float>& b, vec3T<float>& result);
+	static void MultiplyEqual_VectorVector(vec3T<float>& a, const vec3T<float>& b, vec3T<float>& result);
+	static void MultiplyEqual_VectorFloat(vec3T<float>& a, float f, vec3T<float>& result);
+	static void DivideEqual_VectorFloat(vec3T<float>& a, float f, vec3T<float>& result);
+	static void Dot_VectorVector(const vec3T<float>& a, const vec3T<float>& b, float& result);
+	static void Cross_VectorVector(const vec3T<float>& a, const vec3T<float>& b, vec3T<float>& result);
+	static void EqualEqual_VectorVector(const vec3T<float>& a, const vec3T<float>& b, BitfieldBool& result);
+	static void NotEqual_VectorVector(const vec3T<float>& a, const vec3T<float>& b, BitfieldBool& result);
+	static void VSize(const vec3T<float>& a, float& result);
+	static void VSizeSq(const vec3T<float>& a, float& result);
+	static void VSize2D(const vec3T<float>& a, float& result);
+	static void VSize2DSq(const vec3T<float>& a, float& result);
+	static void Normal(const vec3T<float>& a, vec3T<float>& result);
+	static void Normal2D(const vec3T<float>& a, vec3T<float>& result);
+	static void MirrorVectorByNormal(const vec3T<float>& v, const vec3T<float>& n, vec3T<float>& result);
+	static void Invert(vec3T<float>& x, vec3T<float>& y, vec3T<float>& z);
+	static void VRand(vec3T<float>& result);
+
+	// Rotators: components wrap modulo 2^32 and are never reduced to one turn except by Normalize.
+	static void Add_RotatorRotator(const Rotator& a, const Rotator& b, Rotator& result);
+	static void Subtract_RotatorRotator(const Rotator& a, const Rotator& b, Rotator& result);
+	static void AddEqual_RotatorRotator(Rotator& a, const Rotator& b, Rotator& result);
+	static void SubtractEqual_RotatorRotator(Rotator& a, const Rotator& b, Rotator& result);
+	static void Multiply_RotatorFloat(const Rotator& a, float f, Rotator& result);
+	static void Multiply_FloatRotator(float f, const Rotator& a, Rotator& result);
+	static void Divide_RotatorFloat(const Rotator& a, float f, Rotator& result);
+	static void MultiplyEqual_RotatorFloat(Rotator& a, float f, Rotator& result);
+	static void DivideEqual_RotatorFloat(Rotator& a, float f, Rotator& result);
+	static void EqualEqual_RotatorRotator(const Rotator& a, const Rotator& b, BitfieldBool& result);
+	static void NotEqual_RotatorRotator(const Rotator& a, const Rotator& b, BitfieldBool& result);
+	static void Normalize(const Rotator& r, Rotator& result);
+	static void RotRand(std::optional<bool> roll, Rotator& result);
+	static void OrthoRotation(const vec3T<float>& x, const vec3T<float>& y, const vec3T<float>& z, Rotator& result);
+
+	// A rotator's axes, and vectors taken between its frame and the world.
+	static void GetAxes(const Rotator& r, vec3T<float>& x, vec3T<float>& y, vec3T<float>& z);
+	static void GetUnAxes(const Rotator& r, vec3T<float>& x, vec3T<float>& y, vec3T<float>& z);
+	static void GreaterGreater_VectorRotator(const vec3T<float>& v, const Rotator& r, vec3T<float>& result);
+	static void LessLess_VectorRotator(const vec3T<float>& v, const Rotator& r, vec3T<float>& result);
+
 	// ---- End of numeric, vector and rotator natives ----
 
 	// ---- Strings, objects, classes, names, states, logging, configuration, disabled events ----

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Native/NativeRandom.h"
+#include "Utils/BitfieldBool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+// A bool result slot that shares its word with other bools, to show that a native writes only its own bit.
+struct BoolSlot
+{
+	uint32_t Word = 0xf0f0f0f0;
+	BitfieldBool Ref { &Word, 0x100 };
+
+	// Runs a native of (a, b, BitfieldBool&) and reads its result, checking the neighbouring bits.
+	template<typename Native, typename A, typename B>
+	bool Call(Native native, A a, B b)
+	{
+		native(a, b, Ref);
+		return Check();
+	}
+
+	bool Check() const
+	{
+		EXPECT_EQ(Word & ~0x100u, 0xf0f0f0f0u) << "a bool native changed the bits next to its own";
+		return (Word & 0x100) != 0;
+	}
+};
+
+// Puts the native random generator into a known state and back as it found it, so that tests hold whether
+// they run in one process or one each.
+class RandomStateScope
+{
+public:
+	explicit RandomStateScope(uint32_t state) : Saved(NativeRandom::GetState()) { NativeRandom::SetState(state); }
+	~RandomStateScope() { NativeRandom::SetState(Saved); }
+	RandomStateScope(const RandomStateScope&) = delete;
+	RandomStateScope& operator=(const RandomStateScope&) = delete;
+
+private:
+	uint32_t Saved;
+};
