@@ -191,6 +191,66 @@ public:
 
 	// ---- Strings, objects, classes, names, states, logging, configuration, disabled events ----
 
+	// Strings: byte strings, positions and counts from 0; comparisons are byte-wise and case-sensitive
+	// except ComplementEqual_StrStr (~=), which folds ASCII letters.
+	static void Len(const std::string& s, int& result);
+	static void InStr(const std::string& s, const std::string& t, int& result);
+	static void InStr(const std::string& s, const std::string& t, std::optional<int> position, int& result);
+	static void Mid(const std::string& s, int start, std::optional<int> count, std::string& result);
+	static void Left(const std::string& s, int count, std::string& result);
+	static void Right(const std::string& s, int count, std::string& result);
+	static void Caps(const std::string& s, std::string& result);
+	static void Locs(const std::string& s, std::string& result);
+	static void Chr(int code, std::string& result);
+	static void Asc(const std::string& s, int& result);
+	static void Concat_StrStr(const std::string& a, const std::string& b, std::string& result);
+	static void At_StrStr(const std::string& a, const std::string& b, std::string& result);
+	static void ConcatEqual_StrStr(std::string& a, std::string& b, std::string& result);
+	static void Less_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
+	static void LessEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
+	static void Greater_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
+	static void GreaterEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
+	static void EqualEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
+	static void NotEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
+	static void ComplementEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
+	static void ReplaceStr(std::string& s, std::string& match, std::string& with, std::optional<bool> flag, std::string& result);
+	static void StartsWith(const std::string& s, const std::string& prefix, std::optional<bool> ignoreCase, BitfieldBool& result);
+	static void Divide(std::string& s, std::string& divider, std::string& left, std::string& right, BitfieldBool& result);
+	static void IntToStr(int value, int width, std::string& result);
+	static void GetLanguage(std::string& result);
+
+	// Objects, classes and names.
+	static void EqualEqual_ObjectObject(UObject* a, UObject* b, BitfieldBool& result);
+	static void NotEqual_ObjectObject(UObject* a, UObject* b, BitfieldBool& result);
+	static void EqualEqual_NameName(const NameString& a, const NameString& b, BitfieldBool& result);
+	static void NotEqual_NameName(const NameString& a, const NameString& b, BitfieldBool& result);
+	static void IsA(UObject* self, const NameString& className, BitfieldBool& result);
+	static void ClassIsChildOf(UObject* testClass, UObject* parentClass, BitfieldBool& result);
+	static void GetEnum(UObject* enumObject, int index, NameString& result);
+	static void DynamicLoadObject(const std::string& name, UObject* cls, std::optional<bool> quiet, UObject*& result);
+	static void DynamicLoadObject(const std::string& name, UObject* cls, UObject*& result);
+	static void CriticalDelete(UObject* self, UObject* object);
+
+	// States and disabled events.
+	static void GetStateName(UObject* self, NameString& result);
+	static void IsInState(UObject* self, const NameString& stateName, BitfieldBool& result);
+	static void GotoState(UObject* self, std::optional<NameString> stateName, std::optional<NameString> label);
+	static void Disable(UObject* self, const NameString& name);
+	static void Enable(UObject* self, const NameString& name);
+
+	// Properties by name, configuration, localisation and logging.
+	static void GetPropertyText(UObject* self, const std::string& propertyName, std::string& result);
+	static void SetPropertyText(UObject* self, const std::string& propertyName, const std::string& value);
+	static void SaveConfig(UObject* self);
+	static void SaveConfig(UObject* self, std::optional<bool> noWriteIni);
+	static void StaticSaveConfig(UObject* self);
+	static void ResetConfig();
+	static void Localize(const std::string& section, const std::string& key, const std::string& packageName, std::string& result);
+	static void GetConfigString(const std::string& section, const std::string& key, const std::string& fileName, std::string& result);
+	static void SetConfigString(const std::string& section, const std::string& key, const std::string& value, const std::string& fileName);
+	static void Log(const std::string& text, std::optional<NameString> tag);
+	static void Warn(const std::string& text);
+
 	// ---- End of string and object natives ----
 
 	// ---- Quaternions and coordinate systems ----

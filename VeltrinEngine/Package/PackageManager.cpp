@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+PackageManager* PackageManager::Running = nullptr;
+
 PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
 	RegisterNativeClasses();
