@@ -1,5 +1,7 @@
 #include "Native/NObject.h"
 
+#include "NativeTestSupport.h"
+
 #include "Package/PackageManager.h"
 #include "Support/BytecodeAssembler.h"
 #include "Support/FakeGameFolder.h"
@@ -8,6 +10,7 @@
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
 #include "VM/Frame.h"
+#include "VM/RunningPackages.h"
 
 #include <memory>
 #include <string>
@@ -16,13 +19,6 @@
 namespace
 {
 	constexpr uint64_t AllEvents = ~uint64_t(0);
-
-	struct BoolSlot
-	{
-		uint32_t Word = 0;
-		BitfieldBool Ref{ &Word, 0x2 };
-		bool Value() const { return Word != 0; }
-	};
 
 	// The lines the log gained since the fixture was made.
 	struct LogWatch
@@ -87,7 +83,7 @@ namespace
 		{
 			BoolSlot slot;
 			NObject::IsInState(Thing, NameString(name), slot.Ref);
-			return slot.Value();
+			return slot.Check();
 		}
 	};
 }
@@ -168,14 +164,14 @@ TEST_F(StateNativesTest, WithoutAStateNamesAreDisabledUnderNone)
 TEST_F(StateNativesTest, ClassAndNameTests)
 {
 	BoolSlot slot;
-	auto isA = [&](const char* name) { NObject::IsA(Thing, NameString(name), slot.Ref); return slot.Value(); };
+	auto isA = [&](const char* name) { NObject::IsA(Thing, NameString(name), slot.Ref); return slot.Check(); };
 	EXPECT_TRUE(isA("base"));
 	EXPECT_TRUE(isA("BASE"));
 	EXPECT_TRUE(isA("Derived"));
 	EXPECT_TRUE(isA("Root"));
 	EXPECT_FALSE(isA("Actor"));
 
-	auto childOf = [&](UObject* t, UObject* p) { NObject::ClassIsChildOf(t, p, slot.Ref); return slot.Value(); };
+	auto childOf = [&](UObject* t, UObject* p) { NObject::ClassIsChildOf(t, p, slot.Ref); return slot.Check(); };
 	EXPECT_TRUE(childOf(Base, Base));
 	EXPECT_TRUE(childOf(Derived, Root));
 	EXPECT_FALSE(childOf(Base, Derived));
@@ -184,20 +180,20 @@ TEST_F(StateNativesTest, ClassAndNameTests)
 	EXPECT_EQ(ErrorOf([&] { childOf(Thing, Base); }).rfind("Could not cast object Thing0 (class Derived) to ", 0), 0u);
 
 	NObject::EqualEqual_NameName(NameString("Foo"), NameString("FOO"), slot.Ref);
-	EXPECT_TRUE(slot.Value());
+	EXPECT_TRUE(slot.Check());
 	NObject::NotEqual_NameName(NameString("Foo"), NameString("FOO"), slot.Ref);
-	EXPECT_FALSE(slot.Value());
+	EXPECT_FALSE(slot.Check());
 	NObject::NotEqual_NameName(NameString("Foo"), NameString(), slot.Ref);
-	EXPECT_TRUE(slot.Value());
+	EXPECT_TRUE(slot.Check());
 
 	NObject::EqualEqual_ObjectObject(nullptr, nullptr, slot.Ref);
-	EXPECT_TRUE(slot.Value());
+	EXPECT_TRUE(slot.Check());
 	NObject::EqualEqual_ObjectObject(Thing, Base, slot.Ref);
-	EXPECT_FALSE(slot.Value());
+	EXPECT_FALSE(slot.Check());
 	NObject::NotEqual_ObjectObject(Thing, nullptr, slot.Ref);
-	EXPECT_TRUE(slot.Value());
+	EXPECT_TRUE(slot.Check());
 	NObject::NotEqual_ObjectObject(Thing, Thing, slot.Ref);
-	EXPECT_FALSE(slot.Value());
+	EXPECT_FALSE(slot.Check());
 
 	EXPECT_EQ(ErrorOf([&] { NObject::IsA(nullptr, NameString("Object"), slot.Ref); }), "Accessed None");
 }
@@ -305,6 +301,7 @@ namespace
 	{
 		FakeGameFolder Game;
 		std::unique_ptr<PackageManager> Packages;
+		std::unique_ptr<RunningPackagesScope> Running;
 		UObject* ThingClass = nullptr;
 
 		RunningGameNativesTest()
@@ -321,10 +318,9 @@ namespace
 			Game.WriteIni("Game.ini", "[Sec]\nKey=FromGame\n");
 			Game.Write("System/TestPkg.int", "[Menu]\nTitle=Hello\n");
 			Packages = std::make_unique<PackageManager>(Game.Info);
-			PackageManager::Running = Packages.get();
+			Running = std::make_unique<RunningPackagesScope>(Packages.get());
 			ThingClass = Packages->GetPackage(NameString("TestPkg"))->GetUObject(NameString("Class"), NameString("Thing"));
 		}
-		~RunningGameNativesTest() override { PackageManager::Running = nullptr; }
 
 		UObject* Load(const std::string& name, UObject* cls, std::optional<bool> quiet = std::nullopt)
 		{
@@ -389,6 +385,6 @@ TEST_F(RunningGameNativesTest, ConfigStringsAndLocalisedTexts)
 	NObject::Localize("Menu", "Title", "TestPkg", value);
 	EXPECT_EQ(value, "Hello");
 
-	PackageManager::Running = nullptr;
+	RunningPackagesScope noGame(nullptr);
 	EXPECT_EQ(ErrorOf([&] { NObject::Localize("Menu", "Title", "TestPkg", value); }), "No game is running");
 }

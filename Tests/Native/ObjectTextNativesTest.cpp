@@ -1,5 +1,7 @@
 #include "Native/NObject.h"
 
+#include "NativeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,25 +10,10 @@
 
 namespace
 {
-	// A bool result slot: a word of bools with one bit that is not the result's, which must survive.
-	struct BoolSlot
-	{
-		uint32_t Word = 0x10;
-		BitfieldBool Ref{ &Word, 0x4 };
-
-		bool Value() const
-		{
-			EXPECT_TRUE(Word & 0x10) << "a neighbouring bit changed";
-			return (Word & 0x4) != 0;
-		}
-	};
-
 	template<typename F>
 	bool Compare(F native, const std::string& a, const std::string& b)
 	{
-		BoolSlot slot;
-		native(a, b, slot.Ref);
-		return slot.Value();
+		return BoolSlot().Call(native, a, b);
 	}
 
 	int InStr(const std::string& s, const std::string& t, std::optional<int> position = std::nullopt, bool later = false)
@@ -217,15 +204,15 @@ TEST(ObjectStringNatives, StartsWithAndDivide)
 {
 	BoolSlot slot;
 	NObject::StartsWith("Hello", "hel", std::nullopt, slot.Ref);
-	EXPECT_FALSE(slot.Value());
+	EXPECT_FALSE(slot.Check());
 	NObject::StartsWith("Hello", "hel", true, slot.Ref);
-	EXPECT_TRUE(slot.Value());
+	EXPECT_TRUE(slot.Check());
 	NObject::StartsWith("Hello", "hel", false, slot.Ref);
-	EXPECT_FALSE(slot.Value());
+	EXPECT_FALSE(slot.Check());
 	NObject::StartsWith("Hi", "", std::nullopt, slot.Ref);
-	EXPECT_TRUE(slot.Value());
+	EXPECT_TRUE(slot.Check());
 	NObject::StartsWith("Hi", "Hii", true, slot.Ref);
-	EXPECT_FALSE(slot.Value());
+	EXPECT_FALSE(slot.Check());
 
 	struct Case
 	{
@@ -245,7 +232,7 @@ TEST(ObjectStringNatives, StartsWithAndDivide)
 		SCOPED_TRACE(c.S + " / " + c.D);
 		std::string s = c.S, d = c.D, l = "old", r = "old";
 		NObject::Divide(s, d, l, r, slot.Ref);
-		EXPECT_EQ(slot.Value(), c.Found);
+		EXPECT_EQ(slot.Check(), c.Found);
 		EXPECT_EQ(l, c.L);
 		EXPECT_EQ(r, c.R);
 	}

@@ -8,6 +8,7 @@
 #include "UObject/UProperty.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
+#include "VM/RunningPackages.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ namespace
 	// The package manager of the running game.
 	PackageManager& RunningPackages()
 	{
-		PackageManager* packages = PackageManager::Running;
+		PackageManager* packages = GetRunningPackages();
 		if (!packages)
 			Exception::Throw("No game is running");
 		return *packages;

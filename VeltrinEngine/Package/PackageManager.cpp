@@ -16,8 +16,6 @@
 
 namespace fs = std::filesystem;
 
-PackageManager* PackageManager::Running = nullptr;
-
 PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
 	RegisterNativeClasses();

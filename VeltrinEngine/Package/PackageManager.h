@@ -167,9 +167,6 @@ public:
 	std::list<OpenStream> OpenStreams; // most recently used first
 	GameLaunchInfo LaunchInfo;
 
-	// The package manager of the running game, set by the engine while it runs (null otherwise); natives
-	// that read the game's packages, ini and localisation files reach it here.
-	static PackageManager* Running;
 
 private:
 	void RegisterNativeClasses();
