@@ -259,5 +259,59 @@ public:
 
 	// ---- Object queries, iterators, arrays and unimplemented natives ----
 
+	// A stand-in for the running engine's real time, the seconds of unscaled frame time since the game loop
+	// started; the game loop will advance it.
+	static inline double EngineRealTime = 0.0;
+
+	// Iterators: each hands its new iterator to the calling foreach statement (Frame::CreatedIterator).
+	// Objects of class cls, and with the outer filter as their Outer when it is not None.
+	static void AllObjects(UObject* self, UObject* cls, UObject*& object, UObject* outerFilter);
+	static void AllObjects(UObject* self, UObject* cls, UObject*& object);
+	// The file names of the known packages with that extension and name prefix.
+	static void AllFiles(const std::string& fileExtension, const std::string& filePrefix, std::string& fileName);
+
+	// Queries.
+	// The first script object of the heap whose ObjectIndex is index; None when there is none.
+	static void FindObjectIndex(int index, UObject*& returnValue);
+	// The live object of the class cls named by objectName ("Name", or "Package.Name" with the package's
+	// name first and groups between ignored); None when there is none.
+	static void FindObject(UObject* cls, std::string& objectName, UObject*& returnValue);
+	// The class flags of the object's class; 0 for None.
+	static void GetClassFlags(UObject* object, int& returnValue);
+	// The base class of the class of object when given, else of self; None for None and for a class
+	// without a base.
+	static void GetParentClass(UObject* self, std::optional<UObject*> object, UObject*& returnValue);
+	// The engine's real time in seconds.
+	static void AppSeconds(float& returnValue);
+	static void AppInEditor(BitfieldBool& returnValue);
+	static void MakeColor(unsigned char r, unsigned char g, unsigned char b, std::optional<unsigned char> a, Color& returnValue);
+
+	// Dynamic arrays.
+	// Resizes the array to newSize when it is given and not negative; the element count afterwards.
+	static void Array_Size(ScriptArray& array, std::optional<int> newSize, int& returnValue);
+	// count (1 when absent) default elements inserted before index, or removed from index. A position or
+	// count outside the array changes nothing and gives false.
+	static void Array_Insert(ScriptArray& array, int index, std::optional<int> count, BitfieldBool& returnValue);
+	static void Array_Remove(ScriptArray& array, int index, std::optional<int> count, BitfieldBool& returnValue);
+
+	// Natives the later builds declare without an implementation here: each reports itself once and
+	// gives a fixed result.
+	static void AllLinkers(NameString& packageName, std::string& fileName, std::string& guid, int& nameCount, int& importCount, int& exportCount, int& generation);
+	static void And_RotatorRotator(Rotator& a, Rotator& b, Rotator& returnValue);
+	static void ClearConfig(UObject* cls, std::optional<std::string> propertyName);
+	static void ExecFunctionStr(const NameString& functionName, const std::string& arguments, std::optional<std::string> moreArguments);
+	static void ExportFullProperties(std::optional<bool> withArrays, std::string& returnValue);
+	static void ExtractString(std::string& text, std::string& left, std::string& delimiter, std::string& right, std::optional<bool> ignoreCase, BitfieldBool& returnValue);
+	static void FindFunction(NameString& functionName, std::optional<NameString> stateName, UObject*& returnValue);
+	static void GetDefaultObject(UObject* cls, UObject*& returnValue);
+	static void ImportFullProperties(const std::string& properties);
+	static void LerpRotation(Rotator& a, Rotator& b, float alpha, Rotator& returnValue);
+	static void LerpVector(vec3T<float>& a, vec3T<float>& b, float alpha, vec3T<float>& returnValue);
+	static void SlerpRotation(Rotator& a, Rotator& b, float alpha, Rotator& returnValue);
+	static void SortArray(UObject* arrayProperty, UObject* sortFunction, BitfieldBool& returnValue);
+	static void SortStaticArray(UObject* arrayProperty, UObject* sortFunction, std::optional<int> count, BitfieldBool& returnValue);
+	static void StringToName(const std::string& text, std::optional<bool> caseSensitive, NameString& returnValue);
+	static void TransformRotatorByNormal(Rotator& rotation, vec3T<float>& normal, Rotator& returnValue);
+
 	// ---- End of query and array natives ----
 };

@@ -1,5 +1,246 @@
 #include "Native/NObject.h"
 
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "UObject/LiveObjects.h"
+#include "UObject/UProperty.h"
+#include "UObject/UArray.h"
+#include "UObject/UClass.h"
+#include "UObject/UObject.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
+#include "VM/Iterators.h"
+#include "VM/RunningPackages.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
 void NObject::RegisterQueryAndArrayFunctions(const ObjectNativeConditions&)
 {
+}
+
+static PackageManager& RunningPackages()
+{
+	PackageManager* packages = GetRunningPackages();
+	if (!packages)
+		Exception::Throw("No package manager is running");
+	return *packages;
+}
+
+void NObject::AllObjects(UObject*, UObject* cls, UObject*& object, UObject* outerFilter)
+{
+	HandOverIterator(std::make_unique<AllObjectsIterator>(cls, &object, outerFilter));
+}
+
+void NObject::AllObjects(UObject*, UObject* cls, UObject*& object)
+{
+	HandOverIterator(std::make_unique<AllObjectsIterator>(cls, &object, nullptr));
+}
+
+void NObject::AllFiles(const std::string& fileExtension, const std::string& filePrefix, std::string& fileName)
+{
+	HandOverIterator(std::make_unique<AllFilesIterator>(RunningPackages(), fileExtension, filePrefix, &fileName));
+}
+
+void NObject::FindObjectIndex(int index, UObject*& returnValue)
+{
+	// The first match ends the search: objects after it are not read.
+	bool found = false;
+	int matches = 0;
+	returnValue = FindLiveObject([&](UObject* object) {
+		if (found)
+			return false;
+		int* objectIndex = HeldPropertyValue<int>(object, PropOffsets_Object.ObjectIndex);
+		found = objectIndex && *objectIndex == index;
+		return found;
+	}, matches);
+}
+
+void NObject::FindObject(UObject* cls, std::string& objectName, UObject*& returnValue)
+{
+	returnValue = nullptr;
+	if (!cls)
+		return;
+	size_t firstDot = objectName.find('.');
+	size_t lastDot = objectName.rfind('.');
+	NameString name(lastDot == std::string::npos ? objectName : objectName.substr(lastDot + 1));
+	std::optional<NameString> package;
+	if (firstDot != std::string::npos)
+		package = NameString(objectName.substr(0, firstDot));
+	int matches = 0;
+	returnValue = FindLiveObject([&](UObject* object) {
+		if (object->Name != name || !PassesClassFilter(object, cls))
+			return false;
+		return !package || (object->Package && object->Package->Name == *package);
+	}, matches);
+}
+
+void NObject::GetClassFlags(UObject* object, int& returnValue)
+{
+	returnValue = object && object->Class ? static_cast<int>(object->Class->ClassFlags) : 0;
+}
+
+void NObject::GetParentClass(UObject* self, std::optional<UObject*> object, UObject*& returnValue)
+{
+	UObject* of = object ? *object : self;
+	returnValue = of && of->Class ? dynamic_cast<UClass*>(of->Class->BaseStruct) : nullptr;
+}
+
+void NObject::AppSeconds(float& returnValue)
+{
+	returnValue = static_cast<float>(EngineRealTime);
+}
+
+void NObject::AppInEditor(BitfieldBool& returnValue)
+{
+	returnValue = false;
+}
+
+void NObject::MakeColor(unsigned char r, unsigned char g, unsigned char b, std::optional<unsigned char> a, Color& returnValue)
+{
+	returnValue = Color(r, g, b, a.value_or(255));
+}
+
+// The most elements the array natives let a script array grow to: a script asking for more is refused
+// before any memory is taken.
+static constexpr int64_t MaxScriptArrayBytes = int64_t(256) * 1024 * 1024;
+
+static void CheckGrowth(const ScriptArray& array, int64_t count)
+{
+	int64_t stride = array.ElementProperty ? static_cast<int64_t>(array.ElementProperty->GetElementStride()) : 0;
+	if (stride != 0 && count > MaxScriptArrayBytes / stride)
+		Exception::Throw("A dynamic array of " + std::to_string(count) + " elements is too large");
+}
+
+static int ClampedCount(const ScriptArray& array)
+{
+	return static_cast<int>(std::min<uint64_t>(array.Count, INT_MAX));
+}
+
+void NObject::Array_Size(ScriptArray& array, std::optional<int> newSize, int& returnValue)
+{
+	if (newSize && *newSize >= 0)
+	{
+		CheckGrowth(array, *newSize);
+		array.Resize(static_cast<size_t>(*newSize));
+	}
+	returnValue = ClampedCount(array);
+}
+
+void NObject::Array_Insert(ScriptArray& array, int index, std::optional<int> count, BitfieldBool& returnValue)
+{
+	int64_t n = count.value_or(1);
+	if (index < 0 || static_cast<uint64_t>(index) > array.Count || n < 0)
+	{
+		returnValue = false;
+		return;
+	}
+	CheckGrowth(array, static_cast<int64_t>(array.Count) + n);
+	array.Insert(static_cast<size_t>(index), static_cast<size_t>(n));
+	returnValue = true;
+}
+
+void NObject::Array_Remove(ScriptArray& array, int index, std::optional<int> count, BitfieldBool& returnValue)
+{
+	int64_t n = count.value_or(1);
+	if (index < 0 || n < 0 || static_cast<uint64_t>(index) + static_cast<uint64_t>(n) > array.Count)
+	{
+		returnValue = false;
+		return;
+	}
+	array.Remove(static_cast<size_t>(index), static_cast<size_t>(n));
+	returnValue = true;
+}
+
+void NObject::AllLinkers(NameString&, std::string&, std::string&, int&, int&, int&, int&)
+{
+	LogUnimplemented("Object.AllLinkersIterator [U227]");
+}
+
+void NObject::And_RotatorRotator(Rotator&, Rotator&, Rotator& returnValue)
+{
+	LogUnimplemented("Object.And_RotatorRotator() [U227]");
+	returnValue = Rotator();
+}
+
+void NObject::ClearConfig(UObject*, std::optional<std::string>)
+{
+	LogUnimplemented("Object.ClearConfig() [U227]");
+}
+
+void NObject::ExecFunctionStr(const NameString&, const std::string&, std::optional<std::string>)
+{
+	LogUnimplemented("Object.ExecFunctionStr() [U227]");
+}
+
+void NObject::ExportFullProperties(std::optional<bool>, std::string& returnValue)
+{
+	LogUnimplemented("Object.ExportFullProperties() [U227]");
+	returnValue.clear();
+}
+
+void NObject::ExtractString(std::string&, std::string&, std::string&, std::string&, std::optional<bool>, BitfieldBool& returnValue)
+{
+	LogUnimplemented("Object.ExtractString() [U227]");
+	returnValue = false;
+}
+
+void NObject::FindFunction(NameString&, std::optional<NameString>, UObject*& returnValue)
+{
+	LogUnimplemented("Object.FindFunction() [U227]");
+	returnValue = nullptr;
+}
+
+void NObject::GetDefaultObject(UObject*, UObject*& returnValue)
+{
+	LogUnimplemented("Object.GetDefaultObject() [U227]");
+	returnValue = nullptr;
+}
+
+void NObject::ImportFullProperties(const std::string&)
+{
+	LogUnimplemented("Object.ImportFullProperties() [U227]");
+}
+
+void NObject::LerpRotation(Rotator&, Rotator&, float, Rotator& returnValue)
+{
+	LogUnimplemented("Object.LerpRotation() [U227]");
+	returnValue = Rotator();
+}
+
+void NObject::LerpVector(vec3T<float>&, vec3T<float>&, float, vec3T<float>& returnValue)
+{
+	LogUnimplemented("Object.LerpVector() [U227]");
+	returnValue = vec3T<float>(0.0f, 0.0f, 0.0f);
+}
+
+void NObject::SlerpRotation(Rotator& a, Rotator&, float, Rotator& returnValue)
+{
+	LogUnimplemented("Object.SlerpRotation() [U227]");
+	returnValue = a;
+}
+
+void NObject::SortArray(UObject*, UObject*, BitfieldBool& returnValue)
+{
+	LogUnimplemented("Object.SortArray() [U227]");
+	returnValue = false;
+}
+
+void NObject::SortStaticArray(UObject*, UObject*, std::optional<int>, BitfieldBool& returnValue)
+{
+	LogUnimplemented("Object.SortStaticArray() [U227]");
+	returnValue = false;
+}
+
+void NObject::StringToName(const std::string&, std::optional<bool>, NameString& returnValue)
+{
+	LogUnimplemented("Object.StringToName() [U227]");
+	returnValue = NameString();
+}
+
+void NObject::TransformRotatorByNormal(Rotator& rotation, vec3T<float>&, Rotator& returnValue)
+{
+	LogUnimplemented("Object.TransformRotatorByNormal() [U227]");
+	returnValue = rotation;
 }
