@@ -5,6 +5,7 @@
 #include "VM/Bytecode.h"
 #include "VM/EventName.h"
 #include "VM/Frame.h"
+#include "VM/NativeFunc.h"
 
 #include <memory>
 #include <string>
@@ -124,6 +125,25 @@ TEST_F(SavingStateFrameTest, FrameReloadsAtItsStatementWithItsDisabledEvents)
 	EXPECT_EQ(loaded->StateFrame->LatentState, 0);
 	EXPECT_TRUE(loaded->IsEventDisabled(EventName::Touch));
 	EXPECT_FALSE(loaded->IsEventDisabled(EventName::Timer));
+}
+
+// A waiting frame saves the poll native of its latent action and reloads waiting on that action.
+TEST_F(SavingStateFrameTest, LatentActionsSaveAsTheirPollNative)
+{
+	NativeFunctions::RegisterLatentAction(257, 2);
+	UObject* object = NewThing();
+	object->GotoState(NameString("Idle"), NameString("Begin"));
+	object->StateFrame->LatentState = 2;
+	std::vector<uint8_t> bytes = Save(object);
+	ASSERT_EQ(bytes.size(), 16u);
+	EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 14)), (std::vector<uint8_t>{ 1, 1, 0, 0 }));
+	EXPECT_EQ(Reload(bytes)->StateFrame->LatentState, 2);
+
+	// An action without a poll native saves as 0.
+	object->StateFrame->LatentState = 9;
+	bytes = Save(object);
+	EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 14)), (std::vector<uint8_t>{ 0, 0, 0, 0 }));
+	NativeFunctions::ClearNatives();
 }
 
 TEST_F(SavingStateFrameTest, FramesWithoutRunningCodeOrStateSaveWithoutOffset)

@@ -10,6 +10,7 @@
 #include "Utils/IniFile.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
+#include "VM/NativeFunc.h"
 
 #include <filesystem>
 #include <system_error>
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 
 PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
+	NativeFunctions::ClearFunctions();
 	RegisterNativeClasses();
 	CreateTransientPackage();
 	if (LaunchInfo.RootFolderText.empty())

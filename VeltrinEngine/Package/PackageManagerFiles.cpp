@@ -8,6 +8,7 @@
 #include "Utils/IniFile.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
+#include "VM/NativeFunc.h"
 
 #include "Native/NActor.h"
 #include "Native/NBorderWindow.h"
@@ -195,6 +196,7 @@ Array<NativeGroup> PackageManager::GetNativeGroups(const GameLaunchInfo& info, c
 
 void PackageManager::RegisterAllNatives()
 {
+	NativeFunctions::ClearNatives();
 	for (const NativeGroup& group : GetNativeGroups(LaunchInfo, SystemFolder))
 		group.RegisterFunctions();
 }

@@ -3,6 +3,12 @@
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "VM/ExpressionValue.h"
+#include "VM/NativeFunc.h"
+
+UFunction::~UFunction()
+{
+	NativeFunctions::ForgetFunction(this);
+}
 
 void UFunction::UseNativeLocals()
 {

@@ -9,6 +9,8 @@ class UFunction : public UStruct
 {
 public:
 	using UStruct::UStruct;
+	// Leaves the native function registry's table of functions by index.
+	~UFunction() override;
 
 	static constexpr uint32_t FunctionNet = 0x00000040;    // a replication offset follows the flags
 	static constexpr uint32_t FunctionNative = 0x00000400; // implemented natively

@@ -233,13 +233,6 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 	}
 }
 
-// The native index a latent action was registered under; 0 for none. No latent natives are registered
-// yet, so every action saves as 0.
-static int32_t NativeOfLatentAction(int32_t)
-{
-	return 0;
-}
-
 void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
 {
 	UStruct* node = StateFrame ? StateFrame->Func : nullptr;
@@ -258,7 +251,7 @@ void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
 	int32_t codeOffset = -1;
 	if (node && StateFrame->LatentState != 1)
 	{
-		latentNative = NativeOfLatentAction(StateFrame->LatentState);
+		latentNative = NativeFunctions::GetLatentActionNative(StateFrame->LatentState);
 		if (node->Code)
 		{
 			for (const auto& [offset, expression] : node->Code->Offsets)

@@ -10,6 +10,7 @@
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
 #include "VM/BytecodeLoader.h"
+#include "VM/NativeFunc.h"
 
 #include <stdexcept>
 #include <unordered_set>
@@ -44,11 +45,14 @@ void UStruct::Load(ObjectStream& stream)
 
 	LayoutProperties();
 
-	// Native functions are bound to the struct that declares them.
+	// Native functions are bound to the struct that declares them and entered under their native index.
 	ForEachChild([&](UField* child) {
 		UFunction* function = dynamic_cast<UFunction*>(child);
 		if (function && (function->FunctionFlags & UFunction::FunctionNative))
+		{
 			function->DeclaringStruct = this;
+			NativeFunctions::AssignNativeIndex(function);
+		}
 	});
 
 	if (ScriptText)

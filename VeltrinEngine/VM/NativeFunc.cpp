@@ -1,9 +1,10 @@
 #include "VM/NativeFunc.h"
 
-#include "Launcher/GameLaunchInfo.h"
 #include "UObject/UFunction.h"
 #include "Utils/Exception.h"
-#include "VM/ExpressionValue.h"
+
+#include <string>
+#include <utility>
 
 NativeFunctions::Tables& NativeFunctions::Get()
 {
@@ -11,77 +12,129 @@ NativeFunctions::Tables& NativeFunctions::Get()
 	return tables;
 }
 
-void NativeFunctions::ClaimIndex(int32_t nativeIndex, const std::string& owner)
+// Grows an index table to hold index: exactly index + 1 slots, the new ones empty.
+template<typename T>
+static void GrowToHold(Array<T>& table, int32_t index)
 {
-	if (nativeIndex <= 0 || nativeIndex >= MaxNativeIndex)
+	size_t size = static_cast<size_t>(index) + 1;
+	if (table.size() < size)
+		table.resize(size);
+}
+
+static void CheckIndexRange(int32_t nativeIndex, const std::string& owner)
+{
+	if (nativeIndex < 0 || nativeIndex >= NativeFunctions::MaxNativeIndex)
 		Exception::Throw("Native index " + std::to_string(nativeIndex) + " of " + owner + " is out of range");
-	auto [it, inserted] = Get().IndexOwners.emplace(nativeIndex, owner);
-	if (!inserted && it->second != owner)
+}
+
+// Deus Ex declares GetSoundLength of ConEvent under the index of Conversation's ClearBindEvents; the
+// function never gets that index.
+static bool IsSharedSoundLengthIndex(int32_t nativeIndex, NameString functionName)
+{
+	return nativeIndex == 2054 && functionName == "GetSoundLength";
+}
+
+void NativeFunctions::RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncInvoker func)
+{
+	Tables& tables = Get();
+	if (nativeIndex == 0)
+	{
+		tables.NativesByName[{ functionName, className }] = std::move(func);
+		return;
+	}
+	if (IsSharedSoundLengthIndex(nativeIndex, functionName))
+		return;
+
+	std::string owner = className.ToString() + "." + functionName.ToString();
+	CheckIndexRange(nativeIndex, owner);
+	GrowToHold(tables.NativesByIndex, nativeIndex);
+	NativeFuncInvoker& slot = tables.NativesByIndex[static_cast<size_t>(nativeIndex)];
+	if (slot)
 		Exception::Throw("Attempted to assign native index " + std::to_string(nativeIndex) + " to " + owner +
 			", which was already assigned to a different native function.");
-}
-
-void NativeFunctions::RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncHandler func)
-{
-	if (nativeIndex != 0)
-		ClaimIndex(nativeIndex, className.ToString() + "." + functionName.ToString());
-	Get().ByName[{ className, functionName }] = NativeFunctionEntry{ className, functionName, nativeIndex, std::move(func) };
-}
-
-void NativeFunctions::RegisterLatentAction(int32_t nativeIndex, int32_t latentAction)
-{
-	if (nativeIndex <= 0 || nativeIndex >= MaxNativeIndex)
-		Exception::Throw("Native index " + std::to_string(nativeIndex) + " of a latent action is out of range");
-	Tables& tables = Get();
-	if (tables.LatentByNative.size() <= static_cast<size_t>(nativeIndex))
-		tables.LatentByNative.resize(static_cast<size_t>(nativeIndex) + 1);
-	tables.LatentByNative[static_cast<size_t>(nativeIndex)] = latentAction;
-	tables.NativeByLatent[latentAction] = nativeIndex;
+	slot = std::move(func);
 }
 
 void NativeFunctions::AssignNativeIndex(UFunction* func)
 {
 	if (!func || func->NativeIndex == 0)
 		return;
-	// Deus Ex declares this index a second time, for a function its natives never provide.
-	if (func->NativeIndex == 2054 && func->Name == NameString("GetSoundLength") && GameLaunchInfo::Running().GameName == "DeusEx")
+	int32_t nativeIndex = static_cast<int32_t>(func->NativeIndex);
+	if (IsSharedSoundLengthIndex(nativeIndex, func->Name))
 		return;
-	std::string owner = (func->DeclaringStruct ? func->DeclaringStruct->Name.ToString() + "." : std::string()) + func->Name.ToString();
-	ClaimIndex(static_cast<int32_t>(func->NativeIndex), owner);
+
+	std::string owner = func->GetFullClassName().ToString();
+	CheckIndexRange(nativeIndex, owner);
+	Tables& tables = Get();
+	GrowToHold(tables.FunctionsByIndex, nativeIndex);
+	UFunction*& slot = tables.FunctionsByIndex[static_cast<size_t>(nativeIndex)];
+	if (slot)
+		Exception::Throw("Attempted to assign native index " + std::to_string(nativeIndex) + " to " + owner +
+			", which was already assigned to a different native function.");
+	slot = func;
 }
 
-const NativeFunctionEntry* NativeFunctions::Find(NameString className, NameString functionName)
+void NativeFunctions::ForgetFunction(UFunction* func)
 {
-	const auto& byName = Get().ByName;
-	auto it = byName.find({ className, functionName });
-	return it != byName.end() ? &it->second : nullptr;
+	Array<UFunction*>& table = Get().FunctionsByIndex;
+	if (func && func->NativeIndex < table.size() && table[func->NativeIndex] == func)
+		table[func->NativeIndex] = nullptr;
 }
 
-std::string NativeFunctions::GetIndexOwner(int32_t nativeIndex)
+void NativeFunctions::ClearNatives()
 {
-	const auto& owners = Get().IndexOwners;
-	auto it = owners.find(nativeIndex);
-	return it != owners.end() ? it->second : std::string();
+	Tables& tables = Get();
+	tables.NativesByIndex = {};
+	tables.NativesByName.clear();
+	tables.LatentActionByIndex = {};
+	tables.IndexByLatentAction.clear();
 }
 
-int32_t NativeFunctions::GetLatentAction(int32_t nativeIndex)
+void NativeFunctions::ClearFunctions()
 {
-	const Array<int32_t>& table = Get().LatentByNative;
-	return nativeIndex >= 0 && static_cast<size_t>(nativeIndex) < table.size() ? table[static_cast<size_t>(nativeIndex)] : 0;
+	Get().FunctionsByIndex = {};
 }
 
-size_t NativeFunctions::GetLatentActionTableSize()
+void NativeFunctions::RegisterLatentAction(int32_t pollNativeIndex, int32_t latentAction)
 {
-	return Get().LatentByNative.size();
+	CheckIndexRange(pollNativeIndex, "a latent action");
+	Tables& tables = Get();
+	GrowToHold(tables.LatentActionByIndex, pollNativeIndex);
+	tables.LatentActionByIndex[static_cast<size_t>(pollNativeIndex)] = latentAction;
+	tables.IndexByLatentAction[latentAction] = pollNativeIndex;
+}
+
+const NativeFuncInvoker& NativeFunctions::GetImplementation(UFunction* func)
+{
+	static const NativeFuncInvoker none;
+	Tables& tables = Get();
+	if (func->NativeIndex != 0)
+		return func->NativeIndex < tables.NativesByIndex.size() ? tables.NativesByIndex[func->NativeIndex] : none;
+	NameString owner = func->DeclaringStruct ? func->DeclaringStruct->Name : NameString();
+	auto found = tables.NativesByName.find({ func->Name, owner });
+	return found != tables.NativesByName.end() ? found->second : none;
+}
+
+UFunction* NativeFunctions::GetFunctionByIndex(int32_t nativeIndex)
+{
+	const Array<UFunction*>& table = Get().FunctionsByIndex;
+	return nativeIndex >= 0 && static_cast<size_t>(nativeIndex) < table.size() ? table[static_cast<size_t>(nativeIndex)] : nullptr;
+}
+
+int32_t NativeFunctions::GetLatentAction(int32_t pollNativeIndex)
+{
+	const Array<int32_t>& table = Get().LatentActionByIndex;
+	return pollNativeIndex >= 0 && static_cast<size_t>(pollNativeIndex) < table.size() ? table[static_cast<size_t>(pollNativeIndex)] : 0;
 }
 
 int32_t NativeFunctions::GetLatentActionNative(int32_t latentAction)
 {
-	const auto& map = Get().NativeByLatent;
-	auto it = map.find(latentAction);
-	return it != map.end() ? it->second : 0;
+	const auto& map = Get().IndexByLatentAction;
+	auto found = map.find(latentAction);
+	return found != map.end() ? found->second : 0;
 }
 
-// Placeholder bodies until the index tables land; they raise.
-const NativeFuncInvoker& NativeFunctions::GetImplementation(UFunction*) { Exception::Throw("NativeFunctions::GetImplementation is not built yet"); }
-UFunction* NativeFunctions::GetFunctionByIndex(int32_t) { Exception::Throw("NativeFunctions::GetFunctionByIndex is not built yet"); }
+size_t NativeFunctions::GetLatentActionTableSize()
+{
+	return Get().LatentActionByIndex.size();
+}

@@ -7,71 +7,90 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <string>
-#include <utility>
 
 class ExpressionValue;
 class UFunction;
 class UObject;
 
 // A native implementation: the object it runs on and the first of its argument slots (one script value per
-// declared parameter in declaration order, the return value last).
+// declared parameter in declaration order, the return value last). Results go through the argument slots.
 using NativeFuncInvoker = std::function<void(UObject* self, ExpressionValue* args)>;
 
-// A native function: the object it runs on, its arguments and the place of its result.
-using NativeFuncHandler = std::function<void(UObject* self, ArrayView<ExpressionValue*> args, ExpressionValue* result)>;
-
-struct NativeFunctionEntry
+// The key of a native bound by name. Names compare without letter case, so a native registered under
+// "actor" serves the functions of class Actor.
+struct NativeFunctionKey
 {
-	NameString ClassName;
 	NameString FunctionName;
-	int32_t NativeIndex = 0;
-	NativeFuncHandler Func;
+	NameString ClassName;
+
+	bool operator<(const NativeFunctionKey& other) const
+	{
+		if (FunctionName.UpperIndex != other.FunctionName.UpperIndex)
+			return FunctionName.UpperIndex < other.FunctionName.UpperIndex;
+		return ClassName.UpperIndex < other.ClassName.UpperIndex;
+	}
 };
 
-// The process-wide registry of native functions, filled by the native groups (N<Class>::RegisterFunctions)
-// when a game is set up: natives by class and function name, the native index table through which bytecode
-// calls natives by number, and the latent actions of the natives that wait.
+// The process-wide registry of native functions. The native groups (N<Class>::RegisterFunctions) fill the
+// implementations when the package manager is set up, by native index or, for natives without one, by
+// class and function name; loading classes then enters each native UFunction under its index, so calls by
+// number find their function object. It also relates the latent natives to the latent-action numbers that
+// state frames keep. Every index table grows to exactly the index asked for plus one; nothing is removed
+// while the functions live.
 class NativeFunctions
 {
 public:
-	// Registers a native under (class, function) and, when nativeIndex is not 0, under that index. A native
-	// index already held by a different function raises; registering the same function again replaces it.
-	static void RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncHandler func);
+	// Index 0 binds by name (replacing an earlier native of that name); any other index takes the free
+	// slot of that index and raises when it is taken. "GetSoundLength" under 2054 is not registered: Deus Ex
+	// registers it and ClearBindEvents of Conversation under that index, and the index is the second's.
+	static void RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncInvoker func);
 
-	// Records which latent action a waiting native stands for, both ways.
-	static void RegisterLatentAction(int32_t nativeIndex, int32_t latentAction);
-
-	// Enters a loaded native function under its native index; a second function with the same index raises.
+	// Enters a loaded native function under its native index (index 0 does nothing); a second function
+	// with the same index raises. The loader sets the function's DeclaringStruct first.
 	static void AssignNativeIndex(UFunction* func);
 
-	static const NativeFunctionEntry* Find(NameString className, NameString functionName);
+	// Records the latent action id that a poll native stands for, both ways.
+	static void RegisterLatentAction(int32_t pollNativeIndex, int32_t latentAction);
 
-	// The implementation of a native function: by its native index when it has one, else by its name and
-	// the name of the struct that declares it. Empty when none is registered.
+	// The implementation of a native function: the slot of its native index when it has one, else the
+	// native registered under its name and the name of the struct declaring it. Empty when none is
+	// registered; calling an empty one raises std::bad_function_call.
 	static const NativeFuncInvoker& GetImplementation(UFunction* func);
 	// The native function object entered under a native index; null for none.
 	static UFunction* GetFunctionByIndex(int32_t nativeIndex);
-	// The "Class.Function" name that holds a native index; empty when none does.
-	static std::string GetIndexOwner(int32_t nativeIndex);
-	// The latent action of a native index (0 for none), and the native index of a latent action (0 for none).
-	static int32_t GetLatentAction(int32_t nativeIndex);
+
+	// The latent action of a poll native index (0 for none), and the poll native index of a latent action
+	// (0 for none).
+	static int32_t GetLatentAction(int32_t pollNativeIndex);
 	static int32_t GetLatentActionNative(int32_t latentAction);
-	// The size of the native-index-to-latent-action table: one past the highest registered native index.
+	// The size of the poll-native-to-latent-action table: one past the highest registered poll index.
 	static size_t GetLatentActionTableSize();
 
-	// Bound on native indices: bytecode encodes them in at most 16 bits.
+	// Empty the tables of natives (implementations and latent actions) or of loaded functions. A package
+	// manager starts with empty functions, and one that sets up a game registers its natives afresh, so a
+	// second manager in one process never meets the first one's indices.
+	static void ClearNatives();
+	static void ClearFunctions();
+
+	// Takes a function that is being destroyed out of the functions-by-index table, so the table never
+	// holds a freed function.
+	static void ForgetFunction(UFunction* func);
+
+	// The tables, for inspection.
+	static const Array<NativeFuncInvoker>& NativesByIndex() { return Get().NativesByIndex; }
+	static const Array<UFunction*>& FunctionsByIndex() { return Get().FunctionsByIndex; }
+
+	// Bound on native indices: bytecode and packages encode them in at most 16 bits.
 	static constexpr int32_t MaxNativeIndex = 0x10000;
 
 private:
-	static void ClaimIndex(int32_t nativeIndex, const std::string& owner);
-
 	struct Tables
 	{
-		std::map<std::pair<NameString, NameString>, NativeFunctionEntry> ByName;
-		std::map<int32_t, std::string> IndexOwners;
-		Array<int32_t> LatentByNative;
-		std::map<int32_t, int32_t> NativeByLatent;
+		Array<NativeFuncInvoker> NativesByIndex;
+		std::map<NativeFunctionKey, NativeFuncInvoker> NativesByName;
+		Array<UFunction*> FunctionsByIndex;
+		Array<int32_t> LatentActionByIndex;
+		std::map<int32_t, int32_t> IndexByLatentAction;
 	};
 	static Tables& Get();
 };
