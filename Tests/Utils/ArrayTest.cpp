@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -140,6 +141,26 @@ TEST(Array, FailedCopyDestroysPartialCopies)
 	Tracked::CopiesLeft = -1;
 	EXPECT_EQ(Tracked::Destroyed, (std::vector<int>{ 1, 0 }));
 	EXPECT_EQ(array.size(), 4u);
+}
+
+TEST(Array, FailedListConstructionReleasesWhatItBuilt)
+{
+	std::initializer_list<Tracked> items = { Tracked(0), Tracked(1), Tracked(2) };
+	Tracked::Destroyed.clear();
+	Tracked::CopiesLeft = 2;
+	EXPECT_THROW(Array<Tracked> array(items), std::runtime_error);
+	Tracked::CopiesLeft = -1;
+	EXPECT_EQ(Tracked::Destroyed, (std::vector<int>{ 1, 0 }));
+
+	Array<Tracked> list(items);
+	EXPECT_EQ(list.capacity(), 3u);
+	Tracked::Destroyed.clear();
+	Tracked::CopiesLeft = 1;
+	EXPECT_THROW(list.Assign(items), std::runtime_error);
+	Tracked::CopiesLeft = -1;
+	EXPECT_EQ(Tracked::Destroyed, (std::vector<int>{ 0 }));
+	ASSERT_EQ(list.size(), 3u);
+	EXPECT_EQ(list[2].Id, 2);
 }
 
 TEST(ArrayView, ViewsWithoutCopying)

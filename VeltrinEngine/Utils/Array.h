@@ -22,9 +22,7 @@ public:
 
 	Array(std::initializer_list<T> items)
 	{
-		reserve(items.size());
-		for (const T& item : items)
-			push_back(item);
+		Assign(items);
 	}
 
 	Array(const Array& other)
@@ -62,6 +60,24 @@ public:
 			Swap(other);
 		}
 		return *this;
+	}
+
+	// Replaces the elements with copies of the list's, in a block of exactly its size (no block for an empty
+	// list). A copy that fails releases the copies made so far and the block; the array stays as it was.
+	void Assign(std::initializer_list<T> items)
+	{
+		Array result;
+		if (items.size() != 0)
+		{
+			result.Data = Allocate(items.size());
+			result.Capacity = items.size();
+			for (const T& item : items)
+			{
+				new (result.Data + result.Count) T(item);
+				result.Count++;
+			}
+		}
+		Swap(result);
 	}
 
 	void Swap(Array& other) noexcept

@@ -125,7 +125,30 @@ public:
 	// The bit view of Bool values: the word is ValuePtr; the mask is 1 for owned values and the property's
 	// BitfieldMask for a referenced bool variable.
 	BitfieldBool BoolRef { nullptr, 1 };
+
+private:
+	// An owned value of a plain kind or a string, kept in Storage.
+	template<typename T>
+	static ExpressionValue InPlace(ExpressionValueType type, const T& value);
+	// An owned Struct or Array value over its heap block (null: none).
+	template<typename T>
+	static ExpressionValue OwnedBlock(ExpressionValueType type, T* layout, void* block);
+	// The value at ValuePtr when it is of the kind, the default for Nothing; else raises the message.
+	template<typename T>
+	const T& ReadPlain(ExpressionValueType kind, const T& nothing, const char* message) const;
+	// Points ValuePtr and the bool word at Storage, for owned values kept in place.
+	void PointAtStorage();
+	// Copy and move into a value that is an owned Nothing; a failed copy leaves it one.
+	void CopyFrom(const ExpressionValue& other);
+	void CopyReference(const ExpressionValue& other) noexcept;
+	void MoveFrom(ExpressionValue& other) noexcept;
+	// Drops a reference or releases an owned value, leaving an owned Nothing.
+	void Release() noexcept;
 };
+
+// A script float made an int: truncated toward zero; NaN and values outside the int range give
+// 0x80000000, as the processor's own conversion does.
+int32_t FloatToScriptInt(float value);
 
 // The size of one script value record. Native functions hold their locals as a row of these.
 constexpr size_t ExpressionValueSize = 88;
