@@ -4,7 +4,7 @@
 #include "UObject/UActor.h"
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
-#include "VM/CallEvent.h"
+#include "VM/EventFixture.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
 
@@ -17,26 +17,27 @@ namespace
 {
 	constexpr uint64_t AllEvents = ~uint64_t(0);
 
-	// Classes with states whose code is two statements, at the labels Begin and Other, and the events
-	// raised on their objects ("EndState Idle": EndState while Idle was current).
+	// Classes with states whose code is two statements, at the labels Begin and Other, and handlers of
+	// BeginState and EndState that record the events raised on their objects ("EndState Idle": EndState
+	// while Idle was current).
 	struct StateTest : testing::Test
 	{
 		RunningGameScope Game{ "UnrealTournament", 436 };
 		Package* Pkg = MakeMemoryPackage(69, { "None", "Begin", "Other" });
-		std::vector<std::string> Events;
+		EventHandlers Handlers;
+		std::vector<std::string>& Events = Handlers.Calls;
 		// Runs inside the handler of an event: (object, event).
 		std::function<void(UObject*, EventName)> OnEvent;
 
 		StateTest()
 		{
-			EventHandler = [this](UObject* object, EventName event)
+			Handlers.OnCall = [this](UObject* object, UFunction* handler)
 			{
-				Events.push_back(GetEventName(event).ToString() + " " + object->GetStateName().ToString());
-				if (OnEvent)
+				EventName event;
+				if (OnEvent && LookupEventName(handler->Name, event))
 					OnEvent(object, event);
 			};
 		}
-		~StateTest() override { EventHandler = nullptr; }
 
 		// Begin at statement 0 and, when withOther, Other at statement 1; the label table is last.
 		UState* MakeState(const std::string& name, bool withOther = true, uint32_t flags = 0)
@@ -61,6 +62,8 @@ namespace
 			cls->ProbeMask = AllEvents;
 			for (UState* state : states)
 				cls->StatesByName[state->Name] = state;
+			Handlers.Add(cls, "BeginState");
+			Handlers.Add(cls, "EndState");
 			return cls;
 		}
 
@@ -156,9 +159,8 @@ TEST_F(StateTest, AutoFindsTheAutoStateNameAndLooksItUpFromTheObjectsClass)
 
 TEST_F(StateTest, ClearsDisabledEventsAndActorAIEvents)
 {
-	UClass* cls = MakeStateClass("Thing", nullptr, { MakeState("Idle") });
-	UActor* actor = GC::New<UActor>(NameString("Actor0"), cls, ObjectFlags::NoFlags);
-	actor->PropertyData.Init(cls);
+	ActorLevelScope levels;
+	UActor* actor = levels.MakeActor(MakeStateClass("Thing", levels.ActorClass, { MakeState("Idle") }));
 	actor->DisabledEvents[NameString()].insert(NameString("Tick"));
 	actor->AIEvents.push_back(AIEventRecord());
 	actor->GotoState(NameString("Nowhere"), NameString());
