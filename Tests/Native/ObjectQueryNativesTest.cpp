@@ -4,8 +4,10 @@
 #include "Support/TestFiles.h"
 #include "UObject/UArray.h"
 #include "Utils/Logger.h"
+#include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
 #include "VM/IteratorSupport.h"
+#include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
 #include "VM/ObjectLayoutScope.h"
 
@@ -323,4 +325,92 @@ TEST(ObjectQueryNativesTest, UnimplementedNativesReportOnceAndGiveTheirFixedResu
 		EXPECT_EQ(log, std::vector<std::string>{ std::string("Unimplemented: ") + c.Text });
 	}
 	Logger::Get().LineCallback = nullptr;
+}
+
+namespace
+{
+	bool HasNativeAt(int32_t index)
+	{
+		const Array<NativeFuncInvoker>& natives = NativeFunctions::NativesByIndex();
+		return size_t(index) < natives.size() && natives[index];
+	}
+
+	bool HasNativeNamed(const char* name)
+	{
+		UFunction* func = NewField<UFunction>(name);
+		func->FunctionFlags = UFunction::FunctionNative;
+		func->DeclaringStruct = NewField<UStruct>("object");
+		return bool(NativeFunctions::GetImplementation(func));
+	}
+
+	// The registry holds only what the test registers, and is left empty.
+	struct NativeRegistryScope
+	{
+		NativeRegistryScope() { NativeFunctions::ClearNatives(); }
+		~NativeRegistryScope() { NativeFunctions::ClearNatives(); }
+	};
+}
+
+TEST(ObjectQueryNativesTest, TheLaterBuildsGetTheSetAndDeusExOnlyItsAllObjects)
+{
+	const int32_t laterIndices[] = { 198, 240, 241, 336, 390, 391, 537, 600, 601, 602, 603, 607, 636, 637, 639, 640, 641, 642, 643, 644, 645, 646, 649 };
+	const char* const laterNames[] = { "ExportFullProperties", "ImportFullProperties", "LerpRotation", "LerpVector", "SlerpRotation" };
+	struct Case
+	{
+		const char* Game;
+		int32_t Build, SubVersion;
+		bool Later, DeusEx;
+	};
+	const Case cases[] = {
+		{ "Unreal", 227, 9, true, false },
+		{ "Unreal", 227, 11, true, false },
+		{ "Unreal", 226, 0, false, false },
+		{ "unreal", 227, 9, false, false },
+		{ "DeusEx", 1112, 0, false, true },
+		{ "UnrealTournament", 469, 0, false, false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.Game) + " " + std::to_string(c.Build));
+		NativeRegistryScope registry;
+		GameLaunchInfo info;
+		info.GameName = c.Game;
+		info.EngineVersion = info.BuildVersion = c.Build;
+		info.SubVersion = c.SubVersion;
+		NObject::RegisterQueryAndArrayFunctions(ObjectNativeConditions::For(info));
+		for (int32_t index : laterIndices)
+			EXPECT_EQ(HasNativeAt(index), c.Later) << index;
+		for (const char* name : laterNames)
+			EXPECT_EQ(HasNativeNamed(name), c.Later) << name;
+		EXPECT_EQ(HasNativeAt(1001), c.DeusEx);
+	}
+}
+
+TEST(ObjectQueryNativesTest, TheRegisteredNativesTakeTheirScriptArguments)
+{
+	NativeRegistryScope registry;
+	GameLaunchInfo info;
+	info.GameName = "Unreal";
+	info.EngineVersion = info.BuildVersion = 227;
+	NObject::RegisterQueryAndArrayFunctions(ObjectNativeConditions::For(info));
+
+	// MakeColor(1, 2, 3) with the alpha omitted; an int converts to a byte.
+	ExpressionValue color[] = { ExpressionValue::ByteValue(1), ExpressionValue::IntValue(2), ExpressionValue::ByteValue(3),
+		ExpressionValue::NothingValue(), ExpressionValue::ColorValue(Color()) };
+	NativeFunctions::NativesByIndex()[198](nullptr, color);
+	EXPECT_EQ(color[4].ToColor(), Color(1, 2, 3, 255));
+
+	// AllObjects on an object: the class, the out variable and the outer filter.
+	UClass* cls = MakeClass("QueryBound", nullptr, {});
+	UObject* self = MakeObject(cls);
+	ExpressionValue allObjects[] = { ExpressionValue::ObjectValue(cls), ExpressionValue::ObjectValue(nullptr), ExpressionValue::NothingValue() };
+	NativeFunctions::NativesByIndex()[602](self, allObjects);
+	std::unique_ptr<Iterator> iterator = TakeCreatedIterator();
+	ASSERT_TRUE(iterator);
+	ASSERT_TRUE(iterator->Next());
+	EXPECT_EQ(allObjects[1].ToObject(), self);
+
+	// A missing array is refused before the native runs.
+	ExpressionValue size[] = { ExpressionValue::NothingValue(), ExpressionValue::IntValue(3), ExpressionValue::IntValue(0) };
+	EXPECT_EQ(ErrorOf([&] { NativeFunctions::NativesByIndex()[640](nullptr, size); }), "Accessed None");
 }

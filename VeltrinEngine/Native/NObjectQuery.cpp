@@ -10,14 +10,51 @@
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/Iterators.h"
+#include "VM/NativeFuncBinders.h"
 #include "VM/RunningPackages.h"
 
 #include <algorithm>
 #include <climits>
 #include <memory>
 
-void NObject::RegisterQueryAndArrayFunctions(const ObjectNativeConditions&)
+void NObject::RegisterQueryAndArrayFunctions(const ObjectNativeConditions& game)
 {
+	using String = const std::string&;
+	using Vector = vec3T<float>;
+	if (game.Unreal227)
+	{
+		RegisterVMNativeFunc_3<UObject*, UObject*&, UObject*>("Object", "AllObjects", &NObject::AllObjects, 602);
+		RegisterVMNativeFunc_3<String, String, std::string&>("Object", "AllFiles", &NObject::AllFiles, 603);
+		RegisterVMNativeFunc_2<int, UObject*&>("Object", "FindObjectIndex", &NObject::FindObjectIndex, 644);
+		RegisterVMNativeFunc_3<UObject*, std::string&, UObject*&>("Object", "FindObject", &NObject::FindObject, 600);
+		RegisterVMNativeFunc_2<UObject*, int&>("Object", "GetClassFlags", &NObject::GetClassFlags, 649);
+		RegisterVMNativeFunc_2<std::optional<UObject*>, UObject*&>("Object", "GetParentClass", &NObject::GetParentClass, 601);
+		RegisterVMNativeFunc_1<float&>("Object", "AppSeconds", &NObject::AppSeconds, 643);
+		RegisterVMNativeFunc_1<BitfieldBool&>("Object", "AppInEditor", &NObject::AppInEditor, 645);
+		RegisterVMNativeFunc_5<unsigned char, unsigned char, unsigned char, std::optional<unsigned char>, Color&>("Object", "MakeColor", &NObject::MakeColor, 198);
+		RegisterVMNativeFunc_3<ScriptArray&, std::optional<int>, int&>("Object", "Array_Size", &NObject::Array_Size, 640);
+		RegisterVMNativeFunc_4<ScriptArray&, int, std::optional<int>, BitfieldBool&>("Object", "Array_Insert", &NObject::Array_Insert, 641);
+		RegisterVMNativeFunc_4<ScriptArray&, int, std::optional<int>, BitfieldBool&>("Object", "Array_Remove", &NObject::Array_Remove, 642);
+
+		RegisterVMNativeFunc_7<NameString&, std::string&, std::string&, int&, int&, int&, int&>("Object", "AllLinkers", &NObject::AllLinkers, 636);
+		RegisterVMNativeFunc_3<Rotator&, Rotator&, Rotator&>("Object", "And_RotatorRotator", &NObject::And_RotatorRotator, 607);
+		RegisterVMNativeFunc_2<UObject*, std::optional<std::string>>("Object", "ClearConfig", &NObject::ClearConfig, 537);
+		RegisterVMNativeFunc_3<const NameString&, String, std::optional<std::string>>("Object", "ExecFunctionStr", &NObject::ExecFunctionStr, 390);
+		RegisterVMNativeFunc_2<std::optional<bool>, std::string&>("Object", "ExportFullProperties", &NObject::ExportFullProperties, 0);
+		RegisterVMNativeFunc_6<std::string&, std::string&, std::string&, std::string&, std::optional<bool>, BitfieldBool&>("Object", "ExtractString", &NObject::ExtractString, 639);
+		RegisterVMNativeFunc_3<NameString&, std::optional<NameString>, UObject*&>("Object", "FindFunction", &NObject::FindFunction, 646);
+		RegisterVMNativeFunc_2<UObject*, UObject*&>("Object", "GetDefaultObject", &NObject::GetDefaultObject, 637);
+		RegisterVMNativeFunc_1<String>("Object", "ImportFullProperties", &NObject::ImportFullProperties, 0);
+		RegisterVMNativeFunc_4<Rotator&, Rotator&, float, Rotator&>("Object", "LerpRotation", &NObject::LerpRotation, 0);
+		RegisterVMNativeFunc_4<Vector&, Vector&, float, Vector&>("Object", "LerpVector", &NObject::LerpVector, 0);
+		RegisterVMNativeFunc_4<Rotator&, Rotator&, float, Rotator&>("Object", "SlerpRotation", &NObject::SlerpRotation, 0);
+		RegisterVMNativeFunc_3<UObject*, UObject*, BitfieldBool&>("Object", "SortArray", &NObject::SortArray, 240);
+		RegisterVMNativeFunc_4<UObject*, UObject*, std::optional<int>, BitfieldBool&>("Object", "SortStaticArray", &NObject::SortStaticArray, 241);
+		RegisterVMNativeFunc_3<String, std::optional<bool>, NameString&>("Object", "StringToName", &NObject::StringToName, 391);
+		RegisterVMNativeFunc_3<Rotator&, Vector&, Rotator&>("Object", "TransformRotatorByNormal", &NObject::TransformRotatorByNormal, 336);
+	}
+	if (game.DeusEx)
+		RegisterVMNativeFunc_2<UObject*, UObject*&>("Object", "AllObjects", &NObject::AllObjects, 1001);
 }
 
 static PackageManager& RunningPackages()
