@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -338,7 +339,6 @@ TEST(ExpressionValue, StructsAreReadOnlyThroughBlocksOfTheirLayout)
 	ExpressionValue label = v.Var(v.LabelVar);
 	ExpressionValue other = ExpressionValue::FromProperty(v.OtherVar);
 	const std::pair<const char*, ExpressionValue> sources[] = {
-		{ "nothing", ExpressionValue() },
 		{ "an int", ExpressionValue::IntValue(1) },
 		{ "a struct of another layout", other },
 		{ "the base struct", ExpressionValue::Variable(v.Data.Data, StructProp("Base", v.LabelBase)) },
@@ -349,6 +349,13 @@ TEST(ExpressionValue, StructsAreReadOnlyThroughBlocksOfTheirLayout)
 		EXPECT_EQ(ErrorOf([&] { label.Store(source); }), "Not a struct value");
 		EXPECT_EQ(ErrorOf([&] { label.Equals(source); }), "Not a struct value");
 	}
+
+	// Nothing is the struct's default value, as for an omitted argument.
+	v.LabelTextOf(label) = LongText;
+	EXPECT_FALSE(label.Equals(ExpressionValue()));
+	label.Store(ExpressionValue());
+	EXPECT_EQ(v.LabelTextOf(label), "");
+	EXPECT_TRUE(label.Equals(ExpressionValue()));
 
 	// A Struct value is a vector only when its block is that large.
 	EXPECT_EQ(ErrorOf([&] { other.ToVector(); }), "Not a vector value");
@@ -389,7 +396,9 @@ TEST(ExpressionValue, ArraysCopyWholeValuesOfTheSameElementLayout)
 	EXPECT_NE(copy.ValuePtr, detached.ValuePtr);
 
 	EXPECT_EQ(ErrorOf([&] { more.Store(v.Var(v.Names)); }), "Not an array value");
-	EXPECT_EQ(ErrorOf([&] { more.Store(ExpressionValue()); }), "Not an array value");
+	EXPECT_EQ(ErrorOf([&] { more.Store(ExpressionValue::IntValue(0)); }), "Not an array value");
+	more.Store(ExpressionValue());
+	EXPECT_EQ(v.Array(v.MoreInts).Count, 0u);
 	EXPECT_TRUE(more.Equals(ExpressionValue()));
 	EXPECT_FALSE(more.Equals(copy));
 }
@@ -417,6 +426,14 @@ TEST(ExpressionValue, VariablesOfABlock)
 	v.At<int32_t>(v.Int) = 8;
 	EXPECT_EQ(var.ToInt(), 7);
 	EXPECT_EQ(ExpressionValue::Variable(nullptr, v.Int).GetType(), ExpressionValueType::Nothing);
+
+	// Detaching reads only the variable's own bytes: a byte at the end of a one-byte block.
+	std::unique_ptr<uint8_t[]> tiny(new uint8_t[1]{ 77 });
+	UByteProperty* last = NewProperty<UByteProperty>("Last");
+	ExpressionValue lastVar = ExpressionValue::Variable(tiny.get(), last);
+	lastVar.Detach();
+	tiny[0] = 0;
+	EXPECT_EQ(lastVar.ToByte(), 77);
 
 	// A struct-kind reference through a property that holds no struct cannot be detached.
 	UIntProperty* notStruct = NewProperty<UIntProperty>("NotStruct");

@@ -1,5 +1,6 @@
 #include "VM/ExpressionValue.h"
 
+#include "Native/NObjectMathSupport.h"
 #include "UObject/UArrayProperty.h"
 #include "UObject/UObject.h"
 #include "UObject/UStruct.h"
@@ -248,13 +249,6 @@ namespace
 	}
 }
 
-int32_t FloatToScriptInt(float value)
-{
-	// The processor's truncating conversion gives 0x80000000 for NaN and out-of-range values.
-	if (!(value > -2147483904.0f && value < 2147483648.0f))
-		return INT32_MIN;
-	return static_cast<int32_t>(value);
-}
 
 /////////////////////////////////////////////////////////////////////////////
 // Construction and lifetime
@@ -567,7 +561,7 @@ uint8_t ExpressionValue::ToByte() const
 	{
 	case ExpressionValueType::Byte: return At<uint8_t>(ValuePtr);
 	case ExpressionValueType::Int: return static_cast<uint8_t>(At<int32_t>(ValuePtr));
-	case ExpressionValueType::Float: return static_cast<uint8_t>(FloatToScriptInt(At<float>(ValuePtr)));
+	case ExpressionValueType::Float: return static_cast<uint8_t>(TruncateToScriptInt(At<float>(ValuePtr)));
 	case ExpressionValueType::Nothing: return 0;
 	default: Exception::Throw("Not a byte compatible value");
 	}
@@ -579,7 +573,7 @@ int32_t ExpressionValue::ToInt() const
 	{
 	case ExpressionValueType::Byte: return At<uint8_t>(ValuePtr);
 	case ExpressionValueType::Int: return At<int32_t>(ValuePtr);
-	case ExpressionValueType::Float: return FloatToScriptInt(At<float>(ValuePtr));
+	case ExpressionValueType::Float: return TruncateToScriptInt(At<float>(ValuePtr));
 	case ExpressionValueType::Nothing: return 0;
 	default: Exception::Throw("Not an int compatible value");
 	}
@@ -724,7 +718,11 @@ void ExpressionValue::Store(const ExpressionValue& source)
 		UStruct* structType = GetStruct();
 		if (!structType || !ValuePtr)
 			return;
-		const void* from = RequireStructBlock(source, structType);
+		// Nothing (an omitted argument) stores the struct's default value.
+		ExpressionValue defaults;
+		if (source.Type == ExpressionValueType::Nothing)
+			defaults = OwnedBlock(ExpressionValueType::Struct, structType, NewStructBlock(structType, nullptr));
+		const void* from = RequireStructBlock(defaults.ValuePtr ? defaults : source, structType);
 		if (from == ValuePtr)
 			return;
 		for (UProperty* member : structType->Properties)
@@ -736,7 +734,11 @@ void ExpressionValue::Store(const ExpressionValue& source)
 		UArrayProperty* prop = GetArrayProperty();
 		if (!prop || !ValuePtr)
 			return;
-		const void* from = RequireArrayBlock(source, prop);
+		// Nothing stores empty arrays.
+		ExpressionValue defaults;
+		if (source.Type == ExpressionValueType::Nothing)
+			defaults = OwnedBlock(ExpressionValueType::Array, prop, NewArrayBlock(prop, nullptr));
+		const void* from = RequireArrayBlock(defaults.ValuePtr ? defaults : source, prop);
 		if (from != ValuePtr)
 			prop->CopyElements(ValuePtr, from);
 		break;
@@ -783,7 +785,11 @@ bool ExpressionValue::Equals(const ExpressionValue& other) const
 		UStruct* structType = GetStruct();
 		if (!structType || !ValuePtr)
 			ThrowNotStruct();
-		return structType->CompareValues(ValuePtr, RequireStructBlock(other, structType));
+		// Nothing reads as the struct's default value.
+		ExpressionValue defaults;
+		if (other.Type == ExpressionValueType::Nothing)
+			defaults = OwnedBlock(ExpressionValueType::Struct, structType, NewStructBlock(structType, nullptr));
+		return structType->CompareValues(ValuePtr, RequireStructBlock(defaults.ValuePtr ? defaults : other, structType));
 	}
 	default:
 		// Nothing and Array values equal only the empty values.

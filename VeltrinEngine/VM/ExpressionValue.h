@@ -146,9 +146,5 @@ private:
 	void Release() noexcept;
 };
 
-// A script float made an int: truncated toward zero; NaN and values outside the int range give
-// 0x80000000, as the processor's own conversion does.
-int32_t FloatToScriptInt(float value);
-
 // The size of one script value record. Native functions hold their locals as a row of these.
 constexpr size_t ExpressionValueSize = 88;
