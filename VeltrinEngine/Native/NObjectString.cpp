@@ -151,10 +151,10 @@ void NObject::ReplaceStr(std::string& s, std::string& match, std::string& with, 
 	// Each pass replaces the first occurrence of the whole current text, so a replacement can complete
 	// an occurrence that a later pass replaces. A new occurrence must overlap the replaced bytes, so the
 	// next search may start just before them. When the replacement holds the match itself that would never
-	// end; then every occurrence is replaced once, left to right. A replacement that grows the text is
-	// bounded, so that no rewriting loops without end.
+	// end; then every occurrence is replaced once, left to right. A replacement that does not shorten the
+	// text is bounded, so that no rewriting loops without end.
 	bool holdsMatch = with.find(match) != std::string::npos;
-	bool grows = with.size() >= match.size();
+	bool mayNotShrink = with.size() >= match.size();
 	const size_t maxReplacements = 2 * text.size() + 1024;
 	const size_t maxLength = std::max(text.size(), size_t(1) << 20);
 	size_t replacements = 0;
@@ -162,7 +162,7 @@ void NObject::ReplaceStr(std::string& s, std::string& match, std::string& with, 
 	while (pos != std::string::npos)
 	{
 		text.replace(pos, match.size(), with);
-		if (grows && !holdsMatch && (++replacements > maxReplacements || text.size() > maxLength))
+		if (mayNotShrink && !holdsMatch && (++replacements > maxReplacements || text.size() > maxLength))
 			break;
 		size_t from = holdsMatch ? pos + with.size() : (pos >= match.size() - 1 ? pos - (match.size() - 1) : 0);
 		pos = text.find(match, from);
