@@ -1,0 +1,107 @@
+#include "Native/NObject.h"
+
+#include "Launcher/GameLaunchInfo.h"
+#include "UObject/ObjectTestSupport.h"
+#include "VM/NativeFunc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+	ObjectNativeConditions Game(const std::string& name, int32_t engineVersion, int32_t buildVersion, int32_t subVersion = 0)
+	{
+		GameLaunchInfo info;
+		info.GameName = name;
+		info.EngineVersion = engineVersion;
+		info.BuildVersion = buildVersion;
+		info.SubVersion = subVersion;
+		return ObjectNativeConditions::For(info);
+	}
+
+	// Registers the string and object natives of one game into an emptied registry, and empties it again
+	// afterwards, so the tests hold in one process and in one each.
+	struct ObjectTextRegistrationTest : testing::Test
+	{
+		UStruct* ObjectClass = NewField<UStruct>("Object");
+
+		~ObjectTextRegistrationTest() override { NativeFunctions::ClearNatives(); }
+
+		static void Register(const ObjectNativeConditions& game)
+		{
+			NativeFunctions::ClearNatives();
+			NObject::RegisterTextAndObjectFunctions(game);
+		}
+
+		static bool HasIndex(int32_t index)
+		{
+			const Array<NativeFuncInvoker>& natives = NativeFunctions::NativesByIndex();
+			return static_cast<size_t>(index) < natives.size() && natives[static_cast<size_t>(index)];
+		}
+
+		bool HasName(const std::string& name)
+		{
+			return static_cast<bool>(NativeFunctions::GetImplementation(Function(name, 0)));
+		}
+
+		UFunction* Function(const std::string& name, int32_t index)
+		{
+			UFunction* func = NewField<UFunction>(name);
+			func->NativeIndex = static_cast<uint32_t>(index);
+			func->DeclaringStruct = ObjectClass;
+			return func;
+		}
+	};
+}
+
+TEST_F(ObjectTextRegistrationTest, ConditionsPickTheIndicesAndTheNamedNatives)
+{
+	const std::vector<std::string> everyGameByName = { "Localize", "GetEnum", "GetPropertyText", "SetPropertyText", "StaticSaveConfig", "ResetConfig", "DynamicLoadObject" };
+	const std::vector<int32_t> everyGame = { 112, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128, 113, 231, 232, 234, 235, 254, 255, 258, 281, 284, 303, 536 };
+	const std::vector<int32_t> oldStrings = { 197, 198, 199, 200, 201, 202, 204, 205, 206, 207, 208, 209, 228 };
+	const std::vector<int32_t> laterBuild = { 238, 239, 325, 392, 638 };
+	const std::vector<int32_t> singleGames = { 322, 739, 740, 751 };
+	struct Case
+	{
+		const char* Label;
+		ObjectNativeConditions Game;
+		std::vector<int32_t> Filled;
+		std::vector<int32_t> Empty;
+		std::vector<std::string> ByName;
+		std::vector<std::string> NotByName;
+	};
+	const Case cases[] = {
+		{ "old engine", Game("Unreal", 219, 219), { 168, 197, 198, 205, 228 }, { 236, 237, 238, 322 }, { "Asc", "Chr" }, { "GetLanguage", "InStr", "IsA" } },
+		{ "new engine", Game("UnrealTournament", 436, 436), { 168, 236, 237 }, { 197, 198, 228, 238, 322, 751 }, {}, { "Asc", "Chr", "GetLanguage" } },
+		{ "227 started as 226", Game("Unreal", 226, 227, 10), laterBuild, oldStrings, {}, {} },
+		{ "lower-case unreal", Game("unreal", 227, 227), { 168 }, laterBuild, {}, {} },
+		{ "Unreal 226", Game("Unreal", 226, 226), {}, laterBuild, {}, {} },
+		{ "Deus Ex", Game("DeusEx", 1112, 1112), { 751 }, { 322, 739, 740 }, {}, { "GetLanguage" } },
+		{ "HP", Game("HP", 433, 433), {}, singleGames, { "GetLanguage" }, {} },
+		{ "UT 469", Game("ut-bin", 469, 469), { 322 }, { 751, 739 }, {}, {} },
+		{ "UT 436 started as 469", Game("UnrealTournament", 469, 436), {}, { 322 }, {}, {} },
+		{ "Unreal Tournament with a blank", Game("Unreal Tournament", 469, 469), {}, singleGames, {}, { "GetLanguage" } },
+		{ "nerf", Game("nerf", 300, 300), { 739, 740 }, { 322, 751 }, {}, {} },
+		{ "Nerf", Game("Nerf", 300, 300), { 739, 740 }, { 322, 751 }, {}, {} },
+		{ "NERF", Game("NERF", 300, 300), {}, singleGames, {}, {} },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		Register(c.Game);
+		for (int32_t index : everyGame)
+			EXPECT_TRUE(HasIndex(index)) << index;
+		for (int32_t index : c.Filled)
+			EXPECT_TRUE(HasIndex(index)) << index;
+		for (int32_t index : c.Empty)
+			EXPECT_FALSE(HasIndex(index)) << index;
+		for (const std::string& name : everyGameByName)
+			EXPECT_TRUE(HasName(name)) << name;
+		for (const std::string& name : c.ByName)
+			EXPECT_TRUE(HasName(name)) << name;
+		for (const std::string& name : c.NotByName)
+			EXPECT_FALSE(HasName(name)) << name;
+	}
+}
