@@ -2,6 +2,7 @@
 
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/ObjectTestSupport.h"
+#include "VM/ExpressionValue.h"
 #include "VM/NativeFunc.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,22 @@ namespace
 			func->DeclaringStruct = ObjectClass;
 			return func;
 		}
+
+		void Call(const std::string& name, int32_t index, std::vector<ExpressionValue>& args, UObject* self = nullptr)
+		{
+			const NativeFuncInvoker& native = NativeFunctions::GetImplementation(Function(name, index));
+			ASSERT_TRUE(native) << name;
+			native(self, args.data());
+		}
 	};
+
+	std::vector<ExpressionValue> Strings(std::initializer_list<const char*> texts)
+	{
+		std::vector<ExpressionValue> values;
+		for (const char* text : texts)
+			values.push_back(ExpressionValue::StringValue(text));
+		return values;
+	}
 }
 
 TEST_F(ObjectTextRegistrationTest, ConditionsPickTheIndicesAndTheNamedNatives)
@@ -104,4 +120,65 @@ TEST_F(ObjectTextRegistrationTest, ConditionsPickTheIndicesAndTheNamedNatives)
 		for (const std::string& name : c.NotByName)
 			EXPECT_FALSE(HasName(name)) << name;
 	}
+}
+
+TEST_F(ObjectTextRegistrationTest, Index168IsTheCaseFoldingCompareBefore220AndTheAtOperatorFrom220)
+{
+	Register(Game("Unreal", 219, 219));
+	std::vector<ExpressionValue> compare = Strings({ "abc", "ABC" });
+	compare.push_back(ExpressionValue::BoolValue(false));
+	Call("ComplementEqual_StrStr", 168, compare);
+	EXPECT_TRUE(compare[2].ToBool());
+
+	// The old index and the new one reach the same comparison.
+	std::vector<ExpressionValue> less = Strings({ "a", "b" });
+	less.push_back(ExpressionValue::BoolValue(false));
+	Call("Less_StrStr", 197, less);
+	EXPECT_TRUE(less[2].ToBool());
+
+	Register(Game("Unreal", 220, 220));
+	std::vector<ExpressionValue> at = Strings({ "a", "b", "" });
+	Call("At_StrStr", 168, at);
+	EXPECT_EQ(at[2].ToString(), "a b");
+}
+
+TEST_F(ObjectTextRegistrationTest, SecondFormsTakeTheirExtraArgument)
+{
+	// Four values, so either form reads only what exists: the first InStr writes its result into the
+	// third, the second tests the position 5 beyond the text.
+	auto inStr = [&](const ObjectNativeConditions& game)
+	{
+		Register(game);
+		std::vector<ExpressionValue> args = Strings({ "abc", "c" });
+		args.push_back(ExpressionValue::IntValue(5));
+		args.push_back(ExpressionValue::IntValue(7));
+		Call("InStr", 126, args);
+		return std::make_pair(args[2].ToInt(), args[3].ToInt());
+	};
+	EXPECT_EQ(inStr(Game("Unreal", 226, 227)), std::make_pair(5, -1));
+	EXPECT_EQ(inStr(Game("Unreal", 226, 226)), std::make_pair(2, 7));
+
+	// Only the Unreal 227k SaveConfig reads a flag, so only it refuses an int there.
+	UObject* object = MakeObject(MakeClass("Saved", nullptr, {}));
+	auto saveConfig = [&](const ObjectNativeConditions& game)
+	{
+		Register(game);
+		std::vector<ExpressionValue> args;
+		args.push_back(ExpressionValue::IntValue(1));
+		return ErrorOf([&] { Call("SaveConfig", 536, args, object); });
+	};
+	EXPECT_EQ(saveConfig(Game("Unreal", 227, 227, 11)), "Not a bool value");
+	EXPECT_EQ(saveConfig(Game("Unreal", 227, 227, 10)), "");
+
+	// From 220 on DynamicLoadObject takes the quiet flag before its result.
+	auto dynamicLoad = [&](const ObjectNativeConditions& game)
+	{
+		Register(game);
+		std::vector<ExpressionValue> args = Strings({ "NoDot" });
+		for (int i = 0; i < 3; i++)
+			args.push_back(ExpressionValue::ObjectValue(nullptr));
+		return ErrorOf([&] { Call("DynamicLoadObject", 0, args); });
+	};
+	EXPECT_EQ(dynamicLoad(Game("Unreal", 219, 219)), "");
+	EXPECT_EQ(dynamicLoad(Game("Unreal", 220, 220)), "Not a bool value");
 }
