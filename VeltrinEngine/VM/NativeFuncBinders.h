@@ -258,6 +258,9 @@ namespace NativeBinding
 		static void Finish(Held& held) { std::memcpy(held.Target, static_cast<const void*>(&held.Value), RecordExtent<R>()); }
 	};
 
+	// Raises when the frame that a native call runs in has fewer argument slots than count.
+	void CheckArgumentSlots(const ExpressionValue* args, size_t count);
+
 	// Checks and converts the arguments from the last to the first, so that of several faulty arguments the
 	// last one raises before any native code runs; then calls the native and writes back out records.
 	template<typename... Params>
@@ -275,7 +278,9 @@ namespace NativeBinding
 		template<typename Call, size_t... I>
 		static void Run([[maybe_unused]] ExpressionValue* args, Call&& call, std::index_sequence<I...>)
 		{
-			[[maybe_unused]] constexpr size_t count = sizeof...(Params);
+			constexpr size_t count = sizeof...(Params);
+			if constexpr (count > 0)
+				CheckArgumentSlots(args, count);
 			[[maybe_unused]] Held held;
 			(Read<count - 1 - I>(held, args), ...);
 			call(NativeArg<Params>::Pass(std::get<I>(held))...);
