@@ -458,7 +458,3 @@ void NObject::RandIntRange(UObject*, int low, int high, int& result)
 	int top = std::max(WrapSubtract(high, 1), low);
 	result = int(NativeRandom::UniformInt(low, top));
 }
-
-void NObject::RegisterMathFunctions(const ObjectNativeConditions&)
-{
-}
