@@ -3,6 +3,7 @@
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
+#include "VM/ExpressionValue.h"
 #include "VM/NativeFunc.h"
 
 #include <gtest/gtest.h>
@@ -81,4 +82,32 @@ TEST_F(ObjectMathRegistration, Unreal227AddsItsVectorSizesCeilAndRandIntRange)
 	for (int index : Unreal227Indices)
 		EXPECT_TRUE(HasIndex(index)) << index;
 	EXPECT_TRUE(ByName("RandIntRange"));
+}
+
+TEST_F(ObjectMathRegistration, RegisteredNativesRunOnScriptValues)
+{
+	NObject::RegisterMathFunctions(Unreal227());
+
+	ExpressionValue abs[] = { ExpressionValue::FloatValue(-2.5f), ExpressionValue::FloatValue(0.0f) };
+	NativeFunctions::NativesByIndex()[186](nullptr, abs);
+	EXPECT_EQ(abs[1].ToFloat(), 2.5f);
+
+	// An int argument given as a float is truncated by the binder; the out operand is written.
+	ExpressionValue addEqual[] = { ExpressionValue::IntValue(40), ExpressionValue::FloatValue(2.9f), ExpressionValue::IntValue(0) };
+	NativeFunctions::NativesByIndex()[161](nullptr, addEqual);
+	EXPECT_EQ(addEqual[0].ToInt(), 42);
+	EXPECT_EQ(addEqual[2].ToInt(), 42);
+
+	// An omitted second operand of && arrives empty.
+	ExpressionValue andAnd[] = { ExpressionValue::BoolValue(true), ExpressionValue(), ExpressionValue::BoolValue(true) };
+	NativeFunctions::NativesByIndex()[130](nullptr, andAnd);
+	EXPECT_FALSE(andAnd[2].ToBool());
+
+	ExpressionValue normalize[] = { ExpressionValue::RotatorValue(Rotator(65535, 32768, -32769)), ExpressionValue::RotatorValue(Rotator()) };
+	ByName("Normalize")(nullptr, normalize);
+	EXPECT_EQ(normalize[1].ToRotator(), Rotator(-1, -32768, 32767));
+
+	ExpressionValue randIntRange[] = { ExpressionValue::IntValue(5), ExpressionValue::IntValue(2), ExpressionValue::IntValue(0) };
+	ByName("RandIntRange")(nullptr, randIntRange);
+	EXPECT_EQ(randIntRange[2].ToInt(), 5);
 }
