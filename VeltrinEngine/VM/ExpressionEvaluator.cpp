@@ -1,6 +1,13 @@
 #include "VM/ExpressionEvaluator.h"
 
+#include "UObject/UObject.h"
+#include "UObject/UProperty.h"
 #include "Utils/Exception.h"
+#include "VM/ExpressionEvaluatorSteps.h"
+#include "VM/Frame.h"
+#include "VM/Iterator.h"
+
+#include <utility>
 
 ExpressionEvaluator::WorkEntry ExpressionEvaluator::WorkStack[ExpressionEvaluator::StackSize];
 size_t ExpressionEvaluator::WorkCount = 0;
@@ -9,18 +16,307 @@ size_t ExpressionEvaluator::ValueCount = 0;
 UObject* ExpressionEvaluator::ContextStack[ExpressionEvaluator::StackSize];
 size_t ExpressionEvaluator::ContextCount = 0;
 
-// Placeholder bodies until the evaluator lands; they raise.
-ExpressionEvalResult ExpressionEvaluator::Eval(Expression*, UObject*, UObject*, void*)
+using EV = ExpressionEvaluator;
+
+// A full stack is a script error (calls nested too deeply); evaluation cannot go on past it even when a
+// debugger returns from the break.
+[[noreturn]] static void StackOverflow(const char* stackName)
 {
-	Exception::Throw("ExpressionEvaluator::Eval is not built yet");
+	std::string message = std::string("Script ") + stackName + " stack overflow";
+	Frame::ThrowException(message);
+	Exception::Throw(message);
 }
 
-void ExpressionValue::PopValues(size_t)
+// Stands for a missing child: it leaves a Nothing value like any other child would leave its value.
+static NothingExpression MissingChild;
+
+Evaluation::Evaluation(UObject* context, UObject* self, void* localData)
+	: Context(context), Self(self), LocalData(localData), WorkBase(EV::WorkCount), ValueBase(EV::ValueCount), ContextBase(EV::ContextCount)
 {
-	Exception::Throw("ExpressionValue::PopValues is not built yet");
+}
+
+void Evaluation::Evaluate(Expression* child)
+{
+	if (EV::WorkCount >= EV::StackSize)
+		StackOverflow("work");
+	EV::WorkStack[EV::WorkCount++] = { child ? child : &MissingChild, 0 };
+}
+
+void Evaluation::EvaluateInOrder(Expression* first, Expression* second)
+{
+	Evaluate(second);
+	Evaluate(first);
+}
+
+void Evaluation::PushValue(ExpressionValue&& value)
+{
+	if (EV::ValueCount >= EV::StackSize)
+		StackOverflow("value");
+	EV::ValueStack[EV::ValueCount++] = std::move(value);
+}
+
+ExpressionValue Evaluation::PopValue()
+{
+	RequireValues(1);
+	return ExpressionValue::PopValue();
+}
+
+void Evaluation::RequireValues(size_t count) const
+{
+	// Damaged code can put a node that leaves no value where a value is expected.
+	if (EV::ValueCount < ValueBase || EV::ValueCount - ValueBase < count)
+		Exception::Throw("Script expression is missing a value");
+}
+
+void Evaluation::PushContext(UObject* object)
+{
+	if (EV::ContextCount >= EV::StackSize)
+		StackOverflow("context");
+	EV::ContextStack[EV::ContextCount++] = object;
+}
+
+UObject* Evaluation::PopContext()
+{
+	if (EV::ContextCount <= ContextBase)
+		Exception::Throw("Script context stack is empty");
+	return EV::ContextStack[--EV::ContextCount];
+}
+
+void Evaluation::Done()
+{
+	EV::WorkCount--;
+}
+
+void Evaluation::Finish(ExpressionValue&& value)
+{
+	PushValue(std::move(value));
+	Done();
+}
+
+void Evaluation::PassOn(Expression* operand, int32_t visits)
+{
+	if (visits == 0)
+		Evaluate(operand);
+	else
+		Done();
+}
+
+void Evaluation::FinishWithMode(ExpressionEvalMode mode)
+{
+	Result.Mode = mode;
+	Finish(ExpressionValue());
+}
+
+ExpressionValue ReferenceAt(void* location, UProperty* prop)
+{
+	ExpressionValue value;
+	value.Type = prop->ValueType;
+	value.ValuePtr = location;
+	value.VariableProperty = prop;
+	// BitfieldBool assignment would write the bit; the view itself is set field by field.
+	value.BoolRef.Word = static_cast<uint32_t*>(location);
+	value.BoolRef.Mask = prop->BitfieldMask;
+	return value;
+}
+
+static void BreakAtBreakpoints(Expression* node)
+{
+	// The debugger may edit the list while it holds a break, so it is indexed afresh each time.
+	for (uint64_t i = 0; i < Frame::Breakpoints.size(); i++)
+	{
+		if (Frame::Breakpoints[i].Enabled && Frame::Breakpoints[i].Statement == node)
+			Frame::Break();
+	}
+}
+
+static void Dispatch(Evaluation& ev, Expression* node, int32_t visits)
+{
+	switch (node->Kind)
+	{
+#define VE_EVALUATOR_CASE(name) \
+	case ExpressionKind::name: \
+		EvaluatorSteps::Step(ev, static_cast<name##Expression*>(node), visits); \
+		break;
+		VE_EXPRESSION_KINDS(VE_EVALUATOR_CASE)
+#undef VE_EVALUATOR_CASE
+	default:
+		Exception::Throw("Unknown script expression kind");
+	}
+}
+
+ExpressionEvalResult ExpressionEvaluator::Eval(Expression* statement, UObject* context, UObject* self, void* localData)
+{
+	Evaluation ev(context, self, localData);
+	try
+	{
+		ev.Evaluate(statement);
+		while (WorkCount > ev.WorkBase)
+		{
+			WorkEntry& entry = WorkStack[WorkCount - 1];
+			Expression* node = entry.Node;
+			int32_t visits = entry.Visits++;
+			Frame::CurrentExpression = node;
+			if (!Frame::Breakpoints.empty())
+				BreakAtBreakpoints(node);
+			Dispatch(ev, node, visits);
+		}
+		if (ValueCount > ev.ValueBase)
+			ev.Result.Value = ExpressionValue::PopValue();
+		// Only damaged code leaves more than one value; they must not pile up on the shared stack.
+		if (ValueCount > ev.ValueBase)
+			ExpressionValue::PopValues(ValueCount - ev.ValueBase);
+	}
+	catch (...)
+	{
+		WorkCount = ev.WorkBase;
+		ContextCount = ev.ContextBase;
+		if (ValueCount > ev.ValueBase)
+			ExpressionValue::PopValues(ValueCount - ev.ValueBase);
+		throw;
+	}
+	return std::move(ev.Result);
+}
+
+void ExpressionValue::PopValues(size_t count)
+{
+	if (count > EV::ValueCount)
+		Exception::Throw("Script value stack has fewer values than are popped");
+	for (; count > 0; count--)
+		EV::ValueStack[--EV::ValueCount] = ExpressionValue();
 }
 
 ExpressionValue ExpressionValue::PopValue()
 {
-	Exception::Throw("ExpressionValue::PopValue is not built yet");
+	if (EV::ValueCount == 0)
+		Exception::Throw("Script value stack is empty");
+	ExpressionValue& slot = EV::ValueStack[EV::ValueCount - 1];
+	ExpressionValue value(std::move(slot));
+	slot = ExpressionValue();
+	EV::ValueCount--;
+	return value;
+}
+
+namespace EvaluatorSteps
+{
+	// Statements.
+
+	void Step(Evaluation& ev, ReturnExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return ev.Evaluate(node->Value);
+		ev.Result.Mode = ExpressionEvalMode::Return;
+		ev.Done();
+	}
+
+	void Step(Evaluation& ev, SwitchExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return ev.Evaluate(node->Condition);
+		ev.Result.Mode = ExpressionEvalMode::Switch;
+		ev.Done();
+	}
+
+	void Step(Evaluation& ev, JumpExpression* node, int32_t)
+	{
+		ev.Result.Mode = ExpressionEvalMode::Jump;
+		ev.Result.JumpOffset = node->Offset;
+		ev.Finish(ExpressionValue());
+	}
+
+	void Step(Evaluation& ev, JumpIfNotExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return ev.Evaluate(node->Condition);
+		if (!ev.PopValue().ToBool())
+		{
+			ev.Result.Mode = ExpressionEvalMode::Jump;
+			ev.Result.JumpOffset = node->Offset;
+		}
+		ev.Done();
+	}
+
+	void Step(Evaluation& ev, StopExpression*, int32_t) { ev.FinishWithMode(ExpressionEvalMode::Stop); }
+
+	void Step(Evaluation& ev, AssertExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return ev.Evaluate(node->Condition);
+		if (!ev.PopValue().ToBool())
+		{
+			std::string selfName = ev.Self ? ev.Self->Name.ToString() : "None";
+			Frame::ThrowException("Script assert failed for " + selfName + " line " + std::to_string(node->Line));
+		}
+		ev.Finish(ExpressionValue());
+	}
+
+	// A case reached by falling through from the case before does nothing.
+	void Step(Evaluation& ev, CaseExpression*, int32_t) { ev.Finish(ExpressionValue()); }
+	void Step(Evaluation& ev, NothingExpression*, int32_t) { ev.Finish(ExpressionValue()); }
+	void Step(Evaluation& ev, FunctionArgumentsExpression*, int32_t) { ev.Finish(ExpressionValue()); }
+
+	void Step(Evaluation& ev, LabelTableExpression*, int32_t)
+	{
+		Frame::ThrowException("Label table expression is not implemented");
+		ev.Finish(ExpressionValue());
+	}
+
+	void Step(Evaluation& ev, GotoLabelExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return ev.Evaluate(node->Value);
+		ExpressionValue label = ev.PopValue();
+		ev.Result.Label = label.ToName();
+		ev.Result.Mode = ExpressionEvalMode::GotoLabel;
+		ev.Done();
+	}
+
+	void Step(Evaluation& ev, EatStringExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return ev.Evaluate(node->Value);
+		ev.PopValue();
+		ev.Finish(ExpressionValue());
+	}
+
+	void Step(Evaluation& ev, Unknown0x15Expression*, int32_t) { ev.FinishWithMode(ExpressionEvalMode::Stop); }
+
+	void Step(Evaluation& ev, SkipExpression* node, int32_t visits) { ev.PassOn(node->Value, visits); }
+
+	void Step(Evaluation& ev, Unknown0x2bExpression* node, int32_t visits) { ev.PassOn(node->Value, visits); }
+
+	void Step(Evaluation& ev, NativeParmExpression*, int32_t)
+	{
+		Frame::ThrowException("Native parm expression is not implemented");
+		ev.Done();
+	}
+
+	void Step(Evaluation& ev, Unknown0x46Expression*, int32_t)
+	{
+		Frame::ThrowException("Unknown0x46 expression encountered");
+		ev.Finish(ExpressionValue());
+	}
+
+	void Step(Evaluation& ev, ConstructExpression*, int32_t)
+	{
+		Frame::ThrowException("Construct expression not implemented");
+		ev.Finish(ExpressionValue());
+	}
+
+	// Foreach loops.
+
+	void Step(Evaluation& ev, IteratorExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return ev.Evaluate(node->Value);
+		delete ev.Result.NewIterator;
+		ev.Result.NewIterator = Frame::CreatedIterator;
+		Frame::CreatedIterator = nullptr;
+		ev.Result.Mode = ExpressionEvalMode::Iterator;
+		ev.Result.JumpOffset = node->EndOffset;
+		ev.Done();
+	}
+
+	void Step(Evaluation& ev, IteratorPopExpression*, int32_t) { ev.FinishWithMode(ExpressionEvalMode::IteratorPop); }
+
+	void Step(Evaluation& ev, IteratorNextExpression*, int32_t) { ev.FinishWithMode(ExpressionEvalMode::IteratorNext); }
 }

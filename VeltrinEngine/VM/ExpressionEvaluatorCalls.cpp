@@ -1,0 +1,147 @@
+// The evaluator's function calls: virtual, final, global and native, and the two logical operators that
+// are evaluated without a call.
+
+#include "UObject/UClass.h"
+#include "UObject/UFunction.h"
+#include "UObject/UObject.h"
+#include "VM/ExpressionEvaluatorSteps.h"
+#include "VM/Frame.h"
+#include "VM/NativeFunc.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+using EV = ExpressionEvaluator;
+
+// The class a call on the context object starts its search at: the object itself when it is a class.
+static UClass* SearchStart(UObject* context)
+{
+	if (!context)
+		return nullptr;
+	if (UClass* cls = dynamic_cast<UClass*>(context))
+		return cls;
+	return context->Class;
+}
+
+// The function a call by name reaches. With states, every class's state of the object's current state name
+// is searched before any class's own functions, so a base class's state version wins over a derived class's
+// plain function.
+static UFunction* FindFunction(UObject* context, NameString name, bool searchStates)
+{
+	UClass* start = SearchStart(context);
+	UFunction* found = nullptr;
+	auto findIn = [&](const std::map<NameString, UFunction*>& functions)
+	{
+		auto func = functions.find(name);
+		found = func != functions.end() ? func->second : nullptr;
+		return found != nullptr;
+	};
+	NameString stateName = context && searchStates ? context->GetStateName() : NameString();
+	if (!stateName.IsNone())
+	{
+		bool inState = AnyInBaseChain(start, [&](UStruct* s)
+		{
+			UClass* cls = dynamic_cast<UClass*>(s);
+			if (!cls)
+				return false;
+			auto state = cls->StatesByName.find(stateName);
+			return state != cls->StatesByName.end() && state->second && findIn(state->second->Functions);
+		});
+		if (inState)
+			return found;
+	}
+	AnyInBaseChain(start, [&](UStruct* s)
+	{
+		UClass* cls = dynamic_cast<UClass*>(s);
+		return cls && findIn(cls->FunctionsByName);
+	});
+	return found;
+}
+
+// First visit of a call: arguments are evaluated in the caller's own context, argument 0 first.
+static void StartCall(Evaluation& ev, const Array<Expression*>& args)
+{
+	ev.PushContext(ev.Context);
+	ev.Context = ev.Self;
+	for (uint64_t i = args.size(); i > 0; i--)
+		ev.Evaluate(args[i - 1]);
+}
+
+// Second visit: calls func on the restored context with the argument values, which then leave the stack.
+// A function that was not found is a script error, after which Nothing stands for the result.
+static void FinishCall(Evaluation& ev, UFunction* func, size_t argCount, const std::string& notFound)
+{
+	ev.RequireValues(argCount);
+	if (!func)
+	{
+		Frame::ThrowException(notFound);
+		ExpressionValue::PopValues(argCount);
+		return ev.Finish(ExpressionValue());
+	}
+	ExpressionValue result = Frame::Call(func, ev.Context, ArrayView<ExpressionValue>(EV::ValueStack + (EV::ValueCount - argCount), argCount));
+	ExpressionValue::PopValues(argCount);
+	ev.Finish(std::move(result));
+}
+
+// The native indices of the logical and and or, which evaluate their second operand only when needed.
+constexpr int32_t NativeAndAnd = 130;
+constexpr int32_t NativeOrOr = 132;
+
+static void ShortCircuit(Evaluation& ev, NativeFunctionExpression* node, int32_t visits)
+{
+	// And stops at a false first operand, or at a true one.
+	bool stopValue = node->NativeIndex == NativeOrOr;
+	if (visits == 0)
+	{
+		ev.PushContext(ev.Context);
+		ev.Context = ev.Self;
+		return ev.Evaluate(node->Args.size() > 0 ? node->Args[0] : nullptr);
+	}
+	bool operand = ev.PopValue().ToBool();
+	if (visits == 1 && operand != stopValue)
+		return ev.Evaluate(node->Args.size() > 1 ? node->Args[1] : nullptr);
+	ev.Context = ev.PopContext();
+	ev.Finish(ExpressionValue::BoolValue(operand));
+}
+
+namespace EvaluatorSteps
+{
+	void Step(Evaluation& ev, VirtualFunctionExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return StartCall(ev, node->Args);
+		ev.Context = ev.PopContext();
+		FinishCall(ev, FindFunction(ev.Context, node->Name, true), node->Args.size(),
+			"Script virtual function " + node->Name.ToString() + " not found!");
+	}
+
+	// Super calls are compiled this way.
+	void Step(Evaluation& ev, FinalFunctionExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return StartCall(ev, node->Args);
+		ev.Context = ev.PopContext();
+		FinishCall(ev, node->Function, node->Args.size(), "Script final function not found!");
+	}
+
+	void Step(Evaluation& ev, GlobalFunctionExpression* node, int32_t visits)
+	{
+		if (visits == 0)
+			return StartCall(ev, node->Args);
+		ev.Context = ev.PopContext();
+		FinishCall(ev, FindFunction(ev.Context, node->Name, false), node->Args.size(),
+			"Script global function " + node->Name.ToString() + " not found!");
+	}
+
+	void Step(Evaluation& ev, NativeFunctionExpression* node, int32_t visits)
+	{
+		if (node->NativeIndex == NativeAndAnd || node->NativeIndex == NativeOrOr)
+			return ShortCircuit(ev, node, visits);
+		if (visits == 0)
+			return StartCall(ev, node->Args);
+		ev.Context = ev.PopContext();
+		FinishCall(ev, NativeFunctions::GetFunctionByIndex(node->NativeIndex), node->Args.size(),
+			"Script native function " + std::to_string(node->NativeIndex) + " not found!");
+	}
+}
