@@ -1,6 +1,7 @@
 // The evaluator's constants, which finish on their first visit with one owned value, and its conversions,
 // which evaluate their operand and then replace it by the converted value.
 
+#include "Native/NObjectMathSupport.h"
 #include "Package/Package.h"
 #include "UObject/UArray.h"
 #include "UObject/UObject.h"
@@ -41,15 +42,6 @@ namespace
 		return true;
 	}
 
-	// A float truncated toward zero; NaN and values beyond the int range, which have no truncation, give
-	// what the processor's conversion gives (the lowest int).
-	int32_t TruncateToInt(float value)
-	{
-		if (!(value > -2147483904.0f && value < 2147483648.0f))
-			return INT32_MIN;
-		return static_cast<int32_t>(value);
-	}
-
 	std::string PrintFloat(float value)
 	{
 		char text[64];
@@ -79,7 +71,7 @@ namespace
 		const vec3T<float>& v = value.ToVector();
 		float yaw = std::atan2(v.y, v.x) * UnitsPerRadian;
 		float pitch = std::atan2(v.z, std::sqrt(v.x * v.x + v.y * v.y)) * UnitsPerRadian;
-		return ExpressionValue::RotatorValue(Rotator(TruncateToInt(pitch), TruncateToInt(yaw), 0));
+		return ExpressionValue::RotatorValue(Rotator(TruncateToScriptInt(pitch), TruncateToScriptInt(yaw), 0));
 	}
 
 	ExpressionValue StringToVector(const ExpressionValue& value)
@@ -191,8 +183,8 @@ namespace EvaluatorSteps
 	VE_CONVERSION(BoolToByte, V::ByteValue(v.ToBool() ? 1 : 0))
 	VE_CONVERSION(BoolToInt, V::IntValue(v.ToBool() ? 1 : 0))
 	VE_CONVERSION(BoolToFloat, V::FloatValue(v.ToBool() ? 1.0f : 0.0f))
-	VE_CONVERSION(FloatToByte, V::ByteValue(static_cast<uint8_t>(TruncateToInt(v.ToFloat()))))
-	VE_CONVERSION(FloatToInt, V::IntValue(TruncateToInt(v.ToFloat())))
+	VE_CONVERSION(FloatToByte, V::ByteValue(static_cast<uint8_t>(TruncateToScriptInt(v.ToFloat()))))
+	VE_CONVERSION(FloatToInt, V::IntValue(TruncateToScriptInt(v.ToFloat())))
 	// A NaN is not equal to 0, so it gives true.
 	VE_CONVERSION(FloatToBool, V::BoolValue(v.ToFloat() != 0.0f))
 	VE_CONVERSION(ObjectToBool, V::BoolValue(v.ToObject() != nullptr))
