@@ -117,7 +117,8 @@ Package* PackageManager::GetPackage(NameString name)
 
 UClass* PackageManager::FindClass(NameString fullName)
 {
-	const std::string& text = fullName.ToString();
+	// A copy: opening the package interns names, which may move the name table's texts.
+	std::string text = fullName.ToString();
 	size_t dot = text.find('.');
 	if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
 		return nullptr;
