@@ -1,7 +1,12 @@
 #include "FrameTestSupport.h"
 
+#include "Utils/Logger.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
+#include "VM/NativeFunc.h"
+
+#include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -121,4 +126,90 @@ TEST(CallWithoutReturnValues, AReturnWithoutValueGivesTheReturnVariable)
 	result = Frame::Call(unset, object, {});
 	EXPECT_EQ(result.GetType(), ExpressionValueType::String);
 	EXPECT_EQ(result.ToString(), "");
+}
+
+namespace
+{
+	// Natives of class Calc bound by name: int Twice(int A, optional int B, out int C), and Fails, which runs
+	// a given failure.
+	struct NativeCallTest : testing::Test, ScriptCodeFixture
+	{
+		UFunction* Twice = MakeNative("Twice",
+			{ Param<UIntProperty>("A"), Param<UIntProperty>("B", 0x10), Param<UIntProperty>("C", 0x100), Param<UIntProperty>("ReturnValue", 0x400) });
+		UFunction* Fails = MakeNative("Fails", { Param<UIntProperty>("ReturnValue", 0x400) });
+		UFunction* Unbound = MakeNative("Unbound", {});
+		UClass* Calc = MakeClass("Calc", nullptr, { Twice, Fails, Unbound });
+		UObject* Object = MakeObject(Calc, "Calc0");
+		std::function<void()> Failure;
+
+		NativeCallTest()
+		{
+			for (UFunction* native : { Twice, Fails, Unbound })
+				native->DeclaringStruct = Calc;
+			NativeFunctions::RegisterNativeFunc(NameString("Calc"), NameString("Twice"), 0, [this](UObject* self, ExpressionValue* args) {
+				EXPECT_EQ(self, Object);
+				EXPECT_EQ(Frame::Callstack.back()->Func, Twice);
+				EXPECT_EQ(args[1].GetType(), ExpressionValueType::Nothing); // B was not given
+				EXPECT_EQ(args[3].GetType(), ExpressionValueType::Int);     // the return value starts as its default
+				args[2].Store(ExpressionValue::IntValue(args[0].ToInt() * 2));
+				args[3].Store(ExpressionValue::IntValue(args[0].ToInt() + 1));
+			});
+			NativeFunctions::RegisterNativeFunc(NameString("Calc"), NameString("Fails"), 0, [this](UObject*, ExpressionValue*) { Failure(); });
+		}
+
+		static UFunction* MakeNative(const std::string& name, std::initializer_list<UField*> params)
+		{
+			UFunction* native = MakeStruct<UFunction>(name, params);
+			native->FunctionFlags = UFunction::FunctionNative;
+			native->UseNativeLocals();
+			return native;
+		}
+
+	};
+}
+
+TEST_F(NativeCallTest, NativesGetTheArgumentsAndWriteOutParametersIntoTheCallersVariables)
+{
+	UIntProperty* held = Local<UIntProperty>("Held");
+	UFunction* caller = MakeStruct<UFunction>("Caller", { held });
+	Frame callerFrame(Object, caller, 0, true);
+	Array<ExpressionValue> args;
+	args.push_back(ExpressionValue::IntValue(20));
+	args.push_back(ExpressionValue());
+	args.push_back(ExpressionValue::Variable(callerFrame.LocalData, held));
+	ExpressionValue result = Frame::Call(Twice, Object, args);
+	EXPECT_EQ(result.ToInt(), 21);
+	EXPECT_EQ(ExpressionValue::Variable(callerFrame.LocalData, held).ToInt(), 40);
+	EXPECT_TRUE(Frame::Callstack.empty());
+}
+
+TEST_F(NativeCallTest, ANativesFailureIsLoggedAndGivesNothing)
+{
+	struct Case
+	{
+		std::function<void()> Failure;
+		std::string Logged;
+	};
+	const Case cases[] = {
+		{ [] { throw std::runtime_error("boom"); }, "Script error: boom" },
+		{ [] { Frame::ThrowException("Class reference is None"); }, "Script error: Script execution error:" },
+		{ [] { throw 5; }, "Script error: Unknown error" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Logged);
+		Failure = c.Failure;
+		size_t lines = Logger::Get().Lines.size();
+		ExpressionValue result = Frame::Call(Fails, Object, {});
+		EXPECT_EQ(result.GetType(), ExpressionValueType::Nothing);
+		ASSERT_GT(Logger::Get().Lines.size(), lines);
+		EXPECT_EQ(Logger::Get().Lines[lines].Text.rfind(c.Logged, 0), 0u) << Logger::Get().Lines[lines].Text;
+		EXPECT_TRUE(Frame::Callstack.empty());
+	}
+
+	// Nothing registered: calling the empty implementation fails the same way.
+	size_t lines = Logger::Get().Lines.size();
+	EXPECT_EQ(Frame::Call(Unbound, Object, {}).GetType(), ExpressionValueType::Nothing);
+	ASSERT_GT(Logger::Get().Lines.size(), lines);
+	EXPECT_EQ(Logger::Get().Lines[lines].Text, std::string("Script error: ") + std::bad_function_call().what());
 }

@@ -612,7 +612,6 @@ void Frame::ThrowException(const std::string& message)
 
 std::string Frame::GetDisassembly(Expression* statement)
 {
-	// The kind of the statement stands for the pretty-printed source text.
 	return statement ? GetExpressionKindName(statement->Kind) : "";
 }
 

@@ -106,11 +106,13 @@ public:
 	// Runs the state code unless it waits (LatentState not 0).
 	void Tick();
 
-	// A break: into the debugger's callback when one is set, else raises the pending script error (if any).
+	// A break: with the debugger's callback set, the game pauses (StepMode 1) inside it; without one nothing
+	// pauses and the pending script error, if any, is raised.
 	static void Break();
 	// Sets the pending script error and breaks.
 	static void ThrowException(const std::string& message);
-	// The statement printed as source-like text.
+	// The statement printed as source-like text; until the debugger's printer takes this over, the name of
+	// the statement's node kind ("Let", "Return").
 	static std::string GetDisassembly(Expression* statement);
 	// The call stack text in a process-wide buffer, for a debugger attached from outside.
 	static const char* GetCallstackForDebugger();
