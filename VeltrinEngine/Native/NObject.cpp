@@ -20,7 +20,9 @@ void NObject::RegisterFunctions()
 {
 	ObjectNativeConditions game = ObjectNativeConditions::For(GameLaunchInfo::Running());
 	RegisterMathFunctions(game);
-	RegisterTextAndObjectFunctions(game);
 	RegisterQuatAndCoordsFunctions(game);
 	RegisterQueryAndArrayFunctions(game);
+	// Last, so that its old-index string set follows the later builds' natives: for an Unreal 227 build
+	// started below engine version 220 both claim index 198, and the registry then refuses Greater_StrStr.
+	RegisterTextAndObjectFunctions(game);
 }

@@ -255,6 +255,48 @@ public:
 
 	// ---- Quaternions and coordinate systems ----
 
+	// Quaternion arithmetic, component by component over all four components.
+	static void Add_QuatQuat(quaternionT<float>& a, quaternionT<float>& b, quaternionT<float>& result);
+	static void Subtract_QuatQuat(quaternionT<float>& a, quaternionT<float>& b, quaternionT<float>& result);
+	static void AddEqual_QuatQuat(quaternionT<float>& a, quaternionT<float>& b, quaternionT<float>& result);
+	static void SubtractEqual_QuatQuat(quaternionT<float>& a, quaternionT<float>& b, quaternionT<float>& result);
+	static void Multiply_QuatFloat(quaternionT<float>& a, float f, quaternionT<float>& result);
+	static void Multiply_FloatQuat(float f, quaternionT<float>& a, quaternionT<float>& result);
+	static void MultiplyEqual_QuatFloat(quaternionT<float>& a, float f, quaternionT<float>& result);
+	static void DivideEqual_QuatFloat(quaternionT<float>& a, float f, quaternionT<float>& result);
+	static void Multiply_QuatQuat(quaternionT<float>& a, quaternionT<float>& b, quaternionT<float>& result);
+	static void Complement_PreQuat(quaternionT<float> a, quaternionT<float>& result);
+	static void Dot_QuatQuat(quaternionT<float>& a, quaternionT<float>& b, float& result);
+	static void QuatSizeSquared(quaternionT<float>& a, float& result);
+	static void QuatSize(quaternionT<float>& a, float& result);
+	static void QuatGetVect(quaternionT<float>& a, vec3T<float>& result);
+	static void QuatFromAxisAndAngle(const vec3T<float>& axis, float angle, quaternionT<float>& result);
+	static void QuatSlerp(quaternionT<float>& a, quaternionT<float>& b, float t, std::optional<bool> relative, quaternionT<float>& result);
+	// Also registered as Quad by the builds before 227k.
+	static void MakeQuat(float x, float y, float z, float w, quaternionT<float>& result);
+
+	// Coordinate systems.
+	static void Multiply_CoordsCoords(Coords& a, Coords& b, Coords& result);
+	static void DivideEqual_CoordsRotator(Coords& c, Rotator& r, Coords& result);
+	// These always raise: the builds declare them without a working body.
+	static void MultiplyEqual_CoordsRotator(Coords& c, Rotator& r, Coords& result);
+	static void MultiplyEqual_CoordsCoords(Coords& a, Coords& b, Coords& result);
+	static void MultiplyEqual_VectorCoords(vec3T<float>& v, Coords& c, vec3T<float>& result);
+
+	// Declared by the builds but not implemented: each logs once and gives a fixed value.
+	static void AlignQuatWith(quaternionT<float>& a, quaternionT<float>& b, quaternionT<float>& result);
+	static void CoordsToQuat(Coords& c, quaternionT<float>& result);
+	static void RotationToQuat(Rotator& r, quaternionT<float>& result);
+	static void QuatRotate(quaternionT<float>& a, quaternionT<float>& b, quaternionT<float>& result);
+	static void QuatError(quaternionT<float>& a, quaternionT<float>& b, float& result);
+	static void QuatGetAngle(quaternionT<float>& a, float& result);
+	static void QuatGetAxis(quaternionT<float>& a, vec3T<float>& result);
+	static void QuatToRotation(quaternionT<float>& a, Rotator& result);
+	static void QuatVRotate(quaternionT<float>& a, vec3T<float>& v, vec3T<float>& result);
+	static void QuatToCoords(quaternionT<float>& a, std::optional<vec3T<float>> origin, Coords& result);
+	static void GetUnitCoords(Coords& result);
+	static void TransformCoordsByNormal(Coords& c, vec3T<float>& normal, Coords& result);
+
 	// ---- End of quaternion and coordinate natives ----
 
 	// ---- Object queries, iterators, arrays and unimplemented natives ----
