@@ -2,6 +2,7 @@
 
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
+#include "VM/NativeFuncBinders.h"
 
 #include <cmath>
 
@@ -256,6 +257,47 @@ void NObject::TransformCoordsByNormal(Coords& c, vec3T<float>&, Coords& result)
 	result = c;
 }
 
-void NObject::RegisterQuatAndCoordsFunctions(const ObjectNativeConditions&)
+void NObject::RegisterQuatAndCoordsFunctions(const ObjectNativeConditions& game)
 {
+	// Only the Unreal 227 builds have the script structs' natives.
+	if (!game.Unreal227)
+		return;
+
+	const std::string object = "Object";
+	RegisterVMNativeFunc_3(object, "Add_QuatQuat", &NObject::Add_QuatQuat, 613);
+	RegisterVMNativeFunc_3(object, "AddEqual_QuatQuat", &NObject::AddEqual_QuatQuat, 615);
+	RegisterVMNativeFunc_3(object, "AlignQuatWith", &NObject::AlignQuatWith, 634);
+	RegisterVMNativeFunc_3(object, "Multiply_QuatQuat", &NObject::Multiply_QuatQuat, 612);
+	RegisterVMNativeFunc_3(object, "QuatRotate", &NObject::QuatRotate, 629);
+	RegisterVMNativeFunc_3(object, "Subtract_QuatQuat", &NObject::Subtract_QuatQuat, 614);
+	RegisterVMNativeFunc_3(object, "SubtractEqual_QuatQuat", &NObject::SubtractEqual_QuatQuat, 616);
+	RegisterVMNativeFunc_3(object, "DivideEqual_QuatFloat", &NObject::DivideEqual_QuatFloat, 618);
+	RegisterVMNativeFunc_3(object, "MultiplyEqual_QuatFloat", &NObject::MultiplyEqual_QuatFloat, 617);
+	RegisterVMNativeFunc_3(object, "Multiply_QuatFloat", &NObject::Multiply_QuatFloat, 610);
+	RegisterVMNativeFunc_3(object, "Multiply_FloatQuat", &NObject::Multiply_FloatQuat, 611);
+	RegisterVMNativeFunc_2(object, "Complement_PreQuat", &NObject::Complement_PreQuat, 619);
+	RegisterVMNativeFunc_3(object, "Dot_QuatQuat", &NObject::Dot_QuatQuat, 622);
+	RegisterVMNativeFunc_3(object, "QuatError", &NObject::QuatError, 633);
+	RegisterVMNativeFunc_2(object, "QuatGetAngle", &NObject::QuatGetAngle, 627);
+	RegisterVMNativeFunc_2(object, "QuatSizeSquared", &NObject::QuatSizeSquared, 624);
+	RegisterVMNativeFunc_2(object, "QuatSize", &NObject::QuatSize, 625);
+	RegisterVMNativeFunc_2(object, "QuatGetAxis", &NObject::QuatGetAxis, 628);
+	RegisterVMNativeFunc_2(object, "QuatGetVect", &NObject::QuatGetVect, 623);
+	RegisterVMNativeFunc_3(object, "QuatVRotate", &NObject::QuatVRotate, 630);
+	RegisterVMNativeFunc_5(object, "QuatSlerp", &NObject::QuatSlerp, 631);
+	RegisterVMNativeFunc_3(object, "QuatToCoords", &NObject::QuatToCoords, 621);
+	RegisterVMNativeFunc_2(object, "QuatToRotation", &NObject::QuatToRotation, 605);
+	RegisterVMNativeFunc_2(object, "RotationToQuat", &NObject::RotationToQuat, 604);
+	RegisterVMNativeFunc_2(object, "CoordsToQuat", &NObject::CoordsToQuat, 620);
+	RegisterVMNativeFunc_3(object, "QuatFromAxisAndAngle", &NObject::QuatFromAxisAndAngle, 632);
+	// The last builds renamed Quad to MakeQuat; it kept its index.
+	RegisterVMNativeFunc_5(object, game.Unreal227k ? "MakeQuat" : "Quad", &NObject::MakeQuat, 606);
+
+	RegisterVMNativeFunc_3(object, "MultiplyEqual_CoordsCoords", &NObject::MultiplyEqual_CoordsCoords, 331);
+	RegisterVMNativeFunc_3(object, "Multiply_CoordsCoords", &NObject::Multiply_CoordsCoords, 330);
+	RegisterVMNativeFunc_3(object, "DivideEqual_CoordsRotator", &NObject::DivideEqual_CoordsRotator, 333);
+	RegisterVMNativeFunc_3(object, "MultiplyEqual_CoordsRotator", &NObject::MultiplyEqual_CoordsRotator, 332);
+	RegisterVMNativeFunc_3(object, "MultiplyEqual_VectorCoords", &NObject::MultiplyEqual_VectorCoords, 334);
+	RegisterVMNativeFunc_1(object, "GetUnitCoords", &NObject::GetUnitCoords, 335);
+	RegisterVMNativeFunc_3(object, "TransformCoordsByNormal", &NObject::TransformCoordsByNormal, 337);
 }
