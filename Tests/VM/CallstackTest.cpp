@@ -85,13 +85,13 @@ TEST_F(CallstackTest, ScriptErrorsRaiseWithoutADebugger)
 	std::string head = "Script execution error:\r\n\r\nScript assert failed for Thing0 line 3\r\n\r\nCall stack:\r\n\r\n"
 		"at Thing.Fire line 10 [debug info failed]: Nothing";
 	EXPECT_EQ(error.substr(0, head.size()), head) << error;
-	EXPECT_EQ(Frame::ErrorText, "Script assert failed for Thing0 line 3");
 	// Nothing paused the game, so nothing has to resume it.
 	EXPECT_EQ(Frame::StepMode, 0);
 
-	// The error text stays: a later break without a new error raises it again.
-	error = FullErrorOf([] { Frame::Break(); });
-	EXPECT_EQ(error.substr(0, head.size()), head) << error;
+	// The error is raised once: a native that caught it lets the script go on, and a later break without
+	// an error of its own (the statement limit) does not raise it again.
+	EXPECT_EQ(Frame::ErrorText, "");
+	Frame::Break();
 }
 
 TEST_F(CallstackTest, ABreakWithoutErrorOrDebuggerDoesNothing)

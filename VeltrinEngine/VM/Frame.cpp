@@ -600,8 +600,14 @@ void Frame::Break()
 		BreakCallback();
 		return;
 	}
+	// The error is raised once: a native may catch it and the script goes on, and a later break that
+	// carries no error of its own (the statement limit) must then not end the game with the old one.
 	if (!ErrorText.empty())
-		Exception::Throw("Script execution error:\r\n\r\n" + ErrorText + "\r\n\r\nCall stack:\r\n\r\n" + GetCallstack());
+	{
+		std::string error = std::move(ErrorText);
+		ErrorText.clear();
+		Exception::Throw("Script execution error:\r\n\r\n" + error + "\r\n\r\nCall stack:\r\n\r\n" + GetCallstack());
+	}
 }
 
 void Frame::ThrowException(const std::string& message)
