@@ -182,3 +182,35 @@ TEST_F(ObjectTextRegistrationTest, SecondFormsTakeTheirExtraArgument)
 	EXPECT_EQ(dynamicLoad(Game("Unreal", 219, 219)), "");
 	EXPECT_EQ(dynamicLoad(Game("Unreal", 220, 220)), "Not a bool value");
 }
+
+TEST_F(ObjectTextRegistrationTest, AllObjectNativesOfAGameShareNoIndex)
+{
+	struct Launch
+	{
+		const char* Name;
+		int32_t Engine, Build, Sub;
+	};
+	auto registerAll = [](const Launch& launch)
+	{
+		GameLaunchInfo info;
+		info.GameName = launch.Name;
+		info.EngineVersion = launch.Engine;
+		info.BuildVersion = launch.Build;
+		info.SubVersion = launch.Sub;
+		GameLaunchInfo::SetRunning(info);
+		NativeFunctions::ClearNatives();
+		std::string error = ErrorOf([] { NObject::RegisterFunctions(); });
+		GameLaunchInfo::SetRunning(GameLaunchInfo());
+		return error;
+	};
+	for (Launch launch : { Launch{ "Unreal", 219, 219, 0 }, Launch{ "Unreal", 227, 227, 9 }, Launch{ "Unreal", 227, 227, 11 }, Launch{ "UnrealTournament", 436, 436, 0 },
+		Launch{ "ut-bin", 469, 469, 0 }, Launch{ "DeusEx", 1112, 1112, 0 }, Launch{ "HP", 433, 433, 0 }, Launch{ "Nerf", 300, 300, 0 } })
+	{
+		SCOPED_TRACE(std::string(launch.Name) + " " + std::to_string(launch.Engine) + " " + std::to_string(launch.Sub));
+		EXPECT_EQ(registerAll(launch), "");
+	}
+
+	// An Unreal 227 build started as an engine below 220 gives 198 to the colour constructor and to an
+	// old string index.
+	EXPECT_EQ(registerAll({ "Unreal", 219, 227, 10 }).rfind("Attempted to assign native index 198 to Object.", 0), 0u);
+}
