@@ -1,5 +1,6 @@
 #include "Native/NObject.h"
 
+#include "Native/NObjectMathSupport.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
@@ -11,7 +12,7 @@ namespace
 	// The sine and cosine of a rotator component: its low 16 bits are the angle in 65536ths of a turn.
 	void RotatorAngle(int32_t component, float& sine, float& cosine)
 	{
-		float angle = float(uint32_t(component) & 0xFFFF) * 9.58738e-5f;
+		float angle = RotatorComponentAngle(component);
 		sine = std::sin(angle);
 		cosine = std::cos(angle);
 	}

@@ -12,16 +12,10 @@ namespace
 {
 	constexpr float NearZeroLength = 1.1920928955078125e-7f; // 2^-23
 
-	// The angle of a rotator component: only its low 16 bits count, 65536 units to a turn.
-	float RotatorAngle(int32_t component)
-	{
-		return float(uint32_t(component) & 0xffff) * 9.58738e-5f;
-	}
-
 	// The matrix whose rows are the axes of a rotator.
 	mat3 RotatorMatrix(const Rotator& r)
 	{
-		float pitch = RotatorAngle(r.Pitch), yaw = RotatorAngle(r.Yaw), roll = RotatorAngle(r.Roll);
+		float pitch = RotatorComponentAngle(r.Pitch), yaw = RotatorComponentAngle(r.Yaw), roll = RotatorComponentAngle(r.Roll);
 		float sp = std::sin(pitch), cp = std::cos(pitch);
 		float sy = std::sin(yaw), cy = std::cos(yaw);
 		float sr = std::sin(roll), cr = std::cos(roll);
