@@ -42,7 +42,7 @@ TEST(ObjectQueryNativesTest, AllFilesIteratesThePackagesOfTheRunningPackageManag
 {
 	std::string out;
 	RunningPackagesScope noGame(nullptr);
-	EXPECT_EQ(ErrorOf([&] { NObject::AllFiles("u", "", out); }), "No package manager is running");
+	EXPECT_EQ(ErrorOf([&] { NObject::AllFiles("u", "", out); }), "No game is running");
 	EXPECT_EQ(Frame::CreatedIterator, nullptr);
 
 	TempFolder folder;

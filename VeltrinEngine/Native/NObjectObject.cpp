@@ -20,15 +20,6 @@ namespace
 		return *self;
 	}
 
-	// The package manager of the running game.
-	PackageManager& RunningPackages()
-	{
-		PackageManager* packages = GetRunningPackages();
-		if (!packages)
-			Exception::Throw("No game is running");
-		return *packages;
-	}
-
 	// The object part.name of a dotted name, matched by its class name and name in any group; null when
 	// the name has no package part or anything on the way fails.
 	UObject* LoadByDottedName(const std::string& name, UObject* cls)
@@ -38,7 +29,7 @@ namespace
 			return nullptr;
 		try
 		{
-			Package* package = RunningPackages().GetPackage(NameString(name.substr(0, dot)));
+			Package* package = RequireRunningPackages().GetPackage(NameString(name.substr(0, dot)));
 			return package->GetUObject(cls->Name, NameString(name.substr(dot + 1)), NameString(), true);
 		}
 		catch (const std::exception&)
@@ -187,17 +178,17 @@ void NObject::ResetConfig()
 
 void NObject::Localize(const std::string& section, const std::string& key, const std::string& packageName, std::string& result)
 {
-	result = RunningPackages().Localize(NameString(packageName), NameString(section), NameString(key), 0);
+	result = RequireRunningPackages().Localize(NameString(packageName), NameString(section), NameString(key), 0);
 }
 
 void NObject::GetConfigString(const std::string& section, const std::string& key, const std::string& fileName, std::string& result)
 {
-	result = RunningPackages().GetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), {}, 0);
+	result = RequireRunningPackages().GetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), {}, 0);
 }
 
 void NObject::SetConfigString(const std::string& section, const std::string& key, const std::string& value, const std::string& fileName)
 {
-	RunningPackages().SetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), value, 0);
+	RequireRunningPackages().SetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), value, 0);
 }
 
 void NObject::Log(const std::string& text, std::optional<NameString> tag)

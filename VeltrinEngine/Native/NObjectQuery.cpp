@@ -57,14 +57,6 @@ void NObject::RegisterQueryAndArrayFunctions(const ObjectNativeConditions& game)
 		RegisterVMNativeFunc_2<UObject*, UObject*&>("Object", "AllObjects", &NObject::AllObjects, 1001);
 }
 
-static PackageManager& RunningPackages()
-{
-	PackageManager* packages = GetRunningPackages();
-	if (!packages)
-		Exception::Throw("No package manager is running");
-	return *packages;
-}
-
 void NObject::AllObjects(UObject*, UObject* cls, UObject*& object, UObject* outerFilter)
 {
 	HandOverIterator(std::make_unique<AllObjectsIterator>(cls, &object, outerFilter));
@@ -77,7 +69,7 @@ void NObject::AllObjects(UObject*, UObject* cls, UObject*& object)
 
 void NObject::AllFiles(const std::string& fileExtension, const std::string& filePrefix, std::string& fileName)
 {
-	HandOverIterator(std::make_unique<AllFilesIterator>(RunningPackages(), fileExtension, filePrefix, &fileName));
+	HandOverIterator(std::make_unique<AllFilesIterator>(RequireRunningPackages(), fileExtension, filePrefix, &fileName));
 }
 
 void NObject::FindObjectIndex(int index, UObject*& returnValue)
