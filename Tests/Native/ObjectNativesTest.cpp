@@ -9,6 +9,7 @@
 #include "UObject/ObjectTestSupport.h"
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
+#include "VM/BytecodeTestSupport.h"
 #include "VM/Frame.h"
 #include "VM/RunningPackages.h"
 
@@ -60,15 +61,8 @@ namespace
 
 		UState* MakeState(const std::string& name, UStruct* base = nullptr)
 		{
-			UState* state = NewField<UState>(name);
+			UState* state = MakeLabelledState(Pkg, name);
 			state->BaseStruct = base;
-			state->IgnoreMask = AllEvents;
-			BytecodeAssembler a;
-			a.Token(Op::Nothing).Token(Op::Nothing);
-			a.Token(Op::LabelTable).Label(1, 0).Label(2, 1).Label(0, 0);
-			for (uint8_t b : a.Bytes)
-				state->Script.push_back(b);
-			state->Code = std::make_shared<Bytecode>(state->Script, Pkg);
 			return state;
 		}
 

@@ -3,6 +3,7 @@
 #include "Support/MemoryStreams.h"
 #include "UObject/ObjectTestSupport.h"
 #include "VM/Bytecode.h"
+#include "VM/BytecodeTestSupport.h"
 #include "VM/EventName.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
@@ -66,18 +67,7 @@ namespace
 			Cls->StatesByName[Idle->Name] = Idle;
 		}
 
-		UState* MakeState(const std::string& name)
-		{
-			UState* state = NewField<UState>(name);
-			state->IgnoreMask = AllEvents;
-			BytecodeAssembler a;
-			a.Token(Op::Nothing).Token(Op::Nothing);
-			a.Token(Op::LabelTable).Label(1, 0).Label(2, 1).Label(0, 0);
-			for (uint8_t b : a.Bytes)
-				state->Script.push_back(b);
-			state->Code = std::make_shared<Bytecode>(state->Script, Pkg);
-			return state;
-		}
+		UState* MakeState(const std::string& name) { return MakeLabelledState(Pkg, name); }
 
 		UObject* NewThing(ObjectFlags flags = ObjectFlags::NoFlags)
 		{

@@ -4,6 +4,7 @@
 #include "UObject/UActor.h"
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
+#include "VM/BytecodeTestSupport.h"
 #include "VM/EventFixture.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
@@ -42,17 +43,8 @@ namespace
 		// Begin at statement 0 and, when withOther, Other at statement 1; the label table is last.
 		UState* MakeState(const std::string& name, bool withOther = true, uint32_t flags = 0)
 		{
-			UState* state = NewField<UState>(name);
+			UState* state = MakeLabelledState(Pkg, name, withOther);
 			state->StateFlags = flags;
-			state->IgnoreMask = AllEvents;
-			BytecodeAssembler a;
-			a.Token(Op::Nothing).Token(Op::Nothing);
-			a.Token(Op::LabelTable).Label(1, 0);
-			if (withOther)
-				a.Label(2, 1);
-			a.Label(0, 0);
-			state->Script = ToArray(a.Bytes);
-			state->Code = std::make_shared<Bytecode>(state->Script, Pkg);
 			return state;
 		}
 

@@ -56,3 +56,20 @@ inline std::shared_ptr<Bytecode> ReadBytecode(Package* package, const BytecodeAs
 {
 	return ReadBytecode(package, code.Bytes);
 }
+
+// A state that ignores every event, with two statements labelled Begin (statement 0) and, when withOther,
+// Other (statement 1); the label table is last. Names 1 and 2 of the package must be "Begin" and "Other".
+inline UState* MakeLabelledState(Package* package, const std::string& name, bool withOther = true)
+{
+	UState* state = NewField<UState>(name);
+	state->IgnoreMask = ~uint64_t(0);
+	BytecodeAssembler a;
+	a.Token(Op::Nothing).Token(Op::Nothing);
+	a.Token(Op::LabelTable).Label(1, 0);
+	if (withOther)
+		a.Label(2, 1);
+	a.Label(0, 0);
+	state->Script = ToArray(a.Bytes);
+	state->Code = std::make_shared<Bytecode>(state->Script, package);
+	return state;
+}
