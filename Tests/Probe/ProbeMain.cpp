@@ -14,7 +14,7 @@ static ProbeCommands AllCommands()
 {
 	ProbeCommands all;
 	for (auto group : { GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
-		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands })
+		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

@@ -1,0 +1,128 @@
+#include "RenderDevice/RenderDevice.h"
+
+#include "Launcher/LauncherSettings.h"
+#include "Utils/Exception.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::unique_ptr<RenderDevice> RenderDevice::Create(DisplayWindow* window, RenderAPI api)
+{
+	(void)window;
+	switch (api)
+	{
+	case RenderAPI::Vulkan:
+		Exception::Throw("The Vulkan render device is not part of this build yet");
+	case RenderAPI::OpenGL:
+		Exception::Throw("The OpenGL render device is not part of this build yet");
+	default:
+		Exception::Throw("Render API not available on this platform");
+	}
+}
+
+RenderAPI RenderDevice::APIFromSettingsType(int type)
+{
+	switch (type)
+	{
+	case 1: return RenderAPI::D3D11;
+	case 2: return RenderAPI::D3D12;
+	case 3: return RenderAPI::OpenGL;
+	default: return RenderAPI::Vulkan;
+	}
+}
+
+RenderDevice::RenderDevice()
+{
+	// The render settings are copied once: a device made before a settings change keeps the old values.
+	const RenderDeviceSettings& settings = LauncherSettings::Get().RenderDevice;
+	UseVSync = settings.UseVSync;
+	Hdr = settings.Hdr;
+	HdrScale = static_cast<uint8_t>(settings.HdrScale);
+	Bloom = settings.Bloom;
+	BloomAmount = static_cast<uint8_t>(settings.BloomAmount);
+	Antialias = static_cast<uint8_t>(settings.Antialias);
+	GammaMode = static_cast<uint8_t>(settings.Gamma);
+	LightMode = static_cast<uint8_t>(settings.Light);
+	GammaCorrectScreenshots = settings.GammaCorrectScreenshots;
+	UseDebugLayer = settings.UseDebugLayer;
+}
+
+float RenderDevice::GetBrightnessExponent() const
+{
+	return std::clamp(2.0f * Brightness, 0.05f, 2.99f);
+}
+
+int RenderDevice::GetColorCorrectMode() const
+{
+	return std::clamp(ColorCorrectMode, 0, 2);
+}
+
+vec4 RenderDevice::AdjustColor(vec4 color) const
+{
+	if (OrthoView)
+		return color;
+	double g = double(GetBrightnessExponent()) + GammaOffset;
+	auto channel = [g](float c, float offset) {
+		return static_cast<float>(std::pow(double(c), std::max(0.001, g + offset)));
+	};
+	return vec4(channel(color.x, GammaOffsetRed), channel(color.y, GammaOffsetGreen), channel(color.z, GammaOffsetBlue), color.w);
+}
+
+PresentConstants RenderDevice::GetPresentConstants() const
+{
+	PresentConstants constants;
+	constants.HdrScale = HdrScale * 0.0117647061f + 0.8f;
+	if (OrthoView)
+	{
+		constants.GammaCorrection = vec4(1.0f, 1.0f, 1.0f, 1.0f);
+		return constants;
+	}
+
+	float b = GetBrightnessExponent();
+	const float offsets[3] = { GammaOffsetRed, GammaOffsetGreen, GammaOffsetBlue };
+	float exponents[3];
+	for (int i = 0; i < 3; i++)
+	{
+		if (GammaMode == 0)
+		{
+			float x = GammaOffset + b + offsets[i];
+			exponents[i] = x < 0.001f ? 999.99994f : 1.0f / x;
+		}
+		else
+		{
+			float x = GammaOffset + offsets[i];
+			exponents[i] = x + 2.0f > 0.0f ? 1.0f / (x + 1.0f) : 1.0f;
+		}
+	}
+	constants.GammaCorrection = vec4(exponents[0], exponents[1], exponents[2], GammaMode == 0 ? 0.0f : b);
+
+	constants.Contrast = Contrast >= 128 ? (Contrast - 128) / 127.0f * 3.0f + 1.0f : std::max(0.1f, Contrast / 128.0f);
+	constants.Saturation = 1.0f - (255 - Saturation) * 2 / 255.0f;
+	constants.Brightness = LinearBrightness >= 128 ? (LinearBrightness - 128) / 127.0f * 1.8f : -(128 - LinearBrightness) / 128.0f * 1.8f;
+	return constants;
+}
+
+void RenderDevice::DrawOrthoLine(const SceneFrame& frame, uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2)
+{
+	float x1 = p1.x / frame.Zoom + frame.FX2;
+	float y1 = p1.y / frame.Zoom + frame.FY2;
+	float x2 = p2.x / frame.Zoom + frame.FX2;
+	float y2 = p2.y / frame.Zoom + frame.FY2;
+	if (std::fabs(x2 - x1) + std::fabs(y2 - y1) >= 0.2f)
+		Draw2DLine(polyFlags, color, vec3(x1, y1, 1.0f), vec3(x2, y2, 1.0f));
+	else if (ShortLinesAsPoints)
+		Draw2DPoint(0, color, x1 - 1.0f, y1 - 1.0f, x1 + 1.0f, y1 + 1.0f, 1.0f);
+}
+
+bool RenderDevice::IsScreenFlashVisible(const vec4& flashScale, const vec4& flashFog)
+{
+	bool neutralScale = flashScale.x == 0.5f && flashScale.y == 0.5f && flashScale.z == 0.5f && flashScale.w != 0.0f;
+	bool noFog = flashFog.x == 0.0f && flashFog.y == 0.0f && flashFog.z == 0.0f && flashFog.w != 0.0f;
+	return !(neutralScale && noFog);
+}
+
+vec4 RenderDevice::GetScreenFlashColor(const vec4& flashScale, const vec4& flashFog)
+{
+	float coverage = std::max(1.0f - 2.0f * flashScale.x, 0.0f);
+	return vec4(flashFog.x, flashFog.y, flashFog.z, coverage);
+}

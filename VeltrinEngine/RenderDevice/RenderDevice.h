@@ -1,0 +1,209 @@
+#pragma once
+
+#include "Utils/Coords.h"
+#include "Utils/Mat.h"
+#include "Utils/Vec.h"
+#include "VeltrinWidgets/Core/RenderAPI.h"
+
+#include <cstdint>
+#include <memory>
+
+class DisplayWindow;
+class UTexture;
+struct Color;
+struct TextureMip;
+
+// Bits of the poly flags word passed with every polygon and tile. The devices test these; all other bits
+// (the scene renderer's own) pass through without effect on a device.
+namespace PolyFlag
+{
+	constexpr uint32_t Invisible = 0x00000001;   // polygons: depth and stencil only; lines: depth-tested
+	constexpr uint32_t Masked = 0x00000002;      // alpha test, and the masked variant of a paletted texture
+	constexpr uint32_t Translucent = 0x00000004; // source + destination x (1 - source colour); no depth write
+	constexpr uint32_t Modulated = 0x00000040;   // twice source x destination; lit colours become white
+	constexpr uint32_t NoSmooth = 0x00000800;    // nearest-texel filtering
+	constexpr uint32_t AlphaBlend = 0x10000000;  // premultiplied alpha
+	constexpr uint32_t VertexFog = 0x40000000;   // Gouraud polygons apply their vertices' fog colour
+	constexpr uint32_t DepthWrite = 0x80000000;  // set by the devices on every opaque polygon and tile
+	constexpr uint32_t ConstantColor = 0xFFFFFFFF; // tiles only: the texture is coverage, the colour constant
+}
+
+// One texture as a device is to draw it. CacheID identifies the contents: the device caches one device
+// texture per CacheID (and per masked variant), so different contents must never share one value.
+struct TextureInfo
+{
+	uint64_t CacheID = 0;
+	bool bRealtimeChanged = false; // new pixels: the device uploads again and clears it
+	UTexture* Texture = nullptr;   // the script texture the pixels come from, or null
+	float UScale = 1.0f;
+	float VScale = 1.0f;
+	float UPan = 0.0f;
+	float VPan = 0.0f;
+	uint32_t Format = 0; // texture format code: 0 paletted 8-bit, 5 BGRA, 53 four floats
+	int32_t USize = 0;
+	int32_t VSize = 0;
+	int32_t NumMips = 0;
+	TextureMip* Mips = nullptr;      // NumMips records, mip 0 first
+	const Color* Palette = nullptr;  // 256 colours of a paletted texture, else null
+};
+
+// The textures of one BSP surface; each may be null.
+struct SurfaceInfo
+{
+	uint32_t PolyFlags = 0;
+	TextureInfo* Texture = nullptr;
+	TextureInfo* LightMap = nullptr;
+	TextureInfo* MacroTexture = nullptr;
+	TextureInfo* DetailTexture = nullptr;
+	TextureInfo* FogMap = nullptr;
+};
+
+// The geometry of one BSP surface: a convex polygon drawn as a fan from its first point. MapCoords holds
+// the texture axes in world space (U along X, V along Y).
+struct SurfaceFacet
+{
+	Coords MapCoords;
+	vec3* Points = nullptr;
+	int32_t NumPoints = 0;
+};
+
+// One vertex of a lit textured polygon; U and V are in texels.
+struct GouraudVertex
+{
+	vec3 Point;
+	vec3 Light;
+	float U = 0.0f;
+	float V = 0.0f;
+	vec4 Fog;
+};
+
+// A camera and viewport. View space has x right, y down and z forward.
+struct SceneFrame
+{
+	int32_t X = 0;
+	int32_t Y = 0;
+	int32_t XL = 0;
+	int32_t YL = 0;
+	float FX = 0.0f;
+	float FY = 0.0f;
+	float FX2 = 0.0f; // the screen centre that the 2D operations use
+	float FY2 = 0.0f;
+	void* Owner = nullptr;
+	float FovAngle = 90.0f;
+	mat4 ObjectToWorld = mat4::identity();
+	mat4 WorldToView = mat4::identity();
+	mat4 Projection = mat4::identity();
+	vec4 NearClip = vec4(0.0f, 0.0f, 1.0f, -1.0f); // a vertex survives where dot(NearClip, (view, 1)) >= 0
+	float Zoom = 1.0f; // world units per pixel of an orthographic view
+};
+
+// The constants of the present pass, laid out as the shaders' PresentPushConstants block.
+struct PresentConstants
+{
+	float Contrast = 1.0f;
+	float Saturation = 1.0f;
+	float Brightness = 0.0f;
+	float HdrScale = 0.0f;
+	vec4 GammaCorrection; // x, y, z the per-channel gamma exponents, w the brightness of gamma mode 1
+};
+static_assert(sizeof(PresentConstants) == 32, "the present pass reads 32 bytes");
+
+// The drawing device through which the scene renderer and the toolkit reach the screen. A frame runs
+// from Lock to Unlock; SetSceneFrame must come before the first draw of every frame.
+class RenderDevice
+{
+public:
+	// The Vulkan device for RenderAPI::Vulkan, the OpenGL device for RenderAPI::OpenGL.
+	static std::unique_ptr<RenderDevice> Create(DisplayWindow* window, RenderAPI api);
+
+	// What a window turns the launcher setting "Type" into: 1 -> D3D11, 2 -> D3D12, 3 -> OpenGL, else Vulkan.
+	static RenderAPI APIFromSettingsType(int type);
+
+	RenderDevice();
+	RenderDevice(const RenderDevice&) = delete;
+	RenderDevice& operator=(const RenderDevice&) = delete;
+	virtual ~RenderDevice() = default;
+
+	// Draws what is pending, then drops every cached device texture; raises PrecacheRequested when allowed.
+	virtual void Flush(bool allowPrecache) = 0;
+	virtual bool QueryCapability() { return false; }
+	// Begins a frame. hitData and hitSize are both null, or both given for a hit-test frame: *hitSize holds
+	// the capacity of hitData in bytes, and Unlock writes the copied byte count there (0: no hit).
+	virtual void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) = 0;
+	virtual void Unlock(bool blit) = 0;
+	virtual void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet) = 0;
+	virtual void DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points, int32_t numPoints, uint32_t polyFlags) = 0;
+	virtual void DrawStencilPolygon(int32_t mode, vec3* points, int32_t numPoints) = 0;
+	virtual void DrawTile(TextureInfo* info, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl, float z, vec4 color, vec4 fog) = 0;
+	virtual void Draw3DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2) = 0;
+	virtual void Draw2DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2) = 0;
+	virtual void Draw2DPoint(uint32_t polyFlags, vec3 color, float x1, float y1, float x2, float y2, float z) = 0;
+	virtual void SetStencilReference(int32_t value) = 0;
+	virtual void ClearDepth() = 0;
+	virtual void PushHit(const uint8_t* data, int32_t count) = 0;
+	virtual void PopHit(int32_t count, bool force) = 0;
+	// Outside a frame: the last scene, width x height BGRA pixels of the window, rows from the top.
+	virtual void ReadPixels(void* pixels) = 0;
+	virtual void DrawScreenFlash() = 0;
+	virtual void SetSceneFrame(SceneFrame* frame) = 0;
+	virtual void PrecacheTexture(TextureInfo* info, uint32_t polyFlags) = 0;
+	virtual bool SupportsTextureFormat(int32_t format) = 0;
+	virtual void UpdateTextureRect(TextureInfo* info, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+
+	// The flat colour of lines and points, pre-distorted so that the present pass's gamma undoes it.
+	vec4 AdjustColor(vec4 color) const;
+	PresentConstants GetPresentConstants() const;
+
+	DisplayWindow* Window = nullptr;
+	bool PrecacheRequested = false;
+	float Brightness = 0.5f;
+	bool OrthoView = false;
+	bool ShortLinesAsPoints = false;
+	int32_t HitX = 0;
+	int32_t HitY = 0;
+	int32_t HitXL = 0;
+	int32_t HitYL = 0;
+	bool UseVSync = true;
+	float GammaOffset = 0.0f;
+	float GammaOffsetRed = 0.0f;
+	float GammaOffsetGreen = 0.0f;
+	float GammaOffsetBlue = 0.0f;
+	uint8_t LinearBrightness = 128;
+	uint8_t Contrast = 128;
+	uint8_t Saturation = 255;
+	int32_t ColorCorrectMode = 1; // grey formula 0..2 of the present pass's colour correction
+	bool Hdr = false;
+	uint8_t HdrScale = 128;
+	bool Bloom = false;
+	uint8_t BloomAmount = 128;
+	float LODBias = -0.5f;
+	uint8_t Antialias = 2;  // 0 off, 1 two samples, 2 four samples
+	uint8_t GammaMode = 0;  // 0 plain gamma ("GAMMA_MODE_D3D9"), 1 parabolic lift then gamma
+	uint8_t LightMode = 0;  // 0 normal, 1 light maps at single strength, 2 brighter actors
+	bool GammaCorrectScreenshots = false;
+	bool UseDebugLayer = false;
+
+protected:
+	// Draw3DLine in an orthographic frame: projects both points with the frame's zoom and draws them as a
+	// 2D line at depth 1, or a line shorter than 0.2 pixels as a 3x3 point when ShortLinesAsPoints is set.
+	void DrawOrthoLine(const SceneFrame& frame, uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2);
+
+	// The screen flash: whether Lock's flash values tint the screen at all, and the premultiplied colour
+	// (fog, coverage) of the quad that makes the screen fog + screen x (1 - coverage).
+	static bool IsScreenFlashVisible(const vec4& flashScale, const vec4& flashFog);
+	static vec4 GetScreenFlashColor(const vec4& flashScale, const vec4& flashFog);
+
+	// ColorCorrectMode clamped to 0..2.
+	int GetColorCorrectMode() const;
+
+	// The gamma exponent base of both colour rules: 2 x Brightness limited to 0.05..2.99.
+	float GetBrightnessExponent() const;
+};
+
+// The texture format codes the uploaders know by name.
+namespace TextureFormat
+{
+	constexpr uint32_t Paletted = 0;
+	constexpr uint32_t BGRA8 = 5;
+	constexpr uint32_t RGBA32F = 53;
+}
