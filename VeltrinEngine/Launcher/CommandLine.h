@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Utils/Array.h"
+
+#include <string>
+#include <vector>
+
+// The arguments a program was started with: options ("--name" or "--name=value", and the one-letter
+// aliases "-n" or "-n=value") and positional arguments (game folders). "--" alone ends the options.
+class CommandLine
+{
+public:
+	struct Option
+	{
+		std::string Name;
+		std::string Value;
+		bool HasValue = false;
+	};
+
+	static CommandLine Parse(const Array<std::string>& args);
+
+	// The option given under its name or its alias, the last one when given several times; null when absent.
+	const Option* FindOption(const std::string& name, const std::string& alias) const;
+
+	std::vector<std::string> Positional;
+	std::vector<Option> Options;
+
+	// The command line of the running program, which game detection reads; an empty one when none is set.
+	static const CommandLine& Current();
+	static void SetCurrent(const CommandLine* commandLine);
+};
+
+// Makes a command line the current one for the life of the scope, then restores the one before.
+class CurrentCommandLineScope
+{
+public:
+	explicit CurrentCommandLineScope(const CommandLine& commandLine);
+	~CurrentCommandLineScope();
+	CurrentCommandLineScope(const CurrentCommandLineScope&) = delete;
+	CurrentCommandLineScope& operator=(const CurrentCommandLineScope&) = delete;
+
+private:
+	const CommandLine* Previous;
+};

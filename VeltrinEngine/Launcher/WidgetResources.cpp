@@ -1,0 +1,9 @@
+#include "Launcher/WidgetResources.h"
+
+void InitWidgetResources(const std::string&)
+{
+}
+
+void DeinitWidgetResources()
+{
+}
