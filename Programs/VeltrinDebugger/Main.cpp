@@ -1,0 +1,23 @@
+#include "Debugger/DebuggerApp.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+// The console debugger program: every argument goes unchanged to the console, which parses them.
+int main(int argc, char** argv)
+{
+	try
+	{
+		Array<std::string> args;
+		for (int i = 1; i < argc; i++)
+			args.push_back(argv[i]);
+		DebuggerApp app;
+		return app.Main(std::move(args));
+	}
+	catch (const std::exception& error)
+	{
+		std::cout << error.what() << std::endl;
+		return 1;
+	}
+}

@@ -1,0 +1,166 @@
+#include "ConsoleFixture.h"
+
+#include "Utils/Logger.h"
+#include "VM/Frame.h"
+#include "VM/RunningPackages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sstream>
+
+namespace
+{
+	struct SessionResult
+	{
+		int Status = -1;
+		std::string Output; // without colour sequences
+	};
+
+	SessionResult RunSession(const std::string& input, std::initializer_list<std::string> args)
+	{
+		ConsoleFixture console(input);
+		SessionResult result;
+		result.Status = console.App.Main(Array<std::string>(args));
+		result.Output = StripEscapes(console.TakeOutput());
+		return result;
+	}
+
+	std::vector<std::string> Lines(const std::string& text)
+	{
+		std::vector<std::string> lines;
+		std::istringstream stream(text);
+		for (std::string line; std::getline(stream, line);)
+			lines.push_back(line);
+		return lines;
+	}
+
+	const char* const CommandWords[] = {
+		"run", "compile", "native", "export", "breakpoints", "break", "watch", "delete", "clear", "enable", "disable",
+		"traces", "trace", "delete", "enable", "disable", "backtrace", "frame", "up", "down", "disassembly", "list",
+		"locals", "print", "step", "next", "finish", "continue", "quit", "collision",
+	};
+}
+
+TEST(DebuggerMainTest, ListsTheGamesChoosesOneAndRunsCommandsUntilQuit)
+{
+	FakeGameFolder game;
+	AddExecutableStub(game);
+	SessionResult session = RunSession("1\nhelp\nhelp delete\nhelp r\nRun\nquit\nhelp\n", { game.Root.string(), "--engineversion=436" });
+	EXPECT_EQ(session.Status, 0);
+	const std::string& out = session.Output;
+	std::vector<std::string> lines = Lines(out);
+	ASSERT_GE(lines.size(), 8u);
+	EXPECT_EQ(lines[0], "Welcome to the Veltrin Engine debugger!");
+	EXPECT_EQ(lines[2], "Please select a game:");
+	EXPECT_EQ(lines[4], "1 - UnrealTournament - unknown build");
+	EXPECT_EQ(lines[5], "2 - Show launcher");
+	EXPECT_NE(out.find("Using UnrealTournament\n\nType help for a list of commands\n"), std::string::npos);
+
+	// The help list, in table order, each word padded to 20 columns; printed again after quit, as lines
+	// read together with quit still run.
+	std::vector<std::string> help;
+	for (const std::string& line : lines)
+	{
+		std::string word = line.substr(0, line.find(' '));
+		bool isCommand = std::find(std::begin(CommandWords), std::end(CommandWords), word) != std::end(CommandWords);
+		if (isCommand && line.size() > 21 && line.find_first_not_of(' ', word.size()) == 21)
+			help.push_back(word);
+	}
+	ASSERT_EQ(help.size(), 60u);
+	for (size_t i = 0; i < 60; i++)
+		EXPECT_EQ(help[i], CommandWords[i % 30]) << i;
+	EXPECT_NE(out.find("run                  Run the game to be debugged\n"), std::string::npos);
+	EXPECT_NE(out.find("disassembly          Print disassembly for function\n"), std::string::npos);
+
+	// "help delete" shows both commands of that word, the breakpoint one first; "help r" shows nothing.
+	EXPECT_NE(out.find("Syntax: delete <breakpoint index>\nSyntax: delete <trace index>\n"), std::string::npos);
+	EXPECT_NE(out.find("> help r\n\n> Run\nUnknown command\n"), std::string::npos);
+}
+
+TEST(DebuggerMainTest, EndsWithoutAGameOnChoicesThatAreNotPositive)
+{
+	FakeGameFolder game;
+	AddExecutableStub(game);
+	for (const char* input : { "abc\n", "0\n", "-1\n", "", "\n\n", "  \n" })
+	{
+		SCOPED_TRACE(input);
+		SessionResult session = RunSession(input, { game.Root.string(), "-e=436" });
+		EXPECT_EQ(session.Status, 0);
+		EXPECT_NE(session.Output.find("2 - Show launcher\n"), std::string::npos);
+		EXPECT_EQ(session.Output.find("Using"), std::string::npos);
+		EXPECT_EQ(session.Output.find("No game found!"), std::string::npos);
+	}
+
+	// An empty line is no choice; the number is read from the start of the text.
+	SessionResult session = RunSession("\n1abc\nquit\n", { game.Root.string(), "-e=436" });
+	EXPECT_NE(session.Output.find("Using UnrealTournament"), std::string::npos);
+}
+
+TEST(DebuggerMainTest, TheLauncherEntryEndsWithNoGameFound)
+{
+	TempFolder empty;
+	SessionResult session = RunSession("1\n", { empty.Root.string() });
+	EXPECT_EQ(session.Status, 0);
+	std::vector<std::string> lines = Lines(session.Output);
+	ASSERT_GE(lines.size(), 5u);
+	EXPECT_EQ(lines[4], "1 - Show launcher");
+	EXPECT_NE(session.Output.find("The launcher window is not available yet"), std::string::npos);
+	EXPECT_NE(session.Output.find("No game found!\n"), std::string::npos);
+}
+
+TEST(DebuggerMainTest, AnUnknownBuildNeedsTheEngineVersion)
+{
+	FakeGameFolder game;
+	AddExecutableStub(game, "DeusEx");
+	SessionResult session = RunSession("1\nhelp\n", { game.Root.string() });
+	EXPECT_EQ(session.Status, 0);
+	EXPECT_NE(session.Output.find("1 - DeusEx - unknown build\n"), std::string::npos);
+	EXPECT_NE(session.Output.find("DeusEx is an unknown build: give its engine version with --engineversion=VERSION"), std::string::npos);
+	EXPECT_EQ(session.Output.find("Using"), std::string::npos);
+}
+
+TEST(DebuggerMainTest, EndsAtTheEndOfInputAndMakesTheGameTheRunningOne)
+{
+	FakeGameFolder game;
+	AddExecutableStub(game);
+	ConsoleFixture console("1\nhelp\nrun\n");
+	EXPECT_EQ(console.App.Main(Array<std::string>{ game.Root.string(), "--engineversion=436", "--game=Tournament" }), 0);
+	std::string out = StripEscapes(console.TakeOutput());
+	EXPECT_NE(out.find("collision            Simple collision tester\n"), std::string::npos);
+	EXPECT_NE(out.find("Launching game...\n"), std::string::npos);
+	EXPECT_NE(out.find("Game ended.\n"), std::string::npos);
+	EXPECT_EQ(console.App.LaunchInfo.EngineVersion, 436);
+	EXPECT_EQ(console.App.LaunchInfo.Title, "Tournament");
+	// Once Main has returned, nothing it installed points to it any more.
+	EXPECT_FALSE(Logger::Get().LineCallback);
+	EXPECT_FALSE(Frame::BreakCallback);
+	EXPECT_EQ(GetRunningPackages(), nullptr);
+}
+
+TEST(DebuggerMainTest, AGameThatFailsToLoadEndsMainWithItsErrorAndRemovesTheHooks)
+{
+	FakeGameFolder game;
+	AddExecutableStub(game);
+	game.Write("System/Core.u", "x");
+	ConsoleFixture console("1\n");
+	EXPECT_ANY_THROW(console.App.Main(Array<std::string>{ game.Root.string(), "--engineversion=436" }));
+	EXPECT_FALSE(Logger::Get().LineCallback);
+	EXPECT_EQ(GetRunningPackages(), nullptr);
+}
+
+TEST(DebuggerMainTest, AClosedOutputDropsTheTextAndTheConsoleGoesOn)
+{
+	FakeGameFolder game;
+	AddExecutableStub(game);
+	ConsoleFixture console("1\nhelp\nquit\n");
+	int fds[2];
+	ASSERT_EQ(pipe(fds), 0);
+	close(fds[0]);
+	console.App.OutputFd = fds[1];
+	EXPECT_EQ(console.App.Main(Array<std::string>{ game.Root.string(), "--engineversion=436" }), 0);
+	close(fds[1]);
+	EXPECT_TRUE(console.App.ExitRequested);
+}

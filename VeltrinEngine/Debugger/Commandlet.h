@@ -1,0 +1,32 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+class DebuggerApp;
+
+// One command of the debugger console: its words, its line in the help list, what it does and its usage text.
+class Commandlet
+{
+public:
+	virtual ~Commandlet() = default;
+
+	// Runs the command; args is the rest of the typed line after the word and the spaces following it.
+	virtual void OnCommand(DebuggerApp* app, const std::string& args) = 0;
+	// Writes the command's usage text (nothing for several commands).
+	virtual void OnPrintHelp(DebuggerApp* app) = 0;
+
+	std::string ShortName; // empty when the command has no short word
+	std::string Name;
+	std::string Description;
+
+protected:
+	Commandlet(std::string shortName, std::string name, std::string description)
+		: ShortName(std::move(shortName)), Name(std::move(name)), Description(std::move(description)) {}
+
+	// Writes each line followed by a line end.
+	static void WriteLines(DebuggerApp* app, std::initializer_list<const char*> lines);
+	// The answer of a command whose behaviour is not built yet.
+	static void WriteNotImplemented(DebuggerApp* app);
+};

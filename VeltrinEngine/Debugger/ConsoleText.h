@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Utils/Array.h"
+
+#include <string>
+
+// ANSI terminal texts of the debugger console.
+std::string ResetColor();
+std::string SetColor(int color);
+std::string NewLine();
+std::string CursorBack(int count);
+std::string DeleteChars(int count);
+
+// The pieces of text between separators: runs of separators count as one, and no piece is empty.
+Array<std::string> SplitString(const std::string& text, char separator);
+
+// Text from packages, scripts and game folders made safe for the terminal: control bytes (below 32, except
+// the line feed), delete (127) and the one-byte control sequence introducer (0x9B) become visible escapes
+// such as "\x1b", so no game file can move the cursor or change the terminal's state.
+std::string ConsoleSafeText(const std::string& text);
+
+// A base-10 number read from the start of a text as the console's number arguments are: leading white space
+// skipped, an optional sign, digits up to the first other character; no digits give 0. Truncated to 32 bits.
+int ParseConsoleNumber(const std::string& text);

@@ -1,0 +1,481 @@
+#include "Debugger/DebuggerApp.h"
+
+#include "Commandlet/ExportCommandlet.h"
+#include "Commandlet/NativeCommandlet.h"
+#include "Debugger/BreakpointCommandlets.h"
+#include "Debugger/CollisionCommandlet.h"
+#include "Debugger/CompilerCommandlet.h"
+#include "Debugger/ConsoleTerminal.h"
+#include "Debugger/DisassemblyCommandlet.h"
+#include "Debugger/FrameCommandlets.h"
+#include "Debugger/ListSourceCommandlet.h"
+#include "Debugger/PrintCommandlets.h"
+#include "Debugger/RunCommandlets.h"
+#include "Debugger/StepCommandlets.h"
+#include "Debugger/TraceCommandlets.h"
+#include "Launcher/CommandLine.h"
+#include "Launcher/GameFolder.h"
+#include "Launcher/LauncherWindow.h"
+#include "Launcher/WidgetResources.h"
+#include "Package/PackageManager.h"
+#include "Utils/Logger.h"
+#include "VM/Frame.h"
+#include "VM/RunningPackages.h"
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <poll.h>
+#include <unistd.h>
+
+namespace
+{
+	std::string PadRight(const std::string& text, size_t width)
+	{
+		return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+	}
+
+	// The console's hooks into the log and the virtual machine, taken back when Main returns on any path,
+	// so that no hook outlives the console it points to.
+	class ConsoleHooks
+	{
+	public:
+		explicit ConsoleHooks(DebuggerApp* app)
+			: PreviousLineCallback(std::move(Logger::Get().LineCallback)), PreviousBreakCallback(Frame::BreakCallback)
+		{
+			Logger::Get().LineCallback = [app](const LogMessageLine& line) { app->PrintLogLine(line); };
+		}
+		~ConsoleHooks()
+		{
+			Logger::Get().LineCallback = std::move(PreviousLineCallback);
+			Frame::BreakCallback = std::move(PreviousBreakCallback);
+		}
+		ConsoleHooks(const ConsoleHooks&) = delete;
+		ConsoleHooks& operator=(const ConsoleHooks&) = delete;
+
+	private:
+		std::function<void(const LogMessageLine&)> PreviousLineCallback;
+		std::function<void()> PreviousBreakCallback;
+	};
+}
+
+DebuggerApp::DebuggerApp() = default;
+
+DebuggerApp::~DebuggerApp()
+{
+	StopGame();
+	while (!Commandlets.empty())
+		Commandlets.pop_back();
+}
+
+int DebuggerApp::Main(Array<std::string> args)
+{
+	// A closed output must not end the program: the write fails and its text is dropped.
+	std::signal(SIGPIPE, SIG_IGN);
+	ConsoleTerminal terminal(InputFd);
+	WidgetResourcesScope widgets("dark");
+	ConsoleHooks hooks(this);
+
+	Write(SetColor(96) + "Welcome to the Veltrin Engine debugger!" + ResetColor() + NewLine());
+	Write(NewLine());
+	RegisterCommandlets();
+
+	CommandLine commandLine = CommandLine::Parse(args);
+	CurrentCommandLineScope currentCommandLine(commandLine);
+
+	Write("Please select a game:" + NewLine() + NewLine());
+	FindGameFolders();
+	const std::vector<GameFolder>& games = GetGameFolders();
+	for (size_t i = 0; i < games.size(); i++)
+	{
+		Write(SetColor(92) + std::to_string(i + 1) + ResetColor() + " - " + ConsoleSafeText(games[i].GameName) + " " +
+			SetColor(90) + "- " + ConsoleSafeText(games[i].VersionText) + ResetColor() + NewLine());
+	}
+	Write(SetColor(92) + std::to_string(games.size() + 1) + ResetColor() + " - Show launcher" + NewLine());
+	Write(NewLine());
+
+	int64_t choice = int64_t(ParseConsoleNumber(ReadLine())) - 1;
+	if (choice < 0)
+	{
+		EndPromptLine();
+		return 0;
+	}
+	if (choice >= int64_t(games.size()))
+		choice = LauncherWindow::ExecModal();
+
+	LaunchInfo = GetLaunchInfo(static_cast<int>(choice));
+	if (LaunchInfo.RootFolderText.empty())
+	{
+		EndPromptLine();
+		Write(SetColor(91) + "No game found!" + ResetColor() + NewLine() + NewLine());
+		return 0;
+	}
+	if (LaunchInfo.EngineVersion <= 0)
+	{
+		// An executable the table of known builds does not list gives no versions of its own.
+		EndPromptLine();
+		Write(SetColor(91) + ConsoleSafeText(LaunchInfo.GameName) +
+			" is an unknown build: give its engine version with --engineversion=VERSION" + ResetColor() + NewLine() + NewLine());
+		return 0;
+	}
+
+	EndPromptLine();
+	Write("Using " + SetColor(96) + ConsoleSafeText(LaunchInfo.GameName) + ResetColor() + NewLine());
+	Write(NewLine());
+	Write("Type " + SetColor(92) + "help" + ResetColor() + " for a list of commands" + NewLine());
+	Write(NewLine());
+
+	StartGame();
+
+	PrintPrompt();
+	// Lines that arrived together with the game choice come first.
+	ProcessInput();
+	while (!ExitRequested && !InputEnded)
+	{
+		WaitForInput();
+		ProcessInput();
+	}
+	EndPromptLine();
+	StopGame();
+	return 0;
+}
+
+void DebuggerApp::RegisterCommandlets()
+{
+	Commandlets.push_back(std::make_unique<RunCommandlet>());
+	Commandlets.push_back(std::make_unique<CompilerCommandlet>());
+	Commandlets.push_back(std::make_unique<NativeCommandlet>());
+	Commandlets.push_back(std::make_unique<ExportCommandlet>());
+	Commandlets.push_back(std::make_unique<ListBreakpointsCommandlet>());
+	Commandlets.push_back(std::make_unique<BreakpointCommandlet>());
+	Commandlets.push_back(std::make_unique<WatchpointCommandlet>());
+	Commandlets.push_back(std::make_unique<DeleteBreakpointCommandlet>());
+	Commandlets.push_back(std::make_unique<ClearBreakpointsCommandlet>());
+	Commandlets.push_back(std::make_unique<EnableBreakpointCommandlet>());
+	Commandlets.push_back(std::make_unique<DisableBreakpointCommandlet>());
+	Commandlets.push_back(std::make_unique<ListTracesCommandlet>());
+	Commandlets.push_back(std::make_unique<TraceCommandlet>());
+	Commandlets.push_back(std::make_unique<DeleteTraceCommandlet>());
+	Commandlets.push_back(std::make_unique<EnableTraceCommandlet>());
+	Commandlets.push_back(std::make_unique<DisableTraceCommandlet>());
+	Commandlets.push_back(std::make_unique<CallstackCommandlet>());
+	Commandlets.push_back(std::make_unique<SelectFrameCommandlet>());
+	Commandlets.push_back(std::make_unique<UpFrameCommandlet>());
+	Commandlets.push_back(std::make_unique<DownFrameCommandlet>());
+	Commandlets.push_back(std::make_unique<DisassemblyCommandlet>());
+	Commandlets.push_back(std::make_unique<ListSourceCommandlet>());
+	Commandlets.push_back(std::make_unique<LocalsCommandlet>());
+	Commandlets.push_back(std::make_unique<PrintCommandlet>());
+	Commandlets.push_back(std::make_unique<StepInCommandlet>());
+	Commandlets.push_back(std::make_unique<StepOverCommandlet>());
+	Commandlets.push_back(std::make_unique<StepOutCommandlet>());
+	Commandlets.push_back(std::make_unique<ContinueCommandlet>());
+	Commandlets.push_back(std::make_unique<QuitCommandlet>());
+	Commandlets.push_back(std::make_unique<CollisionCommandlet>());
+}
+
+void DebuggerApp::ProcessInput()
+{
+	PrintPrompt();
+	PendingInput += ReadAvailableInput();
+	ProcessPendingInput();
+}
+
+void DebuggerApp::ProcessPendingInput()
+{
+	while (!PendingInput.empty())
+	{
+		// A stored line waits for the ReadLine that asked for it; the lines behind it wait too.
+		if (LineRequested && !EnteredLine.empty())
+			return;
+
+		size_t end = PendingInput.find('\n');
+		if (end == std::string::npos)
+		{
+			EditWith(PendingInput);
+			PendingInput.clear();
+			return;
+		}
+		std::string segment = PendingInput.substr(0, end);
+		PendingInput.erase(0, end + 1);
+		EditWith(segment);
+
+		EndPromptLine();
+		EnteredLine = std::move(EditLine);
+		EditLine.clear();
+		if (!LineRequested)
+		{
+			ExecuteCommand();
+			if (!ResumeProgram)
+				Write(NewLine());
+			PrintPrompt();
+		}
+	}
+}
+
+void DebuggerApp::EditWith(const std::string& segment)
+{
+	size_t echoed = EditLine.size();
+	for (char c : segment)
+	{
+		unsigned char b = static_cast<unsigned char>(c);
+		if (b == 127)
+		{
+			if (EditLine.size() > echoed)
+				Write(EditLine.substr(echoed));
+			if (!EditLine.empty())
+			{
+				EditLine.pop_back();
+				Write(CursorBack(1) + DeleteChars(1));
+			}
+			echoed = EditLine.size();
+		}
+		else if (b < 32 || b > 127)
+		{
+			// Control keys, escape sequences and non-ASCII bytes end what this segment adds.
+			break;
+		}
+		else
+		{
+			EditLine += c;
+		}
+	}
+	if (EditLine.size() > echoed)
+		Write(EditLine.substr(echoed));
+}
+
+std::string DebuggerApp::ReadAvailableInput()
+{
+	std::string input;
+	while (!InputEnded)
+	{
+		pollfd descriptor = { InputFd, POLLIN, 0 };
+		int ready = poll(&descriptor, 1, 0);
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready < 0 || (descriptor.revents & POLLNVAL))
+		{
+			InputEnded = true;
+			break;
+		}
+		if (ready == 0)
+			break;
+		char buffer[1024];
+		ssize_t count = read(InputFd, buffer, sizeof(buffer));
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count <= 0)
+		{
+			InputEnded = true;
+			break;
+		}
+		input.append(buffer, static_cast<size_t>(count));
+	}
+	return input;
+}
+
+void DebuggerApp::WaitForInput()
+{
+	if (InputEnded)
+		return;
+	pollfd descriptor = { InputFd, POLLIN, 0 };
+	// No timeout: the wait ends when input is readable, at its end, or on a signal.
+	int ready = poll(&descriptor, 1, -1);
+	if ((ready < 0 && errno != EINTR) || (ready > 0 && (descriptor.revents & POLLNVAL)))
+		InputEnded = true;
+}
+
+std::string DebuggerApp::ReadLine()
+{
+	bool wasRequested = LineRequested;
+	LineRequested = true;
+	PrintPrompt();
+	ProcessPendingInput();
+	while (EnteredLine.empty() && !InputEnded)
+	{
+		WaitForInput();
+		ProcessInput();
+	}
+	LineRequested = wasRequested;
+	std::string line = std::move(EnteredLine);
+	EnteredLine.clear();
+	return line;
+}
+
+void DebuggerApp::ExecuteCommand()
+{
+	std::string line = std::move(EnteredLine);
+	EnteredLine.clear();
+
+	std::string word = line;
+	std::string args;
+	size_t space = line.find(' ');
+	if (space != std::string::npos)
+	{
+		word = line.substr(0, space);
+		size_t start = line.find_first_not_of(' ', space);
+		if (start != std::string::npos)
+			args = line.substr(start);
+	}
+	if (word.empty())
+		return;
+
+	try
+	{
+		if (word == "help")
+		{
+			if (args.empty())
+				PrintHelpList();
+			else
+				PrintCommandHelp(args);
+		}
+		else
+		{
+			DispatchCommand(word, args);
+		}
+	}
+	catch (const std::exception& error)
+	{
+		LineRequested = false;
+		EndPromptLine();
+		if (!ExitRequested)
+		{
+			std::string message = error.what();
+			while (!message.empty() && message.back() == '\n')
+				message.pop_back();
+			Write(SetColor(91) + ConsoleSafeText(message) + ResetColor() + NewLine());
+		}
+	}
+}
+
+void DebuggerApp::PrintHelpList()
+{
+	for (const std::unique_ptr<Commandlet>& commandlet : Commandlets)
+		Write(SetColor(92) + PadRight(commandlet->Name, 20) + ResetColor() + " " + commandlet->Description + NewLine());
+}
+
+void DebuggerApp::PrintCommandHelp(const std::string& word)
+{
+	for (const std::unique_ptr<Commandlet>& commandlet : Commandlets)
+	{
+		if (commandlet->ShortName == word || commandlet->Name == word)
+			commandlet->OnPrintHelp(this);
+	}
+}
+
+void DebuggerApp::DispatchCommand(const std::string& word, const std::string& args)
+{
+	for (const std::unique_ptr<Commandlet>& commandlet : Commandlets)
+	{
+		if ((!commandlet->ShortName.empty() && commandlet->ShortName == word) || commandlet->Name == word)
+		{
+			LineRequested = true;
+			commandlet->OnCommand(this, args);
+			LineRequested = false;
+			return;
+		}
+	}
+	Write("Unknown command" + NewLine());
+}
+
+void DebuggerApp::Write(const std::string& text)
+{
+	if (!text.empty())
+		WriteConsole(text);
+}
+
+void DebuggerApp::WriteConsole(const std::string& text)
+{
+	size_t written = 0;
+	while (written < text.size())
+	{
+		ssize_t count = write(OutputFd, text.data() + written, text.size() - written);
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count <= 0)
+			return; // a closed or failing output drops the rest
+		written += static_cast<size_t>(count);
+	}
+}
+
+void DebuggerApp::PrintPrompt()
+{
+	if (PromptShown)
+		return;
+	Write("> " + SetColor(92));
+	PromptShown = true;
+}
+
+void DebuggerApp::EndPromptLine()
+{
+	if (!PromptShown)
+		return;
+	if (!EditLine.empty())
+		Write(ResetColor() + NewLine());
+	else
+		Write(ResetColor() + CursorBack(2) + DeleteChars(2));
+	PromptShown = false;
+}
+
+std::string DebuggerApp::FormatLogTime(float seconds)
+{
+	// Milliseconds are taken at the float's own precision, so a logged 0.005 shows as 0.005 and not as the
+	// 0.004999... that its exact binary value would truncate to.
+	double milliseconds = std::trunc(static_cast<double>(seconds * 1000.0f));
+	bool negative = milliseconds < 0;
+	std::string digits = std::to_string(static_cast<int64_t>(std::fabs(milliseconds)));
+	if (digits.size() < 4)
+		digits.insert(0, 4 - digits.size(), '0');
+	digits.insert(digits.size() - 3, ".");
+	return negative ? "-" + digits : digits;
+}
+
+void DebuggerApp::PrintLogLine(const LogMessageLine& line)
+{
+	int promptLength = static_cast<int>(EditLine.size()) + 2;
+	if (PromptShown)
+		Write(ResetColor() + CursorBack(promptLength) + DeleteChars(promptLength));
+	Write(SetColor(96) + PadRight(FormatLogTime(line.Time), 10) + ResetColor() + " " + PadRight(ConsoleSafeText(line.Source), 50) + " " +
+		ConsoleSafeText(line.Text) + NewLine());
+	if (PromptShown)
+		Write("> " + SetColor(92) + EditLine);
+}
+
+void DebuggerApp::RunGame()
+{
+	LineRequested = false;
+	if (GameRunning)
+	{
+		Write(SetColor(91) + "Game is already running!" + ResetColor() + NewLine());
+		return;
+	}
+	if (LaunchInfo.RootFolderText.empty())
+		return;
+
+	Write("Launching game..." + NewLine());
+	GameRunning = true;
+	// The game loop comes with the engine; until then the game ends as soon as it is launched.
+	Write(SetColor(91) + "The game loop is not available yet" + ResetColor() + NewLine());
+	GameRunning = false;
+	EndPromptLine();
+	Write("Game ended." + NewLine());
+}
+
+void DebuggerApp::StartGame()
+{
+	Packages = std::make_unique<PackageManager>(LaunchInfo);
+	RunningPackages = std::make_unique<RunningPackagesScope>(Packages.get());
+	GameLaunchInfo::SetRunning(LaunchInfo);
+}
+
+void DebuggerApp::StopGame()
+{
+	if (!Packages)
+		return;
+	RunningPackages.reset();
+	Packages.reset();
+	GameLaunchInfo::SetRunning(GameLaunchInfo());
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Debugger/Commandlet.h"
+#include "Debugger/ConsoleText.h"
+#include "Launcher/GameLaunchInfo.h"
+#include "Utils/Array.h"
+
+#include <memory>
+#include <string>
+
+struct LogMessageLine;
+class PackageManager;
+class RunningPackagesScope;
+
+// The console of the debugger program: it lets the user choose a detected game, starts it, and reads,
+// edits and executes command lines from its input, also while the game runs and while a script is stopped.
+// Log lines are printed as they are logged, above the prompt line. Everything runs on the game thread.
+class DebuggerApp
+{
+public:
+	DebuggerApp();
+	~DebuggerApp();
+	DebuggerApp(const DebuggerApp&) = delete;
+	DebuggerApp& operator=(const DebuggerApp&) = delete;
+
+	// The whole run, from the banner to the shut-down; 0 after quit, the end of input, no game or no choice.
+	// Errors while the game is set up are not caught here.
+	int Main(Array<std::string> args);
+	void RegisterCommandlets();
+
+	// Reads the input that is ready, edits the line with it and executes each completed line (stores it
+	// instead while a line is requested). Never blocks.
+	void ProcessInput();
+	// Every byte the input has ready, without blocking; the end of input or a read error marks InputEnded.
+	std::string ReadAvailableInput();
+	// Waits for one complete non-empty line and returns it instead of executing it; "" once input has ended.
+	std::string ReadLine();
+	// Waits until input is readable, or returns at once when it has ended.
+	void WaitForInput();
+	void ExecuteCommand();
+
+	void Write(const std::string& text);
+	void WriteConsole(const std::string& text);
+	void PrintPrompt();
+	void EndPromptLine();
+	void PrintLogLine(const LogMessageLine& line);
+	static std::string FormatLogTime(float seconds);
+
+	void RunGame();
+
+	GameLaunchInfo LaunchInfo;
+	int SelectedFrameIndex = 0;
+	int ListOffset = 0;
+	bool ResumeProgram = false;
+	Array<std::unique_ptr<Commandlet>> Commandlets;
+	std::string EditLine;
+	std::string EnteredLine;
+	bool ExitRequested = false;
+	bool PromptShown = false;
+	bool GameRunning = false;
+	bool LineRequested = false;
+
+	// The console's descriptors: standard input and output, other ones in tests.
+	int InputFd = 0;
+	int OutputFd = 1;
+	// Bytes read but not yet taken: lines are taken one at a time, so a loop nested inside a command (a
+	// line requested by it, the game's per-frame poll, a break) goes on with the lines read before it.
+	std::string PendingInput;
+	// The input has reached its end (or failed): no further line can arrive, every wait returns at once.
+	bool InputEnded = false;
+
+private:
+	// Edits and takes the pending lines until none is complete, or one is stored for a requested line.
+	void ProcessPendingInput();
+	// Adds one line segment's bytes to the edit line and echoes them.
+	void EditWith(const std::string& segment);
+	void PrintHelpList();
+	void PrintCommandHelp(const std::string& word);
+	void DispatchCommand(const std::string& word, const std::string& args);
+	// Sets up the chosen game: its packages, made the running package manager, and its launch information.
+	void StartGame();
+	void StopGame();
+
+	std::unique_ptr<PackageManager> Packages;
+	std::unique_ptr<RunningPackagesScope> RunningPackages;
+};

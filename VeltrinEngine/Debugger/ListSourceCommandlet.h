@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Debugger/Commandlet.h"
+
+// The source listing of the selected frame, six lines at a time.
+// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
+
+class ListSourceCommandlet : public Commandlet
+{
+public:
+	ListSourceCommandlet() : Commandlet("l", "list", "Show source code") {}
+	void OnCommand(DebuggerApp* app, const std::string& args) override;
+	void OnPrintHelp(DebuggerApp*) override {}
+};
