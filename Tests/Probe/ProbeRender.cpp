@@ -1,8 +1,17 @@
 #include "Probe.h"
 
+#include "RenderDevice/OpenGL/GLTextureUploader.h"
+#include "RenderDevice/Vulkan/TextureUploader.h"
 #include "Support/RecordingRenderDevice.h"
+#include "UObject/UTexture.h"
+#include "Utils/Color.h"
 
+#include <cstdio>
+
+#include <algorithm>
+#include <cctype>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,9 +113,114 @@ namespace
 	}
 }
 
+namespace
+{
+	std::vector<uint8_t> ParseHex(const std::string& text)
+	{
+		if (text.size() % 2 != 0)
+			ProbeUsageError("hexadecimal bytes come in pairs: " + text);
+		std::vector<uint8_t> bytes;
+		for (size_t i = 0; i < text.size(); i += 2)
+		{
+			std::string pair = text.substr(i, 2);
+			if (!isxdigit((unsigned char)pair[0]) || !isxdigit((unsigned char)pair[1]))
+				ProbeUsageError("not hexadecimal: " + pair);
+			bytes.push_back(uint8_t(std::stoul(pair, nullptr, 16)));
+		}
+		return bytes;
+	}
+
+	std::string ToHex(const uint8_t* bytes, size_t count)
+	{
+		std::string text;
+		char pair[3];
+		for (size_t i = 0; i < count; i++)
+		{
+			snprintf(pair, sizeof(pair), "%02x", bytes[i]);
+			text += pair;
+		}
+		return text;
+	}
+
+	const char* const TextureConvertUsage =
+		"vulkan|opengl CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--rect X Y W H]\n"
+		"      converts a W x H mip of format CODE (its bytes in HEX) as that device's uploader does and prints\n"
+		"      the format made for it, the byte count and the bytes of the rectangle (default the whole mip).\n"
+		"      The palette has 256 colours; those not given are 00000000.";
+
+	int TextureConvertCommand(const std::vector<std::string>& args)
+	{
+		if (args.size() < 5 || (args[0] != "vulkan" && args[0] != "opengl"))
+			ProbeUsageError("usage: texture-convert vulkan|opengl CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--rect X Y W H]");
+		uint32_t code = uint32_t(ProbeInt(args[1], 0, 255));
+		TextureMip mip;
+		mip.USize = ProbeInt(args[2], 0, 16384);
+		mip.VSize = ProbeInt(args[3], 0, 16384);
+		for (uint8_t byte : ParseHex(args[4]))
+			mip.Data.push_back(byte);
+
+		std::vector<Color> palette(256);
+		bool masked = false;
+		int x = 0, y = 0, width = mip.USize, height = mip.VSize;
+		for (size_t i = 5; i < args.size(); i++)
+		{
+			if (args[i] == "--masked")
+				masked = true;
+			else if (args[i] == "--palette" && i + 1 < args.size())
+			{
+				std::string list = args[++i];
+				size_t index = 0;
+				for (size_t start = 0; start <= list.size(); index++)
+				{
+					size_t comma = std::min(list.find(',', start), list.size());
+					std::vector<uint8_t> rgba = ParseHex(list.substr(start, comma - start));
+					if (rgba.size() != 4 || index >= palette.size())
+						ProbeUsageError("--palette takes up to 256 colours RRGGBBAA separated by commas");
+					palette[index] = Color(rgba[0], rgba[1], rgba[2], rgba[3]);
+					start = comma + 1;
+				}
+			}
+			else if (args[i] == "--rect" && i + 4 < args.size())
+			{
+				x = ProbeInt(args[i + 1], -16384, 16384);
+				y = ProbeInt(args[i + 2], -16384, 16384);
+				width = ProbeInt(args[i + 3], 0, 16384);
+				height = ProbeInt(args[i + 4], 0, 16384);
+				i += 4;
+			}
+			else
+				ProbeUsageError("unknown option " + args[i]);
+		}
+
+		std::vector<uint8_t> out;
+		if (args[0] == "vulkan")
+		{
+			const TextureUploader* uploader = TextureUploader::GetUploader(code);
+			if (!uploader)
+				throw std::runtime_error("no uploader for texture format " + std::to_string(code));
+			out.resize(uploader->GetUploadSize(x, y, width, height));
+			uploader->UploadRect(out.data(), mip, x, y, width, height, palette.data(), masked);
+			std::cout << "format " << GetVkFormatName(uploader->GetVkFormat()) << "\n";
+		}
+		else
+		{
+			const GLTextureUploader* uploader = GLTextureUploader::GetUploader(code);
+			if (!uploader)
+				throw std::runtime_error("no uploader for texture format " + std::to_string(code));
+			out.resize(uploader->GetUploadSize(x, y, width, height));
+			uploader->UploadRect(out.data(), mip, x, y, width, height, palette.data(), masked);
+			std::cout << "format " << GetGLEnumName(uploader->InternalFormat) << "/" << GetGLEnumName(uploader->PixelFormat) << "/" << GetGLEnumName(uploader->PixelType) << "\n";
+		}
+		std::cout << "bytes " << out.size() << "\n";
+		std::cout << "data " << ToHex(out.data(), out.size()) << "\n";
+		return 0;
+	}
+}
+
 ProbeCommands GetRenderProbeCommands()
 {
 	return {
 		{ "render-present-constants", PresentConstantsUsage, PresentConstantsCommand },
+		{ "texture-convert", TextureConvertUsage, TextureConvertCommand },
 	};
 }
