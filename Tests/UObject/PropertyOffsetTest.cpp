@@ -1,5 +1,6 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Support/FakeGameFolder.h"
 #include "Support/ProbeRun.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
@@ -29,6 +30,9 @@ namespace
 		Installation()
 		{
 			std::filesystem::create_directories(Folder.Root / "System");
+			// The ini files a game folder's manager reads when the probe opens the folder.
+			WriteTestFile((Folder.Root / "System" / "Default.ini").string(), FakeGameFolder::StandardSystemIni());
+			WriteTestFile((Folder.Root / "System" / "DefUser.ini").string(), "");
 			BuildMiniCore().Save(System("Core"));
 
 			ScriptPackageBuilder engine;
@@ -333,35 +337,37 @@ TEST_F(PropertyOffsetTest, UnrealWithoutUPakStartsAndSaysSoOnce)
 	EXPECT_TRUE(IsResolved(PropOffsets_Pawn.Health));
 }
 
-TEST_F(PropertyOffsetTest, PackagesAGameNeedsAreRequired)
+// A package that records need and the installation lacks is optional: the game starts with the
+// records of that package unresolved and says so once; the others resolve.
+TEST_F(PropertyOffsetTest, MissingPackagesOfRecordsLeaveThemUnresolved)
 {
 	struct Case
 	{
 		const char* Missing;
 		const char* Game;
 		int32_t Build;
+		const PropertyDataOffset& Lost;
 	};
 	const Case cases[] = {
-		{ "IpDrv", "UnrealTournament", 436 },
-		{ "Fire", "UnrealTournament", 436 },
-		{ "Emitter", "Unreal", 227 },
-		{ "ConSys", "DeusEx", 1112 },
+		{ "IpDrv", "UnrealTournament", 436, PropOffsets_InternetLink.Port },
+		{ "Fire", "UnrealTournament", 436, PropOffsets_FireTexture.DrawMode },
+		{ "Emitter", "Unreal", 227, PropOffsets_XEmitter.MaxParticles },
+		{ "Extension", "DeusEx", 1112, PropOffsets_Window.firstChild },
+		{ "Engine", "UnrealTournament", 436, PropOffsets_Pawn.Health },
 	};
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.Missing);
+		const std::string message = std::string("Package ") + c.Missing + " not found: the property offsets of its classes stay unresolved";
+		size_t before = CountLogged(message);
 		Installation game;
 		game.AddAll();
 		std::filesystem::remove(game.System(c.Missing));
-		try
-		{
-			game.Start(c.Game, c.Build);
-			ADD_FAILURE() << "started without " << c.Missing;
-		}
-		catch (const std::exception& e)
-		{
-			EXPECT_EQ(std::string(e.what()).rfind(std::string("Could not find package ") + c.Missing, 0), 0u) << e.what();
-		}
+		EXPECT_NO_THROW(game.Start(c.Game, c.Build));
+		EXPECT_NO_THROW(game.Start(c.Game, c.Build));
+		EXPECT_EQ(CountLogged(message), before == 0 ? 1u : before);
+		ExpectUnresolved(c.Lost);
+		EXPECT_TRUE(IsResolved(PropOffsets_Object.Outer));
 	}
 }
 

@@ -81,9 +81,14 @@ namespace
 		}
 	}
 
-	bool HasPackageFile(PackageManager* packages, const char* name)
+	// Whether GetPackage can give the package: opened already, or found by the folder scan.
+	bool CanOpenPackage(PackageManager* packages, const char* name)
 	{
-		return packages->PackageFiles.find(NameString(name)) != packages->PackageFiles.end();
+		NameString key(name);
+		auto loaded = packages->LoadedPackages.find(key);
+		if (loaded != packages->LoadedPackages.end() && loaded->second && loaded->second->Object)
+			return true;
+		return packages->PackageFiles.find(key) != packages->PackageFiles.end();
 	}
 
 	// Absence is no error; any other failure of the status query (a folder that may not be searched) is.
@@ -133,19 +138,19 @@ void InitPropertyOffsets(PackageManager* packages)
 	ResetPropertyOffsets();
 
 	const GameLaunchInfo& info = packages->LaunchInfo;
-	// Many Unreal installations lack the add-on package UPak; they start with its records unresolved.
-	bool skipUPak = PropertyRecordGroupHolds(PropertyRecordGroup::Unreal, info) && !HasPackageFile(packages, "UPak");
-	if (skipUPak)
-		LogOnce("Package UPak not found: the property offsets of its classes stay unresolved");
-
 	for (const PropertyOffsetRecord& record : GetPropertyOffsetRecords())
 	{
 		if (!PropertyRecordGroupHolds(record.Group, info))
 			continue;
-		if (record.Group == PropertyRecordGroup::Unreal && skipUPak)
-			continue;
 		if (record.NeedsMusicPlayerFile && !HasMusicPlayerFile(packages))
 			continue;
+		// Installations lack packages the records name (Unreal without its add-on UPak, a folder without
+		// Fire): the game starts with the records of such a package unresolved.
+		if (!CanOpenPackage(packages, record.Package))
+		{
+			LogOnce(std::string("Package ") + record.Package + " not found: the property offsets of its classes stay unresolved");
+			continue;
+		}
 		ResolveRecord(packages, record);
 	}
 }
