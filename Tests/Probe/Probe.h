@@ -3,8 +3,11 @@
 #include "Launcher/GameLaunchInfo.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class PackageManager;
 
 // One probe sub-command: its word, a one-line usage text, and the code that runs it.
 // Run gets the arguments after the word and returns the exit status; errors are thrown.
@@ -33,6 +36,15 @@ GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t beg
 // The game folder options "ROOT --game NAME --engine V --build V [--sub N]" in args[0] up to end, as
 // launch information; a usage error otherwise.
 GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t end, const std::string& usage);
+
+// The package manager of a game folder built as the game starts it (the launch information becomes the
+// running game's): ini files, search paths, the package scan and the property offsets.
+std::unique_ptr<PackageManager> OpenGameFolder(const GameLaunchInfo& info);
+// The manager of a command that reads packages: with "--root ROOT --game NAME --engine V --build V
+// [--sub N]" among args, that game folder's (OpenGameFolder); without --root, a bare manager of the running
+// game for the package folders the command scans itself. The other words go to rest in order.
+std::unique_ptr<PackageManager> OpenProbePackages(const std::vector<std::string>& args, std::vector<std::string>& rest,
+	const std::string& usage);
 
 // Raised by a command for a usage error; the probe prints it and exits with status 1.
 void ProbeUsageError(const std::string& message);

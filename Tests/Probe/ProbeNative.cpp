@@ -529,16 +529,10 @@ namespace
 		return 0;
 	}
 
-	// A manager over the game folder's System packages with the records resolved for the game.
-	std::unique_ptr<PackageManager> StartGame(GameLaunchInfo info)
+	// The game folder's manager as the game builds it, which resolves the records for the game.
+	std::unique_ptr<PackageManager> StartGame(const GameLaunchInfo& info)
 	{
-		std::string root = info.RootFolderText;
-		info.RootFolderText.clear();
-		auto packages = std::make_unique<PackageManager>(info);
-		packages->ScanFolder((std::filesystem::path(root) / "System").string(), "*.u");
-		packages->LaunchInfo.RootFolderText = root;
-		InitPropertyOffsets(packages.get());
-		return packages;
+		return OpenGameFolder(info);
 	}
 
 	std::string OffsetText(const PropertyDataOffset& offset)

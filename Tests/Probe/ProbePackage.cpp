@@ -12,6 +12,7 @@
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -62,14 +63,16 @@ static int PackageTables(const std::vector<std::string>& args)
 
 // Loads one object from a folder of package files and prints each element of each of its properties as
 // "Name = value" ("Name[i] = value" for static arrays). Log lines go to standard error as they come.
-static int ObjectDump(const std::vector<std::string>& args)
+static int ObjectDump(const std::vector<std::string>& allArgs)
 {
-	if (args.size() != 3)
-		ProbeUsageError("usage: object-dump PKGDIR PACKAGE OBJECT");
+	const char* usage = "usage: object-dump [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE OBJECT";
 	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	std::vector<std::string> args;
+	std::unique_ptr<PackageManager> manager = OpenProbePackages(allArgs, args, usage);
+	if (args.size() != 3)
+		ProbeUsageError(usage);
 
-	PackageManager manager(GameLaunchInfo::Running());
-	PackageManager* packages = &manager;
+	PackageManager* packages = manager.get();
 	packages->ScanFolder(args[0], "*.u");
 	Package* package = packages->GetPackage(NameString(args[1]));
 	// Any object derives from Object; class objects are of class Class.
@@ -107,18 +110,24 @@ static int ObjectDump(const std::vector<std::string>& args)
 
 // Loads every export of a package file, with its imports found beside it, and writes the package
 // again as OUT.
-static int PackageRoundtrip(const std::vector<std::string>& args)
+static int PackageRoundtrip(const std::vector<std::string>& allArgs)
 {
-	if (args.size() != 2)
-		ProbeUsageError("usage: package-roundtrip IN OUT");
+	const char* usage = "usage: package-roundtrip [--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT";
 	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	std::vector<std::string> args;
+	std::unique_ptr<PackageManager> packages = OpenProbePackages(allArgs, args, usage);
+	if (args.size() != 2)
+		ProbeUsageError(usage);
 	std::filesystem::path in(args[0]);
 	std::string folder = in.parent_path().empty() ? std::string(".") : in.parent_path().string();
 
-	PackageManager manager(GameLaunchInfo::Running());
+	PackageManager& manager = *packages;
 	manager.ScanFolder(folder, "*" + in.extension().string());
 	manager.ScanFolder(folder, "*.u");
-	Package* package = manager.GetPackage(NameString(in.stem().string()));
+	// The package read is the file named, also where the game folder holds one of the same name.
+	NameString name(in.stem().string());
+	manager.PackageFiles[name] = in.string();
+	Package* package = manager.GetPackage(name);
 	package->LoadAllObjects();
 	PackageWriter writer(package);
 	writer.WriteAll(args[1]);
@@ -160,6 +169,26 @@ GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t beg
 	return info;
 }
 
+std::unique_ptr<PackageManager> OpenGameFolder(const GameLaunchInfo& info)
+{
+	GameLaunchInfo::SetRunning(info);
+	return std::make_unique<PackageManager>(info);
+}
+
+std::unique_ptr<PackageManager> OpenProbePackages(const std::vector<std::string>& args, std::vector<std::string>& rest,
+	const std::string& usage)
+{
+	if (std::find(args.begin(), args.end(), "--root") == args.end())
+	{
+		rest = args;
+		return std::make_unique<PackageManager>(GameLaunchInfo::Running());
+	}
+	GameLaunchInfo info = ParseGameOptions(args, 0, args.size(), rest, usage);
+	if (info.RootFolderText.empty())
+		ProbeUsageError(usage);
+	return OpenGameFolder(info);
+}
+
 GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t end, const std::string& usage)
 {
 	if (args.empty() || end > args.size())
@@ -178,9 +207,8 @@ static int LoadAll(const std::vector<std::string>& args)
 {
 	GameLaunchInfo info = ParseGameFolderArgs(args, args.size(), "usage: load-all ROOT --game NAME --engine V --build V [--sub N]");
 	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
-
-	GameLaunchInfo::SetRunning(info);
-	PackageManager manager(info);
+	std::unique_ptr<PackageManager> packages = OpenGameFolder(info);
+	PackageManager& manager = *packages;
 
 	size_t exports = 0, loaded = 0, failed = 0;
 	std::vector<PackageLoadFigures> figures = LoadAllPackages(manager);
@@ -201,8 +229,8 @@ ProbeCommands GetPackageProbeCommands()
 {
 	return {
 		{ "package-tables", "FILE: the header, names, imports and exports of a package file", PackageTables },
-		{ "object-dump", "PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
-		{ "package-roundtrip", "IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
+		{ "object-dump", "[--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
+		{ "package-roundtrip", "[--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
 		{ "load-all", "ROOT --game NAME --engine V --build V [--sub N]: loads every export of every package of a game folder", LoadAll },
 	};
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -259,10 +260,13 @@ namespace
 	// trees of one function or state.
 	int BytecodeDump(const std::vector<std::string>& allArgs)
 	{
-		std::vector<std::string> args = TakeGameOptions(allArgs);
-		if (args.size() != 3)
-			ProbeUsageError("usage: bytecode-dump [--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION");
+		const char* usage = "usage: bytecode-dump [--game=NAME] [--build=N] [--root ROOT --game NAME --engine V --build V [--sub N]] "
+			"PKGDIR PACKAGE CLASS.FUNCTION";
 		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+		std::vector<std::string> args;
+		std::unique_ptr<PackageManager> manager = OpenProbePackages(TakeGameOptions(allArgs), args, usage);
+		if (args.size() != 3)
+			ProbeUsageError(usage);
 
 		std::vector<std::string> path;
 		for (size_t start = 0, dot; start <= args[2].size(); start = dot + 1)
@@ -272,7 +276,7 @@ namespace
 		}
 		if (path.size() < 2 || path.size() > 3)
 			ProbeUsageError("expected CLASS.FUNCTION, CLASS.STATE or CLASS.STATE.FUNCTION: " + args[2]);
-		PackageManager packages(GameLaunchInfo::Running());
+		PackageManager& packages = *manager;
 		packages.ScanFolder(args[0], "*.u");
 		Package* package = packages.GetPackage(NameString(args[1]));
 		UClass* cls = package->GetClass(NameString(path[0]));
@@ -303,10 +307,13 @@ namespace
 	// state in them; a failure is reported for the function, state or class whose load failed.
 	int BytecodeAll(const std::vector<std::string>& allArgs)
 	{
-		std::vector<std::string> args = TakeGameOptions(allArgs);
+		const char* usage = "usage: bytecode-all [--game=NAME] [--build=N] [--root ROOT --game NAME --engine V --build V [--sub N]] "
+			"PKGDIR PACKAGE...";
+		std::vector<std::string> args;
+		std::unique_ptr<PackageManager> manager = OpenProbePackages(TakeGameOptions(allArgs), args, usage);
 		if (args.size() < 2)
-			ProbeUsageError("usage: bytecode-all [--game=NAME] [--build=N] PKGDIR PACKAGE...");
-		PackageManager packages(GameLaunchInfo::Running());
+			ProbeUsageError(usage);
+		PackageManager& packages = *manager;
 		packages.ScanFolder(args[0], "*.u");
 
 		size_t functions = 0, statements = 0, failed = 0;
@@ -383,9 +390,9 @@ namespace
 ProbeCommands GetVMProbeCommands()
 {
 	return {
-		{ "bytecode-dump", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: the statement trees of one function or state",
+		{ "bytecode-dump", "[--game=NAME] [--build=N] [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE CLASS.FUNCTION: the statement trees of one function or state",
 			BytecodeDump },
-		{ "bytecode-all", "[--game=NAME] [--build=N] PKGDIR PACKAGE...: reads the code of every function and state of the packages",
+		{ "bytecode-all", "[--game=NAME] [--build=N] [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE...: reads the code of every function and state of the packages",
 			BytecodeAll },
 	};
 }

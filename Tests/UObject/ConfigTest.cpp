@@ -4,6 +4,7 @@
 #include "Support/ProbeRun.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/ObjectTestSupport.h"
+#include "UObject/PropertyOffsets.h"
 #include "Utils/Logger.h"
 
 #include <filesystem>
@@ -112,6 +113,27 @@ TEST_F(ConfigTest, ClassDefaultsTakeTheirIniAndLocalisedValues)
 	EXPECT_EQ(Value(sub, "Count"), "40");
 	EXPECT_EQ(Value(sub, "Shared"), "5");
 	EXPECT_EQ(Value(sub, "Title"), "\"Hello\""); // no localised section of its own: the base's value stays
+}
+
+// A shared value is found through the declaring class, which the property names as its Outer; that
+// must not need the resolved offsets, since classes load while they are being resolved.
+TEST_F(ConfigTest, SharedValuesLoadWithoutResolvedOffsets)
+{
+	ResetPropertyOffsets();
+	UClass* sub = Load("SubSettings");
+	EXPECT_EQ(Value(sub, "Shared"), "5");
+	EXPECT_EQ(Value(sub, "Count"), "40");
+}
+
+// A manager without a game folder has no ini files: classes load with their package defaults.
+TEST_F(ConfigTest, ManagerWithoutGameFolderLoadsPackageDefaults)
+{
+	Packages.reset();
+	Packages = std::make_unique<PackageManager>(GameLaunchInfo());
+	Packages->ScanFolder(Game.System.string(), "*.u");
+	UClass* cls = Load("Settings");
+	EXPECT_EQ(Value(cls, "Count"), "1");
+	EXPECT_EQ(Value(cls, "Shared"), "0");
 }
 
 TEST_F(ConfigTest, SaveConfigWritesTheValuesAndReloadsDerivedClasses)

@@ -1,5 +1,6 @@
 #include "ScriptFixture.h"
 
+#include "Support/FakeGameFolder.h"
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 
@@ -63,4 +64,34 @@ TEST_F(ProbeVMTest, ReadsAllCodeOfPackagesAndReportsEachFailure)
 		"functions 3 statements 3 failed 2\n"
 		"failed TestPkg.Thing: Bytecode load failed\n"
 		"failed TestPkg.Thing.Fire: Bytecode load failed\n");
+}
+
+// With --root and the game options the probes open the game folder as the game does: the packages of its
+// search paths are found beside those of PKGDIR, which alone lacks the Core that TestPkg imports.
+TEST_F(ProbeVMTest, OpensAGameFolderGivenByRoot)
+{
+	FakeGameFolder game("UnrealTournament", 436);
+	TempFolder packages;
+	BuildScriptPkg().Save(packages.Path("TestPkg.u"));
+	const std::vector<std::string> options = { "--root", game.Root.string(), "--game", "UnrealTournament", "--engine", "436", "--build", "436" };
+	auto run = [&](const std::string& command, const std::vector<std::string>& rest, bool withRoot) {
+		std::vector<std::string> args = { command };
+		if (withRoot)
+			args.insert(args.end(), options.begin(), options.end());
+		args.push_back(packages.Root.string());
+		args.insert(args.end(), rest.begin(), rest.end());
+		return RunProbe(VE_PROBE_PATH, args);
+	};
+
+	ProbeResult all = run("bytecode-all", { "Core", "TestPkg" }, true);
+	EXPECT_EQ(all.ExitCode, 0) << all.Err;
+	EXPECT_EQ(all.Out, "functions 3 statements 6 failed 0\n");
+	ProbeResult dump = run("bytecode-dump", { "TestPkg", "Thing.Idle.Tick" }, true);
+	EXPECT_EQ(dump.Out, "Thing.Idle.Tick: 1 statements, 2 bytes\nReturn @0\n  Nothing @1\n") << dump.Err;
+
+	ProbeResult bare = run("bytecode-all", { "TestPkg" }, false);
+	EXPECT_NE(bare.Out.find("failed TestPkg.Thing: Could not find package Core\n"), std::string::npos) << bare.Out;
+	ProbeResult missingGame = RunProbe(VE_PROBE_PATH, { "bytecode-all", "--root", game.Root.string(), packages.Root.string(), "TestPkg" });
+	EXPECT_EQ(missingGame.ExitCode, 1);
+	EXPECT_EQ(missingGame.Err.rfind("usage: bytecode-all", 0), 0u) << missingGame.Err;
 }

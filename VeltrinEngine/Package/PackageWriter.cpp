@@ -310,17 +310,6 @@ uint32_t PackageWriter::SavedFlags(UObject* object) const
 	return flags;
 }
 
-UObject* PackageWriter::GetOuter(UObject* object)
-{
-	if (PropOffsets_Object.Outer.DataOffset != PropertyDataOffset().DataOffset)
-		return object->Outer();
-	// Before the offsets are resolved (a manager built before its folders were scanned) the property is
-	// found by name.
-	if (!object->HasProperty(NameString("Outer")))
-		return nullptr;
-	return object->GetObject(NameString("Outer"));
-}
-
 int32_t PackageWriter::GetObjectRef(UObject* object)
 {
 	if (!object || !object->Package)
@@ -347,7 +336,7 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 		~EnteringScope() { Set.erase(Object); }
 	} scope { Entering, object };
 
-	UObject* outer = GetOuter(object);
+	UObject* outer = object->GetOuterObject();
 	UClass* cls = UObject::TryCast<UClass>(object);
 	int32_t ref;
 	if (object->Package == Package)

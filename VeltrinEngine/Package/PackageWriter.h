@@ -64,9 +64,6 @@ public:
 	std::map<NameString, int32_t> PackageImports;
 
 private:
-	// The object's script property "Outer", through its resolved offset (which must lie inside the
-	// object's property data); by name, and null for a class that declares none, while unresolved.
-	static UObject* GetOuter(UObject* object);
 	// The flags an export is written with.
 	uint32_t SavedFlags(UObject* object) const;
 	void WriteFile(UObject* object, std::shared_ptr<File> file);

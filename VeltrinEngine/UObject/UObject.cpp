@@ -331,6 +331,15 @@ UProperty* UObject::FindProperty(NameString name) const
 	Exception::Throw("Object Property '" + Name.ToString() + "." + name.ToString() + "' not found");
 }
 
+UObject* UObject::GetOuterObject()
+{
+	if (PropOffsets_Object.Outer.DataOffset != PropertyDataOffset().DataOffset)
+		return Outer();
+	if (!HasProperty(NameString("Outer")))
+		return nullptr;
+	return GetObject(NameString("Outer"));
+}
+
 bool UObject::HasProperty(NameString name) const
 {
 	if (!PropertyData.Layout)

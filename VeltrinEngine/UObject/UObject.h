@@ -144,6 +144,11 @@ public:
 	// "Name = value\n" for every property of the layout.
 	std::string PrintProperties() const;
 
+	// The script property "Outer": through its resolved offset, which must lie inside the property data;
+	// while the offsets are unresolved (a manager without a game folder) by name, and null for a class that
+	// declares none. Loading and saving read it this way, so they never depend on resolved offsets.
+	UObject* GetOuterObject();
+
 	NameString GetClassName() const;
 	// Package.Class; None without a class.
 	NameString GetFullClassName() const;

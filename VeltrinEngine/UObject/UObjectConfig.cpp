@@ -37,7 +37,7 @@ namespace
 	// The class that declares a property: the property object's script property "Outer".
 	UClass* DeclaringClass(UProperty* prop)
 	{
-		return dynamic_cast<UClass*>(prop->Outer());
+		return dynamic_cast<UClass*>(prop->GetOuterObject());
 	}
 
 	std::string ElementKey(const UProperty* prop, int32_t index)
@@ -171,8 +171,9 @@ void UObject::SaveConfig()
 
 void UObject::LoadConfig(UClass* cls, ::PropertyData* block)
 {
-	// Classes built in memory have no game files to read.
-	if (!cls->Package || !cls->Package->Packages)
+	// Classes built in memory have no game files to read, and neither has a manager without a game folder
+	// (tools and tests that scan package folders themselves).
+	if (!cls->Package || !cls->Package->Packages || cls->Package->Packages->RootFolder.empty())
 		return;
 	PackageManager& packages = *cls->Package->Packages;
 	ConfigPlace place = GetConfigPlace(cls);
