@@ -29,6 +29,7 @@ ProbeCommands GetNativeProbeCommands();
 ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetRenderProbeCommands();
+ProbeCommands GetEngineProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

@@ -14,7 +14,8 @@ static ProbeCommands AllCommands()
 {
 	ProbeCommands all;
 	for (auto group : { GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
-		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands })
+		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
+		     GetEngineProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

@@ -3,8 +3,21 @@
 #include "Support/ScriptPackageBuilder.h"
 
 FakeGameFolder::FakeGameFolder(const std::string& gameName, int engineVersion, int buildVersion, int subVersion)
+	: Folder(std::make_unique<TempFolder>())
 {
-	Root = Folder.Root;
+	Root = Folder->Root;
+	Create(gameName, engineVersion, buildVersion, subVersion);
+}
+
+FakeGameFolder::FakeGameFolder(const std::filesystem::path& root, const std::string& gameName, int engineVersion, int buildVersion, int subVersion)
+{
+	Root = std::filesystem::absolute(root);
+	std::filesystem::create_directories(Root);
+	Create(gameName, engineVersion, buildVersion, subVersion);
+}
+
+void FakeGameFolder::Create(const std::string& gameName, int engineVersion, int buildVersion, int subVersion)
+{
 	System = Root / "System";
 	Info.EngineVersion = engineVersion;
 	Info.BuildVersion = buildVersion < 0 ? engineVersion : buildVersion;

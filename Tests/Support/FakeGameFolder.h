@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 // A game installation in a temporary folder, built in the test: a System folder with the ini files of
@@ -18,6 +19,8 @@ class FakeGameFolder
 {
 public:
 	explicit FakeGameFolder(const std::string& gameName = "UnrealTournament", int engineVersion = 436, int buildVersion = -1, int subVersion = 0);
+	// The same in a folder of the caller's choice (created when missing), which is kept afterwards.
+	FakeGameFolder(const std::filesystem::path& root, const std::string& gameName, int engineVersion, int buildVersion = -1, int subVersion = 0);
 
 	// The launch information for this folder and game.
 	GameLaunchInfo Info;
@@ -41,5 +44,8 @@ public:
 	std::map<std::string, std::string> Snapshot() const;
 
 private:
-	TempFolder Folder;
+	void Create(const std::string& gameName, int engineVersion, int buildVersion, int subVersion);
+
+	std::unique_ptr<TempFolder> Folder; // null for a caller's folder
+
 };

@@ -6,60 +6,182 @@
 
 #include <cmath>
 #include <exception>
-#include <filesystem>
-#include <initializer_list>
 
 namespace
 {
-	const JsonValue* Member(const JsonValue& object, const std::string& name)
+	// The texts that some settings may be written as instead of their numbers, in number order.
+	struct EnumNames
 	{
-		if (object.Type != JsonType::Object)
-			return nullptr;
-		auto it = object.Members.find(name);
-		return it != object.Members.end() ? &it->second : nullptr;
-	}
+		std::vector<std::string> Names;
+	};
 
-	void ReadBool(const JsonValue& section, const char* name, bool& value)
+	struct IntSetting
 	{
-		const JsonValue* item = Member(section, name);
-		if (item && item->Type == JsonType::Boolean)
-			value = item->BoolValue;
-	}
+		const char* Key;
+		int32_t RenderDeviceSettings::*Member;
+		EnumNames Names;
+	};
 
-	void ReadInt(const JsonValue& section, const char* name, int& value)
+	struct BoolSetting
 	{
-		const JsonValue* item = Member(section, name);
-		if (item && item->Type == JsonType::Number && std::isfinite(item->NumberValue) && std::fabs(item->NumberValue) < 2147483647.0)
-			value = static_cast<int>(item->NumberValue);
-	}
+		const char* Key;
+		bool RenderDeviceSettings::*Member;
+	};
 
-	// An enumerated setting is stored as its name; its number is accepted as well.
-	void ReadChoice(const JsonValue& section, const char* name, std::initializer_list<const char*> names, int& value)
+	const IntSetting RenderIntSettings[] = {
+		{ "Type", &RenderDeviceSettings::Type, { { "Vulkan", "D3D11", "D3D12", "OpenGL" } } },
+		{ "Antialias", &RenderDeviceSettings::Antialias, { { "Off", "MSAA2x", "MSAA4x" } } },
+		{ "Light", &RenderDeviceSettings::Light, { { "Normal", "OneX", "BrighterActors" } } },
+		{ "Gamma", &RenderDeviceSettings::Gamma, { { "D3D9", "Parabolic" } } },
+		{ "HdrScale", &RenderDeviceSettings::HdrScale, {} },
+		{ "BloomAmount", &RenderDeviceSettings::BloomAmount, {} },
+	};
+
+	const BoolSetting RenderBoolSettings[] = {
+		{ "UseVSync", &RenderDeviceSettings::UseVSync },
+		{ "GammaCorrectScreenshots", &RenderDeviceSettings::GammaCorrectScreenshots },
+		{ "Hdr", &RenderDeviceSettings::Hdr },
+		{ "Bloom", &RenderDeviceSettings::Bloom },
+		{ "UseDebugLayer", &RenderDeviceSettings::UseDebugLayer },
+	};
+
+	// Reads the settings out of a parsed document, noting each value of the wrong kind (which keeps its
+	// default) in problems.
+	class SettingsReader
 	{
-		const JsonValue* item = Member(section, name);
-		if (!item)
-			return;
-		if (item->Type == JsonType::String)
+	public:
+		std::vector<std::string> Problems;
+
+		const JsonValue* Section(const JsonValue& document, const char* name)
 		{
-			int index = 0;
-			for (const char* choice : names)
+			auto found = document.Members.find(name);
+			if (found == document.Members.end())
+				return nullptr;
+			if (found->second.Type != JsonType::Object)
 			{
-				if (item->StringValue == choice)
-				{
-					value = index;
-					return;
-				}
-				index++;
+				Problems.push_back(std::string("\"") + name + "\" is not an object");
+				return nullptr;
 			}
-			return;
+			return &found->second;
 		}
-		ReadInt(section, name, value);
+
+		void Int(const JsonValue& section, const char* sectionName, const char* key, const EnumNames& names, int32_t& value)
+		{
+			const JsonValue* item = Member(section, key);
+			if (!item)
+				return;
+			if (item->Type == JsonType::Number && std::trunc(item->NumberValue) == item->NumberValue &&
+				item->NumberValue >= INT32_MIN && item->NumberValue <= INT32_MAX)
+			{
+				value = static_cast<int32_t>(item->NumberValue);
+				return;
+			}
+			if (item->Type == JsonType::String)
+			{
+				for (size_t i = 0; i < names.Names.size(); i++)
+				{
+					if (names.Names[i] == item->StringValue)
+					{
+						value = static_cast<int32_t>(i);
+						return;
+					}
+				}
+			}
+			Wrong(sectionName, key);
+		}
+
+		void Bool(const JsonValue& section, const char* sectionName, const char* key, bool& value)
+		{
+			const JsonValue* item = Member(section, key);
+			if (!item)
+				return;
+			if (item->Type == JsonType::Boolean)
+				value = item->BoolValue;
+			else
+				Wrong(sectionName, key);
+		}
+
+		void Strings(const JsonValue& section, const char* sectionName, const char* key, std::vector<std::string>& values)
+		{
+			const JsonValue* item = Member(section, key);
+			if (!item)
+				return;
+			std::vector<std::string> read;
+			bool good = item->Type == JsonType::Array;
+			for (size_t i = 0; good && i < item->Items.size(); i++)
+			{
+				good = item->Items[i].Type == JsonType::String;
+				if (good)
+					read.push_back(item->Items[i].StringValue);
+			}
+			if (good)
+				values = std::move(read);
+			else
+				Wrong(sectionName, key);
+		}
+
+	private:
+		static const JsonValue* Member(const JsonValue& section, const char* key)
+		{
+			auto found = section.Members.find(key);
+			return found == section.Members.end() ? nullptr : &found->second;
+		}
+
+		void Wrong(const char* sectionName, const char* key)
+		{
+			Problems.push_back(std::string(sectionName) + "." + key + " has a value of the wrong kind");
+		}
+	};
+
+	JsonValue Number(double value)
+	{
+		JsonValue json;
+		json.Type = JsonType::Number;
+		json.NumberValue = value;
+		return json;
+	}
+
+	JsonValue Boolean(bool value)
+	{
+		JsonValue json;
+		json.Type = JsonType::Boolean;
+		json.BoolValue = value;
+		return json;
+	}
+
+	JsonValue Object()
+	{
+		JsonValue json;
+		json.Type = JsonType::Object;
+		return json;
+	}
+
+	void LogProblems(const std::string& source, const std::vector<std::string>& problems)
+	{
+		if (problems.empty())
+			return;
+		std::string text = "Launcher settings " + source + ": ";
+		for (size_t i = 0; i < problems.size(); i++)
+			text += (i ? "; " : "") + problems[i];
+		LogMessage(text + "; the defaults are used for these");
 	}
 }
 
 LauncherSettings& LauncherSettings::Get()
 {
-	static LauncherSettings settings = Load(GetFilePath());
+	static LauncherSettings settings = [] {
+		std::filesystem::path path;
+		try
+		{
+			path = GetFilePath();
+		}
+		catch (const std::exception& e)
+		{
+			LogMessage(std::string("Launcher settings: ") + e.what() + "; the defaults are used");
+			return LauncherSettings();
+		}
+		return Load(path);
+	}();
 	return settings;
 }
 
@@ -68,41 +190,93 @@ std::string LauncherSettings::GetFilePath()
 	return (OS::GetConfigFolder() / "VeltrinEngine" / "Settings.json").string();
 }
 
-LauncherSettings LauncherSettings::Load(const std::string& path)
+LauncherSettings LauncherSettings::Load(const std::filesystem::path& path)
 {
 	std::error_code error;
 	if (!std::filesystem::is_regular_file(path, error))
 		return LauncherSettings();
+	std::string text;
 	try
 	{
-		return FromJson(JsonValue::Parse(File::ReadAllText(path)));
+		text = File::ReadAllText(path.string());
 	}
 	catch (const std::exception& e)
 	{
-		// A damaged settings file must not keep the program from starting; the defaults serve.
-		LogMessage("Could not read " + path + ": " + e.what());
+		LogProblems(path.string(), { std::string("cannot be read (") + e.what() + ")" });
 		return LauncherSettings();
 	}
+	return FromJson(text, path.string());
 }
 
-LauncherSettings LauncherSettings::FromJson(const JsonValue& root)
+LauncherSettings LauncherSettings::FromJson(const std::string& text, const std::string& source)
 {
 	LauncherSettings settings;
-	const JsonValue* section = Member(root, "RenderDevice");
-	if (section)
+	JsonValue document;
+	try
 	{
-		RenderDeviceSettings& s = settings.RenderDevice;
-		ReadChoice(*section, "Type", { "Vulkan", "D3D11", "D3D12", "OpenGL" }, s.Type);
-		ReadBool(*section, "UseVSync", s.UseVSync);
-		ReadChoice(*section, "Antialias", { "Off", "MSAA2x", "MSAA4x" }, s.Antialias);
-		ReadChoice(*section, "Light", { "Normal", "OneX", "BrighterActors" }, s.Light);
-		ReadChoice(*section, "Gamma", { "D3D9", "Parabolic" }, s.Gamma);
-		ReadBool(*section, "GammaCorrectScreenshots", s.GammaCorrectScreenshots);
-		ReadBool(*section, "Hdr", s.Hdr);
-		ReadInt(*section, "HdrScale", s.HdrScale);
-		ReadBool(*section, "Bloom", s.Bloom);
-		ReadInt(*section, "BloomAmount", s.BloomAmount);
-		ReadBool(*section, "UseDebugLayer", s.UseDebugLayer);
+		document = JsonValue::Parse(text);
 	}
+	catch (const std::exception& e)
+	{
+		std::string message = e.what();
+		LogProblems(source, { "not valid JSON (" + message.substr(0, message.find('\n')) + ")" });
+		return settings;
+	}
+	return FromJson(document, source);
+}
+
+LauncherSettings LauncherSettings::FromJson(const JsonValue& document, const std::string& source)
+{
+	LauncherSettings settings;
+	if (document.Type != JsonType::Object)
+	{
+		LogProblems(source, { "not a JSON object" });
+		return settings;
+	}
+
+	SettingsReader reader;
+	if (const JsonValue* render = reader.Section(document, "RenderDevice"))
+	{
+		for (const IntSetting& setting : RenderIntSettings)
+			reader.Int(*render, "RenderDevice", setting.Key, setting.Names, settings.RenderDevice.*setting.Member);
+		for (const BoolSetting& setting : RenderBoolSettings)
+			reader.Bool(*render, "RenderDevice", setting.Key, settings.RenderDevice.*setting.Member);
+	}
+	if (const JsonValue* audio = reader.Section(document, "AudioDevice"))
+		reader.Int(*audio, "AudioDevice", "Type", {}, settings.AudioDevice.Type);
+	if (const JsonValue* games = reader.Section(document, "Games"))
+		reader.Strings(*games, "Games", "SearchList", settings.Games.SearchList);
+	LogProblems(source, reader.Problems);
 	return settings;
+}
+
+std::string LauncherSettings::ToJson() const
+{
+	JsonValue render = Object();
+	for (const IntSetting& setting : RenderIntSettings)
+		render.Add(setting.Key, Number(RenderDevice.*setting.Member));
+	for (const BoolSetting& setting : RenderBoolSettings)
+		render.Add(setting.Key, Boolean(RenderDevice.*setting.Member));
+
+	JsonValue audio = Object();
+	audio.Add("Type", Number(AudioDevice.Type));
+
+	JsonValue folders;
+	folders.Type = JsonType::Array;
+	for (const std::string& folder : Games.SearchList)
+		folders.Items.push_back(JsonValue(folder));
+	JsonValue games = Object();
+	games.Add("SearchList", folders);
+
+	JsonValue document = Object();
+	document.Add("RenderDevice", render);
+	document.Add("AudioDevice", audio);
+	document.Add("Games", games);
+	return document.ToJson(true);
+}
+
+void LauncherSettings::Save(const std::filesystem::path& path) const
+{
+	Directory::Create(path.parent_path().string());
+	File::WriteAllText(path.string(), ToJson());
 }

@@ -1,0 +1,211 @@
+#include "Support/MiniGame.h"
+
+#include "Support/ScriptPackageBuilder.h"
+
+#include <map>
+#include <stdexcept>
+
+const std::vector<MiniGameClass>& MiniGameClasses()
+{
+	static const std::vector<MiniGameClass> classes = {
+		// The settings and device objects the engine creates, with their bases; the engine's own classes
+		// (VeltrinClient, VeltrinRenderDevice, ...) are not in any game's files.
+		{ "Engine", "Engine", "Core.Subsystem" },
+		{ "Engine", "GameEngine", "Engine" },
+		{ "Engine", "RenderDevice", "Core.Subsystem" },
+		{ "Engine", "AudioSubsystem", "Core.Subsystem" },
+		{ "Engine", "NetDriver", "Core.Subsystem" },
+		{ "Engine", "Client", "Core.Object" },
+		{ "Engine", "Player", "Core.Object", {
+			{ "Object", "Actor", "PlayerPawn" }, { "Object", "Console", "Console" },
+			{ "Float", "WindowsMouseX" }, { "Float", "WindowsMouseY" },
+			{ "Bool", "bWindowsMouseAvailable" }, { "Bool", "bShowWindowsMouse" } } },
+		{ "Engine", "Viewport", "Player" },
+		{ "Engine", "Console", "Core.Object", { { "Object", "Viewport", "Viewport" } } },
+		{ "Engine", "Canvas", "Core.Object", { { "Object", "Viewport", "Viewport" } } },
+		{ "Engine", "Bitmap", "Core.Object" },
+		{ "Engine", "Texture", "Bitmap", { { "Bool", "bInvisible" } } },
+
+		// The actors whose script properties the engine core reads.
+		{ "Engine", "Actor", "Core.Object", {
+			{ "Object", "Level", "LevelInfo" }, { "Object", "XLevel" }, { "Name", "Tag" }, { "Name", "Event" },
+			{ "Bool", "bTicked" }, { "Bool", "bDeleteMe" }, { "Bool", "bHidden" },
+			{ "Vector", "Location" }, { "Rotator", "Rotation" }, { "Object", "Skin", "Texture" },
+			{ "Float", "CollisionRadius" }, { "Float", "CollisionHeight" } } },
+		{ "Engine", "Info", "Actor" },
+		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" } } },
+		{ "Engine", "LevelInfo", "ZoneInfo", {
+			{ "Float", "TimeDilation" }, { "Float", "TimeSeconds" },
+			{ "Int", "Year" }, { "Int", "Month" }, { "Int", "Day" }, { "Int", "DayOfWeek" },
+			{ "Int", "Hour" }, { "Int", "Minute" }, { "Int", "Second" }, { "Int", "Millisecond" },
+			{ "Bool", "bDropDetail" }, { "Bool", "bAggressiveLOD" }, { "Str", "Pauser" }, { "Str", "NextURL" },
+			{ "Float", "NextSwitchCountdown" }, { "Bool", "bNextItems" }, { "Str", "ComputerName" },
+			{ "Int", "HubStackLevel" }, { "Str", "EngineVersion" }, { "Str", "MinNetVersion" },
+			{ "Bool", "bHighDetailMode" }, { "Byte", "NetMode" }, { "Object", "DefaultTexture", "Texture" },
+			{ "Class", "DefaultGameType", "GameInfo" }, { "Object", "Game", "GameInfo" },
+			{ "Bool", "bBegunPlay" }, { "Bool", "bStartup" } } },
+		{ "Engine", "GameInfo", "Info", { { "Int", "Difficulty" } } },
+		{ "Engine", "ReplicationInfo", "Info" },
+		{ "Engine", "PlayerReplicationInfo", "ReplicationInfo", { { "Object", "PlayerZone", "ZoneInfo" }, { "Str", "PlayerName" } } },
+		{ "Engine", "Pawn", "Actor", { { "Object", "PlayerReplicationInfo", "PlayerReplicationInfo" }, { "Float", "FovAngle" }, { "Bool", "bIsPlayer" } } },
+		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" } } },
+
+		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
+		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "Extension", "GC", "ExtensionObject", { { "Object", "Canvas", "Engine.Canvas" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagBase", "ExtensionObject", {}, MiniGameFor::DeusEx },
+		{ "Extension", "PlayerPawnExt", "Engine.PlayerPawn", { { "Object", "FlagBase", "FlagBase" } }, MiniGameFor::DeusEx },
+		{ "DeusEx", "DeusExLevelInfo", "Engine.Info", { { "Int", "missionNumber" }, { "Str", "MissionLocation" } }, MiniGameFor::DeusEx },
+		{ "DeusEx", "DeusExSaveInfo", "Core.Object", {
+			{ "Int", "DirectoryIndex" }, { "Str", "Description" }, { "Str", "MissionLocation" }, { "Str", "MapName" },
+			{ "Int", "Year" }, { "Int", "Month" }, { "Int", "Day" }, { "Int", "Hour" }, { "Int", "Minute" }, { "Int", "Second" } },
+			MiniGameFor::DeusEx },
+		{ "ConSys", "ConObject", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "ConSys", "ConItem", "ConObject", { { "Object", "ConObject", "ConObject" }, { "Object", "Next", "ConItem" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConversationList", "ConObject", { { "Int", "missionNumber" }, { "Object", "conversations", "ConItem" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConversationMissionList", "ConObject", { { "Object", "missions", "ConItem" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEvent", "ConObject", { { "Byte", "eventType" }, { "Object", "nextEvent", "ConEvent" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "Conversation", "ConObject", { { "Object", "eventList", "ConEvent" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEventTransferObject", "ConEvent", { { "Str", "ObjectName" }, { "Class", "giveObject", "Engine.Inventory" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEventCheckObject", "ConEvent", { { "Str", "ObjectName" }, { "Class", "checkObject", "Engine.Inventory" } }, MiniGameFor::DeusEx },
+	};
+	return classes;
+}
+
+const std::vector<MiniGameObject>& MiniGameObjects()
+{
+	static const std::vector<MiniGameObject> objects = {
+		{ "Engine", "Engine.Texture", "DefaultTexture" },
+		{ "DeusExConText", "ConSys.ConversationMissionList", "ConMissionList", MiniGameFor::DeusEx },
+	};
+	return objects;
+}
+
+namespace
+{
+	bool InGame(MiniGameFor games, const MiniGameOptions& options)
+	{
+		return games == MiniGameFor::EveryGame || options.Game == "DeusEx";
+	}
+
+	// Core with Object and the structs that engine properties are declared with.
+	ScriptPackageBuilder BuildCore()
+	{
+		ScriptPackageBuilder core = BuildMiniCore();
+		int32_t object = core.ExportRef("Object");
+		core.AddStruct(object, "Rotator", { { "IntProperty", "Pitch" }, { "IntProperty", "Yaw" }, { "IntProperty", "Roll" } });
+		core.AddStruct(object, "Color", { { "ByteProperty", "R", 1, 0, { 0 } }, { "ByteProperty", "G", 1, 0, { 0 } },
+			{ "ByteProperty", "B", 1, 0, { 0 } }, { "ByteProperty", "A", 1, 0, { 0 } } });
+		return core;
+	}
+
+	// One package of the mini game being written: its builder and the classes it declares so far.
+	struct PackageUnderConstruction
+	{
+		std::string Name;
+		ScriptPackageBuilder Builder;
+		std::map<std::string, int32_t> Classes;
+
+		// A class reference: "Package.Class" imports it unless it is this package's, a bare name is a
+		// class declared before in this package.
+		int32_t ClassRef(const std::string& path)
+		{
+			size_t dot = path.find('.');
+			if (dot != std::string::npos && path.substr(0, dot) != Name)
+				return Builder.ClassImport(path.substr(0, dot), path.substr(dot + 1));
+			std::string name = dot == std::string::npos ? path : path.substr(dot + 1);
+			auto known = Classes.find(name);
+			if (known == Classes.end())
+				throw std::logic_error("mini game: class " + name + " of package " + Name + " is used before it is declared");
+			return known->second;
+		}
+
+		// The class an Object or Class property holds; 0 for one declared later or left open.
+		int32_t HeldClassRef(const std::string& path)
+		{
+			if (path.empty())
+				return 0;
+			std::string name = path.substr(path.find('.') + 1);
+			if (path.find('.') == std::string::npos || path.substr(0, path.find('.')) == Name)
+				return Classes.count(name) ? Classes[name] : 0;
+			return Builder.ClassImport(path.substr(0, path.find('.')), name);
+		}
+
+		ScriptPackageBuilder::Property Declaration(const MiniGameProperty& member)
+		{
+			const std::string& kind = member.Kind;
+			if (kind == "Vector" || kind == "Rotator" || kind == "Color")
+				return { "StructProperty", member.Name, member.ArrayDim, member.Flags, { Builder.GroupImport("Core", "Object", "Struct", kind) } };
+			if (kind == "Object")
+				return { "ObjectProperty", member.Name, member.ArrayDim, member.Flags, { HeldClassRef(member.Of) } };
+			if (kind == "Class")
+				return { "ClassProperty", member.Name, member.ArrayDim, member.Flags, { 0, HeldClassRef(member.Of) } };
+			if (kind == "Byte")
+				return { "ByteProperty", member.Name, member.ArrayDim, member.Flags, { 0 } };
+			return { kind + "Property", member.Name, member.ArrayDim, member.Flags };
+		}
+	};
+}
+
+MiniGame::MiniGame(const MiniGameOptions& options)
+	: FakeGameFolder(options.Game, options.EngineVersion, options.BuildVersion, options.SubVersion), Options(options)
+{
+	Build();
+}
+
+MiniGame::MiniGame(const std::filesystem::path& root, const MiniGameOptions& options)
+	: FakeGameFolder(root, options.Game, options.EngineVersion, options.BuildVersion, options.SubVersion), Options(options)
+{
+	Build();
+}
+
+void MiniGame::Build()
+{
+	// The console class the engine creates, named in the system ini as the games do.
+	std::string systemIni = StandardSystemIni();
+	const std::string engineSection = "[Engine.Engine]\n";
+	systemIni.insert(systemIni.find(engineSection) + engineSection.size(), "Console=Engine.Console\n");
+	WriteIni((Options.Game == "Undying" ? std::string("System") : Options.Game) + ".ini", systemIni);
+	WriteIni("Default.ini", systemIni);
+
+	Write(ExecutablePath(), "MZ mini game executable stub of " + Options.Game + "\n");
+	WritePackages();
+}
+
+void MiniGame::WritePackages()
+{
+	std::map<std::string, PackageUnderConstruction> packages;
+	std::vector<std::string> order;
+	auto package = [&](const std::string& name) -> PackageUnderConstruction& {
+		auto found = packages.find(name);
+		if (found == packages.end())
+		{
+			order.push_back(name);
+			found = packages.emplace(name, PackageUnderConstruction{ name, ScriptPackageBuilder(), {} }).first;
+		}
+		return found->second;
+	};
+
+	for (const MiniGameClass& cls : MiniGameClasses())
+	{
+		if (!InGame(cls.Games, Options))
+			continue;
+		PackageUnderConstruction& target = package(cls.Package);
+		int32_t base = target.ClassRef(cls.Base);
+		std::vector<ScriptPackageBuilder::Property> members;
+		for (const MiniGameProperty& member : cls.Members)
+			members.push_back(target.Declaration(member));
+		target.Classes[cls.Name] = target.Builder.AddClass(cls.Name, base, members);
+	}
+	for (const MiniGameObject& object : MiniGameObjects())
+	{
+		if (!InGame(object.Games, Options))
+			continue;
+		PackageUnderConstruction& target = package(object.Package);
+		target.Builder.AddObject(target.ClassRef(object.Class), object.Name);
+	}
+
+	WritePackage("System/Core.u", BuildCore().B);
+	for (const std::string& name : order)
+		WritePackage("System/" + name + ".u", packages.at(name).Builder.B);
+}

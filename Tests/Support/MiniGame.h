@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Support/FakeGameFolder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What a mini game holds beyond its engine classes. Features that need more of the game (maps,
+// scripts, music) add their switch here and their files in MiniGame.cpp.
+struct MiniGameOptions
+{
+	std::string Game = "UnrealTournament";
+	int EngineVersion = 436;
+	int BuildVersion = -1; // -1: the engine version
+	int SubVersion = 0;
+};
+
+// One script property of a mini game class. Kind is a Core property kind without "Property" ("Int",
+// "Float", "Bool", "Byte", "Name", "Str", "Object", "Class") or one of Core's structs ("Vector",
+// "Rotator", "Color"). Of is the class an Object or Class property holds ("Package.Class" or a class of
+// the same package); empty leaves it open.
+struct MiniGameProperty
+{
+	std::string Kind;
+	std::string Name;
+	std::string Of = {};
+	int32_t ArrayDim = 1;
+	uint32_t Flags = 0;
+};
+
+// The games a class of the mini game exists in.
+enum class MiniGameFor
+{
+	EveryGame,
+	DeusEx
+};
+
+// One script class of the mini game: its package, name and base ("Package.Class", or a class of the same
+// package listed before it), and the script properties it declares.
+struct MiniGameClass
+{
+	std::string Package;
+	std::string Name;
+	std::string Base;
+	std::vector<MiniGameProperty> Members = {};
+	MiniGameFor Games = MiniGameFor::EveryGame;
+};
+
+// One object of the mini game's packages: package, class ("Package.Class"), name and games.
+struct MiniGameObject
+{
+	std::string Package;
+	std::string Class;
+	std::string Name;
+	MiniGameFor Games = MiniGameFor::EveryGame;
+};
+
+// The classes and objects of every mini game, in package order; bases come before the classes
+// derived from them. This is the one list to extend when the engine reads more of a game.
+const std::vector<MiniGameClass>& MiniGameClasses();
+const std::vector<MiniGameObject>& MiniGameObjects();
+
+// The one small game of the tests: a fake game folder whose packages hold the classes, script properties
+// and objects that the engine constructs and reads (the list above), whose system ini names the console
+// class, and whose System folder holds an executable stub named after the game, so that game detection
+// finds the folder. Its digest matches no known build.
+class MiniGame : public FakeGameFolder
+{
+public:
+	explicit MiniGame(const MiniGameOptions& options = {});
+	// The same in a folder of the caller's choice, which is kept (ve_probe fixture-game, the demo game).
+	MiniGame(const std::filesystem::path& root, const MiniGameOptions& options);
+
+	MiniGameOptions Options;
+
+	// The executable stub, relative to the root: System/<game>.exe.
+	std::string ExecutablePath() const { return "System/" + Options.Game + ".exe"; }
+
+private:
+	void Build();
+	void WritePackages();
+};
