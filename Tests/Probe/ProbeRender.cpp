@@ -1,6 +1,8 @@
 #include "Probe.h"
 
+#include "RenderDevice/BuiltinShaders.h"
 #include "RenderDevice/OpenGL/GLTextureUploader.h"
+#include "RenderDevice/Vulkan/ShaderManager.h"
 #include "RenderDevice/Vulkan/TextureUploader.h"
 #include "Support/RecordingRenderDevice.h"
 #include "UObject/UTexture.h"
@@ -217,10 +219,59 @@ namespace
 	}
 }
 
+namespace
+{
+	const char* const ShadersUsage =
+		"[--api 1.0|1.2]\n"
+		"      builds the Vulkan device's 25 shaders for that API version (default 1.2) and checks the OpenGL\n"
+		"      copy of each: \"vulkan FIELD WORDS\" and \"opengl FIELD ok\" per shader, then the counts.";
+
+	int ShadersCommand(const std::vector<std::string>& args)
+	{
+		uint32_t apiVersion = (1u << 22) | (2u << 12);
+		if (args.size() == 2 && args[0] == "--api" && args[1] == "1.0")
+			apiVersion = 1u << 22;
+		else if (!args.empty() && !(args.size() == 2 && args[0] == "--api" && args[1] == "1.2"))
+			ProbeUsageError("usage: shaders [--api 1.0|1.2]");
+
+		ShaderManager manager(apiVersion);
+		std::vector<ShaderManager::ShaderSpec> specs = ShaderManager::GetShaderSpecs();
+		for (size_t i = 0; i < specs.size(); i++)
+			std::cout << "vulkan " << specs[i].Field << " " << manager.GetShader(i).size() << "\n";
+		int glCount = 0;
+		for (const ShaderManager::ShaderSpec& spec : specs)
+		{
+			ShaderBuilder().Type(spec.Stage).AddSource(spec.Name, GLShaderSource(spec.Path, spec.Defines)).CheckOpenGL();
+			std::cout << "opengl " << spec.Field << " ok\n";
+			glCount++;
+		}
+		std::cout << "vulkan " << specs.size() << " opengl " << glCount << "\n";
+		return 0;
+	}
+
+	const char* const ShaderSourceUsage =
+		"vulkan|opengl PATH [DEFINE...]\n"
+		"      prints the full text that device compiles for a built-in shader path with those define names.";
+
+	int ShaderSourceCommand(const std::vector<std::string>& args)
+	{
+		if (args.size() < 2 || (args[0] != "vulkan" && args[0] != "opengl"))
+			ProbeUsageError("usage: shader-source vulkan|opengl PATH [DEFINE...]");
+		std::vector<std::string> defines(args.begin() + 2, args.end());
+		if (args[0] == "vulkan")
+			std::cout << ShaderManager::LoadShaderSource(args[1], ShaderManager::MakeDefines(args[1], defines));
+		else
+			std::cout << GLShaderSource(args[1], defines);
+		return 0;
+	}
+}
+
 ProbeCommands GetRenderProbeCommands()
 {
 	return {
 		{ "render-present-constants", PresentConstantsUsage, PresentConstantsCommand },
 		{ "texture-convert", TextureConvertUsage, TextureConvertCommand },
+		{ "shaders", ShadersUsage, ShadersCommand },
+		{ "shader-source", ShaderSourceUsage, ShaderSourceCommand },
 	};
 }

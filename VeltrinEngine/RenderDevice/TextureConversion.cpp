@@ -42,26 +42,31 @@ namespace
 
 	void ConvertPaletted(uint8_t* dest, const TextureMip& mip, bool hasPixels, int x, int y, int width, int height, const Color* palette, bool masked)
 	{
+		// The palette as output texels, with index 0 cleared for the masked variant.
+		uint32_t table[256] = {};
+		if (palette)
+			std::memcpy(table, palette, sizeof(table));
+		if (masked)
+			table[0] = 0;
 		size_t mipWidth = Side(mip.USize);
 		size_t mipHeight = Side(mip.VSize);
 		size_t rowBytes = size_t(width) * 4;
 		for (int row = 0; row < height; row++)
 		{
 			uint8_t* out = dest + size_t(row) * rowBytes;
-			std::memset(out, 0, rowBytes);
 			int64_t v = int64_t(y) + row;
 			int64_t first, end;
 			if (!hasPixels || !palette || v < 0 || size_t(v) >= mipHeight || !InsideSpan(x, width, mipWidth, first, end))
-				continue;
-			const uint8_t* in = mip.Data.data() + size_t(v) * mipWidth;
-			uint8_t* texel = out + size_t(first - x) * 4;
-			for (int64_t u = first; u < end; u++, texel += 4)
 			{
-				uint8_t index = in[u];
-				if (masked && index == 0)
-					continue;
-				std::memcpy(texel, &palette[index], 4);
+				std::memset(out, 0, rowBytes);
+				continue;
 			}
+			std::memset(out, 0, size_t(first - x) * 4);
+			std::memset(out + size_t(end - x) * 4, 0, size_t(int64_t(x) + width - end) * 4);
+			const uint8_t* in = mip.Data.data() + size_t(v) * mipWidth;
+			uint8_t* texels = out + size_t(first - x) * 4;
+			for (int64_t u = first; u < end; u++, texels += 4)
+				std::memcpy(texels, &table[in[u]], 4);
 		}
 	}
 
