@@ -28,6 +28,7 @@ ProbeCommands GetVMProbeCommands();
 ProbeCommands GetNativeProbeCommands();
 ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
+ProbeCommands GetThemeProbeCommands();
 ProbeCommands GetRenderProbeCommands();
 ProbeCommands GetEngineProbeCommands();
 
