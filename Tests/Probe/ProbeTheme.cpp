@@ -3,6 +3,7 @@
 #include "Support/BuiltinThemes.h"
 #include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Core/NotoFontResourceLoader.h"
+#include "VeltrinWidgets/Core/ResourceLoaderUnix.h"
 #include "VeltrinWidgets/Theme/StylesheetTheme.h"
 
 #include <algorithm>
@@ -117,6 +118,33 @@ namespace
 	}
 }
 
+namespace
+{
+	const char* FontFormat(const std::vector<uint8_t>& bytes)
+	{
+		std::string tag(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 4));
+		if (tag == std::string("\0\1\0\0", 4) || tag == "true")
+			return "truetype";
+		if (tag == "OTTO")
+			return "opentype";
+		if (tag == "ttcf")
+			return "collection";
+		return "unknown";
+	}
+
+	// The desktop's font through the loader installed at start, with the setting that named it.
+	int SystemFont(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1 || (args[0] != "system" && args[0] != "monospace"))
+			ProbeUsageError("usage: system-font system|monospace");
+		std::string setting = ResourceLoaderUnix::GetFontSetting(args[0] == "system" ? "font-name" : "monospace-font-name");
+		std::vector<SingleFontData> fonts = ResourceLoader::Get()->LoadFont(args[0]);
+		std::cout << "setting " << setting << "\n";
+		for (const SingleFontData& font : fonts)
+			std::cout << "bytes " << font.FontData.size() << "\nformat " << FontFormat(font.FontData) << "\n";
+		return 0;
+	}
+}
 
 ProbeCommands GetThemeProbeCommands()
 {
@@ -124,5 +152,6 @@ ProbeCommands GetThemeProbeCommands()
 		{ "theme-query", "THEME CLASS STATE PROPERTY [--resources DIR]: KIND VALUE of a built-in theme's look-up, or absent", ThemeQuery },
 		{ "theme-dump", "THEME [--resources DIR]: every stored value as CLASS STATE PROPERTY KIND VALUE, sorted", ThemeDump },
 		{ "theme-images", "DIR: writes generated stand-ins for the images the bordeaux theme names", ThemeImages },
+		{ "system-font", "system|monospace: the desktop's font setting, and the size and format of its file", SystemFont },
 	};
 }

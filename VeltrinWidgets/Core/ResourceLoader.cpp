@@ -1,12 +1,14 @@
 #include "VeltrinWidgets/Core/ResourceLoader.h"
 
+#include "VeltrinWidgets/Core/ResourceLoaderUnix.h"
+
 #include <stdexcept>
 
 namespace
 {
 	std::unique_ptr<ResourceLoader>& InstalledLoader()
 	{
-		static std::unique_ptr<ResourceLoader> loader;
+		static std::unique_ptr<ResourceLoader> loader = std::make_unique<ResourceLoaderUnix>();
 		return loader;
 	}
 }

@@ -13,14 +13,14 @@ struct SingleFontData
 	std::string Language;
 };
 
-// Where the toolkit gets its font files and image bytes. The program installs one at start-up; every
-// toolkit read goes through Get.
+// Where the toolkit gets its font files and image bytes. It starts with a ResourceLoaderUnix (files and
+// the desktop's fonts); the program installs its own at start-up. Every toolkit read goes through Get.
 class ResourceLoader
 {
 public:
 	virtual ~ResourceLoader() = default;
 
-	// The installed loader; throws when none is installed.
+	// The installed loader; throws when none is installed (after Set with null).
 	static ResourceLoader* Get();
 	// Replaces the installed loader (null removes it).
 	static void Set(std::unique_ptr<ResourceLoader> loader);

@@ -64,4 +64,8 @@ TEST(ThemeProbe, BordeauxImagesComeFromTheResourceFolder)
 	ProbeResult dump = RunProbe(VE_PROBE_PATH, { "theme-dump", "bordeaux", "--resources", folder.Root.string() });
 	EXPECT_NE(dump.Out.find("widget  font-family string system\n"), std::string::npos);
 	EXPECT_NE(dump.Out.find("pushbutton  background-color colour #00000000\n"), std::string::npos);
+
+	ProbeResult missing = RunProbe(VE_PROBE_PATH, { "theme-query", "bordeaux", "pushbutton", "down", "border-image-source" });
+	EXPECT_EQ(missing.ExitCode, 1);
+	EXPECT_NE(missing.Err.find("PushButton.png"), std::string::npos) << missing.Err;
 }
