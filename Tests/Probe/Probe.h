@@ -48,5 +48,11 @@ std::unique_ptr<PackageManager> OpenGameFolder(const GameLaunchInfo& info);
 std::unique_ptr<PackageManager> OpenProbePackages(const std::vector<std::string>& args, std::vector<std::string>& rest,
 	const std::string& usage);
 
+class Canvas;
+class FakeDisplayWindow;
+// Draws a canvas-render scene file on a canvas for a window whose size the scene may set, from Attach
+// to End.
+void RunCanvasScene(Canvas& canvas, FakeDisplayWindow& window, const std::string& scenePath);
+
 // Raised by a command for a usage error; the probe prints it and exits with status 1.
 void ProbeUsageError(const std::string& message);

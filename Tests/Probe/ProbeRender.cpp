@@ -2,8 +2,10 @@
 
 #include "RenderDevice/BuiltinShaders.h"
 #include "RenderDevice/OpenGL/GLTextureUploader.h"
+#include "RenderDevice/RenderDeviceCanvas.h"
 #include "RenderDevice/Vulkan/ShaderManager.h"
 #include "RenderDevice/Vulkan/TextureUploader.h"
+#include "Support/FakeDisplayWindow.h"
 #include "Support/RecordingRenderDevice.h"
 #include "UObject/UTexture.h"
 #include "Utils/Color.h"
@@ -266,6 +268,27 @@ namespace
 	}
 }
 
+namespace
+{
+	const char* const CanvasDeviceUsage =
+		"SCENE\n"
+		"      draws a canvas-render scene through the render device canvas on the recording device and prints\n"
+		"      the device calls, one line each.";
+
+	int CanvasDeviceCommand(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1)
+			ProbeUsageError("usage: canvas-device SCENE");
+		FakeDisplayWindow window(32, 32, 1.0);
+		RecordingRenderDevice device(&window);
+		RenderDeviceCanvas canvas(&device);
+		RunCanvasScene(canvas, window, args[0]);
+		for (const std::string& call : device.Calls)
+			std::cout << call << "\n";
+		return 0;
+	}
+}
+
 ProbeCommands GetRenderProbeCommands()
 {
 	return {
@@ -273,5 +296,6 @@ ProbeCommands GetRenderProbeCommands()
 		{ "texture-convert", TextureConvertUsage, TextureConvertCommand },
 		{ "shaders", ShadersUsage, ShadersCommand },
 		{ "shader-source", ShaderSourceUsage, ShaderSourceCommand },
+		{ "canvas-device", CanvasDeviceUsage, CanvasDeviceCommand },
 	};
 }

@@ -255,7 +255,9 @@ namespace
 	class SceneRenderer
 	{
 	public:
-		void Run(const std::string& scenePath, const std::string& outPath)
+		SceneRenderer(::Canvas& canvas, FakeDisplayWindow& window) : Canvas(canvas), Window(window) {}
+
+		void Run(const std::string& scenePath)
 		{
 			std::ifstream in(scenePath);
 			if (!in)
@@ -276,7 +278,6 @@ namespace
 			}
 			BeginOnce();
 			Canvas.End();
-			WritePresentedPpm(Window, outPath);
 		}
 
 	private:
@@ -446,8 +447,8 @@ namespace
 			Images[args[1]] = Image::Create(width, height, ImageFormat::B8G8R8A8, pixels.data());
 		}
 
-		FakeDisplayWindow Window{ 32, 32, 1.0 };
-		BitmapCanvas Canvas;
+		::Canvas& Canvas;
+		FakeDisplayWindow& Window;
 		std::map<std::string, std::shared_ptr<Image>> Images;
 		bool Begun = false;
 		int LineNumber = 0;
@@ -457,9 +458,17 @@ namespace
 	{
 		if (args.size() != 2)
 			ProbeUsageError("usage: canvas-render SCENE OUT.ppm");
-		SceneRenderer().Run(args[0], args[1]);
+		FakeDisplayWindow window(32, 32, 1.0);
+		BitmapCanvas canvas;
+		RunCanvasScene(canvas, window, args[0]);
+		WritePresentedPpm(window, args[1]);
 		return 0;
 	}
+}
+
+void RunCanvasScene(Canvas& canvas, FakeDisplayWindow& window, const std::string& scenePath)
+{
+	SceneRenderer(canvas, window).Run(scenePath);
 }
 
 namespace
