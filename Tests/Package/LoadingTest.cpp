@@ -416,3 +416,47 @@ TEST_F(LoadingTest, CutExportDataFailsCleanly)
 	}
 	EXPECT_GT(failures, 0);
 }
+
+// struct PlayerMessage { var string Text; var PlayerMessage Next; var int Count; }, as a real script
+// package declares it: the member of its own struct takes no storage, and the struct, its class and the
+// objects of the class load with their values; one line says so.
+TEST_F(LoadingTest, StructHoldingItselfLoadsWithoutThatMember)
+{
+	ScriptPackageBuilder pkg;
+	int32_t first = static_cast<int32_t>(pkg.B.Exports.size());
+	int32_t message = first + 4; // after the class and its two members
+	int32_t hud = pkg.AddClass("HudLike", pkg.ClassImport("Core", "Object"), {
+		{ "StructProperty", "Messages", 2, 0, { message } },
+		{ "IntProperty", "After" },
+	});
+	ASSERT_EQ(pkg.AddStruct(hud, "PlayerMessage", {
+		{ "StrProperty", "Text" },
+		{ "StructProperty", "Next", 1, 0, { message } },
+		{ "IntProperty", "Count" },
+	}), message);
+	ByteWriter value;
+	value.String("hi", 69);
+	value.I32(5);
+	pkg.AddObject(hud, "Hud0", [&](TaggedPropertyWriter& tags) {
+		tags.Struct("Messages", "PlayerMessage", value.Bytes, 1);
+		tags.Int("After", 7);
+	});
+	Save(pkg, "TestPkg");
+
+	size_t logFrom = Logger::Get().Lines.size();
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+	EXPECT_NO_THROW(package->LoadAllObjects());
+	UObject* object = package->GetUObject(NameString("HudLike"), NameString("Hud0"));
+	ASSERT_NE(object, nullptr);
+	UProperty* messages = object->FindProperty(NameString("Messages"));
+	EXPECT_EQ(messages->GetValueText(object->PropertyData.ValuePtr(messages, 1)), "(Text=\"hi\", Next=null struct, Count=5)");
+	EXPECT_EQ(object->GetInt(NameString("After")), 7);
+
+	UStruct* layout = UObject::Cast<UStruct>(package->GetUObject(NameString("Struct"), NameString("PlayerMessage")));
+	ASSERT_EQ(layout->Properties.size(), 3u);
+	EXPECT_EQ(layout->Properties[1]->Size(), 0u);
+	size_t lines = 0;
+	for (size_t i = logFrom; i < Logger::Get().Lines.size(); i++)
+		lines += Logger::Get().Lines[i].Text == "Struct PlayerMessage contains itself through property Next: the member takes no storage";
+	EXPECT_EQ(lines, 1u);
+}

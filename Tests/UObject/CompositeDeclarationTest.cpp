@@ -123,22 +123,29 @@ TEST(CompositeDeclaration, SavedDeclarationsLoadBack)
 	EXPECT_EQ(map2->ValueProperty, f.Int);
 }
 
-TEST(CompositeDeclaration, DeclarationsThatContainThemselvesRaiseInsteadOfRecursing)
+TEST(CompositeDeclaration, StructMembersOfTheirOwnStructTakeNoStorageAndOtherLoopsRaise)
 {
 	// A struct with a member of its own struct: the member's declaration is read while the struct's
-	// load is under way, before its layout.
+	// load is under way, before its layout. The member keeps the struct it names but takes no storage.
 	UStructProperty* member = NewProperty<UStructProperty>("Loop");
 	UStruct* loop = NewField<UStruct>("LoopStruct");
 	SetChildren(loop, { NewProperty<UIntProperty>("A"), member });
 	auto stream = StreamOver(MakePackageWithExports({ loop }), DeclarationFixture::Declaration({ 1 }));
-	EXPECT_EQ(ErrorOf([&] { member->Load(*stream); }), "Struct LoopStruct contains itself through property Loop");
+	EXPECT_EQ(ErrorOf([&] { member->Load(*stream); }), "");
+	EXPECT_EQ(member->Struct, nullptr);
+	EXPECT_EQ(member->OwnStruct, loop);
+	EXPECT_EQ(member->Size(), 0u);
 
 	// The same loop reached from the member's side: the struct was laid out while the member's own load
-	// was under way, so its layout holds the member with no struct and no size yet.
+	// was under way, so its layout holds the member with no struct and no size; it stays so.
 	UStructProperty* back = NewProperty<UStructProperty>("Back");
 	UStruct* laidOut = MakeStruct("BackStruct", { NewProperty<UIntProperty>("A"), back });
+	size_t laidOutSize = laidOut->StructSize;
 	auto backStream = StreamOver(MakePackageWithExports({ laidOut }), DeclarationFixture::Declaration({ 1 }));
-	EXPECT_EQ(ErrorOf([&] { back->Load(*backStream); }), "Struct BackStruct contains itself through property Back");
+	EXPECT_EQ(ErrorOf([&] { back->Load(*backStream); }), "");
+	EXPECT_EQ(back->OwnStruct, laidOut);
+	EXPECT_EQ(back->Size(), 0u);
+	EXPECT_EQ(laidOut->StructSize, laidOutSize);
 
 	// Two fixed arrays that hold each other.
 	UFixedArrayProperty* a = NewProperty<UFixedArrayProperty>("FixedA");

@@ -6,6 +6,7 @@
 #include "UObject/UStruct.h"
 #include "UObject/ValueNesting.h"
 #include "Utils/Exception.h"
+#include "Utils/Logger.h"
 
 #include <stdexcept>
 #include <unordered_set>
@@ -18,6 +19,7 @@ UStructProperty::UStructProperty(NameString name, UClass* cls, ObjectFlags flags
 GCHeader* UStructProperty::MarkReferences(GCHeader* markList)
 {
 	markList = UProperty::MarkReferences(markList);
+	markList = GC::Mark(OwnStruct, markList);
 	return GC::Mark(Struct, markList);
 }
 
@@ -52,18 +54,27 @@ void UStructProperty::Load(ObjectStream& stream)
 		Exception::Throw("Struct property " + Name.ToString() + " names no struct");
 	structType->LoadNow();
 	// A struct whose load is still under way has members but no layout yet: it contains this property,
-	// directly or through another struct, and its values would have no end.
-	// A struct laid out while this load was under way holds this property with no struct and no size yet.
+	// directly or through another struct, and its values would have no end. A struct laid out while this
+	// load was under way holds this property with no struct and no size yet. The games' compiler accepts
+	// such a member ("var PlayerMessage Next;" inside PlayerMessage); it takes no storage, so the rest of
+	// the struct and its class still load.
 	std::unordered_set<const UStruct*> seen;
 	if ((structType->Properties.empty() && StructDeclaresProperties(structType)) || LayoutHolds(structType, this, seen))
-		Exception::Throw("Struct " + structType->Name.ToString() + " contains itself through property " + Name.ToString());
+	{
+		LogMessage("Struct " + structType->Name.ToString() + " contains itself through property " + Name.ToString() +
+			": the member takes no storage");
+		SetStruct(nullptr);
+		OwnStruct = structType;
+		return;
+	}
+	OwnStruct = nullptr;
 	SetStruct(structType);
 }
 
 void UStructProperty::Save(ObjectStreamWriter& writer)
 {
 	UProperty::Save(writer);
-	writer.WriteObject(Struct);
+	writer.WriteObject(OwnStruct ? OwnStruct : Struct);
 }
 
 void UStructProperty::SetStruct(UStruct* structType)
@@ -120,6 +131,11 @@ static const uint8_t* MemberAt(const void* value, const UProperty* member)
 void UStructProperty::LoadValue(void* value, ObjectStream& stream, const PropertyHeader& header) const
 {
 	header.ExpectType(PropertyTagStruct);
+	if (OwnStruct)
+	{
+		stream.Skip(header.Size);
+		return;
+	}
 	const UStruct& structType = RequireStruct();
 	if (!(header.StructName == structType.Name))
 		Exception::Throw("Encountered struct '" + header.StructName.ToString() + "' does not match expected struct property '" + structType.Name.ToString() + "'");
@@ -129,6 +145,8 @@ void UStructProperty::LoadValue(void* value, ObjectStream& stream, const Propert
 // The binary form holds each member once, at its first element.
 void UStructProperty::LoadStructMemberValue(void* value, ObjectStream& stream) const
 {
+	if (OwnStruct)
+		return;
 	ValueNestingGuard nesting(this);
 	const UStruct& structType = RequireStruct();
 	if (structType.Properties.empty())
@@ -139,6 +157,9 @@ void UStructProperty::LoadStructMemberValue(void* value, ObjectStream& stream) c
 
 void UStructProperty::SaveHeader(const void*, PropertyHeader& header) const
 {
+	// A member without storage has no value to write; its tag type stays unset.
+	if (OwnStruct)
+		return;
 	header.Type = PropertyTagStruct;
 	header.StructName = RequireStruct().Name;
 }
@@ -150,6 +171,8 @@ void UStructProperty::SaveValue(const void* value, ObjectStreamWriter& writer) c
 
 void UStructProperty::SaveStructMemberValue(const void* value, ObjectStreamWriter& writer) const
 {
+	if (OwnStruct)
+		return;
 	const UStruct& structType = RequireStruct();
 	if (structType.Properties.empty())
 		throw std::runtime_error("Struct has no properties");

@@ -15,7 +15,7 @@ public:
 
 	GCHeader* MarkReferences(GCHeader* markList) override;
 	// Also loads the struct at once and takes the value kind from its name. A declaration without a
-	// struct is rejected.
+	// struct is rejected; one whose struct contains it is kept in OwnStruct (logged once).
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
 
@@ -47,6 +47,10 @@ public:
 	void SetValueFromString(void* value, const std::string& text) const override;
 
 	UStruct* Struct = nullptr;
+	// The struct the declaration names when that struct contains this member (directly or through another
+	// struct): the member then takes no storage. Struct stays null, so it has size 0 and nothing is
+	// constructed, copied or compared; its values are neither read (a tagged one is skipped) nor written.
+	UStruct* OwnStruct = nullptr;
 
 private:
 	const UStruct& RequireStruct() const;
