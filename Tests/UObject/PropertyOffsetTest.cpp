@@ -8,6 +8,7 @@
 #include "UObject/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UPawn.h"
+#include "UObject/UProperty.h"
 #include "UObject/UWindow.h"
 #include "Utils/Logger.h"
 
@@ -52,6 +53,11 @@ namespace
 				{ "IntProperty", "Health" },
 				{ "IntProperty", "HealthHead" },
 				{ "ObjectProperty", "BleedingActor", 1, 0, { 0 } },
+				// Input buttons that some games declare as bytes, not bools.
+				{ "ByteProperty", "bFire", 1, 0, { 0 } },
+				{ "ByteProperty", "bAltFire", 1, 0, { 0 } },
+				{ "ByteProperty", "bZoom", 1, 0, { 0 } },
+				{ "BoolProperty", "bIsPlayer" },
 			});
 			Save(engine, "Engine");
 			Save(ScriptPackageBuilder(), "Fire");
@@ -397,6 +403,48 @@ TEST_F(PropertyOffsetTest, KindTheEngineDoesNotExpectIsLoggedOnce)
 	EXPECT_TRUE(IsResolved(PropOffsets_Actor.Mass));
 	EXPECT_EQ(CountLogged("Property Engine.Actor.Location is not of the kind Vector that the engine reads"), 0u);
 	EXPECT_EQ(CountLogged("Property Engine.Actor.Physics is not of the kind byte that the engine reads"), 0u);
+}
+
+// A bool field the game declares as a byte is read and written as that byte: true when it is not zero,
+// and a bool stores 1 or 0 in it, leaving the bytes beside it alone.
+TEST_F(PropertyOffsetTest, BoolFieldsDeclaredAsBytesUseTheByte)
+{
+	const std::string message = "Property Engine.Pawn.bZoom is not of the kind bool that the engine reads";
+	Installation game;
+	auto packages = game.Start("UnrealTournament", 436);
+	EXPECT_EQ(CountLogged(message), 0u);
+	UPawn* pawn = UObject::Cast<UPawn>(NewObjectOf(*packages, "Engine", "Pawn"));
+	ASSERT_NE(pawn, nullptr);
+	uint8_t* data = static_cast<uint8_t*>(pawn->PropertyData.Data);
+	UProperty* fire = pawn->FindProperty(NameString("bFire"));
+	UProperty* altFire = pawn->FindProperty(NameString("bAltFire"));
+	uint8_t& fireByte = data[fire->DataOffset];
+	uint8_t& altFireByte = data[altFire->DataOffset];
+
+	EXPECT_FALSE(pawn->bFire());
+	for (uint8_t stored : { 1, 2, 0x80, 0xFF })
+	{
+		fireByte = stored;
+		EXPECT_TRUE(pawn->bFire()) << int(stored);
+	}
+	altFireByte = 7;
+	pawn->bFire() = false;
+	EXPECT_EQ(fireByte, 0);
+	EXPECT_EQ(altFireByte, 7);
+	pawn->bFire() = true;
+	EXPECT_EQ(fireByte, 1);
+	pawn->bAltFire() = true;
+	EXPECT_EQ(altFireByte, 1);
+	EXPECT_EQ(fireByte, 1);
+	pawn->bZoom() = true;
+	EXPECT_EQ(data[pawn->FindProperty(NameString("bZoom"))->DataOffset], 1);
+	EXPECT_EQ(pawn->Health(), 0);
+
+	// A real bool beside them keeps its own bit.
+	pawn->bIsPlayer() = true;
+	EXPECT_TRUE(pawn->bIsPlayer());
+	EXPECT_EQ(PropOffsets_Pawn.bIsPlayer.BitfieldMask, 1u);
+	EXPECT_EQ(CountLogged("Property Engine.Actor.Mass is not of the kind float that the engine reads"), 1u);
 }
 
 TEST_F(PropertyOffsetTest, ProbePrintsClassListsRecordsAndTheirCounts)

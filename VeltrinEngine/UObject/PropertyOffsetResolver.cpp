@@ -51,11 +51,19 @@ namespace
 	}
 
 	// The engine reads the field as its accessor's type; a property of another kind would be read as
-	// the wrong bytes, so say so (the game's data is not what the engine expects).
+	// the wrong bytes, so say so (the game's data is not what the engine expects). A bool that the game
+	// declares as a byte is read and written as that byte instead.
 	void CheckKind(const PropertyOffsetRecord& record, const PropertyOffsetField& field, const UProperty* prop)
 	{
 		if (field.Kind == PropertyFieldKind::Unchecked || prop->ValueType == ValueTypeOf(field.Kind))
 			return;
+		if (field.Kind == PropertyFieldKind::Bool && prop->ValueType == ExpressionValueType::Byte)
+		{
+			// The byte's eight bits of the 32-bit word that holds it (package data is little-endian).
+			size_t inWord = prop->DataOffset % 4;
+			*field.Offset = { prop->DataOffset - inWord, 0xFFu << (8 * inWord) };
+			return;
+		}
 		LogOnce(std::string("Property ") + record.Package + "." + record.Class + "." + field.Name + " is not of the kind " +
 			KindText(field.Kind) + " that the engine reads");
 	}

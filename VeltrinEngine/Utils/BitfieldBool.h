@@ -3,6 +3,8 @@
 #include <cstdint>
 
 // One bool of a 32-bit word of bools: reading tests its bit, assigning sets or clears only that bit.
+// A mask of several bits covers a bool that a package stores as a whole byte of the word: reading is true
+// when any of them is set, and assigning true sets only the lowest of them (the byte becomes 1).
 class BitfieldBool
 {
 public:
@@ -13,10 +15,9 @@ public:
 
 	BitfieldBool& operator=(bool value)
 	{
+		*Word &= ~Mask;
 		if (value)
-			*Word |= Mask;
-		else
-			*Word &= ~Mask;
+			*Word |= Mask & (0u - Mask);
 		return *this;
 	}
 
