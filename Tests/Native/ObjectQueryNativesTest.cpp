@@ -1,5 +1,8 @@
+#include "Engine.h"
 #include "Native/NObject.h"
 #include "Package/PackageManager.h"
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
 #include "UObject/UArray.h"
@@ -147,11 +150,17 @@ TEST(ObjectQueryNativesTest, ClassQueriesReadTheClassOfTheObject)
 
 TEST(ObjectQueryNativesTest, EngineQueriesAndMakeColor)
 {
-	NObject::EngineRealTime = 12.5;
-	float seconds = 0.0f;
+	float seconds = -1.0f;
 	NObject::AppSeconds(seconds);
-	EXPECT_EQ(seconds, 12.5f);
-	NObject::EngineRealTime = 0.0;
+	EXPECT_EQ(seconds, 0.0f); // no engine runs
+	{
+		HomeScope home;
+		MiniGame game;
+		Engine engine(game.Info);
+		engine.RealTime = 12.5;
+		NObject::AppSeconds(seconds);
+		EXPECT_EQ(seconds, 12.5f);
+	}
 
 	uint32_t word = ~0u;
 	BitfieldBool inEditor(&word, 4);

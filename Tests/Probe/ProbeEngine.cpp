@@ -1,11 +1,27 @@
 #include "Probe.h"
 
+#include "Engine.h"
 #include "Launcher/LauncherSettings.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UCanvas.h"
+#include "UObject/UClient.h"
+#include "UObject/UConsole.h"
+#include "UObject/UConversation.h"
+#include "UObject/UDXSaveInfo.h"
+#include "UObject/UGC.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 
+#include <initializer_list>
 #include <iostream>
+#include <memory>
 
 // Parses "[--game NAME --engine V --build V --sub N]" (all optional) into mini game options.
 static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args, size_t begin, const std::string& usage)
@@ -68,10 +84,135 @@ static int LauncherSettingsProbe(const std::vector<std::string>& args)
 	return 0;
 }
 
+// Constructs the engine for a game folder (HOME decides where its log goes) and returns it.
+static std::unique_ptr<Engine> ConstructEngine(const std::vector<std::string>& args, const std::string& usage, std::vector<std::string>& rest)
+{
+	if (args.empty() || args[0].empty() || args[0].rfind("--", 0) == 0)
+		ProbeUsageError(usage);
+	GameLaunchInfo info = ParseGameOptions(args, 1, args.size(), rest, usage);
+	if (!info.RootFolderText.empty())
+		ProbeUsageError(usage);
+	info.RootFolderText = args[0];
+	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	return std::make_unique<Engine>(info);
+}
+
+static void PrintObject(UObject* object)
+{
+	if (object)
+		std::cout << "object " << object->Name.ToString() << " " << object->GetClassName().ToString() << "\n";
+}
+
+// Constructs the engine and prints the objects it made, in construction order, and their links.
+static int EngineConstruct(const std::vector<std::string>& args)
+{
+	std::vector<std::string> rest;
+	std::unique_ptr<Engine> engine = ConstructEngine(args, "usage: engine-construct ROOT --game NAME --engine V --build V [--sub N]", rest);
+	if (!rest.empty())
+		ProbeUsageError("usage: engine-construct ROOT --game NAME --engine V --build V [--sub N]");
+	for (UObject* object : std::initializer_list<UObject*>{ engine->GameEngine, engine->AudioDev, engine->RenderDev, engine->NetDev,
+		     engine->Client, engine->Viewport, engine->Canvas, engine->GC, engine->SaveInfo, engine->ConversationMissionList, engine->Console })
+		PrintObject(object);
+	auto name = [](UObject* object) { return object ? object->Name.ToString() : std::string("None"); };
+	std::cout << "link console.Viewport " << name(engine->Console->Viewport()) << "\n";
+	std::cout << "link canvas.Viewport " << name(engine->Canvas->Viewport()) << "\n";
+	std::cout << "link viewport.Console " << name(engine->Viewport->Console()) << "\n";
+	if (engine->GC)
+		std::cout << "link gc.Canvas " << name(engine->GC->Value<UCanvas*>(PropOffsets_GC.Canvas)) << "\n";
+	if (engine->SaveInfo)
+		std::cout << "package DeusExSaveInfo " << engine->SaveInfo->Package->Name.ToString() << "\n";
+	std::cout.flush();
+	engine.reset();
+	return 0;
+}
+
+// One settings object of the engine: its ini section and its settings in table order.
+struct ProbeSettingsObject
+{
+	UObject* Object;
+	std::string Section;
+	Array<std::string> Names;
+};
+
+static std::vector<ProbeSettingsObject> SettingsObjects(Engine& engine)
+{
+	return {
+		{ engine.Client, engine.Client->FullClassName, UVeltrinClient::GetSettingNames() },
+		{ engine.RenderDev, engine.RenderDev->FullClassName, UVeltrinRenderDevice::GetSettingNames() },
+	};
+}
+
+// Constructs the engine, loads the settings objects as a game start does, applies the sets, prints every
+// setting and saves the ini files (and before that the objects' settings) when asked.
+static int EngineSettings(const std::vector<std::string>& args)
+{
+	const std::string usage = "usage: engine-settings ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]";
+	std::vector<std::string> rest;
+	std::unique_ptr<Engine> engine = ConstructEngine(args, usage, rest);
+	PackageManager& packages = *engine->Packages;
+	// The first run reads the settings from the game's own sections.
+	engine->Client->LoadConfig(packages.IniCopyMissing ? NameString("WinDrv.WindowsClient") : NameString());
+	engine->RenderDev->LoadConfig(packages.IniCopyMissing ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
+
+	bool save = false, saveConfig = false;
+	for (size_t i = 0; i < rest.size(); i++)
+	{
+		if (rest[i] == "--save")
+			save = true;
+		else if (rest[i] == "--save-config")
+			saveConfig = true;
+		else if (rest[i] == "--set" && i + 3 < rest.size())
+		{
+			std::string section = rest[i + 1];
+			UObject* target = nullptr;
+			for (const ProbeSettingsObject& settings : SettingsObjects(*engine))
+			{
+				if (NameString(settings.Section) == NameString(section))
+					target = settings.Object;
+			}
+			if (!target)
+				ProbeUsageError("engine-settings: no settings object has the section " + section);
+			target->SetPropertyFromString(NameString(rest[i + 2]), rest[i + 3]);
+			i += 3;
+		}
+		else
+			ProbeUsageError(usage);
+	}
+
+	for (const ProbeSettingsObject& settings : SettingsObjects(*engine))
+	{
+		for (const std::string& name : settings.Names)
+			std::cout << settings.Section << " " << name << " " << settings.Object->GetPropertyAsString(NameString(name)) << "\n";
+	}
+	if (saveConfig)
+	{
+		engine->Client->SaveConfig();
+		engine->RenderDev->SaveConfig();
+	}
+	if (save || saveConfig)
+		packages.SaveAllIniFiles();
+	return 0;
+}
+
+// Resolves the class reference of a console get or set as the engine of the game folder does.
+static int ResolveConfig(const std::vector<std::string>& args)
+{
+	const std::string usage = "usage: resolve-config ROOT --game NAME --engine V --build V [--sub N] TEXT";
+	std::vector<std::string> rest;
+	std::unique_ptr<Engine> engine = ConstructEngine(args, usage, rest);
+	if (rest.size() != 1)
+		ProbeUsageError(usage);
+	std::cout << engine->ResolveConfigClassName(rest[0]) << std::endl;
+	return 0;
+}
+
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
 		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N]: writes the tests' mini game folder", FixtureGame },
+		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
+		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },
+		{ "resolve-config", "ROOT --game NAME --engine V --build V [--sub N] TEXT: the class a console get or set names", ResolveConfig },
 		{ "launcher-settings", ": the launcher settings of $HOME/.config/VeltrinEngine/Settings.json, one per line", LauncherSettingsProbe },
 	};
 }

@@ -1,5 +1,7 @@
 #include "Launcher/GameLaunchInfo.h"
 
+#include "Engine.h"
+
 static GameLaunchInfo& RunningInfo()
 {
 	static GameLaunchInfo info;
@@ -8,7 +10,7 @@ static GameLaunchInfo& RunningInfo()
 
 const GameLaunchInfo& GameLaunchInfo::Running()
 {
-	return RunningInfo();
+	return CurrentEngine ? CurrentEngine->LaunchInfo : RunningInfo();
 }
 
 void GameLaunchInfo::SetRunning(const GameLaunchInfo& info)

@@ -16,8 +16,9 @@ struct GameLaunchInfo
 	std::string VersionText;
 	std::string StartUrl;
 
-	// The launch information of the game this process runs. The engine sets it once at start; before
-	// that (and in tools that start no game) it is a default record that matches no particular game.
+	// The launch information of the game this process runs: the running engine's copy from its
+	// construction on. Without an engine, what SetRunning gave (tools and tests that start no engine),
+	// at first a default record that matches no particular game.
 	static const GameLaunchInfo& Running();
 	static void SetRunning(const GameLaunchInfo& info);
 };

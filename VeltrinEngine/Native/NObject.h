@@ -301,10 +301,6 @@ public:
 
 	// ---- Object queries, iterators, arrays and unimplemented natives ----
 
-	// A stand-in for the running engine's real time, the seconds of unscaled frame time since the game loop
-	// started; the game loop will advance it.
-	static inline double EngineRealTime = 0.0;
-
 	// Iterators: each hands its new iterator to the calling foreach statement (Frame::CreatedIterator).
 	// Objects of class cls, and with the outer filter as their Outer when it is not None.
 	static void AllObjects(UObject* self, UObject* cls, UObject*& object, UObject* outerFilter);

@@ -1,5 +1,7 @@
 #include "Native/NObject.h"
 
+#include "Engine.h"
+
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/LiveObjects.h"
@@ -118,7 +120,7 @@ void NObject::GetParentClass(UObject* self, std::optional<UObject*> object, UObj
 
 void NObject::AppSeconds(float& returnValue)
 {
-	returnValue = static_cast<float>(EngineRealTime);
+	returnValue = CurrentEngine ? static_cast<float>(CurrentEngine->RealTime) : 0.0f;
 }
 
 void NObject::AppInEditor(BitfieldBool& returnValue)

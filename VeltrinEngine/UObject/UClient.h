@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UObject/UObject.h"
+#include "Utils/Array.h"
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,18 @@ class UVeltrinClient : public UClient
 {
 public:
 	using UClient::UClient;
+
+	// Reads the settings from a section of the system ini (None: its own section); engines before 220
+	// read nothing. A missing key keeps the setting.
+	void LoadConfig(NameString section);
+	// Writes the settings to its own section (engines before 220: nothing).
+	void SaveConfig() override;
+	// One setting by name, in its ini text form; "Class" gives the class text. Unknown names are logged.
+	std::string GetPropertyAsString(NameString name) override;
+	// Sets a setting from text (StartupFullscreen only through the ini); the text always goes to the ini.
+	void SetPropertyFromString(NameString name, const std::string& text) override;
+	// The settings' names in the order they are loaded, saved and matched.
+	static Array<std::string> GetSettingNames();
 
 	// The full script name of the class: the ini section of the settings.
 	std::string FullClassName = "Engine.VeltrinClient";

@@ -9,6 +9,9 @@ class USubsystem : public UObject
 public:
 	using UObject::UObject;
 
+	// Reads the subsystem's settings from a section of the system ini; None means its own section.
+	virtual void LoadConfig(NameString section) { (void)section; }
+
 protected:
 	// The devices answer the property "Class" with their full class name in this form.
 	static std::string ClassText(const std::string& fullClassName) { return "class'" + fullClassName + "'"; }

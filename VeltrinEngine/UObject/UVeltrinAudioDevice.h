@@ -23,6 +23,9 @@ class UVeltrinAudioDevice : public UAudioSubsystem
 public:
 	using UAudioSubsystem::UAudioSubsystem;
 
+	// Destroys the output device; the engine calls it as it shuts down. Never fails.
+	void ShutdownDevice() noexcept { OutputDevice.reset(); }
+
 	std::string GetPropertyAsString(NameString name) override
 	{
 		return name == NameString("Class") ? ClassText(FullClassName) : UAudioSubsystem::GetPropertyAsString(name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UObject/USubsystem.h"
+#include "Utils/Array.h"
 
 #include <string>
 
@@ -10,10 +11,15 @@ class UVeltrinRenderDevice : public URenderDevice
 public:
 	using URenderDevice::URenderDevice;
 
-	std::string GetPropertyAsString(NameString name) override
-	{
-		return name == NameString("Class") ? ClassText(FullClassName) : URenderDevice::GetPropertyAsString(name);
-	}
+	// Reads the five switches from a section of the system ini (None: its own); a missing key keeps one.
+	void LoadConfig(NameString section) override;
+	void SaveConfig() override;
+	// One switch by name ("True" or "False"); "Class" gives the class text. Unknown names are logged.
+	std::string GetPropertyAsString(NameString name) override;
+	// Sets a switch from text; the text always goes to the ini, known name or not.
+	void SetPropertyFromString(NameString name, const std::string& text) override;
+	// The switches' names in the order they are loaded, saved and matched.
+	static Array<std::string> GetSettingNames();
 
 	// The full script name of the class: the ini section of the settings.
 	std::string FullClassName = "Engine.VeltrinRenderDevice";

@@ -21,6 +21,9 @@ public:
 
 	URL(const URL&) = default;
 	URL& operator=(const URL&) = default;
+	// Moving takes the texts and the options over, leaving the source without options.
+	URL(URL&&) = default;
+	URL& operator=(URL&&) = default;
 
 	// Replaces the first option of the same key and form (bare or key=value), else appends.
 	void AddOrReplaceOption(const std::string& option);

@@ -1,27 +1,36 @@
 #include "VM/RunningPackages.h"
 
+#include "Engine.h"
 #include "Utils/Exception.h"
 
-static PackageManager* RunningPackages = nullptr;
+// Set while a scope overrides the engine's package manager (tools and tests that run packages without an
+// engine, or that want none running).
+static bool Scoped = false;
+static PackageManager* ScopedPackages = nullptr;
 
 PackageManager* GetRunningPackages()
 {
-	return RunningPackages;
+	if (Scoped)
+		return ScopedPackages;
+	return CurrentEngine ? CurrentEngine->Packages.get() : nullptr;
 }
 
 PackageManager& RequireRunningPackages()
 {
-	if (!RunningPackages)
+	PackageManager* packages = GetRunningPackages();
+	if (!packages)
 		Exception::Throw("No game is running");
-	return *RunningPackages;
+	return *packages;
 }
 
-RunningPackagesScope::RunningPackagesScope(PackageManager* packages) : Previous(RunningPackages)
+RunningPackagesScope::RunningPackagesScope(PackageManager* packages) : PreviousScoped(Scoped), Previous(ScopedPackages)
 {
-	RunningPackages = packages;
+	Scoped = true;
+	ScopedPackages = packages;
 }
 
 RunningPackagesScope::~RunningPackagesScope()
 {
-	RunningPackages = Previous;
+	Scoped = PreviousScoped;
+	ScopedPackages = Previous;
 }

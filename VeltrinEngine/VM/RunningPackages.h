@@ -3,14 +3,15 @@
 class PackageManager;
 
 // The package manager of the game that is running: script code finds classes and packages by name through it
-// (the breakpoints of the debugger, the objects a script creates in package "Engine"). The engine sets it for
-// as long as it runs; null when no game runs.
+// (the breakpoints of the debugger, the objects a script creates in package "Engine"). It is the running
+// engine's, unless a RunningPackagesScope says otherwise; null when no game runs.
 PackageManager* GetRunningPackages();
 // The running package manager for code that cannot work without one; raises "No game is running" when none
 // is set.
 PackageManager& RequireRunningPackages();
 
-// Makes packages the running package manager for the life of the scope, then restores the one before.
+// Makes packages (null: none) the running package manager for the life of the scope, in place of the
+// engine's, then restores what was before; for tools and tests that run packages without an engine.
 class RunningPackagesScope
 {
 public:
@@ -20,5 +21,6 @@ public:
 	RunningPackagesScope& operator=(const RunningPackagesScope&) = delete;
 
 private:
+	bool PreviousScoped;
 	PackageManager* Previous;
 };

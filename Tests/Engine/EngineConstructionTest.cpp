@@ -1,0 +1,162 @@
+#include "Engine.h"
+
+#include "Support/HomeScope.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/MiniGame.h"
+#include "Support/ScriptPackageBuilder.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UCanvas.h"
+#include "UObject/UClient.h"
+#include "UObject/UConsole.h"
+#include "UObject/UConversation.h"
+#include "UObject/UDXSaveInfo.h"
+#include "UObject/UGC.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UProperty.h"
+#include "UObject/UTexture.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/UVeltrinRenderDevice.h"
+#include "Utils/Logger.h"
+#include "VM/RunningPackages.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	std::string ObjectLine(UObject* object)
+	{
+		return object ? object->Name.ToString() + " " + object->GetFullClassName().ToString() + " in " + object->Package->Name.ToString() : "null";
+	}
+}
+
+TEST(EngineConstructionTest, BuildsTheSettingsAndDeviceObjectsAndLinksThem)
+{
+	HomeScope home;
+	MiniGame game;
+	{
+		Engine engine(game.Info);
+		EXPECT_EQ(CurrentEngine, &engine);
+		EXPECT_EQ(GetRunningPackages(), engine.Packages.get());
+		EXPECT_EQ(&GameLaunchInfo::Running(), &engine.LaunchInfo);
+
+		EXPECT_EQ(ObjectLine(engine.GameEngine), "gameengine Engine.GameEngine in Transient");
+		EXPECT_EQ(ObjectLine(engine.AudioDev), "audiodev Engine.VeltrinAudioDevice in Transient");
+		EXPECT_EQ(ObjectLine(engine.RenderDev), "renderdev Engine.VeltrinRenderDevice in Transient");
+		EXPECT_EQ(ObjectLine(engine.NetDev), "netdev Engine.VeltrinNetworkDevice in Transient");
+		EXPECT_EQ(ObjectLine(engine.Client), "client Engine.VeltrinClient in Transient");
+		EXPECT_EQ(ObjectLine(engine.Viewport), "viewport Engine.Viewport in Transient");
+		EXPECT_EQ(ObjectLine(engine.Canvas), "canvas Engine.Canvas in Transient");
+		EXPECT_EQ(ObjectLine(engine.Console), "console Engine.Console in Transient");
+		EXPECT_EQ(ObjectLine(engine.DefaultTexture), "DefaultTexture Engine.Texture in Engine");
+		EXPECT_EQ(uint32_t(engine.Console->Flags) & 0x4000u, 0x4000u);
+		ASSERT_NE(engine.FloatScratchProperty, nullptr);
+		EXPECT_TRUE(engine.FloatScratchProperty->Name.IsNone());
+
+		EXPECT_EQ(engine.Console->Viewport(), engine.Viewport);
+		EXPECT_EQ(engine.Canvas->Viewport(), engine.Viewport);
+		EXPECT_EQ(engine.Viewport->Console(), engine.Console);
+
+		// Not Deus Ex, and nothing loaded or opened yet.
+		EXPECT_EQ(engine.GC, nullptr);
+		EXPECT_EQ(engine.SaveInfo, nullptr);
+		EXPECT_EQ(engine.ConversationMissionList, nullptr);
+		EXPECT_EQ(engine.DeusExPackage, nullptr);
+		EXPECT_EQ(engine.CurrentLevel.Level, nullptr);
+		EXPECT_EQ(engine.Window, nullptr);
+		EXPECT_EQ(engine.Render, nullptr);
+		EXPECT_EQ(engine.PendingSaveSlot, -2);
+		EXPECT_EQ(engine.CameraFovAngle, 95.0f);
+		EXPECT_EQ(engine.TravelURL.ToString(), URL().ToString());
+		EXPECT_EQ(engine.TravelURL.Port, 7777);
+		LogMessage("The last line of the run");
+	}
+	EXPECT_EQ(CurrentEngine, nullptr);
+	EXPECT_EQ(GetRunningPackages(), nullptr);
+	std::string log = ReadTestFile(home.Folder.Path(".config/VeltrinEngine/VE-Log-LastRun.txt"));
+	EXPECT_NE(log.find("The last line of the run"), std::string::npos);
+}
+
+TEST(EngineConstructionTest, DeusExAddsItsGraphicsContextSaveInformationAndMissionList)
+{
+	HomeScope home;
+	MiniGame game({ "DeusEx", 500, 1112 });
+	Engine engine(game.Info);
+	EXPECT_EQ(ObjectLine(engine.GC), "gc Extension.GC in Transient");
+	EXPECT_EQ(engine.GC->Value<UCanvas*>(PropOffsets_GC.Canvas), engine.Canvas);
+	// Kept in package DeusEx, so that saving that package writes it.
+	EXPECT_EQ(ObjectLine(engine.SaveInfo), "DeusExSaveInfo DeusEx.DeusExSaveInfo in DeusEx");
+	EXPECT_EQ(engine.DeusExPackage, engine.Packages->GetPackage(NameString("DeusEx")));
+	EXPECT_EQ(ObjectLine(engine.ConversationMissionList), "ConMissionList ConSys.ConversationMissionList in DeusExConText");
+}
+
+TEST(EngineConstructionTest, ConsoleClassComesFromTheSystemIni)
+{
+	HomeScope home;
+	struct Case
+	{
+		const char* Console;
+		const char* Expected; // the console's class, or the start of the error
+	};
+	const Case cases[] = {
+		{ "Engine.Console", "Engine.Console" },
+		{ "MyConsole.MyConsole", "MyConsole.MyConsole" },
+		{ "MyConsole", "MyConsole.MyConsole" }, // without a dot the text names package and class
+		{ "Engine.NoSuchConsole", "Package.NewObject called with a null objclass!" },
+		{ "NoPackage.Console", "Could not find package NoPackage" },
+		{ "", "Could not find package" },
+		{ "Engine.Canvas", "Could not cast object" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Console);
+		MiniGame game;
+		ScriptPackageBuilder console;
+		console.AddClass("MyConsole", console.ClassImport("Engine", "Console"), {});
+		game.WritePackage("System/MyConsole.u", console.B);
+		std::string ini = ReadTestFile(game.Path("System/UnrealTournament.ini"));
+		size_t at = ini.find("Console=Engine.Console");
+		ini.replace(at, std::string("Console=Engine.Console").size(), std::string("Console=") + c.Console);
+		game.WriteIni("UnrealTournament.ini", ini);
+
+		std::string outcome;
+		try
+		{
+			Engine engine(game.Info);
+			outcome = engine.Console->GetFullClassName().ToString();
+			EXPECT_EQ(engine.Console->Viewport(), engine.Viewport);
+		}
+		catch (const std::exception& e)
+		{
+			outcome = e.what();
+			// A failed construction leaves no engine behind for natives to find.
+			EXPECT_EQ(CurrentEngine, nullptr);
+			EXPECT_EQ(GetRunningPackages(), nullptr);
+		}
+		EXPECT_EQ(outcome.rfind(c.Expected, 0), 0u) << outcome;
+	}
+}
+
+TEST(EngineConstructionTest, DestructionWithoutHomeOrConfigFolderSaysSoAndDoesNotThrow)
+{
+	MiniGame game;
+	{
+		HomeScope noHome(false);
+		auto engine = std::make_unique<Engine>(game.Info);
+		testing::internal::CaptureStderr();
+		engine.reset();
+		std::string err = testing::internal::GetCapturedStderr();
+		EXPECT_NE(err.find("The log file was not written"), std::string::npos) << err;
+		EXPECT_EQ(CurrentEngine, nullptr);
+	}
+	{
+		// A file where the configuration folder should be.
+		HomeScope home;
+		WriteTestFile(home.Folder.Path(".config"), "not a folder");
+		auto engine = std::make_unique<Engine>(game.Info);
+		testing::internal::CaptureStderr();
+		engine.reset();
+		EXPECT_NE(testing::internal::GetCapturedStderr().find("The log file was not written"), std::string::npos);
+	}
+}

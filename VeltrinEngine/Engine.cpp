@@ -1,0 +1,252 @@
+#include "Engine.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UCanvas.h"
+#include "UObject/UClient.h"
+#include "UObject/UConsole.h"
+#include "UObject/UConversation.h"
+#include "UObject/UDXSaveInfo.h"
+#include "UObject/UGC.h"
+#include "UObject/UInfo.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UProperty.h"
+#include "UObject/UTabGroupWindow.h"
+#include "UObject/UTexture.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/UVeltrinRenderDevice.h"
+#include "UObject/UActor.h"
+#include "Utils/Exception.h"
+#include "Utils/File.h"
+#include "Utils/Logger.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+Engine* CurrentEngine = nullptr;
+
+namespace
+{
+	// The engine's script objects are transient: never saved with a package that happens to hold them.
+	constexpr ObjectFlags TransientObject = ObjectFlags(0x4000);
+
+	// A new object of a class of classPackage, created in package in with its class defaults.
+	template<typename T>
+	T* NewEngineObject(Package* in, Package* classPackage, const char* className, const char* objectName)
+	{
+		UClass* cls = classPackage->GetClass(NameString(className));
+		return UObject::Cast<T>(in->NewObject(NameString(objectName), cls, TransientObject, true));
+	}
+}
+
+Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
+{
+	CurrentEngine = this;
+	try
+	{
+		Construct();
+	}
+	catch (const std::exception&)
+	{
+		// Natives and the virtual machine must not find a half-built engine (or its packages) afterwards.
+		CurrentEngine = nullptr;
+		throw;
+	}
+}
+
+void Engine::Construct()
+{
+	Packages = std::make_unique<PackageManager>(LaunchInfo);
+	std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+	Package* transient = Packages->GetPackage(NameString("Transient"));
+	Package* engine = Packages->GetPackage(NameString("Engine"));
+	GameEngine = NewEngineObject<UGameEngine>(transient, engine, "GameEngine", "gameengine");
+	AudioDev = NewEngineObject<UVeltrinAudioDevice>(transient, engine, "VeltrinAudioDevice", "audiodev");
+	RenderDev = NewEngineObject<UVeltrinRenderDevice>(transient, engine, "VeltrinRenderDevice", "renderdev");
+	NetDev = NewEngineObject<UVeltrinNetworkDevice>(transient, engine, "VeltrinNetworkDevice", "netdev");
+	Client = NewEngineObject<UVeltrinClient>(transient, engine, "VeltrinClient", "client");
+	Viewport = NewEngineObject<UViewport>(transient, engine, "Viewport", "viewport");
+	Canvas = NewEngineObject<UCanvas>(transient, engine, "Canvas", "canvas");
+	DefaultTexture = UObject::Cast<UTexture>(engine->GetUObject(NameString("Texture"), NameString("DefaultTexture")));
+	FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
+
+	if (LaunchInfo.GameName == "DeusEx")
+		CreateDeusExObjects(transient);
+	CreateConsole(transient);
+
+	Console->Viewport() = Viewport;
+	Canvas->Viewport() = Viewport;
+	Viewport->Console() = Console;
+}
+
+void Engine::CreateDeusExObjects(Package* transient)
+{
+	Package* extension = Packages->GetPackage(NameString("Extension"));
+	DeusExPackage = Packages->GetPackage(NameString("DeusEx"));
+	GC = NewEngineObject<UGC>(transient, extension, "GC", "gc");
+	GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Canvas;
+	// Held by package DeusEx rather than Transient, so that a save game can write it with that package.
+	SaveInfo = NewEngineObject<UDXSaveInfo>(DeusExPackage, DeusExPackage, "DeusExSaveInfo", "DeusExSaveInfo");
+	Package* conversations = Packages->GetPackage(NameString("DeusExConText"));
+	ConversationMissionList = UObject::Cast<UConversationMissionList>(
+		conversations->GetUObject(NameString("ConversationMissionList"), NameString("ConMissionList")));
+}
+
+void Engine::CreateConsole(Package* transient)
+{
+	// "Package.Class"; a value without a dot names both.
+	std::string consoleClass = Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
+	size_t dot = consoleClass.find('.');
+	std::string packageName = dot == std::string::npos ? consoleClass : consoleClass.substr(0, dot);
+	std::string className = dot == std::string::npos ? consoleClass : consoleClass.substr(dot + 1);
+	Package* package = Packages->GetPackage(NameString(packageName));
+	Console = NewEngineObject<UConsole>(transient, package, className.c_str(), "console");
+}
+
+Engine::~Engine()
+{
+	if (AudioDev)
+		AudioDev->ShutdownDevice();
+	WriteLogFile();
+	CurrentEngine = nullptr;
+
+	FrameHook = nullptr;
+	KeyBindings.clear();
+	Aliases.clear();
+	HeldButtons.clear();
+	HeldAxes.clear();
+	WindowSystem.clear();
+	Render.reset();
+	Window.reset(); // the window destroys its render device first
+	Packages.reset();
+}
+
+void Engine::WriteLogFile() noexcept
+{
+	// Shutting down must not fail over the log: without HOME, or with a folder that cannot be made or
+	// written, the log is lost and stderr says so.
+	try
+	{
+		std::filesystem::path folder = OS::GetConfigFolder() / "VeltrinEngine";
+		std::filesystem::create_directories(folder);
+		Logger::Get().SaveText((folder / "VE-Log-LastRun.txt").string());
+	}
+	catch (const std::exception& e)
+	{
+		std::string message = e.what();
+		std::cerr << "The log file was not written: " << message.substr(0, message.find('\n')) << std::endl;
+	}
+}
+
+void* Engine::PropertyAt(void* data, size_t size, size_t offset, size_t valueSize)
+{
+	if (!data || offset >= size || valueSize > size - offset)
+		Exception::Throw("Property offset out of bounds!");
+	return static_cast<uint8_t*>(data) + offset;
+}
+
+UActor* Engine::FindLevelActor(NameString objectName, NameString classPath)
+{
+	if (!CurrentLevel.Level)
+		return nullptr;
+	for (UActor* actor : CurrentLevel.Level->Actors)
+	{
+		if (actor && actor->Name == objectName && actor->GetFullClassName() == classPath)
+			return actor;
+	}
+	return nullptr;
+}
+
+Array<std::string> Engine::SplitCommand(const std::string& text)
+{
+	Array<std::string> words;
+	size_t pos = 0;
+	while (pos < text.size())
+	{
+		size_t begin = text.find_first_not_of(" \t", pos);
+		if (begin == std::string::npos)
+			break;
+		size_t end = text.find_first_of(" \t", begin);
+		if (end == std::string::npos)
+			end = text.size();
+		words.push_back(text.substr(begin, end - begin));
+		pos = end;
+	}
+	return words;
+}
+
+Array<std::string> Engine::SplitBinding(const std::string& text)
+{
+	Array<std::string> pieces;
+	size_t begin = 0;
+	while (begin <= text.size())
+	{
+		size_t end = text.find('|', begin);
+		if (end == std::string::npos)
+			end = text.size();
+		if (end > begin)
+			pieces.push_back(text.substr(begin, end - begin));
+		begin = end + 1;
+	}
+	return pieces;
+}
+
+std::string Engine::ResolveConfigClassName(const std::string& text)
+{
+	// The game's own client class in the exact spelling that the games' menus use.
+	if (text == "windrv.windowsclient")
+		return Client->FullClassName;
+	if (text.size() <= 3 || text.compare(0, 4, "ini:") != 0)
+		return text;
+
+	size_t dot = text.find_last_of('.');
+	if (dot == std::string::npos)
+		Exception::Throw("Parse error");
+	NameString section(text.substr(4, dot - 4));
+	NameString key(text.substr(dot + 1));
+	if (section == NameString("Engine.Engine"))
+	{
+		if (key == NameString("GameRenderDevice") || key == NameString("WindowedRenderDevice"))
+			return RenderDev->FullClassName;
+		if (key == NameString("AudioDevice"))
+			return AudioDev->FullClassName;
+		if (key == NameString("NetworkDevice"))
+			return NetDev->FullClassName;
+		if (key == NameString("ViewportManager"))
+			return Client->FullClassName;
+	}
+	return Packages->GetIniValue(NameString("System"), section, key);
+}
+
+void Engine::OnWindowMouseMove(double x, double y)
+{
+	if (MoviePlaying)
+		return;
+	// A modal window of the window tree keeps the absolute position for itself.
+	if (RootWindow && RootWindow->HandleMousePosition(x, y))
+		return;
+	if (LaunchInfo.EngineVersion < 220)
+		return;
+	double scale = Window ? Window->GetDpiScale() : 1.0;
+	Viewport->WindowsMouseX() = static_cast<float>(x * scale);
+	Viewport->WindowsMouseY() = static_cast<float>(y * scale);
+}
+
+void Engine::OnWindowRawMouseMove(int32_t dx, int32_t dy)
+{
+	if (MoviePlaying)
+		return;
+	if (RootWindow && RootWindow->HandleMouseDelta(dx, dy))
+		return;
+	RawMouseDelta[0] += dx;
+	RawMouseDelta[1] += dy;
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "GameWindow.h"
+#include "Launcher/GameLaunchInfo.h"
+#include "Utils/Array.h"
+#include "Utils/NameString.h"
+#include "Utils/Rotator.h"
+#include "Utils/URL.h"
+#include "Utils/Vec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class Package;
+class PackageManager;
+class RenderSubsystem;
+class UActor;
+class UCanvas;
+class UConsole;
+class UConversationMissionList;
+class UDXSaveInfo;
+class UDeusExLevelInfo;
+class UFloatProperty;
+class UGameEngine;
+class UGameInfo;
+class UGC;
+class ULevel;
+class ULevelInfo;
+class URootWindow;
+class UTexture;
+class UVeltrinAudioDevice;
+class UVeltrinClient;
+class UVeltrinNetworkDevice;
+class UVeltrinRenderDevice;
+class UViewport;
+class UZoneInfo;
+struct BspNode;
+
+// One loaded map: its package, the level "MyLevel", the level's info actor and its game info; all null
+// when no map is bound. Copied and cleared as a whole.
+struct LevelBinding
+{
+	::Package* Package = nullptr;
+	ULevel* Level = nullptr;
+	ULevelInfo* LevelInfo = nullptr;
+	UGameInfo* GameInfo = nullptr;
+};
+
+// A held input axis: the value it adds and the key that holds it.
+struct HeldAxis
+{
+	float Value = 0.0f;
+	int32_t Key = 0;
+};
+
+// The running game of this process: the package manager with everything loaded from the game's
+// packages, the script objects that carry the settings and devices, the entry map and the map being
+// played, and the state that the game loop, map loading, travel, saving, the console, input, movies
+// and the game window share. Exactly one exists while a game is loaded; natives, the renderer and the
+// window reach it through CurrentEngine.
+class Engine : public GameWindowHost
+{
+public:
+	explicit Engine(const GameLaunchInfo& launchInfo);
+	~Engine();
+	Engine(const Engine&) = delete;
+	Engine& operator=(const Engine&) = delete;
+
+	// The location of a script property of valueSize bytes at offset inside a property block of size
+	// bytes; raises "Property offset out of bounds!" unless the whole value lies inside the block.
+	static void* PropertyAt(void* data, size_t size, size_t offset, size_t valueSize);
+	// The zone actor of a zone of the current level's model; the current LevelInfo for a zone that
+	// has no ZoneInfo, for an index outside the zone table and when no model is loaded.
+	UZoneInfo* GetZoneInfo(int32_t zoneIndex);
+	// The first actor of the current level with that object name and full class path ("Package.Class").
+	UActor* FindLevelActor(NameString objectName, NameString classPath);
+	// The words of a console line: runs of characters other than blank and tab.
+	static Array<std::string> SplitCommand(const std::string& text);
+	// The non-empty pieces of a binding text between '|' characters, each as written.
+	static Array<std::string> SplitBinding(const std::string& text);
+	// The class a console get or set names: the engine's settings objects answer for the game's own
+	// client and device classes, and "ini:Section.Key" references give that system ini value.
+	std::string ResolveConfigClassName(const std::string& text);
+
+	// GameWindowHost
+	void OnWindowPaint() override {}
+	void OnWindowMouseMove(double x, double y) override;
+	void OnWindowMouseDown(double, double, int32_t) override {}
+	void OnWindowMouseDoubleclick(double, double, int32_t) override {}
+	void OnWindowMouseUp(double, double, int32_t) override {}
+	void OnWindowMouseWheel(double, double, int32_t) override {}
+	void OnWindowRawMouseMove(int32_t dx, int32_t dy) override;
+	void OnWindowKeyChar(const std::string&) override {}
+	void OnWindowKeyDown(int32_t) override {}
+	void OnWindowKeyUp(int32_t) override {}
+	void OnWindowGeometryChanged() override {}
+	void OnWindowClose() override { QuitRequested = true; }
+	void OnWindowActivated() override {}
+	void OnWindowDeactivated() override {}
+
+	UGameEngine* GameEngine = nullptr;
+	UVeltrinRenderDevice* RenderDev = nullptr;
+	UVeltrinAudioDevice* AudioDev = nullptr;
+	UVeltrinNetworkDevice* NetDev = nullptr;
+	UVeltrinClient* Client = nullptr;
+	UViewport* Viewport = nullptr;
+	UCanvas* Canvas = nullptr;
+	// Deus Ex only: the graphics context, the save information and the per-mission conversation list.
+	UGC* GC = nullptr;
+	UDXSaveInfo* SaveInfo = nullptr;
+	UConversationMissionList* ConversationMissionList = nullptr;
+	UConsole* Console = nullptr;
+	// Deus Ex only: the root of the window tree, set by the player's root-window native; cleared by
+	// every map unload.
+	URootWindow* RootWindow = nullptr;
+	// An unnamed float property through which the window code binds float out-parameters of events.
+	UFloatProperty* FloatScratchProperty = nullptr;
+	// Seconds of unscaled frame time since the game loop started: the application time of the scripts.
+	double RealTime = 0.0;
+	LevelBinding EntryLevel;
+	LevelBinding CurrentLevel;
+	UDeusExLevelInfo* DeusExLevelInfo = nullptr;
+	UTexture* DefaultTexture = nullptr;
+	::Package* DeusExPackage = nullptr;
+	URL TravelURL;
+	uint8_t TravelType = 0;
+	bool TravelItems = false;
+	bool TravelToEntry = false;
+	// -2: no save requested.
+	int32_t PendingSaveSlot = -2;
+	std::string PendingSaveDescription;
+	GameLaunchInfo LaunchInfo;
+	std::unique_ptr<PackageManager> Packages;
+	std::unique_ptr<GameWindow> Window;
+	std::unique_ptr<RenderSubsystem> Render;
+	// Relative mouse motion accumulated since input last consumed it.
+	int32_t RawMouseDelta[2] = { 0, 0 };
+	UActor* CameraActor = nullptr;
+	vec3 CameraLocation = vec3(0.0f);
+	Rotator CameraRotation;
+	float CameraFovAngle = 95.0f;
+	std::string WindowSystem = "SDL2";
+	bool QuitRequested = false;
+	// Steady-clock microseconds of the previous frame; 0 before the first.
+	uint64_t LastFrameTime = 0;
+	std::map<std::string, std::string> KeyBindings;
+	std::map<std::string, std::string> Aliases;
+	std::map<std::string, int32_t> HeldButtons;
+	std::map<std::string, HeldAxis> HeldAxes;
+	// Called once per frame by the input update when set (the debugger polls its console there).
+	std::function<void()> FrameHook;
+	bool Paused = false;
+	bool WindowDebug = false;
+	bool SplashFlag = false;
+	bool MoviePlaying = false;
+	bool MovieAborted = false;
+	// Editors set it; the running game never does.
+	bool InEditor = false;
+	// Collision debugging of the renderer: a node and a hit, never set by the running game.
+	const BspNode* CollisionDebugNode = nullptr;
+	vec3 HitNormal = vec3(0.0f);
+	vec3 HitLocation = vec3(0.0f);
+
+private:
+	void Construct();
+	void CreateDeusExObjects(::Package* transient);
+	void CreateConsole(::Package* transient);
+	void WriteLogFile() noexcept;
+};
+
+// The one running engine; null before construction and after destruction.
+extern Engine* CurrentEngine;
