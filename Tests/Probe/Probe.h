@@ -30,6 +30,7 @@ ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetThemeProbeCommands();
 ProbeCommands GetRenderProbeCommands();
+ProbeCommands GetVulkanProbeCommands();
 ProbeCommands GetEngineProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.

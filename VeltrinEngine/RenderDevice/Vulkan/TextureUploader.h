@@ -2,7 +2,7 @@
 
 #include "RenderDevice/TextureConversion.h"
 
-#include <vulkan/vulkan_core.h>
+#include "RenderDevice/Vulkan/VulkanLoader.h"
 
 #include <cstddef>
 
