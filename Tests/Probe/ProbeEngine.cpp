@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "Launcher/LauncherSettings.h"
+#include "Launcher/ResourceArchive.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
@@ -18,6 +19,7 @@
 #include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
+#include "VeltrinWidgets/Core/Image.h"
 
 #include <initializer_list>
 #include <iostream>
@@ -206,6 +208,30 @@ static int ResolveConfig(const std::vector<std::string>& args)
 	return 0;
 }
 
+// The resource archive the programs find, and its members with their sizes.
+static int Resources(const std::vector<std::string>& args)
+{
+	if (!args.empty())
+		ProbeUsageError("usage: resources");
+	std::unique_ptr<ArchiveResourceLoader> loader = ArchiveResourceLoader::FromSearch();
+	std::cout << "archive " << loader->Archive->Path << "\n";
+	for (const ResourceArchive::Member& member : loader->Archive->GetMembers())
+		std::cout << member.Name << " " << member.Size << "\n";
+	return 0;
+}
+
+// Loads one image of the archive as the toolkit does and prints its size in pixels.
+static int ResourceImage(const std::vector<std::string>& args)
+{
+	if (args.size() != 1)
+		ProbeUsageError("usage: resource-image NAME");
+	ResourceLoader::Set(ArchiveResourceLoader::FromSearch());
+	std::shared_ptr<Image> image = Image::LoadResource(args[0]);
+	std::cout << "size " << image->GetWidth() << " " << image->GetHeight() << std::endl;
+	ResourceLoader::Set(nullptr);
+	return 0;
+}
+
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
@@ -213,6 +239,8 @@ ProbeCommands GetEngineProbeCommands()
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },
 		{ "resolve-config", "ROOT --game NAME --engine V --build V [--sub N] TEXT: the class a console get or set names", ResolveConfig },
+		{ "resources", ": the resource archive the programs find and its members with their sizes", Resources },
+		{ "resource-image", "NAME: the size of an image of the resource archive, loaded as the toolkit loads it", ResourceImage },
 		{ "launcher-settings", ": the launcher settings of $HOME/.config/VeltrinEngine/Settings.json, one per line", LauncherSettingsProbe },
 	};
 }

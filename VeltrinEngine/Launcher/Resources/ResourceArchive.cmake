@@ -1,0 +1,35 @@
+# The resource archive VeltrinEngine.pk3: the window icons (drawn by Tools/MakeWindowIcons.py) and the
+# system's Noto fonts, zipped under the member names the programs read, and copied beside the programs
+# and the probe, where they look first.
+set(VELTRIN_ARCHIVE_STAGE ${CMAKE_BINARY_DIR}/resource-archive)
+set(VELTRIN_NOTO_FOLDER /usr/share/fonts/truetype/noto)
+set(VELTRIN_ARCHIVE_MEMBERS)
+set(VELTRIN_ARCHIVE_COPIES)
+foreach(size 16 24 32 48 64 128 256)
+  set(icon veltrin-engine-icon-${size}.png)
+  list(APPEND VELTRIN_ARCHIVE_MEMBERS ${icon})
+  list(APPEND VELTRIN_ARCHIVE_COPIES COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/${icon} ${VELTRIN_ARCHIVE_STAGE}/${icon})
+  list(APPEND VELTRIN_ARCHIVE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${icon})
+endforeach()
+foreach(font NotoSans-Regular NotoSansArmenian-Regular NotoSansGeorgian-Regular)
+  string(TOLOWER ${font} member)
+  list(APPEND VELTRIN_ARCHIVE_MEMBERS noto/${member}.ttf)
+  list(APPEND VELTRIN_ARCHIVE_COPIES COMMAND ${CMAKE_COMMAND} -E copy ${VELTRIN_NOTO_FOLDER}/${font}.ttf ${VELTRIN_ARCHIVE_STAGE}/noto/${member}.ttf)
+  list(APPEND VELTRIN_ARCHIVE_SOURCES ${VELTRIN_NOTO_FOLDER}/${font}.ttf)
+endforeach()
+set(VELTRIN_ARCHIVE ${CMAKE_BINARY_DIR}/VeltrinEngine.pk3)
+add_custom_command(OUTPUT ${VELTRIN_ARCHIVE} ${CMAKE_BINARY_DIR}/Tests/VeltrinEngine.pk3 ${CMAKE_BINARY_DIR}/Programs/VeltrinEngine.pk3
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${VELTRIN_ARCHIVE_STAGE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRIN_ARCHIVE_STAGE}/noto
+  ${VELTRIN_ARCHIVE_COPIES}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${VELTRIN_ARCHIVE_STAGE} ${CMAKE_COMMAND} -E tar cf ${VELTRIN_ARCHIVE} --format=zip ${VELTRIN_ARCHIVE_MEMBERS}
+  COMMAND ${CMAKE_COMMAND} -E copy ${VELTRIN_ARCHIVE} ${CMAKE_BINARY_DIR}/Tests/VeltrinEngine.pk3
+  COMMAND ${CMAKE_COMMAND} -E copy ${VELTRIN_ARCHIVE} ${CMAKE_BINARY_DIR}/Programs/VeltrinEngine.pk3
+  DEPENDS ${VELTRIN_ARCHIVE_SOURCES}
+  COMMENT "Packing VeltrinEngine.pk3")
+add_custom_target(VeltrinResourceArchive ALL DEPENDS ${VELTRIN_ARCHIVE})
+foreach(program VeltrinDebugger VeltrinEditor)
+  if(TARGET ${program})
+    add_dependencies(${program} VeltrinResourceArchive)
+  endif()
+endforeach()
