@@ -2,6 +2,8 @@
 #include "Package/PackageTestSupport.h"
 
 #include "Package/PackageManager.h"
+#include "Package/PackageWriter.h"
+#include "UObject/UStructProperty.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
@@ -459,4 +461,17 @@ TEST_F(LoadingTest, StructHoldingItselfLoadsWithoutThatMember)
 	for (size_t i = logFrom; i < Logger::Get().Lines.size(); i++)
 		lines += Logger::Get().Lines[i].Text == "Struct PlayerMessage contains itself through property Next: the member takes no storage";
 	EXPECT_EQ(lines, 1u);
+
+	// Saved, the member still names its struct, and the package reads back the same.
+	TempFolder saved;
+	BuildMiniCore().Save(saved.Path("Core.u"));
+	PackageWriter(package).WriteAll(saved.Path("TestPkg.u"));
+	PackageManager again{ GameLaunchInfo() };
+	again.ScanFolder(saved.Root.string(), "*.u");
+	UObject* reloaded = again.GetPackage(NameString("TestPkg"))->GetUObject(NameString("HudLike"), NameString("Hud0"));
+	ASSERT_NE(reloaded, nullptr);
+	UStructProperty* savedMessages = UObject::Cast<UStructProperty>(reloaded->Class->FindLayoutProperty(NameString("Messages")));
+	EXPECT_EQ(savedMessages->Struct->Properties[1]->Name.ToString(), "Next");
+	EXPECT_EQ(UObject::Cast<UStructProperty>(savedMessages->Struct->Properties[1])->OwnStruct, savedMessages->Struct);
+	EXPECT_EQ(savedMessages->GetValueText(reloaded->PropertyData.ValuePtr(savedMessages, 1)), "(Text=\"hi\", Next=null struct, Count=5)");
 }

@@ -128,7 +128,7 @@ static int PackageRoundtrip(const std::vector<std::string>& allArgs)
 	NameString name(in.stem().string());
 	manager.PackageFiles[name] = in.string();
 	Package* package = manager.GetPackage(name);
-	package->LoadAllObjects();
+	// The writer loads every export itself, and refuses a package with data it does not understand.
 	PackageWriter writer(package);
 	writer.WriteAll(args[1]);
 	std::cout << "saved " << writer.ExportTable.size() << " exports " << writer.ImportTable.size() << " imports "

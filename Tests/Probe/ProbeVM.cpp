@@ -294,15 +294,6 @@ namespace
 		return 0;
 	}
 
-	// The name of an export's class, from the package's tables.
-	std::string ExportClassName(const Package* package, const ExportTableEntry& entry)
-	{
-		if (entry.Class == 0)
-			return "Class";
-		int32_t name = entry.Class > 0 ? package->GetExportEntry(entry.Class)->ObjectName : package->GetImportEntry(entry.Class)->ObjectName;
-		return package->GetNameEntry(name).Name.ToString();
-	}
-
 	// bytecode-all PKGDIR PACKAGE...: loads every class of the packages and the code of every function and
 	// state in them; a failure is reported for the function, state or class whose load failed.
 	int BytecodeAll(const std::vector<std::string>& allArgs)
@@ -340,7 +331,7 @@ namespace
 			std::vector<std::pair<int32_t, bool>> loaded; // export reference, is function or state code
 			for (size_t i = 0; i < package->ExportTable.size(); i++)
 			{
-				std::string className = ExportClassName(package, package->ExportTable[i]);
+				std::string className = package->GetExportClassName(static_cast<int32_t>(i + 1));
 				if (className != "Class" && className != "Function" && className != "State")
 					continue;
 				int32_t objref = static_cast<int32_t>(i + 1);

@@ -259,6 +259,15 @@ std::string Package::GetExportFullName(int32_t objref) const
 	return Name.ToString() + "." + fullName;
 }
 
+std::string Package::GetExportClassName(int32_t objref) const
+{
+	const ExportTableEntry* entry = GetExportEntry(objref);
+	if (!entry || entry->Class == 0)
+		return "Class";
+	int32_t nameIndex = entry->Class > 0 ? GetExportEntry(entry->Class)->ObjectName : GetImportEntry(entry->Class)->ObjectName;
+	return GetNameEntry(nameIndex).Name.ToString();
+}
+
 std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 {
 	if (exportIndex < 0 || static_cast<uint64_t>(exportIndex) >= ExportTable.size())

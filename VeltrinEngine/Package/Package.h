@@ -95,6 +95,8 @@ public:
 
 	// The package name, the export's outers from the outermost and its name, joined by "."; "None" for 0 or less.
 	std::string GetExportFullName(int32_t objref) const;
+	// The name of an export's class as the tables give it: "Class" for a class export.
+	std::string GetExportClassName(int32_t objref) const;
 
 	// The export's bytes (an empty stream when it has none), read with one seek and one read.
 	std::unique_ptr<ObjectStream> CreateObjectStream(int32_t exportIndex);

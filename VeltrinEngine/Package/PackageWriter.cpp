@@ -27,8 +27,19 @@ std::string PackageWriter::TemporaryPath(const std::string& path)
 
 void PackageWriter::Write(UObject* object, std::string path)
 {
-	// Everything the file holds must exist in memory before the old file can be replaced.
-	Package->LoadAllObjects();
+	// Everything the file holds must exist in memory before the old file can be replaced. An export whose
+	// load fails is refused when the save enters it (RefuseUnderstood); one the save does not enter is
+	// not written, so its failure does not concern this save.
+	for (size_t i = 0; i < Package->ExportTable.size(); i++)
+	{
+		try
+		{
+			Package->GetObjectByRef(static_cast<int32_t>(i + 1));
+		}
+		catch (const std::exception&)
+		{
+		}
+	}
 	if (path.empty())
 		path = Package->Path;
 	if (path.empty())
@@ -201,8 +212,13 @@ void PackageWriter::WriteExports(UObject* object, ObjectStreamWriter& writer)
 	}
 	else if (AllExports)
 	{
-		for (UObject* exported : Package->ExportObjects)
-			GetObjectRef(exported);
+		// Every export, in table order; one whose object could not even be created is not understood.
+		for (size_t i = 0; i < Package->ExportObjects.size(); i++)
+		{
+			if (!Package->ExportObjects[i])
+				ThrowNotUnderstood(static_cast<int32_t>(i + 1));
+			GetObjectRef(Package->ExportObjects[i]);
+		}
 	}
 	else
 	{
@@ -314,9 +330,10 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 {
 	if (!object || !object->Package)
 		return 0;
-	// Run-time objects are not saved, and neither are objects flagged as such.
+	// Run-time objects are not saved, and neither are objects flagged as such, except in a rewrite of the
+	// whole package, which keeps every export (the class sources in text buffers carry these flags).
 	if (object->Package->Name == NameString("Transient") ||
-		(static_cast<uint32_t>(object->Flags) & NotSavedFlags) == NotSavedFlags)
+		(!AllExports && (static_cast<uint32_t>(object->Flags) & NotSavedFlags) == NotSavedFlags))
 		return 0;
 
 	// The class is entered before its objects. A class being entered already is skipped here: the
@@ -341,6 +358,7 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 	int32_t ref;
 	if (object->Package == Package)
 	{
+		RequireUnderstood(object);
 		ExportTableEntry entry;
 		if (cls)
 		{
@@ -380,4 +398,27 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 	}
 	ObjectRefs[object] = ref;
 	return ref;
+}
+
+void PackageWriter::RequireUnderstood(UObject* object) const
+{
+	if (!object->LoadFailed && object->UnreadBytes == 0)
+		return;
+	size_t position = static_cast<size_t>(object->ExportIndex);
+	if (object->ExportIndex >= 0 && position < Package->ExportObjects.size() && Package->ExportObjects[position] == object)
+		ThrowNotUnderstood(object->ExportIndex + 1);
+	NameString className = object->Class ? object->Class->Name : NameString("Class");
+	ThrowNotUnderstood(object->Name.ToString(), className.ToString());
+}
+
+void PackageWriter::ThrowNotUnderstood(int32_t objref) const
+{
+	// The export's path inside the package: its outers and its name.
+	std::string fullName = Package->GetExportFullName(objref);
+	ThrowNotUnderstood(fullName.substr(Package->Name.ToString().size() + 1), Package->GetExportClassName(objref));
+}
+
+void PackageWriter::ThrowNotUnderstood(const std::string& objectName, const std::string& className) const
+{
+	Exception::Throw("Cannot save " + Package->Name.ToString() + ": the data of " + objectName + " (" + className + ") is not fully understood");
 }

@@ -29,8 +29,8 @@ public:
 	// first; only once it is complete is the old file kept as ".old" and replaced. A failed save leaves
 	// the file at the path as it was and removes the temporary file.
 	void Write(UObject* object, std::string path);
-	// Writes every export of the package, in table order, and what they reference: the package
-	// rewritten as it was read.
+	// Writes every export of the package file, in table order, and what they reference: the package
+	// rewritten as it was read, editor-only exports included.
 	void WriteAll(std::string path);
 
 	int32_t GetNameIndex(NameString name) override;
@@ -66,6 +66,12 @@ public:
 private:
 	// The flags an export is written with.
 	uint32_t SavedFlags(UObject* object) const;
+	// A save writes only what it read: an export whose load failed or left bytes unread (data its class
+	// does not read, so cannot write) stops the save, which leaves the file at the path as it was. A class
+	// that reads and writes all of its data passes.
+	void RequireUnderstood(UObject* object) const;
+	[[noreturn]] void ThrowNotUnderstood(int32_t objref) const;
+	[[noreturn]] void ThrowNotUnderstood(const std::string& objectName, const std::string& className) const;
 	void WriteFile(UObject* object, std::shared_ptr<File> file);
 
 	// The code of a saved struct with its indices moved to the saved tables.

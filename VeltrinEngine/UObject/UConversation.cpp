@@ -1,6 +1,7 @@
 #include "UObject/UConversation.h"
 
 #include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
 #include "UObject/USound.h"
 #include "Utils/Exception.h"
 
@@ -13,4 +14,12 @@ void UConAudioList::Load(ObjectStream& stream)
 		Sounds.push_back(stream.ReadObject<USound>());
 	if (stream.BytesLeft() != 0)
 		Exception::Throw("Unexpected bytes at end of object stream");
+}
+
+void UConAudioList::Save(ObjectStreamWriter& writer)
+{
+	UObject::Save(writer);
+	writer.WriteIndex(static_cast<int32_t>(Sounds.size()));
+	for (USound* sound : Sounds)
+		writer.WriteObject(sound);
 }

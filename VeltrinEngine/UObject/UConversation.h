@@ -86,6 +86,7 @@ public:
 
 	// The object part, then the sound list, which ends the export.
 	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
 
 	Array<USound*> Sounds;
 };

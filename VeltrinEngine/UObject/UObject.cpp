@@ -57,6 +57,7 @@ void UObject::LoadNow()
 		{
 			std::unique_ptr<ObjectStream> stream = record->Package->CreateObjectStream(record->ExportIndex);
 			Load(*stream);
+			UnreadBytes = stream->BytesLeft();
 			SetObject(NameString("Outer"), record->Outer);
 		}
 		else if (dynamic_cast<UStruct*>(this))

@@ -216,6 +216,9 @@ public:
 	::PropertyData PropertyData;
 	std::shared_ptr<Frame> StateFrame;
 	std::unique_ptr<::DelayLoad> DelayLoad;
+	// The bytes of the object's export that its load left unread: data its class does not read (and so
+	// cannot save), such as the native data of a resource whose class has no loader yet.
+	int64_t UnreadBytes = 0;
 	// Set when the object's load raised an error; the object stays partly loaded.
 	bool LoadFailed = false;
 	std::string LoadError;
