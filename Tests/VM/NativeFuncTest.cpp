@@ -8,10 +8,12 @@
 #include "UObject/UFunction.h"
 #include "UObject/UState.h"
 #include "VM/NativeFunc.h"
+#include "VM/NativeFuncBinders.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -83,6 +85,60 @@ TEST_F(NativeFuncTest, AnOccupiedNativeIndexRefusesASecondNative)
 	EXPECT_EQ(Ran, 1);
 	EXPECT_EQ(ErrorOf([&] { NativeFunctions::RegisterNativeFunc(NameString("Actor"), NameString("Bad"), -1, Marker(2)); }),
 		"Native index -1 of Actor.Bad is out of range");
+}
+
+namespace
+{
+	void NoNative(UObject*, std::string&) {}
+	void NoStaticNative(UObject*, int, BitfieldBool&) {}
+}
+
+TEST_F(NativeFuncTest, EachRegistrationIsRecordedInOrderWithItsSignature)
+{
+	RegisterVMNativeFunc_1("GameInfo", "GetNetworkNumber", &NoNative, 0);
+	RegisterVMNativeFunc_3("GameInfo", "Numbered", &NoStaticNative, 920);
+	RegisterVMNativeFunc_3("gameinfo", "GETNETWORKNUMBER", &NoStaticNative, 0);
+	NativeFunctions::RegisterNativeFunc(NameString("Actor"), NameString("Plain"), 0, Marker(1));
+	// Refused registrations leave no record: an occupied index, and the index Deus Ex shares.
+	EXPECT_ANY_THROW(RegisterVMNativeFunc_1("GameInfo", "Other", &NoNative, 920));
+	NativeFunctions::RegisterNativeFunc(NameString("ConEvent"), NameString("GetSoundLength"), 2054, Marker(2));
+
+	struct Expected
+	{
+		const char* Class;
+		const char* Function;
+		int32_t Index;
+		int32_t Slots;
+		bool TakesSelf;
+		bool Replaces;
+	};
+	const Expected expected[] = {
+		{ "GameInfo", "GetNetworkNumber", 0, 1, true, false },
+		{ "GameInfo", "Numbered", 920, 3, false, false },
+		{ "gameinfo", "GETNETWORKNUMBER", 0, 3, false, true },
+		{ "Actor", "Plain", 0, -1, true, false },
+	};
+	const Array<NativeRegistration>& records = NativeFunctions::Registrations();
+	ASSERT_EQ(records.size(), std::size(expected));
+	for (size_t i = 0; i < records.size(); i++)
+	{
+		SCOPED_TRACE(i);
+		EXPECT_EQ(records[i].ClassName.ToString(), expected[i].Class);
+		EXPECT_EQ(records[i].FunctionName.ToString(), expected[i].Function);
+		EXPECT_EQ(records[i].NativeIndex, expected[i].Index);
+		EXPECT_EQ(records[i].Signature.SlotCount, expected[i].Slots);
+		EXPECT_EQ(records[i].Signature.TakesSelf, expected[i].TakesSelf);
+		EXPECT_EQ(records[i].Replaces, expected[i].Replaces);
+	}
+
+	// A record leads back to the implementation it installed.
+	EXPECT_TRUE(NativeFunctions::FindImplementation(NameString("GameInfo"), NameString("Numbered"), 920));
+	EXPECT_TRUE(NativeFunctions::FindImplementation(NameString("GAMEINFO"), NameString("getnetworknumber"), 0));
+	EXPECT_FALSE(NativeFunctions::FindImplementation(NameString("Pawn"), NameString("GetNetworkNumber"), 0));
+	EXPECT_FALSE(NativeFunctions::FindImplementation(NameString("GameInfo"), NameString("Numbered"), 921));
+
+	NativeFunctions::ClearNatives();
+	EXPECT_EQ(NativeFunctions::Registrations().size(), 0u);
 }
 
 TEST_F(NativeFuncTest, IndexTablesGrowToExactlyTheIndexAskedFor)

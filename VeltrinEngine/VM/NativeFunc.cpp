@@ -34,12 +34,16 @@ static bool IsSharedSoundLengthIndex(int32_t nativeIndex, NameString functionNam
 	return nativeIndex == 2054 && functionName == "GetSoundLength";
 }
 
-void NativeFunctions::RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncInvoker func)
+void NativeFunctions::RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncInvoker func,
+	NativeSignature signature)
 {
 	Tables& tables = Get();
+	NativeRegistration record{ className, functionName, nativeIndex, signature, false };
 	if (nativeIndex == 0)
 	{
-		tables.NativesByName[{ functionName, className }] = std::move(func);
+		auto [entry, added] = tables.NativesByName.insert_or_assign({ functionName, className }, std::move(func));
+		record.Replaces = !added;
+		tables.Registrations.push_back(record);
 		return;
 	}
 	if (IsSharedSoundLengthIndex(nativeIndex, functionName))
@@ -53,6 +57,7 @@ void NativeFunctions::RegisterNativeFunc(NameString className, NameString functi
 		Exception::Throw("Attempted to assign native index " + std::to_string(nativeIndex) + " to " + owner +
 			", which was already assigned to a different native function.");
 	slot = std::move(func);
+	tables.Registrations.push_back(record);
 }
 
 void NativeFunctions::AssignNativeIndex(UFunction* func)
@@ -88,6 +93,7 @@ void NativeFunctions::ClearNatives()
 	tables.NativesByName.clear();
 	tables.LatentActionByIndex = {};
 	tables.IndexByLatentAction.clear();
+	tables.Registrations = {};
 }
 
 void NativeFunctions::ClearFunctions()
@@ -112,6 +118,16 @@ const NativeFuncInvoker& NativeFunctions::GetImplementation(UFunction* func)
 		return func->NativeIndex < tables.NativesByIndex.size() ? tables.NativesByIndex[func->NativeIndex] : none;
 	NameString owner = func->DeclaringStruct ? func->DeclaringStruct->Name : NameString();
 	auto found = tables.NativesByName.find({ func->Name, owner });
+	return found != tables.NativesByName.end() ? found->second : none;
+}
+
+const NativeFuncInvoker& NativeFunctions::FindImplementation(NameString className, NameString functionName, int32_t nativeIndex)
+{
+	static const NativeFuncInvoker none;
+	Tables& tables = Get();
+	if (nativeIndex != 0)
+		return nativeIndex > 0 && size_t(nativeIndex) < tables.NativesByIndex.size() ? tables.NativesByIndex[size_t(nativeIndex)] : none;
+	auto found = tables.NativesByName.find({ functionName, className });
 	return found != tables.NativesByName.end() ? found->second : none;
 }
 

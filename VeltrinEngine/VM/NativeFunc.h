@@ -31,6 +31,25 @@ struct NativeFunctionKey
 	}
 };
 
+// How a native reads its argument slots, as its binder knows it: how many slots (the result included) and
+// whether it runs on the calling object or is static. A hand-made invoker that does not say has -1 slots.
+struct NativeSignature
+{
+	int32_t SlotCount = -1;
+	bool TakesSelf = true;
+};
+
+// One registration as the registry took it, in registration order: what later reports and checks show of
+// the game's native set.
+struct NativeRegistration
+{
+	NameString ClassName;
+	NameString FunctionName;
+	int32_t NativeIndex = 0;
+	NativeSignature Signature;
+	bool Replaces = false; // a by-name native that took the place of an earlier one of the same names
+};
+
 // The process-wide registry of native functions. The native groups (N<Class>::RegisterFunctions) fill the
 // implementations when the package manager is set up, by native index or, for natives without one, by
 // class and function name; loading classes then enters each native UFunction under its index, so calls by
@@ -43,7 +62,9 @@ public:
 	// Index 0 binds by name (replacing an earlier native of that name); any other index takes the free
 	// slot of that index and raises when it is taken. "GetSoundLength" under 2054 is not registered: Deus Ex
 	// registers it and ClearBindEvents of Conversation under that index, and the index is the second's.
-	static void RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncInvoker func);
+	// Each registration is recorded with its signature.
+	static void RegisterNativeFunc(NameString className, NameString functionName, int32_t nativeIndex, NativeFuncInvoker func,
+		NativeSignature signature = {});
 
 	// Enters a loaded native function under its native index (index 0 does nothing); a second function
 	// with the same index raises. The loader sets the function's DeclaringStruct first.
@@ -56,6 +77,9 @@ public:
 	// native registered under its name and the name of the struct declaring it. Empty when none is
 	// registered; calling an empty one raises std::bad_function_call.
 	static const NativeFuncInvoker& GetImplementation(UFunction* func);
+	// The implementation a registration of these names and index installed (the slot of the index, else the
+	// by-name binding); empty when there is none.
+	static const NativeFuncInvoker& FindImplementation(NameString className, NameString functionName, int32_t nativeIndex);
 	// The native function object entered under a native index; null for none.
 	static UFunction* GetFunctionByIndex(int32_t nativeIndex);
 
@@ -66,7 +90,10 @@ public:
 	// The size of the poll-native-to-latent-action table: one past the highest registered poll index.
 	static size_t GetLatentActionTableSize();
 
-	// Empty the tables of natives (implementations and latent actions) or of loaded functions. A package
+	// Every registration since the natives were last cleared, in order.
+	static const Array<NativeRegistration>& Registrations() { return Get().Registrations; }
+
+	// Empty the tables of natives (implementations, their registrations and latent actions) or of loaded functions. A package
 	// manager starts with empty functions, and one that sets up a game registers its natives afresh, so a
 	// second manager in one process never meets the first one's indices.
 	static void ClearNatives();
@@ -91,6 +118,7 @@ private:
 		Array<UFunction*> FunctionsByIndex;
 		Array<int32_t> LatentActionByIndex;
 		std::map<int32_t, int32_t> IndexByLatentAction;
+		Array<NativeRegistration> Registrations;
 	};
 	static Tables& Get();
 };

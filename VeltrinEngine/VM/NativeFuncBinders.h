@@ -306,9 +306,10 @@ namespace NativeBinding
 		};
 	}
 
-	inline void Register(const std::string& className, const std::string& functionName, int nativeIndex, NativeFuncInvoker invoker)
+	inline void Register(const std::string& className, const std::string& functionName, int nativeIndex, NativeFuncInvoker invoker,
+		NativeSignature signature)
 	{
-		NativeFunctions::RegisterNativeFunc(NameString(className), NameString(functionName), nativeIndex, std::move(invoker));
+		NativeFunctions::RegisterNativeFunc(NameString(className), NameString(functionName), nativeIndex, std::move(invoker), signature);
 	}
 }
 
@@ -317,24 +318,24 @@ namespace NativeBinding
 // on followed by P1 .. PN, or P1 .. PN alone. Index 0 binds by name.
 inline void RegisterVMNativeFunc_0(const std::string& className, const std::string& functionName, void (*func)(UObject*), int nativeIndex)
 {
-	NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithObject<>(func));
+	NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithObject<>(func), { 0, true });
 }
 
 inline void RegisterVMNativeFunc_0(const std::string& className, const std::string& functionName, void (*func)(), int nativeIndex)
 {
-	NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithoutObject<>(func));
+	NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithoutObject<>(func), { 0, false });
 }
 
 #define VE_NATIVE_BINDER(N, TEMPLATE_PARAMS, ...) \
 	template<TEMPLATE_PARAMS> \
 	void RegisterVMNativeFunc_##N(const std::string& className, const std::string& functionName, void (*func)(UObject*, __VA_ARGS__), int nativeIndex) \
 	{ \
-		NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithObject<__VA_ARGS__>(func)); \
+		NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithObject<__VA_ARGS__>(func), { N, true }); \
 	} \
 	template<TEMPLATE_PARAMS> \
 	void RegisterVMNativeFunc_##N(const std::string& className, const std::string& functionName, void (*func)(__VA_ARGS__), int nativeIndex) \
 	{ \
-		NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithoutObject<__VA_ARGS__>(func)); \
+		NativeBinding::Register(className, functionName, nativeIndex, NativeBinding::WithoutObject<__VA_ARGS__>(func), { N, false }); \
 	}
 
 #define VE_NATIVE_PARAMS_1 typename P1
