@@ -89,6 +89,9 @@ ACCESSOR_TYPES = {
         Actor:UPlayerPawn* Console:UConsole* WindowsMouseX:float WindowsMouseY:float SelectedCursor:uint8_t
         CurrentNetSpeed:int ConfiguredInternetSpeed:int ConfiguredLanSpeed:int
     """,
+    "WarpZoneInfo": "WarpCoords:Coords",
+    "PathNodeIterator": "NodeIndex:int",
+    "PawnPathNodeIterator": "Pawn:UPawn*",
     "Window": """
         X:float Y:float Width:float Height:float firstChild:UWindow* lastChild:UWindow* nextSibling:UWindow*
         prevSibling:UWindow* winParent:UWindow* TextColor:Color tileColor:Color
@@ -99,14 +102,15 @@ ACCESSOR_TYPES = {
 ENGINE_CLASSES = {
     "Object": "UObject", "Actor": "UActor", "Pawn": "UPawn", "PlayerPawn": "UPlayerPawn", "LevelInfo": "ULevelInfo",
     "ZoneInfo": "UZoneInfo", "Bitmap": "UBitmap", "Texture": "UTexture", "Canvas": "UCanvas", "Console": "UConsole",
-    "Player": "UPlayer", "Window": "UWindow",
+    "Player": "UPlayer", "Window": "UWindow", "WarpZoneInfo": "UWarpZoneInfo", "PathNodeIterator": "UPakPathNodeIterator",
+    "PawnPathNodeIterator": "UPakPawnPathNodeIterator",
 }
 # Field names that engine classes already use for engine-side members (or that their subclasses use).
 RESERVED = {"Class", "Name", "ObjectFlags", "Format", "Mips"}
 
 KINDS = {
     "int": "Int", "uint8_t": "Byte", "float": "Float", "NameString": "Name", "std::string": "String",
-    "vec3": "Vector", "Rotator": "Rotator", "Color": "Color",
+    "vec3": "Vector", "Rotator": "Rotator", "Color": "Color", "Coords": "Coords",
 }
 
 GATES = {
@@ -204,6 +208,7 @@ enum class PropertyFieldKind : uint8_t
 	Vector,
 	Rotator,
 	Color,
+	Coords,
 };
 
 // Which games resolve a record: every game, or only the games whose packages carry its class.
@@ -302,7 +307,7 @@ const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
     # The accessors.
     a = [banner, "#pragma once\n\n"]
     a.append("#include \"UObject/PropertyOffsets.h\"\n#include \"Utils/BitfieldBool.h\"\n#include \"Utils/Color.h\"\n"
-             "#include \"Utils/NameString.h\"\n#include \"Utils/Rotator.h\"\n#include \"Utils/Vec.h\"\n\n#include <cstdint>\n#include <string>\n\n")
+             "#include \"Utils/Coords.h\"\n#include \"Utils/NameString.h\"\n#include \"Utils/Rotator.h\"\n#include \"Utils/Vec.h\"\n\n#include <cstdint>\n#include <string>\n\n")
     pointer_types = sorted({cpp[:-1] for r in records for _, cpp in accessor_fields(r) if cpp.endswith("*")})
     for t in pointer_types:
         a.append(f"class {t};\n")

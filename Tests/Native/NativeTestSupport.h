@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 // A bool result slot that shares its word with other bools, to show that a native writes only its own bit.
 struct BoolSlot
@@ -41,3 +44,13 @@ public:
 private:
 	uint32_t Saved;
 };
+
+// Ends the child process of a registration check: prints the problems it found (one line each) and exits
+// with status 0 when there are none. Each game registers in a process of its own because the registry is
+// process-wide and keeps what it is given.
+[[noreturn]] inline void ExitWithProblems(const std::string& problems)
+{
+	std::fputs(problems.c_str(), stderr);
+	std::fflush(stderr);
+	std::_Exit(problems.empty() ? 0 : 1);
+}

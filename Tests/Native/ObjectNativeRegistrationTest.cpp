@@ -5,6 +5,8 @@
 #include "VM/NativeFunc.h"
 #include "VM/NativeFuncBinders.h"
 
+#include "NativeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -381,10 +383,7 @@ namespace
 
 	[[noreturn]] void ExitWithRegistrationCheck(const GameCase& c)
 	{
-		std::string problems = CheckRegistration(c);
-		std::fputs(problems.c_str(), stderr);
-		std::fflush(stderr);
-		std::_Exit(problems.empty() ? 0 : 1);
+		ExitWithProblems(CheckRegistration(c));
 	}
 
 	void PrintTo(const GameCase& c, std::ostream* out)

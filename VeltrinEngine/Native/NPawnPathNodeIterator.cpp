@@ -1,5 +1,17 @@
 #include "Native/NPawnPathNodeIterator.h"
 
+#include "UObject/UPakPathNodeIterator.h"
+#include "UObject/UPawn.h"
+#include "VM/NativeFuncBinders.h"
+
 void NPawnPathNodeIterator::RegisterFunctions()
 {
+	RegisterVMNativeFunc_1("PawnPathNodeIterator", "SetPawn", &NPawnPathNodeIterator::SetPawn, 0);
+}
+
+void NPawnPathNodeIterator::SetPawn(UObject* self, UObject*& pawn)
+{
+	UPawn* typed = UObject::Cast<UPawn>(pawn);
+	if (UPakPawnPathNodeIterator* iterator = UObject::Cast<UPakPawnPathNodeIterator>(self))
+		iterator->Pawn() = typed;
 }

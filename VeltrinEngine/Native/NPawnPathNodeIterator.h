@@ -1,9 +1,14 @@
 #pragma once
 
-// The native functions of script class PawnPathNodeIterator.
+class UObject;
+
+// The native functions of script class PawnPathNodeIterator (package UPak).
 class NPawnPathNodeIterator
 {
 public:
 	// Adds the natives of PawnPathNodeIterator to the native function registry.
 	static void RegisterFunctions();
+
+	// Keeps the pawn the iterator works for.
+	static void SetPawn(UObject* self, UObject*& pawn);
 };

@@ -4,6 +4,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "Utils/BitfieldBool.h"
 #include "Utils/Color.h"
+#include "Utils/Coords.h"
 #include "Utils/NameString.h"
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
@@ -608,6 +609,10 @@ class UWindow;
 	BitfieldBool bSuspendPrecaching() { return BoolValue(PropOffsets_Player.bSuspendPrecaching); } \
 	BitfieldBool bWindowsMouseAvailable() { return BoolValue(PropOffsets_Player.bWindowsMouseAvailable); }
 
+#define VE_PROPERTY_ACCESSORS_UWarpZoneInfo \
+	Coords& WarpCoords() { return Value<Coords>(PropOffsets_WarpZoneInfo.WarpCoords); } \
+	BitfieldBool bNoTeleFrag() { return BoolValue(PropOffsets_WarpZoneInfo.bNoTeleFrag); }
+
 #define VE_PROPERTY_ACCESSORS_UConsole \
 	float& ConsoleDest() { return Value<float>(PropOffsets_Console.ConsoleDest); } \
 	float& ConsolePos() { return Value<float>(PropOffsets_Console.ConsolePos); } \
@@ -635,6 +640,12 @@ class UWindow;
 	uint8_t& VBits() { return Value<uint8_t>(PropOffsets_Bitmap.VBits); } \
 	int& VClamp() { return Value<int>(PropOffsets_Bitmap.VClamp); } \
 	int& VSize() { return Value<int>(PropOffsets_Bitmap.VSize); }
+
+#define VE_PROPERTY_ACCESSORS_UPakPathNodeIterator \
+	int& NodeIndex() { return Value<int>(PropOffsets_PathNodeIterator.NodeIndex); }
+
+#define VE_PROPERTY_ACCESSORS_UPakPawnPathNodeIterator \
+	UPawn*& Pawn() { return Value<UPawn*>(PropOffsets_PawnPathNodeIterator.Pawn); }
 
 #define VE_PROPERTY_ACCESSORS_UWindow \
 	float& Height() { return Value<float>(PropOffsets_Window.Height); } \

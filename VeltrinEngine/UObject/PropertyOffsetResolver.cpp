@@ -32,13 +32,14 @@ namespace
 		case PropertyFieldKind::Vector: return ExpressionValueType::Vector;
 		case PropertyFieldKind::Rotator: return ExpressionValueType::Rotator;
 		case PropertyFieldKind::Color: return ExpressionValueType::Color;
+		case PropertyFieldKind::Coords: return ExpressionValueType::Coords;
 		}
 		return ExpressionValueType::Nothing;
 	}
 
 	const char* KindText(PropertyFieldKind kind)
 	{
-		static const char* const texts[] = { "unchecked", "byte", "int", "bool", "float", "object", "name", "string", "Vector", "Rotator", "Color" };
+		static const char* const texts[] = { "unchecked", "byte", "int", "bool", "float", "object", "name", "string", "Vector", "Rotator", "Color", "Coords" };
 		return texts[size_t(kind)];
 	}
 

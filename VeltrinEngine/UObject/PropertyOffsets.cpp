@@ -1618,8 +1618,8 @@ namespace
 		{ "OtherSideLevel", &PropOffsets_WarpZoneInfo.OtherSideLevel, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
 		{ "OtherSideURL", &PropOffsets_WarpZoneInfo.OtherSideURL, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
 		{ "ThisTag", &PropOffsets_WarpZoneInfo.ThisTag, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
-		{ "WarpCoords", &PropOffsets_WarpZoneInfo.WarpCoords, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
-		{ "bNoTeleFrag", &PropOffsets_WarpZoneInfo.bNoTeleFrag, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
+		{ "WarpCoords", &PropOffsets_WarpZoneInfo.WarpCoords, PropertyFieldGate::Always, PropertyFieldKind::Coords },
+		{ "bNoTeleFrag", &PropOffsets_WarpZoneInfo.bNoTeleFrag, PropertyFieldGate::Always, PropertyFieldKind::Bool },
 		{ "iWarpZone", &PropOffsets_WarpZoneInfo.iWarpZone, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
 		{ "numDestinations", &PropOffsets_WarpZoneInfo.numDestinations, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
 	};
@@ -2006,12 +2006,12 @@ namespace
 	const PropertyOffsetField Fields_PathNodeIterator[] = {
 		{ "NodePath", &PropOffsets_PathNodeIterator.NodePath, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
 		{ "NodeCount", &PropOffsets_PathNodeIterator.NodeCount, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
-		{ "NodeIndex", &PropOffsets_PathNodeIterator.NodeIndex, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
+		{ "NodeIndex", &PropOffsets_PathNodeIterator.NodeIndex, PropertyFieldGate::Always, PropertyFieldKind::Int },
 		{ "NodeCost", &PropOffsets_PathNodeIterator.NodeCost, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
 		{ "NodeStart", &PropOffsets_PathNodeIterator.NodeStart, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
 	};
 	const PropertyOffsetField Fields_PawnPathNodeIterator[] = {
-		{ "Pawn", &PropOffsets_PawnPathNodeIterator.Pawn, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },
+		{ "Pawn", &PropOffsets_PawnPathNodeIterator.Pawn, PropertyFieldGate::Always, PropertyFieldKind::Object },
 	};
 	const PropertyOffsetField Fields_AnimationNotify[] = {
 		{ "AnimationNotify", &PropOffsets_AnimationNotify.AnimationNotify, PropertyFieldGate::Always, PropertyFieldKind::Unchecked },

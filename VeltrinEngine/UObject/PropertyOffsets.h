@@ -33,6 +33,7 @@ enum class PropertyFieldKind : uint8_t
 	Vector,
 	Rotator,
 	Color,
+	Coords,
 };
 
 // Which games resolve a record: every game, or only the games whose packages carry its class.

@@ -1,0 +1,202 @@
+#include "Launcher/GameLaunchInfo.h"
+#include "Package/PackageManager.h"
+#include "VM/NativeFunc.h"
+
+#include "NativeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+// Registers every native group of one game in a process of its own, in the package manager's order, and
+// compares the registrations of the engine classes below with their table: names, indices, argument slots
+// (the result included), form and order, and which by-name native replaces an earlier one.
+
+namespace
+{
+	enum Condition
+	{
+		All,
+		NotUnreal227,
+		Unreal,    // the game Unreal, any build
+		Unreal227, // Unreal with build version 227
+	};
+
+	struct Row
+	{
+		Condition When;
+		const char* Line; // CLASS.FUNCTION INDEX SLOTS self|static[ replaces]
+	};
+
+	// In registration order.
+	const Row Rows[] = {
+		{ All, "Commandlet.Main 0 2 self" },
+		{ All, "GameInfo.GetNetworkNumber 0 1 self" },
+		{ NotUnreal227, "GameInfo.ParseKillMessage 0 5 static" },
+		{ Unreal227, "GameInfo.ParseKillMessage 0 6 static" },
+		{ Unreal227, "GameInfo.GetNetworkNumber 0 2 static replaces" },
+		{ Unreal227, "GameInfo.LoadTravelInventory 920 2 static" },
+		{ Unreal227, "GameInfo.MakeColorCode 0 2 static" },
+		{ Unreal227, "GameInfo.StripColorCodes 0 1 static" },
+		{ All, "LevelInfo.GetAddressURL 0 1 self" },
+		{ All, "LevelInfo.GetLocalURL 0 1 self" },
+		{ All, "LevelInfo.InitEventManager 650 0 self" },
+		{ Unreal227, "LevelInfo.AllocateObj 1710 3 static" },
+		{ Unreal227, "LevelInfo.FreeObject 1711 2 static" },
+		{ All, "NavigationPoint.describeSpec 519 5 self" },
+		{ All, "StatLog.BatchLocal 0 0 static" },
+		{ All, "StatLog.BrowseRelativeLocalURL 0 1 static" },
+		{ All, "StatLog.ExecuteLocalLogBatcher 0 0 self" },
+		{ All, "StatLog.ExecuteSilentLogBatcher 0 0 self" },
+		{ All, "StatLog.ExecuteWorldLogBatcher 0 0 self" },
+		{ All, "StatLog.GetGMTRef 0 1 self" },
+		{ All, "StatLog.GetMapFileName 0 1 self" },
+		{ All, "StatLog.GetPlayerChecksum 0 2 self" },
+		{ All, "StatLog.InitialCheck 0 1 self" },
+		{ All, "StatLog.LogMutator 0 1 self" },
+		{ All, "StatLogFile.CloseLog 0 0 self" },
+		{ All, "StatLogFile.FileFlush 0 0 self" },
+		{ All, "StatLogFile.FileLog 0 1 self" },
+		{ All, "StatLogFile.GetChecksum 0 1 self" },
+		{ All, "StatLogFile.OpenLog 0 0 self" },
+		{ All, "StatLogFile.Watermark 0 1 self" },
+		{ All, "WarpZoneInfo.UnWarp 315 3 self" },
+		{ All, "WarpZoneInfo.Warp 314 3 self" },
+		{ Unreal, "PathNodeIterator.BuildPath 0 2 self" },
+		{ Unreal, "PathNodeIterator.CheckUPak 0 0 self" },
+		{ Unreal, "PathNodeIterator.GetFirst 0 1 self" },
+		{ Unreal, "PathNodeIterator.GetPrevious 0 1 self" },
+		{ Unreal, "PathNodeIterator.GetCurrent 0 1 self" },
+		{ Unreal, "PathNodeIterator.GetNext 0 1 self" },
+		{ Unreal, "PathNodeIterator.GetLast 0 1 self" },
+		{ Unreal, "PathNodeIterator.GetLastVisible 0 1 self" },
+		{ Unreal, "PawnPathNodeIterator.SetPawn 0 1 self" },
+		{ Unreal227, "XParticleEmitter.SetParticlesProps 1770 3 static" },
+		{ Unreal227, "XParticleEmitter.AllParticles 1771 2 static" },
+		{ Unreal227, "XEmitter.SpawnParticles 1766 2 static" },
+		{ Unreal227, "XEmitter.SetMaxParticles 1767 2 static" },
+		{ Unreal227, "XEmitter.Kill 1768 1 static" },
+		{ Unreal227, "XEmitter.EmTrigger 1769 1 static" },
+		{ Unreal227, "Projector.AttachPrjDecal 350 0 self" },
+		{ Unreal227, "Projector.DeattachPrjDecal 351 0 self" },
+		{ Unreal227, "Projector.AttachActor 352 1 self" },
+		{ Unreal227, "Projector.DeattachActor 353 1 self" },
+		{ Unreal227, "Projector.DeattachAllActors 354 0 self" },
+	};
+
+	const char* const Classes[] = { "Commandlet", "GameInfo", "LevelInfo", "NavigationPoint", "StatLog", "StatLogFile", "WarpZoneInfo",
+		"PathNodeIterator", "PawnPathNodeIterator", "XParticleEmitter", "XEmitter", "Projector" };
+
+	struct GameCase
+	{
+		const char* Label;
+		const char* GameName;
+		int32_t EngineVersion;
+		int32_t BuildVersion;
+		int32_t SubVersion;
+	};
+
+	bool Holds(Condition condition, const GameLaunchInfo& info)
+	{
+		switch (condition)
+		{
+		case All: return true;
+		case NotUnreal227: return !IsUnreal227(info);
+		case Unreal: return info.GameName == "Unreal";
+		case Unreal227: return IsUnreal227(info);
+		}
+		return false;
+	}
+
+	std::string Line(const NativeRegistration& r)
+	{
+		std::string line = r.ClassName.ToString() + "." + r.FunctionName.ToString() + " " + std::to_string(r.NativeIndex) + " " +
+			std::to_string(r.Signature.SlotCount) + (r.Signature.TakesSelf ? " self" : " static");
+		return r.Replaces ? line + " replaces" : line;
+	}
+
+	// The registrations of the classes above that differ from the table; empty when they match.
+	std::string CheckRegistration(const GameCase& c)
+	{
+		GameLaunchInfo info;
+		info.GameName = c.GameName;
+		info.EngineVersion = c.EngineVersion;
+		info.BuildVersion = c.BuildVersion;
+		info.SubVersion = c.SubVersion;
+		GameLaunchInfo::SetRunning(info);
+		try
+		{
+			for (const NativeGroup& group : PackageManager::GetNativeGroups(info, std::filesystem::path("/nonexistent/System")))
+				group.RegisterFunctions();
+		}
+		catch (const std::exception& e)
+		{
+			return std::string("the registration raised: ") + e.what() + "\n";
+		}
+
+		std::set<NameString> classes(std::begin(Classes), std::end(Classes));
+		std::vector<std::string> actual;
+		for (const NativeRegistration& r : NativeFunctions::Registrations())
+		{
+			if (classes.count(r.ClassName))
+				actual.push_back(Line(r));
+		}
+		std::vector<std::string> expected;
+		for (const Row& row : Rows)
+		{
+			if (Holds(row.When, info))
+				expected.push_back(row.Line);
+		}
+		if (actual == expected)
+			return {};
+		std::string problems = "registered:\n";
+		for (const std::string& line : actual)
+			problems += "  " + line + "\n";
+		problems += "expected:\n";
+		for (const std::string& line : expected)
+			problems += "  " + line + "\n";
+		return problems;
+	}
+
+	[[noreturn]] void ExitWithRegistrationCheck(const GameCase& c)
+	{
+		ExitWithProblems(CheckRegistration(c));
+	}
+
+	void PrintTo(const GameCase& c, std::ostream* out)
+	{
+		*out << c.Label;
+	}
+
+	const GameCase Games[] = {
+		{ "Unreal227k", "Unreal", 227, 227, 11 },
+		{ "Unreal227j", "Unreal", 227, 227, 10 },
+		{ "Unreal227AtEngineVersion226", "Unreal", 226, 227, 10 },
+		{ "Unreal226", "Unreal", 226, 226, 0 },
+		{ "LowerCaseUnreal227", "unreal", 227, 227, 11 },
+		{ "UnrealTournament436", "UnrealTournament", 436, 436, 0 },
+		{ "UnrealTournament469", "UnrealTournament", 469, 469, 0 },
+		{ "DeusEx", "DeusEx", 1100, 1100, 0 },
+	};
+}
+
+class EngineNativeRegistration : public testing::TestWithParam<GameCase>
+{
+};
+
+// Each game registers in a child process: the registry is process-wide and keeps what it is given.
+TEST_P(EngineNativeRegistration, RegistersTheEngineNativesOfItsGameInOrder)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(ExitWithRegistrationCheck(GetParam()), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, EngineNativeRegistration, testing::ValuesIn(Games),
+	[](const testing::TestParamInfo<GameCase>& info) { return std::string(info.param.Label); });
