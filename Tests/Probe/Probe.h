@@ -26,6 +26,7 @@ ProbeCommands GetPackageProbeCommands();
 ProbeCommands GetObjectProbeCommands();
 ProbeCommands GetVMProbeCommands();
 ProbeCommands GetNativeProbeCommands();
+ProbeCommands GetEngineNativeProbeCommands();
 ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetThemeProbeCommands();
