@@ -59,10 +59,10 @@ TEST_F(CallstackTest, ListsEveryFrameInnermostFirstWithItsLocation)
 	FrameCallstackScope a(&none), b(&state), c(&tick), d(&lost), e(&fire), f(&spawn);
 	std::string expected =
 		"at Thing.Spawn line 40\n"
-		"at Thing.Fire line 10 [debug info failed]: Return\n"
-		"at Thing.Fire line 10 [debug info failed]: \n"
+		"at Thing.Fire line 10 [debug info failed]: return nothing\n"
+		"at Thing.Fire line 10 [debug info failed]: Null\n"
 		"at Thing.Idle.Tick line 20\n"
-		"at Thing.Idle line 30 [debug info failed]: Nothing\n"
+		"at Thing.Idle line 30 [debug info failed]: nothing\n"
 		"at ";
 	EXPECT_EQ(Frame::GetCallstack(), expected);
 	EXPECT_EQ(std::string(Frame::GetCallstackForDebugger()), expected);
@@ -83,7 +83,7 @@ TEST_F(CallstackTest, ScriptErrorsRaiseWithoutADebugger)
 	FrameCallstackScope scope(&fire);
 	std::string error = FullErrorOf([] { Frame::ThrowException("Script assert failed for Thing0 line 3"); });
 	std::string head = "Script execution error:\r\n\r\nScript assert failed for Thing0 line 3\r\n\r\nCall stack:\r\n\r\n"
-		"at Thing.Fire line 10 [debug info failed]: Nothing";
+		"at Thing.Fire line 10 [debug info failed]: nothing";
 	EXPECT_EQ(error.substr(0, head.size()), head) << error;
 	// Nothing paused the game, so nothing has to resume it.
 	EXPECT_EQ(Frame::StepMode, 0);

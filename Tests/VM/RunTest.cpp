@@ -213,7 +213,7 @@ TEST_F(RunTest, AccessedNoneIsLoggedWithTheCallStackAndTheCodeGoesOn)
 	});
 	size_t first = LogCount();
 	EXPECT_EQ(CallCode().ToInt(), 7);
-	EXPECT_EQ(LogSince(first), (std::vector<std::string>{ "Accessed None", "at Thing.Code line 0 [debug info failed]: Let" }));
+	EXPECT_EQ(LogSince(first), (std::vector<std::string>{ "Accessed None", "at Thing.Code line 0 [debug info failed]: null.Health = 1" }));
 
 	// Breaking on errors replaces the call stack line.
 	Frame::BreakOnError = true;

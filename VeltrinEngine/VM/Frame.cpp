@@ -1,5 +1,6 @@
 #include "VM/Frame.h"
 
+#include "Debugger/PrintPrettyExpression.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyData.h"
 #include "UObject/UClass.h"
@@ -618,7 +619,9 @@ void Frame::ThrowException(const std::string& message)
 
 std::string Frame::GetDisassembly(Expression* statement)
 {
-	return statement ? GetExpressionKindName(statement->Kind) : "";
+	std::string text;
+	PrintPrettyExpression::Print([&text](const std::string& fragment) { text += fragment; }, statement);
+	return text;
 }
 
 std::string Frame::GetFunctionName(const Frame* frame)

@@ -111,8 +111,7 @@ public:
 	static void Break();
 	// Sets the pending script error and breaks.
 	static void ThrowException(const std::string& message);
-	// The statement printed as source-like text; until the debugger's printer takes this over, the name of
-	// the statement's node kind ("Let", "Return").
+	// The statement printed as source-like text ("Count = 5"); "Null" for none.
 	static std::string GetDisassembly(Expression* statement);
 	// The call stack text in a process-wide buffer, for a debugger attached from outside.
 	static const char* GetCallstackForDebugger();
