@@ -57,18 +57,18 @@ TEST(DebugInfo, StatementRecords)
 		{ "function int F()\n{\n\treturn 1;\n}", "Return@4" },
 		{ "function F()\n{\n\tx();\n\ty = 2;\n}", "Skip@4 Skip@5 Return@2" },
 		// Both branches return, so no return closes the code.
-		{ "function int F()\n{\n\tif (a)\n\t\treturn 1;\n\telse\n\t\treturn 2;\n}", "JumpIfNot@4 Return@5 Jump@4 Return@7" },
+		{ "function int F()\n{\n\tif (a)\n\t\treturn 1;\n\telse\n\t\treturn 2;\n}", "JumpIfNot@4 Return@5 Jump@4 Return@7 Return@2" },
 		// The jump over the else branch has the if's line, whatever line the else stands on.
 		{ "function F()\n{\n\tif (a)\n\t\tb();\n\telse\n\t\tc();\n}", "JumpIfNot@4 Skip@5 Jump@4 Skip@7 Return@2" },
 		{ "function F()\n{\n\tif (a) { }\n}", "JumpIfNot@4 Return@2" },
 		{ "function F()\n{\n\tswitch (x)\n\t{\n\t\tcase 1:\n\t\tcase 2:\n\t\t\ta();\n\t\t\tbreak;\n\t\tdefault:\n\t\t\tb();\n\t}\n}",
-			"Switch@4 Case@6 Case@7 Skip@8 Jump@10 Case@11 Skip@11 Return@2" },
+			"Switch@4 Case@6 Case@7 Skip@8 Jump@9 Case@10 Skip@11 Return@2" },
 		{ "function F()\n{\n\twhile (a)\n\t\ta--;\n}", "JumpIfNot@4 Skip@5 Jump@4 Return@2" },
 		// The test of a do loop has the line after the keyword, not the condition's.
 		{ "function F()\n{\n\tdo\n\t{\n\t\ti++;\n\t}\n\tuntil (i > 5);\n}", "Skip@6 JumpIfNot@5 Return@2" },
 		{ "function F()\n{\n\tfor (i = 0;\n\t\ti < 10;\n\t\ti++)\n\t\tx();\n}", "Skip@4 JumpIfNot@5 Skip@7 Skip@6 Jump@4 Return@2" },
 		{ "function F()\n{\n\tfor (;;)\n\t\tx();\n}", "Skip@5 Jump@4 Return@2" },
-		{ "function F()\n{\n\tfor (int i = 0, j = 1; ; )\n\t\tbreak;\n}", "Skip@4 Skip@4 Jump@6 Jump@4 Return@2" },
+		{ "function F()\n{\n\tfor (int i = 0, j = 1; ; )\n\t\tbreak;\n}", "Skip@4 Skip@4 Jump@5 Jump@4 Return@2" },
 		{ "function F()\n{\n\tforeach AllActors(class'Pawn', P)\n\t\tP.Foo();\n}",
 			"Iterator@4 Skip@5 IteratorNext@4 IteratorPop@4 Return@2" },
 		// Locals without a value, constants, labels and empty statements compile to nothing.
@@ -76,6 +76,13 @@ TEST(DebugInfo, StatementRecords)
 		{ "function F()\n{\n\tlocal int a = 1, b, c =\n\t\t2;\n}", "Skip@4 Skip@5 Return@2" },
 		{ "function F()\n{\n\t{ continue; }\n\tgoto 'L';\n}", "Jump@4 Jump@5 Return@2" },
 		{ "function F()\n{\n\treturn\n\t\t;\n\tx();\n}", "Return@5 Skip@6 Return@2" },
+		// Code ends in a return even after an if that returns.
+		{ "function F()\n{\n\tif (a)\n\t\treturn;\n}", "JumpIfNot@4 Return@5 Return@2" },
+		// A switch without default gets a closing default case.
+		{ "function F()\n{\n\tswitch (x)\n\t{\n\t\tcase 1:\n\t\t\ta();\n\t}\n}", "Switch@4 Case@6 Skip@7 Case@4 Return@2" },
+		// A return inside a foreach pops its iterator first; a break leaves through the loop's own pop.
+		{ "function F()\n{\n\tforeach AllActors(class'Pawn', P)\n\t{\n\t\tif (a)\n\t\t\tbreak;\n\t\treturn;\n\t}\n}",
+			"Iterator@4 JumpIfNot@6 Jump@7 IteratorPop@8 Return@8 IteratorNext@4 IteratorPop@4 Return@2" },
 	};
 	for (const Case& c : cases)
 	{
@@ -105,17 +112,18 @@ TEST(DebugInfo, FunctionsAndStatesOfAClass)
 		"auto state Other { event Touch(Actor A) { } }\n" // 16
 		"defaultproperties\n{\n}\n";
 	// The later F (written f) replaces the first; a state's F stands beside the class's under
-	// Idle.F; a state without body has no entry; a state without code closes with a return.
+	// Idle.F; a state without body has no entry; state code closes with a stop and its label table, and a
+	// state without code has an empty entry.
 	std::unique_ptr<ClassDebugInfo> info = Build(source);
 	ASSERT_TRUE(info);
 	EXPECT_EQ(info->ClassName.ToString(), "A");
 	EXPECT_EQ(info->Functions.size(), 6u);
 	EXPECT_EQ(Records(*info, "F"), "Skip@6 Skip@6 Return@6");
 	EXPECT_EQ(Records(*info, "G"), "Return@5");
-	EXPECT_EQ(Records(*info, "Idle"), "Skip@11 Jump@13 Return@7");
+	EXPECT_EQ(Records(*info, "Idle"), "Skip@11 Jump@13 Stop@7 LabelTable@7");
 	EXPECT_EQ(Records(*info, "idle.f"), "Return@9");
 	EXPECT_EQ(Records(*info, "Empty"), "<missing>");
-	EXPECT_EQ(Records(*info, "Other"), "Return@16");
+	EXPECT_EQ(Records(*info, "Other"), "");
 	EXPECT_EQ(Records(*info, "Other.Touch"), "Return@16");
 }
 

@@ -94,9 +94,9 @@ TEST(StatementParser, Errors)
 
 TEST(StatementParser, NodesTakeTheLinesOfTheirTokens)
 {
-	// Keyword statements stand at the token after their keyword; break and continue, empty
-	// statements and labels at the token after their ";" or ":"; switch sections and default
-	// labels at the token after their ":".
+	// Keyword statements stand at the token after their keyword; break, continue and default labels
+	// at their keyword; empty statements and labels at the token after their ";" or ":"; switch
+	// sections at the token after their ":".
 	const char* source =
 		"{\n"              // 1
 		"\tif\n"           // 2
@@ -119,8 +119,8 @@ TEST(StatementParser, NodesTakeTheLinesOfTheirTokens)
 		"\t\tn;\n"         // 19
 		"}\n";
 	EXPECT_EQ(ParseStatementText(source),
-		"(block@2 (if@3 a (return@5) <none>) (label@7 Begin) (expr@7 (call x)) (empty@9) (do@10 (block@10 (continue@11)) until x) "
-		"(empty@13) (switch@13 y (section@15 (case@14 1) (expr@15 (call z))) (section@17 (default@17))) (local@19 int n))");
+		"(block@2 (if@3 a (return@5) <none>) (label@7 Begin) (expr@7 (call x)) (empty@9) (do@10 (block@10 (continue@10)) until x) "
+		"(empty@13) (switch@13 y (section@15 (case@14 1) (expr@15 (call z))) (section@17 (default@16))) (local@19 int n))");
 }
 
 TEST(StatementParser, StateBodiesMixDeclarationsAndCode)

@@ -19,7 +19,9 @@ namespace uc
 		constexpr uint8_t Switch = 5;
 		constexpr uint8_t Jump = 6;
 		constexpr uint8_t JumpIfNot = 7;
+		constexpr uint8_t Stop = 8;
 		constexpr uint8_t Case = 10;
+		constexpr uint8_t LabelTable = 12;
 		constexpr uint8_t Skip = 24;
 		constexpr uint8_t Iterator = 47;
 		constexpr uint8_t IteratorPop = 48;

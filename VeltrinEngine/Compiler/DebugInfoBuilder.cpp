@@ -10,7 +10,9 @@ namespace uc
 		case StatementKind::Switch: return "Switch";
 		case StatementKind::Jump: return "Jump";
 		case StatementKind::JumpIfNot: return "JumpIfNot";
+		case StatementKind::Stop: return "Stop";
 		case StatementKind::Case: return "Case";
+		case StatementKind::LabelTable: return "LabelTable";
 		case StatementKind::Skip: return "Skip";
 		case StatementKind::Iterator: return "Iterator";
 		case StatementKind::IteratorPop: return "IteratorPop";
@@ -41,7 +43,7 @@ namespace uc
 	{
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
-		builder.BuildCode(node->Body ? node->Body->Statements : std::vector<AstStatement*>(), node->Line);
+		builder.BuildFunction(node->Body ? node->Body->Statements : std::vector<AstStatement*>(), node->Line);
 		std::string key = StateName.empty() ? node->Name : StateName + "." + node->Name;
 		Target->Functions[NameString(key)] = std::move(records);
 	}
@@ -53,7 +55,7 @@ namespace uc
 			return;
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
-		builder.BuildCode(node->Body->Statements, node->Line);
+		builder.BuildStateCode(node->Body->Statements, node->Line);
 		Target->Functions[NameString(node->Name)] = std::move(records);
 
 		StateName = node->Name;
@@ -62,18 +64,52 @@ namespace uc
 		StateName.clear();
 	}
 
-	void FunctionDebugInfoBuilder::BuildCode(const std::vector<AstStatement*>& statements, int32_t endLine)
+	// Code must end in a return: one is added unless the body's last statement returns (an if whose
+	// branches both return still falls through to the added one).
+	void FunctionDebugInfoBuilder::BuildFunction(const std::vector<AstStatement*>& statements, int32_t endLine)
 	{
-		for (AstStatement* statement : statements)
-			Walk(statement);
-		if (Output->empty() || Output->back().Kind != StatementKind::Return)
+		if (!WalkEndsInReturn(statements))
 			Add(StatementKind::Return, endLine);
+	}
+
+	void FunctionDebugInfoBuilder::BuildStateCode(const std::vector<AstStatement*>& statements, int32_t endLine)
+	{
+		WalkEndsInReturn(statements);
+		if (Output->empty() && !SawLabel)
+			return;
+		Add(StatementKind::Stop, endLine);
+		if (SawLabel)
+			Add(StatementKind::LabelTable, endLine);
+	}
+
+	bool FunctionDebugInfoBuilder::WalkEndsInReturn(const std::vector<AstStatement*>& statements)
+	{
+		bool endsInReturn = false;
+		for (AstStatement* statement : statements)
+		{
+			size_t before = Output->size();
+			Walk(statement);
+			if (Output->size() == before)
+				continue; // labels, declarations and empty statements compile to nothing
+			if (auto block = dynamic_cast<AstBlockStatement*>(statement))
+				endsInReturn = !block->Statements.empty() && dynamic_cast<AstReturnStatement*>(block->Statements.back());
+			else
+				endsInReturn = dynamic_cast<AstReturnStatement*>(statement) != nullptr;
+		}
+		return endsInReturn;
 	}
 
 	void FunctionDebugInfoBuilder::Walk(AstStatement* statement)
 	{
 		if (statement)
 			statement->Visit(*this);
+	}
+
+	void FunctionDebugInfoBuilder::WalkLoopBody(AstStatement* body, bool foreach)
+	{
+		Enclosing.push_back(foreach);
+		Walk(body);
+		Enclosing.pop_back();
 	}
 
 	// Every local initializer is an assignment statement of its own.
@@ -86,7 +122,7 @@ namespace uc
 		}
 	}
 
-	void FunctionDebugInfoBuilder::VisitLabeledStatement(AstLabeledStatement*) {}
+	void FunctionDebugInfoBuilder::VisitLabeledStatement(AstLabeledStatement*) { SawLabel = true; }
 	void FunctionDebugInfoBuilder::VisitConstantDeclarationStatement(AstConstantDeclarationStatement*) {}
 	void FunctionDebugInfoBuilder::VisitEmptyStatement(AstEmptyStatement*) {}
 
@@ -118,29 +154,38 @@ namespace uc
 		}
 	}
 
+	// A switch without default ends in a default case of its own, so that the chain of cases always ends.
 	void FunctionDebugInfoBuilder::VisitSwitchStatement(AstSwitchStatement* node)
 	{
 		Add(StatementKind::Switch, node->Line);
+		Enclosing.push_back(false);
+		bool hasDefault = false;
 		for (AstSwitchSection* section : node->Sections)
 		{
 			for (AstSwitchLabel* label : section->Labels)
+			{
 				Add(StatementKind::Case, label->Line);
+				hasDefault = hasDefault || !label->Value;
+			}
 			for (AstStatement* statement : section->Statements)
 				Walk(statement);
 		}
+		Enclosing.pop_back();
+		if (!hasDefault)
+			Add(StatementKind::Case, node->Line);
 	}
 
 	void FunctionDebugInfoBuilder::VisitWhileStatement(AstWhileStatement* node)
 	{
 		Add(StatementKind::JumpIfNot, node->Line);
-		Walk(node->Body);
+		WalkLoopBody(node->Body, false);
 		Add(StatementKind::Jump, node->Line);
 	}
 
 	// The condition's test carries the line after the keyword do, not that of the condition.
 	void FunctionDebugInfoBuilder::VisitDoStatement(AstDoStatement* node)
 	{
-		Walk(node->Body);
+		WalkLoopBody(node->Body, false);
 		Add(StatementKind::JumpIfNot, node->Line);
 	}
 
@@ -152,7 +197,7 @@ namespace uc
 			Add(StatementKind::Skip, node->Line);
 		if (node->Condition)
 			Add(StatementKind::JumpIfNot, node->Condition->Line);
-		Walk(node->Body);
+		WalkLoopBody(node->Body, false);
 		for (AstExpression* iterator : node->Iterators)
 			Add(StatementKind::Skip, iterator->Line);
 		Add(StatementKind::Jump, node->Line);
@@ -161,7 +206,7 @@ namespace uc
 	void FunctionDebugInfoBuilder::VisitForeachStatement(AstForeachStatement* node)
 	{
 		Add(StatementKind::Iterator, node->Line);
-		Walk(node->Body);
+		WalkLoopBody(node->Body, true);
 		Add(StatementKind::IteratorNext, node->Line);
 		Add(StatementKind::IteratorPop, node->Line);
 	}
@@ -169,5 +214,15 @@ namespace uc
 	void FunctionDebugInfoBuilder::VisitBreakStatement(AstBreakStatement* node) { Add(StatementKind::Jump, node->Line); }
 	void FunctionDebugInfoBuilder::VisitContinueStatement(AstContinueStatement* node) { Add(StatementKind::Jump, node->Line); }
 	void FunctionDebugInfoBuilder::VisitGotoStatement(AstGotoStatement* node) { Add(StatementKind::Jump, node->Line); }
-	void FunctionDebugInfoBuilder::VisitReturnStatement(AstReturnStatement* node) { Add(StatementKind::Return, node->Line); }
+	// A return inside foreach loops first pops their iterators. A break leaves a foreach through the
+	// loop's closing pop, so it is a plain jump.
+	void FunctionDebugInfoBuilder::VisitReturnStatement(AstReturnStatement* node)
+	{
+		for (bool foreach : Enclosing)
+		{
+			if (foreach)
+				Add(StatementKind::IteratorPop, node->Line);
+		}
+		Add(StatementKind::Return, node->Line);
+	}
 }

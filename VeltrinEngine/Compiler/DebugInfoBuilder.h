@@ -29,9 +29,12 @@ namespace uc
 	public:
 		explicit FunctionDebugInfoBuilder(std::vector<StatementDebugInfo>* output) : Output(output) {}
 
-		// Walks the statements in order, then closes the code with a return when it does not
-		// already end with one.
-		void BuildCode(const std::vector<AstStatement*>& statements, int32_t endLine);
+		// A function's body: its statements in order, closed by a return unless the last statement that
+		// compiles to code is a return.
+		void BuildFunction(const std::vector<AstStatement*>& statements, int32_t endLine);
+		// A state's code: its statements in order, closed by a stop, then the label table when the code
+		// has labels. Code without statements and labels compiles to nothing.
+		void BuildStateCode(const std::vector<AstStatement*>& statements, int32_t endLine);
 
 		#define UC_VISIT_OPERATION(name) void Visit##name(Ast##name* node) override;
 		UC_STATEMENTS(UC_VISIT_OPERATION)
@@ -42,6 +45,14 @@ namespace uc
 	private:
 		void Add(uint8_t kind, int32_t line) { Output->push_back({ kind, line }); }
 		void Walk(AstStatement* statement);
+		// Walks the statements of one level; true when the last that compiles to code is a return.
+		bool WalkEndsInReturn(const std::vector<AstStatement*>& statements);
+		void WalkLoopBody(AstStatement* body, bool foreach);
 		void AddInitializers(AstLocalVariableDeclaration* declaration);
+
+		// The loops and switches around the statement being walked, innermost last: true for a foreach,
+		// whose iterator a return must pop.
+		std::vector<bool> Enclosing;
+		bool SawLabel = false;
 	};
 }

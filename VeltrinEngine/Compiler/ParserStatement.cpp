@@ -198,10 +198,10 @@ namespace uc
 			else if (IsKeyword("default") && (!section || IsDefaultLabel()))
 			{
 				// Inside a section "default" followed by anything but ":" starts a statement such
-				// as default.X = 1;
+				// as default.X = 1. The label stands at its keyword.
+				label = MakeNode<AstSwitchLabel>();
 				ReadToken();
 				ExpectOperator(":", ": expected");
-				label = MakeNode<AstSwitchLabel>();
 			}
 
 			if (!label)
@@ -321,19 +321,21 @@ namespace uc
 		return node;
 	}
 
-	// Break and continue are made after their ";", so they stand at the token that follows it.
+	// Break and continue stand at their keyword, as the jump they compile to does.
 	AstBreakStatement* Parser::ParseBreakStatement()
 	{
+		auto node = MakeNode<AstBreakStatement>();
 		ExpectKeyword("break");
 		ExpectOperator(";", "; expected");
-		return MakeNode<AstBreakStatement>();
+		return node;
 	}
 
 	AstContinueStatement* Parser::ParseContinueStatement()
 	{
+		auto node = MakeNode<AstContinueStatement>();
 		ExpectKeyword("continue");
 		ExpectOperator(";", "; expected");
-		return MakeNode<AstContinueStatement>();
+		return node;
 	}
 
 	// The label is a name literal, optionally in parentheses: goto 'Begin'; or goto ('Begin');
