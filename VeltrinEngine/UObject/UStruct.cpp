@@ -213,12 +213,6 @@ void UStruct::LayoutProperties()
 	StructSize = size;
 }
 
-int32_t UStruct::GetLineForStatement(const Expression*) const
-{
-	// Loaded code carries no debug information yet: it comes from compiling the class's script text.
-	return -1;
-}
-
 bool UStruct::CompareValues(const void* a, const void* b) const
 {
 	for (UProperty* prop : Properties)

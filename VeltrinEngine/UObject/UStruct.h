@@ -7,11 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Bytecode;
 class Expression;
 class UProperty;
 class UTextBuffer;
+
+namespace uc
+{
+	struct StatementDebugInfo;
+}
 
 // A script object that owns a chain of member declarations and, for functions and states, bytecode:
 // structs, functions, states and classes. Its layout gives every property of its block an offset.
@@ -39,9 +45,23 @@ public:
 	// Member-wise equality of two values laid out by this struct.
 	bool CompareValues(const void* a, const void* b) const;
 
-	// The source line of a statement of this struct's code; -1 when the struct has no debug information or
-	// the statement is not one of its statements.
+	// The statement records of this function's or state's source. The first request in a class compiles the
+	// class's script text and keeps the result with it; null without script text or without records for
+	// this struct (logged).
+	const std::vector<uc::StatementDebugInfo>* BuildDebugInfo() const;
+	// The source line of a statement of this struct's code; -1 when the struct has no debug information,
+	// the statement is not one of its statements, or the records stop agreeing with the statements before it.
 	int32_t GetLineForStatement(const Expression* statement) const;
+	// The text buffer of this struct's source: its own, else that of the struct it stands in; null for none.
+	UTextBuffer* FindScriptText() const;
+	// The key of this struct's records: its name, or State.Function for a function declared in a state.
+	NameString GetDebugInfoKey() const;
+
+	// Whether a record of that kind stands for the statement: each control statement has its own kind
+	// (a goto of state code also counts as a jump), and Skip stands for every other statement.
+	static bool RecordFitsStatement(uint8_t recordKind, const Expression* statement);
+	// How many records, from the first, fit the statements at their positions.
+	static size_t CountAgreeingRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements);
 
 	// Calls visit for each member in declaration order; a chain that runs into itself raises an error.
 	void ForEachChild(const std::function<void(UField* child)>& visit) const;

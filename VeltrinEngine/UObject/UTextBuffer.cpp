@@ -1,8 +1,11 @@
 #include "UObject/UTextBuffer.h"
 
+#include "Compiler/ClassDebugInfo.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "Utils/Exception.h"
+
+UTextBuffer::~UTextBuffer() = default;
 
 void UTextBuffer::Load(ObjectStream& stream)
 {

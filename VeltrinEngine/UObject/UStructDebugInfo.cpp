@@ -1,0 +1,163 @@
+#include "UObject/UStruct.h"
+
+#include "Compiler/ClassDebugInfo.h"
+#include "Compiler/Compiler.h"
+#include "UObject/UClass.h"
+#include "UObject/UTextBuffer.h"
+#include "Utils/Logger.h"
+#include "VM/Bytecode.h"
+#include "VM/Expression.h"
+
+namespace
+{
+	// Enclosing structs nest at most class, state, function; a longer chain comes from damaged package data.
+	constexpr int MaxStructNesting = 8;
+
+	// Compiles the class source of a text buffer into its debug information, once; a failed compile leaves an
+	// empty set. The source is named after the class, so the logged diagnostics say which class failed.
+	void CompileDebugInfo(UTextBuffer* text, const UStruct* owner)
+	{
+		uc::Compiler compiler;
+		compiler.AddSource(text->Text, owner->Name.ToString() + ".uc");
+		if (compiler.Compile())
+		{
+			text->DebugInfo = compiler.TakeClassDebugInfo(0);
+			if (!text->DebugInfo)
+				LogMessage("Compiler did not generate any debug info!");
+		}
+		else
+		{
+			LogMessage("Could not generate debug info due to compile errors:");
+			for (const uc::CompilerDiagnostic& diagnostic : compiler.Diagnostics)
+				LogMessage(uc::FormatDiagnostic(diagnostic));
+		}
+		if (!text->DebugInfo)
+			text->DebugInfo = std::make_unique<uc::ClassDebugInfo>();
+	}
+
+	bool IsControlStatement(ExpressionKind kind)
+	{
+		switch (kind)
+		{
+		case ExpressionKind::Return:
+		case ExpressionKind::Switch:
+		case ExpressionKind::Jump:
+		case ExpressionKind::JumpIfNot:
+		case ExpressionKind::Case:
+		case ExpressionKind::LabelTable:
+		case ExpressionKind::GotoLabel:
+		case ExpressionKind::Iterator:
+		case ExpressionKind::IteratorPop:
+		case ExpressionKind::IteratorNext:
+			return true;
+		default:
+			return false;
+		}
+	}
+}
+
+UTextBuffer* UStruct::FindScriptText() const
+{
+	int depth = 0;
+	for (const UStruct* s = this; s && depth < MaxStructNesting; s = s->OuterStruct, depth++)
+	{
+		if (s->ScriptText)
+			return s->ScriptText;
+	}
+	return nullptr;
+}
+
+NameString UStruct::GetDebugInfoKey() const
+{
+	if (!OuterStruct || dynamic_cast<const UClass*>(OuterStruct))
+		return Name;
+	return NameString(OuterStruct->Name.ToString() + "." + Name.ToString());
+}
+
+const std::vector<uc::StatementDebugInfo>* UStruct::BuildDebugInfo() const
+{
+	UTextBuffer* text = nullptr;
+	const UStruct* owner = nullptr;
+	int depth = 0;
+	for (const UStruct* s = this; s && depth < MaxStructNesting && !text; s = s->OuterStruct, depth++)
+	{
+		text = s->ScriptText;
+		owner = s;
+	}
+	if (!text)
+		return nullptr;
+	if (!text->DebugInfo)
+		CompileDebugInfo(text, owner);
+
+	NameString key = GetDebugInfoKey();
+	auto found = text->DebugInfo->Functions.find(key);
+	if (found == text->DebugInfo->Functions.end())
+	{
+		LogMessage("Could not find debug info for function: " + key.ToString());
+		return nullptr;
+	}
+	return &found->second;
+}
+
+int32_t UStruct::GetLineForStatement(const Expression* statement) const
+{
+	if (!Code || !statement)
+		return -1;
+	int64_t position = statement->StatementIndex;
+	const Array<Expression*>& statements = Code->Statements;
+	if (position < 0 || static_cast<uint64_t>(position) >= statements.size() || statements[position] != statement)
+		return -1;
+
+	const std::vector<uc::StatementDebugInfo>* records = BuildDebugInfo();
+	if (!records)
+		return -1;
+
+	// Records are trusted only as far as they agree with the loaded code, so no statement gets a line that its
+	// kind contradicts; a disagreement is reported once per function.
+	UTextBuffer* text = FindScriptText();
+	auto checked = text->AgreeingRecords.find(this);
+	if (checked == text->AgreeingRecords.end())
+	{
+		size_t agreeing = CountAgreeingRecords(*records, statements);
+		if (agreeing < records->size() || agreeing < statements.size())
+		{
+			LogMessage("Debug info of " + GetDebugInfoKey().ToString() + " does not match its code from statement " +
+				std::to_string(agreeing) + " on: " + std::to_string(records->size()) + " records for " +
+				std::to_string(statements.size()) + " statements");
+		}
+		checked = text->AgreeingRecords.emplace(this, agreeing).first;
+	}
+	if (static_cast<uint64_t>(position) >= checked->second)
+		return -1;
+	return (*records)[static_cast<size_t>(position)].Line;
+}
+
+bool UStruct::RecordFitsStatement(uint8_t recordKind, const Expression* statement)
+{
+	if (!statement)
+		return false;
+	ExpressionKind kind = statement->Kind;
+	switch (recordKind)
+	{
+	case uc::StatementKind::Return: return kind == ExpressionKind::Return;
+	case uc::StatementKind::Switch: return kind == ExpressionKind::Switch;
+	case uc::StatementKind::Jump: return kind == ExpressionKind::Jump || kind == ExpressionKind::GotoLabel;
+	case uc::StatementKind::JumpIfNot: return kind == ExpressionKind::JumpIfNot;
+	case uc::StatementKind::Stop: return kind == ExpressionKind::Stop;
+	case uc::StatementKind::Case: return kind == ExpressionKind::Case;
+	case uc::StatementKind::LabelTable: return kind == ExpressionKind::LabelTable;
+	case uc::StatementKind::Skip: return !IsControlStatement(kind);
+	case uc::StatementKind::Iterator: return kind == ExpressionKind::Iterator;
+	case uc::StatementKind::IteratorPop: return kind == ExpressionKind::IteratorPop;
+	case uc::StatementKind::IteratorNext: return kind == ExpressionKind::IteratorNext;
+	default: return false;
+	}
+}
+
+size_t UStruct::CountAgreeingRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements)
+{
+	size_t count = 0;
+	while (count < records.size() && count < statements.size() && RecordFitsStatement(records[count].Kind, statements[count]))
+		count++;
+	return count;
+}
