@@ -28,6 +28,7 @@ ProbeCommands GetVMProbeCommands();
 ProbeCommands GetNativeProbeCommands();
 ProbeCommands GetEngineNativeProbeCommands();
 ProbeCommands GetCompilerProbeCommands();
+ProbeCommands GetDebuggerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetThemeProbeCommands();
 ProbeCommands GetRenderProbeCommands();
@@ -44,6 +45,14 @@ GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t 
 // The package manager of a game folder built as the game starts it (the launch information becomes the
 // running game's): ini files, search paths, the package scan and the property offsets.
 std::unique_ptr<PackageManager> OpenGameFolder(const GameLaunchInfo& info);
+class UClass;
+class UStruct;
+// "--game=NAME" and "--build=N" taken out of args into the running launch information; the other words in order.
+std::vector<std::string> TakeProbeGameOptions(const std::vector<std::string>& args);
+// The function, state or state function a path (FUNCTION, STATE or STATE.FUNCTION) names in a class or its
+// base classes; null when there is none.
+UStruct* FindProbeCode(UClass* cls, const std::vector<std::string>& path);
+
 // The manager of a command that reads packages: with "--root ROOT --game NAME --engine V --build V
 // [--sub N]" among args, that game folder's (OpenGameFolder); without --root, a bare manager of the running
 // game for the package folders the command scans itself. The other words go to rest in order.

@@ -15,7 +15,7 @@ static ProbeCommands AllCommands()
 	ProbeCommands all;
 	for (auto group : { GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
 		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
-		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands })
+		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

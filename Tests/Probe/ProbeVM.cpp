@@ -378,6 +378,16 @@ namespace
 	}
 }
 
+std::vector<std::string> TakeProbeGameOptions(const std::vector<std::string>& args)
+{
+	return TakeGameOptions(args);
+}
+
+UStruct* FindProbeCode(UClass* cls, const std::vector<std::string>& path)
+{
+	return FindCode(cls, path);
+}
+
 ProbeCommands GetVMProbeCommands()
 {
 	return {

@@ -52,7 +52,7 @@ std::vector<uint8_t> ScriptPackageBuilder::FunctionData(const Function& function
 	out.Index(B.Name("None")); // no tagged values
 	out.Index(0);              // SuperField
 	out.Index(next);
-	AppendStructPart(out, children, function.Name, function.Code);
+	AppendStructPart(out, children, function.Name, function.Code, function.Line);
 	bool oldVersion = B.FileVersion <= 63;
 	if (oldVersion)
 		out.U16(0);
@@ -74,7 +74,7 @@ std::vector<uint8_t> ScriptPackageBuilder::StateData(const State& state, int32_t
 	out.Index(B.Name("None"));
 	out.Index(0); // SuperField
 	out.Index(next);
-	AppendStructPart(out, children, state.Name, state.Code);
+	AppendStructPart(out, children, state.Name, state.Code, state.Line);
 	out.U64(0);     // ProbeMask
 	out.U64(~0ull); // IgnoreMask
 	out.U16(0);     // LabelTableOffset
@@ -134,12 +134,13 @@ int32_t ScriptPackageBuilder::AddLooseProperty(int32_t outer, const Property& pr
 	return ref;
 }
 
-void ScriptPackageBuilder::AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName, const Script& script)
+void ScriptPackageBuilder::AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName, const Script& script,
+	int32_t line, int32_t scriptText)
 {
-	out.Index(0);        // ScriptText
+	out.Index(scriptText);
 	out.Index(children);
 	out.Index(B.Name(friendlyName));
-	out.I32(0);          // Line
+	out.I32(line);
 	out.I32(0);          // TextPos
 	out.I32(script.Size);
 	out.Append(script.Bytes);
@@ -150,13 +151,14 @@ int32_t ScriptPackageBuilder::AddClass(const std::string& name, int32_t super, c
 	const std::vector<State>& states)
 {
 	int32_t ref = B.AddExport(0, super, 0, name, exportFlags);
+	int32_t scriptText = ClassScriptText.empty() ? 0 : AddTextBuffer(ref, ClassScriptText);
 	int32_t children = AddMembers(ref, members, AddCode(ref, functions, states));
 
 	ByteWriter out;
 	// A class's object part has no tagged values of its own: its defaults come last.
 	out.Index(super); // SuperField
 	out.Index(0);     // Next
-	AppendStructPart(out, children, name, Script());
+	AppendStructPart(out, children, name, Script(), 0, scriptText);
 	out.U64(0);       // ProbeMask
 	out.U64(~0ull);   // IgnoreMask
 	out.U16(0);       // LabelTableOffset
@@ -177,6 +179,21 @@ int32_t ScriptPackageBuilder::AddClass(const std::string& name, int32_t super, c
 	if (defaults)
 		defaults(tags);
 	out.Append(tags.Finish());
+	B.Export(ref).Data = out.Bytes;
+	return ref;
+}
+
+int32_t ScriptPackageBuilder::AddTextBuffer(int32_t outer, const std::string& text)
+{
+	int32_t ref = B.AddExport(ClassImport("Core", "TextBuffer"), 0, outer, "ScriptText");
+	ByteWriter out;
+	out.Index(B.Name("None")); // no tagged values
+	out.I32(0);                // Pos
+	out.I32(0);                // Top
+	out.Index(static_cast<int32_t>(text.size() + 1));
+	for (char c : text)
+		out.U8(static_cast<uint8_t>(c));
+	out.U8(0);
 	B.Export(ref).Data = out.Bytes;
 	return ref;
 }

@@ -20,6 +20,8 @@ public:
 	// The class flags and config file name that the classes added from now on carry.
 	uint32_t ClassFlags = 0;
 	std::string ClassConfigName = "None";
+	// The source text the classes added from now on carry as their script text (none when empty).
+	std::string ClassScriptText;
 
 	// The import of a package, and of a class (Package.Class), added once each.
 	int32_t PackageImport(const std::string& package);
@@ -59,6 +61,7 @@ public:
 		uint32_t Flags = 0;
 		uint16_t NativeIndex = 0;
 		std::vector<Property> Locals = {};
+		int32_t Line = 0; // the declaration's source line
 	};
 
 	// A state declaration: its code (labels and state code), flags and the functions declared in it.
@@ -68,6 +71,7 @@ public:
 		Script Code;
 		std::vector<Function> Functions = {};
 		uint32_t Flags = 0;
+		int32_t Line = 0; // the declaration's source line
 	};
 
 	// A class export deriving from super (0: none) with the members declared in order, then its functions
@@ -96,7 +100,10 @@ public:
 private:
 	std::vector<uint8_t> MemberData(const Property& member, int32_t next);
 	std::vector<uint8_t> PropertyData(const Property& property, int32_t next);
-	void AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName, const Script& script);
+	void AppendStructPart(ByteWriter& out, int32_t children, const std::string& friendlyName, const Script& script,
+		int32_t line = 0, int32_t scriptText = 0);
+	// A text buffer export in outer holding the text.
+	int32_t AddTextBuffer(int32_t outer, const std::string& text);
 	std::vector<uint8_t> FunctionData(const Function& function, int32_t children, int32_t next);
 	std::vector<uint8_t> StateData(const State& state, int32_t children, int32_t next);
 };

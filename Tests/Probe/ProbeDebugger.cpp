@@ -1,0 +1,238 @@
+#include "Probe.h"
+
+#include "Compiler/Compiler.h"
+#include "Debugger/ConsoleText.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/DebugFixtures.h"
+#include "UObject/UClass.h"
+#include "UObject/UFunction.h"
+#include "UObject/UState.h"
+#include "UObject/UTextBuffer.h"
+#include "Utils/Logger.h"
+#include "VM/Bytecode.h"
+#include "VM/Expression.h"
+#include "VM/ExpressionValue.h"
+#include "VM/Frame.h"
+#include "VM/RunningPackages.h"
+
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+namespace
+{
+	// The packages of a folder, for the game that --game and --build name.
+	struct ProbeScripts
+	{
+		ProbeScripts(const std::vector<std::string>& allArgs, std::vector<std::string>& rest, const std::string& usage)
+			: Manager(OpenProbePackages(TakeProbeGameOptions(allArgs), rest, usage))
+		{
+			if (rest.size() < 2)
+				ProbeUsageError(usage);
+			Manager->ScanFolder(rest[0], "*.u");
+		}
+
+		UStruct* FindCode(const std::string& package, const std::string& path)
+		{
+			Array<std::string> parts = SplitString(path, '.');
+			if (parts.size() < 2 || parts.size() > 3)
+				ProbeUsageError("expected CLASS.FUNCTION, CLASS.STATE or CLASS.STATE.FUNCTION: " + path);
+			UClass* cls = Manager->GetPackage(NameString(package))->GetClass(NameString(parts[0]));
+			if (!cls)
+				throw std::runtime_error("No class " + parts[0] + " in package " + package);
+			UStruct* code = FindProbeCode(cls, std::vector<std::string>(parts.begin() + 1, parts.end()));
+			if (!code)
+				throw std::runtime_error("No function or state " + path + " in package " + package);
+			code->LoadNow();
+			return code;
+		}
+
+		std::unique_ptr<PackageManager> Manager;
+	};
+
+	void PrintLogLines()
+	{
+		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cout << "log: " << line.Text << "\n"; };
+	}
+
+	int FixtureScripts(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1)
+			ProbeUsageError("usage: fixture-scripts DIR");
+		WriteDebugFixtures(args[0]);
+		for (const char* file : { "Core.u", "DebugFixtures.u", "DebugBroken.u" })
+			std::cout << "wrote " << (std::filesystem::path(args[0]) / file).string() << "\n";
+		return 0;
+	}
+
+	// INDEX LINE TEXT for each statement of one function or state.
+	int StatementLines(const std::vector<std::string>& allArgs)
+	{
+		const std::string usage = "usage: statement-lines [--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION";
+		PrintLogLines();
+		std::vector<std::string> args;
+		ProbeScripts scripts(allArgs, args, usage);
+		if (args.size() != 3)
+			ProbeUsageError(usage);
+		UStruct* code = scripts.FindCode(args[1], args[2]);
+		if (!code->Code)
+			return 0;
+		const Array<Expression*>& statements = code->Code->Statements;
+		for (size_t i = 0; i < statements.size(); i++)
+			std::cout << i << " " << code->GetLineForStatement(statements[i]) << " " << Frame::GetDisassembly(statements[i]) << "\n";
+		return 0;
+	}
+
+	// The functions and states with code that a class declares itself, with the functions of its states.
+	std::vector<UStruct*> CodeOfClass(UClass* cls)
+	{
+		std::vector<UStruct*> code;
+		cls->ForEachChild([&](UField* child) {
+			UStruct* s = dynamic_cast<UStruct*>(child);
+			if (!dynamic_cast<UFunction*>(child) && !dynamic_cast<UState*>(child))
+				return;
+			s->LoadNow();
+			code.push_back(s);
+			if (dynamic_cast<UState*>(s))
+			{
+				s->ForEachChild([&](UField* inner) {
+					if (UFunction* function = dynamic_cast<UFunction*>(inner))
+					{
+						function->LoadNow();
+						code.push_back(function);
+					}
+				});
+			}
+		});
+		return code;
+	}
+
+	struct CheckTotals
+	{
+		int Classes = 0;
+		int Failed = 0;
+		int Functions = 0;
+		int Mismatched = 0;
+	};
+
+	std::string KindText(const Expression* statement)
+	{
+		return statement ? GetExpressionKindName(statement->Kind) : "none";
+	}
+
+	void CheckClass(UClass* cls, const std::string& fullName, CheckTotals& totals)
+	{
+		totals.Classes++;
+		uc::Compiler compiler;
+		compiler.AddSource(cls->ScriptText->Text, cls->Name.ToString() + ".uc");
+		if (!compiler.Compile())
+		{
+			totals.Failed++;
+			std::string diagnostic = compiler.Diagnostics.empty() ? "no diagnostic" : uc::FormatDiagnostic(compiler.Diagnostics.front());
+			std::cout << "failed " << fullName << ": " << diagnostic << "\n";
+			return;
+		}
+		int functions = 0;
+		int mismatched = 0;
+		for (UStruct* code : CodeOfClass(cls))
+		{
+			if (!code->Code || code->Code->Statements.empty())
+				continue;
+			functions++;
+			const Array<Expression*>& statements = code->Code->Statements;
+			const std::vector<uc::StatementDebugInfo>* records = code->BuildDebugInfo();
+			std::string key = fullName + "." + code->GetDebugInfoKey().ToString();
+			if (!records)
+			{
+				mismatched++;
+				std::cout << "mismatch " << key << " at 0: record none statement " << KindText(statements[0]) << "\n";
+				continue;
+			}
+			size_t agreeing = UStruct::CountAgreeingRecords(*records, statements);
+			if (agreeing == records->size() && agreeing == statements.size())
+				continue;
+			mismatched++;
+			std::string record = agreeing < records->size()
+				? std::string(uc::GetStatementKindName((*records)[agreeing].Kind)) + " " + std::to_string((*records)[agreeing].Line) : "none";
+			std::cout << "mismatch " << key << " at " << agreeing << ": record " << record << " statement "
+				<< KindText(agreeing < statements.size() ? statements[agreeing] : nullptr) << "\n";
+		}
+		totals.Functions += functions;
+		totals.Mismatched += mismatched;
+		std::cout << "class " << fullName << " functions " << functions << " mismatched " << mismatched << "\n";
+	}
+
+	// Compiles the script text of every class of the packages and holds each function's records against its
+	// loaded statements.
+	int DebugInfoCheck(const std::vector<std::string>& allArgs)
+	{
+		const std::string usage = "usage: debuginfo-check [--game=NAME] [--build=N] PKGDIR PACKAGE...";
+		// The check reports what it finds itself; the lookups' own log lines are not wanted here.
+		Logger::Get().LineCallback = nullptr;
+		std::vector<std::string> args;
+		ProbeScripts scripts(allArgs, args, usage);
+		RunningPackagesScope running(scripts.Manager.get());
+		CheckTotals totals;
+		for (size_t i = 1; i < args.size(); i++)
+		{
+			Package* package = scripts.Manager->GetPackage(NameString(args[i]));
+			for (size_t e = 0; e < package->ExportTable.size(); e++)
+			{
+				const ExportTableEntry& entry = package->ExportTable[e];
+				if (entry.Class != 0)
+					continue;
+				std::string name = package->GetNameEntry(entry.ObjectName).Name.ToString();
+				UClass* cls = package->GetClass(NameString(name));
+				if (!cls)
+					continue;
+				cls->LoadNow();
+				if (cls->ScriptText)
+					CheckClass(cls, args[i] + "." + name, totals);
+			}
+		}
+		std::cout << "total classes " << totals.Classes << " failed " << totals.Failed << " functions " << totals.Functions
+			<< " mismatched " << totals.Mismatched << "\n";
+		return 0;
+	}
+
+	// Calls a function without arguments on a new object of its class; prints each log line and the error
+	// the call raises, whole.
+	int ScriptCall(const std::vector<std::string>& allArgs)
+	{
+		const std::string usage = "usage: script-call [--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION";
+		PrintLogLines();
+		std::vector<std::string> args;
+		ProbeScripts scripts(allArgs, args, usage);
+		if (args.size() != 3)
+			ProbeUsageError(usage);
+		RunningPackagesScope running(scripts.Manager.get());
+		UFunction* function = dynamic_cast<UFunction*>(scripts.FindCode(args[1], args[2]));
+		if (!function)
+			throw std::runtime_error(args[2] + " is not a function");
+		UClass* cls = scripts.Manager->GetPackage(NameString(args[1]))->GetClass(NameString(SplitString(args[2], '.')[0]));
+		UObject* object = cls->Package->NewObject(NameString(cls->Name.ToString() + "0"), cls, ObjectFlags::NoFlags, true);
+		try
+		{
+			Frame::Call(function, object, {});
+		}
+		catch (const std::exception& error)
+		{
+			std::cout << error.what() << "\n";
+			return 1;
+		}
+		return 0;
+	}
+}
+
+ProbeCommands GetDebuggerProbeCommands()
+{
+	return {
+		{ "fixture-scripts", "DIR: writes the script fixtures of the statement lines (Core, DebugFixtures, DebugBroken)", FixtureScripts },
+		{ "statement-lines", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: INDEX LINE TEXT per statement", StatementLines },
+		{ "debuginfo-check", "[--game=NAME] [--build=N] PKGDIR PACKAGE...: holds each class's compiled records against its code",
+			DebugInfoCheck },
+		{ "script-call", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: calls it on a new object; log lines and the error",
+			ScriptCall },
+	};
+}

@@ -1,0 +1,438 @@
+#include "Support/DebugFixtures.h"
+
+#include "Support/BytecodeAssembler.h"
+#include "Support/ScriptPackageBuilder.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace
+{
+	const char* const LinesSource = R"(class Lines extends Object;
+
+var int Count;
+var bool bReady;
+
+function Inner()
+{
+	Count = 5;
+}
+
+function Middle()
+{
+	Inner();
+}
+
+function Outer()
+{
+	Count = 1;
+	Count = 2;
+	Count = 3;
+	Middle();
+	Count = 4;
+}
+
+function Fails()
+{
+	Count = 9;
+	assert(bReady);
+}
+
+function Branches()
+{
+	if (bReady)
+		Count = 1;
+	else
+		Count = 2;
+	while (bReady)
+		Count = 3;
+	do {
+		Count = 4;
+	} until (bReady);
+	for (Count = 0; bReady; Count = 5)
+		Inner();
+}
+
+function EndsInIfReturn()
+{
+	if (bReady)
+		return;
+}
+
+function int BothReturn()
+{
+	if (bReady)
+		return 1;
+	else
+		return 0;
+}
+
+function Empty()
+{
+}
+
+native function int NativeOne();
+
+function Loops()
+{
+	foreach AllThings(Count)
+	{
+		if (bReady)
+			break;
+		if (bReady)
+			return;
+		Count = 6;
+	}
+}
+
+function Switches()
+{
+	switch (Count)
+	{
+		case 1:
+		case 2:
+			Count = 3;
+			break;
+		default:
+			Count = 4;
+	}
+	switch (Count)
+	{
+		case 5:
+			Count = 6;
+	}
+}
+
+state Idle
+{
+	function Touched()
+	{
+		Count = 7;
+	}
+Begin:
+	Count = 8;
+	goto 'Next';
+Next:
+	Count = 9;
+	stop;
+}
+
+defaultproperties
+{
+}
+)";
+
+	const char* const BrokenSource = R"(class Broken extends Object;
+
+var int Count;
+
+function F()
+{
+	None.Count = 1
+}
+)";
+
+	// Code in the package form, with holes for offsets that are known only further on.
+	class CodeWriter
+	{
+	public:
+		CodeWriter(ScriptPackageBuilder& pkg, const std::map<std::string, int32_t>& refs) : Pkg(pkg), Refs(refs) {}
+
+		BytecodeAssembler A{ BytecodeAssembler::Form::Package };
+
+		uint16_t Here() const { return A.Offset(); }
+		size_t Hole()
+		{
+			size_t at = A.Bytes.size();
+			A.U16(0);
+			return at;
+		}
+		void Fill(size_t hole, uint16_t offset)
+		{
+			A.Bytes[hole] = static_cast<uint8_t>(offset & 0xff);
+			A.Bytes[hole + 1] = static_cast<uint8_t>(offset >> 8);
+		}
+
+		int32_t Name(const std::string& name) { return Pkg.B.Name(name); }
+		void Var(const std::string& name) { A.Token(Op::InstanceVariable).Object(Refs.at(name)); }
+		void Ready() { A.Token(Op::BoolVariable); Var("bReady"); }
+
+		// Count = value;
+		void SetCount(int32_t value)
+		{
+			A.Token(Op::Let);
+			Var("Count");
+			A.Token(Op::IntConst).I32(value);
+		}
+		// name(); on self
+		void Call(const std::string& function) { A.Token(Op::VirtualFunction).Name(Name(function)).EndParms(); }
+		void Return() { A.Token(Op::Return).Token(Op::Nothing); }
+		// if (!bReady) jump to the hole's offset
+		size_t JumpIfNotReady()
+		{
+			A.Token(Op::JumpIfNot);
+			size_t hole = Hole();
+			Ready();
+			return hole;
+		}
+		size_t Jump()
+		{
+			A.Token(Op::Jump);
+			return Hole();
+		}
+		void JumpTo(uint16_t offset) { A.Token(Op::Jump).U16(offset); }
+		size_t Case(int32_t value)
+		{
+			A.Token(Op::Case);
+			size_t hole = Hole();
+			A.Token(Op::IntConst).I32(value);
+			return hole;
+		}
+		void DefaultCase() { A.Token(Op::Case).U16(0xFFFF); }
+		void Switch()
+		{
+			A.Token(Op::Switch).U8(4);
+			Var("Count");
+		}
+
+		ScriptPackageBuilder::Script Script() const { return { A.Bytes, static_cast<int32_t>(A.MemorySize()) }; }
+
+	private:
+		ScriptPackageBuilder& Pkg;
+		const std::map<std::string, int32_t>& Refs;
+	};
+
+	using CodeBody = std::function<void(CodeWriter&)>;
+
+	struct FixtureCode
+	{
+		std::string Name;
+		int32_t Line;
+		CodeBody Body;
+		std::vector<int32_t> StatementLines;
+	};
+
+	// Lines's functions in declaration order, each with its code and its statements' source lines.
+	std::vector<FixtureCode> LinesFunctions()
+	{
+		return {
+			{ "Inner", 6, [](CodeWriter& c) { c.SetCount(5); c.Return(); }, { 8, 6 } },
+			{ "Middle", 11, [](CodeWriter& c) { c.Call("Inner"); c.Return(); }, { 13, 11 } },
+			{ "Outer", 16, [](CodeWriter& c) {
+				c.SetCount(1); c.SetCount(2); c.SetCount(3); c.Call("Middle"); c.SetCount(4); c.Return();
+			}, { 18, 19, 20, 21, 22, 16 } },
+			{ "Fails", 25, [](CodeWriter& c) {
+				c.SetCount(9);
+				c.A.Token(Op::Assert).U16(28);
+				c.Ready();
+				c.Return();
+			}, { 27, 28, 25 } },
+			{ "Branches", 31, [](CodeWriter& c) {
+				// if / else
+				size_t toElse = c.JumpIfNotReady();
+				c.SetCount(1);
+				size_t toEnd = c.Jump();
+				c.Fill(toElse, c.Here());
+				c.SetCount(2);
+				c.Fill(toEnd, c.Here());
+				// while
+				uint16_t whileStart = c.Here();
+				size_t whileEnd = c.JumpIfNotReady();
+				c.SetCount(3);
+				c.JumpTo(whileStart);
+				c.Fill(whileEnd, c.Here());
+				// do ... until: the test jumps back while the condition is false
+				uint16_t doStart = c.Here();
+				c.SetCount(4);
+				c.A.Token(Op::JumpIfNot).U16(doStart);
+				c.Ready();
+				// for
+				c.SetCount(0);
+				uint16_t forTest = c.Here();
+				size_t forEnd = c.JumpIfNotReady();
+				c.Call("Inner");
+				c.SetCount(5);
+				c.JumpTo(forTest);
+				c.Fill(forEnd, c.Here());
+				c.Return();
+			}, { 33, 34, 33, 36, 37, 38, 37, 40, 39, 42, 42, 43, 42, 42, 31 } },
+			{ "EndsInIfReturn", 46, [](CodeWriter& c) {
+				size_t end = c.JumpIfNotReady();
+				c.Return();
+				c.Fill(end, c.Here());
+				c.Return();
+			}, { 48, 49, 46 } },
+			{ "BothReturn", 52, [](CodeWriter& c) {
+				size_t toElse = c.JumpIfNotReady();
+				c.A.Token(Op::Return).Token(Op::IntOne);
+				size_t toEnd = c.Jump();
+				c.Fill(toElse, c.Here());
+				c.A.Token(Op::Return).Token(Op::IntZero);
+				c.Fill(toEnd, c.Here());
+				c.Return();
+			}, { 54, 55, 54, 57, 52 } },
+			{ "Empty", 60, [](CodeWriter& c) { c.Return(); }, { 60 } },
+			{ "Loops", 66, [](CodeWriter& c) {
+				c.A.Token(Op::Iterator).Token(Op::VirtualFunction).Name(c.Name("AllThings"));
+				c.Var("Count");
+				c.A.EndParms();
+				size_t loopEnd = c.Hole();
+				size_t notBreak = c.JumpIfNotReady();
+				size_t breakJump = c.Jump();
+				c.Fill(notBreak, c.Here());
+				size_t notReturn = c.JumpIfNotReady();
+				c.A.Token(Op::IteratorPop);
+				c.Return();
+				c.Fill(notReturn, c.Here());
+				c.SetCount(6);
+				c.A.Token(Op::IteratorNext);
+				c.Fill(loopEnd, c.Here());
+				c.Fill(breakJump, c.Here());
+				c.A.Token(Op::IteratorPop);
+				c.Return();
+			}, { 68, 70, 71, 72, 73, 73, 74, 68, 68, 66 } },
+			{ "Switches", 78, [](CodeWriter& c) {
+				c.Switch();
+				size_t next1 = c.Case(1);
+				c.Fill(next1, c.Here());
+				size_t next2 = c.Case(2);
+				c.SetCount(3);
+				size_t breakJump = c.Jump();
+				c.Fill(next2, c.Here());
+				c.DefaultCase();
+				c.SetCount(4);
+				c.Fill(breakJump, c.Here());
+				c.Switch();
+				size_t next5 = c.Case(5);
+				c.SetCount(6);
+				c.Fill(next5, c.Here());
+				c.DefaultCase();
+				c.Return();
+			}, { 80, 82, 83, 84, 85, 86, 87, 89, 91, 92, 89, 78 } },
+		};
+	}
+
+	FixtureCode IdleTouched()
+	{
+		return { "Touched", 98, [](CodeWriter& c) { c.SetCount(7); c.Return(); }, { 100, 98 } };
+	}
+
+	// Begin: Count = 8; goto 'Next'; Next: Count = 9; stop; then the closing stop and the label table.
+	FixtureCode IdleCode()
+	{
+		return { "Idle", 96, [](CodeWriter& c) {
+			uint16_t begin = c.Here();
+			c.SetCount(8);
+			c.A.Token(Op::GotoLabel).Token(Op::NameConst).Name(c.Name("Next"));
+			uint16_t next = c.Here();
+			c.SetCount(9);
+			c.A.Token(Op::Stop);
+			c.A.Token(Op::Stop);
+			c.A.Token(Op::LabelTable).Label(c.Name("Begin"), begin).Label(c.Name("Next"), next).Label(c.Name("None"), 0xFFFF);
+		}, { 103, 104, 106, 107, 96, 96 } };
+	}
+
+	ScriptPackageBuilder::Function MakeFunction(const FixtureCode& code, ScriptPackageBuilder& pkg, const std::map<std::string, int32_t>& refs)
+	{
+		CodeWriter writer(pkg, refs);
+		if (code.Body)
+			code.Body(writer);
+		ScriptPackageBuilder::Function function{ code.Name, code.Body ? writer.Script() : ScriptPackageBuilder::Script() };
+		function.Line = code.Line;
+		return function;
+	}
+
+	// Code refers to the class's own properties, whose export numbers are known once the class is laid out,
+	// so the class is first added without code to a copy of the builder to learn them.
+	template<typename MakeCode>
+	void AddFixtureClass(ScriptPackageBuilder& pkg, const std::string& name, const std::string& source,
+		const std::vector<ScriptPackageBuilder::Property>& members, MakeCode makeCode)
+	{
+		int32_t object = pkg.ClassImport("Core", "Object");
+		std::map<std::string, int32_t> refs;
+		std::vector<ScriptPackageBuilder::Function> functions;
+		std::vector<ScriptPackageBuilder::State> states;
+		{
+			ScriptPackageBuilder layout = pkg;
+			layout.ClassScriptText = source;
+			std::map<std::string, int32_t> none;
+			makeCode(layout, none, functions, states, true);
+			layout.AddClass(name, object, members, {}, 0, functions, states);
+			for (const ScriptPackageBuilder::Property& member : members)
+				refs[member.Name] = layout.ExportRef(member.Name);
+		}
+		functions.clear();
+		states.clear();
+		makeCode(pkg, refs, functions, states, false);
+		pkg.ClassScriptText = source;
+		pkg.AddClass(name, object, members, {}, 0, functions, states);
+		pkg.ClassScriptText.clear();
+	}
+
+	ScriptPackageBuilder BuildDebugFixtures()
+	{
+		ScriptPackageBuilder pkg;
+		AddFixtureClass(pkg, "Lines", LinesSource, { { "IntProperty", "Count" }, { "BoolProperty", "bReady" } },
+			[](ScriptPackageBuilder& target, const std::map<std::string, int32_t>& refs, std::vector<ScriptPackageBuilder::Function>& functions,
+				std::vector<ScriptPackageBuilder::State>& states, bool layoutOnly) {
+				for (const FixtureCode& code : LinesFunctions())
+					functions.push_back(layoutOnly ? ScriptPackageBuilder::Function{ code.Name, {} } : MakeFunction(code, target, refs));
+				ScriptPackageBuilder::Function native{ "NativeOne", {}, 0x401, 0 };
+				native.Line = 64;
+				functions.push_back(native);
+				ScriptPackageBuilder::State idle{ "Idle", {}, { layoutOnly ? ScriptPackageBuilder::Function{ "Touched", {} } : MakeFunction(IdleTouched(), target, refs) } };
+				idle.Line = 96;
+				if (!layoutOnly)
+					idle.Code = MakeFunction(IdleCode(), target, refs).Code;
+				states.push_back(idle);
+			});
+		return pkg;
+	}
+
+	ScriptPackageBuilder BuildDebugBroken()
+	{
+		ScriptPackageBuilder pkg;
+		AddFixtureClass(pkg, "Broken", BrokenSource, { { "IntProperty", "Count" } },
+			[](ScriptPackageBuilder& target, const std::map<std::string, int32_t>& refs, std::vector<ScriptPackageBuilder::Function>& functions,
+				std::vector<ScriptPackageBuilder::State>&, bool layoutOnly) {
+				FixtureCode f{ "F", 5, [](CodeWriter& c) {
+					// None.Count = 1;
+					c.A.Token(Op::Let).Token(Op::Context).Token(Op::NoObject).U16(5).U8(4);
+					c.Var("Count");
+					c.A.Token(Op::IntConst).I32(1);
+					c.Return();
+				}, {} };
+				functions.push_back(layoutOnly ? ScriptPackageBuilder::Function{ "F", {} } : MakeFunction(f, target, refs));
+			});
+		return pkg;
+	}
+}
+
+const std::vector<FixtureStatementLines>& DebugFixtureLines()
+{
+	static const std::vector<FixtureStatementLines> lines = [] {
+		std::vector<FixtureStatementLines> result;
+		for (const FixtureCode& code : LinesFunctions())
+			result.push_back({ code.Name, code.StatementLines });
+		result.push_back({ "Idle.Touched", IdleTouched().StatementLines });
+		result.push_back({ "Idle", IdleCode().StatementLines });
+		return result;
+	}();
+	return lines;
+}
+
+const std::string& DebugFixtureSource()
+{
+	static const std::string source = LinesSource;
+	return source;
+}
+
+void WriteDebugFixtures(const std::string& folder)
+{
+	std::filesystem::create_directories(folder);
+	std::filesystem::path root(folder);
+	BuildMiniCore().Save((root / "Core.u").string());
+	BuildDebugFixtures().Save((root / "DebugFixtures.u").string());
+	BuildDebugBroken().Save((root / "DebugBroken.u").string());
+}
