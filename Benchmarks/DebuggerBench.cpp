@@ -1,12 +1,25 @@
 #include "Debugger/DebuggerApp.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/DebugFixtures.h"
+#include "Support/TestFiles.h"
+#include "UObject/UClass.h"
+#include "UObject/UFunction.h"
+#include "UObject/UTextBuffer.h"
+#include "Utils/File.h"
 #include "Utils/Logger.h"
+#include "VM/Bytecode.h"
+#include "VM/Frame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/select.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -104,4 +117,106 @@ namespace
 		state.SetItemsProcessed(state.iterations() * LogLines);
 	}
 	BENCHMARK(BM_WriteLogBytesOnce)->Unit(benchmark::kMillisecond);
+}
+
+namespace
+{
+	// The statement-line fixtures, loaded once for the call stack and line benchmarks.
+	struct LoadedFixtures
+	{
+		LoadedFixtures() : Manager(std::make_unique<PackageManager>(GameLaunchInfo()))
+		{
+			WriteDebugFixtures(Folder.Root.string());
+			Manager->ScanFolder(Folder.Root.string(), "*.u");
+			Lines = Manager->GetPackage(NameString("DebugFixtures"))->GetClass(NameString("Lines"));
+			Lines->LoadNow();
+			Outer = Lines->FunctionsByName.at(NameString("Outer"));
+			Inner = Lines->FunctionsByName.at(NameString("Inner"));
+			Outer->LoadNow();
+			Inner->LoadNow();
+			Object = Lines->Package->NewObject(NameString("Lines0"), Lines, ObjectFlags::NoFlags, true);
+		}
+
+		TempFolder Folder;
+		std::unique_ptr<PackageManager> Manager;
+		UClass* Lines = nullptr;
+		UFunction* Outer = nullptr;
+		UFunction* Inner = nullptr;
+		UObject* Object = nullptr;
+	};
+
+	LoadedFixtures& Fixtures()
+	{
+		static LoadedFixtures fixtures;
+		return fixtures;
+	}
+
+	// 20 frames of Outer, each at its call of Middle, with their lines already looked up.
+	void BM_GetCallstack20Frames(benchmark::State& state)
+	{
+		LoadedFixtures& f = Fixtures();
+		std::vector<std::unique_ptr<Frame>> frames;
+		for (int i = 0; i < 20; i++)
+		{
+			frames.push_back(std::make_unique<Frame>(f.Object, f.Outer, 4, true));
+			Frame::Callstack.push_back(frames.back().get());
+		}
+		benchmark::DoNotOptimize(Frame::GetCallstack());
+		for (auto _ : state)
+			benchmark::DoNotOptimize(Frame::GetCallstack());
+		Frame::Callstack.clear();
+	}
+	BENCHMARK(BM_GetCallstack20Frames);
+
+	void BM_JoinPreparedCallstackLines(benchmark::State& state)
+	{
+		std::vector<std::string> lines(20, "at Lines.Outer line 21: Middle()");
+		for (auto _ : state)
+		{
+			std::string text;
+			for (size_t i = 0; i < lines.size(); i++)
+				text += (i ? "\n" : "") + lines[i];
+			benchmark::DoNotOptimize(text);
+		}
+	}
+	BENCHMARK(BM_JoinPreparedCallstackLines);
+
+	// The fixture class's source grown to 10,000 lines with further functions.
+	std::string TenThousandLineSource()
+	{
+		std::string source = DebugFixtureSource();
+		source.erase(source.find("defaultproperties"));
+		int lines = static_cast<int>(std::count(source.begin(), source.end(), '\n'));
+		for (int i = 0; lines < 9996; i++, lines += 4)
+			source += "function Filler" + std::to_string(i) + "()\n{\n\tCount = " + std::to_string(i) + ";\n}\n";
+		return source + "defaultproperties\n{\n}\n";
+	}
+
+	// The first line request in a class: its source compiled into records, then one look-up.
+	void BM_FirstLineRequest10000Lines(benchmark::State& state)
+	{
+		LoadedFixtures& f = Fixtures();
+		UTextBuffer* text = f.Lines->ScriptText;
+		text->Text = TenThousandLineSource();
+		Expression* statement = f.Inner->Code->Statements[0];
+		for (auto _ : state)
+		{
+			text->DebugInfo.reset();
+			text->AgreeingRecords.clear();
+			benchmark::DoNotOptimize(f.Inner->GetLineForStatement(statement));
+		}
+		text->Text = DebugFixtureSource();
+		text->DebugInfo.reset();
+		text->AgreeingRecords.clear();
+	}
+	BENCHMARK(BM_FirstLineRequest10000Lines)->Unit(benchmark::kMillisecond);
+
+	void BM_ReadClassText10000Lines(benchmark::State& state)
+	{
+		TempFolder folder;
+		WriteTestFile(folder.Path("Lines.uc"), TenThousandLineSource());
+		for (auto _ : state)
+			benchmark::DoNotOptimize(File::ReadAllText(folder.Path("Lines.uc")));
+	}
+	BENCHMARK(BM_ReadClassText10000Lines)->Unit(benchmark::kMillisecond);
 }
