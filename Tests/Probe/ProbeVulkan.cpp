@@ -1,9 +1,12 @@
 #include "Probe.h"
 
 #include "RenderDevice/Vulkan/RenderPassManager.h"
+#include "RenderDevice/Vulkan/RenderTargetManager.h"
 #include "RenderDevice/Vulkan/VulkanObjects.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -113,26 +116,42 @@ namespace
 		std::cout << "feature descriptorBindingVariableDescriptorCount " << f.VariableDescriptorCount << "\n";
 		std::cout << "feature runtimeDescriptorArray " << f.RuntimeDescriptorArray << "\n";
 		std::cout << "push-constants " << p.limits.maxPushConstantsSize << "\n";
-		std::cout << "scene-samples " << device->GetSupportedSampleCount(samples) << "\n";
-		std::string levels;
-		for (int i = 0, w = width, h = height; i < 4; i++)
-		{
-			w = (w + 1) / 2;
-			h = (h + 1) / 2;
-			levels += " " + std::to_string(w) + "x" + std::to_string(h);
-		}
-		std::cout << "bloom-levels" << levels << "\n";
+		if (!f.SampledImageArrayNonUniformIndexing || !f.PartiallyBound || !f.RuntimeDescriptorArray)
+			throw std::runtime_error("Veltrin Engine requires a GPU that supports bindless textures!");
 
-		// One empty frame: a recorded command buffer submitted with the fence, and the wait for it.
+		// The device parts that need no window, in the device's order, and render targets for the size.
 		std::unique_ptr<VulkanCommandPool> pool = CommandPoolBuilder().DebugName("CommandPool").Create(device.get());
 		std::unique_ptr<VulkanFence> fence = FenceBuilder().DebugName("RenderFinishedFence").Create(device.get());
-		{
-			VulkanCommandBuffer commands(pool.get());
-			commands.Begin();
-			commands.End();
-			QueueSubmit().AddCommandBuffer(&commands).Execute(device.get(), device->GraphicsQueue, fence.get());
-			fence->WaitAndReset();
-		}
+		SamplerManager samplers(device.get(), -0.5f);
+		std::unique_ptr<VulkanImage> nullImage = ImageBuilder().Format(VK_FORMAT_R8G8B8A8_UNORM).Size(1, 1).Usage(VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT).DebugName("NullTexture").Create(device.get());
+		std::unique_ptr<VulkanImageView> nullView = ImageViewBuilder().Image(nullImage.get(), VK_FORMAT_R8G8B8A8_UNORM).DebugName("NullTextureView").Create(device.get());
+		ShaderManager shaders(std::min(p.apiVersion, instance->ApiVersion));
+		DescriptorSetManager descriptors(device.get(), &samplers, nullView.get());
+		RenderPassManager passes(device.get(), &shaders, &descriptors);
+		std::cout << "bindless-elements " << DescriptorSetManager::MaxBindlessTextures << "\n";
+
+		VulkanCommandBuffer commands(pool.get());
+		commands.Begin();
+		RenderTargetManager targets(device.get(), width, height, samples, &commands);
+		PipelineBarrier().AddImage(nullImage.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT)
+			.Execute(&commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+		commands.End();
+		passes.CreateSceneRenderPasses(targets.SceneSamples);
+		passes.CreateScenePipelines(width, height, targets.SceneSamples);
+		std::unique_ptr<VulkanFramebuffer> scene = FramebufferBuilder().RenderPass(passes.SceneRenderPass.get()).AddAttachment(targets.ColorBufferView.get())
+			.AddAttachment(targets.HitBufferView.get()).AddAttachment(targets.DepthBufferView.get()).Size(width, height).DebugName("SceneFramebuffer").Create(device.get());
+		std::cout << "scene-pipelines " << passes.GetScenePipelineCount() << "\n";
+		std::cout << "scene-samples " << targets.SceneSamples << "\n";
+		std::cout << "bloom-levels";
+		for (const BloomLevel& level : targets.BloomLevels)
+			std::cout << " " << level.Width << "x" << level.Height;
+		std::cout << "\n";
+
+		// One frame: the render targets' first layout change, submitted with the fence, and the wait.
+		descriptors.GetTextureArrayIndex(0, nullptr, false);
+		descriptors.UpdateBindlessSet();
+		QueueSubmit().AddCommandBuffer(&commands).Execute(device.get(), device->GraphicsQueue, fence.get());
+		fence->WaitAndReset();
 		std::cout << "submit ok\n";
 		vkDeviceWaitIdle(device->Device);
 		return 0;

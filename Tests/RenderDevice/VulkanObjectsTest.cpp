@@ -153,6 +153,6 @@ TEST(VulkanObjectsTest, Probes)
 	ProbeResult device = RunProbe(VE_PROBE_PATH, { "vk-device", "--samples", "2", "--size", "1001", "601" });
 	ASSERT_EQ(device.ExitCode, 0) << device.Err;
 	for (const char* line : { "type cpu\n", "feature shaderSampledImageArrayNonUniformIndexing 1\n", "feature runtimeDescriptorArray 1\n",
-		     "push-constants 256\n", "scene-samples 1\n", "bloom-levels 501x301 251x151 126x76 63x38\n", "submit ok\n" })
+		     "push-constants 256\n", "bindless-elements 16536\n", "scene-pipelines 73\n", "scene-samples 1\n", "bloom-levels 501x301 251x151 126x76 63x38\n", "submit ok\n" })
 		EXPECT_NE(device.Out.find(line), std::string::npos) << line << device.Out;
 }

@@ -21,3 +21,238 @@ int GetScenePipelineIndex(uint32_t polyFlags)
 		index += 16;
 	return index;
 }
+
+namespace
+{
+	std::unique_ptr<VulkanRenderPass> MakePostProcessPass(VulkanDevice* device, bool load, const char* name)
+	{
+		return RenderPassBuilder()
+			.AddAttachment(RenderPassManager::ColorFormat, VK_SAMPLE_COUNT_1_BIT, load ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE,
+				load ? VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.AddSubpass()
+			.AddColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.DebugName(name)
+			.Create(device);
+	}
+}
+
+RenderPassManager::RenderPassManager(VulkanDevice* device, ShaderManager* shaders, DescriptorSetManager* descriptors)
+	: Device(device), Shaders(shaders), Descriptors(descriptors)
+{
+	ScenePipelineLayout = PipelineLayoutBuilder()
+		.AddSetLayout(descriptors->TextureLayout.get())
+		.AddPushConstantRange(VK_SHADER_STAGE_VERTEX_BIT, 0, 160)
+		.DebugName("SceneBindlessPipelineLayout")
+		.Create(device);
+	PPRenderPass = MakePostProcessPass(device, false, "PPRenderPass");
+	PPRenderPassCombine = MakePostProcessPass(device, true, "PPRenderPassCombine");
+	PresentPipelineLayout = PipelineLayoutBuilder()
+		.AddSetLayout(descriptors->PresentLayout.get())
+		.AddPushConstantRange(VK_SHADER_STAGE_FRAGMENT_BIT, 0, 32)
+		.DebugName("PresentPipelineLayout")
+		.Create(device);
+	for (int i = 0; i < 16; i++)
+		ScreenshotPipelines[i] = CreatePostProcessPipeline(shaders->PresentFragmentShaders[i], PresentPipelineLayout.get(), PPRenderPass.get(), false, "ScreenshotPipeline");
+	BloomPipelineLayout = PipelineLayoutBuilder()
+		.AddSetLayout(descriptors->BloomLayout.get())
+		.AddPushConstantRange(VK_SHADER_STAGE_FRAGMENT_BIT, 0, 32)
+		.DebugName("BloomPipelineLayout")
+		.Create(device);
+	BloomExtract = CreatePostProcessPipeline(shaders->BloomExtractFragmentShader, BloomPipelineLayout.get(), PPRenderPass.get(), false, "Bloom.Extract");
+	BloomCombine = CreatePostProcessPipeline(shaders->BloomCombineFragmentShader, BloomPipelineLayout.get(), PPRenderPass.get(), true, "Bloom.Combine");
+	BloomCopy = CreatePostProcessPipeline(shaders->BloomCombineFragmentShader, BloomPipelineLayout.get(), PPRenderPass.get(), false, "Bloom.Copy");
+	BloomBlurVertical = CreatePostProcessPipeline(shaders->BlurVerticalFragmentShader, BloomPipelineLayout.get(), PPRenderPass.get(), false, "Bloom.BlurVertical");
+	BloomBlurHorizontal = CreatePostProcessPipeline(shaders->BlurHorizontalFragmentShader, BloomPipelineLayout.get(), PPRenderPass.get(), false, "Bloom.BlurHorizontal");
+}
+
+RenderPassManager::~RenderPassManager()
+{
+	// Scene pipelines go before the scene render passes and layout.
+	for (PipelineSlot* slots : { SurfacePipelines, TilePipelines })
+		for (int i = 0; i < ScenePipelineCount; i++)
+			slots[i].Pipeline.reset();
+	for (PipelineSlot& slot : LinePipelines)
+		slot.Pipeline.reset();
+	for (PipelineSlot& slot : PointPipelines)
+		slot.Pipeline.reset();
+	for (PipelineSlot& slot : StencilPipelines)
+		slot.Pipeline.reset();
+	SceneRenderPassContinue.reset();
+	SceneRenderPass.reset();
+	ScenePipelineLayout.reset();
+}
+
+std::unique_ptr<VulkanPipeline> RenderPassManager::CreatePostProcessPipeline(const std::vector<uint32_t>& fragment, VulkanPipelineLayout* layout, VulkanRenderPass* pass, bool additive, const char* name)
+{
+	ColorBlendAttachmentBuilder blend;
+	if (additive)
+		blend.BlendMode(VK_BLEND_OP_ADD, VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE);
+	return GraphicsPipelineBuilder()
+		.AddVertexShader(Shaders->PPStepVertexShader)
+		.AddFragmentShader(fragment)
+		.AddColorBlendAttachment(blend)
+		.AddDynamicState(VK_DYNAMIC_STATE_VIEWPORT)
+		.AddDynamicState(VK_DYNAMIC_STATE_SCISSOR)
+		.Layout(layout)
+		.RenderPass(pass)
+		.DebugName(name)
+		.Create(Device);
+}
+
+void RenderPassManager::CreateSceneRenderPasses(int samples)
+{
+	auto make = [&](bool load, const char* name) {
+		VkAttachmentLoadOp op = load ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
+		VkImageLayout colorFrom = load ? VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
+		VkImageLayout depthFrom = load ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
+		VkSampleCountFlagBits count = VkSampleCountFlagBits(samples);
+		return RenderPassBuilder()
+			.AddAttachment(ColorFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, colorFrom, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.AddAttachment(HitFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, colorFrom, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.AddDepthStencilAttachment(DepthFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, op, VK_ATTACHMENT_STORE_OP_STORE, depthFrom, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)
+			.AddSubpass()
+			.AddColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.AddColorAttachmentRef(1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.AddDepthStencilAttachmentRef(2, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)
+			.DebugName(name)
+			.Create(Device);
+	};
+	SceneRenderPass = make(false, "SceneRenderPass");
+	SceneRenderPassContinue = make(true, "SceneRenderPassContinue");
+}
+
+GraphicsPipelineBuilder RenderPassManager::SceneBuilder(int width, int height, int samples, bool depthClamp)
+{
+	GraphicsPipelineBuilder builder;
+	builder.AddVertexShader(Shaders->SceneVertexShader)
+		.AddVertexBufferBinding(0, 80)
+		.AddVertexAttribute(0, 0, VK_FORMAT_R32_UINT, 0)
+		.AddVertexAttribute(1, 0, VK_FORMAT_R32G32B32_SFLOAT, 4)
+		.AddVertexAttribute(2, 0, VK_FORMAT_R32G32_SFLOAT, 16)
+		.AddVertexAttribute(3, 0, VK_FORMAT_R32G32_SFLOAT, 24)
+		.AddVertexAttribute(4, 0, VK_FORMAT_R32G32_SFLOAT, 32)
+		.AddVertexAttribute(5, 0, VK_FORMAT_R32G32_SFLOAT, 40)
+		.AddVertexAttribute(6, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 48)
+		.AddVertexAttribute(7, 0, VK_FORMAT_R32G32B32A32_SINT, 64)
+		.Viewport(0.0f, 0.0f, float(width), float(height), 0.0f, 1.0f)
+		.Scissor(0, 0, width, height)
+		.Cull(VK_CULL_MODE_NONE, VK_FRONT_FACE_CLOCKWISE)
+		.Layout(ScenePipelineLayout.get())
+		.RenderPass(SceneRenderPass.get())
+		.RasterizationSamples(VkSampleCountFlagBits(samples))
+		.DepthClamp(depthClamp)
+		.AddDynamicState(VK_DYNAMIC_STATE_VIEWPORT)
+		.AddDynamicState(VK_DYNAMIC_STATE_BLEND_CONSTANTS)
+		.DebugName("ScenePipeline");
+	return builder;
+}
+
+void RenderPassManager::CreateScenePipelines(int width, int height, int samples)
+{
+	const ColorBlendAttachmentBuilder hitAttachment;
+	for (int n = 0; n < ScenePipelineCount; n++)
+	{
+		GraphicsPipelineBuilder builder = SceneBuilder(width, height, samples, true);
+		ColorBlendAttachmentBuilder color;
+		bool bias = false;
+		if (n == 32)
+		{
+			builder.AddFragmentShader(Shaders->SceneFragmentShaderAlphaTest).DepthStencilEnable(false, false, false);
+			color.BlendMode(VK_BLEND_OP_ADD, VK_BLEND_FACTOR_CONSTANT_COLOR, VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR);
+		}
+		else
+		{
+			static const VkBlendFactor factors[4][2] = {
+				{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR },
+				{ VK_BLEND_FACTOR_DST_COLOR, VK_BLEND_FACTOR_SRC_COLOR },
+				{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA },
+				{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ZERO },
+			};
+			color.BlendMode(VK_BLEND_OP_ADD, factors[n % 4][0], factors[n % 4][1]);
+			if (n & 4)
+				color.ColorWriteMask(0);
+			builder.AddFragmentShader(n & 16 ? Shaders->SceneFragmentShaderAlphaTest : Shaders->SceneFragmentShader)
+				.DepthStencilEnable(true, (n & 8) != 0, true)
+				.DepthFunc(VK_COMPARE_OP_LESS_OR_EQUAL)
+				.Stencil(VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_COMPARE_OP_EQUAL, 0xFF, 0xFF, 0)
+				.AddDynamicState(VK_DYNAMIC_STATE_STENCIL_REFERENCE);
+			bias = n % 4 != 3;
+		}
+		builder.AddColorBlendAttachment(color).AddColorBlendAttachment(hitAttachment);
+		builder.DepthBias(bias, -1.0f, 0.0f, -1.0f);
+		TilePipelines[n].Pipeline = builder.Create(Device);
+		if (bias)
+			builder.DepthBias(true, -128.0f, 0.0f, -1.0f);
+		SurfacePipelines[n].Pipeline = builder.Create(Device);
+	}
+
+	for (int mode = 0; mode < 3; mode++)
+	{
+		static const VkStencilOp passOps[3] = { VK_STENCIL_OP_INCREMENT_AND_CLAMP, VK_STENCIL_OP_DECREMENT_AND_CLAMP, VK_STENCIL_OP_KEEP };
+		GraphicsPipelineBuilder builder = SceneBuilder(width, height, samples, true);
+		builder.AddFragmentShader(mode == 2 ? Shaders->SceneFragmentShaderDepthClear : Shaders->SceneFragmentShader)
+			.AddColorBlendAttachment(ColorBlendAttachmentBuilder().ColorWriteMask(0))
+			.AddColorBlendAttachment(hitAttachment)
+			.DepthStencilEnable(true, mode != 0, true)
+			.DepthFunc(mode == 0 ? VK_COMPARE_OP_LESS_OR_EQUAL : VK_COMPARE_OP_ALWAYS)
+			.Stencil(VK_STENCIL_OP_KEEP, passOps[mode], VK_STENCIL_OP_KEEP, VK_COMPARE_OP_EQUAL, 0xFF, 0xFF, 0)
+			.AddDynamicState(VK_DYNAMIC_STATE_STENCIL_REFERENCE);
+		StencilPipelines[mode].Pipeline = builder.Create(Device);
+	}
+
+	for (PipelineSlot* slots : { LinePipelines, PointPipelines })
+	{
+		for (int k = 0; k < 2; k++)
+		{
+			GraphicsPipelineBuilder builder = SceneBuilder(width, height, samples, false);
+			builder.AddFragmentShader(Shaders->SceneFragmentShader)
+				.AddColorBlendAttachment(ColorBlendAttachmentBuilder().BlendMode(VK_BLEND_OP_ADD, VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA))
+				.AddColorBlendAttachment(hitAttachment)
+				.DepthStencilEnable(true, true, false)
+				.Topology(slots == LinePipelines ? VK_PRIMITIVE_TOPOLOGY_LINE_LIST : VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST);
+			slots[k].Pipeline = builder.Create(Device);
+			if (k == 0)
+			{
+				slots[k].MinDepth = 0.0f;
+				slots[k].MaxDepth = 0.1f;
+			}
+		}
+	}
+}
+
+void RenderPassManager::CreatePresentRenderPass(VkFormat swapChainFormat)
+{
+	PresentRenderPass = RenderPassBuilder()
+		.AddAttachment(swapChainFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+		.AddSubpass()
+		.AddColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+		.DebugName("PresentRenderPass")
+		.Create(Device);
+}
+
+void RenderPassManager::CreatePresentPipelines()
+{
+	for (int i = 0; i < 16; i++)
+		PresentPipelines[i] = CreatePostProcessPipeline(Shaders->PresentFragmentShaders[i], PresentPipelineLayout.get(), PresentRenderPass.get(), false, "PresentPipeline");
+}
+
+PipelineSlot* RenderPassManager::GetPipeline(uint32_t polyFlags, bool forTiles)
+{
+	int index = GetScenePipelineIndex(polyFlags);
+	return forTiles ? &TilePipelines[index] : &SurfacePipelines[index];
+}
+
+int RenderPassManager::GetScenePipelineCount() const
+{
+	int count = 0;
+	for (const PipelineSlot* slots : { SurfacePipelines, TilePipelines })
+		for (int i = 0; i < ScenePipelineCount; i++)
+			count += slots[i].Pipeline != nullptr;
+	for (const PipelineSlot& slot : LinePipelines)
+		count += slot.Pipeline != nullptr;
+	for (const PipelineSlot& slot : PointPipelines)
+		count += slot.Pipeline != nullptr;
+	for (const PipelineSlot& slot : StencilPipelines)
+		count += slot.Pipeline != nullptr;
+	return count;
+}

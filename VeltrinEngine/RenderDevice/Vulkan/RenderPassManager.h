@@ -1,9 +1,71 @@
 #pragma once
 
+#include "RenderDevice/Vulkan/DescriptorSetManager.h"
+#include "RenderDevice/Vulkan/ShaderManager.h"
+#include "RenderDevice/Vulkan/VulkanBuilders.h"
+
 #include <cstdint>
+#include <memory>
 
 // The scene pipelines are chosen per draw from the poly flags by a fixed rule, so that no pipeline is
 // built while drawing. Slots 0..31: blend (0 translucent, 1 modulated, 2 alpha blend, 3 opaque) + 4 for
 // Invisible + 8 for DepthWrite + 16 for Masked; slot 32: ConstantColor tiles.
 constexpr int ScenePipelineCount = 33;
 int GetScenePipelineIndex(uint32_t polyFlags);
+
+// One scene-pass pipeline with the depth range it draws in.
+struct PipelineSlot
+{
+	std::unique_ptr<VulkanPipeline> Pipeline;
+	float MinDepth = 0.1f;
+	float MaxDepth = 1.0f;
+};
+
+// The render passes, pipeline layouts and every graphics pipeline of the device.
+class RenderPassManager
+{
+public:
+	static constexpr VkFormat ColorFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
+	static constexpr VkFormat HitFormat = VK_FORMAT_R32_UINT;
+	static constexpr VkFormat DepthFormat = VK_FORMAT_D32_SFLOAT_S8_UINT;
+
+	// Raises "Could not create pipeline layout" on a device with too little push constant room.
+	RenderPassManager(VulkanDevice* device, ShaderManager* shaders, DescriptorSetManager* descriptors);
+	~RenderPassManager();
+
+	void CreateSceneRenderPasses(int samples);
+	// All 66 surface and tile slots, the line, point and stencil slots, for render targets of that size.
+	void CreateScenePipelines(int width, int height, int samples);
+	void CreatePresentRenderPass(VkFormat swapChainFormat);
+	void CreatePresentPipelines();
+
+	PipelineSlot* GetPipeline(uint32_t polyFlags, bool forTiles);
+	PipelineSlot* GetScreenFlashPipeline() { return &TilePipelines[2]; }
+	// The scene-pass pipelines made so far (surface, tile, line, point and stencil slots).
+	int GetScenePipelineCount() const;
+
+	std::unique_ptr<VulkanPipelineLayout> ScenePipelineLayout;
+	std::unique_ptr<VulkanRenderPass> SceneRenderPass;
+	std::unique_ptr<VulkanRenderPass> SceneRenderPassContinue;
+	PipelineSlot SurfacePipelines[ScenePipelineCount];
+	PipelineSlot TilePipelines[ScenePipelineCount];
+	PipelineSlot LinePipelines[2];
+	PipelineSlot PointPipelines[2];
+	PipelineSlot StencilPipelines[3];
+	std::unique_ptr<VulkanPipelineLayout> PresentPipelineLayout;
+	std::unique_ptr<VulkanRenderPass> PresentRenderPass;
+	std::unique_ptr<VulkanPipeline> PresentPipelines[16];
+	std::unique_ptr<VulkanPipeline> ScreenshotPipelines[16];
+	std::unique_ptr<VulkanPipelineLayout> BloomPipelineLayout;
+	std::unique_ptr<VulkanPipeline> BloomExtract, BloomCombine, BloomCopy, BloomBlurVertical, BloomBlurHorizontal;
+	std::unique_ptr<VulkanRenderPass> PPRenderPass;
+	std::unique_ptr<VulkanRenderPass> PPRenderPassCombine;
+
+	VulkanDevice* Device;
+	ShaderManager* Shaders;
+	DescriptorSetManager* Descriptors;
+
+private:
+	GraphicsPipelineBuilder SceneBuilder(int width, int height, int samples, bool depthClamp);
+	std::unique_ptr<VulkanPipeline> CreatePostProcessPipeline(const std::vector<uint32_t>& fragment, VulkanPipelineLayout* layout, VulkanRenderPass* pass, bool additive, const char* name);
+};

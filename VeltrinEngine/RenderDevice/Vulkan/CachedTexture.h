@@ -1,0 +1,19 @@
+#pragma once
+
+#include "RenderDevice/Vulkan/VulkanBuilders.h"
+
+#include <memory>
+#include <vector>
+
+// One device texture of the texture cache.
+struct CachedTexture
+{
+	std::unique_ptr<VulkanImage> Image;
+	std::unique_ptr<VulkanImageView> View; // all mip levels
+	VkImageLayout Layout = VK_IMAGE_LAYOUT_UNDEFINED;
+	// The bindless array element per sampler variant, -1 when none.
+	int DescriptorIndex[4] = { -1, -1, -1, -1 };
+	std::vector<VkBufferImageCopy> FullCopies;
+	std::vector<VkBufferImageCopy> RectCopies;
+	bool PendingUpload = false;
+};

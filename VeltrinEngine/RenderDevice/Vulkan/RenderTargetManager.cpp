@@ -1,0 +1,94 @@
+#include "RenderDevice/Vulkan/RenderTargetManager.h"
+
+#include "RenderDevice/Vulkan/RenderPassManager.h"
+
+namespace
+{
+	std::unique_ptr<VulkanImage> MakeImage(VulkanDevice* device, VkFormat format, int width, int height, int samples, VkImageUsageFlags usage, const char* name)
+	{
+		return ImageBuilder().Format(format).Size(width, height).Samples(VkSampleCountFlagBits(samples)).Usage(usage).DebugName(name).Create(device);
+	}
+}
+
+void RenderTargetManager::GetBloomLevelSize(int width, int height, int level, int& levelWidth, int& levelHeight)
+{
+	levelWidth = width;
+	levelHeight = height;
+	for (int i = 0; i <= level; i++)
+	{
+		levelWidth = (levelWidth + 1) / 2;
+		levelHeight = (levelHeight + 1) / 2;
+	}
+}
+
+RenderTargetManager::RenderTargetManager(VulkanDevice* device, int width, int height, int multisample, VulkanCommandBuffer* commands)
+	: Width(width), Height(height), Multisample(multisample)
+{
+	SceneSamples = device->GetSupportedSampleCount(multisample);
+	const VkImageUsageFlags sceneUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
+	ColorBuffer = MakeImage(device, RenderPassManager::ColorFormat, width, height, SceneSamples, sceneUsage, "colorBuffer");
+	ColorBufferView = ImageViewBuilder().Image(ColorBuffer.get(), RenderPassManager::ColorFormat).DebugName("colorBufferView").Create(device);
+	HitBuffer = MakeImage(device, RenderPassManager::HitFormat, width, height, SceneSamples, sceneUsage, "hitBuffer");
+	HitBufferView = ImageViewBuilder().Image(HitBuffer.get(), RenderPassManager::HitFormat).DebugName("hitBufferView").Create(device);
+	DepthBuffer = MakeImage(device, RenderPassManager::DepthFormat, width, height, SceneSamples, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, "depthBuffer");
+	DepthBufferView = ImageViewBuilder().Image(DepthBuffer.get(), RenderPassManager::DepthFormat, VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT).DebugName("depthBufferView").Create(device);
+	for (int i = 0; i < 2; i++)
+	{
+		PPImages[i] = MakeImage(device, RenderPassManager::ColorFormat, width, height, 1,
+			VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, "ppImage");
+		PPImageViews[i] = ImageViewBuilder().Image(PPImages[i].get(), RenderPassManager::ColorFormat).DebugName("ppImageView").Create(device);
+	}
+	PPHitBuffer = MakeImage(device, RenderPassManager::HitFormat, width, height, 1, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, "ppHitBuffer");
+	StagingHitBuffer = BufferBuilder()
+		.Size(VkDeviceSize(width) * VkDeviceSize(height) * 4)
+		.Usage(VK_BUFFER_USAGE_TRANSFER_DST_BIT)
+		.MemoryProperties(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT, VK_MEMORY_PROPERTY_HOST_CACHED_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT)
+		.Mapped(true)
+		.DebugName("stagingHitBuffer")
+		.Create(device);
+	for (int level = 0; level < 4; level++)
+	{
+		BloomLevel& bloom = BloomLevels[level];
+		GetBloomLevelSize(width, height, level, bloom.Width, bloom.Height);
+		const VkImageUsageFlags usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+		bloom.VTexture = MakeImage(device, RenderPassManager::ColorFormat, bloom.Width, bloom.Height, 1, usage, "BloomVTexture");
+		bloom.VTextureView = ImageViewBuilder().Image(bloom.VTexture.get(), RenderPassManager::ColorFormat).DebugName("BloomVTextureView").Create(device);
+		bloom.HTexture = MakeImage(device, RenderPassManager::ColorFormat, bloom.Width, bloom.Height, 1, usage, "BloomHTexture");
+		bloom.HTextureView = ImageViewBuilder().Image(bloom.HTexture.get(), RenderPassManager::ColorFormat).DebugName("BloomHTextureView").Create(device);
+	}
+
+	// The images start out as the passes that read them expect.
+	PipelineBarrier barrier;
+	barrier.AddImage(ColorBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
+	barrier.AddImage(HitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT);
+	barrier.AddImage(DepthBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+		VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT);
+	for (auto& image : PPImages)
+		barrier.AddImage(image.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT);
+	barrier.AddImage(PPHitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, 0, VK_ACCESS_TRANSFER_READ_BIT);
+	for (BloomLevel& bloom : BloomLevels)
+	{
+		barrier.AddImage(bloom.VTexture.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT);
+		barrier.AddImage(bloom.HTexture.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT);
+	}
+	barrier.Execute(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT);
+}
+
+RenderTargetManager::~RenderTargetManager()
+{
+	for (int level = 3; level >= 0; level--)
+		BloomLevels[level] = BloomLevel();
+	StagingHitBuffer.reset();
+	PPHitBuffer.reset();
+	for (int i = 1; i >= 0; i--)
+	{
+		PPImageViews[i].reset();
+		PPImages[i].reset();
+	}
+	DepthBufferView.reset();
+	DepthBuffer.reset();
+	HitBufferView.reset();
+	HitBuffer.reset();
+	ColorBufferView.reset();
+	ColorBuffer.reset();
+}
