@@ -2,9 +2,15 @@
 
 #include "RenderDevice/Vulkan/RenderPassManager.h"
 #include "RenderDevice/Vulkan/RenderTargetManager.h"
+#include "RenderDevice/Vulkan/TextureManager.h"
+#include "RenderDevice/Vulkan/TextureUploader.h"
+#include "RenderDevice/RenderDevice.h"
+#include "UObject/UTexture.h"
+#include "Utils/Color.h"
 #include "RenderDevice/Vulkan/VulkanObjects.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 #include <iostream>
@@ -158,11 +164,145 @@ namespace
 	}
 }
 
+namespace
+{
+	std::vector<uint8_t> ParseHexBytes(const std::string& text)
+	{
+		if (text.size() % 2 != 0)
+			ProbeUsageError("hexadecimal bytes come in pairs: " + text);
+		std::vector<uint8_t> bytes;
+		for (size_t i = 0; i < text.size(); i += 2)
+		{
+			if (!isxdigit((unsigned char)text[i]) || !isxdigit((unsigned char)text[i + 1]))
+				ProbeUsageError("not hexadecimal: " + text.substr(i, 2));
+			bytes.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
+		}
+		return bytes;
+	}
+
+	std::shared_ptr<VulkanDevice> MakeHeadlessDevice()
+	{
+		std::shared_ptr<VulkanInstance> instance = InstanceBuilder().RequireExtension(VK_KHR_SURFACE_EXTENSION_NAME).RequireExtension(VK_EXT_HEADLESS_SURFACE_EXTENSION_NAME).Create();
+		return DeviceBuilder().OptionalExtension("VK_EXT_descriptor_indexing").Surface(VulkanSurface::CreateHeadless(instance)).Create(instance);
+	}
+
+	const char* const UploadUsage =
+		"CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--repeat N]\n"
+		"      uploads a W x H mip of format CODE through the Vulkan texture cache (N distinct copies), reads\n"
+		"      mip 0 of the first back and prints its image format and bytes, and with --repeat the number of\n"
+		"      synchronous transfers a full upload buffer caused.";
+
+	int UploadCommand(const std::vector<std::string>& args)
+	{
+		if (args.size() < 4)
+			ProbeUsageError("usage: vk-upload CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--repeat N]");
+		TextureMip mip;
+		uint32_t code = uint32_t(ProbeInteger(args[0]));
+		mip.USize = int(ProbeInteger(args[1]));
+		mip.VSize = int(ProbeInteger(args[2]));
+		if (mip.USize < 1 || mip.VSize < 1 || mip.USize > 16384 || mip.VSize > 16384)
+			ProbeUsageError("sizes from 1 to 16384");
+		for (uint8_t byte : ParseHexBytes(args[3]))
+			mip.Data.push_back(byte);
+		std::vector<Color> palette(256);
+		bool masked = false;
+		bool repeatGiven = false;
+		int repeat = 1;
+		for (size_t i = 4; i < args.size(); i++)
+		{
+			if (args[i] == "--masked")
+				masked = true;
+			else if (args[i] == "--repeat" && i + 1 < args.size())
+			{
+				repeat = int(ProbeInteger(args[++i]));
+				repeatGiven = true;
+				if (repeat < 1 || repeat > 100000)
+					ProbeUsageError("--repeat from 1 to 100000");
+			}
+			else if (args[i] == "--palette" && i + 1 < args.size())
+			{
+				std::string list = args[++i];
+				size_t index = 0;
+				for (size_t start = 0; start <= list.size(); index++)
+				{
+					size_t comma = std::min(list.find(',', start), list.size());
+					std::vector<uint8_t> rgba = ParseHexBytes(list.substr(start, comma - start));
+					if (rgba.size() != 4 || index >= palette.size())
+						ProbeUsageError("--palette takes up to 256 colours RRGGBBAA separated by commas");
+					palette[index] = Color(rgba[0], rgba[1], rgba[2], rgba[3]);
+					start = comma + 1;
+				}
+			}
+			else
+				ProbeUsageError("unknown option " + args[i]);
+		}
+		const TextureUploader* uploader = TextureUploader::GetUploader(code);
+		if (!uploader)
+			throw std::runtime_error("no uploader for texture format " + std::to_string(code));
+
+		std::shared_ptr<VulkanDevice> device = MakeHeadlessDevice();
+		CommandBufferManager commands(device.get());
+		BufferManager buffers(device.get());
+		UploadManager uploads(device.get(), &buffers, &commands);
+		commands.SubmitUploads = [&] { uploads.SubmitUploads(); };
+		TextureManager textures(device.get(), &commands, &uploads);
+
+		std::vector<TextureInfo> infos(static_cast<size_t>(repeat));
+		CachedTexture* first = nullptr;
+		for (int i = 0; i < repeat; i++)
+		{
+			TextureInfo& info = infos[size_t(i)];
+			info.CacheID = uint64_t(i + 1) << 3;
+			info.Format = code;
+			info.USize = mip.USize;
+			info.VSize = mip.VSize;
+			info.NumMips = 1;
+			info.Mips = &mip;
+			info.Palette = palette.data();
+			CachedTexture* texture = textures.GetTexture(&info, masked);
+			if (!first)
+				first = texture;
+		}
+		commands.SubmitCommands();
+
+		// Read mip 0 of the first texture back through a host-visible buffer.
+		size_t bytes = uploader->GetUploadSize(0, 0, mip.USize, mip.VSize);
+		std::unique_ptr<VulkanBuffer> readback = BufferBuilder().Size(bytes).Usage(VK_BUFFER_USAGE_TRANSFER_DST_BIT)
+			.MemoryProperties(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, VK_MEMORY_PROPERTY_HOST_CACHED_BIT).Mapped(true).DebugName("ReadBack").Create(device.get());
+		VulkanCommandBuffer* transfer = commands.GetTransferCommands();
+		PipelineBarrier().AddImage(first->Image.get(), first->Layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_READ_BIT)
+			.Execute(transfer, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+		VkBufferImageCopy region = {};
+		region.imageSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
+		region.imageExtent = { uint32_t(mip.USize), uint32_t(mip.VSize), 1 };
+		vkCmdCopyImageToBuffer(transfer->Buffer, first->Image->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback->Buffer, 1, &region);
+		int waitsBefore = commands.TransferWaits;
+		commands.SubmitTransferAndWait();
+		int waits = waitsBefore;
+
+		const uint8_t* data = static_cast<const uint8_t*>(readback->Map());
+		std::cout << "format " << GetVkFormatName(uploader->GetVkFormat()) << "\n";
+		std::cout << "data ";
+		for (size_t i = 0; i < bytes; i++)
+		{
+			char pair[3];
+			snprintf(pair, sizeof(pair), "%02x", data[i]);
+			std::cout << pair;
+		}
+		std::cout << "\n";
+		if (repeatGiven)
+			std::cout << "transfer-waits " << waits << "\n";
+		vkDeviceWaitIdle(device->Device);
+		return 0;
+	}
+}
+
 ProbeCommands GetVulkanProbeCommands()
 {
 	return {
 		{ "vk-result", "CODE...\n      prints the text of each Vulkan result code.", VkResultCommand },
 		{ "vk-pipeline-index", "FLAGS...\n      prints each poly flags word (hexadecimal) with its scene pipeline slot.", PipelineIndexCommand },
 		{ "vk-device", DeviceUsage, DeviceCommand },
+		{ "vk-upload", UploadUsage, UploadCommand },
 	};
 }

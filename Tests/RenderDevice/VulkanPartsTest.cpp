@@ -2,6 +2,9 @@
 #include "RenderDevice/Vulkan/DescriptorSetManager.h"
 #include "RenderDevice/Vulkan/RenderPassManager.h"
 #include "RenderDevice/Vulkan/RenderTargetManager.h"
+#include "RenderDevice/Vulkan/TextureManager.h"
+#include "Support/ProbeRun.h"
+#include "UObject/UTexture.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +170,120 @@ TEST_F(HeadlessParts, LayoutsRefuseWhatTheDeviceCannotDo)
 		EXPECT_EQ(std::string(e.what()).rfind("Could not create descriptor set layout", 0), 0u) << e.what();
 	}
 	Device->DescriptorIndexing = saved;
+}
+
+TEST(VulkanTextureTest, DitherThresholds)
+{
+	const int rows[8][8] = {
+		{ 0, 16, 8, 24, 1, 17, 9, 25 }, { 48, 32, 56, 40, 49, 33, 57, 41 }, { 4, 20, 12, 28, 5, 21, 13, 29 }, { 52, 36, 60, 44, 53, 37, 61, 45 },
+		{ 2, 18, 10, 26, 3, 19, 11, 27 }, { 50, 34, 58, 42, 51, 35, 59, 43 }, { 6, 22, 14, 30, 7, 23, 15, 31 }, { 54, 38, 62, 46, 55, 39, 63, 47 },
+	};
+	for (int y = 0; y < 8; y++)
+		for (int x = 0; x < 8; x++)
+			EXPECT_EQ(TextureManager::GetDitherThreshold(x, y), (2 * rows[y][x] + 1) / 128.0f) << x << " " << y;
+}
+
+TEST_F(HeadlessParts, TextureCacheEntries)
+{
+	CommandBufferManager commands(Device.get());
+	BufferManager buffers(Device.get());
+	EXPECT_EQ(buffers.SceneVertexBuffer->Size, 83886080u);
+	EXPECT_EQ(buffers.SceneIndexBuffer->Size, 4194304u);
+	EXPECT_EQ(buffers.UploadBuffer->Size, 67108864u);
+	UploadManager uploads(Device.get(), &buffers, &commands);
+	commands.SubmitUploads = [&] { uploads.SubmitUploads(); };
+	TextureManager textures(Device.get(), &commands, &uploads);
+
+	TextureMip mip;
+	mip.USize = 2;
+	mip.VSize = 2;
+	for (uint8_t b : { 0, 1, 2, 3 })
+		mip.Data.push_back(b);
+	TextureInfo paletted;
+	paletted.CacheID = 8;
+	paletted.Format = TextureFormat::Paletted;
+	paletted.USize = paletted.VSize = 2;
+	paletted.NumMips = 1;
+	paletted.Mips = &mip;
+
+	// A paletted texture drawn masked and plain has two entries; another format has one whatever is asked.
+	CachedTexture* plain = textures.GetTexture(&paletted, false);
+	CachedTexture* masked = textures.GetTexture(&paletted, true);
+	EXPECT_NE(plain, masked);
+	EXPECT_NE(plain->Image->Image, masked->Image->Image);
+	TextureInfo bgra = paletted;
+	bgra.CacheID = 16;
+	bgra.Format = TextureFormat::BGRA8;
+	mip.Data.resize(16);
+	EXPECT_EQ(textures.GetTexture(&bgra, true), textures.GetTexture(&bgra, false));
+	EXPECT_EQ(textures.MaskedTextures.size(), 1u);
+
+	// The changed flag re-uploads an existing texture and is cleared; a new texture leaves it set.
+	TextureInfo fresh = bgra;
+	fresh.CacheID = 24;
+	fresh.bRealtimeChanged = true;
+	textures.GetTexture(&fresh, false);
+	EXPECT_TRUE(fresh.bRealtimeChanged);
+	textures.GetTexture(&fresh, false);
+	EXPECT_FALSE(fresh.bRealtimeChanged);
+
+	// Beyond the device's image size, or without an uploader: one white texel.
+	TextureInfo huge = bgra;
+	huge.CacheID = 32;
+	huge.USize = int(Device->Properties.limits.maxImageDimension2D) + 1;
+	TextureInfo unknown = bgra;
+	unknown.CacheID = 40;
+	unknown.Format = 3;
+	for (TextureInfo* info : { &huge, &unknown })
+	{
+		CachedTexture* white = textures.GetTexture(info, false);
+		EXPECT_EQ(white->Image->Width, 1);
+		EXPECT_EQ(white->Image->Height, 1);
+	}
+
+	// A rectangle update of a texture never drawn uploads nothing and keeps its flag.
+	TextureInfo undrawn = bgra;
+	undrawn.CacheID = 48;
+	undrawn.bRealtimeChanged = true;
+	textures.UpdateTextureRect(&undrawn, 0, 0, 1, 1);
+	EXPECT_TRUE(undrawn.bRealtimeChanged);
+	EXPECT_EQ(textures.Textures.count(48), 0u);
+	textures.UpdateTextureRect(&bgra, 1, 1, 1, 1);
+	EXPECT_EQ(uploads.Pending.size(), 6u);
+
+	commands.SubmitCommands();
+	EXPECT_TRUE(uploads.Pending.empty());
+	EXPECT_EQ(plain->Layout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+	EXPECT_EQ(commands.TransferWaits, 0);
+}
+
+TEST(VulkanTextureTest, UploadsRoundTrip)
+{
+	struct Case
+	{
+		std::vector<std::string> Args;
+		const char* Expected;
+	};
+	const Case cases[] = {
+		{ { "0", "2", "2", "00010203", "--palette", "000000ff,ff0000ff,00ff00ff,0000ffff", "--masked" }, "format R8G8B8A8_UNORM\ndata 00000000ff0000ff00ff00ff0000ffff\n" },
+		{ { "0", "2", "2", "00010203", "--palette", "000000ff,ff0000ff,00ff00ff,0000ffff" }, "format R8G8B8A8_UNORM\ndata 000000ffff0000ff00ff00ff0000ffff\n" },
+		{ { "5", "2", "1", "0102030405060708" }, "format B8G8R8A8_UNORM\ndata 0102030405060708\n" },
+		{ { "53", "1", "1", "0000803f000000400000404000008040" }, "format R32G32B32A32_SFLOAT\ndata 0000803f000000400000404000008040\n" },
+	};
+	for (const Case& c : cases)
+	{
+		std::vector<std::string> args = { "vk-upload" };
+		args.insert(args.end(), c.Args.begin(), c.Args.end());
+		ProbeResult r = RunProbe(VE_PROBE_PATH, args);
+		EXPECT_EQ(r.ExitCode, 0) << r.Err;
+		EXPECT_EQ(r.Out, c.Expected);
+	}
+
+	// 1,025 textures of 64 KiB pass the 64 MiB upload buffer once.
+	std::string texels(2 * 128 * 128, '0');
+	ProbeResult full = RunProbe(VE_PROBE_PATH, { "vk-upload", "0", "128", "128", texels, "--repeat", "1025" });
+	EXPECT_EQ(full.ExitCode, 0) << full.Err;
+	EXPECT_NE(full.Out.find("transfer-waits 1\n"), std::string::npos);
+	ProbeResult fits = RunProbe(VE_PROBE_PATH, { "vk-upload", "0", "128", "128", texels, "--repeat", "1000" });
+	EXPECT_NE(fits.Out.find("transfer-waits 0\n"), std::string::npos);
 }
