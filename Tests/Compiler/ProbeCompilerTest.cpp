@@ -90,6 +90,24 @@ TEST(CompilerProbe, CompileWalksTheFolderTree)
 	EXPECT_EQ(missing.Err, "Could not open folder " + clean.Path("None") + "\n");
 }
 
+// Local constants of both forms, as real class sources write them, compile silently.
+TEST(CompilerProbe, CompileAcceptsLocalConstantsOfBothForms)
+{
+	TempFolder folder;
+	WriteTestFile(folder.Path("MD5Util.uc"),
+		"class MD5Util extends Object;\n"
+		"static function string Hex(int Value)\n"
+		"{\n"
+		"\tconst hex = \"0123456789ABCDEF\";\n"
+		"\tconst int Digits = 8;\n"
+		"\tlocal string S;\n"
+		"\treturn S;\n"
+		"}\n");
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "uc-compile", folder.Root.string() });
+	EXPECT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(result.Out, "");
+}
+
 TEST(CompilerProbe, DebugInfoListsEachFunctionsRecords)
 {
 	TempFolder folder;

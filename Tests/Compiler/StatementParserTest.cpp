@@ -39,6 +39,10 @@ TEST(StatementParser, Forms)
 		{ "local float f = 1.5, g[2] = {1, 2};", "(local@1 float f=1.5 g[2]={1 2})" },
 		{ "local class<Actor> C;", "(local@1 class<Actor> C)" },
 		{ "const int A = 5, B;", "(const@1 int A=5 B)" },
+		// After the keyword, an identifier followed by "=" is the class constant's untyped form.
+		{ "const hex = \"0123456789ABCDEF\";", "(const@1 hex=\"0123456789ABCDEF\")" },
+		{ "const A = 5, B = A;", "(const@1 A=5 B=A)" },
+		{ "const Color C = 1;", "(const@1 Color C=1)" },
 		{ "goto 'Begin';", "(goto@1 Begin)" },
 		{ "goto ('Begin');", "(goto@1 Begin)" },
 		{ "return;", "(return@1)" },
@@ -75,8 +79,9 @@ TEST(StatementParser, Errors)
 		{ "local int;", "error: identifier expected at 1:9" },
 		{ "local int a b;", "error: ; expected at 1:12" },
 		{ "local int a[99999999999];", "error: integer too large at 1:12" },
-		// Without a type the constant's name is read as the type.
-		{ "const A = 5;", "error: identifier expected at 1:8" },
+		// The untyped form gives every constant its value.
+		{ "const A = 5, B;", "error: = expected at 1:14" },
+		{ "const A = 5 B;", "error: , or ; expected at 1:12" },
 		{ "const int A = 5 B;", "error: ; expected at 1:16" },
 		{ "goto Begin;", "error: name expected at 1:5" },
 		{ "goto ('Begin';", "error: ) expected at 1:13" },

@@ -49,7 +49,9 @@ namespace uc
 
 			void VisitConstantDeclarationStatement(AstConstantDeclarationStatement* node) override
 			{
-				Result = At("const", node) + " " + FormatType(node->Type);
+				Result = At("const", node);
+				if (node->Type)
+					Result += " " + FormatType(node->Type);
 				for (AstLocalConstantDeclarator* declarator : node->Declarators)
 				{
 					Result += " " + declarator->Name;

@@ -82,6 +82,7 @@ namespace uc
 	{
 	public:
 		UC_VISITED_BY(ConstantDeclarationStatement)
+		// Null for the untyped form, which reads as a class constant does.
 		AstName* Type = nullptr;
 		std::vector<AstLocalConstantDeclarator*> Declarators;
 	};

@@ -180,7 +180,11 @@ namespace uc
 		AstElementAccess* ParseElementAccess(AstExpression* target);
 		AstInvocationExpression* ParseInvocation(AstExpression* callee);
 
+		// "const TYPE NAME [= value], ...;" or, as for a class constant, "const NAME = value, ...;" (an
+		// identifier directly followed by "=" after the keyword; the node then has no type).
 		AstConstantDeclarationStatement* ParseConstantDeclarationStatement();
+		bool IsUntypedConstant();
+		AstConstantDeclarationStatement* ParseUntypedConstantDeclarators(AstConstantDeclarationStatement* node);
 		AstVariableDeclarationStatement* ParseVariableDeclarationStatement(AstName* type);
 		AstExpressionStatement* ParseExpressionStatement();
 		AstIfStatement* ParseIfStatement();

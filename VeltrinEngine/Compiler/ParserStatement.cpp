@@ -82,6 +82,8 @@ namespace uc
 	{
 		ExpectKeyword("const");
 		auto node = MakeNode<AstConstantDeclarationStatement>();
+		if (IsUntypedConstant())
+			return ParseUntypedConstantDeclarators(node);
 		node->Type = ParseType();
 		for (;;)
 		{
@@ -100,6 +102,36 @@ namespace uc
 			}
 			ExpectOperator(";", "; expected");
 			return node;
+		}
+	}
+
+	bool Parser::IsUntypedConstant()
+	{
+		if (!IsIdentifier())
+			return false;
+		ParserPosition start = SavePosition();
+		ReadToken();
+		bool untyped = IsOperator("=");
+		RestorePosition(start);
+		return untyped;
+	}
+
+	// The class constant's form inside a function body: NAME = value, each declarator with its value.
+	AstConstantDeclarationStatement* Parser::ParseUntypedConstantDeclarators(AstConstantDeclarationStatement* node)
+	{
+		for (;;)
+		{
+			auto declarator = MakeNode<AstLocalConstantDeclarator>();
+			declarator->Name = ReadIdentifier();
+			ExpectOperator("=", "= expected");
+			declarator->Initializer = ParseExpression(ExpressionStop::Semicolon | ExpressionStop::Comma);
+			node->Declarators.push_back(declarator);
+			if (IsOperator(";"))
+			{
+				ReadToken();
+				return node;
+			}
+			ExpectOperator(",", ", or ; expected");
 		}
 	}
 
