@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -93,4 +94,29 @@ TEST(MiniGameTest, LauncherSettingsProbeReadsTheFileOfHome)
 	EXPECT_EQ(Lines(broken.Err).size(), 1u);
 	EXPECT_EQ(noHome.ExitCode, 0);
 	EXPECT_EQ(Lines(noHome.Out).at(0), "RenderDevice.Type 0");
+}
+
+TEST(MiniGameTest, TheLevelFreeNativesFindTheirPropertiesAndTheMusicPlayerIsOptional)
+{
+	const PropertyDataOffset unresolved;
+	MiniGameOptions unreal{ "Unreal", 227, 227, 9 };
+	unreal.MusicPlayer = true;
+	MiniGame game(unreal);
+	EXPECT_TRUE(std::filesystem::is_regular_file(game.System / "RMusicPlayer.u"));
+	{
+		PackageManager packages(game.Info);
+		EXPECT_NE(PropOffsets_WarpZoneInfo.WarpCoords.DataOffset, unresolved.DataOffset);
+		EXPECT_NE(PropOffsets_PathNodeIterator.NodeIndex.DataOffset, unresolved.DataOffset);
+		EXPECT_NE(PropOffsets_PawnPathNodeIterator.Pawn.DataOffset, unresolved.DataOffset);
+		EXPECT_NE(PropOffsets_RMusic_Player.RMusic_Directory.DataOffset, unresolved.DataOffset);
+	}
+
+	// The UPak classes are Unreal's, and the music player comes only when asked for.
+	MiniGame plain;
+	EXPECT_FALSE(std::filesystem::exists(plain.System / "RMusicPlayer.u"));
+	EXPECT_FALSE(std::filesystem::exists(plain.System / "UPak.u"));
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "fixture-game", (plain.Root / "music").string(), "--rmusic", "--game", "Unreal" });
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_TRUE(std::filesystem::is_regular_file(plain.Root / "music" / "System" / "RMusicPlayer.u"));
+	EXPECT_TRUE(std::filesystem::is_regular_file(plain.Root / "music" / "System" / "UPak.u"));
 }

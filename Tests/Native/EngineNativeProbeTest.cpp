@@ -1,4 +1,8 @@
+#include "Support/FakeGameFolder.h"
 #include "Support/ProbeRun.h"
+#include "Support/ScriptPackageBuilder.h"
+#include "Support/TestFiles.h"
+#include "UObject/UFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +80,47 @@ TEST(EngineNativeProbeTest, NativeCallPrintsArgumentsLogLinesAndErrors)
 	ProbeResult missing = RunProbe(VE_PROBE_PATH, { "native-call", "--game", "UnrealTournament", "--engine", "436", "--build", "436", "XEmitter.Kill" });
 	EXPECT_EQ(missing.ExitCode, 1);
 	EXPECT_NE(missing.Err.find("No native XEmitter.Kill"), std::string::npos) << missing.Err;
+}
+
+TEST(EngineNativeProbeTest, NativeCallWarpsThroughTheZoneFrameOfTheFixtureGame)
+{
+	TempFolder folder;
+	std::string root = (folder.Root / "game").string();
+	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-game", root }).ExitCode, 0);
+	std::vector<std::string> lines = Probe({ "native-call", root, "--game", "UnrealTournament", "--engine", "436", "--build", "436",
+		"--self", "Engine.WarpZoneInfo", "--set", "WarpCoords=(Origin=(X=100,Y=0,Z=0),XAxis=(X=0,Y=1,Z=0),YAxis=(X=-1,Y=0,Z=0),ZAxis=(X=0,Y=0,Z=1))",
+		"WarpZoneInfo.Warp", "vec:10,0,0", "vec:1,0,0", "rot:0,0,0" });
+	EXPECT_EQ(lines, (std::vector<std::string>{ "arg 0 vec 100,-10,0", "arg 1 vec 0,-1,0", "arg 2 rot 0,-16384,0" }));
+
+	// --print shows a property of Self after the call; a Self of another class fails in the cast.
+	lines = Probe({ "native-call", root, "--game", "UnrealTournament", "--engine", "436", "--build", "436", "--self", "Engine.LevelInfo",
+		"--set", "Pauser=Someone", "--print", "Pauser", "LevelInfo.GetAddressURL", "out:str" });
+	EXPECT_EQ(lines, (std::vector<std::string>{ "arg 0 str :7777", "self Pauser \"Someone\"" }));
+	lines = Probe({ "native-call", root, "--game", "UnrealTournament", "--engine", "436", "--build", "436", "--self", "Engine.LevelInfo",
+		"WarpZoneInfo.Warp", "out:vec", "out:vec", "out:rot" });
+	EXPECT_EQ(lines.at(0), "error Could not cast object LevelInfo0 (class LevelInfo) to 13UWarpZoneInfo");
+}
+
+TEST(EngineNativeProbeTest, NativeCoverageListsTheLoadedNativesWithoutAnImplementation)
+{
+	TempFolder folder;
+	std::string root = (folder.Root / "game").string();
+	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-game", root }).ExitCode, 0);
+	std::vector<std::string> lines = Probe({ "native-coverage", root, "--game", "UnrealTournament", "--engine", "436", "--build", "436",
+		"--class", "GameInfo,StatLog,StatLogFile,Commandlet,WarpZoneInfo" });
+	EXPECT_EQ(lines, (std::vector<std::string>{ "total native 21 bound 21 unbound 0" }));
+
+	// A package declaring natives the engine does not have.
+	FakeGameFolder game("UnrealTournament", 436);
+	ScriptPackageBuilder engine;
+	int32_t object = engine.ClassImport("Core", "Object");
+	auto native = [](const char* name, uint16_t index) { return ScriptPackageBuilder::Function{ name, {}, UFunction::FunctionNative, index }; };
+	engine.AddClass("GameInfo", object, {}, {}, 0, { native("ParseKillMessage", 0), native("Invented", 0) });
+	engine.AddClass("WarpZoneInfo", object, {}, {}, 0, { native("Warp", 314), native("Missing", 3999), ScriptPackageBuilder::Function{ "Scripted", {}, 0, 0 } });
+	game.WritePackage("System/Engine.u", engine.B);
+	std::vector<std::string> common = { "native-coverage", game.Root.string(), "--game", "UnrealTournament", "--engine", "436", "--build", "436" };
+	EXPECT_EQ(Probe(common), (std::vector<std::string>{ "unbound GameInfo.Invented 0", "unbound WarpZoneInfo.Missing 3999",
+		"total native 4 bound 2 unbound 2" }));
+	common.insert(common.end(), { "--class", "GameInfo" });
+	EXPECT_EQ(Probe(common), (std::vector<std::string>{ "unbound GameInfo.Invented 0", "total native 2 bound 1 unbound 1" }));
 }

@@ -25,16 +25,21 @@
 #include <iostream>
 #include <memory>
 
-// Parses "[--game NAME --engine V --build V --sub N]" (all optional) into mini game options.
+// Parses "[--game NAME --engine V --build V --sub N] [--rmusic]" (all optional) into mini game options.
 static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args, size_t begin, const std::string& usage)
 {
 	MiniGameOptions options;
-	for (size_t i = begin; i < args.size(); i += 2)
+	for (size_t i = begin; i < args.size();)
 	{
-		if (i + 1 >= args.size())
+		const std::string& option = args[i++];
+		if (option == "--rmusic")
+		{
+			options.MusicPlayer = true;
+			continue;
+		}
+		if (i >= args.size())
 			ProbeUsageError(usage);
-		const std::string& option = args[i];
-		const std::string& value = args[i + 1];
+		const std::string& value = args[i++];
 		if (option == "--game")
 			options.Game = value;
 		else if (option == "--engine")
@@ -52,7 +57,7 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N]";
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic]";
 	if (args.empty() || args[0].empty())
 		ProbeUsageError(usage);
 	MiniGame game(args[0], ParseMiniGameOptions(args, 1, usage));
@@ -235,7 +240,7 @@ static int ResourceImage(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N]: writes the tests' mini game folder", FixtureGame },
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic]: writes the tests' mini game folder", FixtureGame },
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },
 		{ "resolve-config", "ROOT --game NAME --engine V --build V [--sub N] TEXT: the class a console get or set names", ResolveConfig },

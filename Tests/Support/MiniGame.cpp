@@ -1,6 +1,7 @@
 #include "Support/MiniGame.h"
 
 #include "Support/ScriptPackageBuilder.h"
+#include "UObject/UFunction.h"
 
 #include <map>
 #include <stdexcept>
@@ -44,11 +45,28 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bHighDetailMode" }, { "Byte", "NetMode" }, { "Object", "DefaultTexture", "Texture" },
 			{ "Class", "DefaultGameType", "GameInfo" }, { "Object", "Game", "GameInfo" },
 			{ "Bool", "bBegunPlay" }, { "Bool", "bStartup" } } },
-		{ "Engine", "GameInfo", "Info", { { "Int", "Difficulty" } } },
+		{ "Engine", "GameInfo", "Info", { { "Int", "Difficulty" } }, MiniGameFor::EveryGame,
+			{ { "GetNetworkNumber" }, { "ParseKillMessage" } } },
 		{ "Engine", "ReplicationInfo", "Info" },
 		{ "Engine", "PlayerReplicationInfo", "ReplicationInfo", { { "Object", "PlayerZone", "ZoneInfo" }, { "Str", "PlayerName" } } },
 		{ "Engine", "Pawn", "Actor", { { "Object", "PlayerReplicationInfo", "PlayerReplicationInfo" }, { "Float", "FovAngle" }, { "Bool", "bIsPlayer" } } },
 		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" } } },
+
+		// The classes of the natives that need no level, with the properties and native functions those read.
+		{ "Engine", "WarpZoneInfo", "ZoneInfo", { { "Coords", "WarpCoords" } }, MiniGameFor::EveryGame, { { "Warp", 314 }, { "UnWarp", 315 } } },
+		{ "Engine", "NavigationPoint", "Actor", {}, MiniGameFor::EveryGame, { { "describeSpec", 519 } } },
+		{ "Engine", "StatLog", "Info", {}, MiniGameFor::EveryGame, {
+			{ "BatchLocal" }, { "BrowseRelativeLocalURL" }, { "ExecuteLocalLogBatcher" }, { "ExecuteSilentLogBatcher" },
+			{ "ExecuteWorldLogBatcher" }, { "GetGMTRef" }, { "GetMapFileName" }, { "GetPlayerChecksum" }, { "InitialCheck" },
+			{ "LogMutator" } } },
+		{ "Engine", "StatLogFile", "StatLog", {}, MiniGameFor::EveryGame, {
+			{ "CloseLog" }, { "FileFlush" }, { "FileLog" }, { "GetChecksum" }, { "OpenLog" }, { "Watermark" } } },
+		{ "Engine", "Commandlet", "Core.Object", {}, MiniGameFor::EveryGame, { { "Main" } } },
+		{ "UPak", "PathNodeIterator", "Engine.Actor", { { "Int", "NodeIndex" } }, MiniGameFor::Unreal, {
+			{ "BuildPath" }, { "CheckUPak" }, { "GetFirst" }, { "GetPrevious" }, { "GetCurrent" }, { "GetNext" }, { "GetLast" },
+			{ "GetLastVisible" } } },
+		{ "UPak", "PawnPathNodeIterator", "PathNodeIterator", { { "Object", "Pawn", "Engine.Pawn" } }, MiniGameFor::Unreal, { { "SetPawn" } } },
+		{ "RMusicPlayer", "RMusic_Player", "Engine.Info", { { "Int", "RMusic_Volume" }, { "Str", "RMusic_Directory" } }, MiniGameFor::MusicPlayer },
 
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
 		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx },
@@ -85,7 +103,14 @@ namespace
 {
 	bool InGame(MiniGameFor games, const MiniGameOptions& options)
 	{
-		return games == MiniGameFor::EveryGame || options.Game == "DeusEx";
+		switch (games)
+		{
+		case MiniGameFor::EveryGame: return true;
+		case MiniGameFor::DeusEx: return options.Game == "DeusEx";
+		case MiniGameFor::Unreal: return options.Game == "Unreal";
+		case MiniGameFor::MusicPlayer: return options.MusicPlayer;
+		}
+		return false;
 	}
 
 	// Core with Object and the structs that engine properties are declared with.
@@ -96,6 +121,9 @@ namespace
 		core.AddStruct(object, "Rotator", { { "IntProperty", "Pitch" }, { "IntProperty", "Yaw" }, { "IntProperty", "Roll" } });
 		core.AddStruct(object, "Color", { { "ByteProperty", "R", 1, 0, { 0 } }, { "ByteProperty", "G", 1, 0, { 0 } },
 			{ "ByteProperty", "B", 1, 0, { 0 } }, { "ByteProperty", "A", 1, 0, { 0 } } });
+		int32_t vector = core.ExportRef("Vector");
+		core.AddStruct(object, "Coords", { { "StructProperty", "Origin", 1, 0, { vector } }, { "StructProperty", "XAxis", 1, 0, { vector } },
+			{ "StructProperty", "YAxis", 1, 0, { vector } }, { "StructProperty", "ZAxis", 1, 0, { vector } } });
 		return core;
 	}
 
@@ -134,7 +162,7 @@ namespace
 		ScriptPackageBuilder::Property Declaration(const MiniGameProperty& member)
 		{
 			const std::string& kind = member.Kind;
-			if (kind == "Vector" || kind == "Rotator" || kind == "Color")
+			if (kind == "Vector" || kind == "Rotator" || kind == "Color" || kind == "Coords")
 				return { "StructProperty", member.Name, member.ArrayDim, member.Flags, { Builder.GroupImport("Core", "Object", "Struct", kind) } };
 			if (kind == "Object")
 				return { "ObjectProperty", member.Name, member.ArrayDim, member.Flags, { HeldClassRef(member.Of) } };
@@ -195,7 +223,10 @@ void MiniGame::WritePackages()
 		std::vector<ScriptPackageBuilder::Property> members;
 		for (const MiniGameProperty& member : cls.Members)
 			members.push_back(target.Declaration(member));
-		target.Classes[cls.Name] = target.Builder.AddClass(cls.Name, base, members);
+		std::vector<ScriptPackageBuilder::Function> natives;
+		for (const MiniGameNative& native : cls.Natives)
+			natives.push_back({ native.Name, {}, UFunction::FunctionNative, native.Index });
+		target.Classes[cls.Name] = target.Builder.AddClass(cls.Name, base, members, {}, 0, natives);
 	}
 	for (const MiniGameObject& object : MiniGameObjects())
 	{

@@ -15,11 +15,12 @@ struct MiniGameOptions
 	int EngineVersion = 436;
 	int BuildVersion = -1; // -1: the engine version
 	int SubVersion = 0;
+	bool MusicPlayer = false; // System/RMusicPlayer.u with the music player class
 };
 
 // One script property of a mini game class. Kind is a Core property kind without "Property" ("Int",
 // "Float", "Bool", "Byte", "Name", "Str", "Object", "Class") or one of Core's structs ("Vector",
-// "Rotator", "Color"). Of is the class an Object or Class property holds ("Package.Class" or a class of
+// "Rotator", "Color", "Coords"). Of is the class an Object or Class property holds ("Package.Class" or a class of
 // the same package); empty leaves it open.
 struct MiniGameProperty
 {
@@ -34,7 +35,16 @@ struct MiniGameProperty
 enum class MiniGameFor
 {
 	EveryGame,
-	DeusEx
+	DeusEx,
+	Unreal,     // the game Unreal (the UPak package)
+	MusicPlayer // a mini game with the music player
+};
+
+// A native function a mini game class declares: its name and native index (0: bound by name).
+struct MiniGameNative
+{
+	std::string Name;
+	uint16_t Index = 0;
 };
 
 // One script class of the mini game: its package, name and base ("Package.Class", or a class of the same
@@ -46,6 +56,7 @@ struct MiniGameClass
 	std::string Base;
 	std::vector<MiniGameProperty> Members = {};
 	MiniGameFor Games = MiniGameFor::EveryGame;
+	std::vector<MiniGameNative> Natives = {};
 };
 
 // One object of the mini game's packages: package, class ("Package.Class"), name and games.
