@@ -2,6 +2,7 @@
 
 #include "Compiler/Compiler.h"
 #include "Debugger/ConsoleText.h"
+#include "Debugger/DebuggerApp.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/DebugFixtures.h"
@@ -17,6 +18,8 @@
 #include "VM/RunningPackages.h"
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <iostream>
 #include <stdexcept>
 
@@ -223,6 +226,48 @@ namespace
 		}
 		return 0;
 	}
+
+	// Pushes one frame per CLASS.FUNCTION:INDEX argument, outermost first, at that statement index (one past
+	// the executing statement), and runs the console's command loop on standard input over them.
+	int DebuggerFrames(const std::vector<std::string>& allArgs)
+	{
+		const std::string usage = "usage: debugger-frames [--game=NAME] [--build=N] PKGDIR PACKAGE [CLASS.FUNCTION:INDEX...]";
+		std::vector<std::string> args;
+		ProbeScripts scripts(allArgs, args, usage);
+		RunningPackagesScope running(scripts.Manager.get());
+		std::vector<std::unique_ptr<Frame>> frames;
+		std::map<UClass*, UObject*> objects;
+		for (size_t i = 2; i < args.size(); i++)
+		{
+			size_t colon = args[i].rfind(':');
+			if (colon == std::string::npos)
+				ProbeUsageError(usage);
+			UStruct* code = scripts.FindCode(args[1], args[i].substr(0, colon));
+			UClass* cls = scripts.Manager->GetPackage(NameString(args[1]))->GetClass(NameString(SplitString(args[i], '.')[0]));
+			UObject*& object = objects[cls];
+			if (!object)
+				object = cls->Package->NewObject(NameString(cls->Name.ToString() + "0"), cls, ObjectFlags::NoFlags, true);
+			frames.push_back(std::make_unique<Frame>(object, code, std::stoull(args[i].substr(colon + 1)), true));
+		}
+		for (const std::unique_ptr<Frame>& frame : frames)
+			Frame::Callstack.push_back(frame.get());
+		Frame::CurrentExpression = nullptr;
+		if (!frames.empty())
+		{
+			Frame* innermost = frames.back().get();
+			if (innermost->Func && innermost->Func->Code && innermost->StatementIndex > 0 &&
+				innermost->StatementIndex - 1 < innermost->Func->Code->Statements.size())
+				Frame::CurrentExpression = innermost->Func->Code->Statements[innermost->StatementIndex - 1];
+		}
+
+		DebuggerApp app;
+		Logger::Get().LineCallback = [&app](const LogMessageLine& line) { app.PrintLogLine(line); };
+		app.RegisterCommandlets();
+		app.CommandLoop();
+		Logger::Get().LineCallback = nullptr;
+		Frame::Callstack.clear();
+		return 0;
+	}
 }
 
 ProbeCommands GetDebuggerProbeCommands()
@@ -232,6 +277,8 @@ ProbeCommands GetDebuggerProbeCommands()
 		{ "statement-lines", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: INDEX LINE TEXT per statement", StatementLines },
 		{ "debuginfo-check", "[--game=NAME] [--build=N] PKGDIR PACKAGE...: holds each class's compiled records against its code",
 			DebugInfoCheck },
+		{ "debugger-frames", "[--game=NAME] [--build=N] PKGDIR PACKAGE [CLASS.FUNCTION:INDEX...]: the console over those frames, outermost first",
+			DebuggerFrames },
 		{ "script-call", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: calls it on a new object; log lines and the error",
 			ScriptCall },
 	};

@@ -9,6 +9,8 @@
 #include "Debugger/DisassemblyCommandlet.h"
 #include "Debugger/FrameCommandlets.h"
 #include "Debugger/ListSourceCommandlet.h"
+#include "Debugger/PrintPrettyExpression.h"
+#include "Debugger/SourceListing.h"
 #include "Debugger/PrintCommandlets.h"
 #include "Debugger/RunCommandlets.h"
 #include "Debugger/StepCommandlets.h"
@@ -19,6 +21,8 @@
 #include "Launcher/WidgetResources.h"
 #include "Package/PackageManager.h"
 #include "Utils/Logger.h"
+#include "UObject/UStruct.h"
+#include "VM/Bytecode.h"
 #include "VM/Frame.h"
 #include "VM/RunningPackages.h"
 
@@ -130,8 +134,15 @@ int DebuggerApp::Main(Array<std::string> args)
 
 	StartGame();
 
+	CommandLoop();
+	StopGame();
+	return 0;
+}
+
+void DebuggerApp::CommandLoop()
+{
 	PrintPrompt();
-	// Lines that arrived together with the game choice come first.
+	// Lines that arrived before the loop (with the game choice) come first.
 	ProcessInput();
 	while (!ExitRequested && !InputEnded)
 	{
@@ -139,8 +150,43 @@ int DebuggerApp::Main(Array<std::string> args)
 		ProcessInput();
 	}
 	EndPromptLine();
-	StopGame();
-	return 0;
+}
+
+Frame* DebuggerApp::GetSelectedFrame() const
+{
+	uint64_t index = static_cast<uint64_t>(static_cast<int64_t>(SelectedFrameIndex));
+	uint64_t count = Frame::Callstack.size();
+	return index < count ? Frame::Callstack[count - 1 - index] : nullptr;
+}
+
+void DebuggerApp::PrintCurrentFrame()
+{
+	Frame* frame = GetSelectedFrame();
+	if (!frame || frame->StatementIndex == 0 || !frame->Func)
+		return;
+	UStruct* func = frame->Func;
+	Expression* statement = nullptr;
+	if (func->Code && frame->StatementIndex - 1 < func->Code->Statements.size())
+		statement = func->Code->Statements[frame->StatementIndex - 1];
+	int32_t line = statement ? func->GetLineForStatement(statement) : -1;
+	std::string head = "#" + std::to_string(SelectedFrameIndex) + ": " + SetColor(96) + ConsoleSafeText(Frame::GetFunctionName(frame)) +
+		ResetColor() + " line " + SetColor(96);
+	if (line != -1)
+	{
+		Write(head + std::to_string(line) + ResetColor() + NewLine());
+		ListOffset = 0;
+		PrintSourceLines(this, line, nullptr);
+		return;
+	}
+	Write(head + std::to_string(func->Line) + ResetColor());
+	Write(": ");
+	WriteStatement(statement);
+	Write(NewLine());
+}
+
+void DebuggerApp::WriteStatement(Expression* statement)
+{
+	PrintPrettyExpression::Print([this](const std::string& fragment) { Write(ConsoleSafeText(fragment)); }, statement);
 }
 
 void DebuggerApp::RegisterCommandlets()

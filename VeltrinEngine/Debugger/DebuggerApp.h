@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class Expression;
+class Frame;
 struct LogMessageLine;
 class PackageManager;
 class RunningPackagesScope;
@@ -47,6 +49,15 @@ public:
 	static std::string FormatLogTime(float seconds);
 
 	void RunGame();
+	// Reads and executes command lines until quit or the end of input.
+	void CommandLoop();
+
+	// The script frame the inspecting commands work on (0 the innermost); null when the index names none.
+	Frame* GetSelectedFrame() const;
+	// The selected frame's function and line with the source around it, or its statement when no line is known.
+	void PrintCurrentFrame();
+	// Writes a statement as source-like text, its fragments through the console filter; "\n" is not added.
+	void WriteStatement(Expression* statement);
 
 	GameLaunchInfo LaunchInfo;
 	int SelectedFrameIndex = 0;

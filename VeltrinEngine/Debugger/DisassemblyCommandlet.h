@@ -3,7 +3,6 @@
 #include "Debugger/Commandlet.h"
 
 // The loaded bytecode of a script function as expression trees.
-// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
 
 class DisassemblyCommandlet : public Commandlet
 {

@@ -3,7 +3,6 @@
 #include "Debugger/Commandlet.h"
 
 // The call stack and the choice of the frame the inspecting commands work on.
-// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
 
 class CallstackCommandlet : public Commandlet
 {

@@ -3,7 +3,6 @@
 #include "Debugger/Commandlet.h"
 
 // The source listing of the selected frame, six lines at a time.
-// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
 
 class ListSourceCommandlet : public Commandlet
 {

@@ -1,26 +1,10 @@
 #include "Debugger/PrintPrettyExpression.h"
 
+#include "Debugger/ExpressionText.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
 #include "VM/NativeFunc.h"
-
-#include <cstdio>
-
-namespace
-{
-	std::string FloatText(float value)
-	{
-		char buffer[64];
-		std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-		return buffer;
-	}
-
-	std::string NameOf(const UObject* object)
-	{
-		return object ? object->Name.ToString() : "(null)";
-	}
-}
 
 void PrintPrettyExpression::Print(const Output& output, Expression* expression)
 {
@@ -52,9 +36,9 @@ void PrintPrettyExpression::Call(const std::string& name, const Array<Expression
 	Write(")");
 }
 
-void PrintPrettyExpression::Visit(LocalVariableExpression* expr) { Write(NameOf(expr->Variable)); }
-void PrintPrettyExpression::Visit(InstanceVariableExpression* expr) { Write(NameOf(expr->Variable)); }
-void PrintPrettyExpression::Visit(DefaultVariableExpression* expr) { Write("default." + NameOf(expr->Variable)); }
+void PrintPrettyExpression::Visit(LocalVariableExpression* expr) { Write(ScriptNameOrNull(expr->Variable)); }
+void PrintPrettyExpression::Visit(InstanceVariableExpression* expr) { Write(ScriptNameOrNull(expr->Variable)); }
+void PrintPrettyExpression::Visit(DefaultVariableExpression* expr) { Write("default." + ScriptNameOrNull(expr->Variable)); }
 
 void PrintPrettyExpression::Visit(ReturnExpression* expr)
 {
@@ -133,29 +117,24 @@ void PrintPrettyExpression::Visit(ArrayElementExpression* expr)
 }
 
 void PrintPrettyExpression::Visit(IntConstExpression* expr) { Write(std::to_string(static_cast<uint32_t>(expr->Value))); }
-void PrintPrettyExpression::Visit(FloatConstExpression* expr) { Write(FloatText(expr->Value)); }
+void PrintPrettyExpression::Visit(FloatConstExpression* expr) { Write(ScriptFloatText(expr->Value)); }
 void PrintPrettyExpression::Visit(StringConstExpression* expr) { Write("\"" + expr->Value + "\""); }
 
 void PrintPrettyExpression::Visit(ObjectConstExpression* expr)
 {
-	if (!expr->Value)
-		Write("null");
-	else
-		Write("{ name=\"" + expr->Value->Name.ToString() + "\", class=" + expr->Value->GetClassName().ToString() + " }");
+	Write(ScriptObjectText(expr->Value));
 }
 
 void PrintPrettyExpression::Visit(NameConstExpression* expr) { Write(expr->Value.ToString()); }
 
 void PrintPrettyExpression::Visit(RotationConstExpression* expr)
 {
-	const Rotator& r = expr->Value;
-	Write("{ " + std::to_string(r.Pitch) + ", " + std::to_string(r.Yaw) + ", " + std::to_string(r.Roll) + " }");
+	Write(ScriptRotatorText(expr->Value));
 }
 
 void PrintPrettyExpression::Visit(VectorConstExpression* expr)
 {
-	const vec3& v = expr->Value;
-	Write("{ " + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + " }");
+	Write(ScriptVectorText(expr->Value));
 }
 
 void PrintPrettyExpression::Visit(ByteConstExpression* expr) { Write(std::to_string(expr->Value)); }
@@ -163,7 +142,7 @@ void PrintPrettyExpression::Visit(IntZeroExpression*) { Write("0"); }
 void PrintPrettyExpression::Visit(IntOneExpression*) { Write("1"); }
 void PrintPrettyExpression::Visit(TrueExpression*) { Write("true"); }
 void PrintPrettyExpression::Visit(FalseExpression*) { Write("false"); }
-void PrintPrettyExpression::Visit(NativeParmExpression* expr) { Write(NameOf(expr->Variable)); }
+void PrintPrettyExpression::Visit(NativeParmExpression* expr) { Write(ScriptNameOrNull(expr->Variable)); }
 void PrintPrettyExpression::Visit(NoObjectExpression*) { Write("null"); }
 void PrintPrettyExpression::Visit(Unknown0x2bExpression* expr) { Wrapped("unknown(0x2b, ", expr->Value); }
 void PrintPrettyExpression::Visit(IntConstByteExpression* expr) { Write(std::to_string(expr->Value)); }
@@ -192,7 +171,7 @@ void PrintPrettyExpression::Visit(UnicodeStringConstExpression*) { Write("unicod
 void PrintPrettyExpression::Visit(StructMemberExpression* expr)
 {
 	Child(expr->Struct);
-	Write("." + NameOf(expr->Field));
+	Write("." + ScriptNameOrNull(expr->Field));
 }
 
 // The conversions print as a call of the conversion's name.
@@ -237,7 +216,7 @@ VE_PRETTY_CONVERSION(DynArrayToInt, "dynarrayToInt")
 void PrintPrettyExpression::Visit(Unknown0x46Expression* expr) { Wrapped("unknown(0x46, ", expr->Value); }
 
 void PrintPrettyExpression::Visit(VirtualFunctionExpression* expr) { Call(expr->Name.ToString(), expr->Args); }
-void PrintPrettyExpression::Visit(FinalFunctionExpression* expr) { Call(NameOf(expr->Function), expr->Args); }
+void PrintPrettyExpression::Visit(FinalFunctionExpression* expr) { Call(ScriptNameOrNull(expr->Function), expr->Args); }
 void PrintPrettyExpression::Visit(GlobalFunctionExpression* expr) { Call(expr->Name.ToString(), expr->Args); }
 
 void PrintPrettyExpression::Visit(NativeFunctionExpression* expr)
@@ -250,7 +229,7 @@ void PrintPrettyExpression::Visit(FunctionArgumentsExpression*) { Write("functio
 
 void PrintPrettyExpression::Visit(ConstructExpression* expr)
 {
-	Write("construct " + NameOf(expr->Struct) + "(");
+	Write("construct " + ScriptNameOrNull(expr->Struct) + "(");
 	for (size_t i = 0; i < expr->Members.size(); i++)
 	{
 		if (i > 0)
