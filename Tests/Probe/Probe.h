@@ -2,6 +2,7 @@
 
 #include "Launcher/GameLaunchInfo.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +59,12 @@ UStruct* FindProbeCode(UClass* cls, const std::vector<std::string>& path);
 // game for the package folders the command scans itself. The other words go to rest in order.
 std::unique_ptr<PackageManager> OpenProbePackages(const std::vector<std::string>& args, std::vector<std::string>& rest,
 	const std::string& usage);
+
+struct Color;
+// Bytes written as hexadecimal pairs ("00ff10"), and a palette of up to 256 colours RRGGBBAA separated by
+// commas (the rest 00000000); usage errors otherwise.
+std::vector<uint8_t> ProbeParseHex(const std::string& text);
+std::vector<Color> ProbeParsePalette(const std::string& list);
 
 class Canvas;
 class FakeDisplayWindow;

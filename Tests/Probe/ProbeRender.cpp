@@ -117,23 +117,39 @@ namespace
 	}
 }
 
+std::vector<uint8_t> ProbeParseHex(const std::string& text)
+{
+	if (text.size() % 2 != 0)
+		ProbeUsageError("hexadecimal bytes come in pairs: " + text);
+	std::vector<uint8_t> bytes;
+	for (size_t i = 0; i < text.size(); i += 2)
+	{
+		std::string pair = text.substr(i, 2);
+		if (!isxdigit((unsigned char)pair[0]) || !isxdigit((unsigned char)pair[1]))
+			ProbeUsageError("not hexadecimal: " + pair);
+		bytes.push_back(uint8_t(std::stoul(pair, nullptr, 16)));
+	}
+	return bytes;
+}
+
+std::vector<Color> ProbeParsePalette(const std::string& list)
+{
+	std::vector<Color> palette(256);
+	size_t index = 0;
+	for (size_t start = 0; start <= list.size(); index++)
+	{
+		size_t comma = std::min(list.find(',', start), list.size());
+		std::vector<uint8_t> rgba = ProbeParseHex(list.substr(start, comma - start));
+		if (rgba.size() != 4 || index >= palette.size())
+			ProbeUsageError("--palette takes up to 256 colours RRGGBBAA separated by commas");
+		palette[index] = Color(rgba[0], rgba[1], rgba[2], rgba[3]);
+		start = comma + 1;
+	}
+	return palette;
+}
+
 namespace
 {
-	std::vector<uint8_t> ParseHex(const std::string& text)
-	{
-		if (text.size() % 2 != 0)
-			ProbeUsageError("hexadecimal bytes come in pairs: " + text);
-		std::vector<uint8_t> bytes;
-		for (size_t i = 0; i < text.size(); i += 2)
-		{
-			std::string pair = text.substr(i, 2);
-			if (!isxdigit((unsigned char)pair[0]) || !isxdigit((unsigned char)pair[1]))
-				ProbeUsageError("not hexadecimal: " + pair);
-			bytes.push_back(uint8_t(std::stoul(pair, nullptr, 16)));
-		}
-		return bytes;
-	}
-
 	std::string ToHex(const uint8_t* bytes, size_t count)
 	{
 		std::string text;
@@ -160,7 +176,7 @@ namespace
 		TextureMip mip;
 		mip.USize = ProbeInt(args[2], 0, 16384);
 		mip.VSize = ProbeInt(args[3], 0, 16384);
-		for (uint8_t byte : ParseHex(args[4]))
+		for (uint8_t byte : ProbeParseHex(args[4]))
 			mip.Data.push_back(byte);
 
 		std::vector<Color> palette(256);
@@ -172,17 +188,7 @@ namespace
 				masked = true;
 			else if (args[i] == "--palette" && i + 1 < args.size())
 			{
-				std::string list = args[++i];
-				size_t index = 0;
-				for (size_t start = 0; start <= list.size(); index++)
-				{
-					size_t comma = std::min(list.find(',', start), list.size());
-					std::vector<uint8_t> rgba = ParseHex(list.substr(start, comma - start));
-					if (rgba.size() != 4 || index >= palette.size())
-						ProbeUsageError("--palette takes up to 256 colours RRGGBBAA separated by commas");
-					palette[index] = Color(rgba[0], rgba[1], rgba[2], rgba[3]);
-					start = comma + 1;
-				}
+				palette = ProbeParsePalette(args[++i]);
 			}
 			else if (args[i] == "--rect" && i + 4 < args.size())
 			{

@@ -166,20 +166,6 @@ namespace
 
 namespace
 {
-	std::vector<uint8_t> ParseHexBytes(const std::string& text)
-	{
-		if (text.size() % 2 != 0)
-			ProbeUsageError("hexadecimal bytes come in pairs: " + text);
-		std::vector<uint8_t> bytes;
-		for (size_t i = 0; i < text.size(); i += 2)
-		{
-			if (!isxdigit((unsigned char)text[i]) || !isxdigit((unsigned char)text[i + 1]))
-				ProbeUsageError("not hexadecimal: " + text.substr(i, 2));
-			bytes.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
-		}
-		return bytes;
-	}
-
 	std::shared_ptr<VulkanDevice> MakeHeadlessDevice()
 	{
 		std::shared_ptr<VulkanInstance> instance = InstanceBuilder().RequireExtension(VK_KHR_SURFACE_EXTENSION_NAME).RequireExtension(VK_EXT_HEADLESS_SURFACE_EXTENSION_NAME).Create();
@@ -202,7 +188,7 @@ namespace
 		mip.VSize = int(ProbeInteger(args[2]));
 		if (mip.USize < 1 || mip.VSize < 1 || mip.USize > 16384 || mip.VSize > 16384)
 			ProbeUsageError("sizes from 1 to 16384");
-		for (uint8_t byte : ParseHexBytes(args[3]))
+		for (uint8_t byte : ProbeParseHex(args[3]))
 			mip.Data.push_back(byte);
 		std::vector<Color> palette(256);
 		bool masked = false;
@@ -221,17 +207,7 @@ namespace
 			}
 			else if (args[i] == "--palette" && i + 1 < args.size())
 			{
-				std::string list = args[++i];
-				size_t index = 0;
-				for (size_t start = 0; start <= list.size(); index++)
-				{
-					size_t comma = std::min(list.find(',', start), list.size());
-					std::vector<uint8_t> rgba = ParseHexBytes(list.substr(start, comma - start));
-					if (rgba.size() != 4 || index >= palette.size())
-						ProbeUsageError("--palette takes up to 256 colours RRGGBBAA separated by commas");
-					palette[index] = Color(rgba[0], rgba[1], rgba[2], rgba[3]);
-					start = comma + 1;
-				}
+				palette = ProbeParsePalette(args[++i]);
 			}
 			else
 				ProbeUsageError("unknown option " + args[i]);

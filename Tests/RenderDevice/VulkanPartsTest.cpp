@@ -3,6 +3,7 @@
 #include "RenderDevice/Vulkan/RenderPassManager.h"
 #include "RenderDevice/Vulkan/RenderTargetManager.h"
 #include "RenderDevice/Vulkan/TextureManager.h"
+#include "RenderDevice/Vulkan/VulkanSwapChain.h"
 #include "Support/ProbeRun.h"
 #include "UObject/UTexture.h"
 #include "Utils/Logger.h"
@@ -286,4 +287,47 @@ TEST(VulkanTextureTest, UploadsRoundTrip)
 	EXPECT_NE(full.Out.find("transfer-waits 1\n"), std::string::npos);
 	ProbeResult fits = RunProbe(VE_PROBE_PATH, { "vk-upload", "0", "128", "128", texels, "--repeat", "1000" });
 	EXPECT_NE(fits.Out.find("transfer-waits 0\n"), std::string::npos);
+}
+
+TEST_F(HeadlessParts, SwapChainOnHeadlessSurface)
+{
+	VulkanSwapChain swapChain(Device.get());
+	EXPECT_TRUE(swapChain.Lost);
+	auto available = SemaphoreBuilder().Create(Device.get());
+	EXPECT_EQ(swapChain.AcquireImage(available.get()), -1) << "a lost swap chain has no image";
+
+	swapChain.Create(64, 48, 3, false, false);
+	EXPECT_FALSE(swapChain.Lost);
+	EXPECT_EQ(swapChain.Width, 64);
+	EXPECT_EQ(swapChain.Height, 48);
+	EXPECT_GE(swapChain.Images.size(), 1u);
+	EXPECT_EQ(swapChain.ImageViews.size(), swapChain.Images.size());
+
+	// One presented frame: the acquired image moves to the present layout and is shown.
+	auto finished = SemaphoreBuilder().Create(Device.get());
+	auto fence = FenceBuilder().Create(Device.get());
+	auto pool = CommandPoolBuilder().Create(Device.get());
+	int index = swapChain.AcquireImage(available.get());
+	ASSERT_GE(index, 0);
+	VulkanCommandBuffer commands(pool.get());
+	commands.Begin();
+	VkImageMemoryBarrier barrier = {};
+	barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+	barrier.oldLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+	barrier.newLayout = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+	barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+	barrier.image = swapChain.Images[size_t(index)];
+	barrier.subresourceRange = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1 };
+	vkCmdPipelineBarrier(commands.Buffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+	commands.End();
+	QueueSubmit().AddCommandBuffer(&commands).AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, available.get()).AddSignal(finished.get())
+		.Execute(Device.get(), Device->GraphicsQueue, fence.get());
+	swapChain.Present(index, finished.get());
+	fence->WaitAndReset();
+	EXPECT_FALSE(swapChain.Lost);
+
+	// Remade with vsync at another size.
+	swapChain.Create(32, 16, 2, true, false);
+	EXPECT_EQ(swapChain.Width, 32);
+	vkDeviceWaitIdle(Device->Device);
 }
