@@ -1,5 +1,6 @@
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/DescriptorSetManager.h"
+#include "RenderDevice/Vulkan/FramebufferManager.h"
 #include "RenderDevice/Vulkan/RenderPassManager.h"
 #include "RenderDevice/Vulkan/RenderTargetManager.h"
 #include "RenderDevice/Vulkan/TextureManager.h"
@@ -330,4 +331,29 @@ TEST_F(HeadlessParts, SwapChainOnHeadlessSurface)
 	swapChain.Create(32, 16, 2, true, false);
 	EXPECT_EQ(swapChain.Width, 32);
 	vkDeviceWaitIdle(Device->Device);
+}
+
+TEST_F(HeadlessParts, FramebuffersFollowTargetsAndSwapChain)
+{
+	ShaderManager shaders(std::min(Device->Properties.apiVersion, Instance->ApiVersion));
+	DescriptorSetManager descriptors(Device.get(), Samplers.get(), NullView.get());
+	RenderPassManager passes(Device.get(), &shaders, &descriptors);
+	auto pool = CommandPoolBuilder().Create(Device.get());
+	VulkanCommandBuffer commands(pool.get());
+	commands.Begin();
+	RenderTargetManager targets(Device.get(), 40, 30, 4, &commands);
+	commands.End();
+	passes.CreateSceneRenderPasses(targets.SceneSamples);
+	FramebufferManager framebuffers(Device.get());
+	framebuffers.CreateSceneFramebuffers(&passes, &targets);
+	EXPECT_TRUE(framebuffers.SceneFramebuffer && framebuffers.PPImageFramebuffers[1] && framebuffers.BloomLevelFramebuffers[3].HTexture);
+	UpdateFrameDescriptors(&descriptors, &targets, NullView.get());
+
+	VulkanSwapChain swapChain(Device.get());
+	swapChain.Create(40, 30, 2, true, false);
+	framebuffers.CreateSwapChainFramebuffers(&passes, &swapChain);
+	EXPECT_EQ(framebuffers.SwapChainFramebuffers.size(), swapChain.Images.size());
+	EXPECT_TRUE(passes.PresentPipelines[0]);
+	framebuffers.DestroySwapChainFramebuffers();
+	EXPECT_TRUE(framebuffers.SwapChainFramebuffers.empty());
 }
