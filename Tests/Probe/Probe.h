@@ -32,6 +32,7 @@ ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetDebuggerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetThemeProbeCommands();
+ProbeCommands GetWindowProbeCommands();
 ProbeCommands GetRenderProbeCommands();
 ProbeCommands GetVulkanProbeCommands();
 ProbeCommands GetEngineProbeCommands();

@@ -15,7 +15,8 @@ static ProbeCommands AllCommands()
 	ProbeCommands all;
 	for (auto group : { GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
 		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
-		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands })
+		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
+		     GetWindowProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

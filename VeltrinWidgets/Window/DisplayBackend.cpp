@@ -91,8 +91,3 @@ Size DisplayWindow::GetScreenSize()
 {
 	return Required().GetScreenSize();
 }
-
-std::unique_ptr<DisplayBackend> DisplayBackend::TryCreateX11()
-{
-	return nullptr;
-}

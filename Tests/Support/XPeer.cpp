@@ -1,0 +1,224 @@
+// The toolkit headers come before Xlib's, whose None macro would rename InputKey::None.
+#include "VeltrinWidgets/Window/X11Connection.h"
+#include "Support/XPeer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+XPeer::XPeer(const std::string& displayName)
+{
+	Display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
+	if (!Display)
+		throw std::runtime_error("XPeer: cannot open display " + displayName);
+	Helper = XCreateSimpleWindow(Display, Root(), 0, 0, 1, 1, 0, 0, 0);
+	XSync(Display, False);
+}
+
+XPeer::~XPeer()
+{
+	XDestroyWindow(Display, Helper);
+	XCloseDisplay(Display);
+}
+
+Atom XPeer::GetAtom(const char* name, bool create)
+{
+	return XInternAtom(Display, name, create ? False : True);
+}
+
+::Window XPeer::Root() const
+{
+	return DefaultRootWindow(Display);
+}
+
+std::string XPeer::GetAtomName(Atom atom)
+{
+	if (atom == None)
+		return "None";
+	char* name = XGetAtomName(Display, atom);
+	std::string text = name ? name : "";
+	if (name)
+		XFree(name);
+	return text;
+}
+
+XPeer::Property XPeer::GetProperty(::Window window, const char* name)
+{
+	Property result;
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0, after = 0;
+	unsigned char* data = nullptr;
+	if (XGetWindowProperty(Display, window, GetAtom(name), 0, 1 << 24, False, AnyPropertyType, &type, &format, &count, &after, &data) != Success)
+		return result;
+	result.Type = type;
+	result.Format = format;
+	if (data)
+	{
+		if (format == 32)
+			result.Items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+		else if (format == 8)
+			result.Bytes.assign(reinterpret_cast<char*>(data), count);
+		XFree(data);
+	}
+	return result;
+}
+
+void XPeer::Key(const std::string& keysymName, bool press)
+{
+	KeySym keysym = XStringToKeysym(keysymName.c_str());
+	KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(Display, keysym);
+	if (code == 0)
+		throw std::runtime_error("XPeer: no key for " + keysymName);
+	XTestFakeKeyEvent(Display, code, press, CurrentTime);
+	XFlush(Display);
+}
+
+void XPeer::TypeKey(const std::string& combination)
+{
+	std::vector<std::string> keys;
+	std::stringstream parts(combination);
+	for (std::string part; std::getline(parts, part, '+');)
+	{
+		if (part == "shift")
+			part = "Shift_L";
+		else if (part == "ctrl")
+			part = "Control_L";
+		else if (part == "alt")
+			part = "Alt_L";
+		keys.push_back(part);
+	}
+	for (const std::string& key : keys)
+		Key(key, true);
+	for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+		Key(*it, false);
+}
+
+void XPeer::MoveTo(int x, int y)
+{
+	XTestFakeMotionEvent(Display, DefaultScreen(Display), x, y, CurrentTime);
+	XFlush(Display);
+}
+
+void XPeer::MoveBy(int dx, int dy)
+{
+	XTestFakeRelativeMotionEvent(Display, dx, dy, CurrentTime);
+	XFlush(Display);
+}
+
+void XPeer::Button(int button, bool press)
+{
+	XTestFakeButtonEvent(Display, unsigned(button), press, CurrentTime);
+	XFlush(Display);
+}
+
+void XPeer::Click(int button)
+{
+	Button(button, true);
+	Button(button, false);
+}
+
+void XPeer::Sync()
+{
+	XSync(Display, False);
+}
+
+std::vector<uint32_t> XPeer::GrabRoot(int x, int y, int width, int height)
+{
+	XImage* image = XGetImage(Display, Root(), x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+	if (!image)
+		throw std::runtime_error("XPeer: XGetImage failed");
+	std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+	for (int row = 0; row < height; row++)
+	{
+		for (int column = 0; column < width; column++)
+			pixels[size_t(row) * size_t(width) + size_t(column)] = uint32_t(XGetPixel(image, column, row)) & 0xFFFFFFu;
+	}
+	XDestroyImage(image);
+	return pixels;
+}
+
+void XPeer::WindowOrigin(::Window window, int& x, int& y)
+{
+	::Window child = 0;
+	XTranslateCoordinates(Display, window, Root(), 0, 0, &x, &y, &child);
+}
+
+void XPeer::Focus(::Window window)
+{
+	XSetInputFocus(Display, window, RevertToParent, CurrentTime);
+	XSync(Display, False);
+}
+
+void XPeer::SendDeleteWindow(::Window window)
+{
+	XEvent event = {};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = window;
+	event.xclient.message_type = GetAtom("WM_PROTOCOLS");
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = long(GetAtom("WM_DELETE_WINDOW"));
+	event.xclient.data.l[1] = CurrentTime;
+	XSendEvent(Display, window, False, NoEventMask, &event);
+	XSync(Display, False);
+}
+
+void XPeer::SetResources(const std::string& text)
+{
+	XChangeProperty(Display, Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+	XSync(Display, False);
+}
+
+std::string XPeer::ReadSelection(const char* selection, const char* target, const std::function<void()>& pump, bool& answered, Property* raw, int timeoutMs)
+{
+	answered = false;
+	Atom property = GetAtom("VE_PEER_SELECTION");
+	XConvertSelection(Display, GetAtom(selection), GetAtom(target), property, Helper, CurrentTime);
+	XFlush(Display);
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+	XEvent event;
+	while (!XCheckTypedWindowEvent(Display, Helper, SelectionNotify, &event))
+	{
+		if (std::chrono::steady_clock::now() > deadline)
+			return {};
+		if (pump)
+			pump();
+		pollfd fd = { ConnectionNumber(Display), POLLIN, 0 };
+		poll(&fd, 1, 5);
+	}
+	if (event.xselection.property == None)
+		return {};
+	answered = true;
+	Property value = GetProperty(Helper, "VE_PEER_SELECTION");
+	if (raw)
+		*raw = value;
+	return value.Bytes;
+}
+
+void XPeer::OwnSelection(const char* selection)
+{
+	XSetSelectionOwner(Display, GetAtom(selection), Helper, CurrentTime);
+	XSync(Display, False);
+}
+
+void PumpX11Events(int quietMs, int maxMs)
+{
+	X11Connection* connection = X11Connection::Get();
+	auto start = std::chrono::steady_clock::now();
+	while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(maxMs))
+	{
+		connection->ProcessEvents();
+		XSync(connection->Display, False);
+		if (XPending(connection->Display))
+			continue;
+		if (!connection->WaitForEvents(quietMs))
+			break;
+	}
+	connection->ProcessEvents();
+}

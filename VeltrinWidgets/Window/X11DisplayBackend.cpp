@@ -1,0 +1,47 @@
+#include "VeltrinWidgets/Window/X11DisplayBackend.h"
+#include "VeltrinWidgets/Window/X11Connection.h"
+#include "VeltrinWidgets/Window/X11DisplayWindow.h"
+
+#include <new>
+
+std::unique_ptr<DisplayBackend> DisplayBackend::TryCreateX11()
+{
+	// Only the allocation: the X server is not touched until a window, a loop or a timer needs it.
+	return std::unique_ptr<DisplayBackend>(new (std::nothrow) X11DisplayBackend());
+}
+
+std::unique_ptr<DisplayWindow> X11DisplayBackend::CreateWindow(DisplayWindowHost* host, WidgetType type, DisplayWindow* owner, RenderAPI)
+{
+	// Every X11 window can carry an EGL context and a Vulkan surface, so the graphics API does not matter.
+	return std::make_unique<X11DisplayWindow>(host, type, static_cast<X11DisplayWindow*>(owner));
+}
+
+void X11DisplayBackend::ProcessEvents()
+{
+	X11Connection::Get()->ProcessEvents();
+}
+
+void X11DisplayBackend::RunLoop()
+{
+	X11Connection::Get()->RunLoop();
+}
+
+void X11DisplayBackend::ExitLoop()
+{
+	X11Connection::Get()->ExitLoop();
+}
+
+void* X11DisplayBackend::StartTimer(int timeoutMilliseconds, std::function<void()> onTimer)
+{
+	return X11Connection::Get()->StartTimer(timeoutMilliseconds, std::move(onTimer));
+}
+
+void X11DisplayBackend::StopTimer(void* timerId)
+{
+	X11Connection::Get()->StopTimer(static_cast<X11Timer*>(timerId));
+}
+
+Size X11DisplayBackend::GetScreenSize()
+{
+	return X11Connection::Get()->GetScreenSize();
+}
