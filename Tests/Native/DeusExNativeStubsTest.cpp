@@ -1,0 +1,72 @@
+#include "Native/NDebugInfo.h"
+#include "Native/NDumpLocation.h"
+#include "Native/NTimeDemo.h"
+
+#include "NativeTestSupport.h"
+#include "Package/PackageTestSupport.h"
+#include "VM/ExpressionValue.h"
+#include "VM/NativeFuncBinders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(DeusExNativeStubs, DumpLocationAnswersDefaultsAndReportsOnce)
+{
+	for (int call = 0; call < 2; call++)
+	{
+		std::string text = "old";
+		NDumpLocation::GetFirstDumpFile(nullptr, text);
+		EXPECT_EQ(text, "");
+		text = "old";
+		NDumpLocation::GetCurrentUser(nullptr, text);
+		EXPECT_EQ(text, "");
+		int number = 5;
+		NDumpLocation::GetDumpFileLocationCount(nullptr, "file", number);
+		EXPECT_EQ(number, 0);
+		uint32_t word = 0xffffffff;
+		BitfieldBool flag(&word, 0x2);
+		NDumpLocation::GetNextDumpFileLocation(nullptr, flag);
+		EXPECT_EQ(word, 0xfffffffdu);
+		NDumpLocation::GetDumpFileLocationInfo(nullptr);
+	}
+	for (const char* text : { "DumpLocation.GetFirstDumpFile", "DumpLocation.GetCurrentUser", "DumpLocation.GetDumpFileLocationCount",
+		     "DumpLocation.GetNextDumpFileLocation", "DumpLocation.GetDumpFileLocationInfo" })
+		EXPECT_EQ(LogCount(std::string("Unimplemented: ") + text), 1u) << text;
+}
+
+TEST(DeusExNativeStubs, AWronglyTypedArgumentFailsInTheBinderAndLogsNothing)
+{
+	NativeFuncInvoker addTiming = NativeBinding::WithObject(&NDebugInfo::AddTimingData);
+	ExpressionValue args[3] = { ExpressionValue::StringValue("a"), ExpressionValue::StringValue("b"), ExpressionValue::StringValue("3") };
+	EXPECT_EQ(ErrorOf([&] { addTiming(nullptr, args); }), "Not an int compatible value");
+	EXPECT_EQ(LogCount("Unimplemented: DebugInfo.AddTimingData"), 0u);
+
+	// A name is taken as its text; an object is no text.
+	NativeFuncInvoker command = NativeBinding::WithObject(&NDebugInfo::Command);
+	ExpressionValue name[1] = { ExpressionValue::NameValue(NameString("Pause")) };
+	command(nullptr, name);
+	EXPECT_EQ(LogCount("Unimplemented: DebugInfo.Command"), 1u);
+	ExpressionValue object[1] = { ExpressionValue::ObjectValue(nullptr) };
+	EXPECT_EQ(ErrorOf([&] { command(nullptr, object); }), "Not a string value");
+
+	std::string value = "old";
+	NDebugInfo::GetString(nullptr, "any key", value);
+	EXPECT_EQ(value, "");
+}
+
+TEST(DeusExNativeStubs, WritingATimeDemoAThousandTimesLogsOnceAndWritesNoFile)
+{
+	auto before = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
+	NativeFuncInvoker write = NativeBinding::WithObject(&NTimeDemo::WriteToFile);
+	NTimeDemo::OpenFile(nullptr);
+	for (int i = 0; i < 1000; i++)
+	{
+		ExpressionValue args[1] = { ExpressionValue::StringValue("frame " + std::to_string(i)) };
+		write(nullptr, args);
+	}
+	NTimeDemo::CloseFile(nullptr);
+	EXPECT_EQ(LogCount("Unimplemented: TimeDemo.WriteToFile"), 1u);
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), before);
+}
