@@ -261,18 +261,25 @@ namespace NativeBinding
 	// Raises when the frame that a native call runs in has fewer argument slots than count.
 	void CheckArgumentSlots(const ExpressionValue* args, size_t count);
 
-	// Checks and converts the arguments from the last to the first, so that of several faulty arguments the
-	// last one raises before any native code runs; then calls the native and writes back out records.
+	// Out parameters and results (references to variables, optional out pointers).
+	template<typename P>
+	constexpr bool IsOutParameter = (std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>) ||
+		(std::is_pointer_v<P> && OutValue<std::remove_pointer_t<P>>);
+
+	// Checks the result slot and the out parameters, then converts the in parameters, each from the last to
+	// the first, so that no native code runs before every argument is known good; then calls the native
+	// and writes back out records.
 	template<typename... Params>
 	struct Invoker
 	{
 		using Held = std::tuple<typename NativeArg<Params>::Held...>;
 
-		template<size_t I>
+		template<bool Out, size_t I>
 		static void Read(Held& held, ExpressionValue* args)
 		{
 			using Param = std::tuple_element_t<I, std::tuple<Params...>>;
-			std::get<I>(held) = NativeArg<Param>::Read(args[I]);
+			if constexpr (IsOutParameter<Param> == Out)
+				std::get<I>(held) = NativeArg<Param>::Read(args[I]);
 		}
 
 		template<typename Call, size_t... I>
@@ -282,7 +289,8 @@ namespace NativeBinding
 			if constexpr (count > 0)
 				CheckArgumentSlots(args, count);
 			[[maybe_unused]] Held held;
-			(Read<count - 1 - I>(held, args), ...);
+			(Read<true, count - 1 - I>(held, args), ...);
+			(Read<false, count - 1 - I>(held, args), ...);
 			call(NativeArg<Params>::Pass(std::get<I>(held))...);
 			(NativeArg<Params>::Finish(std::get<I>(held)), ...);
 		}
