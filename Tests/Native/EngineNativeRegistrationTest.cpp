@@ -1,15 +1,10 @@
 #include "Launcher/GameLaunchInfo.h"
-#include "Package/PackageManager.h"
 #include "VM/NativeFunc.h"
 
 #include "NativeTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
@@ -125,21 +120,9 @@ namespace
 	// The registrations of the classes above that differ from the table; empty when they match.
 	std::string CheckRegistration(const GameCase& c)
 	{
-		GameLaunchInfo info;
-		info.GameName = c.GameName;
-		info.EngineVersion = c.EngineVersion;
-		info.BuildVersion = c.BuildVersion;
-		info.SubVersion = c.SubVersion;
-		GameLaunchInfo::SetRunning(info);
-		try
-		{
-			for (const NativeGroup& group : PackageManager::GetNativeGroups(info, std::filesystem::path("/nonexistent/System")))
-				group.RegisterFunctions();
-		}
-		catch (const std::exception& e)
-		{
-			return std::string("the registration raised: ") + e.what() + "\n";
-		}
+		if (std::string failure = RegisterGameNatives(c.GameName, c.EngineVersion, c.BuildVersion, c.SubVersion); !failure.empty())
+			return failure;
+		const GameLaunchInfo& info = GameLaunchInfo::Running();
 
 		std::set<NameString> classes(std::begin(Classes), std::end(Classes));
 		std::vector<std::string> actual;

@@ -9,6 +9,7 @@
 #include "Native/NWarpZoneInfo.h"
 #include "Native/NXParticleEmitter.h"
 
+#include "NativeTestSupport.h"
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UActor.h"
@@ -27,7 +28,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -35,28 +35,6 @@
 
 namespace
 {
-	size_t LogCount(const std::string& text)
-	{
-		size_t count = 0;
-		for (const LogMessageLine& line : Logger::Get().Lines)
-			count += line.Text == text;
-		return count;
-	}
-
-	std::string ErrorOf(const std::function<void()>& call)
-	{
-		try
-		{
-			call();
-		}
-		catch (const std::exception& e)
-		{
-			std::string text = e.what();
-			return text.substr(0, text.find('\n'));
-		}
-		return "no error";
-	}
-
 	// An object of engine class T whose script class has one object property, with the offset record field
 	// resolved against it for the scope of the test.
 	template<typename T>

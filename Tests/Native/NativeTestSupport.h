@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Launcher/GameLaunchInfo.h"
 #include "Native/NativeRandom.h"
+#include "Package/PackageManager.h"
+#include "Utils/Logger.h"
 #include "Utils/BitfieldBool.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
 #include <string>
 
 // A bool result slot that shares its word with other bools, to show that a native writes only its own bit.
@@ -53,4 +58,36 @@ private:
 	std::fputs(problems.c_str(), stderr);
 	std::fflush(stderr);
 	std::_Exit(problems.empty() ? 0 : 1);
+}
+
+// Makes the game the running one and registers every native group it gets, in the package manager's order
+// (the music player group, which needs a game folder, aside). The problem line when the registration
+// raises; empty otherwise.
+inline std::string RegisterGameNatives(const std::string& gameName, int32_t engineVersion, int32_t buildVersion, int32_t subVersion = 0)
+{
+	GameLaunchInfo info;
+	info.GameName = gameName;
+	info.EngineVersion = engineVersion;
+	info.BuildVersion = buildVersion;
+	info.SubVersion = subVersion;
+	GameLaunchInfo::SetRunning(info);
+	try
+	{
+		for (const NativeGroup& group : PackageManager::GetNativeGroups(info, std::filesystem::path("/nonexistent/System")))
+			group.RegisterFunctions();
+	}
+	catch (const std::exception& e)
+	{
+		return std::string("the registration raised: ") + e.what() + "\n";
+	}
+	return {};
+}
+
+// How many lines of the log have exactly this text.
+inline size_t LogCount(const std::string& text)
+{
+	size_t count = 0;
+	for (const LogMessageLine& line : Logger::Get().Lines)
+		count += line.Text == text;
+	return count;
 }

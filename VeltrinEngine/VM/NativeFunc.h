@@ -106,6 +106,7 @@ public:
 	// The tables, for inspection.
 	static const Array<NativeFuncInvoker>& NativesByIndex() { return Get().NativesByIndex; }
 	static const Array<UFunction*>& FunctionsByIndex() { return Get().FunctionsByIndex; }
+	static const std::map<NativeFunctionKey, NativeFuncInvoker>& NativesByName() { return Get().NativesByName; }
 
 	// Bound on native indices: bytecode and packages encode them in at most 16 bits.
 	static constexpr int32_t MaxNativeIndex = 0x10000;

@@ -1,0 +1,198 @@
+#include "Launcher/GameLaunchInfo.h"
+#include "Package/PackageManager.h"
+#include "VM/NativeFunc.h"
+#include "VM/NativeFuncBinders.h"
+
+#include "NativeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+// Registers every native group of one game in a process of its own and compares what the Deus Ex and
+// internet-link groups registered with their rows: class, function, index, argument list and form. Each
+// group's issue adds its rows here.
+
+namespace
+{
+	using Str = std::string;
+
+	// The invoker type the binders make for an argument list, with Self (every Deus Ex native takes it).
+	using Signature = const std::type_info& (*)();
+	template<typename... Args>
+	const std::type_info& SelfInvoker()
+	{
+		static const NativeFuncInvoker invoker = NativeBinding::WithObject<Args...>(static_cast<void (*)(UObject*, Args...)>(nullptr));
+		return invoker.target_type();
+	}
+	template<typename... Args> constexpr Signature Self = &SelfInvoker<Args...>;
+
+	enum Games
+	{
+		DeusExOnly,
+		EveryGame, // the internet-link groups
+	};
+
+	struct Row
+	{
+		Games In;
+		const char* Class;
+		const char* Function;
+		int Index; // 0: by name
+		Signature Args;
+	};
+
+	const Row Rows[] = {
+		{ DeusExOnly, "DebugInfo", "AddTimingData", 4000, Self<const Str&, const Str&, int> },
+		{ DeusExOnly, "DebugInfo", "Command", 4001, Self<const Str&> },
+		{ DeusExOnly, "DebugInfo", "GetString", 4003, Self<const Str&, Str&> },
+		{ DeusExOnly, "DebugInfo", "SetString", 4002, Self<const Str&, const Str&> },
+
+		{ DeusExOnly, "DumpLocation", "GetFirstDumpFile", 3020, Self<Str&> },
+		{ DeusExOnly, "DumpLocation", "GetNextDumpFile", 3021, Self<Str&> },
+		{ DeusExOnly, "DumpLocation", "GetDumpFileIndex", 3022, Self<int&> },
+		{ DeusExOnly, "DumpLocation", "GetDumpFileCount", 3023, Self<int&> },
+		{ DeusExOnly, "DumpLocation", "OpenDumpFile", 3024, Self<const Str&, BitfieldBool&> },
+		{ DeusExOnly, "DumpLocation", "CloseDumpFile", 3025, Self<> },
+		{ DeusExOnly, "DumpLocation", "DeleteDumpFile", 3026, Self<const Str&> },
+		{ DeusExOnly, "DumpLocation", "GetFirstDumpFileLocation", 3027, Self<BitfieldBool&> },
+		{ DeusExOnly, "DumpLocation", "GetNextDumpFileLocation", 3028, Self<BitfieldBool&> },
+		{ DeusExOnly, "DumpLocation", "GetDumpLocationIndex", 3029, Self<int&> },
+		{ DeusExOnly, "DumpLocation", "SelectDumpFileLocation", 3030, Self<int, BitfieldBool&> },
+		{ DeusExOnly, "DumpLocation", "GetDumpFileLocationInfo", 3031, Self<> },
+		{ DeusExOnly, "DumpLocation", "DeleteDumpFileLocation", 3032, Self<int> },
+		{ DeusExOnly, "DumpLocation", "AddDumpFileLocation", 3033, Self<const Str&, const Str&, const Str&> },
+		{ DeusExOnly, "DumpLocation", "GetNextDumpFileLocationID", 3034, Self<int&> },
+		{ DeusExOnly, "DumpLocation", "GetCurrentUser", 3035, Self<Str&> },
+		{ DeusExOnly, "DumpLocation", "SetPlayer", 3036, Self<UObject*> },
+		{ DeusExOnly, "DumpLocation", "SaveLocation", 3037, Self<> },
+		{ DeusExOnly, "DumpLocation", "LoadLocation", 3038, Self<> },
+		{ DeusExOnly, "DumpLocation", "HasLocationBeenSaved", 3039, Self<BitfieldBool&> },
+		{ DeusExOnly, "DumpLocation", "GetDumpFileLocationCount", 3040, Self<const Str&, int&> },
+
+		{ DeusExOnly, "TimeDemo", "CloseFile", 0, Self<> },
+		{ DeusExOnly, "TimeDemo", "OpenFile", 0, Self<> },
+		{ DeusExOnly, "TimeDemo", "WriteToFile", 0, Self<const Str&> },
+	};
+
+	struct GameCase
+	{
+		const char* Label;
+		const char* GameName;
+		int32_t EngineVersion;
+		int32_t BuildVersion;
+	};
+
+	std::string CheckRegistration(const GameCase& c)
+	{
+		if (std::string failure = RegisterGameNatives(c.GameName, c.EngineVersion, c.BuildVersion); !failure.empty())
+			return failure;
+		const GameLaunchInfo& info = GameLaunchInfo::Running();
+
+		bool deusEx = info.GameName == "DeusEx";
+		std::ostringstream problems;
+		std::set<NameString> classes;
+		size_t expectedCount = 0;
+		for (const Row& row : Rows)
+		{
+			classes.insert(NameString(row.Class));
+			bool expected = row.In == EveryGame || deusEx;
+			expectedCount += expected;
+			const NativeFuncInvoker& found = NativeFunctions::FindImplementation(NameString(row.Class), NameString(row.Function), row.Index);
+			std::string what = std::string(row.Class) + "." + row.Function + " " + std::to_string(row.Index);
+			if (expected && !found)
+				problems << what << ": not registered\n";
+			else if (!expected && found)
+				problems << what << ": registered, but not for this game\n";
+			else if (found && found.target_type() != row.Args())
+				problems << what << ": registered with another argument list or form\n";
+		}
+		// Nothing else under these classes, by index or by name.
+		size_t registered = 0;
+		for (const NativeRegistration& r : NativeFunctions::Registrations())
+			registered += classes.count(r.ClassName);
+		if (registered != expectedCount)
+			problems << registered << " registrations of these classes, " << expectedCount << " rows\n";
+		size_t byName = 0;
+		for (const auto& [key, invoker] : NativeFunctions::NativesByName())
+			byName += classes.count(key.ClassName);
+		size_t expectedByName = 0;
+		for (const Row& row : Rows)
+			expectedByName += row.Index == 0 && (row.In == EveryGame || deusEx);
+		if (byName != expectedByName)
+			problems << byName << " by-name natives of these classes, " << expectedByName << " rows\n";
+		return problems.str();
+	}
+
+	[[noreturn]] void ExitWithRegistrationCheck(const GameCase& c)
+	{
+		ExitWithProblems(CheckRegistration(c));
+	}
+
+	void PrintTo(const GameCase& c, std::ostream* out)
+	{
+		*out << c.Label;
+	}
+
+	const GameCase Games[] = {
+		{ "DeusEx", "DeusEx", 500, 1112 },
+		{ "LowerCaseDeusEx", "deusex", 500, 1112 },
+		{ "DeusExWithTrailingBlank", "DeusEx ", 500, 1112 },
+		{ "UnrealTournament", "UnrealTournament", 436, 436 },
+	};
+}
+
+class DeusExNativeRegistration : public testing::TestWithParam<GameCase>
+{
+};
+
+TEST_P(DeusExNativeRegistration, RegistersTheRowsOfItsGame)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(ExitWithRegistrationCheck(GetParam()), testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, DeusExNativeRegistration, testing::ValuesIn(Games),
+	[](const testing::TestParamInfo<GameCase>& info) { return std::string(info.param.Label); });
+
+// The 40 Deus Ex groups come in one fixed order after the internet-link groups, and only for "DeusEx".
+TEST(DeusExNativeGroups, AreRegisteredInTheirOrderForDeusExOnly)
+{
+	const std::vector<std::string> deusExGroups = { "DebugInfo", "DeusExDecoration", "DeusExPlayer", "DeusExSaveInfo", "DumpLocation",
+		"GameDirectory", "ParticleIterator", "ScriptedPawn", "PlayerPawnExt", "BorderWindow", "ButtonWindow", "CheckboxWindow", "ClipWindow",
+		"ComputerWindow", "ConEvent", "ConEventRandomLabel", "Conversation", "DeusExTextParser", "EditWindow", "ExtensionObject",
+		"ExtString", "FlagBase", "GC", "LargeTextWindow", "ListWindow", "ModalWindow", "RadioBoxWindow", "RootWindow",
+		"ScaleManagerWindow", "ScaleWindow", "ScrollAreaWindow", "TextLogWindow", "TextWindow", "TileWindow", "TimeDemo",
+		"ToggleWindow", "ViewportWindow", "WebRequest", "WebResponse", "Window" };
+	const std::vector<std::string> linkGroups = { "InternetLink", "TcpLink", "UdpLink" };
+
+	for (const char* name : { "DeusEx", "deusex", "DeusEx ", "UnrealTournament" })
+	{
+		SCOPED_TRACE(name);
+		GameLaunchInfo info;
+		info.GameName = name;
+		info.EngineVersion = info.BuildVersion = std::string(name) == "UnrealTournament" ? 436 : 500;
+		std::vector<std::string> groups;
+		for (const NativeGroup& group : PackageManager::GetNativeGroups(info, std::filesystem::path("/nonexistent/System")))
+			groups.push_back(group.ClassName);
+
+		auto links = std::search(groups.begin(), groups.end(), linkGroups.begin(), linkGroups.end());
+		EXPECT_NE(links, groups.end());
+		auto first = std::find(groups.begin(), groups.end(), deusExGroups.front());
+		if (std::string(name) != "DeusEx")
+		{
+			EXPECT_EQ(first, groups.end());
+			continue;
+		}
+		ASSERT_NE(first, groups.end());
+		EXPECT_GT(first, links);
+		EXPECT_EQ(std::vector<std::string>(first, std::min(first + std::ptrdiff_t(deusExGroups.size()), groups.end())), deusExGroups);
+	}
+}
