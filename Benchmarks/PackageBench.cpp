@@ -89,6 +89,7 @@ namespace
 	constexpr int SyntheticPackages = 20;
 	constexpr int ClassesPerPackage = 20;
 	constexpr int ObjectsPerPackage = 100;
+	constexpr int OrphanObjects = 500;
 
 	const FakeGameFolder& SyntheticGame()
 	{
@@ -119,6 +120,13 @@ namespace
 				}
 				folder->WritePackage("System/Synthetic" + std::to_string(p) + ".u", pkg.B);
 			}
+			// Real folders miss packages that some exports need: each of these objects fails its load, so
+			// the cost of raising an error shows in the figures.
+			ScriptPackageBuilder orphans;
+			int32_t missing = orphans.ClassImport("MissingPackage", "Thing");
+			for (int o = 0; o < OrphanObjects; o++)
+				orphans.AddObject(missing, "Orphan" + std::to_string(o));
+			folder->WritePackage("System/Orphans.u", orphans.B);
 			return folder;
 		}();
 		return *game;

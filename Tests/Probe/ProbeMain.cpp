@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include "Utils/Exception.h"
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -56,8 +58,7 @@ int main(int argc, char** argv)
 		{
 			// Only the message line: engine errors append call stacks, and checks read one error line.
 			std::cout.flush();
-			std::string text = e.what();
-			std::cerr << text.substr(0, text.find('\n')) << std::endl;
+			std::cerr << Exception::FirstLine(e) << std::endl;
 			return 1;
 		}
 	}

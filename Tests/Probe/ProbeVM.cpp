@@ -7,6 +7,7 @@
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "UObject/UState.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "Utils/SettingValue.h"
 #include "VM/Bytecode.h"
@@ -322,7 +323,7 @@ namespace
 			}
 			catch (const std::exception& e)
 			{
-				fail(args[p], e.what());
+				fail(args[p], Exception::FirstLine(e));
 				continue;
 			}
 
@@ -369,7 +370,7 @@ namespace
 				catch (const std::exception& e)
 				{
 					functions += isCode ? 1 : 0;
-					fail(path, e.what());
+					fail(path, Exception::FirstLine(e));
 				}
 			}
 		}

@@ -3,6 +3,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/UObject.h"
+#include "Utils/Exception.h"
 
 #include <exception>
 
@@ -15,12 +16,6 @@ namespace
 			return "Class";
 		int32_t nameIndex = entry.Class > 0 ? package.GetExportEntry(entry.Class)->ObjectName : package.GetImportEntry(entry.Class)->ObjectName;
 		return package.GetNameEntry(nameIndex).Name.ToString();
-	}
-
-	std::string FirstLineOf(const std::exception& e)
-	{
-		std::string message = e.what();
-		return message.substr(0, message.find('\n'));
 	}
 
 	void LoadExports(Package& package, PackageLoadFigures& figures)
@@ -39,7 +34,7 @@ namespace
 			{
 				figures.Failed++;
 				figures.Failures.push_back("failed " + package.GetExportFullName(objref) + " (" + ExportClassName(package, package.ExportTable[i]) +
-					"): " + FirstLineOf(e));
+					"): " + Exception::FirstLine(e));
 			}
 		}
 	}
@@ -60,7 +55,7 @@ std::vector<PackageLoadFigures> LoadAllPackages(PackageManager& packages)
 		catch (const std::exception& e)
 		{
 			figures.Failed++;
-			figures.Failures.push_back("failed " + figures.Name + " (Package): " + FirstLineOf(e));
+			figures.Failures.push_back("failed " + figures.Name + " (Package): " + Exception::FirstLine(e));
 			continue;
 		}
 		LoadExports(*package, figures);

@@ -92,14 +92,43 @@ TEST(Exception, WithScriptFramesShowsBothStacks)
 	EXPECT_LE(native.size(), 4u);
 	for (const std::string& line : native)
 		EXPECT_EQ(line.rfind("at ", 0), 0u) << line;
-	// The writer and the throw come first (executables export their symbols, so they show); a sanitizer's
+	// The capture and the throw come first (executables export their symbols, so they show); a sanitizer's
 	// backtrace interceptor may stand before them.
 	size_t writer = 0;
-	while (writer < native.size() && native[writer].find("WriteNativeCallstack") == std::string::npos)
+	while (writer < native.size() && native[writer].find("CaptureNativeCallstack") == std::string::npos)
 		writer++;
 	ASSERT_LE(writer, 1u) << text;
 	ASSERT_LT(writer + 1, native.size()) << text;
 	EXPECT_NE(native[writer + 1].find("Exception5Throw"), std::string::npos) << native[writer + 1];
+}
+
+// The frames are captured when the error is raised and written when its text is first read: the text is
+// the same on every read and from every copy, and the message alone needs no text at all.
+TEST(Exception, TextIsMadeWhenReadFromTheFramesOfTheThrow)
+{
+	try
+	{
+		Exception::Throw("Deferred\nsecond line");
+	}
+	catch (const EngineError& e)
+	{
+		EXPECT_EQ(e.Message(), "Deferred\nsecond line");
+		EXPECT_EQ(Exception::FirstLine(e), "Deferred");
+		EngineError copy = e;
+		std::string text = e.what();
+		EXPECT_EQ(std::string(e.what()), text);
+		EXPECT_EQ(std::string(copy.what()), text);
+		EXPECT_EQ(text.rfind("Deferred\nsecond line\nat ", 0), 0u) << text;
+		EXPECT_NE(text.find("Exception5Throw"), std::string::npos) << text;
+		return;
+	}
+	ADD_FAILURE() << "no EngineError raised";
+}
+
+TEST(Exception, FirstLineOfOtherErrors)
+{
+	EXPECT_EQ(Exception::FirstLine(std::runtime_error("one\ntwo")), "one");
+	EXPECT_EQ(Exception::FirstLine(std::runtime_error("")), "");
 }
 
 TEST(Exception, WriteNativeCallstackLimits)

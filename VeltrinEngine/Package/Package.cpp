@@ -380,20 +380,46 @@ bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 	return false;
 }
 
+void Package::IndexExports()
+{
+	ExportsByName.clear();
+	FirstUnnamedExport = -1;
+	for (size_t i = 0; i < ExportTable.size(); i++)
+	{
+		int32_t nameIndex = ExportTable[i].ObjectName;
+		if (nameIndex < 0 || static_cast<uint64_t>(nameIndex) >= NameTable.size())
+		{
+			if (FirstUnnamedExport < 0)
+				FirstUnnamedExport = static_cast<int32_t>(i);
+			continue;
+		}
+		ExportsByName[NameTable[nameIndex].Name.UpperIndex].push_back(static_cast<int32_t>(i));
+	}
+	IndexedExports = ExportTable.size();
+}
+
 int32_t Package::FindObjectRef(NameString className, NameString objectName, NameString group, bool ignoreGroup)
 {
-	size_t count = ExportTable.size();
-	for (size_t i = 0; i < count; i++)
+	if (IndexedExports != ExportTable.size())
+		IndexExports();
+	// The positions are looked up again for each candidate: resolving a class may open other packages (never
+	// changing this table), and nothing is held across it.
+	for (size_t k = 0;; k++)
 	{
-		// A copy: resolving a class may open other packages, but never changes this table.
+		auto named = ExportsByName.find(objectName.UpperIndex);
+		if (named == ExportsByName.end() || k >= named->second.size())
+			break;
+		int32_t i = named->second[k];
+		if (FirstUnnamedExport >= 0 && FirstUnnamedExport < i)
+			GetNameEntry(ExportTable[FirstUnnamedExport].ObjectName);
 		ExportTableEntry entry = ExportTable[i];
-		if (GetNameEntry(entry.ObjectName).Name != objectName)
-			continue;
 		if (!ignoreGroup && !OuterMatches(entry, group))
 			continue;
 		if (ClassMatches(entry, className))
-			return static_cast<int32_t>(i + 1);
+			return i + 1;
 	}
+	if (FirstUnnamedExport >= 0)
+		GetNameEntry(ExportTable[FirstUnnamedExport].ObjectName);
 	return 0;
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class ObjectStream;
 class PackageManager;
@@ -80,6 +82,8 @@ public:
 	UClass* GetClass(NameString name);
 	// Resolves every export in table order.
 	void LoadAllObjects();
+	// To be called when the tables are replaced (a save over the package's own file).
+	void InvalidateIndex() { IndexedExports = ~size_t(0); }
 
 	// Writes the package to path (empty: its own file) with the object and what it references, or
 	// without one with every object flagged as a save root. Saving over its own file leaves the
@@ -143,4 +147,13 @@ private:
 
 	// Exports whose objects are being created: met again, their class or base chain loops.
 	std::set<int32_t> ExportsInCreation;
+
+	// Export positions by object name (its upper-case index), in table order, so a look-up by name costs no
+	// walk over the table. Built on first use; rebuilt when the table's size changes or on InvalidateIndex.
+	void IndexExports();
+	std::unordered_map<int32_t, std::vector<int32_t>> ExportsByName;
+	size_t IndexedExports = ~size_t(0);
+	// The first export whose name index lies outside the name table (a damaged file), or -1: a look-up
+	// that reaches it raises the name table's error, as a walk over the table would.
+	int32_t FirstUnnamedExport = -1;
 };

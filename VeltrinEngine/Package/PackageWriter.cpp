@@ -173,6 +173,7 @@ void PackageWriter::TakeOverTables(std::vector<RenumberedScript>& scripts)
 	Package->ExportTable = ExportTable;
 	Package->ImportTable = ImportTable;
 	Package->ExportObjects = ExportObjects;
+	Package->InvalidateIndex();
 	for (size_t i = 0; i < ExportObjects.size(); i++)
 		ExportObjects[i]->ExportIndex = static_cast<int32_t>(i);
 }

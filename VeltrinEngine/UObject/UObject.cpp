@@ -67,9 +67,8 @@ void UObject::LoadNow()
 	}
 	catch (const std::exception& e)
 	{
-		std::string message = e.what();
 		LoadFailed = true;
-		LoadError = message.substr(0, message.find('\n'));
+		LoadError = Exception::FirstLine(e);
 		throw;
 	}
 }

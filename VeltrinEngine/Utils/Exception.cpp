@@ -9,41 +9,69 @@
 #include <stdexcept>
 #include <vector>
 
-void Exception::Throw(const std::string& message)
+EngineError::EngineError(const std::string& message, std::string scriptStack, std::vector<void*> nativeFrames)
+	: std::runtime_error(message), MessageText(message), ScriptStack(std::move(scriptStack)), NativeFrames(std::move(nativeFrames))
 {
-	std::ostringstream text;
-	text << message << std::endl;
-	std::string scriptStack = Frame::GetCallstack();
-	if (!scriptStack.empty())
-	{
-		text << std::endl << "Script call stack:" << std::endl << scriptStack << std::endl << std::endl << "Native call stack: " << std::endl;
-		WriteNativeCallstack(text, 4);
-	}
-	else
-	{
-		WriteNativeCallstack(text, 32);
-	}
-	throw std::runtime_error(text.str());
 }
 
-// Not inlined: the captured frames must begin with this function and Throw, which the frame limits count.
-__attribute__((noinline)) int Exception::WriteNativeCallstack(std::ostream& out, int maxFrames)
+const char* EngineError::what() const noexcept
+{
+	if (!Text.empty())
+		return Text.c_str();
+	try
+	{
+		std::ostringstream text;
+		text << MessageText << std::endl;
+		if (!ScriptStack.empty())
+			text << std::endl << "Script call stack:" << std::endl << ScriptStack << std::endl << std::endl << "Native call stack: " << std::endl;
+		Exception::WriteFrames(text, NativeFrames);
+		Text = text.str();
+		return Text.c_str();
+	}
+	catch (...)
+	{
+		// Out of memory while making the text: the message alone.
+		return std::runtime_error::what();
+	}
+}
+
+void Exception::Throw(const std::string& message)
+{
+	std::string scriptStack = Frame::GetCallstack();
+	int maxFrames = scriptStack.empty() ? 32 : 4;
+	throw EngineError(message, std::move(scriptStack), CaptureNativeCallstack(maxFrames));
+}
+
+// Not inlined: the captured frames must begin with this function and its caller, which the limits count.
+__attribute__((noinline)) std::vector<void*> Exception::CaptureNativeCallstack(int maxFrames)
 {
 	if (maxFrames < 1)
-		return 0;
-
-	std::vector<void*> frames(maxFrames, nullptr);
+		return {};
+	std::vector<void*> frames(static_cast<size_t>(maxFrames), nullptr);
 	int count = backtrace(frames.data(), maxFrames);
 	if (count <= 2)
-		return 0;
+		return {};
+	frames.resize(static_cast<size_t>(count));
+	return frames;
+}
 
-	char** symbols = backtrace_symbols(frames.data(), count);
+void Exception::WriteFrames(std::ostream& out, const std::vector<void*>& frames)
+{
+	if (frames.empty())
+		return;
+	char** symbols = backtrace_symbols(frames.data(), static_cast<int>(frames.size()));
 	if (!symbols)
-		return 0;
-	for (int i = 0; i < count; i++)
+		return;
+	for (size_t i = 0; i < frames.size(); i++)
 		out << "at " << FormatNativeFrame(symbols[i]) << std::endl;
 	std::free(symbols);
-	return count;
+}
+
+__attribute__((noinline)) int Exception::WriteNativeCallstack(std::ostream& out, int maxFrames)
+{
+	std::vector<void*> frames = CaptureNativeCallstack(maxFrames);
+	WriteFrames(out, frames);
+	return static_cast<int>(frames.size());
 }
 
 std::string Exception::FormatNativeFrame(const char* symbolText)
@@ -76,4 +104,11 @@ std::string Exception::FormatNativeFrame(const char* symbolText)
 		std::free(demangled);
 	}
 	return symbol + text.substr(plus);
+}
+
+std::string Exception::FirstLine(const std::exception& error)
+{
+	const auto* engineError = dynamic_cast<const EngineError*>(&error);
+	std::string text = engineError ? engineError->Message() : std::string(error.what());
+	return text.substr(0, text.find('\n'));
 }

@@ -1,20 +1,51 @@
 #pragma once
 
+#include <exception>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
-// The one way the engine raises an error: a std::runtime_error whose text is the message followed by the
-// script call stack (when script code is running) and the native call stack.
+// What Exception::Throw raises: a std::runtime_error whose text is the message followed by the script call
+// stack (when script code was running) and the native call stack. The native frames are captured as return
+// addresses when the error is raised and turned into text only when the text is read, so raising an error
+// that is caught and handled (a missing package, a damaged export) costs no symbol look-ups.
+class EngineError : public std::runtime_error
+{
+public:
+	EngineError(const std::string& message, std::string scriptStack, std::vector<void*> nativeFrames);
+
+	// The whole text, made on the first call.
+	const char* what() const noexcept override;
+	// The message alone, as given to Exception::Throw.
+	const std::string& Message() const { return MessageText; }
+
+private:
+	std::string MessageText;
+	std::string ScriptStack;
+	std::vector<void*> NativeFrames;
+	mutable std::string Text;
+};
+
+// The one way the engine raises an error (an EngineError).
 class Exception
 {
 public:
 	[[noreturn]] static void Throw(const std::string& message);
 
-	// Writes up to maxFrames native frames (this function and Throw included), one "at ..." line each.
-	// Returns the number of frames captured, or 0 when nothing was written.
+	// Writes up to maxFrames native frames (the capture, this function and Throw included), one "at ..." line
+	// each. Returns the number of frames captured, or 0 when nothing was written.
 	static int WriteNativeCallstack(std::ostream& out, int maxFrames);
 
 	// The text written after "at " for one frame's platform symbol text (null: "<unknown>"). A text of the form
 	// address, symbol, " + ", offset is reduced to the demangled symbol and the offset; others stay as they are.
 	static std::string FormatNativeFrame(const char* symbolText);
+
+	// The first line of an error's text, without making the call stack text of an EngineError.
+	static std::string FirstLine(const std::exception& error);
+
+	// The return addresses of up to maxFrames frames, this function's own first; none when two or fewer.
+	static std::vector<void*> CaptureNativeCallstack(int maxFrames);
+	// One "at ..." line per captured frame.
+	static void WriteFrames(std::ostream& out, const std::vector<void*>& frames);
 };
