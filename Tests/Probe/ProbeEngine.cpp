@@ -6,6 +6,10 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
+#include "Support/RecordingAudioDevice.h"
+#include "Support/TestFiles.h"
+#include "Support/ToneSource.h"
+#include "Support/WavAnalysis.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UCanvas.h"
 #include "UObject/UClient.h"
@@ -18,12 +22,16 @@
 #include "UObject/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
+#include "Utils/SettingValue.h"
 #include "Utils/StrUtil.h"
+#include "VM/Frame.h"
 #include "VeltrinWidgets/Core/Image.h"
 
+#include <chrono>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 // Parses "[--game NAME --engine V --build V --sub N] [--rmusic]" (all optional) into mini game options.
 static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args, size_t begin, const std::string& usage)
@@ -146,6 +154,7 @@ static std::vector<ProbeSettingsObject> SettingsObjects(Engine& engine)
 	return {
 		{ engine.Client, engine.Client->FullClassName, UVeltrinClient::GetSettingNames() },
 		{ engine.RenderDev, engine.RenderDev->FullClassName, UVeltrinRenderDevice::GetSettingNames() },
+		{ engine.AudioDev, engine.AudioDev->FullClassName, UVeltrinAudioDevice::GetSettingNames() },
 	};
 }
 
@@ -160,6 +169,7 @@ static int EngineSettings(const std::vector<std::string>& args)
 	// The first run reads the settings from the game's own sections.
 	engine->Client->LoadConfig(packages.IniCopyMissing ? NameString("WinDrv.WindowsClient") : NameString());
 	engine->RenderDev->LoadConfig(packages.IniCopyMissing ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
+	engine->AudioDev->LoadConfig(packages.IniCopyMissing ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
 
 	bool save = false, saveConfig = false;
 	for (size_t i = 0; i < rest.size(); i++)
@@ -195,6 +205,7 @@ static int EngineSettings(const std::vector<std::string>& args)
 	{
 		engine->Client->SaveConfig();
 		engine->RenderDev->SaveConfig();
+		engine->AudioDev->SaveConfig();
 	}
 	if (save || saveConfig)
 		packages.SaveAllIniFiles();
@@ -237,6 +248,82 @@ static int ResourceImage(const std::vector<std::string>& args)
 	return 0;
 }
 
+// Plays a test tone as the music stream of the engine's audio device and waits until it has played.
+static int AudioTone(const std::vector<std::string>& args)
+{
+	const std::string usage = "usage: audio-tone ROOT --game NAME --engine V --build V [--sub N] --seconds S --hz F";
+	std::vector<std::string> rest;
+	std::unique_ptr<Engine> engine = ConstructEngine(args, usage, rest);
+	double seconds = 0.0, hz = 0.0;
+	for (size_t i = 0; i + 1 < rest.size(); i += 2)
+	{
+		if (rest[i] == "--seconds")
+			seconds = ParseFloatSetting(rest[i + 1]);
+		else if (rest[i] == "--hz")
+			hz = ParseFloatSetting(rest[i + 1]);
+		else
+			ProbeUsageError(usage);
+	}
+	if (rest.size() % 2 != 0 || seconds <= 0.0 || hz <= 0.0)
+		ProbeUsageError(usage);
+
+	UVeltrinAudioDevice* audio = engine->AudioDev;
+	audio->InitDevice();
+	AudioDevice& device = *audio->OutputDevice;
+	std::cout << "device " << device.GetName() << std::endl;
+	audio->PlayMusic(std::make_unique<ToneSource>(hz, seconds, audio->OutputRate));
+	auto start = std::chrono::steady_clock::now();
+	while (device.IsMusicPlaying() && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds + 10.0))
+	{
+		audio->Update();
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	double played = device.GetMusicSecondsPlayed();
+	audio->StopMusic();
+	audio->ShutdownDevice();
+	if (played > 0.0)
+		std::cout << "played " << FloatSettingToString(static_cast<float>(played)) << std::endl;
+	return 0;
+}
+
+// The figures of a WAV file: rate, channels, length, the frequency of its tone and its level.
+static int WavTone(const std::vector<std::string>& args)
+{
+	if (args.size() != 1)
+		ProbeUsageError("usage: wav-tone FILE.wav");
+	WavFigures wav = AnalyzeWav(ReadWav(args[0]));
+	std::cout << "rate " << wav.Rate << "\nchannels " << wav.Channels << "\nseconds " << FloatSettingToString(static_cast<float>(wav.Seconds))
+		  << "\npeak-hz " << FloatSettingToString(static_cast<float>(wav.PeakHz)) << "\nrms " << FloatSettingToString(static_cast<float>(wav.Rms)) << std::endl;
+	return 0;
+}
+
+// Raises a script break with a break callback installed and says how often the engine's audio object
+// was muted before the callback ran.
+static int AudioBreak(const std::vector<std::string>& args)
+{
+	std::unique_ptr<Engine> engine;
+	RecordingAudioDevice* device = nullptr;
+	if (args.size() == 1 && args[0] == "--no-engine")
+		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	else
+	{
+		std::vector<std::string> rest;
+		engine = ConstructEngine(args, "usage: audio-break ROOT --game NAME --engine V --build V [--sub N] | audio-break --no-engine", rest);
+		if (!rest.empty())
+			ProbeUsageError("usage: audio-break ROOT --game NAME --engine V --build V [--sub N] | audio-break --no-engine");
+		auto recording = std::make_unique<RecordingAudioDevice>();
+		device = recording.get();
+		engine->AudioDev->OutputDevice = std::move(recording);
+	}
+	int mutedBeforeCallback = 0;
+	Frame::BreakCallback = [&] { mutedBeforeCallback = device ? device->Mutes() : 0; };
+	Frame::Break();
+	Frame::BreakCallback = nullptr;
+	Frame::StepMode = 0;
+	std::cout << "muted " << mutedBeforeCallback << std::endl;
+	return 0;
+}
+
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
@@ -246,6 +333,9 @@ ProbeCommands GetEngineProbeCommands()
 		{ "resolve-config", "ROOT --game NAME --engine V --build V [--sub N] TEXT: the class a console get or set names", ResolveConfig },
 		{ "resources", ": the resource archive the programs find and its members with their sizes", Resources },
 		{ "resource-image", "NAME: the size of an image of the resource archive, loaded as the toolkit loads it", ResourceImage },
+		{ "audio-tone", "ROOT --game NAME --engine V --build V [--sub N] --seconds S --hz F: plays a tone as the engine's music", AudioTone },
+		{ "wav-tone", "FILE.wav: rate, channels, length, tone frequency and level of a WAV file", WavTone },
+		{ "audio-break", "ROOT --game NAME --engine V --build V [--sub N] | --no-engine: mutes of the audio object before a break's callback", AudioBreak },
 		{ "launcher-settings", ": the launcher settings of $HOME/.config/VeltrinEngine/Settings.json, one per line", LauncherSettingsProbe },
 	};
 }

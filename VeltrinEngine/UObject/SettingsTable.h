@@ -3,6 +3,7 @@
 #include "Package/PackageManager.h"
 #include "Utils/Array.h"
 #include "Utils/IniFile.h"
+#include "Utils/Logger.h"
 #include "Utils/NameString.h"
 #include "Utils/SettingValue.h"
 #include "VM/RunningPackages.h"
@@ -66,6 +67,28 @@ public:
 		PackageManager& packages = RequireRunningPackages();
 		for (const SettingField<T>& field : Fields)
 			packages.SetIniValue(NameString("System"), section, NameString(field.Key), Text(object, field));
+	}
+
+	// The by-name query of a settings object whose ini section is section: "Class" gives "class'" +
+	// section + "'", a setting its text form; any other name is logged as a query of logName's unknown
+	// property and gives the empty text.
+	std::string GetByName(const T& object, NameString name, const std::string& section, const std::string& logName) const
+	{
+		if (name == NameString("Class"))
+			return "class'" + section + "'";
+		std::string text;
+		if (!Get(object, name, text))
+			LogMessage("Queried unknown property for " + logName + ": " + name.ToString());
+		return text;
+	}
+
+	// The by-name set of a settings object: a settable setting takes the text, any other name is logged;
+	// then the text as written goes to the section, known name or not.
+	void SetByName(T& object, NameString name, const std::string& text, const std::string& section, const std::string& logName) const
+	{
+		if (!Set(object, name, text))
+			LogMessage("Setting unknown property for " + logName + ": " + name.ToString());
+		WriteSettingText(NameString(section), name, text);
 	}
 
 	// The text form of the named setting; false when the table has no such setting.

@@ -2,7 +2,6 @@
 
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/SettingsTable.h"
-#include "Utils/Logger.h"
 
 namespace
 {
@@ -58,17 +57,10 @@ void UVeltrinClient::SaveConfig()
 
 std::string UVeltrinClient::GetPropertyAsString(NameString name)
 {
-	if (name == NameString("Class"))
-		return "class'" + FullClassName + "'";
-	std::string text;
-	if (!ClientSettings().Get(*this, name, text))
-		LogMessage("Queried unknown property for Veltrin.ViewportManager: " + name.ToString());
-	return text;
+	return ClientSettings().GetByName(*this, name, FullClassName, "Veltrin.ViewportManager");
 }
 
 void UVeltrinClient::SetPropertyFromString(NameString name, const std::string& text)
 {
-	if (!ClientSettings().Set(*this, name, text))
-		LogMessage("Setting unknown property for Veltrin.ViewportManager: " + name.ToString());
-	WriteSettingText(NameString(FullClassName), name, text);
+	ClientSettings().SetByName(*this, name, text, FullClassName, "Veltrin.ViewportManager");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Audio/AudioDevice.h"
+#include "Audio/AudioSource.h"
 #include "UObject/USubsystem.h"
 #include "Utils/Array.h"
 
@@ -23,13 +24,33 @@ class UVeltrinAudioDevice : public UAudioSubsystem
 public:
 	using UAudioSubsystem::UAudioSubsystem;
 
+	// Creates the output device that the launcher settings choose (OpenAL, unless silence is asked
+	// for); when it cannot open, the game goes on silent and the log says why.
+	void InitDevice();
 	// Destroys the output device; the engine calls it as it shuts down. Never fails.
-	void ShutdownDevice() noexcept { OutputDevice.reset(); }
+	void ShutdownDevice() noexcept;
+	// The listener's viewport (null detaches the listener); a new viewport restarts the music.
+	void SetViewport(UViewport* viewport);
+	// Once per frame: the listener from the engine's camera, the volumes, then the device.
+	void Update();
+	// Stops the music and every channel and forgets the viewport.
+	void StopAllSounds();
+	// Makes the source the music stream; without an output device it is dropped.
+	void PlayMusic(std::unique_ptr<AudioSource> source);
+	void StopMusic();
+	// Updates the device with sound and speech at volume 0, then restores the volumes: what the
+	// debugger's break does before it holds the game.
+	void MuteForBreak();
 
-	std::string GetPropertyAsString(NameString name) override
-	{
-		return name == NameString("Class") ? ClassText(FullClassName) : UAudioSubsystem::GetPropertyAsString(name);
-	}
+	// Reads the settings from a section of the system ini (None: its own); a missing key keeps one.
+	void LoadConfig(NameString section) override;
+	void SaveConfig() override;
+	// One setting by name in its ini text form; "Class" gives the class text. Unknown names are logged.
+	std::string GetPropertyAsString(NameString name) override;
+	// Sets a setting from text; the text always goes to the ini, known name or not.
+	void SetPropertyFromString(NameString name, const std::string& text) override;
+	// The settings' names in member order, the order they are loaded, saved and matched.
+	static Array<std::string> GetSettingNames();
 
 	// The full script name of the class: the ini section of the settings.
 	std::string FullClassName = "Engine.VeltrinAudioDevice";

@@ -1,7 +1,6 @@
 #include "UObject/UVeltrinRenderDevice.h"
 
 #include "UObject/SettingsTable.h"
-#include "Utils/Logger.h"
 
 namespace
 {
@@ -35,17 +34,10 @@ void UVeltrinRenderDevice::SaveConfig()
 
 std::string UVeltrinRenderDevice::GetPropertyAsString(NameString name)
 {
-	if (name == NameString("Class"))
-		return ClassText(FullClassName);
-	std::string text;
-	if (!RenderSettings().Get(*this, name, text))
-		LogMessage("Queried unknown property for VeltrinRenderDevice: " + name.ToString());
-	return text;
+	return RenderSettings().GetByName(*this, name, FullClassName, "VeltrinRenderDevice");
 }
 
 void UVeltrinRenderDevice::SetPropertyFromString(NameString name, const std::string& text)
 {
-	if (!RenderSettings().Set(*this, name, text))
-		LogMessage("Setting unknown property for VeltrinRenderDevice: " + name.ToString());
-	WriteSettingText(NameString(FullClassName), name, text);
+	RenderSettings().SetByName(*this, name, text, FullClassName, "VeltrinRenderDevice");
 }

@@ -1,9 +1,11 @@
 #include "VM/Frame.h"
 
 #include "Debugger/PrintPrettyExpression.h"
+#include "Engine.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyData.h"
 #include "UObject/UClass.h"
+#include "UObject/UVeltrinAudioDevice.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
@@ -120,10 +122,12 @@ namespace
 		return found;
 	}
 
-	// A break stops the game in the debugger; the audio of the running engine keeps playing until its device
-	// can be muted here.
+	// A break stops the game in the debugger: the running engine's sounds must not go on meanwhile. Breaks
+	// also come with no engine, no audio object or no output device (tests, a break during construction).
 	void MuteAudioForBreak()
 	{
+		if (CurrentEngine && CurrentEngine->AudioDev)
+			CurrentEngine->AudioDev->MuteForBreak();
 	}
 }
 

@@ -1,0 +1,137 @@
+#include "Engine.h"
+
+#include "Package/PackageManager.h"
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "Support/ProbeRun.h"
+#include "Support/RecordingAudioDevice.h"
+#include "Support/ToneSource.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "Utils/Logger.h"
+#include "VM/Frame.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	struct AudioFixture : testing::Test
+	{
+		HomeScope Home;
+		MiniGame Game;
+		Engine Eng{ Game.Info };
+		UVeltrinAudioDevice* Audio = Eng.AudioDev;
+
+		RecordingAudioDevice& Record()
+		{
+			auto device = std::make_unique<RecordingAudioDevice>();
+			RecordingAudioDevice& recording = *device;
+			Audio->OutputDevice = std::move(device);
+			return recording;
+		}
+		std::string Ini(const char* key)
+		{
+			return Eng.Packages->GetIniValue(NameString("System"), NameString("Engine.VeltrinAudioDevice"), NameString(key), "(none)");
+		}
+	};
+}
+
+TEST_F(AudioFixture, SettingsInMemberOrderWithTheClientsTextForms)
+{
+	std::string all;
+	for (const std::string& name : UVeltrinAudioDevice::GetSettingNames())
+		all += name + "=" + Audio->GetPropertyAsString(NameString(name)) + " ";
+	EXPECT_EQ(all, "UseFilter=True UseSurround=True UseStereo=True UseCDMusic=False UseDigitalMusic=True UseSpatial=True "
+		"UseReverb=True Use3dHardware=True LowSoundQuality=False ReverseStereo=False Latency=40 OutputRate=44100 "
+		"Channels=16 MusicVolume=160 SoundVolume=200 SpeechVolume=200 AmbientFactor=0.700000 ");
+	EXPECT_EQ(Audio->GetPropertyAsString(NameString("Class")), "class'Engine.VeltrinAudioDevice'");
+
+	Audio->SetPropertyFromString(NameString("musicvolume"), "100");
+	Audio->SetPropertyFromString(NameString("AmbientFactor"), "0.5");
+	Audio->SetPropertyFromString(NameString("Class"), "Other");
+	EXPECT_EQ(Audio->MusicVolume, 100);
+	EXPECT_EQ(Ini("AmbientFactor"), "0.5");
+	EXPECT_EQ(Ini("Class"), "Other");
+	Audio->SaveConfig();
+	EXPECT_EQ(Ini("AmbientFactor"), "0.500000");
+	EXPECT_EQ(Ini("MusicVolume"), "100");
+
+	Eng.Packages->SetIniValue(NameString("System"), NameString("Galaxy.GalaxyAudioSubsystem"), NameString("OutputRate"), "22050");
+	Audio->LoadConfig(NameString("Galaxy.GalaxyAudioSubsystem"));
+	EXPECT_EQ(Audio->OutputRate, 22050);
+	EXPECT_EQ(Audio->MusicVolume, 100);
+}
+
+TEST_F(AudioFixture, ABreakMutesSoundAndSpeechOnceBeforeItsCallbackAndRestoresThem)
+{
+	RecordingAudioDevice& device = Record();
+	int mutesBeforeCallback = -1;
+	Frame::BreakCallback = [&] { mutesBeforeCallback = device.Mutes(); };
+	Frame::Break();
+	Frame::BreakCallback = nullptr;
+	Frame::StepMode = 0;
+	EXPECT_EQ(mutesBeforeCallback, 1);
+	ASSERT_FALSE(device.Calls.empty());
+	EXPECT_EQ(device.Calls.back(), "volumes " + std::to_string(160 / 255.0f) + " " + std::to_string(200 / 255.0f) + " " + std::to_string(200 / 255.0f));
+
+	// Without an output device there is nothing to mute.
+	Audio->OutputDevice.reset();
+	Audio->MuteForBreak();
+}
+
+TEST_F(AudioFixture, MusicGoesToTheDeviceAndANewViewportRestartsIt)
+{
+	RecordingAudioDevice& device = Record();
+	Audio->PlayMusic(std::make_unique<ToneSource>(440.0, 1.0));
+	EXPECT_TRUE(device.IsMusicPlaying());
+	Audio->SetViewport(Eng.Viewport);
+	EXPECT_FALSE(device.IsMusicPlaying());
+	EXPECT_EQ(Audio->SoundChannels.size(), 16u);
+	Audio->SetViewport(Eng.Viewport); // the same viewport changes nothing
+	EXPECT_EQ(device.Calls, (std::vector<std::string>{ "music", "stop" }));
+
+	Eng.CameraLocation = vec3(5.0f, 0.0f, 0.0f);
+	Audio->Update();
+	EXPECT_EQ(device.Calls[2], "listener " + std::to_string(5.0f));
+	Audio->StopAllSounds();
+	EXPECT_EQ(Audio->AudioViewport, nullptr);
+	EXPECT_TRUE(Audio->SoundChannels.empty());
+}
+
+TEST(AudioObjectProbeTest, TheLauncherSettingsAndAMissingBackendChooseTheDevice)
+{
+	MiniGame game;
+	struct Case
+	{
+		const char* Settings; // null: no settings file
+		const char* Drivers;
+		const char* Device;
+		const char* Logged;
+	};
+	const Case cases[] = {
+		{ nullptr, "null", "device OpenAL", "Audio device initialized: OpenAL" },
+		{ R"({"AudioDevice":{"Type":2}})", "null", "device Silent", "Audio device initialized: Silent" },
+		{ R"({"AudioDevice":{"Type":1}})", "null", "device OpenAL", "The software mixer on ALSA is not available; using OpenAL" },
+		{ nullptr, "none", "device Silent", "Could not open the OpenAL output" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Device);
+		HomeScope home;
+		if (c.Settings)
+		{
+			std::filesystem::create_directories(home.Folder.Root / ".config/VeltrinEngine");
+			WriteTestFile(home.Folder.Path(".config/VeltrinEngine/Settings.json"), c.Settings);
+		}
+		setenv("ALSOFT_DRIVERS", c.Drivers, 1);
+		ProbeResult result = RunProbe(VE_PROBE_PATH, { "audio-tone", game.Root.string(), "--game", "UnrealTournament", "--engine", "436",
+			"--build", "436", "--seconds", "0.1", "--hz", "440" });
+		unsetenv("ALSOFT_DRIVERS");
+		EXPECT_EQ(result.ExitCode, 0) << result.Err;
+		EXPECT_EQ(result.Out.substr(0, result.Out.find('\n')), c.Device);
+		EXPECT_NE(result.Err.find(c.Logged), std::string::npos) << result.Err;
+	}
+
+	ProbeResult noEngine = RunProbe(VE_PROBE_PATH, { "audio-break", "--no-engine" });
+	EXPECT_EQ(noEngine.ExitCode, 0);
+	EXPECT_EQ(noEngine.Out, "muted 0\n");
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Audio/AudioDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// An output device that plays nothing and records what it is told: the calls in order, and the music
+// sources it was handed (null for a stop).
+class RecordingAudioDevice : public AudioDevice
+{
+public:
+	std::string GetName() const override { return "Recording"; }
+	void SetListener(const vec3& location, const Rotator&) override { Calls.push_back("listener " + std::to_string(location.x)); }
+	void SetVolumes(float music, float sound, float speech) override
+	{
+		Calls.push_back("volumes " + std::to_string(music) + " " + std::to_string(sound) + " " + std::to_string(speech));
+	}
+	void PlayMusic(std::unique_ptr<AudioSource> source) override
+	{
+		Calls.push_back(source ? "music" : "stop");
+		Music = std::move(source);
+	}
+	void Update() override { Calls.push_back("update"); }
+	double GetMusicSecondsPlayed() const override { return 0.0; }
+	bool IsMusicPlaying() const override { return Music != nullptr; }
+
+	// How often the device was updated with sound and speech silent: the mutes of a break.
+	int Mutes() const
+	{
+		int mutes = 0;
+		for (size_t i = 0; i + 1 < Calls.size(); i++)
+		{
+			if (Calls[i].rfind("volumes ", 0) == 0 && Calls[i].find(" 0.000000 0.000000") != std::string::npos && Calls[i + 1] == "update")
+				mutes++;
+		}
+		return mutes;
+	}
+
+	std::vector<std::string> Calls;
+	std::unique_ptr<AudioSource> Music;
+};

@@ -1,0 +1,221 @@
+#include "Audio/OpenALAudioDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+
+namespace
+{
+	// Unreal's axes (X forward, Y right, Z up) as OpenAL's (X right, Y up, Z backward).
+	void ToOpenAL(const vec3& v, float out[3])
+	{
+		out[0] = v.y;
+		out[1] = v.z;
+		out[2] = -v.x;
+	}
+
+	vec3 Direction(float pitch, float yaw)
+	{
+		return vec3(std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), std::sin(pitch));
+	}
+}
+
+size_t PullPcm16(AudioSource& source, std::vector<float>& floatBlock, int16_t* output, size_t frames, int outputChannels)
+{
+	int channels = std::max(source.GetChannels(), 1);
+	floatBlock.assign(frames * static_cast<size_t>(channels), 0.0f);
+	size_t filled = 0;
+	while (filled < floatBlock.size())
+	{
+		size_t read = source.ReadSamples(floatBlock.data() + filled, floatBlock.size() - filled);
+		if (read == 0)
+			break;
+		filled += read;
+	}
+	size_t framesRead = filled / static_cast<size_t>(channels);
+	// The rest stays silent: a source that ran dry is asked again for the next buffer.
+	std::vector<float> picked(frames * static_cast<size_t>(outputChannels));
+	for (size_t frame = 0; frame < frames; frame++)
+	{
+		for (int c = 0; c < outputChannels; c++)
+			picked[frame * outputChannels + c] = floatBlock[frame * channels + std::min(c, channels - 1)];
+	}
+	ConvertToPcm16(picked.data(), output, picked.size());
+	return framesRead;
+}
+
+OpenALAudioDevice::OpenALAudioDevice(int outputRate)
+{
+	Device = alcOpenDevice(nullptr);
+	if (!Device)
+		throw std::runtime_error("alcOpenDevice failed");
+	const ALCint attributes[] = { ALC_FREQUENCY, outputRate, 0 };
+	Context = alcCreateContext(Device, attributes);
+	if (!Context || !alcMakeContextCurrent(Context))
+	{
+		if (Context)
+			alcDestroyContext(Context);
+		alcCloseDevice(Device);
+		throw std::runtime_error("alcCreateContext failed");
+	}
+	alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+	alGenSources(1, &MusicSource);
+	alGenBuffers(BufferCount, MusicBuffers);
+	if (alGetError() != AL_NO_ERROR)
+	{
+		alcMakeContextCurrent(nullptr);
+		alcDestroyContext(Context);
+		alcCloseDevice(Device);
+		throw std::runtime_error("alGenSources failed");
+	}
+	// The music plays at the listener, whatever the camera does.
+	alSourcei(MusicSource, AL_SOURCE_RELATIVE, AL_TRUE);
+	alSource3f(MusicSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+	alSourcef(MusicSource, AL_ROLLOFF_FACTOR, 0.0f);
+	MusicThread = std::thread([this] { MusicThreadMain(); });
+}
+
+OpenALAudioDevice::~OpenALAudioDevice()
+{
+	// The thread stops before anything it uses goes away.
+	StopThread = true;
+	MusicThread.join();
+	alSourceStop(MusicSource);
+	alSourcei(MusicSource, AL_BUFFER, 0);
+	alDeleteSources(1, &MusicSource);
+	alDeleteBuffers(BufferCount, MusicBuffers);
+	alcMakeContextCurrent(nullptr);
+	alcDestroyContext(Context);
+	alcCloseDevice(Device);
+}
+
+void OpenALAudioDevice::SetListener(const vec3& location, const Rotator& rotation)
+{
+	constexpr float unitsToRadians = 3.14159265358979f / 32768.0f;
+	float pitch = static_cast<float>(rotation.Pitch) * unitsToRadians;
+	float yaw = static_cast<float>(rotation.Yaw) * unitsToRadians;
+	vec3 forward = Direction(pitch, yaw);
+	vec3 up = Direction(pitch + 3.14159265358979f / 2.0f, yaw);
+	float position[3];
+	float orientation[6];
+	ToOpenAL(location, position);
+	ToOpenAL(forward, orientation);
+	ToOpenAL(up, orientation + 3);
+	alListenerfv(AL_POSITION, position);
+	alListenerfv(AL_ORIENTATION, orientation);
+}
+
+void OpenALAudioDevice::SetVolumes(float music, float sound, float speech)
+{
+	(void)sound, (void)speech; // the sound channels come with the sound resources
+	MusicVolume = std::clamp(music, 0.0f, 1.0f);
+}
+
+void OpenALAudioDevice::PlayMusic(std::unique_ptr<AudioSource> source)
+{
+	std::unique_ptr<AudioSource> unused;
+	{
+		std::lock_guard<std::mutex> lock(MusicMutex);
+		unused = std::move(PendingMusic); // handed over before but never taken: the thread never used it
+		PendingMusic = std::move(source);
+		MusicActive = PendingMusic != nullptr;
+		MusicChanged = true;
+	}
+}
+
+void OpenALAudioDevice::Update()
+{
+}
+
+double OpenALAudioDevice::GetMusicSecondsPlayed() const
+{
+	return static_cast<double>(MicrosecondsPlayed.load()) / 1e6;
+}
+
+void OpenALAudioDevice::MusicThreadMain()
+{
+	while (!StopThread)
+	{
+		if (MusicChanged.exchange(false))
+			TakeNewMusic();
+		if (CurrentMusic)
+			ServeMusic();
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	CurrentMusic.reset();
+}
+
+void OpenALAudioDevice::TakeNewMusic()
+{
+	std::unique_ptr<AudioSource> next;
+	{
+		std::lock_guard<std::mutex> lock(MusicMutex);
+		next = std::move(PendingMusic);
+	}
+	alSourceStop(MusicSource);
+	alSourcei(MusicSource, AL_BUFFER, 0);
+	QueuedFrames.clear();
+	// The old source is no longer read from: it goes now, on this thread.
+	CurrentMusic = std::move(next);
+	if (!CurrentMusic)
+		return;
+	for (ALuint buffer : MusicBuffers)
+	{
+		if (!QueueBuffer(buffer))
+			break;
+	}
+	alSourcef(MusicSource, AL_GAIN, MusicVolume.load());
+	alSourcePlay(MusicSource);
+}
+
+void OpenALAudioDevice::ServeMusic()
+{
+	ALint processed = 0;
+	alGetSourcei(MusicSource, AL_BUFFERS_PROCESSED, &processed);
+	for (ALint i = 0; i < processed && !QueuedFrames.empty(); i++)
+	{
+		ALuint buffer = 0;
+		alSourceUnqueueBuffers(MusicSource, 1, &buffer);
+		uint64_t frames = QueuedFrames.front().second;
+		QueuedFrames.pop_front();
+		int rate = std::max(CurrentMusic->GetFrequency(), 1);
+		MicrosecondsPlayed += frames * 1000000 / static_cast<uint64_t>(rate);
+		if (!CurrentMusic->IsFinished())
+			QueueBuffer(buffer);
+	}
+	alSourcef(MusicSource, AL_GAIN, MusicVolume.load());
+
+	ALint state = 0;
+	alGetSourcei(MusicSource, AL_SOURCE_STATE, &state);
+	if (QueuedFrames.empty())
+	{
+		// Played to its end.
+		CurrentMusic.reset();
+		std::lock_guard<std::mutex> lock(MusicMutex);
+		if (!MusicChanged)
+			MusicActive = false;
+	}
+	else if (state != AL_PLAYING)
+		alSourcePlay(MusicSource); // it ran out of queued buffers for a moment
+}
+
+bool OpenALAudioDevice::QueueBuffer(ALuint buffer)
+{
+	AudioSource& source = *CurrentMusic;
+	int rate = std::max(source.GetFrequency(), 1);
+	int channels = source.GetChannels() == 1 ? 1 : 2;
+	size_t frames = static_cast<size_t>(std::max(rate / BuffersPerSecond, 1));
+	PcmBlock.resize(frames * static_cast<size_t>(channels));
+	size_t framesRead = PullPcm16(source, FloatBlock, PcmBlock.data(), frames, channels);
+	// A finished source queues what it gave; one that only ran dry plays the silence in between.
+	if (source.IsFinished())
+		frames = framesRead;
+	if (frames == 0)
+		return false;
+	alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, PcmBlock.data(),
+		static_cast<ALsizei>(frames * static_cast<size_t>(channels) * sizeof(int16_t)), rate);
+	alSourceQueueBuffers(MusicSource, 1, &buffer);
+	QueuedFrames.push_back({ buffer, frames });
+	return true;
+}
