@@ -248,6 +248,31 @@ TEST_F(LoadingTest, FindObjectRefResolvesOnlyTheClassesOfMatchingExports)
 	EXPECT_EQ(package->FindObjectRef(NameString("Class"), NameString("Thing0"), NameString(), true), 0);
 }
 
+// Look-ups by name give the first export of the name, in table order, that matches; an export whose name
+// index is damaged stops a look-up that reaches it, as a walk over the table would.
+TEST_F(LoadingTest, LookUpsByNameFindTheFirstMatchAndStopAtDamagedNames)
+{
+	ScriptPackageBuilder pkg;
+	int32_t object = pkg.ClassImport("Core", "Object");
+	int32_t first = pkg.AddClass("First", object, {});
+	int32_t second = pkg.AddClass("Second", object, {});
+	int32_t twinA = pkg.AddObject(first, "Twin");
+	int32_t twinB = pkg.AddObject(second, "Twin");
+	int32_t damaged = pkg.AddObject(first, "Damaged");
+	pkg.AddObject(second, "Late");
+	pkg.B.Export(damaged).ObjectName = 999;
+	Save(pkg, "TestPkg");
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+
+	EXPECT_EQ(package->FindObjectRef(NameString("Object"), NameString("Twin"), NameString(), true), twinA);
+	EXPECT_EQ(package->FindObjectRef(NameString("Second"), NameString("Twin"), NameString(), true), twinB);
+	EXPECT_EQ(package->FindObjectRef(NameString("first"), NameString("TWIN"), NameString(), true), twinA);
+	EXPECT_EQ(ErrorOf([&] { package->FindObjectRef(NameString("Object"), NameString("Late"), NameString(), true); }),
+		"Name index out of bounds!: TestPkg");
+	EXPECT_EQ(ErrorOf([&] { package->FindObjectRef(NameString("Object"), NameString("Nowhere"), NameString(), true); }),
+		"Name index out of bounds!: TestPkg");
+}
+
 TEST_F(LoadingTest, GroupsSelectExportsByTheirOuters)
 {
 	Package* core = Manager().GetPackage(NameString("Core"));
