@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "Support/ErrorText.h"
 #include "Support/HomeScope.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
@@ -36,19 +37,6 @@ namespace
 					return true;
 			}
 			return false;
-		}
-		std::string Error(const std::function<void()>& action)
-		{
-			try
-			{
-				action();
-			}
-			catch (const std::exception& e)
-			{
-				std::string text = e.what();
-				return text.substr(0, text.find('\n'));
-			}
-			return "(no error)";
 		}
 	};
 
@@ -114,10 +102,10 @@ TEST_F(SettingsFixture, ASetStoresItsRawTextAndSaveConfigTheTextForm)
 
 TEST_F(SettingsFixture, MalformedTextsRaiseAndChangeNothing)
 {
-	EXPECT_EQ(Error([&] { Eng.RenderDev->SetPropertyFromString(NameString("ShinySurfaces"), "off"); }), "Encountered a non-boolean value: off");
+	EXPECT_EQ(FirstErrorLine([&] { Eng.RenderDev->SetPropertyFromString(NameString("ShinySurfaces"), "off"); }), "Encountered a non-boolean value: off");
 	EXPECT_TRUE(Eng.RenderDev->ShinySurfaces);
 	EXPECT_EQ(Ini("Engine.VeltrinRenderDevice", "ShinySurfaces"), "(none)");
-	EXPECT_NE(Error([&] { Eng.Client->SetPropertyFromString(NameString("WindowedViewportX"), "wide"); }), "(no error)");
+	EXPECT_NE(FirstErrorLine([&] { Eng.Client->SetPropertyFromString(NameString("WindowedViewportX"), "wide"); }), "(no error)");
 	EXPECT_EQ(Eng.Client->WindowedViewportX, 1920);
 	EXPECT_EQ(Ini("Engine.VeltrinClient", "WindowedViewportX"), "(none)");
 
@@ -125,7 +113,7 @@ TEST_F(SettingsFixture, MalformedTextsRaiseAndChangeNothing)
 	SetIni("Engine.VeltrinClient", "WindowedViewportX", "800");
 	SetIni("Engine.VeltrinClient", "Brightness", "bright");
 	SetIni("Engine.VeltrinClient", "SkinDetail", "Low");
-	EXPECT_NE(Error([&] { Eng.Client->LoadConfig(NameString()); }), "(no error)");
+	EXPECT_NE(FirstErrorLine([&] { Eng.Client->LoadConfig(NameString()); }), "(no error)");
 	EXPECT_EQ(Eng.Client->WindowedViewportX, 800);
 	EXPECT_EQ(Eng.Client->Brightness, 0.5f);
 	EXPECT_EQ(Eng.Client->SkinDetail, "High");

@@ -1,5 +1,6 @@
 #include "Launcher/ResourceArchive.h"
 
+#include "Support/ErrorText.h"
 #include "Support/HomeScope.h"
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
@@ -33,20 +34,6 @@ namespace
 	{
 		return std::string(bytes.begin(), bytes.end());
 	}
-
-	std::string ErrorOf(const std::function<void()>& action)
-	{
-		try
-		{
-			action();
-		}
-		catch (const std::exception& e)
-		{
-			std::string text = e.what();
-			return text.substr(0, text.find('\n'));
-		}
-		return "(no error)";
-	}
 }
 
 TEST(ResourceArchiveTest, MembersAreReadByExactNameIntoMemory)
@@ -66,10 +53,10 @@ TEST(ResourceArchiveTest, MembersAreReadByExactNameIntoMemory)
 	for (const char* name : { "theme/theme.css", "Theme.css", "/theme/Theme.css", "theme", "" })
 	{
 		SCOPED_TRACE(name);
-		EXPECT_EQ(ErrorOf([&] { archive.Read(name); }), std::string("Could not load ") + name);
+		EXPECT_EQ(FirstErrorLine([&] { archive.Read(name); }), std::string("Could not load ") + name);
 	}
 	// Larger than the archive's bound: refused before anything is read.
-	EXPECT_EQ(ErrorOf([&] { archive.Read("icon.png"); }).rfind("Could not load icon.png: it is larger than 32 bytes", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { archive.Read("icon.png"); }).rfind("Could not load icon.png: it is larger than 32 bytes", 0), 0u);
 	// Nothing was written beside the archive.
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root), std::filesystem::directory_iterator()), 1);
 }
@@ -78,8 +65,8 @@ TEST(ResourceArchiveTest, DamagedArchivesRaiseErrors)
 {
 	TempFolder folder;
 	WriteTestFile(folder.Path("notzip.pk3"), "this is not a zip file at all");
-	EXPECT_EQ(ErrorOf([&] { ResourceArchive archive(folder.Path("notzip.pk3")); }).rfind("Could not open the resource archive", 0), 0u);
-	EXPECT_EQ(ErrorOf([&] { ResourceArchive archive(folder.Path("missing.pk3")); }).rfind("Could not open the resource archive", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { ResourceArchive archive(folder.Path("notzip.pk3")); }).rfind("Could not open the resource archive", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { ResourceArchive archive(folder.Path("missing.pk3")); }).rfind("Could not open the resource archive", 0), 0u);
 
 	// A member whose stored bytes were changed after the archive was written: its checksum fails.
 	std::string path = folder.Path("damaged.pk3");
@@ -89,7 +76,7 @@ TEST(ResourceArchiveTest, DamagedArchivesRaiseErrors)
 	bytes[bytes.find("quick")] = 'Q';
 	WriteTestFile(path, bytes);
 	ResourceArchive archive(path);
-	EXPECT_EQ(ErrorOf([&] { archive.Read("a.txt"); }).rfind("Could not load a.txt: ", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { archive.Read("a.txt"); }).rfind("Could not load a.txt: ", 0), 0u);
 }
 
 TEST(ResourceArchiveTest, SearchPlacesInOrder)
