@@ -33,6 +33,7 @@ ProbeCommands GetDebuggerProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetThemeProbeCommands();
 ProbeCommands GetWindowProbeCommands();
+ProbeCommands GetWidgetBoxesProbeCommands();
 ProbeCommands GetRenderProbeCommands();
 ProbeCommands GetVulkanProbeCommands();
 ProbeCommands GetEngineProbeCommands();

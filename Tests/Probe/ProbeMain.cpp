@@ -18,7 +18,7 @@ static ProbeCommands AllCommands()
 	for (auto group : { GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
 		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
-		     GetWindowProbeCommands })
+		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

@@ -71,23 +71,7 @@ namespace
 
 	void WriteRootPng(XPeer& peer, const std::string& path, int x, int y, int width, int height)
 	{
-		std::vector<uint32_t> pixels = peer.GrabRoot(x, y, width, height);
-		PngTestImage image;
-		image.Width = uint32_t(width);
-		image.Height = uint32_t(height);
-		image.ColorType = 2;
-		image.Rows.reserve(pixels.size() * 3);
-		for (uint32_t p : pixels)
-		{
-			image.Rows.push_back(uint8_t(p >> 16));
-			image.Rows.push_back(uint8_t(p >> 8));
-			image.Rows.push_back(uint8_t(p));
-		}
-		std::vector<uint8_t> file = EncodePngWithLibpng(image);
-		std::ofstream out(path, std::ios::binary);
-		out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-		if (!out)
-			throw std::runtime_error("cannot write " + path);
+		WriteRgbPngFile(path, uint32_t(width), uint32_t(height), peer.GrabRoot(x, y, width, height));
 	}
 
 	WidgetType ParseType(const std::string& name)

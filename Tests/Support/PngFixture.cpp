@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <cstdio>
 #include <stdexcept>
 
 unsigned PngTestImage::Channels() const
@@ -508,4 +509,26 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path)
 	if (!file)
 		throw std::runtime_error("Could not open " + path);
 	return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteRgbPngFile(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels)
+{
+	PngTestImage image;
+	image.Width = width;
+	image.Height = height;
+	image.ColorType = 2;
+	image.Rows.reserve(pixels.size() * 3);
+	for (uint32_t p : pixels)
+	{
+		image.Rows.push_back(uint8_t(p >> 16));
+		image.Rows.push_back(uint8_t(p >> 8));
+		image.Rows.push_back(uint8_t(p));
+	}
+	std::vector<uint8_t> file = EncodePngWithLibpng(image);
+	FILE* out = fopen(path.c_str(), "wb");
+	bool written = out && fwrite(file.data(), 1, file.size(), out) == file.size();
+	if (out)
+		written = fclose(out) == 0 && written;
+	if (!written)
+		throw std::runtime_error("cannot write " + path);
 }

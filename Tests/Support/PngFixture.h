@@ -112,3 +112,6 @@ PngReferenceResult DecodePngWithLibpng(const std::vector<uint8_t>& file);
 PngReferenceResult DecodePngWithLibpngTransforms(const std::vector<uint8_t>& file);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
+
+// Writes pixels (0x..RRGGBB, rows from the top) as an RGB PNG file, for pictures the checks look at.
+void WriteRgbPngFile(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels);

@@ -1,6 +1,8 @@
 // The toolkit headers come before Xlib's, whose None macro would rename InputKey::None.
 #include "VeltrinWidgets/Window/X11Connection.h"
 #include "Support/XPeer.h"
+#include "Support/XPeerSession.h"
+#include "Support/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -221,4 +223,46 @@ void PumpX11Events(int quietMs, int maxMs)
 			break;
 	}
 	connection->ProcessEvents();
+}
+
+XPeerSession::XPeerSession() : Peer(std::make_unique<XPeer>())
+{
+}
+
+XPeerSession::~XPeerSession() = default;
+
+void XPeerSession::InternDesktopAtoms()
+{
+	::InternDesktopAtoms(Peer->Display);
+}
+
+void XPeerSession::SetResources(const std::string& text)
+{
+	Peer->SetResources(text);
+}
+
+void XPeerSession::MoveTo(int x, int y)
+{
+	Peer->MoveTo(x, y);
+}
+
+void XPeerSession::Click(int button)
+{
+	Peer->Click(button);
+}
+
+void XPeerSession::Sync()
+{
+	Peer->Sync();
+	XSync(X11Connection::Get()->Display, False);
+}
+
+void XPeerSession::WindowOrigin(void* window, int& x, int& y)
+{
+	Peer->WindowOrigin(::Window(reinterpret_cast<uintptr_t>(window)), x, y);
+}
+
+std::vector<uint32_t> XPeerSession::GrabRoot(int x, int y, int width, int height)
+{
+	return Peer->GrabRoot(x, y, width, height);
 }

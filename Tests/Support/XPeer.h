@@ -66,6 +66,5 @@ public:
 	::Window Helper = 0; // an unmapped window of this client for selections
 };
 
-// Runs passes of the toolkit's X11 connection until the server has been quiet for quietMs (at most
-// maxMs in all), so that what a test or the peer caused has arrived and been handled.
-void PumpX11Events(int quietMs = 100, int maxMs = 3000);
+// Pumping the toolkit's connection (PumpX11Events) is declared with XPeerSession.
+#include "Support/XPeerSession.h"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class XPeer;
+
+// The second X client (XPeer) behind a header without Xlib, for sources that also include the widget
+// headers: Xlib's Font type would clash with the toolkit's. Window ids are the native handles.
+class XPeerSession
+{
+public:
+	XPeerSession();
+	~XPeerSession();
+
+	// Makes the desktop's atoms (InternDesktopAtoms) through this connection, which stays open.
+	void InternDesktopAtoms();
+	void SetResources(const std::string& text);
+	void MoveTo(int x, int y);
+	void Click(int button);
+	// Both this client's requests and the toolkit's have reached the server.
+	void Sync();
+	void WindowOrigin(void* window, int& x, int& y);
+	std::vector<uint32_t> GrabRoot(int x, int y, int width, int height);
+
+private:
+	std::unique_ptr<XPeer> Peer;
+};
+
+// Runs passes of the toolkit's X11 connection until the server has been quiet for quietMs.
+void PumpX11Events(int quietMs = 100, int maxMs = 3000);
