@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Collision/CollisionHash.h"
+#include "Render/LightCache.h"
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
 
@@ -7,6 +9,7 @@
 #include <string>
 
 class UActor;
+class ULevelInfo;
 class UModel;
 class UNavigationPoint;
 
@@ -28,6 +31,10 @@ class ULevelBase : public UObject
 public:
 	using UObject::UObject;
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+	GCHeader* MarkReferences(GCHeader* markList) override;
+
 	// Every actor of the map in map order; entries may be null. A listed actor's ActorIndex is its position.
 	Array<UActor*> Actors;
 	LevelURL MapURL;
@@ -39,20 +46,36 @@ struct ReachSpec
 	int32_t Distance = 0;
 	UNavigationPoint* Start = nullptr;
 	UNavigationPoint* End = nullptr;
+	// Stored and written back unchanged; not interpreted.
 	int32_t ValueA = 0;
 	int32_t ValueB = 0;
 	int32_t SpecFlags = 0;
 	uint8_t FlagByte = 0;
 };
 
-// The level of a map. Its collision hash and light cache come with the collision and renderer code.
+// The level of a map: its actors, its paths, its BSP model, its collision hash and its light cache.
+// The actors, the model and the navigation points belong to the package system, not to the level.
 class ULevel : public ULevelBase
 {
 public:
 	using ULevelBase::ULevelBase;
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+	GCHeader* MarkReferences(GCHeader* markList) override;
+
+	// Binds the runtime state after a map load: the collision hash learns its level and level info,
+	// the light cache its level. Called once per loaded level, before actors are linked into the hash.
+	void InitRuntime(ULevelInfo* levelInfo);
+
+	// Reach spec index; an index outside the list answers an empty spec (None, None, flags 0, distance 0).
+	ReachSpec DescribeSpec(int32_t index) const;
+
 	Array<ReachSpec> ReachSpecs;
 	UModel* Model = nullptr;
+	CollisionHash Hash;
+	LightCache Lights;
+	// Flipped at the end of every level tick; an actor whose bTicked equals it was ticked in this one.
 	bool TickParity = false;
 };
 

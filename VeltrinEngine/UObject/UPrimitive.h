@@ -11,6 +11,11 @@ class UPrimitive : public UObject
 public:
 	using UObject::UObject;
 
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
+	// The box around the resource in its own space.
 	BoundingBox Bounds;
+	// Centre and W; files of version 61 and below store no W, which then reads as 0.
 	vec4 BoundingSphere;
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Support/PackageBuilder.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Builds map packages: exports of the Engine classes (Level, Model, BspNodes, ZoneInfo, ...) whose
+// bodies the test assembles byte by byte after an empty tagged property list. Written from the file
+// format alone, like the package builder it wraps.
+class MapPackageBuilder
+{
+public:
+	explicit MapPackageBuilder(int fileVersion = 68);
+
+	PackageBuilder B;
+
+	// The import of Engine.<className>, added once.
+	int32_t EngineClass(const std::string& className);
+	// An export of an Engine class; body follows the name None that ends its (empty) tagged property list.
+	int32_t AddObject(const std::string& className, const std::string& name, const std::vector<uint8_t>& body = {});
+	// Replaces the body of an export added before (for bodies that refer to exports added after them).
+	void SetBody(int32_t ref, const std::vector<uint8_t>& body);
+
+	// A body writer that knows the file version (for strings).
+	ByteWriter Body() const { return ByteWriter(); }
+	void String(ByteWriter& out, const std::string& text) const { out.String(text, B.FileVersion); }
+
+private:
+	int32_t EnginePackage = 0;
+	std::map<std::string, int32_t> Classes;
+};
+
+class ScriptPackageBuilder;
+
+// An Engine package with the classes a map's objects are made of, without members: the level and model
+// classes, the array objects, Actor with Info, ZoneInfo, LevelInfo, NavigationPoint, PathNode, Brush,
+// Mover and Light, Bitmap with Texture, and Sound.
+ScriptPackageBuilder BuildMapEngine();
