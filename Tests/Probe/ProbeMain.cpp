@@ -15,7 +15,7 @@ void ProbeUsageError(const std::string& message)
 static ProbeCommands AllCommands()
 {
 	ProbeCommands all;
-	for (auto group : { GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
+	for (auto group : { GetLevelProbeCommands, GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
 		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands })

@@ -203,9 +203,12 @@ GameLaunchInfo ParseGameFolderArgs(const std::vector<std::string>& args, size_t 
 
 // Builds the manager for a game folder, opens every package its scan found and creates and loads every
 // export, printing the figures per package, one line per failure and the totals.
-static int LoadAll(const std::vector<std::string>& args)
+static int LoadAll(const std::vector<std::string>& allArgs)
 {
-	GameLaunchInfo info = ParseGameFolderArgs(args, args.size(), "usage: load-all ROOT --game NAME --engine V --build V [--sub N]");
+	// --consumed also lists the exports whose bytes were not all read.
+	std::vector<std::string> args = allArgs;
+	bool consumed = std::erase(args, std::string("--consumed")) > 0;
+	GameLaunchInfo info = ParseGameFolderArgs(args, args.size(), "usage: load-all ROOT --game NAME --engine V --build V [--sub N] [--consumed]");
 	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
 	std::unique_ptr<PackageManager> packages = OpenGameFolder(info);
 	PackageManager& manager = *packages;
@@ -217,6 +220,8 @@ static int LoadAll(const std::vector<std::string>& args)
 		std::cout << "package " << package.Name << " exports " << package.Exports << " loaded " << package.Loaded << " failed " << package.Failed << "\n";
 		for (const std::string& failure : package.Failures)
 			std::cout << failure << "\n";
+		for (const std::string& unread : consumed ? package.Unread : std::vector<std::string>())
+			std::cout << unread << "\n";
 		exports += package.Exports;
 		loaded += package.Loaded;
 		failed += package.Failed;
@@ -231,6 +236,6 @@ ProbeCommands GetPackageProbeCommands()
 		{ "package-tables", "FILE: the header, names, imports and exports of a package file", PackageTables },
 		{ "object-dump", "[--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
 		{ "package-roundtrip", "[--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
-		{ "load-all", "ROOT --game NAME --engine V --build V [--sub N]: loads every export of every package of a game folder", LoadAll },
+		{ "load-all", "ROOT --game NAME --engine V --build V [--sub N] [--consumed]: loads every export of every package of a game folder", LoadAll },
 	};
 }

@@ -52,7 +52,7 @@ namespace
 	}
 }
 
-std::vector<uint8_t> EncodeModelBody(const UModel& model, int version, const ObjectRefOf& refOf)
+std::vector<uint8_t> EncodeModelBody(const UModel& model, int version, const ObjectRefOf& refOf, const std::vector<int32_t>& oldFormRefs)
 {
 	ByteWriter out;
 	Box(out, model.Bounds);
@@ -62,9 +62,15 @@ std::vector<uint8_t> EncodeModelBody(const UModel& model, int version, const Obj
 
 	if (version <= 61)
 	{
-		for (UObject* object : { static_cast<UObject*>(model.VectorsObject), static_cast<UObject*>(model.PointsObject),
-			     static_cast<UObject*>(model.NodesObject), static_cast<UObject*>(model.SurfacesObject), static_cast<UObject*>(model.VertsObject) })
-			out.Index(refOf(object));
+		std::vector<int32_t> refs = oldFormRefs;
+		if (refs.empty())
+		{
+			for (UObject* object : { static_cast<UObject*>(model.VectorsObject), static_cast<UObject*>(model.PointsObject),
+				     static_cast<UObject*>(model.NodesObject), static_cast<UObject*>(model.SurfacesObject), static_cast<UObject*>(model.VertsObject) })
+				refs.push_back(refOf(object));
+		}
+		for (int32_t ref : refs)
+			out.Index(ref);
 	}
 	else
 	{
@@ -442,5 +448,46 @@ int32_t AddModelToMap(MapPackageBuilder& map, const UModel& model, const std::st
 	if (model.Polys)
 		polysRef = map.AddObject("Polys", name + "Polys", EncodePolysBody(*model.Polys, map, [](UObject*) { return 0; }));
 	UObject* polys = model.Polys;
-	return map.AddObject("Model", name, EncodeModelBody(model, map.B.FileVersion, [&](UObject* object) { return object && object == polys ? polysRef : 0; }));
+	ObjectRefOf refOf = [&](UObject* object) { return object && object == polys ? polysRef : 0; };
+
+	std::vector<int32_t> oldFormRefs;
+	if (map.B.FileVersion <= 61)
+	{
+		// Each array object: an int32 count, the same count again, the elements.
+		auto counts = [](ByteWriter& out, uint64_t count) {
+			out.I32(static_cast<int32_t>(count));
+			out.I32(static_cast<int32_t>(count));
+		};
+		ByteWriter vectors, points, nodes, surfaces, verts;
+		counts(vectors, model.Vectors.size());
+		for (const vec3& v : model.Vectors)
+			Vec(vectors, v);
+		counts(points, model.Points.size());
+		for (const vec3& v : model.Points)
+			Vec(points, v);
+		counts(nodes, model.Nodes.size());
+		for (const BspNode& node : model.Nodes)
+			Node(nodes, node);
+		nodes.Index(static_cast<int32_t>(model.Zones.size()));
+		for (const ModelZone& zone : model.Zones)
+		{
+			nodes.Index(refOf(zone.ZoneActor));
+			nodes.U64(zone.KeptMaskA);
+			nodes.U64(zone.KeptMaskB);
+		}
+		counts(surfaces, model.Surfaces.size());
+		for (const BspSurface& surface : model.Surfaces)
+			Surface(surfaces, surface, refOf);
+		counts(verts, model.Verts.size());
+		for (const BspVert& vert : model.Verts)
+		{
+			verts.Index(vert.Point);
+			verts.Index(vert.Side);
+		}
+		verts.Index(model.SideCount);
+		oldFormRefs = { map.AddObject("Vectors", name + "Vectors", vectors.Bytes), map.AddObject("Vectors", name + "Points", points.Bytes),
+			map.AddObject("BspNodes", name + "Nodes", nodes.Bytes), map.AddObject("BspSurfs", name + "Surfs", surfaces.Bytes),
+			map.AddObject("Verts", name + "Verts", verts.Bytes) };
+	}
+	return map.AddObject("Model", name, EncodeModelBody(model, map.B.FileVersion, refOf, oldFormRefs));
 }

@@ -17,7 +17,8 @@ using ObjectRefOf = std::function<int32_t(UObject*)>;
 // version: the primitive part, then the arrays inline (version > 61) or the five old-form references
 // (refs of the objects in model's VectorsObject ... VertsObject), then the rest. Written apart from the
 // engine's saver, so a fault the loader and saver share shows.
-std::vector<uint8_t> EncodeModelBody(const UModel& model, int version, const ObjectRefOf& refOf);
+// oldFormRefs, when given, are the five references written in place of those of the model's objects.
+std::vector<uint8_t> EncodeModelBody(const UModel& model, int version, const ObjectRefOf& refOf, const std::vector<int32_t>& oldFormRefs = {});
 
 class MapPackageBuilder;
 
@@ -76,6 +77,7 @@ public:
 // None or in the map's name table.
 std::vector<uint8_t> EncodePolysBody(const UPolys& polys, MapPackageBuilder& map, const ObjectRefOf& refOf);
 
-// Adds the model (its Polys export first) to a map; references to other objects are written as None.
-// Returns the model's reference.
+// Adds the model (its Polys export first, and for files of version 61 and below the five objects that
+// hold its arrays) to a map; references to other objects are written as None. Returns the model's
+// reference.
 int32_t AddModelToMap(MapPackageBuilder& map, const UModel& model, const std::string& name = "Model0");

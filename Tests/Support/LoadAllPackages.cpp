@@ -26,9 +26,13 @@ namespace
 			int32_t objref = static_cast<int32_t>(i + 1);
 			try
 			{
-				if (UObject* object = package.GetObjectByRef(objref))
+				UObject* object = package.GetObjectByRef(objref);
+				if (object)
 					object->LoadNow();
 				figures.Loaded++;
+				if (object && object->UnreadBytes > 0)
+					figures.Unread.push_back("unread " + package.GetExportFullName(objref) + " (" + ExportClassName(package, package.ExportTable[i]) +
+						"): " + std::to_string(object->UnreadBytes) + " bytes");
 			}
 			catch (const std::exception& e)
 			{

@@ -16,6 +16,8 @@ struct PackageLoadFigures
 	// One "failed PACKAGE.OBJECT (CLASS): MESSAGE" line per failure; a package that cannot be opened at
 	// all counts one failure, "failed PACKAGE (Package): MESSAGE".
 	std::vector<std::string> Failures;
+	// One "unread PACKAGE.OBJECT (CLASS): N bytes" line per loaded export whose bytes were not all read.
+	std::vector<std::string> Unread;
 };
 
 // Opens every package the manager's scan found, creates and loads every export of each, and reports

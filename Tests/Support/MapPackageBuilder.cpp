@@ -1,9 +1,5 @@
 #include "Support/MapPackageBuilder.h"
 
-#include "Support/ScriptPackageBuilder.h"
-
-#include <utility>
-
 MapPackageBuilder::MapPackageBuilder(int fileVersion) : B(fileVersion)
 {
 	B.Name("None");
@@ -35,20 +31,4 @@ void MapPackageBuilder::SetBody(int32_t ref, const std::vector<uint8_t>& body)
 	out.Index(B.Name("None"));
 	out.Append(body);
 	B.Export(ref).Data = out.Bytes;
-}
-
-ScriptPackageBuilder BuildMapEngine()
-{
-	ScriptPackageBuilder engine;
-	int32_t object = engine.ClassImport("Core", "Object");
-	// Each class follows its base, so a base is always an earlier export.
-	static const std::pair<const char*, const char*> classes[] = {
-		{ "Primitive", "" }, { "Model", "Primitive" }, { "LevelBase", "" }, { "Level", "LevelBase" }, { "Polys", "" },
-		{ "BspNodes", "" }, { "BspSurfs", "" }, { "Vectors", "" }, { "Verts", "" }, { "Actor", "" }, { "Info", "Actor" },
-		{ "ZoneInfo", "Info" }, { "LevelInfo", "ZoneInfo" }, { "NavigationPoint", "Actor" }, { "PathNode", "NavigationPoint" },
-		{ "Brush", "Actor" }, { "Mover", "Brush" }, { "Light", "Actor" }, { "Bitmap", "" }, { "Texture", "Bitmap" }, { "Sound", "" },
-	};
-	for (const auto& [name, base] : classes)
-		engine.AddClass(name, *base ? engine.ExportRef(base) : object, {});
-	return engine;
 }

@@ -32,10 +32,3 @@ private:
 	int32_t EnginePackage = 0;
 	std::map<std::string, int32_t> Classes;
 };
-
-class ScriptPackageBuilder;
-
-// An Engine package with the classes a map's objects are made of, without members: the level and model
-// classes, the array objects, Actor with Info, ZoneInfo, LevelInfo, NavigationPoint, PathNode, Brush,
-// Mover and Light, Bitmap with Texture, and Sound.
-ScriptPackageBuilder BuildMapEngine();

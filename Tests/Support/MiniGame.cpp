@@ -24,17 +24,38 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "Viewport", "Player" },
 		{ "Engine", "Console", "Core.Object", { { "Object", "Viewport", "Viewport" } } },
 		{ "Engine", "Canvas", "Core.Object", { { "Object", "Viewport", "Viewport" } } },
-		{ "Engine", "Bitmap", "Core.Object" },
-		{ "Engine", "Texture", "Bitmap", { { "Bool", "bInvisible" } } },
+		{ "Engine", "Bitmap", "Core.Object", { { "Object", "Palette", "Palette" }, { "Int", "USize" }, { "Int", "VSize" } } },
+		{ "Engine", "Texture", "Bitmap", { { "Bool", "bInvisible" }, { "Bool", "bMasked" }, { "Float", "DrawScale" } } },
+		{ "Engine", "Palette", "Core.Object" },
+		{ "Engine", "Sound", "Core.Object" },
+
+		// The map's geometry: the level, the BSP model and the array objects of older maps, and meshes.
+		{ "Engine", "Primitive", "Core.Object" },
+		{ "Engine", "Model", "Primitive" },
+		{ "Engine", "Mesh", "Primitive" },
+		{ "Engine", "LodMesh", "Mesh" },
+		{ "Engine", "LevelBase", "Core.Object" },
+		{ "Engine", "Level", "LevelBase" },
+		{ "Engine", "Polys", "Core.Object" },
+		{ "Engine", "BspNodes", "Core.Object" },
+		{ "Engine", "BspSurfs", "Core.Object" },
+		{ "Engine", "Vectors", "Core.Object" },
+		{ "Engine", "Verts", "Core.Object" },
 
 		// The actors whose script properties the engine core reads.
 		{ "Engine", "Actor", "Core.Object", {
 			{ "Object", "Level", "LevelInfo" }, { "Object", "XLevel" }, { "Name", "Tag" }, { "Name", "Event" },
 			{ "Bool", "bTicked" }, { "Bool", "bDeleteMe" }, { "Bool", "bHidden" },
 			{ "Vector", "Location" }, { "Rotator", "Rotation" }, { "Object", "Skin", "Texture" },
-			{ "Float", "CollisionRadius" }, { "Float", "CollisionHeight" } } },
+			{ "Float", "CollisionRadius" }, { "Float", "CollisionHeight" },
+			{ "Object", "Owner", "Actor" }, { "Object", "Base", "Actor" }, { "Byte", "Physics" }, { "Byte", "Role" }, { "Float", "LifeSpan" },
+			{ "Bool", "bAlwaysTick" }, { "Bool", "bCollideActors" }, { "Bool", "bCollideWorld" }, { "Bool", "bBlockActors" },
+			{ "Bool", "bBlockPlayers" }, { "Object", "Brush", "Model" }, { "Float", "DrawScale" } } },
 		{ "Engine", "Info", "Actor" },
-		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" } } },
+		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" } } },
+		{ "Engine", "Brush", "Actor" },
+		{ "Engine", "Mover", "Brush" },
+		{ "Engine", "Light", "Actor" },
 		{ "Engine", "LevelInfo", "ZoneInfo", {
 			{ "Float", "TimeDilation" }, { "Float", "TimeSeconds" },
 			{ "Int", "Year" }, { "Int", "Month" }, { "Int", "Day" }, { "Int", "DayOfWeek" },
@@ -55,6 +76,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		// The classes of the natives that need no level, with the properties and native functions those read.
 		{ "Engine", "WarpZoneInfo", "ZoneInfo", { { "Coords", "WarpCoords" } }, MiniGameFor::EveryGame, { { "Warp", 314 }, { "UnWarp", 315 } } },
 		{ "Engine", "NavigationPoint", "Actor", {}, MiniGameFor::EveryGame, { { "describeSpec", 519 } } },
+		{ "Engine", "PathNode", "NavigationPoint" },
 		{ "Engine", "StatLog", "Info", {}, MiniGameFor::EveryGame, {
 			{ "BatchLocal" }, { "BrowseRelativeLocalURL" }, { "ExecuteLocalLogBatcher" }, { "ExecuteSilentLogBatcher" },
 			{ "ExecuteWorldLogBatcher" }, { "GetGMTRef" }, { "GetMapFileName" }, { "GetPlayerChecksum" }, { "InitialCheck" },

@@ -4,32 +4,34 @@
 
 #include "Package/PackageManager.h"
 #include "Package/PackageWriter.h"
-#include "Support/FakeGameFolder.h"
 #include "Support/MapPackageBuilder.h"
 #include "Support/MemoryStreams.h"
-#include "Support/ScriptPackageBuilder.h"
+#include "Support/MiniGame.h"
 #include "Utils/Logger.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-// A game folder whose Engine package has the map classes, with one map package built by the test.
+// The mini game with one map package built by the test.
 struct MapFixture
 {
 	explicit MapFixture(int version = 68) : Map(version) {}
 
-	FakeGameFolder Game;
+	MiniGame Game;
 	MapPackageBuilder Map;
-	std::unique_ptr<PackageManager> Manager;
+	PackageManager* Manager = nullptr;
 	Package* MapPackage = nullptr;
 
-	// Writes the Engine package and the map as Maps/TestMap.unr and opens the map.
+	// Writes the map as Maps/TestMap.unr and opens it.
 	Package* Open()
 	{
-		Game.WritePackage("System/Engine.u", BuildMapEngine().B);
 		Game.WritePackage("Maps/TestMap.unr", Map.B);
-		Manager = std::make_unique<PackageManager>(Game.Info);
+		// Managers live for the whole test program: once one is gone its packages are garbage, and a
+		// collection run by another test would sweep their classes and properties in any order.
+		static std::vector<std::unique_ptr<PackageManager>> kept;
+		kept.push_back(std::make_unique<PackageManager>(Game.Info));
+		Manager = kept.back().get();
 		MapPackage = Manager->GetPackage(NameString("TestMap"));
 		return MapPackage;
 	}

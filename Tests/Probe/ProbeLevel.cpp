@@ -1,0 +1,180 @@
+#include "Probe.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/MemoryStreams.h"
+#include "UObject/ULevel.h"
+#include "UObject/UModel.h"
+#include "Utils/Logger.h"
+#include "Utils/SHA1.h"
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+	// Writer tables that number names and references in the order of first use and remember the
+	// referenced objects' full names, so a body can be digested apart from the tables of its file.
+	// Objects of the dumped package are named without the package, so a copy saved under another name
+	// digests the same.
+	class DigestTables : public PackageWriterTables
+	{
+	public:
+		explicit DigestTables(Package* own) : Own(own) {}
+
+		int32_t GetNameIndex(NameString name) override
+		{
+			return Number(Names, name.ToString());
+		}
+
+		int32_t GetObjectRef(UObject* object) override
+		{
+			if (!object)
+				return 0;
+			return 1 + Number(Objects, FullName(object));
+		}
+
+		std::string FullName(UObject* object) const
+		{
+			if (!object->Package)
+				return object->Name.ToString();
+			std::string name = object->Package->GetExportFullName(object->ExportIndex + 1);
+			std::string prefix = Own->Name.ToString() + ".";
+			return object->Package == Own && name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
+		}
+
+		std::vector<std::string> Names;
+		std::vector<std::string> Objects;
+
+	private:
+		static int32_t Number(std::vector<std::string>& list, const std::string& text)
+		{
+			for (size_t i = 0; i < list.size(); i++)
+			{
+				if (list[i] == text)
+					return static_cast<int32_t>(i);
+			}
+			list.push_back(text);
+			return static_cast<int32_t>(list.size() - 1);
+		}
+
+		Package* Own;
+	};
+
+	// The SHA-1 of what the object writes, with names and references replaced by their texts.
+	std::string MemberDigest(UObject* object, Package* own)
+	{
+		DigestTables tables(own);
+		auto file = std::make_shared<MemoryFile>();
+		ObjectStreamWriter writer(&tables, file, own->FileVersion);
+		object->Save(writer);
+		sha1::SHA1 digest;
+		digest.Update(file->Bytes.data(), file->Bytes.size());
+		for (const std::vector<std::string>* list : { &tables.Names, &tables.Objects })
+		{
+			for (const std::string& text : *list)
+				digest.Update(text.c_str(), text.size() + 1);
+			digest.Update("\n", 1);
+		}
+		digest.Finish();
+		return digest.HexDigest();
+	}
+
+	using ArrayLines = std::vector<std::pair<const char*, uint64_t>>;
+
+	// The array counts of the map objects this dump knows; false for other objects.
+	bool ArraysOf(UObject* object, ArrayLines& lines)
+	{
+		if (ULevel* level = dynamic_cast<ULevel*>(object))
+			lines = { { "Actors", level->Actors.size() }, { "Options", level->MapURL.Options.size() }, { "ReachSpecs", level->ReachSpecs.size() } };
+		else if (UModel* model = dynamic_cast<UModel*>(object))
+			lines = { { "Vectors", model->Vectors.size() }, { "Points", model->Points.size() }, { "Nodes", model->Nodes.size() },
+				{ "Surfaces", model->Surfaces.size() }, { "Verts", model->Verts.size() }, { "Zones", model->Zones.size() },
+				{ "LightMaps", model->LightMaps.size() }, { "LightBits", model->LightBits.size() }, { "Bounds", model->RenderBounds.size() },
+				{ "HullData", model->HullData.size() }, { "Leaves", model->Leaves.size() }, { "LightActors", model->LightActors.size() } };
+		else if (UBspNodes* nodes = dynamic_cast<UBspNodes*>(object))
+			lines = { { "Nodes", nodes->Nodes.size() }, { "Zones", nodes->Zones.size() } };
+		else if (UBspSurfs* surfs = dynamic_cast<UBspSurfs*>(object))
+			lines = { { "Surfaces", surfs->Surfaces.size() } };
+		else if (UPolys* polys = dynamic_cast<UPolys*>(object))
+			lines = { { "Polygons", polys->Polygons.size() } };
+		else if (UVectors* vectors = dynamic_cast<UVectors*>(object))
+			lines = { { "Elements", vectors->Elements.size() } };
+		else if (UVerts* verts = dynamic_cast<UVerts*>(object))
+			lines = { { "Verts", verts->Verts.size() } };
+		else
+			return false;
+		return true;
+	}
+
+	// The package manager of the dump (the game folder's with --root), with PACKAGE the file of that name
+	// in PKGDIR, also where the game folder holds one of the same name.
+	std::unique_ptr<PackageManager> DumpManager(const std::vector<std::string>& args, std::string& packageName)
+	{
+		const std::string usage = "usage: resource-dump [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE";
+		std::vector<std::string> rest;
+		std::unique_ptr<PackageManager> manager = OpenProbePackages(args, rest, usage);
+		if (rest.size() != 2)
+			ProbeUsageError(usage);
+		const std::string& folder = rest[0];
+		packageName = rest[1];
+		std::set<std::string> extensions;
+		std::error_code ec;
+		for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+		{
+			if (!entry.is_regular_file())
+				continue;
+			extensions.insert(entry.path().extension().string());
+			if (NameString(entry.path().stem().string()) == NameString(packageName))
+				manager->PackageFiles[NameString(packageName)] = entry.path().string();
+		}
+		for (const std::string& extension : extensions)
+			manager->ScanFolder(folder, "*" + extension);
+		return manager;
+	}
+
+	// Loads every export of a package and prints, for each level, model and array object, its class and
+	// name, one line per array with its count, the light-map serials of a model and a digest of its
+	// members.
+	int ResourceDump(const std::vector<std::string>& args)
+	{
+		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+		std::string packageName;
+		std::unique_ptr<PackageManager> manager = DumpManager(args, packageName);
+		Package* package = manager->GetPackage(NameString(packageName));
+		package->LoadAllObjects();
+
+		std::string out;
+		for (UObject* object : package->ExportObjects)
+		{
+			ArrayLines arrays;
+			if (!object || !ArraysOf(object, arrays))
+				continue;
+			out += object->GetClassName().ToString() + " " + object->Name.ToString() + "\n";
+			for (const auto& [name, count] : arrays)
+				out += std::string(name) + " " + std::to_string(count) + "\n";
+			if (UModel* model = dynamic_cast<UModel*>(object))
+			{
+				if (model->LightMaps.empty())
+					out += "serials none\n";
+				else
+					out += "serials " + std::to_string(model->LightMaps.front().Serial) + ".." + std::to_string(model->LightMaps.back().Serial) + "\n";
+			}
+			out += "digest " + MemberDigest(object, package) + "\n";
+		}
+		std::cout << out;
+		return 0;
+	}
+}
+
+ProbeCommands GetLevelProbeCommands()
+{
+	return {
+		{ "resource-dump", "[--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE: the arrays and a digest of each level, model and array object",
+			ResourceDump },
+	};
+}

@@ -1,0 +1,120 @@
+#include "UObject/MapTestSupport.h"
+
+#include "Support/BspBuilder.h"
+#include "Support/ProbeRun.h"
+#include "UObject/UModel.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace
+{
+	std::vector<std::string> Lines(const std::string& text)
+	{
+		std::vector<std::string> lines;
+		std::istringstream in(text);
+		for (std::string line; std::getline(in, line);)
+			lines.push_back(line);
+		return lines;
+	}
+
+	bool Has(const std::vector<std::string>& lines, const std::string& line)
+	{
+		return std::find(lines.begin(), lines.end(), line) != lines.end();
+	}
+
+	std::vector<std::string> GameOptions(const MapFixture& f)
+	{
+		return { "--game", f.Game.Info.GameName, "--engine", std::to_string(f.Game.Info.EngineVersion), "--build",
+			std::to_string(f.Game.Info.BuildVersion) };
+	}
+
+	std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b)
+	{
+		a.insert(a.end(), b.begin(), b.end());
+		return a;
+	}
+
+	// TestMap: a level with its LevelInfo and a builder model of three zones and five light maps.
+	void BuildFixtureMap(MapFixture& f)
+	{
+		BspBuilder builder;
+		builder.LitSurfaces = 5;
+		builder.Box(vec3(0, 0, 0), vec3(100, 100, 100)).Box(vec3(200, 0, 0), vec3(300, 100, 100), 2);
+		UModel* model = builder.Build();
+		int32_t info = f.Map.AddObject("LevelInfo", "LevelInfo0");
+		int32_t modelRef = AddModelToMap(f.Map, *model, "Model0");
+		ByteWriter level;
+		level.I32(2);
+		level.I32(2);
+		level.Index(info);
+		level.Index(0);
+		for (const char* text : { "unreal", "", "TestMap", "" })
+			f.Map.String(level, text);
+		level.Index(0);
+		level.I32(0);
+		level.I32(0);
+		level.Index(modelRef);
+		level.Index(0);
+		f.Map.AddObject("Level", "MyLevel", level.Bytes);
+		f.Open();
+	}
+}
+
+TEST(ProbeLevel, ResourceDumpShowsTheFilledZoneTableAndFreshSerials)
+{
+	for (int version : { 60, 61, 62, 68 })
+	{
+		SCOPED_TRACE(version);
+		MapFixture f(version);
+		BuildFixtureMap(f);
+		std::string root = f.Game.Root.string();
+		ProbeResult dump = RunProbe(VE_PROBE_PATH, With(With({ "resource-dump", "--root", root }, GameOptions(f)), { root + "/Maps", "TestMap" }));
+		ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
+		std::vector<std::string> lines = Lines(dump.Out);
+		EXPECT_TRUE(Has(lines, "Model Model0"));
+		EXPECT_TRUE(Has(lines, "Zones 64"));
+		EXPECT_TRUE(Has(lines, "LightMaps 5"));
+		EXPECT_TRUE(Has(lines, "serials 0..4"));
+		EXPECT_TRUE(Has(lines, "Level MyLevel"));
+		EXPECT_TRUE(Has(lines, "Actors 2"));
+		EXPECT_TRUE(Has(lines, "Polys Model0Polys"));
+		EXPECT_EQ(Has(lines, "BspNodes Model0Nodes"), version <= 61);
+		EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("digest ", 0) == 0 && l.size() == 47; }),
+			version <= 61 ? 8 : 3);
+
+		// Every byte of the map's objects is read; saved again, the objects dump the same.
+		ProbeResult all = RunProbe(VE_PROBE_PATH, With(With({ "load-all", root }, GameOptions(f)), { "--consumed" }));
+		ASSERT_EQ(all.ExitCode, 0) << all.Err;
+		for (const std::string& line : Lines(all.Out))
+		{
+			EXPECT_EQ(line.rfind("failed", 0), std::string::npos) << line;
+			EXPECT_EQ(line.find("unread TestMap."), std::string::npos) << line;
+		}
+		std::filesystem::create_directories(f.Game.Path("Out"));
+		ProbeResult saved = RunProbe(VE_PROBE_PATH,
+			With(With({ "package-roundtrip", "--root", root }, GameOptions(f)), { f.Game.Path("Maps/TestMap.unr"), f.Game.Path("Out/TestMap.unr") }));
+		ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+		ProbeResult again = RunProbe(VE_PROBE_PATH, With(With({ "resource-dump", "--root", root }, GameOptions(f)), { f.Game.Path("Out"), "TestMap" }));
+		ASSERT_EQ(again.ExitCode, 0) << again.Err;
+		EXPECT_EQ(again.Out, dump.Out);
+	}
+}
+
+TEST(ProbeLevel, LoadAllNamesBodiesLeftPartlyUnread)
+{
+	MapFixture f(68);
+	// A vector array with four bytes behind its elements.
+	ByteWriter vectors;
+	vectors.I32(0);
+	vectors.I32(0);
+	vectors.I32(0x12345678);
+	f.Map.AddObject("Vectors", "Padded", vectors.Bytes);
+	f.Open();
+	std::string root = f.Game.Root.string();
+	ProbeResult plain = RunProbe(VE_PROBE_PATH, With({ "load-all", root }, GameOptions(f)));
+	ProbeResult all = RunProbe(VE_PROBE_PATH, With(With({ "load-all", root }, GameOptions(f)), { "--consumed" }));
+	ASSERT_EQ(all.ExitCode, 0) << all.Err;
+	EXPECT_TRUE(Has(Lines(all.Out), "unread TestMap.Padded (Vectors): 4 bytes"));
+	EXPECT_FALSE(Has(Lines(plain.Out), "unread TestMap.Padded (Vectors): 4 bytes"));
+}
