@@ -4,6 +4,8 @@
 
 #include "NativeTestSupport.h"
 #include "Package/PackageTestSupport.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 #include "VM/ExpressionValue.h"
 #include "VM/NativeFuncBinders.h"
 
@@ -69,4 +71,16 @@ TEST(DeusExNativeStubs, WritingATimeDemoAThousandTimesLogsOnceAndWritesNoFile)
 	NTimeDemo::CloseFile(nullptr);
 	EXPECT_EQ(LogCount("Unimplemented: TimeDemo.WriteToFile"), 1u);
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), before);
+}
+
+TEST(DeusExNativeStubs, TheFixtureKitDeclaresTheStubNativesThatTheGameBinds)
+{
+	TempFolder folder;
+	std::string root = (folder.Root / "game").string();
+	ProbeResult written = RunProbe(VE_PROBE_PATH, { "fixture-game", root, "--game", "DeusEx", "--engine", "500", "--build", "1112" });
+	ASSERT_EQ(written.ExitCode, 0) << written.Err;
+	ProbeResult coverage = RunProbe(VE_PROBE_PATH, { "native-coverage", root, "--game", "DeusEx", "--engine", "500", "--build", "1112",
+		"--class", "DumpLocation,DebugInfo,TimeDemo" });
+	EXPECT_EQ(coverage.ExitCode, 0) << coverage.Err;
+	EXPECT_EQ(coverage.Out, "total native 28 bound 28 unbound 0\n");
 }

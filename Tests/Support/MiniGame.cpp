@@ -74,6 +74,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" } } },
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
+		{ "Engine", "Decoration", "Actor" },
 		{ "Engine", "WarpZoneInfo", "ZoneInfo", { { "Coords", "WarpCoords" } }, MiniGameFor::EveryGame, { { "Warp", 314 }, { "UnWarp", 315 } } },
 		{ "Engine", "NavigationPoint", "Actor", {}, MiniGameFor::EveryGame, { { "describeSpec", 519 } } },
 		{ "Engine", "PathNode", "NavigationPoint" },
@@ -108,6 +109,33 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "ConSys", "Conversation", "ConObject", { { "Object", "eventList", "ConEvent" } }, MiniGameFor::DeusEx },
 		{ "ConSys", "ConEventTransferObject", "ConEvent", { { "Str", "ObjectName" }, { "Class", "giveObject", "Engine.Inventory" } }, MiniGameFor::DeusEx },
 		{ "ConSys", "ConEventCheckObject", "ConEvent", { { "Str", "ObjectName" }, { "Class", "checkObject", "Engine.Inventory" } }, MiniGameFor::DeusEx },
+
+		// The Deus Ex fixture kit: the native classes of the Deus Ex packages on their bases, and the classes
+		// of the natives that need no native class. Each native issue adds its classes' properties and natives.
+		{ "Extension", "Flag", "ExtensionObject", {}, MiniGameFor::DeusEx },
+		{ "Extension", "FlagBool", "Flag", {}, MiniGameFor::DeusEx },
+		{ "Extension", "FlagByte", "Flag", {}, MiniGameFor::DeusEx },
+		{ "Extension", "FlagFloat", "Flag", {}, MiniGameFor::DeusEx },
+		{ "Extension", "FlagInt", "Flag", {}, MiniGameFor::DeusEx },
+		{ "Extension", "FlagName", "Flag", {}, MiniGameFor::DeusEx },
+		{ "Extension", "FlagRotator", "Flag", {}, MiniGameFor::DeusEx },
+		{ "Extension", "FlagVector", "Flag", {}, MiniGameFor::DeusEx },
+		{ "Extension", "ExtString", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "DeusExPlayer", "Extension.PlayerPawnExt", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "ScriptedPawn", "Engine.Pawn", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "DeusExDecoration", "Engine.Decoration", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "GameDirectory", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "DumpLocation", "Core.Object", {}, MiniGameFor::DeusEx, {
+			{ "GetFirstDumpFile", 3020 }, { "GetNextDumpFile", 3021 }, { "GetDumpFileIndex", 3022 }, { "GetDumpFileCount", 3023 },
+			{ "OpenDumpFile", 3024 }, { "CloseDumpFile", 3025 }, { "DeleteDumpFile", 3026 }, { "GetFirstDumpFileLocation", 3027 },
+			{ "GetNextDumpFileLocation", 3028 }, { "GetDumpLocationIndex", 3029 }, { "SelectDumpFileLocation", 3030 }, { "GetDumpFileLocationInfo", 3031 },
+			{ "DeleteDumpFileLocation", 3032 }, { "AddDumpFileLocation", 3033 }, { "GetNextDumpFileLocationID", 3034 }, { "GetCurrentUser", 3035 },
+			{ "SetPlayer", 3036 }, { "SaveLocation", 3037 }, { "LoadLocation", 3038 }, { "HasLocationBeenSaved", 3039 },
+			{ "GetDumpFileLocationCount", 3040 },
+		} },
+		{ "DeusEx", "DebugInfo", "Core.Object", {}, MiniGameFor::DeusEx,
+			{ { "AddTimingData", 4000 }, { "Command", 4001 }, { "SetString", 4002 }, { "GetString", 4003 } } },
+		{ "DeusEx", "TimeDemo", "Core.Object", {}, MiniGameFor::DeusEx, { { "CloseFile" }, { "OpenFile" }, { "WriteToFile" } } },
 	};
 	return classes;
 }
