@@ -1,12 +1,14 @@
 #include "RenderDevice/Vulkan/RenderPassManager.h"
 #include "RenderDevice/Vulkan/VulkanObjects.h"
 #include "Support/ProbeRun.h"
+#include "Utils/Logger.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -155,4 +157,24 @@ TEST(VulkanObjectsTest, Probes)
 	for (const char* line : { "type cpu\n", "feature shaderSampledImageArrayNonUniformIndexing 1\n", "feature runtimeDescriptorArray 1\n",
 		     "push-constants 256\n", "bindless-elements 16536\n", "scene-pipelines 73\n", "scene-samples 1\n", "bloom-levels 501x301 251x151 126x76 63x38\n", "submit ok\n" })
 		EXPECT_NE(device.Out.find(line), std::string::npos) << line << device.Out;
+}
+
+TEST(VulkanObjectsTest, CategoryMessagesFromSeveralThreads)
+{
+	// The validation callback may run on driver threads while the engine logs too.
+	size_t before = Logger::Get().Lines.size();
+	auto log = [](const char* category) {
+		for (int i = 0; i < 2000; i++)
+			LogCategoryMessage(category, "message " + std::to_string(i));
+	};
+	std::thread driver(log, "vulkan warning");
+	for (int i = 0; i < 2000; i++)
+		LogMessage("engine line " + std::to_string(i));
+	driver.join();
+	const Array<LogMessageLine>& lines = Logger::Get().Lines;
+	ASSERT_EQ(lines.size(), before + 4000);
+	size_t warnings = 0;
+	for (size_t i = before; i < lines.size(); i++)
+		warnings += lines[i].Text.rfind("[vulkan warning] message ", 0) == 0;
+	EXPECT_EQ(warnings, 2000u);
 }

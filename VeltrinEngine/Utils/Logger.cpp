@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <unordered_set>
 
 namespace
@@ -81,6 +82,10 @@ Logger& Logger::Get()
 
 void Logger::Log(const std::string& message)
 {
+	// The render devices' validation messages arrive on the driver's threads: lines are appended one
+	// message at a time. Recursive, so that a line callback may log again.
+	static std::recursive_mutex mutex;
+	std::lock_guard<std::recursive_mutex> lock(mutex);
 	std::string source = CurrentSource();
 	size_t start = 0;
 	while (true)

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -22,8 +21,6 @@ namespace
 		{ 1000268000, "thread idle" }, { 1000268001, "thread done" }, { 1000268002, "operation deferred" },
 		{ 1000268003, "operation not deferred" }, { 1000297000, "pipeline compile required" },
 	};
-
-	std::mutex LogMutex;
 
 	VKAPI_ATTR VkBool32 VKAPI_CALL DebugCallback(VkDebugUtilsMessageSeverityFlagBitsEXT severity, VkDebugUtilsMessageTypeFlagsEXT,
 		const VkDebugUtilsMessengerCallbackDataEXT* data, void*)
@@ -64,7 +61,6 @@ std::string VkResultToString(VkResult result)
 
 void LogCategoryMessage(const char* category, const std::string& text)
 {
-	std::lock_guard<std::mutex> lock(LogMutex);
 	LogMessage(std::string("[") + category + "] " + text);
 }
 

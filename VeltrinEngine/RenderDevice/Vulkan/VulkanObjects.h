@@ -12,7 +12,8 @@ class VulkanAllocator;
 // The text of a Vulkan result ("success", "device lost", ...; "vkResult N" for one without a name).
 std::string VkResultToString(VkResult result);
 
-// Logs "[" + category + "] " + text. Safe from the driver's threads: the debug messenger calls it.
+// Logs "[" + category + "] " + text. The debug messenger calls it from the driver's threads; the log
+// appends each message under its lock.
 void LogCategoryMessage(const char* category, const std::string& text);
 
 // The instance and its debug messenger, shared by the device and the surfaces made from it.
