@@ -251,6 +251,11 @@ void XPeerSession::Click(int button)
 	Peer->Click(button);
 }
 
+void XPeerSession::SendDeleteWindow(void* window)
+{
+	Peer->SendDeleteWindow(::Window(reinterpret_cast<uintptr_t>(window)));
+}
+
 void XPeerSession::Sync()
 {
 	Peer->Sync();

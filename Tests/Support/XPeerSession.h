@@ -20,6 +20,8 @@ public:
 	void SetResources(const std::string& text);
 	void MoveTo(int x, int y);
 	void Click(int button);
+	// The window manager's close message for the window.
+	void SendDeleteWindow(void* window);
 	// Both this client's requests and the toolkit's have reached the server.
 	void Sync();
 	void WindowOrigin(void* window, int& x, int& y);
