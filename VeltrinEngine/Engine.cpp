@@ -13,10 +13,12 @@
 #include "UObject/UInfo.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UProperty.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTexture.h"
+#include "UObject/UZoneInfo.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "UObject/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
@@ -152,6 +154,17 @@ void* Engine::PropertyAt(void* data, size_t size, size_t offset, size_t valueSiz
 	if (!data || offset >= size || valueSize > size - offset)
 		Exception::Throw("Property offset out of bounds!");
 	return static_cast<uint8_t*>(data) + offset;
+}
+
+UZoneInfo* Engine::GetZoneInfo(int32_t zoneIndex)
+{
+	// The zone number comes from a point region, which damaged map data can set to anything.
+	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	UModel* model = CurrentLevel.Level ? CurrentLevel.Level->Model : nullptr;
+	if (!model || zoneIndex < 0 || static_cast<uint64_t>(zoneIndex) >= model->Zones.size())
+		return levelInfo;
+	UZoneInfo* zone = UObject::TryCast<UZoneInfo>(model->Zones[static_cast<uint64_t>(zoneIndex)].ZoneActor);
+	return zone ? zone : levelInfo;
 }
 
 UActor* Engine::FindLevelActor(NameString objectName, NameString classPath)

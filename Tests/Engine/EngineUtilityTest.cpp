@@ -6,6 +6,9 @@
 #include "Support/MiniGame.h"
 #include "UObject/UActor.h"
 #include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
+#include "UObject/UZoneInfo.h"
 #include "UObject/UPlayer.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +189,35 @@ TEST(EngineUtilityTest, ReplacingATravelUrlByMoveTakesItsOptionsOver)
 	EXPECT_EQ(travel.Port, 7788);
 	EXPECT_EQ(target.Options.size(), 0u);
 	EXPECT_EQ(target.Port, 7788);
+}
+
+TEST_F(EngineFixture, GetZoneInfoAnswersTheLevelInfoForEveryZoneWithoutAZoneInfo)
+{
+	Package* transient = Eng.Packages->GetPackage(NameString("Transient"));
+	Package* engine = Eng.Packages->GetPackage(NameString("Engine"));
+	auto make = [&](const char* name, const char* cls) {
+		return transient->NewObject(NameString(name), engine->GetClass(NameString(cls)), ObjectFlags::NoFlags, true);
+	};
+	ULevel* level = UObject::Cast<ULevel>(make("MyLevel", "Level"));
+	ULevelInfo* levelInfo = UObject::Cast<ULevelInfo>(make("LevelInfo0", "LevelInfo"));
+	UZoneInfo* zone = UObject::Cast<UZoneInfo>(make("ZoneInfo0", "ZoneInfo"));
+	UActor* pawn = UObject::Cast<UActor>(make("Pawn0", "Pawn"));
+	Eng.CurrentLevel.Level = level;
+	Eng.CurrentLevel.LevelInfo = levelInfo;
+	EXPECT_EQ(Eng.GetZoneInfo(1), levelInfo); // no model
+
+	level->Model = UObject::Cast<UModel>(make("Model0", "Model"));
+	level->Model->Zones.resize(3);
+	level->Model->Zones[1].ZoneActor = zone;
+	level->Model->Zones[2].ZoneActor = pawn;
+	struct Case
+	{
+		int32_t Index;
+		UZoneInfo* Expected;
+	};
+	for (Case c : { Case{ 0, levelInfo }, Case{ 1, zone }, Case{ 2, levelInfo }, Case{ 3, levelInfo }, Case{ -1, levelInfo }, Case{ 1 << 30, levelInfo } })
+	{
+		SCOPED_TRACE(c.Index);
+		EXPECT_EQ(Eng.GetZoneInfo(c.Index), c.Expected);
+	}
 }
