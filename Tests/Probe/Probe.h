@@ -30,6 +30,7 @@ ProbeCommands GetNativeProbeCommands();
 ProbeCommands GetEngineNativeProbeCommands();
 ProbeCommands GetCompilerProbeCommands();
 ProbeCommands GetDebuggerProbeCommands();
+ProbeCommands GetCommandletProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetThemeProbeCommands();
 ProbeCommands GetWindowProbeCommands();

@@ -18,6 +18,7 @@ static ProbeCommands AllCommands()
 	for (auto group : { GetLevelProbeCommands, GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
 		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
+		     GetCommandletProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands })
 	{
 		for (ProbeCommand& command : group())

@@ -1,0 +1,3 @@
+	// Copy/paste this into the PackageManager constructor
+	NObject::RegisterFunctions();
+	NActor::RegisterFunctions();
