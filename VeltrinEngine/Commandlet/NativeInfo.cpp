@@ -78,7 +78,7 @@ void NativeClassInfo::AddFunction(const std::string& functionName, const JsonVal
 	std::string lower = AsciiLower(text);
 	for (NativeSignatureInfo& signature : function.Signatures)
 	{
-		if (AsciiLower(signature.Arguments) == lower)
+		if (signature.LowerArguments == lower)
 		{
 			signature.Games.push_back(gameKey);
 			return;
@@ -86,6 +86,7 @@ void NativeClassInfo::AddFunction(const std::string& functionName, const JsonVal
 	}
 	NativeSignatureInfo& signature = function.Signatures.emplace_back();
 	signature.Arguments = text;
+	signature.LowerArguments = lower;
 	signature.Games.push_back(gameKey);
 	signature.ArgCount = int32_t(items.size());
 }
@@ -134,18 +135,24 @@ static const std::map<std::string, JsonValue>& ObjectMembers(const JsonValue& va
 	return value.Type == JsonType::Object ? value.Members : none;
 }
 
+static const JsonValue& AsObject(const JsonValue& value)
+{
+	static const JsonValue none;
+	return value.Type == JsonType::Object ? value : none;
+}
+
 void NativeClassList::ReadNativesFile(const JsonValue& document, const std::string& gameKey, bool readStatic)
 {
 	for (const auto& [packageName, package] : ObjectMembers(document))
 		for (const auto& [className, classObject] : ObjectMembers(package))
-			AddClassFunctions(className, packageName, classObject.Type == JsonType::Object ? classObject : JsonValue(), gameKey, readStatic);
+			AddClassFunctions(className, packageName, AsObject(classObject), gameKey, readStatic);
 }
 
 void NativeClassList::ReadPropertiesFile(const JsonValue& document, const std::string& gameKey)
 {
 	for (const auto& [packageName, package] : ObjectMembers(document))
 		for (const auto& [className, classObject] : ObjectMembers(package))
-			AddClassProperties(className, packageName, classObject.Type == JsonType::Object ? classObject : JsonValue(), gameKey);
+			AddClassProperties(className, packageName, AsObject(classObject), gameKey);
 }
 
 bool ParseNativeDocumentName(const std::string& fileName, NativeDocument& document)

@@ -24,6 +24,7 @@ struct NativeSignatureInfo
 	std::string Arguments; // "UObject* Self, ..." for non-static natives, as the first build with this list wrote it
 	Array<std::string> Games;
 	int32_t ArgCount = 0;
+	std::string LowerArguments; // Arguments in ASCII lower case, the form signatures are matched in
 };
 
 struct NativeFunctionInfo
