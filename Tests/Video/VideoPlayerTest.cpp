@@ -1,3 +1,4 @@
+#include "Audio/AudioSource.h"
 #include "Support/MovieFixture.h"
 #include "Support/TestFiles.h"
 #include "VeltrinVideo/VeltrinVideo.h"
@@ -6,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <string>
 
 namespace
@@ -196,4 +199,47 @@ TEST(MovieCarve, WindowEdgesAndClipping)
 	EXPECT_EQ(small.Pixels[260 * 200 + 170], 0x80000000u);
 	EXPECT_EQ(small.Pixels[260 * 200 + 199], 0u) << "the window runs on past the picture's right edge";
 	EXPECT_EQ(small.Pixels[140 * 200 + 199], 0xFF123456u);
+}
+
+// The music stream pulls the sound on its own thread while the game thread decodes the pictures.
+TEST_F(VideoPlayerTest, AudioSourcePullsWhileThePlayerDecodes)
+{
+	TestAvi avi;
+	avi.Seconds = 1.0;
+	std::unique_ptr<VideoPlayer> player = Open(avi);
+	std::unique_ptr<AudioSource> source = player->CreateAudioSource();
+	EXPECT_EQ(source->GetChannels(), 2);
+	EXPECT_EQ(source->GetFrequency(), 22050);
+
+	std::vector<float> pulled;
+	std::atomic<bool> decoding{ true };
+	std::thread music([&] {
+		std::vector<float> buffer(1001);
+		while (true)
+		{
+			bool last = !decoding;
+			size_t count = source->ReadSamples(buffer.data(), buffer.size());
+			EXPECT_EQ(count % 2, 0u);
+			pulled.insert(pulled.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(count));
+			if (last && count == 0)
+				break;
+		}
+	});
+	while (player->DecodeNextChunk())
+		player->TakeNextFrame();
+	decoding = false;
+	music.join();
+	EXPECT_TRUE(source->IsFinished());
+
+	std::vector<int16_t> expected;
+	for (const std::vector<uint8_t>& block : EncodeAdpcmBlocks(MakeTone(2, 22050, 1.0), 2, 22050, 2048))
+	{
+		std::vector<int16_t> samples = DecodeAdpcmWithLibavcodec(block, 2, 2048);
+		expected.insert(expected.end(), samples.begin(), samples.end());
+	}
+	ASSERT_EQ(pulled.size(), expected.size());
+	for (size_t i = 0; i < expected.size(); i += 97)
+		EXPECT_EQ(pulled[i], float(expected[i]) / 32768.0f) << i;
+	player.reset();
+	EXPECT_EQ(source->ReadSamples(pulled.data(), 10), 0u) << "the source outlives the player";
 }

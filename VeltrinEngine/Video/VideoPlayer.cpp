@@ -1,5 +1,6 @@
 #include "Video/VideoPlayer.h"
 
+#include "Audio/AudioSource.h"
 #include "Utils/Exception.h"
 #include "VeltrinVideo/VeltrinVideo.h"
 
@@ -99,6 +100,8 @@ bool VideoPlayer::DecodeNextChunk()
 			DecodeSound(data);
 		return true;
 	}
+	std::lock_guard<std::mutex> lock(Sound->Mutex);
+	Sound->Ended = true;
 	return false;
 }
 
@@ -145,8 +148,8 @@ void VideoPlayer::DecodeSound(const std::vector<uint8_t>& data)
 		Exception::Throw("Could not decode the sound of movie file " + Name);
 	const int16_t* samples = AudioDecoder->GetSamples();
 	size_t count = size_t(AudioDecoder->GetSampleCount()) * size_t(SoundChannels);
-	std::lock_guard<std::mutex> lock(SoundMutex);
-	Sound.insert(Sound.end(), samples, samples + count);
+	std::lock_guard<std::mutex> lock(Sound->Mutex);
+	Sound->Samples.insert(Sound->Samples.end(), samples, samples + count);
 }
 
 MovieFrame* VideoPlayer::TakeNextFrame()
@@ -162,10 +165,46 @@ MovieFrame* VideoPlayer::TakeNextFrame()
 
 size_t VideoPlayer::ReadSound(int16_t* out, size_t count)
 {
-	std::lock_guard<std::mutex> lock(SoundMutex);
+	std::lock_guard<std::mutex> lock(Sound->Mutex);
 	size_t channels = size_t(std::max(SoundChannels, 1));
-	size_t frames = std::min(count, Sound.size() / channels);
-	std::copy_n(Sound.begin(), frames * channels, out);
-	Sound.erase(Sound.begin(), Sound.begin() + std::ptrdiff_t(frames * channels));
+	size_t frames = std::min(count, Sound->Samples.size() / channels);
+	std::copy_n(Sound->Samples.begin(), frames * channels, out);
+	Sound->Samples.erase(Sound->Samples.begin(), Sound->Samples.begin() + std::ptrdiff_t(frames * channels));
 	return frames;
+}
+
+class MovieAudioSource : public AudioSource
+{
+public:
+	MovieAudioSource(std::shared_ptr<VideoPlayer::DecodedSound> sound, int channels, int rate) : Sound(std::move(sound)), Channels(channels), Rate(rate) {}
+
+	int GetFrequency() const override { return Rate; }
+	int GetChannels() const override { return Channels; }
+
+	size_t ReadSamples(float* output, size_t count) override
+	{
+		std::lock_guard<std::mutex> lock(Sound->Mutex);
+		size_t ready = Sound->Samples.size() - Sound->Samples.size() % size_t(Channels);
+		size_t taken = std::min(count - count % size_t(Channels), ready);
+		for (size_t i = 0; i < taken; i++)
+			output[i] = float(Sound->Samples[i]) / 32768.0f;
+		Sound->Samples.erase(Sound->Samples.begin(), Sound->Samples.begin() + std::ptrdiff_t(taken));
+		return taken;
+	}
+
+	bool IsFinished() const override
+	{
+		std::lock_guard<std::mutex> lock(Sound->Mutex);
+		return Sound->Ended && Sound->Samples.size() < size_t(Channels);
+	}
+
+private:
+	std::shared_ptr<VideoPlayer::DecodedSound> Sound;
+	int Channels;
+	int Rate;
+};
+
+std::unique_ptr<AudioSource> VideoPlayer::CreateAudioSource()
+{
+	return std::make_unique<MovieAudioSource>(Sound, std::max(SoundChannels, 1), SoundRate);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class AudioSource;
 class IAudioDecoder;
 class IVideoDecoder;
 
@@ -45,6 +46,9 @@ public:
 	// Moves up to count sample frames of the decoded sound into out (interleaved 16-bit samples) and
 	// returns how many it moved; safe while the game thread decodes.
 	size_t ReadSound(int16_t* out, size_t count);
+	// The decoded sound as a source for the music stream, which pulls it on the output device's thread
+	// while this player decodes; it shares the sound with the player and may outlive it.
+	std::unique_ptr<AudioSource> CreateAudioSource();
 	int GetSoundChannels() const { return SoundChannels; }
 	int GetSoundRate() const { return SoundRate; }
 
@@ -72,6 +76,13 @@ private:
 	std::unique_ptr<MovieFrame> Current;
 	std::vector<std::unique_ptr<MovieFrame>> Spare;
 
-	std::mutex SoundMutex;
-	std::deque<int16_t> Sound;
+	// The sound decoded so far, shared with the audio sources; Ended once the last chunk was read.
+	struct DecodedSound
+	{
+		std::mutex Mutex;
+		std::deque<int16_t> Samples;
+		bool Ended = false;
+	};
+	std::shared_ptr<DecodedSound> Sound = std::make_shared<DecodedSound>();
+	friend class MovieAudioSource;
 };
