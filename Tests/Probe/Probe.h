@@ -33,6 +33,7 @@ ProbeCommands GetDebuggerProbeCommands();
 ProbeCommands GetCommandletProbeCommands();
 ProbeCommands GetWidgetsProbeCommands();
 ProbeCommands GetThemeProbeCommands();
+ProbeCommands GetVideoProbeCommands();
 ProbeCommands GetWindowProbeCommands();
 ProbeCommands GetWidgetBoxesProbeCommands();
 ProbeCommands GetRenderProbeCommands();

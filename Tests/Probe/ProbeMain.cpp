@@ -16,8 +16,8 @@ static ProbeCommands AllCommands()
 {
 	ProbeCommands all;
 	for (auto group : { GetLevelProbeCommands, GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
-		     GetNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
-		     GetEngineProbeCommands, GetThemeProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
+		     GetNativeProbeCommands, GetEngineNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
+		     GetEngineProbeCommands, GetThemeProbeCommands, GetVideoProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
 		     GetCommandletProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands })
 	{

@@ -606,14 +606,10 @@ namespace
 
 ProbeCommands GetNativeProbeCommands()
 {
-	ProbeCommands commands = {
+	return {
 		{ "create", "PACKAGE.CLASS: one object of a native class from its factory, with its engine-side members", Create },
 		{ "native-classes", "--game NAME --engine V --build V [--sub N] [--root DIR]: the classes the game registers, and their count", NativeClassesCommand },
 		{ "offsets", "ROOT --game NAME --engine V --build V [--sub N] CLASS: each field of a property offset record as the game resolves it", OffsetsCommand },
 		{ "offsets-summary", "--game NAME --engine V --build V [--sub N] [--root DIR]: how many records and fields the game resolves", OffsetsSummaryCommand },
 	};
-	// The native function probes (registry, calls, coverage) follow the native class probes.
-	for (ProbeCommand& command : GetEngineNativeProbeCommands())
-		commands.push_back(std::move(command));
-	return commands;
 }

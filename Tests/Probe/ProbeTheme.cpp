@@ -146,18 +146,12 @@ namespace
 	}
 }
 
-// The movie commands live in ProbeVideo.cpp and ride on this group's entry of the dispatch table.
-ProbeCommands GetVideoProbeCommands();
-
 ProbeCommands GetThemeProbeCommands()
 {
-	ProbeCommands commands = {
+	return {
 		{ "theme-query", "THEME CLASS STATE PROPERTY [--resources DIR]: KIND VALUE of a built-in theme's look-up, or absent", ThemeQuery },
 		{ "theme-dump", "THEME [--resources DIR]: every stored value as CLASS STATE PROPERTY KIND VALUE, sorted", ThemeDump },
 		{ "theme-images", "DIR: writes generated stand-ins for the images the bordeaux theme names", ThemeImages },
 		{ "system-font", "system|monospace: the desktop's font setting, and the size and format of its file", SystemFont },
 	};
-	for (ProbeCommand& command : GetVideoProbeCommands())
-		commands.push_back(std::move(command));
-	return commands;
 }
