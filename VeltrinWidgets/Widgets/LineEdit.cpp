@@ -666,7 +666,8 @@ void LineEdit::OnKeyChar(std::string text)
 {
 	if (KeyCharFilter)
 		text = KeyCharFilter(text);
-	if (text.empty() || uint8_t(text[0]) <= 31)
+	// A read-only field takes no typed text, as it takes no editing key.
+	if (ReadOnly || text.empty() || uint8_t(text[0]) <= 31)
 		return;
 
 	if (OnBeforeEdit)
