@@ -1,3 +1,4 @@
+#include "PeerTiming.h"
 #include "Compiler/Compiler.h"
 #include "Compiler/ScriptFolder.h"
 #include "Support/TestFiles.h"
@@ -6,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -89,7 +91,51 @@ namespace
 		}
 		state.counters["sources"] = 1000;
 	}
+
+	// Lua source of at least the given number of bytes: functions with locals, a loop, branches and calls,
+	// each a global of its own name (a chunk holds at most 200 locals).
+	std::string MakeLuaSource(uint64_t bytes)
+	{
+		std::string source;
+		for (int count = 0; source.size() < bytes; count++)
+		{
+			std::string name = "work" + std::to_string(count);
+			source += "function " + name + "(delta, other)\n\tlocal total = 0\n\tlocal values = {}\n";
+			source += "\tfor i = 1, 16 do\n\t\ttotal = total + (values[i] or 0) * 2\n\tend\n";
+			source += "\tif mode == 1 then\n\t\ttotal = total - 1\n\telse\n\t\ttotal = math.max(total, 1)\n\tend\n";
+			source += "\tfor _, p in ipairs(pawns) do\n\t\tif p.health > 0 and p ~= other then\n";
+			source += "\t\t\tp:take_damage(total, instigator, location, {0, 0, 0}, \"Bench\")\n\t\tend\n\tend\n";
+			source += "\treturn total\nend\n\n";
+		}
+		return source;
+	}
+
+	// uc-compile beside luac5.4 -p over as many bytes of Lua: the sources are VELTRIN_BENCH_SOURCES (a
+	// folder of packages with Classes/*.uc) when set, else the generated tree.
+	void CompileBesideLuac(benchmark::State& state)
+	{
+		const char* given = std::getenv("VELTRIN_BENCH_SOURCES");
+		std::string root = given && *given ? std::string(given) : SourceTree();
+		uint64_t bytes = 0;
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+		{
+			if (entry.is_regular_file() && entry.path().extension() == ".uc")
+				bytes += entry.file_size();
+		}
+		TempFolder lua;
+		std::string luaPath = lua.Path("Bench.lua");
+		File::WriteAllText(luaPath, MakeLuaSource(bytes));
+		double ours = 0, peer = 0;
+		for (auto _ : state)
+		{
+			ours = BestSeconds(3, [&] { benchmark::DoNotOptimize(uc::CompileScriptFolder(root)); });
+			peer = PeerProgramSeconds({ "luac5.4", "-p", luaPath }, 3);
+		}
+		state.counters["bytes"] = static_cast<double>(bytes);
+		ReportBesidePeer(state, ours, peer, "luac5.4 -p");
+	}
 }
 
 BENCHMARK(CompileLargeClass)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompileSourceTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(CompileBesideLuac)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,5 +1,6 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "PeerTiming.h"
 #include "Support/FakeGameFolder.h"
 #include "Support/LoadAllPackages.h"
 #include "Support/PackageBuilder.h"
@@ -10,7 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +194,38 @@ namespace
 		state.counters["bytes"] = static_cast<double>(bytes);
 	}
 
+	// load-all beside cat of the same files: the time to load every package of a folder over the time to
+	// read its files. The folder is VELTRIN_BENCH_GAME when set, else the synthetic one.
+	void LoadAllBesideCat(benchmark::State& state)
+	{
+		const char* root = std::getenv("VELTRIN_BENCH_GAME");
+		GameLaunchInfo info = root && *root ? BenchGameInfo(root) : SyntheticGame().Info;
+		GameLaunchInfo::SetRunning(info);
+		std::vector<std::string> cat = { "cat" };
+		{
+			PackageManager packages(info);
+			for (const auto& file : packages.PackageFiles)
+				cat.push_back(file.second);
+		}
+		double ours = 0, peer = 0;
+		for (auto _ : state)
+		{
+			// The best of three loads, each by a fresh manager as the probe makes it; its release is not counted.
+			ours = std::numeric_limits<double>::infinity();
+			for (int run = 0; run < 3; run++)
+			{
+				std::unique_ptr<PackageManager> packages;
+				ours = std::min(ours, BestSeconds(1, [&] {
+					packages = std::make_unique<PackageManager>(info);
+					for (const PackageLoadFigures& figures : LoadAllPackages(*packages))
+						benchmark::DoNotOptimize(figures.Exports);
+				}));
+			}
+			peer = PeerProgramSeconds(cat, 3);
+		}
+		ReportBesidePeer(state, ours, peer, "cat");
+	}
+
 	void LoadAllSyntheticGame(benchmark::State& state)
 	{
 		LoadAllOf(state, SyntheticGame().Info);
@@ -218,3 +253,4 @@ namespace
 
 BENCHMARK(LoadAllSyntheticGame)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ReadSyntheticGameFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadAllBesideCat)->Unit(benchmark::kMillisecond)->Iterations(1);

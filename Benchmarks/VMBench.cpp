@@ -1,3 +1,6 @@
+#include "PeerTiming.h"
+#include "../Tests/VM/FrameTestSupport.h"
+#include "Native/NObject.h"
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
@@ -6,6 +9,10 @@
 #include "Support/TestFiles.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
+#include "UObject/UProperty.h"
+#include "VM/ExpressionValue.h"
+#include "VM/Frame.h"
+#include "VM/NativeFunc.h"
 #include "Utils/GC.h"
 #include "VM/Bytecode.h"
 #include "VM/BytecodeLoader.h"
@@ -179,8 +186,179 @@ namespace
 		}
 		state.counters["bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kIsRate);
 	}
+
+	// Script loops beside the same loops in Lua 5.4. A frame logs every statement past its 500,000th, so
+	// each case calls its loop function repeatedly with a count that stays below that, the Lua side the
+	// same way: 10 million iterations of arithmetic and of calls, 1 million concatenations.
+	constexpr int32_t LoopCount = 50000;
+
+	struct ScriptLoops : ScriptCodeFixture
+	{
+		ScriptLoops()
+		{
+			// The fixture's manager has no game folder and registers no natives: the Object natives are all
+			// the loops use.
+			NativeFunctions::ClearNatives();
+			NObject::RegisterFunctions();
+			UFunction* addInt = Operator<UIntProperty, UIntProperty, UIntProperty>("Add_IntInt");
+			UFunction* lessInt = Operator<UIntProperty, UIntProperty, UBoolProperty>("Less_IntInt");
+			UFunction* addFloat = Operator<UFloatProperty, UFloatProperty, UFloatProperty>("Add_FloatFloat");
+			UFunction* concat = Operator<UStrProperty, UStrProperty, UStrProperty>("Concat_StrStr");
+			auto native = [](BytecodeAssembler& a, UFunction* f) -> BytecodeAssembler& { return a.Native(int(f->NativeIndex)); };
+			auto local = [this](BytecodeAssembler& a, UObject* variable) -> BytecodeAssembler& { return a.Token(Op::LocalVariable).Object(Ref(variable)); };
+			// while (I < N) { BODY } return RESULT;
+			auto loop = [&](BytecodeAssembler& a, Marks& at, UProperty* i, UProperty* n) {
+				at["loop"] = a.Offset();
+				native(a.Token(Op::JumpIfNot).U16(at["end"]), lessInt);
+				local(local(a, i), n).EndParms();
+			};
+			auto loopEnd = [&](BytecodeAssembler& a, Marks& at, UProperty* result) {
+				a.Token(Op::Jump).U16(at["loop"]);
+				at["end"] = a.Offset();
+				local(a.Token(Op::Return), result);
+			};
+			// I = I + 1;
+			auto increment = [&](BytecodeAssembler& a, UProperty* i) { native(local(a.Token(Op::Let), i), addInt); local(a, i).Token(Op::IntOne).EndParms(); };
+
+			// int Arithmetic(int N): while (I < N) { Total = Total + 3; F = F + 0.5; I = I + 1; } return Total;
+			UIntProperty* n = Param<UIntProperty>("N");
+			UIntProperty* i = Local<UIntProperty>("I");
+			UIntProperty* total = Local<UIntProperty>("Total");
+			UFloatProperty* f = Local<UFloatProperty>("F");
+			Arithmetic = MakeStruct<UFunction>("Arithmetic", { n, i, total, f, Param<UIntProperty>("ReturnValue", 0x400) });
+			SetCode(Arithmetic, [&](BytecodeAssembler& a, Marks& at) {
+				loop(a, at, i, n);
+				native(local(a.Token(Op::Let), total), addInt);
+				local(a, total).Token(Op::IntConst).I32(3).EndParms();
+				native(local(a.Token(Op::Let), f), addFloat);
+				local(a, f).Token(Op::FloatConst).Float(0.5f).EndParms();
+				increment(a, i);
+				loopEnd(a, at, total);
+			});
+
+			// int Step(int X) { return X + 1; }   int Calls(int N): while (I < N) I = Step(I); return I;
+			UIntProperty* x = Param<UIntProperty>("X");
+			UFunction* step = MakeStruct<UFunction>("Step", { x, Param<UIntProperty>("ReturnValue", 0x400) });
+			SetCode(step, [&](BytecodeAssembler& a, Marks&) { local(native(a.Token(Op::Return), addInt), x).Token(Op::IntOne).EndParms(); });
+			UIntProperty* callN = Param<UIntProperty>("N");
+			UIntProperty* callI = Local<UIntProperty>("I");
+			Calls = MakeStruct<UFunction>("Calls", { callN, callI, Param<UIntProperty>("ReturnValue", 0x400) });
+			SetCode(Calls, [&](BytecodeAssembler& a, Marks& at) {
+				loop(a, at, callI, callN);
+				local(local(a.Token(Op::Let), callI).Token(Op::FinalFunction).Object(Ref(step)), callI).EndParms();
+				loopEnd(a, at, callI);
+			});
+
+			// string Concat(int N): A = "Item"; B = "Name"; while (I < N) { S = A $ B; I = I + 1; } return S;
+			UIntProperty* catN = Param<UIntProperty>("N");
+			UIntProperty* catI = Local<UIntProperty>("I");
+			UStrProperty* first = Local<UStrProperty>("A");
+			UStrProperty* second = Local<UStrProperty>("B");
+			UStrProperty* joined = Local<UStrProperty>("S");
+			Concat = MakeStruct<UFunction>("Concat", { catN, catI, first, second, joined, Param<UStrProperty>("ReturnValue", 0x400) });
+			SetCode(Concat, [&](BytecodeAssembler& a, Marks& at) {
+				local(a.Token(Op::Let), first).Token(Op::StringConst).String("Item");
+				local(a.Token(Op::Let), second).Token(Op::StringConst).String("Name");
+				loop(a, at, catI, catN);
+				native(local(a.Token(Op::Let), joined), concat);
+				local(local(a, first), second).EndParms();
+				increment(a, catI);
+				loopEnd(a, at, joined);
+			});
+			Object = MakeObject(MakeClass("BenchLoops", nullptr, {}));
+		}
+
+		// Calls the function calls times with the loop count; the last result.
+		ExpressionValue Run(UFunction* function, int calls)
+		{
+			ExpressionValue result;
+			for (int call = 0; call < calls; call++)
+			{
+				ExpressionValue args[1] = { ExpressionValue::IntValue(LoopCount) };
+				result = Frame::Call(function, Object, ArrayView<ExpressionValue>(args, 1));
+			}
+			return result;
+		}
+
+		UFunction* Arithmetic = nullptr;
+		UFunction* Calls = nullptr;
+		UFunction* Concat = nullptr;
+		UObject* Object = nullptr;
+
+	private:
+		// A native operator of the Object natives, entered under the index the running game gives it.
+		template<typename A, typename B, typename R>
+		static UFunction* Operator(const std::string& name)
+		{
+			int32_t nativeIndex = 0;
+			for (const NativeRegistration& registration : NativeFunctions::Registrations())
+			{
+				if (registration.FunctionName == NameString(name))
+					nativeIndex = registration.NativeIndex;
+			}
+			if (nativeIndex == 0)
+				throw std::runtime_error(name + " is not registered");
+			UFunction* func = MakeStruct<UFunction>(name, { Param<A>("A"), Param<B>("B"), Param<R>("ReturnValue", 0x400) });
+			func->FunctionFlags = UFunction::FunctionNative;
+			func->NativeIndex = uint32_t(nativeIndex);
+			func->UseNativeLocals();
+			NativeFunctions::AssignNativeIndex(func);
+			return func;
+		}
+	};
+
+	ScriptLoops& Loops()
+	{
+		static ScriptLoops loops;
+		return loops;
+	}
+
+	void LoopBesideLua(benchmark::State& state, UFunction* ScriptLoops::*function, int calls, const std::string& lua, const std::string& expected)
+	{
+		ScriptLoops& loops = Loops();
+		ExpressionValue value = loops.Run(loops.*function, 1);
+		std::string result = value.GetType() == ExpressionValueType::String ? value.ToString() : std::to_string(value.ToInt());
+		if (result != expected)
+		{
+			state.SkipWithError(("the loop gives " + result + ", not " + expected).c_str());
+			return;
+		}
+		std::string program = "local N = " + std::to_string(LoopCount) + "\n" + lua + "\nfor c = 1, " + std::to_string(calls) + " do loop(N) end\n";
+		double ours = 0, peer = 0;
+		for (auto _ : state)
+		{
+			ours = BestSeconds(3, [&] { benchmark::DoNotOptimize(loops.Run(loops.*function, calls)); });
+			peer = PeerProgramSeconds({ "lua5.4", "-e", program }, 3);
+		}
+		state.counters["iterations"] = double(calls) * LoopCount;
+		ReportBesidePeer(state, ours, peer, "lua5.4");
+	}
+
+	void ArithmeticLoopBesideLua(benchmark::State& state)
+	{
+		LoopBesideLua(state, &ScriptLoops::Arithmetic, 200,
+			"function loop(n) local i, total, f = 0, 0, 0.0 while i < n do total = total + 3; f = f + 0.5; i = i + 1 end return total end",
+			std::to_string(3 * LoopCount));
+	}
+
+	void CallLoopBesideLua(benchmark::State& state)
+	{
+		LoopBesideLua(state, &ScriptLoops::Calls, 200,
+			"local function step(x) return x + 1 end\nfunction loop(n) local i = 0 while i < n do i = step(i) end return i end",
+			std::to_string(LoopCount));
+	}
+
+	void ConcatLoopBesideLua(benchmark::State& state)
+	{
+		LoopBesideLua(state, &ScriptLoops::Concat, 20,
+			"function loop(n) local i, a, b, s = 0, \"Item\", \"Name\", \"\" while i < n do s = a .. b; i = i + 1 end return s end",
+			"ItemName");
+	}
 }
 
 BENCHMARK(LoadAllBytecode)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ReadAllBytecode)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(CopyAllScripts)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArithmeticLoopBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CallLoopBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ConcatLoopBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
