@@ -56,6 +56,8 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 			options.BuildVersion = ParseInt(value);
 		else if (option == "--sub")
 			options.SubVersion = ParseInt(value);
+		else if (option == "--leave-out")
+			options.LeaveOut = value;
 		else
 			ProbeUsageError(usage);
 	}
@@ -65,7 +67,7 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic]";
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--leave-out CLASS.PROPERTY]";
 	if (args.empty() || args[0].empty())
 		ProbeUsageError(usage);
 	MiniGame game(args[0], ParseMiniGameOptions(args, 1, usage));
@@ -327,7 +329,8 @@ static int AudioBreak(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic]: writes the tests' mini game folder", FixtureGame },
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
+			"game folder (without that property)", FixtureGame },
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },
 		{ "resolve-config", "ROOT --game NAME --engine V --build V [--sub N] TEXT: the class a console get or set names", ResolveConfig },

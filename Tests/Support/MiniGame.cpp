@@ -3,8 +3,22 @@
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
+
+namespace
+{
+	// The parameters of a native function: in, out and the return value.
+	MiniGameProperty In(const std::string& kind, const std::string& name, const std::string& of = {})
+	{
+		return { kind, name, of, 1, MiniGameParm };
+	}
+	MiniGameProperty Returns(const std::string& kind)
+	{
+		return { kind, "ReturnValue", {}, 1, MiniGameReturnParm };
+	}
+}
 
 const std::vector<MiniGameClass>& MiniGameClasses()
 {
@@ -94,8 +108,11 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
 		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx },
 		{ "Extension", "GC", "ExtensionObject", { { "Object", "Canvas", "Engine.Canvas" } }, MiniGameFor::DeusEx },
-		{ "Extension", "FlagBase", "ExtensionObject", {}, MiniGameFor::DeusEx },
-		{ "Extension", "PlayerPawnExt", "Engine.PlayerPawn", { { "Object", "FlagBase", "FlagBase" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagBase", "ExtensionObject", { { "Int", "defaultFlagExpiration" }, { "Object", "hashTable", "Flag", 64 } },
+			MiniGameFor::DeusEx },
+		{ "Extension", "PlayerPawnExt", "Engine.PlayerPawn", {
+			{ "Object", "FlagBase", "FlagBase" }, { "Object", "RootWindow" }, { "Struct", "actorList", "ActorRef", 32 }, { "Int", "actorCount" } },
+			MiniGameFor::DeusEx, {}, { { "ActorRef", { { "Object", "Actor", "Engine.Actor" }, { "Int", "refCount" } } } } },
 		{ "DeusEx", "DeusExLevelInfo", "Engine.Info", { { "Int", "missionNumber" }, { "Str", "MissionLocation" } }, MiniGameFor::DeusEx },
 		{ "DeusEx", "DeusExSaveInfo", "Core.Object", {
 			{ "Int", "DirectoryIndex" }, { "Str", "Description" }, { "Str", "MissionLocation" }, { "Str", "MapName" },
@@ -122,20 +139,44 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Extension", "FlagVector", "Flag", {}, MiniGameFor::DeusEx },
 		{ "Extension", "ExtString", "Core.Object", {}, MiniGameFor::DeusEx },
 		{ "DeusEx", "DeusExPlayer", "Extension.PlayerPawnExt", {}, MiniGameFor::DeusEx },
-		{ "DeusEx", "ScriptedPawn", "Engine.Pawn", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "ScriptedPawn", "Engine.Pawn", {
+			{ "Struct", "AlliancesEx", "AllianceInfoEx", 16 }, { "Bool", "bLikesNeutral" }, { "Bool", "bReverseAlliances" },
+			{ "Name", "Carcasses", {}, 4 }, { "Int", "NumCarcasses" } }, MiniGameFor::DeusEx, {},
+			{ { "AllianceInfoEx", { { "Name", "AllianceName" }, { "Float", "AllianceLevel" }, { "Float", "AgitationLevel" }, { "Bool", "bPermanent" } } } } },
 		{ "DeusEx", "DeusExDecoration", "Engine.Decoration", {}, MiniGameFor::DeusEx },
 		{ "DeusEx", "GameDirectory", "Core.Object", {}, MiniGameFor::DeusEx },
 		{ "DeusEx", "DumpLocation", "Core.Object", {}, MiniGameFor::DeusEx, {
-			{ "GetFirstDumpFile", 3020 }, { "GetNextDumpFile", 3021 }, { "GetDumpFileIndex", 3022 }, { "GetDumpFileCount", 3023 },
-			{ "OpenDumpFile", 3024 }, { "CloseDumpFile", 3025 }, { "DeleteDumpFile", 3026 }, { "GetFirstDumpFileLocation", 3027 },
-			{ "GetNextDumpFileLocation", 3028 }, { "GetDumpLocationIndex", 3029 }, { "SelectDumpFileLocation", 3030 }, { "GetDumpFileLocationInfo", 3031 },
-			{ "DeleteDumpFileLocation", 3032 }, { "AddDumpFileLocation", 3033 }, { "GetNextDumpFileLocationID", 3034 }, { "GetCurrentUser", 3035 },
-			{ "SetPlayer", 3036 }, { "SaveLocation", 3037 }, { "LoadLocation", 3038 }, { "HasLocationBeenSaved", 3039 },
-			{ "GetDumpFileLocationCount", 3040 },
+			{ "GetFirstDumpFile", 3020, { Returns("Str") } }, { "GetNextDumpFile", 3021, { Returns("Str") } },
+			{ "GetDumpFileIndex", 3022, { Returns("Int") } }, { "GetDumpFileCount", 3023, { Returns("Int") } },
+			{ "OpenDumpFile", 3024, { In("Str", "FileName"), Returns("Bool") } }, { "CloseDumpFile", 3025 },
+			{ "DeleteDumpFile", 3026, { In("Str", "FileName") } }, { "GetFirstDumpFileLocation", 3027, { Returns("Bool") } },
+			{ "GetNextDumpFileLocation", 3028, { Returns("Bool") } }, { "GetDumpLocationIndex", 3029, { Returns("Int") } },
+			{ "SelectDumpFileLocation", 3030, { In("Int", "LocationIndex"), Returns("Bool") } }, { "GetDumpFileLocationInfo", 3031 },
+			{ "DeleteDumpFileLocation", 3032, { In("Int", "LocationIndex") } },
+			{ "AddDumpFileLocation", 3033, { In("Str", "FileName"), In("Str", "LocationName"), In("Str", "UserName") } },
+			{ "GetNextDumpFileLocationID", 3034, { Returns("Int") } }, { "GetCurrentUser", 3035, { Returns("Str") } },
+			{ "SetPlayer", 3036, { In("Object", "Player", "DeusExPlayer") } }, { "SaveLocation", 3037 }, { "LoadLocation", 3038 },
+			{ "HasLocationBeenSaved", 3039, { Returns("Bool") } }, { "GetDumpFileLocationCount", 3040, { In("Str", "FileName"), Returns("Int") } },
 		} },
-		{ "DeusEx", "DebugInfo", "Core.Object", {}, MiniGameFor::DeusEx,
-			{ { "AddTimingData", 4000 }, { "Command", 4001 }, { "SetString", 4002 }, { "GetString", 4003 } } },
-		{ "DeusEx", "TimeDemo", "Core.Object", {}, MiniGameFor::DeusEx, { { "CloseFile" }, { "OpenFile" }, { "WriteToFile" } } },
+		{ "DeusEx", "DebugInfo", "Core.Object", {}, MiniGameFor::DeusEx, {
+			{ "AddTimingData", 4000, { In("Str", "ObjectName"), In("Str", "TimingName"), In("Int", "Time") } },
+			{ "Command", 4001, { In("Str", "Text") } },
+			{ "SetString", 4002, { In("Str", "Key"), In("Str", "Value") } },
+			{ "GetString", 4003, { In("Str", "Key"), Returns("Str") } } } },
+		{ "DeusEx", "TimeDemo", "Core.Object", {}, MiniGameFor::DeusEx,
+			{ { "CloseFile" }, { "OpenFile" }, { "WriteToFile", 0, { In("Str", "Text") } } } },
+
+		// The internet links of every game, kept to the Deus Ex kit; the address record is a struct of
+		// the link class.
+		{ "Engine", "InternetInfo", "Info", {}, MiniGameFor::DeusEx },
+		{ "IpDrv", "InternetLink", "Engine.InternetInfo", {
+			{ "Byte", "LinkMode" }, { "Byte", "ReceiveMode" }, { "Int", "Socket" }, { "Int", "Port" }, { "Int", "RemoteSocket" },
+			{ "Int", "PrivateResolveInfo" }, { "Int", "DataPending" } }, MiniGameFor::DeusEx, {},
+			{ { "IpAddr", { { "Int", "Addr" }, { "Int", "Port" } } } } },
+		{ "IpDrv", "TcpLink", "InternetLink", {
+			{ "Byte", "LinkState" }, { "Struct", "RemoteAddr", "InternetLink.IpAddr" }, { "Class", "AcceptClass", "TcpLink" } },
+			MiniGameFor::DeusEx },
+		{ "IpDrv", "UdpLink", "InternetLink", { { "Int", "BroadcastAddr" } }, MiniGameFor::DeusEx },
 	};
 	return classes;
 }
@@ -183,6 +224,7 @@ namespace
 		std::string Name;
 		ScriptPackageBuilder Builder;
 		std::map<std::string, int32_t> Classes;
+		std::map<std::string, int32_t> Structs; // by "Class.Struct"
 
 		// A class reference: "Package.Class" imports it unless it is this package's, a bare name is a
 		// class declared before in this package.
@@ -209,9 +251,27 @@ namespace
 			return Builder.ClassImport(path.substr(0, path.find('.')), name);
 		}
 
-		ScriptPackageBuilder::Property Declaration(const MiniGameProperty& member)
+		// The struct a Struct property names, seen from a class of this package.
+		int32_t StructRef(const std::string& path, const std::string& owner)
+		{
+			size_t dots = std::count(path.begin(), path.end(), '.');
+			if (dots == 2 && path.substr(0, path.find('.')) != Name)
+			{
+				size_t first = path.find('.'), second = path.find('.', first + 1);
+				return Builder.GroupImport(path.substr(0, first), path.substr(first + 1, second - first - 1), "Struct", path.substr(second + 1));
+			}
+			std::string key = dots == 0 ? owner + "." + path : dots == 1 ? path : path.substr(path.find('.') + 1);
+			auto known = Structs.find(key);
+			if (known == Structs.end())
+				throw std::logic_error("mini game: struct " + key + " of package " + Name + " is used before it is declared");
+			return known->second;
+		}
+
+		ScriptPackageBuilder::Property Declaration(const MiniGameProperty& member, const std::string& owner)
 		{
 			const std::string& kind = member.Kind;
+			if (kind == "Struct")
+				return { "StructProperty", member.Name, member.ArrayDim, member.Flags, { StructRef(member.Of, owner) } };
 			if (kind == "Vector" || kind == "Rotator" || kind == "Color" || kind == "Coords")
 				return { "StructProperty", member.Name, member.ArrayDim, member.Flags, { Builder.GroupImport("Core", "Object", "Struct", kind) } };
 			if (kind == "Object")
@@ -259,25 +319,54 @@ void MiniGame::WritePackages()
 		if (found == packages.end())
 		{
 			order.push_back(name);
-			found = packages.emplace(name, PackageUnderConstruction{ name, ScriptPackageBuilder(), {} }).first;
+			found = packages.emplace(name, PackageUnderConstruction{ name, ScriptPackageBuilder(), {}, {} }).first;
 		}
 		return found->second;
 	};
 
+	bool leftOut = false;
 	for (const MiniGameClass& cls : MiniGameClasses())
 	{
 		if (!InGame(cls.Games, Options))
 			continue;
 		PackageUnderConstruction& target = package(cls.Package);
 		int32_t base = target.ClassRef(cls.Base);
+
+		// The structs come first, so that the class's members can hold them; their outer is the class,
+		// whose export follows them and their members.
+		int32_t classRef = int32_t(target.Builder.B.Exports.size()) + 1;
+		for (const MiniGameStruct& declared : cls.Structs)
+			classRef += 1 + int32_t(declared.Members.size());
+		for (const MiniGameStruct& declared : cls.Structs)
+		{
+			std::vector<ScriptPackageBuilder::Property> members;
+			for (const MiniGameProperty& member : declared.Members)
+				members.push_back(target.Declaration(member, cls.Name));
+			target.Structs[cls.Name + "." + declared.Name] = target.Builder.AddStruct(classRef, declared.Name, members);
+		}
+
 		std::vector<ScriptPackageBuilder::Property> members;
 		for (const MiniGameProperty& member : cls.Members)
-			members.push_back(target.Declaration(member));
+		{
+			if (Options.LeaveOut == cls.Name + "." + member.Name)
+				leftOut = true;
+			else
+				members.push_back(target.Declaration(member, cls.Name));
+		}
 		std::vector<ScriptPackageBuilder::Function> natives;
 		for (const MiniGameNative& native : cls.Natives)
-			natives.push_back({ native.Name, {}, UFunction::FunctionNative, native.Index });
-		target.Classes[cls.Name] = target.Builder.AddClass(cls.Name, base, members, {}, 0, natives);
+		{
+			ScriptPackageBuilder::Function function{ native.Name, {}, UFunction::FunctionNative, native.Index };
+			for (const MiniGameProperty& parm : native.Parms)
+				function.Locals.push_back(target.Declaration(parm, cls.Name));
+			natives.push_back(function);
+		}
+		if (target.Builder.AddClass(cls.Name, base, members, {}, 0, natives) != classRef)
+			throw std::logic_error("mini game: class " + cls.Name + " is not the export its structs name as their outer");
+		target.Classes[cls.Name] = classRef;
 	}
+	if (!Options.LeaveOut.empty() && !leftOut)
+		throw std::invalid_argument("mini game: no property " + Options.LeaveOut + " to leave out");
 	for (const MiniGameObject& object : MiniGameObjects())
 	{
 		if (!InGame(object.Games, Options))

@@ -16,12 +16,17 @@ struct MiniGameOptions
 	int BuildVersion = -1; // -1: the engine version
 	int SubVersion = 0;
 	bool MusicPlayer = false; // System/RMusicPlayer.u with the music player class
+	// "Class.Property": a script property of the list below that the packages leave out, to show what
+	// the engine does with a game that lacks it.
+	std::string LeaveOut = {};
 };
 
 // One script property of a mini game class. Kind is a Core property kind without "Property" ("Int",
 // "Float", "Bool", "Byte", "Name", "Str", "Object", "Class") or one of Core's structs ("Vector",
-// "Rotator", "Color", "Coords"). Of is the class an Object or Class property holds ("Package.Class" or a class of
-// the same package); empty leaves it open.
+// "Rotator", "Color", "Coords"), or "Struct" for a struct the packages declare. Of is the class an Object or Class
+// property holds ("Package.Class" or a class of the same package; empty leaves it open), or the struct of a
+// Struct property (one the class declares, "Class.Struct" of the same package or "Package.Class.Struct").
+// Flags are the declaration flags; a native function's parameters carry the parameter flags below.
 struct MiniGameProperty
 {
 	std::string Kind;
@@ -29,6 +34,19 @@ struct MiniGameProperty
 	std::string Of = {};
 	int32_t ArrayDim = 1;
 	uint32_t Flags = 0;
+};
+
+// The declaration flags of a native function's parameters.
+constexpr uint32_t MiniGameParm = 0x80;
+constexpr uint32_t MiniGameOptionalParm = 0x80 | 0x10;
+constexpr uint32_t MiniGameOutParm = 0x80 | 0x100;
+constexpr uint32_t MiniGameReturnParm = 0x80 | 0x400;
+
+// A struct a mini game class declares, with its members in order.
+struct MiniGameStruct
+{
+	std::string Name;
+	std::vector<MiniGameProperty> Members;
 };
 
 // The games a class of the mini game exists in.
@@ -40,15 +58,17 @@ enum class MiniGameFor
 	MusicPlayer // a mini game with the music player
 };
 
-// A native function a mini game class declares: its name and native index (0: bound by name).
+// A native function a mini game class declares: its name, native index (0: bound by name) and its
+// parameters in script order, the return value last.
 struct MiniGameNative
 {
 	std::string Name;
 	uint16_t Index = 0;
+	std::vector<MiniGameProperty> Parms = {};
 };
 
 // One script class of the mini game: its package, name and base ("Package.Class", or a class of the same
-// package listed before it), and the script properties it declares.
+// package listed before it), the script properties it declares, its games, native functions and structs.
 struct MiniGameClass
 {
 	std::string Package;
@@ -57,6 +77,7 @@ struct MiniGameClass
 	std::vector<MiniGameProperty> Members = {};
 	MiniGameFor Games = MiniGameFor::EveryGame;
 	std::vector<MiniGameNative> Natives = {};
+	std::vector<MiniGameStruct> Structs = {};
 };
 
 // One object of the mini game's packages: package, class ("Package.Class"), name and games.
