@@ -3,7 +3,9 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MemoryStreams.h"
+#include "UObject/UAnimation.h"
 #include "UObject/ULevel.h"
+#include "UObject/UMesh.h"
 #include "UObject/UModel.h"
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"
@@ -86,6 +88,22 @@ namespace
 
 	using ArrayLines = std::vector<std::pair<const char*, uint64_t>>;
 
+	// The arrays of a mesh, with those of its LOD and skeletal parts.
+	ArrayLines MeshArrays(const UMesh& mesh)
+	{
+		ArrayLines lines = { { "Vertices", mesh.Vertices.size() }, { "Triangles", mesh.Triangles.size() },
+			{ "AnimSequences", mesh.AnimSequences.size() }, { "Textures", mesh.Textures.size() },
+			{ "VertexNormals", mesh.VertexNormals.size() } };
+		if (const ULodMesh* lod = dynamic_cast<const ULodMesh*>(&mesh))
+			lines.insert(lines.end(), { { "Faces", lod->Faces.size() }, { "Wedges", lod->Wedges.size() }, { "Materials", lod->Materials.size() },
+				{ "SpecialFaces", lod->SpecialFaces.size() }, { "VertexRemap", lod->VertexRemap.size() } });
+		if (const USkeletalMesh* skeletal = dynamic_cast<const USkeletalMesh*>(&mesh))
+			lines.insert(lines.end(), { { "Bones", skeletal->Bones.size() }, { "FloatWedges", skeletal->FloatWedges.size() } });
+		if (const UStaticMesh* staticMesh = dynamic_cast<const UStaticMesh*>(&mesh))
+			lines.push_back({ "KeptBytes", staticMesh->KeptBytes.size() });
+		return lines;
+	}
+
 	// The array counts of the map objects this dump knows; false for other objects.
 	bool ArraysOf(UObject* object, ArrayLines& lines)
 	{
@@ -106,6 +124,10 @@ namespace
 			lines = { { "Elements", vectors->Elements.size() } };
 		else if (UVerts* verts = dynamic_cast<UVerts*>(object))
 			lines = { { "Verts", verts->Verts.size() } };
+		else if (UMesh* mesh = dynamic_cast<UMesh*>(object))
+			lines = MeshArrays(*mesh);
+		else if (UAnimation* animation = dynamic_cast<UAnimation*>(object))
+			lines = { { "AnimBones", animation->AnimBones.size() }, { "Sequences", animation->Sequences.size() } };
 		else
 			return false;
 		return true;
@@ -137,7 +159,7 @@ namespace
 		return manager;
 	}
 
-	// Loads every export of a package and prints, for each level, model and array object, its class and
+	// Loads every export of a package and prints, for each level, model, array, mesh and animation object, its class and
 	// name, one line per array with its count, the light-map serials of a model and a digest of its
 	// members.
 	int ResourceDump(const std::vector<std::string>& args)
@@ -174,7 +196,7 @@ namespace
 ProbeCommands GetLevelProbeCommands()
 {
 	return {
-		{ "resource-dump", "[--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE: the arrays and a digest of each level, model and array object",
+		{ "resource-dump", "[--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE: the arrays and a digest of each level, model, array, mesh and animation object",
 			ResourceDump },
 	};
 }

@@ -1,6 +1,7 @@
 #include "UObject/MapTestSupport.h"
 
 #include "Support/BspBuilder.h"
+#include "Support/MeshBodyWriter.h"
 #include "Support/ProbeRun.h"
 #include "UObject/UModel.h"
 
@@ -33,6 +34,34 @@ namespace
 	{
 		a.insert(a.end(), b.begin(), b.end());
 		return a;
+	}
+
+	// System/MeshPkg.u of a mini game: a vertex mesh, an LOD mesh and a skeletal mesh with its animation.
+	void WriteMeshPackage(MiniGame& game, int version)
+	{
+		MapPackageBuilder pkg(version);
+		auto name = [&](const std::string& text) { return pkg.B.Name(text); };
+		bool wide = game.Info.GameName == "DeusEx";
+		MeshBody vertexMesh = StripMesh(3, 4, { { "Walk", "Moving", 0, 3, 10.0f, { { 0.5f, "Step" } } } });
+		vertexMesh.Wide = wide;
+		vertexMesh.KeptFloats = { 1.5f };
+		AddMeshExport(pkg, "Mesh", "Vertex0", vertexMesh);
+		MeshBody lod = vertexMesh;
+		lod.Lod = true;
+		lod.Wedges = { { 0, 1, 1 }, { 1, 2, 2 }, { 2, 3, 3 } };
+		lod.Faces = { { 0, 1, 2, 0 } };
+		AddMeshExport(pkg, "LodMesh", "Lod0", lod);
+		int32_t animation = pkg.AddObject("Animation", "Anim0");
+		std::vector<uint8_t> body = EncodeAnimationBody(name);
+		pkg.B.Export(animation).Data = body;
+		AddMeshExport(pkg, "SkeletalMesh", "Skel0", lod, EncodeSkeletalTail(name, animation));
+		game.WritePackage("System/MeshPkg.u", pkg.B);
+	}
+
+	std::vector<std::string> RootedGameOptions(const MiniGame& game)
+	{
+		return { "--root", game.Root.string(), "--game", game.Info.GameName, "--engine", std::to_string(game.Info.EngineVersion), "--build",
+			std::to_string(game.Info.BuildVersion) };
 	}
 
 	// TestMap: a level with its LevelInfo and a builder model of three zones and five light maps.
@@ -117,4 +146,47 @@ TEST(ProbeLevel, LoadAllNamesBodiesLeftPartlyUnread)
 	ASSERT_EQ(all.ExitCode, 0) << all.Err;
 	EXPECT_TRUE(Has(Lines(all.Out), "unread TestMap.Padded (Vectors): 4 bytes"));
 	EXPECT_FALSE(Has(Lines(plain.Out), "unread TestMap.Padded (Vectors): 4 bytes"));
+}
+
+TEST(ProbeLevel, MeshPackagesLoadWhollyAndDumpTheSameAfterARoundTrip)
+{
+	struct Case
+	{
+		const char* Game;
+		int Engine;
+		int Version;
+	};
+	for (const Case& c : { Case { "UnrealTournament", 436, 69 }, Case { "DeusEx", 1112, 68 }, Case { "Unreal", 200, 61 } })
+	{
+		SCOPED_TRACE(c.Game);
+		MiniGameOptions options;
+		options.Game = c.Game;
+		options.EngineVersion = c.Engine;
+		MiniGame game(options);
+		WriteMeshPackage(game, c.Version);
+		std::vector<std::string> gameOptions = RootedGameOptions(game);
+
+		ProbeResult dump = RunProbe(VE_PROBE_PATH, With(With({ "resource-dump" }, gameOptions), { game.Path("System"), "MeshPkg" }));
+		ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
+		std::vector<std::string> lines = Lines(dump.Out);
+		for (const char* line : { "Mesh Vertex0", "Vertices 18", "Triangles 4", "VertexNormals 18", "LodMesh Lod0", "Wedges 3",
+				 "SkeletalMesh Skel0", "Bones 1", "FloatWedges 1", "Animation Anim0", "Sequences 2" })
+			EXPECT_TRUE(Has(lines, line)) << line << "\n" << dump.Out;
+
+		ProbeResult all = RunProbe(VE_PROBE_PATH, With({ "load-all", game.Root.string() }, With(std::vector<std::string>(gameOptions.begin() + 2, gameOptions.end()), { "--consumed" })));
+		ASSERT_EQ(all.ExitCode, 0) << all.Err;
+		for (const std::string& line : Lines(all.Out))
+		{
+			EXPECT_EQ(line.rfind("failed", 0), std::string::npos) << line;
+			EXPECT_EQ(line.find("unread MeshPkg."), std::string::npos) << line;
+		}
+
+		std::filesystem::create_directories(game.Path("Out"));
+		ProbeResult saved = RunProbe(VE_PROBE_PATH,
+			With(With({ "package-roundtrip" }, gameOptions), { game.Path("System/MeshPkg.u"), game.Path("Out/MeshPkg.u") }));
+		ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+		ProbeResult again = RunProbe(VE_PROBE_PATH, With(With({ "resource-dump" }, gameOptions), { game.Path("Out"), "MeshPkg" }));
+		ASSERT_EQ(again.ExitCode, 0) << again.Err;
+		EXPECT_EQ(again.Out, dump.Out);
+	}
 }
