@@ -36,6 +36,7 @@ ProbeCommands GetThemeProbeCommands();
 ProbeCommands GetVideoProbeCommands();
 ProbeCommands GetWindowProbeCommands();
 ProbeCommands GetWidgetBoxesProbeCommands();
+ProbeCommands GetWidgetGalleryProbeCommands();
 ProbeCommands GetRenderProbeCommands();
 ProbeCommands GetVulkanProbeCommands();
 ProbeCommands GetEngineProbeCommands();

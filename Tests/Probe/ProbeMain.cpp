@@ -19,7 +19,7 @@ static ProbeCommands AllCommands()
 		     GetNativeProbeCommands, GetEngineNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVideoProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
 		     GetCommandletProbeCommands,
-		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands })
+		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

@@ -251,6 +251,32 @@ void XPeerSession::Click(int button)
 	Peer->Click(button);
 }
 
+void XPeerSession::Button(int button, bool press)
+{
+	Peer->Button(button, press);
+}
+
+void XPeerSession::Key(const std::string& keysymName, bool press)
+{
+	Peer->Key(keysymName, press);
+}
+
+void XPeerSession::TypeKey(const std::string& combination)
+{
+	Peer->TypeKey(combination);
+}
+
+void XPeerSession::Focus(void* window)
+{
+	Peer->Focus(::Window(reinterpret_cast<uintptr_t>(window)));
+}
+
+std::string XPeerSession::ReadClipboard()
+{
+	bool answered = false;
+	return Peer->ReadSelection("CLIPBOARD", "UTF8_STRING", [] { X11Connection::Get()->ProcessEvents(); }, answered);
+}
+
 void XPeerSession::SendDeleteWindow(void* window)
 {
 	Peer->SendDeleteWindow(::Window(reinterpret_cast<uintptr_t>(window)));

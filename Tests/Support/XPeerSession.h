@@ -20,6 +20,15 @@ public:
 	void SetResources(const std::string& text);
 	void MoveTo(int x, int y);
 	void Click(int button);
+	void Button(int button, bool press);
+	// Keys by X keysym name; a combination "ctrl+a" presses the modifiers first and releases them last.
+	void Key(const std::string& keysymName, bool press);
+	void TypeKey(const std::string& combination);
+	// Gives the window the input focus.
+	void Focus(void* window);
+	// The CLIPBOARD's text as this client reads it (the toolkit's connection is pumped meanwhile, so that
+	// an owner in this process can answer); empty when nobody answers.
+	std::string ReadClipboard();
 	// The window manager's close message for the window.
 	void SendDeleteWindow(void* window);
 	// Both this client's requests and the toolkit's have reached the server.

@@ -331,13 +331,30 @@ void LineEdit::UpdateTextClipping()
 	if (CursorPos < ClipStart)
 		ClipStart = CursorPos;
 	double w = GetSize().width;
-	// The first visible position moves right until the caret fits, never past the caret itself.
-	while (ClipStart < length && ClipStart < CursorPos)
-	{
+	// The first visible position moves right, character by character, to the first one at which the
+	// caret fits, never past the caret itself. Widths only shrink as the start moves right, so that
+	// position is found by bisection over the characters between the start and the caret.
+	auto caretFits = [&](int start) {
+		int saved = ClipStart;
+		ClipStart = start;
 		Rect caret = GetCursorRect();
-		if (caret.x + caret.width <= w)
-			break;
-		ClipStart = NextCharPos(ClipStart);
+		ClipStart = saved;
+		return caret.x + caret.width <= w;
+	};
+	if (ClipStart < CursorPos && !caretFits(ClipStart))
+	{
+		int lo = ClipStart, hi = std::min(CursorPos, length); // lo does not fit; hi fits or is the caret
+		while (NextCharPos(lo) < hi)
+		{
+			int mid = AlignToChar((lo + hi) / 2);
+			if (mid <= lo)
+				mid = NextCharPos(lo);
+			if (caretFits(mid))
+				hi = mid;
+			else
+				lo = mid;
+		}
+		ClipStart = hi;
 	}
 
 	int lo = ClipStart, hi = length;
