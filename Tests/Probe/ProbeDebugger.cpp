@@ -8,15 +8,20 @@
 #include "Support/DebugFixtures.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
+#include "UObject/UProperty.h"
 #include "UObject/UState.h"
 #include "UObject/UTextBuffer.h"
 #include "Utils/Logger.h"
+#include "Utils/StrUtil.h"
 #include "VM/Bytecode.h"
 #include "VM/Expression.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
 #include "VM/RunningPackages.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -199,10 +204,143 @@ namespace
 		return 0;
 	}
 
+	// A value as the game-folder form of script-call prints it: strings and names bare.
+	std::string ProbeValueText(const ExpressionValue& value)
+	{
+		char buffer[64];
+		switch (value.GetType())
+		{
+		case ExpressionValueType::Nothing: return "";
+		case ExpressionValueType::Byte: return std::to_string(value.ToByte());
+		case ExpressionValueType::Int: return std::to_string(value.ToInt());
+		case ExpressionValueType::Bool: return value.ToBool() ? "True" : "False";
+		case ExpressionValueType::Float:
+			std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value.ToFloat()));
+			return buffer;
+		case ExpressionValueType::String: return value.ToString();
+		case ExpressionValueType::Name: return value.ToName().ToString();
+		case ExpressionValueType::Object: return value.ToObject() ? value.ToObject()->Name.ToString() : "None";
+		default:
+			if (value.VariableProperty && value.ValuePtr)
+				return value.VariableProperty->GetValueText(value.ValuePtr);
+			return "(" + std::to_string(static_cast<int>(value.GetType())) + ")";
+		}
+	}
+
+	// One typed argument: int:, float:, str:, name: or bool: and its text.
+	ExpressionValue ProbeArgument(const std::string& text, const std::string& usage)
+	{
+		size_t colon = text.find(':');
+		if (colon == std::string::npos)
+			ProbeUsageError(usage);
+		std::string kind = text.substr(0, colon), value = text.substr(colon + 1);
+		if (kind == "int")
+			return ExpressionValue::IntValue(ParseInt(value));
+		if (kind == "float")
+			return ExpressionValue::FloatValue(std::stof(value));
+		if (kind == "str")
+			return ExpressionValue::StringValue(value);
+		if (kind == "name")
+			return ExpressionValue::NameValue(NameString(value));
+		if (kind == "bool")
+			return ExpressionValue::BoolValue(value == "true" || value == "True" || value == "1");
+		ProbeUsageError(usage);
+		return {};
+	}
+
+	// script-call ROOT --game NAME --engine V --build V PACKAGE.CLASS.FUNCTION ARG... [--repeat N]: calls the
+	// function of a game folder's package on a new object of its class with typed arguments; prints the
+	// result, each out parameter given an argument (by its parameter number) and with --repeat the time of
+	// one call in microseconds.
+	int GameFolderScriptCall(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: script-call ROOT --game NAME --engine V --build V PACKAGE.CLASS.FUNCTION "
+			"[int:|float:|str:|name:|bool:VALUE...] [--repeat N]";
+		std::vector<std::string> folderArgs = { args.empty() ? std::string() : args[0] }, rest;
+		int repeat = 0;
+		for (size_t i = 1; i < args.size(); i++)
+		{
+			bool option = args[i] == "--game" || args[i] == "--engine" || args[i] == "--build" || args[i] == "--sub";
+			if ((option || args[i] == "--repeat") && i + 1 >= args.size())
+				ProbeUsageError(usage);
+			if (option)
+			{
+				folderArgs.push_back(args[i]);
+				folderArgs.push_back(args[++i]);
+			}
+			else if (args[i] == "--repeat")
+				repeat = ParseInt(args[++i]);
+			else
+				rest.push_back(args[i]);
+		}
+		if (rest.empty() || repeat < 0)
+			ProbeUsageError(usage);
+		Array<std::string> target = SplitString(rest[0], '.');
+		if (target.size() != 3)
+			ProbeUsageError(usage);
+		std::vector<ExpressionValue> arguments;
+		for (size_t i = 1; i < rest.size(); i++)
+			arguments.push_back(ProbeArgument(rest[i], usage));
+
+		std::unique_ptr<PackageManager> manager = OpenGameFolder(ParseGameFolderArgs(folderArgs, folderArgs.size(), usage));
+		RunningPackagesScope running(manager.get());
+		try
+		{
+			Package* package = manager->GetPackage(NameString(target[0]));
+			UClass* cls = package->GetClass(NameString(target[1]));
+			if (!cls)
+				throw std::runtime_error("No class " + target[1] + " in package " + target[0]);
+			UFunction* function = dynamic_cast<UFunction*>(FindProbeCode(cls, { target[2] }));
+			if (!function)
+				throw std::runtime_error(rest[0] + " is not a function");
+			function->LoadNow();
+			UObject* object = cls->Package->NewObject(NameString(cls->Name.ToString() + "0"), cls, ObjectFlags::NoFlags, true);
+			ExpressionValue result = Frame::Call(function, object, ArrayView<ExpressionValue>(arguments.data(), arguments.size()));
+			std::cout << "result " << ProbeValueText(result) << "\n";
+			// The parameter flags: a parameter, an out parameter, the return value.
+			constexpr uint32_t parm = 0x80, outParm = 0x100, returnParm = 0x400;
+			size_t n = 0;
+			for (UProperty* prop : function->Properties)
+			{
+				if (!(prop->PropertyFlags & parm))
+					continue;
+				if ((prop->PropertyFlags & outParm) && !(prop->PropertyFlags & returnParm) && n < arguments.size())
+					std::cout << "out " << n << " " << ProbeValueText(arguments[n]) << "\n";
+				n++;
+			}
+			if (repeat > 0)
+			{
+				// Each call gets the arguments afresh, as the first did.
+				std::vector<ExpressionValue> fresh;
+				for (size_t i = 1; i < rest.size(); i++)
+					fresh.push_back(ProbeArgument(rest[i], usage));
+				volatile int kinds = 0;
+				auto start = std::chrono::steady_clock::now();
+				for (int i = 0; i < repeat; i++)
+				{
+					std::vector<ExpressionValue> callArguments = fresh;
+					kinds = kinds + static_cast<int>(Frame::Call(function, object, ArrayView<ExpressionValue>(callArguments.data(), callArguments.size())).GetType());
+				}
+				double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+				char buffer[64];
+				std::snprintf(buffer, sizeof(buffer), "%.3f", seconds * 1e6 / repeat);
+				std::cout << "per call " << buffer << "\n";
+			}
+		}
+		catch (const std::exception& error)
+		{
+			std::cout << error.what() << "\n";
+			return 1;
+		}
+		return 0;
+	}
+
 	// Calls a function without arguments on a new object of its class; prints each log line and the error
-	// the call raises, whole.
+	// the call raises, whole. With a game folder (--engine given) it takes the form above.
 	int ScriptCall(const std::vector<std::string>& allArgs)
 	{
+		if (std::find(allArgs.begin(), allArgs.end(), "--engine") != allArgs.end())
+			return GameFolderScriptCall(allArgs);
 		const std::string usage = "usage: script-call [--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION";
 		PrintLogLines();
 		std::vector<std::string> args;
@@ -279,7 +417,8 @@ ProbeCommands GetDebuggerProbeCommands()
 			DebugInfoCheck },
 		{ "debugger-frames", "[--game=NAME] [--build=N] PKGDIR PACKAGE [CLASS.FUNCTION:INDEX...]: the console over those frames, outermost first",
 			DebuggerFrames },
-		{ "script-call", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: calls it on a new object; log lines and the error",
+		{ "script-call", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: calls it on a new object; log lines and the error; "
+			"or ROOT --game NAME --engine V --build V PACKAGE.CLASS.FUNCTION [TYPE:VALUE...] [--repeat N]: result, out parameters, time per call",
 			ScriptCall },
 	};
 }

@@ -95,3 +95,45 @@ TEST_F(ProbeVMTest, OpensAGameFolderGivenByRoot)
 	EXPECT_EQ(missingGame.ExitCode, 1);
 	EXPECT_EQ(missingGame.Err.rfind("usage: bytecode-all", 0), 0u) << missingGame.Err;
 }
+
+TEST(ProbeScriptCallTest, CallsAGameFolderFunctionWithTypedArgumentsAndPrintsResultOutsAndTime)
+{
+	// Calls.Thing: function string Echo(string Text, out int Count, optional name Tag) { Count = 7; return Text; }
+	FakeGameFolder game("UnrealTournament", 436);
+	BuildMiniCore().Save(game.Path("System/Core.u"));
+	ScriptPackageBuilder pkg;
+	int32_t object = pkg.ClassImport("Core", "Object");
+	ScriptPackageBuilder::Function echo{ "Echo", {}, 0, 0,
+		{ { "StrProperty", "Text", 1, 0x80 }, { "IntProperty", "Count", 1, 0x180 }, { "NameProperty", "Tag", 1, 0x90 },
+			{ "StrProperty", "ReturnValue", 1, 0x480 } } };
+	ScriptPackageBuilder layout = pkg;
+	layout.AddClass("Thing", object, {}, {}, 0, { echo });
+	int32_t text = layout.ExportRef("Text"), count = layout.ExportRef("Count");
+	echo.Code = StoredScript([&](BytecodeAssembler& a) {
+		a.Token(Op::Let).Token(Op::LocalVariable).Object(count).Token(Op::IntConst).I32(7);
+		a.Token(Op::Return).Token(Op::LocalVariable).Object(text);
+	});
+	pkg.AddClass("Thing", object, {}, {}, 0, { echo });
+	pkg.Save(game.Path("System/Calls.u"));
+	auto call = [&](const std::vector<std::string>& rest) {
+		std::vector<std::string> args = { "script-call", game.Root.string(), "--game", "UnrealTournament", "--engine", "436", "--build", "436" };
+		args.insert(args.end(), rest.begin(), rest.end());
+		return RunProbe(VE_PROBE_PATH, args);
+	};
+
+	ProbeResult once = call({ "Calls.Thing.Echo", "str:y", "int:0" });
+	EXPECT_EQ(once.ExitCode, 0) << once.Err;
+	EXPECT_EQ(once.Out, "result y\nout 1 7\n");
+	ProbeResult repeated = call({ "Calls.Thing.Echo", "str:face", "int:3", "name:Skin", "--repeat", "50" });
+	EXPECT_EQ(repeated.ExitCode, 0) << repeated.Err;
+	EXPECT_EQ(repeated.Out.rfind("result face\nout 1 7\nper call ", 0), 0u) << repeated.Out;
+
+	EXPECT_EQ(call({ "Calls.Thing.Missing" }).Out, "Calls.Thing.Missing is not a function\n");
+	for (const std::vector<std::string>& wrong : { std::vector<std::string>{ "Calls.Thing.Echo", "text" }, { "Calls.Thing.Echo", "vector:1" },
+			 { "Thing.Echo" }, { "Calls.Thing.Echo", "--repeat" } })
+	{
+		ProbeResult usage = call(wrong);
+		EXPECT_EQ(usage.ExitCode, 1) << wrong[0];
+		EXPECT_EQ(usage.Err.rfind("usage: script-call ROOT", 0), 0u) << usage.Err;
+	}
+}
