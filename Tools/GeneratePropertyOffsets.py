@@ -94,8 +94,20 @@ ACCESSOR_TYPES = {
     "PawnPathNodeIterator": "Pawn:UPawn*",
     "Window": """
         X:float Y:float Width:float Height:float firstChild:UWindow* lastChild:UWindow* nextSibling:UWindow*
-        prevSibling:UWindow* winParent:UWindow* TextColor:Color tileColor:Color
+        prevSibling:UWindow* winParent:UWindow* parentOwner:UWindow* TextColor:Color tileColor:Color clientObject:UObject*
+        hardcodedWidth:float hardcodedHeight:float winHAlign:uint8_t winVAlign:uint8_t hMargin0:float hMargin1:float
+        vMargin0:float vMargin1:float lastQueryWidth:float lastQueryHeight:float Background:UTexture*
+        backgroundStyle:uint8_t normalFont:UFont* boldFont:UFont* textVSpacing:float acceleratorKey:int
+        defaultCursor:UTexture* defaultCursorShadow:UTexture* defaultCursorColor:Color defaultHotX:float defaultHotY:float
+        focusSound:USound* unfocusSound:USound* visibleSound:USound* invisibleSound:USound* SoundVolume:float
     """,
+    "ModalWindow": "preferredFocus:UWindow*",
+    "RootWindow": """
+        FocusWindow:UWindow* grabbedWindow:UWindow* lastButtonWindow:UWindow* lastMouseWindow:UWindow*
+        parentPawn:UPlayerPawn* MouseX:float MouseY:float
+    """,
+    # A fixed array is Type[count]: its accessor takes the element index and checks it.
+    "PlayerPawnExt": "RootWindow:URootWindow* actorCount:int actorList:WindowActorRef[32]",
 }
 
 # Engine classes of the records that get accessors, and the engine members whose names they must not take.
@@ -103,7 +115,8 @@ ENGINE_CLASSES = {
     "Object": "UObject", "Actor": "UActor", "Pawn": "UPawn", "PlayerPawn": "UPlayerPawn", "LevelInfo": "ULevelInfo",
     "ZoneInfo": "UZoneInfo", "Bitmap": "UBitmap", "Texture": "UTexture", "Canvas": "UCanvas", "Console": "UConsole",
     "Player": "UPlayer", "Window": "UWindow", "WarpZoneInfo": "UWarpZoneInfo", "PathNodeIterator": "UPakPathNodeIterator",
-    "PawnPathNodeIterator": "UPakPawnPathNodeIterator",
+    "PawnPathNodeIterator": "UPakPawnPathNodeIterator", "ModalWindow": "UModalWindow", "RootWindow": "URootWindow",
+    "PlayerPawnExt": "UPlayerPawnExt",
 }
 # Field names that engine classes already use for engine-side members (or that their subclasses use).
 RESERVED = {"Class", "Name", "ObjectFlags", "Format", "Mips"}
@@ -158,7 +171,17 @@ def accessor_fields(record):
     return result
 
 
+def fixed_array(cpp):
+    """(element type, count) of a fixed array type Type[count], else None."""
+    if not cpp.endswith("]"):
+        return None
+    element, count = cpp[:-1].split("[")
+    return element, int(count)
+
+
 def kind_of(cpp):
+    if fixed_array(cpp):
+        return "Unchecked"
     if cpp == "bool":
         return "Bool"
     if cpp.endswith("*"):
@@ -307,10 +330,14 @@ const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
     # The accessors.
     a = [banner, "#pragma once\n\n"]
     a.append("#include \"UObject/PropertyOffsets.h\"\n#include \"Utils/BitfieldBool.h\"\n#include \"Utils/Color.h\"\n"
-             "#include \"Utils/Coords.h\"\n#include \"Utils/NameString.h\"\n#include \"Utils/Rotator.h\"\n#include \"Utils/Vec.h\"\n\n#include <cstdint>\n#include <string>\n\n")
+             "#include \"Utils/Coords.h\"\n#include \"Utils/NameString.h\"\n#include \"Utils/Rotator.h\"\n#include \"Utils/Vec.h\"\n\n#include <cstddef>\n#include <cstdint>\n#include <string>\n\n")
     pointer_types = sorted({cpp[:-1] for r in records for _, cpp in accessor_fields(r) if cpp.endswith("*")})
     for t in pointer_types:
         a.append(f"class {t};\n")
+    # The element structs of fixed arrays are defined by the headers of the classes that use them.
+    element_types = sorted({fixed_array(cpp)[0] for r in records for _, cpp in accessor_fields(r) if fixed_array(cpp)})
+    for t in element_types:
+        a.append(f"struct {t};\n")
     a.append("\n// The accessors of the script properties of each engine class, one per field of its record: a\n"
              "// reference to the value (element 0 of an array), or a BitfieldBool for a bool. Each engine class\n"
              "// names its macro in its public part.\n")
@@ -322,7 +349,11 @@ const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
         a.append(f"#define VE_PROPERTY_ACCESSORS_{ENGINE_CLASSES[cls]} \\\n")
         lines = []
         for name, cpp in fields:
-            if cpp == "bool":
+            array = fixed_array(cpp)
+            if array:
+                element, count = array
+                lines.append(f"\t{element}& {name}(size_t index) {{ return ValueElement<{element}>(PropOffsets_{cls}.{name}, index, {count}); }}")
+            elif cpp == "bool":
                 lines.append(f"\tBitfieldBool {name}() {{ return BoolValue(PropOffsets_{cls}.{name}); }}")
             else:
                 lines.append(f"\t{cpp}& {name}() {{ return Value<{cpp}>(PropOffsets_{cls}.{name}); }}")

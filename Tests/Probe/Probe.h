@@ -41,6 +41,7 @@ ProbeCommands GetRenderProbeCommands();
 ProbeCommands GetVulkanProbeCommands();
 ProbeCommands GetEngineProbeCommands();
 ProbeCommands GetLevelProbeCommands();
+ProbeCommands GetExtensionProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

@@ -19,7 +19,8 @@ static ProbeCommands AllCommands()
 		     GetNativeProbeCommands, GetEngineNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVideoProbeCommands, GetVulkanProbeCommands, GetDebuggerProbeCommands,
 		     GetCommandletProbeCommands,
-		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands })
+		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands,
+		     GetExtensionProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

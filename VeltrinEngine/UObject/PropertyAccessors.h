@@ -9,6 +9,7 @@
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,12 +34,14 @@ class UPawn;
 class UPlayer;
 class UPlayerPawn;
 class UPlayerReplicationInfo;
+class URootWindow;
 class USkyZoneInfo;
 class USound;
 class UTexture;
 class UViewport;
 class UWeapon;
 class UWindow;
+struct WindowActorRef;
 
 // The accessors of the script properties of each engine class, one per field of its record: a
 // reference to the value (element 0 of an array), or a BitfieldBool for a bool. Each engine class
@@ -647,12 +650,43 @@ class UWindow;
 #define VE_PROPERTY_ACCESSORS_UPakPawnPathNodeIterator \
 	UPawn*& Pawn() { return Value<UPawn*>(PropOffsets_PawnPathNodeIterator.Pawn); }
 
+#define VE_PROPERTY_ACCESSORS_UModalWindow \
+	BitfieldBool bDirtyAccelerators() { return BoolValue(PropOffsets_ModalWindow.bDirtyAccelerators); } \
+	UWindow*& preferredFocus() { return Value<UWindow*>(PropOffsets_ModalWindow.preferredFocus); }
+
+#define VE_PROPERTY_ACCESSORS_UPlayerPawnExt \
+	URootWindow*& RootWindow() { return Value<URootWindow*>(PropOffsets_PlayerPawnExt.RootWindow); } \
+	int& actorCount() { return Value<int>(PropOffsets_PlayerPawnExt.actorCount); } \
+	WindowActorRef& actorList(size_t index) { return ValueElement<WindowActorRef>(PropOffsets_PlayerPawnExt.actorList, index, 32); }
+
+#define VE_PROPERTY_ACCESSORS_URootWindow \
+	UWindow*& FocusWindow() { return Value<UWindow*>(PropOffsets_RootWindow.FocusWindow); } \
+	float& MouseX() { return Value<float>(PropOffsets_RootWindow.MouseX); } \
+	float& MouseY() { return Value<float>(PropOffsets_RootWindow.MouseY); } \
+	BitfieldBool bClipRender() { return BoolValue(PropOffsets_RootWindow.bClipRender); } \
+	BitfieldBool bCursorVisible() { return BoolValue(PropOffsets_RootWindow.bCursorVisible); } \
+	BitfieldBool bMouseButtonLocked() { return BoolValue(PropOffsets_RootWindow.bMouseButtonLocked); } \
+	BitfieldBool bMouseMoveLocked() { return BoolValue(PropOffsets_RootWindow.bMouseMoveLocked); } \
+	BitfieldBool bMouseMoved() { return BoolValue(PropOffsets_RootWindow.bMouseMoved); } \
+	BitfieldBool bPositionalSound() { return BoolValue(PropOffsets_RootWindow.bPositionalSound); } \
+	BitfieldBool bRender() { return BoolValue(PropOffsets_RootWindow.bRender); } \
+	BitfieldBool bShowFrames() { return BoolValue(PropOffsets_RootWindow.bShowFrames); } \
+	BitfieldBool bShowStats() { return BoolValue(PropOffsets_RootWindow.bShowStats); } \
+	BitfieldBool bStretchRawBackground() { return BoolValue(PropOffsets_RootWindow.bStretchRawBackground); } \
+	UWindow*& grabbedWindow() { return Value<UWindow*>(PropOffsets_RootWindow.grabbedWindow); } \
+	UWindow*& lastButtonWindow() { return Value<UWindow*>(PropOffsets_RootWindow.lastButtonWindow); } \
+	UWindow*& lastMouseWindow() { return Value<UWindow*>(PropOffsets_RootWindow.lastMouseWindow); } \
+	UPlayerPawn*& parentPawn() { return Value<UPlayerPawn*>(PropOffsets_RootWindow.parentPawn); }
+
 #define VE_PROPERTY_ACCESSORS_UWindow \
+	UTexture*& Background() { return Value<UTexture*>(PropOffsets_Window.Background); } \
 	float& Height() { return Value<float>(PropOffsets_Window.Height); } \
+	float& SoundVolume() { return Value<float>(PropOffsets_Window.SoundVolume); } \
 	Color& TextColor() { return Value<Color>(PropOffsets_Window.TextColor); } \
 	float& Width() { return Value<float>(PropOffsets_Window.Width); } \
 	float& X() { return Value<float>(PropOffsets_Window.X); } \
 	float& Y() { return Value<float>(PropOffsets_Window.Y); } \
+	int& acceleratorKey() { return Value<int>(PropOffsets_Window.acceleratorKey); } \
 	BitfieldBool bBeingDestroyed() { return BoolValue(PropOffsets_Window.bBeingDestroyed); } \
 	BitfieldBool bConfigured() { return BoolValue(PropOffsets_Window.bConfigured); } \
 	BitfieldBool bDrawRawBackground() { return BoolValue(PropOffsets_Window.bDrawRawBackground); } \
@@ -669,10 +703,35 @@ class UWindow;
 	BitfieldBool bStretchBackground() { return BoolValue(PropOffsets_Window.bStretchBackground); } \
 	BitfieldBool bTextTranslucent() { return BoolValue(PropOffsets_Window.bTextTranslucent); } \
 	BitfieldBool bTickEnabled() { return BoolValue(PropOffsets_Window.bTickEnabled); } \
+	uint8_t& backgroundStyle() { return Value<uint8_t>(PropOffsets_Window.backgroundStyle); } \
+	UFont*& boldFont() { return Value<UFont*>(PropOffsets_Window.boldFont); } \
+	UObject*& clientObject() { return Value<UObject*>(PropOffsets_Window.clientObject); } \
+	UTexture*& defaultCursor() { return Value<UTexture*>(PropOffsets_Window.defaultCursor); } \
+	Color& defaultCursorColor() { return Value<Color>(PropOffsets_Window.defaultCursorColor); } \
+	UTexture*& defaultCursorShadow() { return Value<UTexture*>(PropOffsets_Window.defaultCursorShadow); } \
+	float& defaultHotX() { return Value<float>(PropOffsets_Window.defaultHotX); } \
+	float& defaultHotY() { return Value<float>(PropOffsets_Window.defaultHotY); } \
 	UWindow*& firstChild() { return Value<UWindow*>(PropOffsets_Window.firstChild); } \
+	USound*& focusSound() { return Value<USound*>(PropOffsets_Window.focusSound); } \
+	float& hMargin0() { return Value<float>(PropOffsets_Window.hMargin0); } \
+	float& hMargin1() { return Value<float>(PropOffsets_Window.hMargin1); } \
+	float& hardcodedHeight() { return Value<float>(PropOffsets_Window.hardcodedHeight); } \
+	float& hardcodedWidth() { return Value<float>(PropOffsets_Window.hardcodedWidth); } \
+	USound*& invisibleSound() { return Value<USound*>(PropOffsets_Window.invisibleSound); } \
 	UWindow*& lastChild() { return Value<UWindow*>(PropOffsets_Window.lastChild); } \
+	float& lastQueryHeight() { return Value<float>(PropOffsets_Window.lastQueryHeight); } \
+	float& lastQueryWidth() { return Value<float>(PropOffsets_Window.lastQueryWidth); } \
 	UWindow*& nextSibling() { return Value<UWindow*>(PropOffsets_Window.nextSibling); } \
+	UFont*& normalFont() { return Value<UFont*>(PropOffsets_Window.normalFont); } \
+	UWindow*& parentOwner() { return Value<UWindow*>(PropOffsets_Window.parentOwner); } \
 	UWindow*& prevSibling() { return Value<UWindow*>(PropOffsets_Window.prevSibling); } \
+	float& textVSpacing() { return Value<float>(PropOffsets_Window.textVSpacing); } \
 	Color& tileColor() { return Value<Color>(PropOffsets_Window.tileColor); } \
-	UWindow*& winParent() { return Value<UWindow*>(PropOffsets_Window.winParent); }
+	USound*& unfocusSound() { return Value<USound*>(PropOffsets_Window.unfocusSound); } \
+	float& vMargin0() { return Value<float>(PropOffsets_Window.vMargin0); } \
+	float& vMargin1() { return Value<float>(PropOffsets_Window.vMargin1); } \
+	USound*& visibleSound() { return Value<USound*>(PropOffsets_Window.visibleSound); } \
+	uint8_t& winHAlign() { return Value<uint8_t>(PropOffsets_Window.winHAlign); } \
+	UWindow*& winParent() { return Value<UWindow*>(PropOffsets_Window.winParent); } \
+	uint8_t& winVAlign() { return Value<uint8_t>(PropOffsets_Window.winVAlign); }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "UObject/UPawn.h"
+#include "UObject/WindowActorRef.h"
 
 class UDXGameDirectory;
 
 class UPlayerPawnExt : public UPlayerPawn
 {
 public:
+	VE_PROPERTY_ACCESSORS_UPlayerPawnExt
+
 	using UPlayerPawn::UPlayerPawn;
 };
 

@@ -167,6 +167,17 @@ public:
 		return *reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + offset.DataOffset);
 	}
 
+	// Element index of a fixed array of count elements at a resolved offset: an index outside the array
+	// raises "Property offset out of bounds!" too, and so does an element that lies outside the data.
+	template<typename T>
+	T& ValueElement(const PropertyDataOffset& offset, size_t index, size_t count)
+	{
+		size_t size = PropertyData.Size;
+		if (index >= count || offset.DataOffset >= size || (size - offset.DataOffset) / sizeof(T) <= index)
+			ThrowPropertyOffsetOutOfBounds();
+		return reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + offset.DataOffset)[index];
+	}
+
 	// The bool at a resolved offset: its bit of the 32-bit word there, with the same check.
 	BitfieldBool BoolValue(const PropertyDataOffset& offset) { return BitfieldBool(&Value<uint32_t>(offset), offset.BitfieldMask); }
 

@@ -1,11 +1,25 @@
 #pragma once
 
 #include "UObject/UExtensionObject.h"
+#include "Utils/Array.h"
 #include "Utils/NameString.h"
+#include "Utils/Vec.h"
+#include "VM/ExpressionValue.h"
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
+
+class UActor;
+class UClass;
+class UGC;
+class UModalWindow;
+class UPlayerPawn;
+class URootWindow;
+class UTabGroupWindow;
 
 // One timer of a window: the script function it calls, how often, and what it passes.
 struct WindowTimer
@@ -19,7 +33,8 @@ struct WindowTimer
 };
 
 // A node of the Deus Ex window tree. Nearly all of a window's state lives in its script properties;
-// these members are the layout bookkeeping and the timers.
+// these members are the layout bookkeeping and the timers. The event operations raise the script event
+// of their name; subclasses override them to do native work first.
 class UWindow : public UExtensionObject
 {
 public:
@@ -29,17 +44,187 @@ public:
 
 	// The window has not been through a layout pass yet; the first pass clears it and raises WindowReady.
 	bool NeedsWindowReady = true;
-	// The width or height was fixed by SetWidth or SetHeight.
+	// The width or height is fixed by hardcodedWidth or hardcodedHeight (SetWidth, SetHeight, ...).
 	bool WidthSet = false;
 	bool HeightSet = false;
 	float BaselineOffset = 0.0f;
 	float UnderlineHeight = 0.0f;
-	// The window's origin on the screen, kept by the layout pass.
+	// The window's top-left corner in its parent's coordinates (the root's: in the viewport), written
+	// by the layout pass.
 	float AbsoluteX = 0.0f;
 	float AbsoluteY = 0.0f;
 	std::map<int32_t, WindowTimer> Timers;
 	// The first timer of a window gets id 0.
 	int32_t NextTimerId = 0;
+
+	// Debugging tools watch every event raised on a window: called before the script runs. An answer it
+	// gives is the event's result, and the script is then not called.
+	static std::function<std::optional<ExpressionValue>(UWindow* window, const NameString& event, ArrayView<ExpressionValue> args)> EventTrace;
+
+	// The tree.
+	UWindow* NewChild(UClass* cls, std::optional<bool> show = {});
+	void Destroy();
+	void DestroyAllChildren();
+	void Raise();
+	void Lower();
+	UWindow* GetParent() { return parentOwner(); }
+	URootWindow* GetRootWindow();
+	UModalWindow* GetModalWindow();
+	UTabGroupWindow* GetTabGroupWindow();
+	UWindow* GetTopChild(std::optional<bool> visibleOnly = {});
+	UWindow* GetBottomChild(std::optional<bool> visibleOnly = {});
+	UWindow* GetHigherSibling(std::optional<bool> visibleOnly = {});
+	UWindow* GetLowerSibling(std::optional<bool> visibleOnly = {});
+	UObject* GetClientObject() { return clientObject(); }
+	void SetClientObject(UObject* object) { clientObject() = object; }
+	UPlayerPawn* GetPlayerPawn();
+	void AddActorRef(UObject* actor);
+	void RemoveActorRef(UObject* actor);
+	bool IsActorValid(UObject* actor);
+	void UnlinkFromSiblings();
+	// The window at the top of the parent chain (the window itself without a parent).
+	UWindow* GetTopmostWindow();
+	// Whether the window is ancestor or ancestor's descendant.
+	bool IsSelfOrBelow(UWindow* ancestor);
+
+	// Timers and styles.
+	int32_t AddTimer(float timeout, std::optional<bool> loop = {}, std::optional<int32_t> clientData = {}, std::optional<NameString> function = {});
+	void RemoveTimer(int32_t id) { Timers.erase(id); }
+	void ChangeStyle();
+	void ChangeStyleTree();
+
+	// Geometry and layout.
+	void SetPos(float x, float y);
+	void SetWidth(float w);
+	void SetHeight(float h);
+	void SetSize(float w, float h);
+	void SetConfiguration(float x, float y, float w, float h);
+	void ResetWidth();
+	void ResetHeight();
+	void ResetSize();
+	void ResizeChild() { bNeedsReconfigure() = true; }
+	void ConfigureChild(float x, float y, float w, float h);
+	void SetWindowAlignments(uint8_t horizontal, uint8_t vertical, std::optional<float> left = {}, std::optional<float> top = {},
+		std::optional<float> right = {}, std::optional<float> bottom = {});
+	void QueryPreferredSize(float& width, float& height);
+	float QueryPreferredWidth(float height);
+	float QueryPreferredHeight(float width);
+	void QueryGranularity(float& horizontal, float& vertical) { ParentRequestedGranularity(horizontal, vertical); }
+	void AskParentForReconfigure();
+	void AskParentToShowArea(std::optional<float> x = {}, std::optional<float> y = {}, std::optional<float> width = {},
+		std::optional<float> height = {});
+	void ConvertCoordinates(UWindow* from, float x, float y, UWindow* to, float& outX, float& outY);
+	bool ConvertVectorToCoordinates(const vec3& location, float& x, float& y);
+	bool IsPointInWindow(float x, float y);
+	UWindow* FindWindow(float x, float y, float& outX, float& outY);
+	// The layout pass over the window and its subtree.
+	void ConfigureTree();
+
+	// The event operations.
+	virtual void InitWindow();
+	virtual void DestroyWindow();
+	virtual void WindowReady();
+	virtual void ParentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height);
+	virtual void ParentRequestedGranularity(float& horizontal, float& vertical);
+	virtual void ChildRequestedVisibilityChange(UWindow* child, bool newVisibility);
+	virtual bool ChildRequestedReconfiguration(UWindow* child);
+	virtual void ChildRequestedShowArea(UWindow* child, float x, float y, float width, float height);
+	virtual void ConfigurationChanged();
+	virtual void VisibilityChanged(bool newVisibility);
+	virtual void SensitivityChanged(bool newSensitivity);
+	virtual void MouseMoved(float x, float y);
+	virtual bool RawMouseButtonPressed(float x, float y, uint8_t key, uint8_t keyState);
+	virtual bool RawKeyPressed(uint8_t key, uint8_t keyState, bool repeat);
+	virtual bool MouseButtonPressed(float x, float y, uint8_t key, int32_t clickCount);
+	virtual bool MouseButtonReleased(float x, float y, uint8_t key, int32_t clickCount);
+	virtual bool KeyPressed(const std::string& typed);
+	virtual bool AcceleratorKeyPressed(const std::string& key);
+	virtual bool VirtualKeyPressed(uint8_t key, bool repeat);
+	virtual void MouseEnteredWindow();
+	virtual void MouseLeftWindow();
+	virtual void FocusEnteredWindow();
+	virtual void FocusLeftWindow();
+	virtual void FocusEnteredDescendant(UWindow* descendant);
+	virtual void FocusLeftDescendant(UWindow* descendant);
+	virtual bool ButtonActivated(UWindow* button);
+	virtual bool ToggleChanged(UWindow* button, bool newToggle);
+	virtual bool BoxOptionSelected(UWindow* box, int32_t buttonNumber);
+	virtual bool ScalePositionChanged(UWindow* scale, int32_t tick, float value, bool final);
+	virtual bool ScaleRangeChanged(UWindow* scale, int32_t fromTick, int32_t toTick, float fromValue, float toValue, bool final);
+	virtual bool ScaleRangeChanged(UWindow* scale, int32_t a, int32_t b, int32_t c);
+	virtual bool ClipAttributesChanged(UWindow* clip, int32_t a, int32_t b, int32_t c, int32_t d);
+	virtual bool ListRowActivated(UWindow* list, int32_t rowId);
+	virtual bool ListSelectionChanged(UWindow* list, int32_t a, int32_t b);
+	virtual bool TextChanged(UWindow* edit, bool modified);
+	virtual bool EditActivated(UWindow* edit, bool modified);
+	virtual void DrawWindow(UGC* gc);
+	virtual void PostDrawWindow(UGC* gc);
+	virtual void ChildAdded(UWindow* child);
+	virtual void ChildRemoved(UWindow* child);
+	virtual void DescendantAdded(UWindow* descendant);
+	virtual void DescendantRemoved(UWindow* descendant);
+	virtual void Tick(float deltaSeconds);
+
+	// Raises a script event on the window: the handler's result, Nothing when none ran.
+	ExpressionValue RaiseEvent(const char* event, std::initializer_list<ExpressionValue> args = {});
+	ExpressionValue RaiseEvent(const NameString& event, Array<ExpressionValue>& args);
+	// The same for an event with a bool answer: no handler answers false, another type raises "Not a bool value".
+	bool RaiseBoolEvent(const char* event, std::initializer_list<ExpressionValue> args = {});
+	// Raises the event on the window and then up its parents until one answers true; whether one did.
+	bool BubbleEvent(const std::function<bool(UWindow*)>& raise);
+
+	// Walks of the tree that scripts can link into a loop stop with a script error after this many
+	// steps; deeper recursion than MaxTreeDepth is refused the same way.
+	static constexpr int MaxTreeSteps = 100000;
+	static constexpr int MaxTreeDepth = 500;
+	[[noreturn]] static void ThrowTreeLoop();
+	// Counts the steps of one walk over script-linked windows.
+	struct WalkGuard
+	{
+		int Steps = 0;
+		void Step()
+		{
+			if (++Steps > MaxTreeSteps)
+				ThrowTreeLoop();
+		}
+	};
+
+	// The next child of parent to visit after child in a walk that ran script code on child: the child's
+	// next sibling while it is still parent's child, else the sibling saved before the call while that one
+	// still is, else none.
+	static UWindow* NextChildAfter(UWindow* parent, UWindow* child, UWindow* savedNext);
+	// Visits the children bottom to top by that rule, so a child that destroys or moves itself does not
+	// end the walk for its siblings.
+	template<typename Visit>
+	void ForEachChild(Visit&& visit)
+	{
+		WalkGuard guard;
+		for (UWindow* child = firstChild(); child;)
+		{
+			guard.Step();
+			UWindow* savedNext = child->nextSibling();
+			visit(child);
+			child = NextChildAfter(this, child, savedNext);
+		}
+	}
+
+protected:
+	// Counts the nesting of the recursive walks of the tree (Tick, the layout pass, restyling, drawing).
+	struct TreeDepthScope
+	{
+		TreeDepthScope();
+		~TreeDepthScope() { TreeDepth--; }
+		TreeDepthScope(const TreeDepthScope&) = delete;
+		TreeDepthScope& operator=(const TreeDepthScope&) = delete;
+	};
+
+private:
+	static int TreeDepth;
+	void RunTimers(float deltaSeconds);
+	void PlaceInParent(UWindow* parent);
+	void SizeChild(UWindow* child);
+	// The window's value of the Float out variable handed to the script.
+	ExpressionValue FloatVariable(float& value);
 };
 
 class UViewportWindow : public UWindow

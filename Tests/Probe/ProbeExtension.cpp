@@ -1,0 +1,348 @@
+#include "Probe.h"
+
+#include "Engine.h"
+#include "Package/PackageManager.h"
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "Support/WindowFixture.h"
+#include "UObject/UClass.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UTabGroupWindow.h"
+#include "UObject/UWindow.h"
+#include "Utils/Logger.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+	// The words of a script line: runs of non-blanks, or text in double quotes (kept without them).
+	std::vector<std::string> SplitLine(const std::string& line)
+	{
+		std::vector<std::string> words;
+		size_t i = 0;
+		while (i < line.size())
+		{
+			if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')
+			{
+				i++;
+				continue;
+			}
+			std::string word;
+			if (line[i] == '"')
+			{
+				size_t end = line.find('"', i + 1);
+				if (end == std::string::npos)
+					ProbeUsageError("unterminated quote in: " + line);
+				word = line.substr(i + 1, end - i - 1);
+				i = end + 1;
+			}
+			else
+			{
+				size_t end = line.find_first_of(" \t\r", i);
+				word = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+				i = end == std::string::npos ? line.size() : end;
+			}
+			words.push_back(word);
+		}
+		return words;
+	}
+
+	std::string Number(float value)
+	{
+		char text[64];
+		std::snprintf(text, sizeof(text), "%g", value);
+		return text;
+	}
+
+	// One ext-run session: the engine, the windows by their probe names and the scripted answers.
+	class ExtRun
+	{
+	public:
+		explicit ExtRun(std::unique_ptr<Engine> engine) : Eng(std::move(engine))
+		{
+			UWindow::EventTrace = [this](UWindow* window, const NameString& event, ArrayView<ExpressionValue> args) -> std::optional<ExpressionValue> {
+				std::cout << FormatWindowEvent(window, event, args, [this](UObject* o) { return NameOf(o); }) << "\n";
+				auto answer = Answers.find({ window, event.ToString() });
+				if (answer != Answers.end())
+					return ExpressionValue::BoolValue(answer->second);
+				return {};
+			};
+		}
+		~ExtRun() { UWindow::EventTrace = nullptr; }
+		ExtRun(const ExtRun&) = delete;
+		ExtRun& operator=(const ExtRun&) = delete;
+
+		void Run(const std::vector<std::string>& words);
+
+	private:
+		std::string NameOf(UObject* object)
+		{
+			if (!object)
+				return "None";
+			for (const auto& [name, window] : Windows)
+			{
+				if (window == object)
+					return name;
+			}
+			return PendingName.empty() ? object->Name.ToString() : PendingName;
+		}
+
+		UWindow* Window(const std::string& name)
+		{
+			auto found = Windows.find(name);
+			if (found == Windows.end())
+				ProbeUsageError("no window named " + name);
+			return found->second;
+		}
+
+		UClass* Class(const std::string& name)
+		{
+			UClass* cls = Eng->Packages->FindClass(NameString(name));
+			if (!cls && name.find('.') == std::string::npos)
+				cls = Eng->Packages->FindClass(NameString("Extension." + name));
+			if (!cls)
+				ProbeUsageError("no class " + name);
+			return cls;
+		}
+
+		URootWindow* Root()
+		{
+			if (!Eng->RootWindow)
+				ProbeUsageError("no root window");
+			return Eng->RootWindow;
+		}
+
+		void Call(UWindow* window, const std::string& native, const std::vector<std::string>& args);
+		void Result(const std::vector<std::string>& values)
+		{
+			std::cout << "result";
+			for (const std::string& value : values)
+				std::cout << " " << value;
+			std::cout << "\n";
+		}
+
+		std::unique_ptr<Engine> Eng;
+		std::map<std::string, UWindow*> Windows;
+		std::map<std::pair<UObject*, std::string>, bool> Answers;
+		std::string PendingName;
+	};
+
+	float Float(const std::string& text) { return std::stof(text); }
+	bool Bool(const std::string& text) { return text == "true" || text == "1"; }
+	std::string BoolText(bool value) { return value ? "true" : "false"; }
+
+	void ExtRun::Call(UWindow* w, const std::string& native, const std::vector<std::string>& a)
+	{
+		auto need = [&](size_t count) {
+			if (a.size() < count)
+				ProbeUsageError("call " + native + " needs " + std::to_string(count) + " arguments");
+		};
+		auto opt = [&](size_t i) { return a.size() > i ? std::optional<float>(Float(a[i])) : std::nullopt; };
+		auto optBool = [&](size_t i) { return a.size() > i ? std::optional<bool>(Bool(a[i])) : std::nullopt; };
+		auto window = [&](UWindow* result) { Result({ NameOf(result) }); };
+
+		using Handler = std::function<void()>;
+		const std::map<std::string, Handler> natives = {
+			{ "Destroy", [&] { w->Destroy(); } },
+			{ "DestroyAllChildren", [&] { w->DestroyAllChildren(); } },
+			{ "Raise", [&] { w->Raise(); } },
+			{ "Lower", [&] { w->Lower(); } },
+			{ "GetParent", [&] { window(w->GetParent()); } },
+			{ "GetRootWindow", [&] { window(w->GetRootWindow()); } },
+			{ "GetModalWindow", [&] { window(w->GetModalWindow()); } },
+			{ "GetTabGroupWindow", [&] { window(w->GetTabGroupWindow()); } },
+			{ "GetTopChild", [&] { window(w->GetTopChild(optBool(0))); } },
+			{ "GetBottomChild", [&] { window(w->GetBottomChild(optBool(0))); } },
+			{ "GetHigherSibling", [&] { window(w->GetHigherSibling(optBool(0))); } },
+			{ "GetLowerSibling", [&] { window(w->GetLowerSibling(optBool(0))); } },
+			{ "GetClientObject", [&] { Result({ NameOf(w->GetClientObject()) }); } },
+			{ "SetClientObject", [&] { need(1); w->SetClientObject(a[0] == "None" ? nullptr : Window(a[0])); } },
+			{ "GetPlayerPawn", [&] { Result({ NameOf(w->GetPlayerPawn()) }); } },
+			{ "AddTimer", [&] {
+				 need(1);
+				 std::optional<int32_t> data = a.size() > 2 ? std::optional<int32_t>(std::stoi(a[2])) : std::nullopt;
+				 std::optional<NameString> function = a.size() > 3 ? std::optional<NameString>(NameString(a[3])) : std::nullopt;
+				 Result({ std::to_string(w->AddTimer(Float(a[0]), optBool(1), data, function)) });
+			 } },
+			{ "RemoveTimer", [&] { need(1); w->RemoveTimer(std::stoi(a[0])); } },
+			{ "ChangeStyle", [&] { w->ChangeStyle(); } },
+			{ "SetPos", [&] { need(2); w->SetPos(Float(a[0]), Float(a[1])); } },
+			{ "SetWidth", [&] { need(1); w->SetWidth(Float(a[0])); } },
+			{ "SetHeight", [&] { need(1); w->SetHeight(Float(a[0])); } },
+			{ "SetSize", [&] { need(2); w->SetSize(Float(a[0]), Float(a[1])); } },
+			{ "SetConfiguration", [&] { need(4); w->SetConfiguration(Float(a[0]), Float(a[1]), Float(a[2]), Float(a[3])); } },
+			{ "ResetWidth", [&] { w->ResetWidth(); } },
+			{ "ResetHeight", [&] { w->ResetHeight(); } },
+			{ "ResetSize", [&] { w->ResetSize(); } },
+			{ "ResizeChild", [&] { w->ResizeChild(); } },
+			{ "ConfigureChild", [&] { need(4); w->ConfigureChild(Float(a[0]), Float(a[1]), Float(a[2]), Float(a[3])); } },
+			{ "SetWindowAlignments", [&] {
+				 need(2);
+				 w->SetWindowAlignments(uint8_t(std::stoi(a[0])), uint8_t(std::stoi(a[1])), opt(2), opt(3), opt(4), opt(5));
+			 } },
+			{ "QueryPreferredSize", [&] {
+				 float width = a.size() > 0 ? Float(a[0]) : 0.0f, height = a.size() > 1 ? Float(a[1]) : 0.0f;
+				 w->QueryPreferredSize(width, height);
+				 Result({ Number(width), Number(height) });
+			 } },
+			{ "QueryPreferredWidth", [&] { need(1); Result({ Number(w->QueryPreferredWidth(Float(a[0]))) }); } },
+			{ "QueryPreferredHeight", [&] { need(1); Result({ Number(w->QueryPreferredHeight(Float(a[0]))) }); } },
+			{ "QueryGranularity", [&] {
+				 float h = 0.0f, v = 0.0f;
+				 w->QueryGranularity(h, v);
+				 Result({ Number(h), Number(v) });
+			 } },
+			{ "AskParentForReconfigure", [&] { w->AskParentForReconfigure(); } },
+			{ "AskParentToShowArea", [&] { w->AskParentToShowArea(opt(0), opt(1), opt(2), opt(3)); } },
+			{ "ConvertCoordinates", [&] {
+				 need(4);
+				 float x = 0.0f, y = 0.0f;
+				 w->ConvertCoordinates(Window(a[0]), Float(a[1]), Float(a[2]), Window(a[3]), x, y);
+				 Result({ Number(x), Number(y) });
+			 } },
+			{ "ConvertVectorToCoordinates", [&] {
+				 need(3);
+				 float x = 0.0f, y = 0.0f;
+				 bool inside = w->ConvertVectorToCoordinates(vec3(Float(a[0]), Float(a[1]), Float(a[2])), x, y);
+				 Result({ BoolText(inside), Number(x), Number(y) });
+			 } },
+			{ "IsPointInWindow", [&] { need(2); Result({ BoolText(w->IsPointInWindow(Float(a[0]), Float(a[1]))) }); } },
+			{ "FindWindow", [&] {
+				 need(2);
+				 float x = 0.0f, y = 0.0f;
+				 UWindow* found = w->FindWindow(Float(a[0]), Float(a[1]), x, y);
+				 Result({ NameOf(found), Number(x), Number(y) });
+			 } },
+		};
+		auto found = natives.find(native);
+		if (found == natives.end())
+			ProbeUsageError("ext-run: no native " + native);
+		found->second();
+	}
+
+	void ExtRun::Run(const std::vector<std::string>& words)
+	{
+		const std::string& command = words[0];
+		auto need = [&](size_t count) {
+			if (words.size() < count + 1)
+				ProbeUsageError("ext-run: " + command + " needs " + std::to_string(count) + " arguments");
+		};
+		if (command == "viewport")
+		{
+			need(2);
+			Eng->Viewport->SizeX = std::stoi(words[1]);
+			Eng->Viewport->SizeY = std::stoi(words[2]);
+		}
+		else if (command == "root")
+		{
+			need(1);
+			std::string cls = words.size() > 2 ? words[2]
+				: Eng->Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow");
+			PendingName = words[1];
+			URootWindow* root = URootWindow::Create(Class(cls), nullptr);
+			PendingName.clear();
+			Windows[words[1]] = root;
+		}
+		else if (command == "new")
+		{
+			need(3);
+			UWindow* parent = Window(words[3]);
+			bool hidden = words.size() > 4 && words[4] == "hidden";
+			PendingName = words[1];
+			UWindow* window = parent->NewChild(Class(words[2]), !hidden);
+			PendingName.clear();
+			Windows[words[1]] = window;
+		}
+		else if (command == "call")
+		{
+			need(2);
+			Call(Window(words[1]), words[2], std::vector<std::string>(words.begin() + 3, words.end()));
+		}
+		else if (command == "set")
+		{
+			need(3);
+			Window(words[1])->SetPropertyFromString(NameString(words[2]), words[3]);
+		}
+		else if (command == "answer")
+		{
+			need(3);
+			Answers[{ Window(words[1]), words[2] }] = Bool(words[3]);
+		}
+		else if (command == "tick")
+		{
+			need(1);
+			Root()->Tick(Float(words[1]));
+		}
+		else if (command == "layout")
+		{
+			Root()->ConfigureTree();
+		}
+		else if (command == "print")
+		{
+			need(1);
+			UWindow* w = Window(words[1]);
+			std::cout << "window " << words[1] << " x " << Number(w->AbsoluteX) << " y " << Number(w->AbsoluteY) << " w " << Number(w->Width())
+					  << " h " << Number(w->Height()) << "\n";
+		}
+		else
+		{
+			ProbeUsageError("ext-run: unknown command " + command);
+		}
+	}
+
+	// Runs a script of window operations on the engine of the fixture's Deus Ex game or of a game folder.
+	int ExtRunCommand(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: ext-run FILE [--root DIR --game NAME --engine V --build V]";
+		if (args.empty())
+			ProbeUsageError(usage);
+		std::ifstream file(args[0]);
+		if (!file)
+			ProbeUsageError("ext-run: cannot read " + args[0]);
+
+		std::vector<std::string> rest;
+		GameLaunchInfo info;
+		std::unique_ptr<MiniGame> fixture;
+		HomeScope home;
+		if (args.size() > 1)
+		{
+			info = ParseGameOptions(args, 1, args.size(), rest, usage);
+			if (info.RootFolderText.empty() || !rest.empty())
+				ProbeUsageError(usage);
+		}
+		else
+		{
+			fixture = std::make_unique<MiniGame>(MiniGameOptions{ "DeusEx", 500, 1112 });
+			WriteWindowTestPackage(*fixture);
+			info = fixture->Info;
+		}
+		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+		ExtRun run(std::make_unique<Engine>(info));
+		std::string line;
+		while (std::getline(file, line))
+		{
+			std::vector<std::string> words = SplitLine(line);
+			if (words.empty() || words[0][0] == '#')
+				continue;
+			run.Run(words);
+		}
+		std::cout.flush();
+		return 0;
+	}
+}
+
+ProbeCommands GetExtensionProbeCommands()
+{
+	return {
+		{ "ext-run", "FILE [--root DIR --game NAME --engine V --build V]: runs a script of Deus Ex window operations", ExtRunCommand },
+	};
+}

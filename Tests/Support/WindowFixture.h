@@ -1,0 +1,26 @@
+#pragma once
+
+class FakeGameFolder;
+
+// Writes System/WindowTests.u into a Deus Ex mini game (before its engine is built): class TestWindow,
+// a Window whose script handlers answer the window events in known ways:
+// - ChildRequestedReconfiguration answers true;
+// - RawKeyPressed answers the int 5 (not a bool);
+// - ParentRequestedPreferredSize sets its out floats to 42 (width) and 17 (height);
+// - ParentRequestedGranularity sets its out floats to 3 and 4;
+// - Pulse(int Data) keeps Data in the int LastData.
+void WriteWindowTestPackage(const FakeGameFolder& game);
+
+#include "Utils/Array.h"
+#include "Utils/NameString.h"
+
+#include <functional>
+#include <string>
+
+class ExpressionValue;
+class UObject;
+
+// One raised window event as the probe prints it: "event WINDOW EVENT ARG..." with numbers as %g,
+// strings quoted, bools as true or false and objects through nameOf.
+std::string FormatWindowEvent(UObject* window, const NameString& event, ArrayView<ExpressionValue> args,
+	const std::function<std::string(UObject*)>& nameOf);

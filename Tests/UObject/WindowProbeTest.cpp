@@ -1,0 +1,59 @@
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+	// The output of ve_probe ext-run of a script on the fixture's Deus Ex game.
+	std::string ExtRun(const std::string& script)
+	{
+		TempFolder folder;
+		WriteTestFile(folder.Path("script.txt"), script);
+		ProbeResult result = RunProbe(VE_PROBE_PATH, { "ext-run", folder.Path("script.txt") });
+		EXPECT_EQ(result.ExitCode, 0) << result.Err;
+		return result.Out;
+	}
+
+	// The lines of text that start with prefix, in order.
+	std::string Only(const std::string& text, const std::string& prefix)
+	{
+		std::string lines;
+		size_t pos = 0;
+		while (pos < text.size())
+		{
+			size_t end = text.find('\n', pos);
+			std::string line = text.substr(pos, end - pos);
+			if (line.rfind(prefix, 0) == 0)
+				lines += line + "\n";
+			pos = end == std::string::npos ? text.size() : end + 1;
+		}
+		return lines;
+	}
+}
+
+TEST(WindowProbe, LaysOutTheRootAndItsChildrenPerScreen)
+{
+	std::string out = ExtRun("viewport 1920 1080\nroot R\nnew A Window R\ncall A SetWindowAlignments 2 0\ncall A SetSize 100 20\n"
+		"layout\nprint R\nprint A\nviewport 1280 1024\nlayout\nprint R\n");
+	EXPECT_EQ(Only(out, "window "), "window R x 120 y 0 w 720 h 540\nwindow A x 740 y 0 w 100 h 20\nwindow R x -21.5 y 0 w 683 h 512\n");
+}
+
+TEST(WindowProbe, PrintsTreeEventsTimersAndAnswers)
+{
+	std::string out = ExtRun("root R\nnew A Window R\nnew B Window A hidden\ncall B Destroy\n");
+	EXPECT_EQ(out, "event R InitWindow\nevent A InitWindow\nevent R ChildAdded A\nevent B InitWindow\nevent A ChildAdded B\n"
+		"event R DescendantAdded B\nevent A ChildRemoved B\nevent A DescendantRemoved B\nevent R DescendantRemoved B\nevent B DestroyWindow\n");
+
+	out = ExtRun("root R\nnew A Window R\ncall A AddTimer 0.5 false 7 Bump\ncall A AddTimer 1.0\ntick 0.2\ntick 0.2\nprint A\ntick 0.2\n"
+		"call A AddTimer 0.1 true 1 Loop\ntick 0.35\n");
+	EXPECT_EQ(Only(out, "result") + Only(out, "window") + Only(out, "event A Bump") + Only(out, "event A Loop"),
+		"result 0\nresult -1\nresult 1\nwindow A x 0 y 0 w 0 h 0\nevent A Bump 7\nevent A Loop 1\nevent A Loop 1\nevent A Loop 1\n");
+	EXPECT_LT(out.find("window A"), out.find("event A Bump"));
+
+	// A scripted answer stops the reconfiguration request at the parent; the test class's handlers set out floats.
+	out = ExtRun("root R\nnew A Window R\nnew B Window A\nanswer A ChildRequestedReconfiguration true\ncall B AskParentForReconfigure\n"
+		"new T WindowTests.TestWindow R\ncall T QueryPreferredSize\ncall T QueryGranularity\n");
+	EXPECT_EQ(Only(out, "event A ChildRequested") + Only(out, "event R ChildRequested") + Only(out, "result"),
+		"event A ChildRequestedReconfiguration B\nresult 42 17\nresult 3 4\n");
+}

@@ -1,0 +1,67 @@
+#include "UObject/WindowSystem.h"
+
+#include "Engine.h"
+#include "UObject/UPlayer.h"
+#include "VM/RunningPackages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace WindowSystem
+{
+	URootWindow* GetEngineRoot()
+	{
+		return CurrentEngine ? CurrentEngine->RootWindow : nullptr;
+	}
+
+	PackageManager& GetPackages()
+	{
+		return RequireRunningPackages();
+	}
+
+	UFloatProperty* GetFloatProperty()
+	{
+		return CurrentEngine ? CurrentEngine->FloatScratchProperty : nullptr;
+	}
+
+	float GetViewportWidth()
+	{
+		return CurrentEngine && CurrentEngine->Viewport ? static_cast<float>(CurrentEngine->Viewport->SizeX) : 0.0f;
+	}
+
+	float GetViewportHeight()
+	{
+		return CurrentEngine && CurrentEngine->Viewport ? static_cast<float>(CurrentEngine->Viewport->SizeY) : 0.0f;
+	}
+
+	SceneMatrices& CurrentSceneMatrices()
+	{
+		static SceneMatrices matrices;
+		return matrices;
+	}
+
+	float Nearest(float x)
+	{
+		return std::round(x);
+	}
+
+	float GetUIScale()
+	{
+		return std::max(1.0f, Nearest(GetViewportHeight() / 600.0f));
+	}
+
+	float GetUIVirtualHeight()
+	{
+		return std::ceil(GetViewportHeight() / GetUIScale());
+	}
+
+	float GetUIVirtualWidth()
+	{
+		return Nearest(GetUIVirtualHeight() * 4.0f / 3.0f);
+	}
+
+	float GetUIWidescreenWidth()
+	{
+		return std::min(std::ceil(GetViewportWidth() / GetUIScale()), GetUIVirtualHeight() * (16.0f / 9.0f));
+	}
+}
