@@ -14,7 +14,7 @@ namespace
 	constexpr uint32_t EditorOnly = 0x00100000 | 0x00200000;
 
 	// Engine with the script class Palette (no tagged values; its colours follow in native form), and
-	// TexPkg with a palette whose 1,027 bytes of colours follow its tagged properties, in a group.
+	// TexPkg with a palette in a group, whose colours are followed by three bytes no palette reads.
 	struct SavingUnreadDataTest : testing::Test
 	{
 		SavingUnreadDataTest()
@@ -32,6 +32,7 @@ namespace
 			data.Index(256);
 			for (int i = 0; i < 256; i++)
 				data.U32(0xFF000000u | static_cast<uint32_t>(i));
+			data.Append(std::vector<uint8_t>{ 0xAB, 0xCD, 0xEF });
 			textures.B.AddExport(palette, 0, group, "Pal0", 0, data.Bytes);
 			textures.Save(In.Path("TexPkg.u"));
 		}
@@ -73,7 +74,7 @@ TEST_F(SavingUnreadDataTest, ExportWithUnreadBytesIsRefusedAndTheOldFileStays)
 	std::string original = ReadTestFile(path);
 	UObject* palette = package->GetUObject(NameString("Palette"), NameString("Pal0"));
 	ASSERT_NE(palette, nullptr);
-	EXPECT_EQ(palette->UnreadBytes, 2 + 1024); // the colour count and the colours
+	EXPECT_EQ(palette->UnreadBytes, 3); // the bytes after the colours
 	EXPECT_EQ(ErrorOf([&] { PackageWriter(package).WriteAll(""); }), refusal);
 	EXPECT_EQ(ErrorOf([&] { package->Save(palette, ""); }), refusal);
 	EXPECT_EQ(ReadTestFile(path), original);

@@ -38,9 +38,15 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "Viewport", "Player" },
 		{ "Engine", "Console", "Core.Object", { { "Object", "Viewport", "Viewport" } } },
 		{ "Engine", "Canvas", "Core.Object", { { "Object", "Viewport", "Viewport" } } },
-		{ "Engine", "Bitmap", "Core.Object", { { "Object", "Palette", "Palette" }, { "Int", "USize" }, { "Int", "VSize" } } },
-		{ "Engine", "Texture", "Bitmap", { { "Bool", "bInvisible" }, { "Bool", "bMasked" }, { "Float", "DrawScale" } } },
+		{ "Engine", "Bitmap", "Core.Object", { { "Byte", "Format" }, { "Object", "Palette", "Palette" }, { "Byte", "UBits" }, { "Byte", "VBits" },
+			{ "Int", "USize" }, { "Int", "VSize" }, { "Int", "UClamp" }, { "Int", "VClamp" } } },
+		{ "Engine", "Texture", "Bitmap", { { "Bool", "bInvisible" }, { "Bool", "bMasked" }, { "Float", "DrawScale" },
+			{ "Object", "AnimNext", "Texture" }, { "Object", "AnimCurrent", "Texture" }, { "Byte", "PrimeCount" }, { "Byte", "PrimeCurrent" },
+			{ "Float", "MinFrameRate" }, { "Float", "MaxFrameRate" }, { "Float", "Accumulator" }, { "Bool", "bHasComp" },
+			{ "Byte", "CompFormat" } } },
 		{ "Engine", "Palette", "Core.Object" },
+		{ "Engine", "Font", "Core.Object" },
+		{ "Engine", "ScriptedTexture", "Texture", { { "Object", "NotifyActor" }, { "Object", "SourceTexture", "Texture" } } },
 		{ "Engine", "Sound", "Core.Object" },
 
 		// The map's geometry: the level, the BSP model and the array objects of older maps, and meshes.
@@ -103,6 +109,13 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "BuildPath" }, { "CheckUPak" }, { "GetFirst" }, { "GetPrevious" }, { "GetCurrent" }, { "GetNext" }, { "GetLast" },
 			{ "GetLastVisible" } } },
 		{ "UPak", "PawnPathNodeIterator", "PathNodeIterator", { { "Object", "Pawn", "Engine.Pawn" } }, MiniGameFor::Unreal, { { "SetPawn" } } },
+		// The procedural textures of package Fire; a water texture's Drops are 256 records of 8 bytes.
+		{ "Fire", "FractalTexture", "Engine.Texture" },
+		{ "Fire", "FireTexture", "FractalTexture", { { "Byte", "RenderHeat" }, { "Bool", "bRising" }, { "Int", "SparksLimit" } } },
+		{ "Fire", "IceTexture", "FractalTexture", { { "Object", "SourceTexture", "Engine.Texture" } } },
+		{ "Fire", "WaterTexture", "FractalTexture", { { "Byte", "Drops", {}, 2048 }, { "Int", "NumDrops" } } },
+		{ "Fire", "WaveTexture", "WaterTexture" },
+		{ "Fire", "WetTexture", "WaterTexture", { { "Object", "SourceTexture", "Engine.Texture" } } },
 		{ "RMusicPlayer", "RMusic_Player", "Engine.Info", { { "Int", "RMusic_Volume" }, { "Str", "RMusic_Directory" } }, MiniGameFor::MusicPlayer },
 
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
@@ -207,10 +220,33 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 	return classes;
 }
 
+namespace
+{
+	std::vector<uint8_t> DefaultTextureBody()
+	{
+		ByteWriter body;
+		body.U8(1);  // one mip
+		body.I32(0); // its skip offset
+		body.Index(16);
+		for (uint8_t i = 0; i < 16; i++)
+			body.U8(i);
+		body.I32(4);
+		body.I32(4);
+		body.U8(2);
+		body.U8(2);
+		return body.Bytes;
+	}
+}
+
 const std::vector<MiniGameObject>& MiniGameObjects()
 {
 	static const std::vector<MiniGameObject> objects = {
-		{ "Engine", "Engine.Texture", "DefaultTexture" },
+		// A 4 x 4 texture of palette indices 0 to 15 in one mip, after its tagged properties (no skip offset
+		// is needed by readers; the value is not checked).
+		{ "Engine", "Engine.Texture", "DefaultTexture", MiniGameFor::EveryGame, [](TaggedPropertyWriter& tags) {
+			tags.Int("USize", 4);
+			tags.Int("VSize", 4);
+		}, DefaultTextureBody() },
 		{ "DeusExConText", "ConSys.ConversationMissionList", "ConMissionList", MiniGameFor::DeusEx },
 	};
 	return objects;
@@ -398,7 +434,9 @@ void MiniGame::WritePackages()
 		if (!InGame(object.Games, Options))
 			continue;
 		PackageUnderConstruction& target = package(object.Package);
-		target.Builder.AddObject(target.ClassRef(object.Class), object.Name);
+		int32_t ref = target.Builder.AddObject(target.ClassRef(object.Class), object.Name, object.Values);
+		std::vector<uint8_t>& data = target.Builder.B.Export(ref).Data;
+		data.insert(data.end(), object.Body.begin(), object.Body.end());
 	}
 
 	WritePackage("System/Core.u", BuildCore().B);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Support/FakeGameFolder.h"
+#include "Support/PackageBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,13 +82,16 @@ struct MiniGameClass
 	std::vector<MiniGameStruct> Structs = {};
 };
 
-// One object of the mini game's packages: package, class ("Package.Class"), name and games.
+// One object of the mini game's packages: package, class ("Package.Class"), name and games, its tagged
+// property values and the bytes its class reads after them.
 struct MiniGameObject
 {
 	std::string Package;
 	std::string Class;
 	std::string Name;
 	MiniGameFor Games = MiniGameFor::EveryGame;
+	std::function<void(TaggedPropertyWriter&)> Values = {};
+	std::vector<uint8_t> Body = {};
 };
 
 // The classes and objects of every mini game, in package order; bases come before the classes

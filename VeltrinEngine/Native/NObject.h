@@ -321,6 +321,8 @@ public:
 	static void GetParentClass(UObject* self, std::optional<UObject*> object, UObject*& returnValue);
 	// The engine's real time in seconds.
 	static void AppSeconds(float& returnValue);
+	// The running engine's unscaled time since its game loop started; 0 without an engine.
+	static double EngineRealTime();
 	static void AppInEditor(BitfieldBool& returnValue);
 	static void MakeColor(unsigned char r, unsigned char g, unsigned char b, std::optional<unsigned char> a, Color& returnValue);
 

@@ -118,9 +118,14 @@ void NObject::GetParentClass(UObject* self, std::optional<UObject*> object, UObj
 	returnValue = of && of->Class ? dynamic_cast<UClass*>(of->Class->BaseStruct) : nullptr;
 }
 
+double NObject::EngineRealTime()
+{
+	return CurrentEngine ? CurrentEngine->RealTime : 0.0;
+}
+
 void NObject::AppSeconds(float& returnValue)
 {
-	returnValue = CurrentEngine ? static_cast<float>(CurrentEngine->RealTime) : 0.0f;
+	returnValue = static_cast<float>(EngineRealTime());
 }
 
 void NObject::AppInEditor(BitfieldBool& returnValue)

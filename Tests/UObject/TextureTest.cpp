@@ -1,0 +1,332 @@
+#include "UObject/TextureTestSupport.h"
+
+#include "UObject/UFont.h"
+#include "UObject/UPalette.h"
+
+namespace
+{
+	const TestMip MipA{ { 1, 2, 3, 4 }, 2, 2, 1, 1 };
+	const TestMip MipB{ { 9 }, 1, 1, 0, 0 };
+	const TestMip CompMip{ { 7, 7, 7, 7, 7, 7, 7, 7 }, 4, 4, 2, 2 };
+
+	std::vector<uint8_t> TextureBody(int version, const std::vector<TestMip>& mips, const std::vector<TestMip>* comp, int64_t base = 0)
+	{
+		ByteWriter out;
+		WriteTestMips(out, mips, version > 62, base);
+		if (comp)
+			WriteTestMips(out, *comp, version > 67, base);
+		return out.Bytes;
+	}
+
+	void ExpectMips(const Array<TextureMip>& mips, const std::vector<TestMip>& expected)
+	{
+		ASSERT_EQ(mips.size(), expected.size());
+		for (size_t i = 0; i < expected.size(); i++)
+		{
+			EXPECT_EQ(Bytes(mips[i].Data), expected[i].Data);
+			EXPECT_EQ(mips[i].USize, expected[i].USize);
+			EXPECT_EQ(mips[i].VSize, expected[i].VSize);
+			EXPECT_EQ(mips[i].UBits, expected[i].UBits);
+			EXPECT_EQ(mips[i].VBits, expected[i].VBits);
+		}
+	}
+}
+
+// Skip offsets stand before the mips from version 63 and before the compressed mips from version 68; the
+// compressed section exists only when bHasComp is true, and its mips and format are then the ones drawn.
+// Saving writes the same bytes, with skip offsets that point behind each mip's bytes.
+TEST(TextureTest, MipsAndCompressedMipsLoadAndSaveByVersion)
+{
+	struct Case
+	{
+		int Version;
+		int HasComp; // -1 no tag, 0 false, 1 true
+	};
+	const Case cases[] = { { 62, -1 }, { 63, 0 }, { 63, 1 }, { 67, 1 }, { 68, 1 }, { 69, -1 } };
+	const std::vector<TestMip> mips = { MipA, MipB };
+	const std::vector<TestMip> comp = { CompMip };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE("version " + std::to_string(c.Version) + ", bHasComp " + std::to_string(c.HasComp));
+		TextureFixture fixture(c.Version);
+		bool compressed = c.HasComp == 1;
+		int32_t ref = fixture.Add("Engine", "Texture", "T", [&](TaggedPropertyWriter& tags) {
+			tags.Byte("Format", 5);
+			tags.Byte("CompFormat", 3);
+			if (c.HasComp >= 0)
+				tags.Bool("bHasComp", c.HasComp == 1);
+		}, TextureBody(c.Version, mips, compressed ? &comp : nullptr, 1000));
+		UTexture* texture = fixture.Load<UTexture>(ref);
+		EXPECT_EQ(texture->UnreadBytes, 0);
+		ExpectMips(texture->LoadedMips, mips);
+		ExpectMips(texture->CompressedMips, compressed ? comp : std::vector<TestMip>{});
+		ExpectMips(texture->Mips, compressed ? comp : mips);
+		EXPECT_EQ(texture->Format, compressed ? 3 : 5);
+
+		std::vector<uint8_t> saved = SavedBytes(texture, c.Version);
+		size_t bodySize = TextureBody(c.Version, mips, compressed ? &comp : nullptr).size();
+		int64_t base = static_cast<int64_t>(saved.size() - bodySize);
+		EXPECT_EQ(Tail(saved, bodySize), TextureBody(c.Version, mips, compressed ? &comp : nullptr, base));
+	}
+}
+
+TEST(TextureTest, NoMipsAndDamagedMips)
+{
+	TextureFixture fixture(69);
+	int32_t empty = fixture.Add("Engine", "Texture", "Empty", {}, { 0 });
+	int32_t emptyComp = fixture.Add("Engine", "Texture", "EmptyComp", [](TaggedPropertyWriter& tags) { tags.Bool("bHasComp", true); }, { 0, 0 });
+	ByteWriter huge;
+	huge.U8(1);
+	huge.I32(0);
+	huge.Index(0x3FFFFFFF); // far more bytes than the export holds
+	huge.U8(1);
+	int32_t damaged = fixture.Add("Engine", "Texture", "Damaged", {}, huge.Bytes);
+	int32_t noCount = fixture.Add("Engine", "Texture", "NoCount"); // the mip count is missing
+
+	UTexture* texture = fixture.Load<UTexture>(empty);
+	EXPECT_TRUE(texture->Mips.empty());
+	EXPECT_TRUE(texture->LoadedMips.empty());
+	EXPECT_EQ(Tail(SavedBytes(texture, 69), 1), std::vector<uint8_t>{ 0 });
+	texture = fixture.Load<UTexture>(emptyComp);
+	EXPECT_TRUE(texture->Mips.empty());
+	EXPECT_EQ(Tail(SavedBytes(texture, 69), 2), (std::vector<uint8_t>{ 0, 0 }));
+
+	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(damaged); }), "Unexpected end of file");
+	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(noCount); }), "Unexpected end of file");
+}
+
+// Version 65 and older palettes have no alpha: it becomes 255; later ones keep it. Saving converts nothing.
+TEST(TextureTest, PaletteAlphaByVersion)
+{
+	for (int version : { 65, 66 })
+	{
+		SCOPED_TRACE(version);
+		TextureFixture fixture(version);
+		ByteWriter body;
+		body.Index(2);
+		body.Append(std::vector<uint8_t>{ 10, 20, 30, 0, 40, 50, 60, 128 });
+		int32_t ref = fixture.Add("Engine", "Palette", "P", {}, body.Bytes);
+		UPalette* palette = fixture.Load<UPalette>(ref);
+		EXPECT_EQ(palette->UnreadBytes, 0);
+		ASSERT_EQ(palette->Colors.size(), 2u);
+		EXPECT_EQ(palette->Colors[0], Color(10, 20, 30, version == 65 ? 255 : 0));
+		EXPECT_EQ(palette->Colors[1], Color(40, 50, 60, version == 65 ? 255 : 128));
+		palette->Colors[1].A = 7;
+		EXPECT_EQ(Tail(SavedBytes(palette, version), 9), (std::vector<uint8_t>{ 2, 10, 20, 30, version == 65 ? uint8_t(255) : uint8_t(0), 40, 50, 60, 7 }));
+	}
+}
+
+TEST(TextureTest, PaletteBestMatch)
+{
+	UPalette palette(NameString("P"), nullptr, ObjectFlags::NoFlags);
+	EXPECT_EQ(palette.BestMatch(1, 2, 3), 0); // empty
+	palette.Colors = { Color(255, 255, 255, 0), Color(10, 10, 10, 0), Color(200, 0, 0, 9), Color(200, 0, 0, 0), Color(0, 0, 0, 0) };
+	struct Case
+	{
+		uint8_t R, G, B;
+		int32_t Index;
+	};
+	const Case cases[] = {
+		{ 200, 0, 0, 2 },     // present twice: the lower index, alpha ignored
+		{ 190, 10, 5, 2 },    // nearest
+		{ 0, 0, 0, 4 },       // exact
+		{ 5, 5, 5, 1 },       // tie between 1 (75) and 4 (75): the lower index
+		{ 250, 250, 250, 0 }, // the first colour
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.R) + " " + std::to_string(c.G) + " " + std::to_string(c.B));
+		EXPECT_EQ(palette.BestMatch(c.R, c.G, c.B), c.Index);
+	}
+}
+
+namespace
+{
+	void WriteGlyphs(ByteWriter& out, const std::vector<FontGlyph>& glyphs)
+	{
+		out.Index(static_cast<int32_t>(glyphs.size()));
+		for (const FontGlyph& glyph : glyphs)
+		{
+			out.I32(glyph.StartU);
+			out.I32(glyph.StartV);
+			out.I32(glyph.USize);
+			out.I32(glyph.VSize);
+		}
+	}
+
+	// Glyphs 0 .. count - 1, each of its own width: code c is (c, 0, c % 7, 5), so the space (32) is 4 wide.
+	std::vector<FontGlyph> NumberedGlyphs(int first, int count)
+	{
+		std::vector<FontGlyph> glyphs;
+		for (int c = first; c < first + count; c++)
+			glyphs.push_back({ c, 0, c % 7, 5 });
+		return glyphs;
+	}
+}
+
+// Newer fonts store pages with their own textures and a trailing value; fonts of version 63 and older are
+// a texture with one page of glyphs whose texture is the font itself, and save in either form.
+TEST(TextureTest, FontFormsLoadAndSave)
+{
+	TextureFixture fixture(69);
+	int32_t page = fixture.Add("Engine", "Texture", "Page", {}, TextureBody(69, { MipA }, nullptr));
+	ByteWriter body;
+	body.Index(2);
+	body.Index(page);
+	WriteGlyphs(body, NumberedGlyphs(0, 100));
+	body.Index(0); // a page without a texture
+	WriteGlyphs(body, NumberedGlyphs(100, 3));
+	body.I32(-77);
+	int32_t font = fixture.Add("Engine", "Font", "F", {}, body.Bytes);
+
+	UFont* loaded = fixture.Load<UFont>(font);
+	EXPECT_EQ(loaded->UnreadBytes, 0);
+	ASSERT_EQ(loaded->Pages.size(), 2u);
+	EXPECT_EQ(loaded->Pages[0].Texture, fixture.Tex->GetObjectByRef(page));
+	EXPECT_EQ(loaded->Pages[0].Characters.size(), 100u);
+	EXPECT_EQ(loaded->Pages[1].Texture, nullptr);
+	EXPECT_EQ(loaded->Pages[1].Characters[2].StartU, 102);
+	EXPECT_EQ(loaded->TrailerValue, -77);
+
+	// Marking reaches the page textures.
+	GCHeader* marked = loaded->MarkReferences(nullptr);
+	bool found = false;
+	for (GCHeader* at = marked; at; at = at->MarkLink)
+		found = found || at->Object() == fixture.Tex->GetObjectByRef(page);
+	EXPECT_TRUE(found);
+
+	TextureFixture old(63);
+	ByteWriter oldBody;
+	WriteTestMips(oldBody, { MipB }, true);
+	WriteGlyphs(oldBody, NumberedGlyphs(0, 40));
+	int32_t oldFont = old.Add("Engine", "Font", "Old", {}, oldBody.Bytes);
+	UFont* oldLoaded = old.Load<UFont>(oldFont);
+	EXPECT_EQ(oldLoaded->UnreadBytes, 0);
+	ExpectMips(oldLoaded->LoadedMips, { MipB });
+	ASSERT_EQ(oldLoaded->Pages.size(), 1u);
+	EXPECT_EQ(oldLoaded->Pages[0].Texture, oldLoaded);
+	EXPECT_EQ(oldLoaded->Pages[0].Characters.size(), 40u);
+	std::vector<uint8_t> saved = SavedBytes(oldLoaded, 63);
+	ByteWriter expectedOld;
+	WriteTestMips(expectedOld, { MipB }, true, static_cast<int64_t>(saved.size() - oldBody.Size()));
+	WriteGlyphs(expectedOld, NumberedGlyphs(0, 40));
+	EXPECT_EQ(Tail(saved, oldBody.Size()), expectedOld.Bytes);
+}
+
+TEST(TextureTest, FontGetGlyphFallsBackToUpperCaseThenSpace)
+{
+	UFont font(NameString("F"), nullptr, ObjectFlags::NoFlags);
+	UTexture first(NameString("P0"), nullptr, ObjectFlags::NoFlags), second(NameString("P1"), nullptr, ObjectFlags::NoFlags);
+	FontPage low, high;
+	low.Texture = &first;
+	high.Texture = &second;
+	for (const FontGlyph& glyph : NumberedGlyphs(0, 128))
+		low.Characters.push_back(glyph);
+	for (const FontGlyph& glyph : NumberedGlyphs(128, 100))
+		high.Characters.push_back(glyph);
+	low.Characters['a'].USize = 0;   // falls back to A
+	low.Characters['b'].USize = 0;
+	low.Characters['B'].USize = 0;   // b and B missing: the space
+	low.Characters['!'].USize = 0;
+	font.Pages.push_back(low);
+	font.Pages.push_back(high);
+
+	struct Case
+	{
+		uint8_t Code;
+		UTexture* Texture;
+		int32_t StartU;
+	};
+	const Case cases[] = {
+		{ 'A', &first, 'A' }, { 'a', &first, 'A' }, { 'b', &first, ' ' }, { '!', &first, ' ' },
+		{ 0xC9, &second, 0xC9 }, // Latin-1 letters are codes 128 to 255, on the second page
+		{ 0xF0, &first, ' ' },   // beyond all pages
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(int(c.Code));
+		auto [texture, glyph] = font.GetGlyph(c.Code);
+		EXPECT_EQ(texture, c.Texture);
+		EXPECT_EQ(glyph.StartU, c.StartU);
+	}
+	font.Pages.clear();
+	EXPECT_EQ(font.GetGlyph('A').first, nullptr);
+}
+
+namespace
+{
+	struct CountingTexture : UTexture
+	{
+		using UTexture::UTexture;
+		void Step() override
+		{
+			Steps++;
+			StepsWhileChanged += TextureChanged ? 1 : 0;
+			TextureChanged = true;
+		}
+		int Steps = 0;
+		int StepsWhileChanged = 0;
+	};
+}
+
+// Priming runs once with TextureChanged cleared before every step; then one step per period whose
+// accumulated time is strictly beyond it, at most 11 per update, the 11th dropping the time left.
+TEST(TextureTest, UpdateRunsStepsAtTheFrameRate)
+{
+	TextureFixture fixture;
+	struct Case
+	{
+		float MaxFrameRate;
+		float Accumulator;
+		float Elapsed;
+		int Steps;
+		float AccumulatorAfter;
+	};
+	const Case cases[] = {
+		{ 0.0f, 0.0f, 0.04f, 0, 0.04f },   // 25 per second; exactly one period is not beyond it
+		{ -5.0f, 0.0f, 0.05f, 1, 0.01f },
+		{ 0.0f, 0.0f, 1.0f, 11, 0.0f },    // capped, the rest dropped
+		{ 10.0f, 0.05f, 0.2f, 2, 0.05f },
+		{ 100.0f, 0.0f, 0.105f, 10, 0.005f },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.MaxFrameRate) + " " + std::to_string(c.Elapsed));
+		CountingTexture* texture = fixture.New<CountingTexture>("Engine", "Texture");
+		texture->Primed = true;
+		texture->MaxFrameRate() = c.MaxFrameRate;
+		texture->Accumulator() = c.Accumulator;
+		texture->Update(c.Elapsed);
+		EXPECT_EQ(texture->Steps, c.Steps);
+		EXPECT_NEAR(texture->Accumulator(), c.AccumulatorAfter, 1e-5f);
+	}
+
+	CountingTexture* primed = fixture.New<CountingTexture>("Engine", "Texture");
+	primed->PrimeCount() = 3;
+	primed->TextureChanged = true;
+	primed->Update(0.0f);
+	EXPECT_EQ(primed->Steps, 3);
+	EXPECT_EQ(primed->StepsWhileChanged, 0);
+	EXPECT_EQ(primed->PrimeCurrent(), 3);
+	EXPECT_TRUE(primed->Primed);
+	primed->Update(0.0f);
+	EXPECT_EQ(primed->Steps, 3);
+}
+
+TEST(TextureTest, StepWalksTheAnimationChain)
+{
+	TextureFixture fixture;
+	UTexture* a = fixture.New<UTexture>("Engine", "Texture", "A");
+	UTexture* b = fixture.New<UTexture>("Engine", "Texture", "B");
+	UTexture* c = fixture.New<UTexture>("Engine", "Texture", "C");
+	a->AnimNext() = b;
+	std::vector<UTexture*> shown;
+	for (int i = 0; i < 4; i++)
+	{
+		a->Step();
+		shown.push_back(a->AnimCurrent());
+	}
+	EXPECT_EQ(shown, (std::vector<UTexture*>{ b, a, b, a }));
+	c->Step();
+	EXPECT_EQ(c->AnimCurrent(), c); // no chain: itself
+}
