@@ -3,10 +3,14 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MemoryStreams.h"
+#include "Support/PngFixture.h"
 #include "UObject/UAnimation.h"
+#include "UObject/UFont.h"
 #include "UObject/ULevel.h"
 #include "UObject/UMesh.h"
 #include "UObject/UModel.h"
+#include "UObject/UPalette.h"
+#include "UObject/UTexture.h"
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"
 
@@ -128,6 +132,17 @@ namespace
 			lines = MeshArrays(*mesh);
 		else if (UAnimation* animation = dynamic_cast<UAnimation*>(object))
 			lines = { { "AnimBones", animation->AnimBones.size() }, { "Sequences", animation->Sequences.size() } };
+		else if (UPalette* palette = dynamic_cast<UPalette*>(object))
+			lines = { { "Colors", palette->Colors.size() } };
+		else if (UTexture* texture = dynamic_cast<UTexture*>(object))
+		{
+			lines = { { "Mips", texture->Mips.size() }, { "LoadedMips", texture->LoadedMips.size() },
+				{ "CompressedMips", texture->CompressedMips.size() } };
+			if (UFont* font = dynamic_cast<UFont*>(object))
+				lines.push_back({ "Pages", font->Pages.size() });
+			if (UFireTexture* fire = dynamic_cast<UFireTexture*>(object))
+				lines.push_back({ "Sparks", fire->Sparks.size() });
+		}
 		else
 			return false;
 		return true;
@@ -193,10 +208,86 @@ namespace
 	}
 }
 
+namespace
+{
+	// Primes a texture of a package, runs its steps and writes mip 0 through its palette (grey without
+	// one) as a PNG picture; prints the size, the steps, whether the steps changed the picture and the
+	// SHA-1 of its bytes.
+	int TextureStep(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: texture-step [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE TEXTURE STEPS OUT.png";
+		std::vector<std::string> rest;
+		for (size_t i = 0; i < args.size(); i++)
+		{
+			// The last three words are the texture, the step count and the picture.
+			if (args.size() >= 3 && i >= args.size() - 3)
+				rest.push_back(args[i]);
+		}
+		if (rest.size() != 3)
+			ProbeUsageError(usage);
+		std::vector<std::string> dumpArgs(args.begin(), args.end() - 3);
+		std::string packageName;
+		std::unique_ptr<PackageManager> manager = DumpManager(dumpArgs, packageName);
+		int steps = 0;
+		try
+		{
+			steps = std::stoi(rest[1]);
+		}
+		catch (const std::exception&)
+		{
+			ProbeUsageError(usage);
+		}
+		Package* package = manager->GetPackage(NameString(packageName));
+		package->LoadAllObjects();
+		UTexture* texture = nullptr;
+		for (UObject* object : package->ExportObjects)
+		{
+			if (object && object->Name == NameString(rest[0]))
+				texture = UObject::TryCast<UTexture>(object);
+		}
+		if (!texture)
+			throw std::runtime_error("No texture " + rest[0] + " in " + packageName);
+
+		texture->Accumulator() = 0.0f;
+		texture->Update(0.0f);
+		TextureMip* mip = texture->Picture();
+		if (!mip)
+			throw std::runtime_error("Texture " + rest[0] + " has no picture");
+		Array<uint8_t> primed = mip->Data;
+		for (int i = 0; i < steps; i++)
+		{
+			texture->TextureChanged = false;
+			texture->Step();
+		}
+		bool changed = !(primed == mip->Data);
+
+		UPalette* palette = texture->Palette();
+		std::vector<uint32_t> pixels(mip->Data.size());
+		for (size_t i = 0; i < pixels.size(); i++)
+		{
+			uint8_t index = mip->Data[i];
+			Color c = palette && index < palette->Colors.size() ? palette->Colors[index] : Color(index, index, index, 255);
+			pixels[i] = (uint32_t(c.R) << 16) | (uint32_t(c.G) << 8) | c.B;
+		}
+		WriteRgbPngFile(rest[2], static_cast<uint32_t>(mip->USize), static_cast<uint32_t>(mip->VSize), pixels);
+
+		sha1::SHA1 digest;
+		digest.Update(mip->Data.data(), mip->Data.size());
+		digest.Finish();
+		std::cout << "size " << mip->USize << " " << mip->VSize << "\n"
+			<< "steps " << steps << "\n"
+			<< "changed " << (changed ? 1 : 0) << "\n"
+			<< "sha1 " << digest.HexDigest() << std::endl;
+		return 0;
+	}
+}
+
 ProbeCommands GetLevelProbeCommands()
 {
 	return {
 		{ "resource-dump", "[--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE: the arrays and a digest of each level, model, array, mesh and animation object",
 			ResourceDump },
+		{ "texture-step", "[--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE TEXTURE STEPS OUT.png: primes a texture, runs its steps and saves mip 0 as PNG",
+			TextureStep },
 	};
 }
