@@ -39,6 +39,7 @@ ProbeCommands GetWidgetBoxesProbeCommands();
 ProbeCommands GetWidgetGalleryProbeCommands();
 ProbeCommands GetRenderProbeCommands();
 ProbeCommands GetVulkanProbeCommands();
+ProbeCommands GetRenderDeviceProbeCommands();
 ProbeCommands GetEngineProbeCommands();
 ProbeCommands GetLevelProbeCommands();
 ProbeCommands GetExtensionProbeCommands();

@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include "Support/NumberText.h"
+
 #include "RenderDevice/BuiltinShaders.h"
 #include "RenderDevice/OpenGL/GLTextureUploader.h"
 #include "RenderDevice/RenderDeviceCanvas.h"
@@ -23,19 +25,7 @@ namespace
 {
 	float ProbeFloat(const std::string& text)
 	{
-		size_t used = 0;
-		float value = 0.0f;
-		try
-		{
-			value = std::stof(text, &used);
-		}
-		catch (const std::exception&)
-		{
-			used = 0;
-		}
-		if (used != text.size() || text.empty())
-			ProbeUsageError("not a number: " + text);
-		return value;
+		return ParseFloatText(text);
 	}
 
 	int ProbeInt(const std::string& text, int low, int high)

@@ -1,9 +1,12 @@
 #include "Probe.h"
 
+#include "Support/NumberText.h"
+
 #include "RenderDevice/Vulkan/RenderPassManager.h"
 #include "RenderDevice/Vulkan/RenderTargetManager.h"
 #include "RenderDevice/Vulkan/TextureManager.h"
 #include "RenderDevice/Vulkan/TextureUploader.h"
+#include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/UTexture.h"
 #include "Utils/Color.h"
@@ -21,19 +24,7 @@ namespace
 {
 	long long ProbeInteger(const std::string& text)
 	{
-		size_t used = 0;
-		long long value = 0;
-		try
-		{
-			value = std::stoll(text, &used, 0);
-		}
-		catch (const std::exception&)
-		{
-			used = 0;
-		}
-		if (used != text.size() || text.empty())
-			ProbeUsageError("not a whole number: " + text);
-		return value;
+		return ParseIntegerText(text);
 	}
 
 	int VkResultCommand(const std::vector<std::string>& args)
@@ -57,17 +48,6 @@ namespace
 			std::cout << text << " " << GetScenePipelineIndex(flags) << "\n";
 		}
 		return 0;
-	}
-
-	std::string VersionText(uint32_t version)
-	{
-		return std::to_string(version >> 22) + "." + std::to_string((version >> 12) & 0x3FF) + "." + std::to_string(version & 0xFFF);
-	}
-
-	const char* DeviceTypeText(VkPhysicalDeviceType type)
-	{
-		const char* const names[] = { "other", "integrated gpu", "discrete gpu", "virtual gpu", "cpu" };
-		return unsigned(type) < 5 ? names[type] : "unknown";
 	}
 
 	const char* const DeviceUsage =
@@ -113,8 +93,8 @@ namespace
 
 		const VkPhysicalDeviceProperties& p = device->Properties;
 		std::cout << "device " << p.deviceName << "\n";
-		std::cout << "type " << DeviceTypeText(p.deviceType) << "\n";
-		std::cout << "api " << VersionText(p.apiVersion) << "\n";
+		std::cout << "type " << VulkanRenderDevice::GetDeviceTypeText(int(p.deviceType)) << "\n";
+		std::cout << "api " << VulkanRenderDevice::GetVersionText(p.apiVersion) << "\n";
 		const DescriptorIndexingFeatures& f = device->DescriptorIndexing;
 		std::cout << "feature shaderSampledImageArrayNonUniformIndexing " << f.SampledImageArrayNonUniformIndexing << "\n";
 		std::cout << "feature descriptorBindingSampledImageUpdateAfterBind " << f.SampledImageUpdateAfterBind << "\n";

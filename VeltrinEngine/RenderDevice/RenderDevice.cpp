@@ -1,5 +1,7 @@
 #include "RenderDevice/RenderDevice.h"
 
+#include "RenderDevice/Vulkan/VulkanRenderDevice.h"
+
 #include "Launcher/LauncherSettings.h"
 #include "Utils/Exception.h"
 
@@ -8,11 +10,10 @@
 
 std::unique_ptr<RenderDevice> RenderDevice::Create(DisplayWindow* window, RenderAPI api)
 {
-	(void)window;
 	switch (api)
 	{
 	case RenderAPI::Vulkan:
-		Exception::Throw("The Vulkan render device is not part of this build yet");
+		return std::make_unique<VulkanRenderDevice>(window);
 	case RenderAPI::OpenGL:
 		Exception::Throw("The OpenGL render device is not part of this build yet");
 	default:

@@ -77,7 +77,10 @@ int DescriptorSetManager::GetTextureArrayIndex(uint32_t polyFlags, CachedTexture
 	}
 	if (NextTextureIndex == 0)
 	{
-		PendingWrites.AddCombinedImageSampler(TextureSet.get(), 0, 0, NullTextureView, Samplers->SceneSamplers[0].get(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+		// The nearest-texel sampler: the one white texel reads the same either way, and lavapipe answers 0
+		// for linear filtering where the coordinates do not change across a primitive (lines, points,
+		// untextured polygons).
+		PendingWrites.AddCombinedImageSampler(TextureSet.get(), 0, 0, NullTextureView, Samplers->SceneSamplers[1].get(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
 		NextTextureIndex = 1;
 	}
 	if (!texture)

@@ -116,7 +116,8 @@ void TextureManager::UpdateTextureRect(TextureInfo* info, int x, int y, int widt
 
 void TextureManager::ClearTextures()
 {
-	Uploads->ClearPendingList();
+	if (Uploads)
+		Uploads->ClearPendingList();
 	Textures.clear();
 	MaskedTextures.clear();
 }

@@ -1,0 +1,109 @@
+#include "Probe.h"
+
+#include "RenderDevice/RenderDevice.h"
+#include "RenderDevice/Vulkan/VulkanRenderDevice.h"
+#include "Support/HeadlessRenderWindow.h"
+#include "Support/PngFixture.h"
+#include "Support/RenderScript.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+namespace
+{
+	const char* const RenderDeviceUsage =
+		"vulkan SCRIPT [OUT.png] [--present]\n"
+		"      runs a device call script on the render device of a window without a display and prints\n"
+		"      \"draws N\" per frame, \"hit V\" or \"hit none\" per hit frame, \"pixel X Y B G R A\" per pixel\n"
+		"      line and with --present \"presented N\"; OUT.png is the last read-back. The script, one call\n"
+		"      per line:\n"
+		"        size W H | set NAME VALUE | texture NAME CODE W H HEX [palette RRGGBBAA,...]\n"
+		"        lock R G B A [flash SR SG SB SA FR FG FB FA] [hit X Y W H] | frame [FOV] | unlock\n"
+		"        tile TEX FLAGS X Y XL YL U V UL VL Z R G B A | surface TEX FLAGS (X Y Z)...\n"
+		"        gouraud TEX FLAGS (X Y Z U V R G B)... | line FLAGS R G B X1 Y1 Z1 X2 Y2 Z2\n"
+		"        point FLAGS R G B X1 Y1 X2 Y2 Z | stencil MODE (X Y Z)... | stencilref N | cleardepth\n"
+		"        flash | flush | push N | pop [force] | pixel X Y\n"
+		"      TEX is a texture name or none; FLAGS a number or poly flag names joined by |.";
+
+	std::string ReadScript(const std::string& path)
+	{
+		std::ifstream file(path, std::ios::binary);
+		if (!file)
+			throw std::runtime_error("Could not open " + path);
+		std::ostringstream text;
+		text << file.rdbuf();
+		return text.str();
+	}
+
+	void WritePicture(const RenderScriptRun& run, const std::string& path)
+	{
+		PngTestImage image = MakeBlankPngImage(uint32_t(run.Width), uint32_t(run.Height), 8, 6);
+		for (int y = 0; y < run.Height; y++)
+		{
+			for (int x = 0; x < run.Width; x++)
+			{
+				uint32_t p = run.Pixels[size_t(y) * size_t(run.Width) + size_t(x)];
+				uint8_t* out = image.Rows.data() + size_t(y) * image.RowBytes() + size_t(x) * 4;
+				out[0] = uint8_t(p >> 16);
+				out[1] = uint8_t(p >> 8);
+				out[2] = uint8_t(p);
+				out[3] = uint8_t(p >> 24);
+			}
+		}
+		std::vector<uint8_t> png = EncodePngWithLibpng(image);
+		std::ofstream file(path, std::ios::binary);
+		file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+		if (!file)
+			throw std::runtime_error("Could not write " + path);
+	}
+
+	int RenderDeviceCommand(const std::vector<std::string>& args)
+	{
+		std::vector<std::string> positional;
+		bool present = false;
+		for (const std::string& arg : args)
+		{
+			if (arg == "--present")
+				present = true;
+			else
+				positional.push_back(arg);
+		}
+		if (positional.size() < 2 || positional.size() > 3 || positional[0] != "vulkan")
+			ProbeUsageError(std::string("usage: render-device ") + RenderDeviceUsage);
+		std::string script = ReadScript(positional[1]);
+		int width = 0, height = 0;
+		ReadRenderScriptSize(script, width, height);
+
+		HeadlessRenderWindow window(width, height);
+		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, RenderAPI::Vulkan);
+		auto* vulkan = dynamic_cast<VulkanRenderDevice*>(device.get());
+		std::function<uint64_t()> draws;
+		if (vulkan)
+			draws = [vulkan] { return vulkan->DrawCount; };
+		RenderScriptRun run = RunRenderScript(*device, script, present, draws);
+		if (positional.size() == 3 && run.Pixels.empty() && width > 0 && height > 0)
+		{
+			run.Width = width;
+			run.Height = height;
+			run.Pixels.assign(size_t(width) * size_t(height), 0);
+			device->ReadPixels(run.Pixels.data());
+		}
+		for (const std::string& line : run.Lines)
+			std::cout << line << "\n";
+		if (present && vulkan)
+			std::cout << "presented " << vulkan->Commands->PresentCount << "\n";
+		if (positional.size() == 3 && !run.Pixels.empty())
+			WritePicture(run, positional[2]);
+		return 0;
+	}
+}
+
+ProbeCommands GetRenderDeviceProbeCommands()
+{
+	return {
+		{ "render-device", RenderDeviceUsage, RenderDeviceCommand },
+	};
+}
