@@ -739,5 +739,8 @@ void PseudoWidget::Paint(Canvas* canvas, const Rect& box)
 
 bool PseudoWidget::HasStyle() const
 {
-	return StyleOf(StyleClass) != nullptr;
+	// Only a style of the part's own class counts: through the "widget" fallback every part would have
+	// one, and controls would paint their parts as empty boxes instead of their own colours.
+	WidgetTheme* theme = WidgetTheme::GetTheme();
+	return theme && theme->GetStyles().count(StyleClass) != 0;
 }

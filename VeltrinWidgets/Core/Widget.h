@@ -120,6 +120,9 @@ public:
 	void SetCustomCursor(std::shared_ptr<CustomCursor> cursor);
 	StandardCursor GetCursor() const { return CursorType; }
 
+	// The widget under the pointer, kept by the window widget (null for other widgets).
+	Widget* GetHoverWidget() const { return HoverWidget; }
+
 	// The deepest visible child widget under pos (this widget's content coordinates), or null.
 	Widget* ChildAt(const Point& pos);
 	static Widget* CommonAncestor(Widget* a, Widget* b);
@@ -277,6 +280,7 @@ public:
 	explicit PseudoWidget(const std::string& styleClass);
 
 	void Paint(Canvas* canvas, const Rect& box);
+	// True when the theme has a style of the part's own class.
 	bool HasStyle() const;
 
 	using Widget::GetStyleBool;

@@ -91,6 +91,10 @@ checkbox-label, radiobutton-label {
 	unchecked-inner-border-color: #00ffff;
 	color: #303030;
 }
+scrollbar { track-color: #111111; thumb-color: #222222; }
+listview-body { color: #010101; selection-color: #020202; selection-background: #4a6d7c; }
+tabbar { spacer-left: 20; }
+tabbar-tab { noncontent-left: 15; noncontent-right: 15; }
 )css";
 
 	void SetUp() override
