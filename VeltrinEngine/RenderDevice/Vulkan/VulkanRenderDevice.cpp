@@ -471,7 +471,8 @@ void VulkanRenderDevice::SetSceneFrame(SceneFrame* frame)
 {
 	DrawBatch();
 	CurrentFrame = frame;
-	if (!frame)
+	// A frame of no size (a minimised window) keeps the last camera.
+	if (!frame || frame->FX <= 0.0f || frame->FY <= 0.0f)
 		return;
 	Aspect = frame->FY / frame->FX;
 	TanHalfFov = float(std::tan(double(frame->FovAngle * 0.017453292f * 0.5f)));
