@@ -43,6 +43,7 @@ ProbeCommands GetRenderDeviceProbeCommands();
 ProbeCommands GetEngineProbeCommands();
 ProbeCommands GetLevelProbeCommands();
 ProbeCommands GetExtensionProbeCommands();
+ProbeCommands GetOpenGLProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

@@ -20,7 +20,7 @@ static ProbeCommands AllCommands()
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVideoProbeCommands, GetVulkanProbeCommands, GetRenderDeviceProbeCommands, GetDebuggerProbeCommands,
 		     GetCommandletProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands,
-		     GetExtensionProbeCommands })
+		     GetExtensionProbeCommands, GetOpenGLProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

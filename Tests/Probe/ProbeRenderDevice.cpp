@@ -1,11 +1,14 @@
 #include "Probe.h"
 
+#include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 #include "Support/HeadlessRenderWindow.h"
 #include "Support/PngFixture.h"
 #include "Support/RenderScript.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,7 +18,7 @@
 namespace
 {
 	const char* const RenderDeviceUsage =
-		"vulkan SCRIPT [OUT.png] [--present]\n"
+		"vulkan|opengl SCRIPT [OUT.png] [--present]\n"
 		"      runs a device call script on the render device of a window without a display and prints\n"
 		"      \"draws N\" per frame, \"hit V\" or \"hit none\" per hit frame, \"pixel X Y B G R A\" per pixel\n"
 		"      line and with --present \"presented N\"; OUT.png is the last read-back. The script, one call\n"
@@ -60,6 +63,40 @@ namespace
 			throw std::runtime_error("Could not write " + path);
 	}
 
+	struct DeviceRun
+	{
+		RenderScriptRun Script;
+		uint64_t Presented = 0;
+	};
+
+	// Runs a script on a new device of a headless window of the script's size; the run ends with the
+	// read-back of its last frame.
+	DeviceRun RunOnDevice(RenderAPI api, const std::string& script, bool present)
+	{
+		int width = 0, height = 0;
+		ReadRenderScriptSize(script, width, height);
+		HeadlessRenderWindow window(width, height);
+		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
+		auto* vulkan = dynamic_cast<VulkanRenderDevice*>(device.get());
+		auto* opengl = dynamic_cast<GLRenderDevice*>(device.get());
+		std::function<uint64_t()> draws;
+		if (vulkan)
+			draws = [vulkan] { return vulkan->DrawCount; };
+		else if (opengl)
+			draws = [opengl] { return uint64_t(opengl->GetDrawCount()); };
+		DeviceRun run;
+		run.Script = RunRenderScript(*device, script, present, draws);
+		if (width > 0 && height > 0)
+		{
+			run.Script.Width = width;
+			run.Script.Height = height;
+			run.Script.Pixels.assign(size_t(width) * size_t(height), 0);
+			device->ReadPixels(run.Script.Pixels.data());
+		}
+		run.Presented = vulkan ? vulkan->Commands->PresentCount : uint64_t(window.SwapCount);
+		return run;
+	}
+
 	int RenderDeviceCommand(const std::vector<std::string>& args)
 	{
 		std::vector<std::string> positional;
@@ -71,32 +108,52 @@ namespace
 			else
 				positional.push_back(arg);
 		}
-		if (positional.size() < 2 || positional.size() > 3 || positional[0] != "vulkan")
+		if (positional.size() < 2 || positional.size() > 3 || (positional[0] != "vulkan" && positional[0] != "opengl"))
 			ProbeUsageError(std::string("usage: render-device ") + RenderDeviceUsage);
-		std::string script = ReadScript(positional[1]);
-		int width = 0, height = 0;
-		ReadRenderScriptSize(script, width, height);
-
-		HeadlessRenderWindow window(width, height);
-		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, RenderAPI::Vulkan);
-		auto* vulkan = dynamic_cast<VulkanRenderDevice*>(device.get());
-		std::function<uint64_t()> draws;
-		if (vulkan)
-			draws = [vulkan] { return vulkan->DrawCount; };
-		RenderScriptRun run = RunRenderScript(*device, script, present, draws);
-		if (positional.size() == 3 && run.Pixels.empty() && width > 0 && height > 0)
-		{
-			run.Width = width;
-			run.Height = height;
-			run.Pixels.assign(size_t(width) * size_t(height), 0);
-			device->ReadPixels(run.Pixels.data());
-		}
-		for (const std::string& line : run.Lines)
+		DeviceRun run = RunOnDevice(positional[0] == "vulkan" ? RenderAPI::Vulkan : RenderAPI::OpenGL, ReadScript(positional[1]), present);
+		for (const std::string& line : run.Script.Lines)
 			std::cout << line << "\n";
-		if (present && vulkan)
-			std::cout << "presented " << vulkan->Commands->PresentCount << "\n";
-		if (positional.size() == 3 && !run.Pixels.empty())
-			WritePicture(run, positional[2]);
+		if (present)
+			std::cout << "presented " << run.Presented << "\n";
+		if (positional.size() == 3 && !run.Script.Pixels.empty())
+			WritePicture(run.Script, positional[2]);
+		return 0;
+	}
+
+	const char* const RenderCompareUsage =
+		"SCRIPT [DIFF.png]\n"
+		"      runs a device call script on the Vulkan and on the OpenGL device and compares the last read-backs:\n"
+		"      \"pixels N\", \"differing D\" (pixels with a channel more than 2 apart) and \"max M\" (the largest\n"
+		"      channel difference); DIFF.png shows the differing pixels white.";
+
+	int RenderCompareCommand(const std::vector<std::string>& args)
+	{
+		if (args.empty() || args.size() > 2)
+			ProbeUsageError(std::string("usage: render-compare ") + RenderCompareUsage);
+		std::string script = ReadScript(args[0]);
+		DeviceRun vulkan = RunOnDevice(RenderAPI::Vulkan, script, false);
+		DeviceRun opengl = RunOnDevice(RenderAPI::OpenGL, script, false);
+		const std::vector<uint32_t>& a = vulkan.Script.Pixels;
+		const std::vector<uint32_t>& b = opengl.Script.Pixels;
+		if (a.size() != b.size())
+			throw std::runtime_error("the devices read back different sizes");
+		size_t differing = 0;
+		int largest = 0;
+		RenderScriptRun marks = vulkan.Script;
+		for (size_t i = 0; i < a.size(); i++)
+		{
+			int worst = 0;
+			for (int shift = 0; shift < 32; shift += 8)
+				worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
+			largest = std::max(largest, worst);
+			differing += worst > 2 ? 1 : 0;
+			marks.Pixels[i] = worst > 2 ? 0xFFFFFFFF : 0xFF000000;
+		}
+		std::cout << "pixels " << a.size() << "\n";
+		std::cout << "differing " << differing << "\n";
+		std::cout << "max " << largest << "\n";
+		if (args.size() == 2)
+			WritePicture(marks, args[1]);
 		return 0;
 	}
 }
@@ -105,5 +162,6 @@ ProbeCommands GetRenderDeviceProbeCommands()
 {
 	return {
 		{ "render-device", RenderDeviceUsage, RenderDeviceCommand },
+		{ "render-compare", RenderCompareUsage, RenderCompareCommand },
 	};
 }

@@ -3,6 +3,7 @@
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 
 #include "Launcher/LauncherSettings.h"
+#include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "Utils/Exception.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(DisplayWindow* window, Render
 	case RenderAPI::Vulkan:
 		return std::make_unique<VulkanRenderDevice>(window);
 	case RenderAPI::OpenGL:
-		Exception::Throw("The OpenGL render device is not part of this build yet");
+		return std::make_unique<GLRenderDevice>(window);
 	default:
 		Exception::Throw("Render API not available on this platform");
 	}
@@ -46,6 +47,43 @@ RenderDevice::RenderDevice()
 	LightMode = static_cast<uint8_t>(settings.Light);
 	GammaCorrectScreenshots = settings.GammaCorrectScreenshots;
 	UseDebugLayer = settings.UseDebugLayer;
+}
+
+void RenderDevice::GetBloomLevelSize(int width, int height, int level, int& levelWidth, int& levelHeight)
+{
+	levelWidth = width;
+	levelHeight = height;
+	for (int i = 0; i <= level; i++)
+	{
+		levelWidth = (levelWidth + 1) / 2;
+		levelHeight = (levelHeight + 1) / 2;
+	}
+}
+
+float RenderDevice::GetDitherThreshold(int x, int y)
+{
+	int row = 48 * (y & 1) + 4 * ((y >> 1) & 1) + 2 * ((y >> 2) & 1);
+	int column = 16 * (x & 1) + 8 * ((x >> 1) & 1) + ((x >> 2) & 1);
+	return ((row ^ column) + 0.5f) / 64.0f;
+}
+
+std::array<float, 7> RenderDevice::GetBloomWeights(uint8_t bloomAmount)
+{
+	const double pi = 3.14159265358979323846;
+	float sigma = bloomAmount * 0.00745098f + 0.6f;
+	auto g = [&](int k) { return std::exp(-double(k * k) / (2.0 * sigma * sigma)) / std::sqrt(2.0 * pi * sigma); };
+	const int taps[7] = { 0, 1, 1, 2, 2, 3, 3 };
+	double values[7];
+	double sum = 0.0;
+	for (int i = 0; i < 7; i++)
+	{
+		values[i] = g(taps[i]);
+		sum += values[i];
+	}
+	std::array<float, 7> weights;
+	for (int i = 0; i < 7; i++)
+		weights[size_t(i)] = float(values[i] / sum);
+	return weights;
 }
 
 float RenderDevice::GetBrightnessExponent() const

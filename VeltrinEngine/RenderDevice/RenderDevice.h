@@ -5,6 +5,7 @@
 #include "Utils/Vec.h"
 #include "VeltrinWidgets/Core/RenderAPI.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -149,6 +150,16 @@ public:
 	virtual void PrecacheTexture(TextureInfo* info, uint32_t polyFlags) = 0;
 	virtual bool SupportsTextureFormat(int32_t format) = 0;
 	virtual void UpdateTextureRect(TextureInfo* info, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+
+	// The size of bloom level 0..3 of a scene: each level halves the one before it (the scene for level
+	// 0), rounding up.
+	static void GetBloomLevelSize(int width, int height, int level, int& levelWidth, int& levelHeight);
+	// The present pass's ordered-dither threshold at (x, y) of its 8x8 pattern: (M + 0.5) / 64, M the
+	// XOR of the interleaved, bit-reversed row and column bits.
+	static float GetDitherThreshold(int x, int y);
+	// The seven weights of the bloom blur (centre, then +1, -1, +2, -2, +3, -3 texels): a normal curve of
+	// sigma BloomAmount x 0.00745098 + 0.6, the weights summing to 1.
+	static std::array<float, 7> GetBloomWeights(uint8_t bloomAmount);
 
 	// The flat colour of lines and points, pre-distorted so that the present pass's gamma undoes it.
 	vec4 AdjustColor(vec4 color) const;

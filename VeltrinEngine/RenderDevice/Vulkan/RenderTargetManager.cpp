@@ -1,5 +1,6 @@
 #include "RenderDevice/Vulkan/RenderTargetManager.h"
 
+#include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/RenderPassManager.h"
 
 namespace
@@ -12,13 +13,7 @@ namespace
 
 void RenderTargetManager::GetBloomLevelSize(int width, int height, int level, int& levelWidth, int& levelHeight)
 {
-	levelWidth = width;
-	levelHeight = height;
-	for (int i = 0; i <= level; i++)
-	{
-		levelWidth = (levelWidth + 1) / 2;
-		levelHeight = (levelHeight + 1) / 2;
-	}
+	RenderDevice::GetBloomLevelSize(width, height, level, levelWidth, levelHeight);
 }
 
 RenderTargetManager::RenderTargetManager(VulkanDevice* device, int width, int height, int multisample, VulkanCommandBuffer* commands)

@@ -50,10 +50,7 @@ TextureManager::~TextureManager()
 
 float TextureManager::GetDitherThreshold(int x, int y)
 {
-	int x0 = x & 1, x1 = (x >> 1) & 1, x2 = (x >> 2) & 1;
-	int y0 = y & 1, y1 = (y >> 1) & 1, y2 = (y >> 2) & 1;
-	int k = 32 * y0 + 16 * (x0 ^ y0) + 8 * x1 + 4 * y1 + 2 * y2 + x2;
-	return (2 * k + 1) / 128.0f;
+	return RenderDevice::GetDitherThreshold(x, y);
 }
 
 void TextureManager::CreateFixedTexture(std::unique_ptr<VulkanImage>& image, std::unique_ptr<VulkanImageView>& view, VkFormat format, int size, const void* data, size_t bytes, const char* name)

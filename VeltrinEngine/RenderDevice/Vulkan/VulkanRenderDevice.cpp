@@ -33,25 +33,6 @@ namespace
 
 // ---- Pure rules -----------------------------------------------------------------------------------
 
-std::array<float, 7> VulkanRenderDevice::GetBloomWeights(uint8_t bloomAmount)
-{
-	const double pi = 3.14159265358979323846;
-	float sigma = bloomAmount * 0.00745098f + 0.6f;
-	auto g = [&](int k) { return std::exp(-double(k * k) / (2.0 * sigma * sigma)) / std::sqrt(2.0 * pi * sigma); };
-	const int taps[7] = { 0, 1, 1, 2, 2, 3, 3 };
-	double values[7];
-	double sum = 0.0;
-	for (int i = 0; i < 7; i++)
-	{
-		values[i] = g(taps[i]);
-		sum += values[i];
-	}
-	std::array<float, 7> weights;
-	for (int i = 0; i < 7; i++)
-		weights[size_t(i)] = float(values[i] / sum);
-	return weights;
-}
-
 LetterboxRect VulkanRenderDevice::GetLetterbox(int width, int height, int sceneWidth, int sceneHeight)
 {
 	LetterboxRect rect;

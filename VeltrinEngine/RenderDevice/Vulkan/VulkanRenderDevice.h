@@ -104,8 +104,7 @@ public:
 	// Recorded by CommandBufferManager::SubmitCommands once a swap-chain image is acquired.
 	void DrawPresentTexture(int width, int height);
 
-	// The pure rules of the device, for the checks.
-	static std::array<float, 7> GetBloomWeights(uint8_t bloomAmount);
+	// The pure rules of the device, for the checks (the bloom weights are RenderDevice::GetBloomWeights).
 	static LetterboxRect GetLetterbox(int width, int height, int sceneWidth, int sceneHeight);
 	static std::string GetVersionText(uint32_t version);
 	static std::string GetDeviceTypeText(int type);

@@ -1,0 +1,25 @@
+#include "Support/ProbeRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+// Each committed device call script drawn on the Vulkan device (lavapipe) and the OpenGL device
+// (llvmpipe): at most 0.5% of the pixels may differ by more than 2 in a channel (polygon edges).
+TEST(RenderCompareTest, CommittedScriptsMatchOnBothDevices)
+{
+	for (const char* name : { "clear.txt", "batch.txt", "hits.txt", "gamma.txt", "tiles.txt", "scene.txt" })
+	{
+		SCOPED_TRACE(name);
+		ProbeResult r = RunProbe(VE_PROBE_PATH, { "render-compare", std::string(VE_RENDER_SCRIPTS_DIR) + "/" + name });
+		ASSERT_EQ(r.ExitCode, 0) << r.Err;
+		std::istringstream out(r.Out);
+		std::string word;
+		long pixels = -1, differing = -1, largest = -1;
+		out >> word >> pixels >> word >> differing >> word >> largest;
+		EXPECT_GT(pixels, 0) << r.Out;
+		EXPECT_GE(differing, 0) << r.Out;
+		EXPECT_LE(differing * 200, pixels) << r.Out;
+	}
+}

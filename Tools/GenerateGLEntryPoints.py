@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Generates the OpenGL entry-point table of the OpenGL render device.
+
+Development tool only: reads the Khronos registry gl.xml (Debian package khronos-api) and writes
+  VeltrinEngine/RenderDevice/OpenGL/GLEntryPoints.h    one pointer declaration per command
+  VeltrinEngine/RenderDevice/OpenGL/GLEntryPoints.cpp  the pointers and the per-version name tables
+The core set is, for every GL_VERSION_x_y feature from 1.0 to 4.5, the commands it requires without a
+profile attribute, each name at the first version that requires it. The extension entries are the
+commands of the extensions the loader knows, in the loader's order. The output is committed; the build
+never runs this script.
+
+usage: Tools/GenerateGLEntryPoints.py [gl.xml] [REPO_ROOT]
+"""
+
+import os
+import sys
+import xml.etree.ElementTree as ET
+
+# The extensions the loader marks, in its order, and the commands each loads (empty: none). The commands
+# of GL_ARB_buffer_storage, GL_ARB_shader_storage_buffer_object, GL_KHR_debug and GL_ARB_invalidate_subdata
+# are core commands of the same names.
+EXTENSIONS = [
+    ("GL_ARB_buffer_storage", ["glBufferStorage"]),
+    ("GL_ARB_shader_storage_buffer_object", ["glShaderStorageBlockBinding"]),
+    ("GL_ARB_texture_compression", ["glCompressedTexImage1DARB", "glCompressedTexImage2DARB", "glCompressedTexImage3DARB",
+        "glCompressedTexSubImage1DARB", "glCompressedTexSubImage2DARB", "glCompressedTexSubImage3DARB", "glGetCompressedTexImageARB"]),
+    ("GL_ARB_texture_rectangle", []),
+    ("GL_EXT_framebuffer_object", ["glBindFramebufferEXT", "glBindRenderbufferEXT", "glCheckFramebufferStatusEXT",
+        "glDeleteFramebuffersEXT", "glDeleteRenderbuffersEXT", "glFramebufferRenderbufferEXT", "glFramebufferTexture1DEXT",
+        "glFramebufferTexture2DEXT", "glFramebufferTexture3DEXT", "glGenFramebuffersEXT", "glGenRenderbuffersEXT",
+        "glGenerateMipmapEXT", "glGetFramebufferAttachmentParameterivEXT", "glGetRenderbufferParameterivEXT",
+        "glIsFramebufferEXT", "glIsRenderbufferEXT", "glRenderbufferStorageEXT"]),
+    ("GL_EXT_texture_compression_s3tc", []),
+    ("GL_EXT_texture_filter_anisotropic", []),
+    ("GL_EXT_texture_sRGB", []),
+    ("GL_KHR_debug", ["glDebugMessageCallback", "glDebugMessageControl", "glDebugMessageInsert", "glGetDebugMessageLog",
+        "glGetObjectLabel", "glGetObjectPtrLabel", "glGetPointerv", "glObjectLabel", "glObjectPtrLabel", "glPopDebugGroup",
+        "glPushDebugGroup"]),
+    ("GL_ARB_invalidate_subdata", ["glInvalidateBufferData", "glInvalidateBufferSubData", "glInvalidateFramebuffer",
+        "glInvalidateSubFramebuffer", "glInvalidateTexImage", "glInvalidateTexSubImage"]),
+]
+
+LAST_VERSION = (4, 5)
+
+
+def text_of(element, skip_name=True):
+    parts = [element.text or ""]
+    for child in element:
+        if not (skip_name and child.tag == "name"):
+            parts.append("".join(child.itertext()))
+        parts.append(child.tail or "")
+    return " ".join("".join(parts).split())
+
+
+def read_commands(root):
+    commands = {}
+    for command in root.find("commands").findall("command"):
+        proto = command.find("proto")
+        name = proto.find("name").text
+        result = text_of(proto)
+        params = [" ".join("".join(p.itertext()).split()) for p in command.findall("param")]
+        commands[name] = (result, ", ".join(params) if params else "void")
+    return commands
+
+
+def read_core(root):
+    seen = set()
+    versions = []
+    for feature in root.findall("feature"):
+        if feature.get("api") != "gl":
+            continue
+        major, minor = (int(x) for x in feature.get("number").split("."))
+        if (major, minor) > LAST_VERSION:
+            continue
+        names = []
+        for require in feature.findall("require"):
+            if require.get("profile"):
+                continue
+            for command in require.findall("command"):
+                name = command.get("name")
+                if name not in seen:
+                    seen.add(name)
+                    names.append(name)
+        versions.append(((major, minor), names))
+    return versions
+
+
+def main():
+    registry = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/khronos-api/gl.xml"
+    repo = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    root = ET.parse(registry).getroot()
+    commands = read_commands(root)
+    versions = read_core(root)
+
+    core_names = [name for _, names in versions for name in names]
+    extension_only = []
+    for _, names in EXTENSIONS:
+        for name in names:
+            if name not in commands:
+                sys.exit("unknown command " + name)
+            if name not in core_names and name not in extension_only:
+                extension_only.append(name)
+    every = core_names + extension_only
+
+    out_dir = os.path.join(repo, "VeltrinEngine", "RenderDevice", "OpenGL")
+    header = ["// Generated by Tools/GenerateGLEntryPoints.py from the Khronos registry gl.xml; do not edit.",
+              "#pragma once", "", "#include <GL/glcorearb.h>", "",
+              "// One process-wide pointer per OpenGL command, named after it; null until ogl_LoadFunctions resolves it.",
+              "// The OpenGL device calls GL only through these (with \"using namespace GLEntryPoints\").",
+              "namespace GLEntryPoints", "{"]
+    for name in every:
+        result, params = commands[name]
+        header.append("\textern %s (APIENTRYP %s)(%s);" % (result, name, params))
+    header += ["}", "",
+               "// A named slot of the table: the pointer's address as a plain function-pointer slot.",
+               "struct GLEntryPointSlot", "{", "\tconst char* Name;", "\tvoid (**Pointer)();", "};", "",
+               "struct GLVersionEntryPoints", "{", "\tint Major;", "\tint Minor;", "\tconst GLEntryPointSlot* Slots;", "\tint Count;", "};", "",
+               "struct GLExtensionEntryPoints", "{", "\tconst char* Name;", "\tconst GLEntryPointSlot* Slots;", "\tint Count;", "};", "",
+               "// The core set version by version (1.0 to 4.5), and the extensions in the loader's order.",
+               "extern const GLVersionEntryPoints GLCoreEntryPoints[%d];" % len(versions),
+               "extern const GLExtensionEntryPoints GLExtensionTable[%d];" % len(EXTENSIONS),
+               "constexpr int GLCoreEntryPointCount = %d;" % len(core_names), ""]
+
+    source = ["// Generated by Tools/GenerateGLEntryPoints.py from the Khronos registry gl.xml; do not edit.",
+              "#include \"RenderDevice/OpenGL/GLEntryPoints.h\"", "",
+              "namespace GLEntryPoints", "{"]
+    for name in every:
+        result, params = commands[name]
+        source.append("\t%s (APIENTRYP %s)(%s) = nullptr;" % (result, name, params))
+    source += ["}", "", "namespace", "{",
+               "#define VE_GL_SLOT(name) { #name, reinterpret_cast<void (**)()>(&GLEntryPoints::name) }"]
+    for (major, minor), names in versions:
+        source.append("\tconst GLEntryPointSlot Version%d%d[] = {" % (major, minor))
+        for name in names:
+            source.append("\t\tVE_GL_SLOT(%s)," % name)
+        source.append("\t};")
+    for index, (ext, names) in enumerate(EXTENSIONS):
+        if names:
+            source.append("\tconst GLEntryPointSlot Extension%d[] = {" % index)
+            for name in names:
+                source.append("\t\tVE_GL_SLOT(%s)," % name)
+            source.append("\t};")
+    source += ["#undef VE_GL_SLOT", "}", "",
+               "const GLVersionEntryPoints GLCoreEntryPoints[%d] = {" % len(versions)]
+    for (major, minor), names in versions:
+        source.append("\t{ %d, %d, Version%d%d, %d }," % (major, minor, major, minor, len(names)))
+    source += ["};", "", "const GLExtensionEntryPoints GLExtensionTable[%d] = {" % len(EXTENSIONS)]
+    for index, (ext, names) in enumerate(EXTENSIONS):
+        if names:
+            source.append("\t{ \"%s\", Extension%d, %d }," % (ext, index, len(names)))
+        else:
+            source.append("\t{ \"%s\", nullptr, 0 }," % ext)
+    source += ["};", ""]
+
+    with open(os.path.join(out_dir, "GLEntryPoints.h"), "w") as f:
+        f.write("\n".join(header))
+    with open(os.path.join(out_dir, "GLEntryPoints.cpp"), "w") as f:
+        f.write("\n".join(source))
+    for (major, minor), names in versions:
+        print("%d.%d %d" % (major, minor, len(names)))
+    print("core %d" % len(core_names))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "RenderDevice/OpenGL/GLObjects.h"
+
+#include <cstdint>
+#include <vector>
+
+class GLTextureUploader;
+struct TextureInfo;
+
+// The GL storage a texture gets: its formats, size and level count, and the levels added on top of a
+// small block-compressed texture so that every level written is at least MinimumSize texels wide and high.
+struct GLTextureLayout
+{
+	const GLTextureUploader* Uploader = nullptr; // null: the 1x1 white fallback
+	GLenum InternalFormat = GL_RGBA8;
+	GLenum PixelFormat = GL_RGBA;
+	GLenum PixelType = GL_UNSIGNED_BYTE;
+	int Width = 1;
+	int Height = 1;
+	int Levels = 1;
+	int LevelOffset = 0;
+	int MinimumSize = 0;
+};
+
+// Largest texture side the device uploads; larger textures draw as one white texel.
+constexpr int GLMaxTextureSize = 16384;
+
+// The layout of a texture: its converter's formats and the info's size, or the white fallback for a
+// format without converter or a side above GLMaxTextureSize.
+GLTextureLayout GetGLTextureLayout(const TextureInfo& info);
+
+// Allocates GL texture storage and fills it through the per-format converters.
+class GLUploadManager
+{
+public:
+	bool SupportsTextureFormat(int32_t format) const;
+	void UploadTexture(GLCachedTexture* entry, TextureInfo* info, bool masked);
+	void UploadTextureRect(GLCachedTexture* entry, TextureInfo* info, int x, int y, int width, int height);
+
+private:
+	void UploadData(GLTexture* texture, TextureInfo* info, bool masked, const GLTextureUploader* uploader, int levelOffset, int minimumSize);
+	void UploadWhite(GLTexture* texture);
+	void* GetUploadBuffer(size_t bytes);
+
+	std::vector<uint32_t> UploadBuffer; // reused for every conversion, never shrunk
+};
