@@ -5,16 +5,28 @@
 #include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Core/NotoFontResourceLoader.h"
 #include "VeltrinWidgets/Core/Widget.h"
+#include "VeltrinWidgets/Core/Timer.h"
+#include "VeltrinWidgets/MainWindow/MainWindow.h"
+#include "VeltrinWidgets/MainWindow/Menu.h"
+#include "VeltrinWidgets/MainWindow/Menubar.h"
+#include "VeltrinWidgets/MainWindow/Statusbar.h"
+#include "VeltrinWidgets/MainWindow/Toolbar.h"
 #include "VeltrinWidgets/Theme/StylesheetTheme.h"
 #include "VeltrinWidgets/Widgets/CheckboxLabel.h"
+#include "VeltrinWidgets/Widgets/Dialog.h"
+#include "VeltrinWidgets/Widgets/Dropdown.h"
 #include "VeltrinWidgets/Widgets/ImageBox.h"
 #include "VeltrinWidgets/Widgets/LineEdit.h"
+#include "VeltrinWidgets/Widgets/ListView.h"
 #include "VeltrinWidgets/Widgets/PushButton.h"
 #include "VeltrinWidgets/Widgets/RadioButtonLabel.h"
+#include "VeltrinWidgets/Widgets/Scrollbar.h"
+#include "VeltrinWidgets/Widgets/TabWidget.h"
 #include "VeltrinWidgets/Widgets/TextLabel.h"
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 
 #include <cmath>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -54,12 +66,13 @@ namespace
 	public:
 		explicit Gallery(const std::string& page)
 		{
-			Window = new Widget(nullptr, WidgetType::Window);
-			Window->SetWindowTitle("Widget gallery");
 			if (page == "controls")
 				BuildControls();
+			else if (page == "lists")
+				BuildLists();
 			else
 				ProbeUsageError("unknown gallery page: " + page);
+			Window->SetWindowTitle("Widget gallery");
 		}
 
 		~Gallery()
@@ -79,13 +92,76 @@ namespace
 			return nullptr;
 		}
 
-		// The widget's frame in window pixels.
-		Rect PixelFrame(Widget* widget) const
+		// The widget's frame in the pixels of its own window.
+		static Rect PixelFrame(Widget* widget)
 		{
+			Widget* window = widget->Window();
 			Rect frame = widget->GetFrameGeometry();
-			Point pos = widget->Parent()->MapTo(Window, frame.Pos()) + Window->GetContentGeometry().Pos();
-			double s = Window->GetDpiScale();
+			Point pos = widget == window ? Point(0, 0) : widget->Parent()->MapTo(window, frame.Pos()) + window->GetContentGeometry().Pos();
+			double s = window->GetDpiScale();
 			return Rect(std::lround(pos.x * s), std::lround(pos.y * s), std::lround(frame.width * s), std::lround(frame.height * s));
+		}
+
+		// A point of a widget (its content coordinates) in its window's pixels.
+		static Point PixelPoint(Widget* widget, const Point& pos)
+		{
+			Widget* window = widget->Window();
+			Point p = widget->MapTo(window, pos) + window->GetContentGeometry().Pos();
+			double s = window->GetDpiScale();
+			return Point(std::lround(p.x * s), std::lround(p.y * s));
+		}
+
+		// Where a script names a place to click: a widget by name, a menu entry by its text, a row of the
+		// list or of the open drop-down's popup; the widget and the point in its content coordinates.
+		std::pair<Widget*, Point> Target(const std::string& words)
+		{
+			std::stringstream parts(words);
+			std::string kind, name;
+			parts >> kind;
+			std::getline(parts >> std::ws, name);
+			auto row = [&](ListView* list) {
+				int index = std::stoi(name);
+				double y = index * ListView::RowHeight + ListView::RowHeight / 2 - list->GetScrollbar()->GetPosition();
+				return std::pair<Widget*, Point>(list->GetBody(), Point(40, y));
+			};
+			if (kind == "menu" && Menus)
+			{
+				for (MenubarItem* item : Menus->GetItems())
+				{
+					if (item->GetText() == name)
+						return { item, Point(item->GetSize().width / 2, item->GetSize().height / 2) };
+				}
+			}
+			else if (kind == "item" && Menus && Menus->GetOpenMenu())
+			{
+				for (Widget* entry = Menus->GetOpenMenu()->FirstChild(); entry; entry = entry->NextSibling())
+				{
+					auto* item = dynamic_cast<MenuItem*>(entry);
+					if (item && item->GetLabel()->GetText() == name)
+						return { item, Point(item->GetSize().width / 2, item->GetSize().height / 2) };
+				}
+			}
+			else if (kind == "list-row" && List)
+			{
+				return row(List);
+			}
+			else if (kind == "popup-row" && Choice && Choice->GetList())
+			{
+				return row(Choice->GetList());
+			}
+			else if (kind == "tab" && Tabs)
+			{
+				TabBarTab* tab = Tabs->GetTabBar()->GetTab(std::stoi(name));
+				if (tab)
+					return { tab, Point(tab->GetSize().width / 2, tab->GetSize().height / 2) };
+			}
+			else if (name.empty())
+			{
+				Widget* widget = Find(kind);
+				return { widget, Point(widget->GetSize().width / 2, widget->GetSize().height / 2) };
+			}
+			ProbeUsageError("nothing to click at " + words);
+			return {};
 		}
 
 		// One line per state: the line edits first, then the boxes, then the button clicks.
@@ -106,7 +182,40 @@ namespace
 				lines.push_back(name + " checked " + (radio->GetChecked() ? "true" : "false"));
 			for (const auto& [name, count] : Clicks)
 				lines.push_back(name + " clicked " + std::to_string(count));
+			if (List)
+				lines.push_back("list scroll " + std::to_string(int(List->GetScrollbar()->GetPosition())));
+			if (Choice)
+				lines.push_back(std::string("dropdown open ") + (Choice->IsOpen() ? "true" : "false"));
+			if (Tabs)
+				lines.push_back("tabs current " + std::to_string(Tabs->GetCurrentIndex()));
 			return lines;
+		}
+
+		// A dialog with Ok and Cancel, run to its end while the given steps are injected from its loop.
+		int RunDialog(const std::function<void(const std::string&)>& inject, std::deque<std::string> steps)
+		{
+			auto* dialog = new Dialog(Window);
+			dialog->SetWindowTitle("Gallery dialog");
+			dialog->SetFrameGeometry(Rect(200, 200, 260, 80));
+			PushButton* ok = dialog->AddDialogButton(DialogButton::Ok);
+			ok->SetFrameGeometry(Rect(20, 25, 100, 30));
+			PushButton* cancel = dialog->AddDialogButton(DialogButton::Cancel);
+			cancel->SetFrameGeometry(Rect(140, 25, 100, 30));
+			Named.push_back({ "Ok", ok });
+			Named.push_back({ "Cancel", cancel });
+			auto* timer = new Timer(dialog);
+			timer->FuncExpired = [&inject, &steps] {
+				if (steps.empty())
+					return;
+				std::string step = steps.front();
+				steps.pop_front();
+				inject(step);
+			};
+			timer->Start(200, true);
+			int result = dialog->Exec();
+			Named.resize(Named.size() - 2);
+			delete dialog;
+			return result;
 		}
 
 		Widget* Window = nullptr;
@@ -123,6 +232,7 @@ namespace
 
 		void BuildControls()
 		{
+			Window = new Widget(nullptr, WidgetType::Window);
 			Window->SetFrameGeometry(Rect(100, 100, 640, 340));
 			auto* label = Add("label", Rect(10, 10, 300, 64), new TextLabel(Window));
 			label->SetText("A wrapped label: its words flow onto the next line and every line ends at the right edge.");
@@ -176,6 +286,67 @@ namespace
 			Edits = { { "edit1", edit1 }, { "password", password }, { "number", number } };
 		}
 
+		void BuildLists()
+		{
+			auto* main = new MainWindow();
+			Window = main;
+			Window->SetFrameGeometry(Rect(100, 100, 800, 560));
+			Menus = main->GetMenubar();
+			Menus->AddItem("File", [this](Menu* menu) {
+				menu->AddItem(nullptr, "Open", [] { std::cout << "menu File/Open\n"; });
+				menu->AddSeparator();
+				menu->AddItem(nullptr, "Quit", [] { std::cout << "menu File/Quit\n"; });
+			});
+			Menus->AddItem("Edit", [](Menu* menu) { menu->AddItem(nullptr, "Undo", [] { std::cout << "menu Edit/Undo\n"; }); });
+			Menus->AddItem("Help", [](Menu* menu) { menu->AddItem(nullptr, "About", [] { std::cout << "menu Help/About\n"; }); }, true);
+			for (const char* text : { "New", "Open", "Save" })
+				main->GetToolbar()->AddButton("", text, [text] { std::cout << "toolbar " << text << "\n"; });
+			main->GetLeftToolbar()->AddButton("", "A", [] { std::cout << "toolbar A\n"; });
+			Named.push_back({ "menubar", Menus });
+			Named.push_back({ "toolbar", main->GetToolbar() });
+			Named.push_back({ "statusbar", main->GetStatusbar() });
+
+			Tabs = new TabWidget(nullptr);
+			auto* page = new Widget(nullptr);
+			Tabs->AddTab(page, "Lists");
+			Tabs->AddTab(new Widget(nullptr), "Second");
+			Tabs->AddTab(new Widget(nullptr), "Third");
+			main->SetCentralWidget(Tabs);
+			Named.push_back({ "tabs", Tabs });
+			Tabs->OnCurrentChanged = [] { std::cout << "tabs changed\n"; };
+
+			List = new ListView(page);
+			List->SetFrameGeometry(Rect(10, 10, 460, 300));
+			List->SetColumn(0, "Name", 180);
+			List->SetColumn(1, "Size", 80);
+			List->SetColumn(2, "Path", 200);
+			List->ShowHeader(true);
+			for (int i = 0; i < 200; i++)
+				List->AddItem({ "Row " + std::to_string(i), std::to_string(i * 17 % 1000), "/games/row" + std::to_string(i) });
+			List->SetSelectedItem(1);
+			List->OnChanged = [](int index) { std::cout << "list selected " << index << "\n"; };
+			List->OnActivated = [] { std::cout << "list activated\n"; };
+			Named.push_back({ "list", List });
+
+			Choice = new Dropdown(page);
+			Choice->SetFrameGeometry(Rect(490, 10, 200, 28));
+			for (const char* item : { "Nearest", "Bilinear", "Trilinear", "Anisotropic" })
+				Choice->AddItem(item);
+			Choice->OnChanged = [](int index) { std::cout << "dropdown changed " << index << "\n"; };
+			Named.push_back({ "dropdown", Choice });
+
+			Bar = new Scrollbar(page);
+			Bar->SetFrameGeometry(Rect(490, 60, 20, 250));
+			Bar->SetRangesForView(100, 400);
+			Bar->SetPosition(100);
+			Named.push_back({ "scrollbar", Bar });
+		}
+
+		Menubar* Menus = nullptr;
+		TabWidget* Tabs = nullptr;
+		ListView* List = nullptr;
+		Dropdown* Choice = nullptr;
+		Scrollbar* Bar = nullptr;
 		std::unique_ptr<RadioButtonGroup> Group;
 		std::vector<std::pair<std::string, LineEdit*>> Edits;
 		std::vector<std::pair<std::string, CheckboxLabel*>> Checks;
@@ -203,19 +374,32 @@ namespace
 		return result;
 	}
 
-	void RunStep(Gallery& gallery, XPeerSession& peer, int originX, int originY, const std::string& step)
+	// Injects one step's input through the second client (without pumping the toolkit's connection).
+	void InjectStep(Gallery& gallery, XPeerSession& peer, const std::string& step)
 	{
 		std::stringstream words(step);
 		std::string verb, arg;
 		words >> verb;
 		std::getline(words >> std::ws, arg);
-		if (verb == "click")
-		{
-			Rect f = gallery.PixelFrame(gallery.Find(arg));
-			peer.MoveTo(originX + int(f.x + f.width / 2), originY + int(f.y + f.height / 2));
+		auto moveTo = [&](const std::string& where) {
+			auto [widget, pos] = gallery.Target(where);
+			int x = 0, y = 0;
+			peer.WindowOrigin(widget->Window()->GetNativeHandle(), x, y);
+			Point p = Gallery::PixelPoint(widget, pos);
+			peer.MoveTo(x + int(p.x), y + int(p.y));
 			peer.Sync();
-			PumpX11Events(30);
+		};
+		if (verb == "click" || verb == "double-click" || verb == "wheel-down" || verb == "wheel-up")
+		{
+			moveTo(arg);
+			if (verb == "wheel-down" || verb == "wheel-up")
+			{
+				peer.Click(verb == "wheel-down" ? 5 : 4);
+				return;
+			}
 			peer.Click(1);
+			if (verb == "double-click")
+				peer.Click(1);
 		}
 		else if (verb == "type")
 		{
@@ -233,12 +417,6 @@ namespace
 		else if (verb == "focus")
 		{
 			gallery.Find(arg)->SetFocus();
-		}
-		else if (verb == "move")
-		{
-			int x = 0, y = 0;
-			std::stringstream(arg) >> x >> y;
-			peer.MoveTo(originX + x, originY + y);
 		}
 		else if (!verb.empty())
 		{
@@ -281,14 +459,30 @@ namespace
 		std::string script = Option(args, "--inject");
 		if (!script.empty())
 		{
-			int originX = 0, originY = 0;
-			peer.WindowOrigin(id, originX, originY);
+			std::deque<std::string> steps;
+			std::stringstream words(script);
+			for (std::string step; std::getline(words, step, ';');)
+			{
+				size_t start = step.find_first_not_of(' ');
+				if (start != std::string::npos)
+					steps.push_back(step.substr(start));
+			}
 			std::vector<std::string> before = gallery.States();
 			std::string clipboard;
-			std::stringstream steps(script);
-			for (std::string step; std::getline(steps, step, ';');)
+			while (!steps.empty())
 			{
-				RunStep(gallery, peer, originX, originY, step);
+				std::string step = steps.front();
+				steps.pop_front();
+				if (step == "dialog")
+				{
+					// The rest of the script runs inside the dialog's loop, one step per tick of its timer.
+					std::deque<std::string> rest;
+					rest.swap(steps);
+					int result = gallery.RunDialog([&](const std::string& inner) { InjectStep(gallery, peer, inner); }, rest);
+					std::cout << "dialog result " << result << "\n";
+					continue;
+				}
+				InjectStep(gallery, peer, step);
 				peer.Sync();
 				PumpX11Events();
 				std::vector<std::string> after = gallery.States();
@@ -312,7 +506,7 @@ namespace
 ProbeCommands GetWidgetGalleryProbeCommands()
 {
 	return {
-		{ "widget-gallery", "PAGE [--theme NAME] [--png FILE] [--inject SCRIPT]: a page of the widget set (controls) in an X11 window",
+		{ "widget-gallery", "PAGE [--theme NAME] [--png FILE] [--inject SCRIPT]: a page of the widget set (controls, lists) in an X11 window",
 			RunWidgetGallery },
 	};
 }

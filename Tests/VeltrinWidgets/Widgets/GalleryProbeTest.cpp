@@ -128,3 +128,48 @@ TEST_F(GalleryProbeTest, InjectedInputChangesTheStatesInOrder)
 		}
 	}
 }
+
+TEST_F(GalleryProbeTest, ShowsTheListsPageInAMainWindow)
+{
+	TempFolder folder;
+	std::string png = folder.Path("lists.png");
+	ProbeResult result = Run({ "widget-gallery", "lists", "--theme", "light", "--png", png });
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	PngReferenceResult image = DecodePngWithLibpng(ReadFileBytes(png));
+	ASSERT_TRUE(image.Ok) << image.Error;
+	Rect list = FrameOf(result.Out, "list");
+	EXPECT_EQ(PixelAt(image, list.x + list.width - 30, list.y + 4), 0xc0c0c0u) << "the header";
+	EXPECT_EQ(PixelAt(image, list.x + 251, list.y + 53), 0x4a6d7cu) << "the selected row";
+	Rect tabs = FrameOf(result.Out, "tabs");
+	EXPECT_EQ(PixelAt(image, tabs.x + tabs.width - 10, tabs.y + 10), 0xe0e0e0u) << "the tab bar";
+	Rect bar = FrameOf(result.Out, "scrollbar");
+	EXPECT_EQ(PixelAt(image, bar.x + 10, bar.y + 100), 0x62929eu) << "the thumb";
+	EXPECT_GT(FrameOf(result.Out, "dropdown").width, 0.0);
+	EXPECT_GT(FrameOf(result.Out, "menubar").width, 0.0);
+	EXPECT_GT(FrameOf(result.Out, "statusbar").width, 0.0);
+}
+
+TEST_F(GalleryProbeTest, InjectedInputReachesListsMenusTabsAndDialogs)
+{
+	struct Case
+	{
+		const char* script;
+		std::vector<std::string> tail;
+	} cases[] = {
+		{ "wheel-down list", { "list scroll 20" } },
+		{ "double-click list-row 3", { "list selected 3", "list activated" } },
+		{ "click dropdown; click popup-row 2", { "dropdown changed 2", "dropdown open false" } },
+		{ "click tab 2", { "tabs changed", "tabs current 2" } },
+		{ "click menu File; click item Quit", { "menu File/Quit" } },
+		{ "dialog; click Cancel", { "dialog result 2" } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.script);
+		ProbeResult result = Run({ "widget-gallery", "lists", "--inject", c.script });
+		ASSERT_EQ(result.ExitCode, 0) << result.Err;
+		std::vector<std::string> lines = StateLines(result.Out);
+		ASSERT_GE(lines.size(), c.tail.size()) << result.Out;
+		EXPECT_EQ(std::vector<std::string>(lines.end() - c.tail.size(), lines.end()), c.tail) << result.Out;
+	}
+}
