@@ -102,6 +102,10 @@ ACCESSOR_TYPES = {
         focusSound:USound* unfocusSound:USound* visibleSound:USound* invisibleSound:USound* SoundVolume:float
     """,
     "ModalWindow": "preferredFocus:UWindow*",
+    "GC": """
+        Style:uint8_t PolyFlags:int textPolyFlags:int HAlign:uint8_t VAlign:uint8_t TextColor:Color tileColor:Color
+        normalFont:UFont* boldFont:UFont* textVSpacing:float baselineOffset:float underlineHeight:float Canvas:UCanvas*
+    """,
     "RootWindow": """
         FocusWindow:UWindow* grabbedWindow:UWindow* lastButtonWindow:UWindow* lastMouseWindow:UWindow*
         parentPawn:UPlayerPawn* MouseX:float MouseY:float
@@ -115,7 +119,7 @@ ENGINE_CLASSES = {
     "Object": "UObject", "Actor": "UActor", "Pawn": "UPawn", "PlayerPawn": "UPlayerPawn", "LevelInfo": "ULevelInfo",
     "ZoneInfo": "UZoneInfo", "Bitmap": "UBitmap", "Texture": "UTexture", "Canvas": "UCanvas", "Console": "UConsole",
     "Player": "UPlayer", "Window": "UWindow", "WarpZoneInfo": "UWarpZoneInfo", "PathNodeIterator": "UPakPathNodeIterator",
-    "PawnPathNodeIterator": "UPakPawnPathNodeIterator", "ModalWindow": "UModalWindow", "RootWindow": "URootWindow",
+    "PawnPathNodeIterator": "UPakPawnPathNodeIterator", "ModalWindow": "UModalWindow", "RootWindow": "URootWindow", "GC": "UGC",
     "PlayerPawnExt": "UPlayerPawnExt",
 }
 # Field names that engine classes already use for engine-side members (or that their subclasses use).

@@ -3,15 +3,22 @@
 #include "Engine.h"
 #include "Package/PackageManager.h"
 #include "Support/HomeScope.h"
+#include "Support/CanvasWindowRenderer.h"
 #include "Support/MiniGame.h"
+#include "Support/RecordingWindowRenderer.h"
 #include "Support/WindowFixture.h"
 #include "UObject/UClass.h"
+#include "UObject/UFont.h"
+#include "UObject/UGC.h"
+#include "UObject/UTexture.h"
+#include "UObject/WindowSystem.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UWindow.h"
 #include "Utils/Logger.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -69,6 +76,8 @@ namespace
 	public:
 		explicit ExtRun(std::unique_ptr<Engine> engine) : Eng(std::move(engine))
 		{
+			Recorder.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
+			WindowSystem::SetWindowRenderer(&Recorder);
 			UWindow::EventTrace = [this](UWindow* window, const NameString& event, ArrayView<ExpressionValue> args) -> std::optional<ExpressionValue> {
 				std::cout << FormatWindowEvent(window, event, args, [this](UObject* o) { return NameOf(o); }) << "\n";
 				auto answer = Answers.find({ window, event.ToString() });
@@ -77,7 +86,11 @@ namespace
 				return {};
 			};
 		}
-		~ExtRun() { UWindow::EventTrace = nullptr; }
+		~ExtRun()
+		{
+			UWindow::EventTrace = nullptr;
+			WindowSystem::SetWindowRenderer(nullptr);
+		}
 		ExtRun(const ExtRun&) = delete;
 		ExtRun& operator=(const ExtRun&) = delete;
 
@@ -122,6 +135,17 @@ namespace
 		}
 
 		void Call(UWindow* window, const std::string& native, const std::vector<std::string>& args);
+		void CallGC(const std::string& operation, const std::vector<std::string>& args);
+		void Picture(const std::string& path);
+
+		// A texture or font by its probe name, else a window.
+		UObject* Resource(const std::string& name)
+		{
+			auto found = Resources.find(name);
+			if (found != Resources.end())
+				return found->second;
+			return Window(name);
+		}
 		void Result(const std::vector<std::string>& values)
 		{
 			std::cout << "result";
@@ -134,6 +158,10 @@ namespace
 		std::map<std::string, UWindow*> Windows;
 		std::map<std::pair<UObject*, std::string>, bool> Answers;
 		std::string PendingName;
+		std::map<std::string, UObject*> Resources;
+		RecordingWindowRenderer Recorder;
+		// The commands since the last picture that drew something, replayed onto a canvas by picture.
+		std::vector<std::vector<std::string>> Drawing;
 	};
 
 	float Float(const std::string& text) { return std::stof(text); }
@@ -229,6 +257,99 @@ namespace
 		found->second();
 	}
 
+	void ExtRun::CallGC(const std::string& op, const std::vector<std::string>& a)
+	{
+		UGC* gc = Eng->GC;
+		if (!gc)
+			ProbeUsageError("ext-run: the game has no graphics context");
+		auto need = [&](size_t count) {
+			if (a.size() < count)
+				ProbeUsageError("gc " + op + " needs " + std::to_string(count) + " arguments");
+		};
+		auto f = [&](size_t i) { need(i + 1); return Float(a[i]); };
+		auto b = [&](size_t i) { need(i + 1); return Bool(a[i]); };
+		auto byte = [&](size_t i) { need(i + 1); return uint8_t(std::stoi(a[i])); };
+		auto color = [&](size_t i) { need(i + 4); return Color(byte(i), byte(i + 1), byte(i + 2), byte(i + 3)); };
+		auto object = [&](size_t i) -> UObject* { need(i + 1); return a[i] == "None" ? nullptr : Resource(a[i]); };
+		auto colorResult = [&](const Color& c) { Result({ std::to_string(c.R), std::to_string(c.G), std::to_string(c.B), std::to_string(c.A) }); };
+
+		using Handler = std::function<void()>;
+		const std::map<std::string, Handler> operations = {
+			{ "SetStyle", [&] { gc->SetStyle(byte(0)); } },
+			{ "GetStyle", [&] { Result({ std::to_string(gc->GetStyle()) }); } },
+			{ "EnableDrawing", [&] { gc->EnableDrawing(b(0)); } },
+			{ "EnableMasking", [&] { gc->EnableMasking(b(0)); } },
+			{ "EnableModulation", [&] { gc->EnableModulation(b(0)); } },
+			{ "EnableSmoothing", [&] { gc->EnableSmoothing(b(0)); } },
+			{ "EnableTranslucency", [&] { gc->EnableTranslucency(b(0)); } },
+			{ "EnableTranslucentText", [&] { gc->EnableTranslucentText(b(0)); } },
+			{ "EnableWordWrap", [&] { gc->EnableWordWrap(b(0)); } },
+			{ "EnableSpecialText", [&] { gc->EnableSpecialText(b(0)); } },
+			{ "IsDrawingEnabled", [&] { Result({ BoolText(gc->IsDrawingEnabled()) }); } },
+			{ "IsWordWrapEnabled", [&] { Result({ BoolText(gc->IsWordWrapEnabled()) }); } },
+			{ "GetDrawPolyFlags", [&] { Result({ std::to_string(gc->GetDrawPolyFlags()) }); } },
+			{ "GetTextPolyFlags", [&] { Result({ std::to_string(gc->GetTextPolyFlags()) }); } },
+			{ "SetTileColor", [&] { gc->SetTileColor(color(0)); } },
+			{ "SetTextColor", [&] { gc->SetTextColor(color(0)); } },
+			{ "GetTileColor", [&] { Color c; gc->GetTileColor(c); colorResult(c); } },
+			{ "GetTextColor", [&] { Color c; gc->GetTextColor(c); colorResult(c); } },
+			{ "SetHorizontalAlignment", [&] { gc->SetHorizontalAlignment(byte(0)); } },
+			{ "SetVerticalAlignment", [&] { gc->SetVerticalAlignment(byte(0)); } },
+			{ "SetAlignments", [&] { gc->SetAlignments(byte(0), byte(1)); } },
+			{ "GetAlignments", [&] { uint8_t h = 0, v = 0; gc->GetAlignments(h, v); Result({ std::to_string(h), std::to_string(v) }); } },
+			{ "SetFont", [&] { gc->SetFont(object(0)); } },
+			{ "SetNormalFont", [&] { gc->SetNormalFont(object(0)); } },
+			{ "SetBoldFont", [&] { gc->SetBoldFont(object(0)); } },
+			{ "SetFonts", [&] { gc->SetFonts(object(0), object(1)); } },
+			{ "SetTextVSpacing", [&] { gc->SetTextVSpacing(f(0)); } },
+			{ "GetTextVSpacing", [&] { Result({ Number(gc->GetTextVSpacing()) }); } },
+			{ "SetClipRect", [&] { gc->SetClipRect(f(0), f(1), f(2), f(3)); } },
+			{ "PushClipRect", [&] { gc->PushClipRect(f(0), f(1), f(2), f(3)); } },
+			{ "PopClipRect", [&] { gc->PopClipRect(); } },
+			{ "DrawTexture", [&] { gc->DrawTexture(f(0), f(1), f(2), f(3), f(4), f(5), object(6)); } },
+			{ "DrawPattern", [&] { gc->DrawPattern(f(0), f(1), f(2), f(3), f(4), f(5), object(6)); } },
+			{ "DrawStretchedTexture", [&] { gc->DrawStretchedTexture(f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), object(8)); } },
+			{ "DrawIcon", [&] { gc->DrawIcon(f(0), f(1), object(2)); } },
+			{ "DrawBox", [&] { gc->DrawBox(f(0), f(1), f(2), f(3), f(4), f(5), f(6), object(7)); } },
+			{ "DrawBorders", [&] {
+				 UObject* const nine[9] = { object(8), object(9), object(10), object(11), object(12), object(13), object(14), object(15), object(16) };
+				 gc->DrawBorders(f(0), f(1), f(2), f(3), f(4), f(5), f(6), f(7), nine);
+			 } },
+			{ "ClearZ", [&] { gc->ClearZ(); } },
+			{ "DrawText", [&] { need(5); gc->DrawText(f(0), f(1), f(2), f(3), a[4]); } },
+			{ "GetTextExtent", [&] {
+				 need(2);
+				 float w = 0.0f, h = 0.0f;
+				 gc->GetTextExtent(f(0), w, h, a[1]);
+				 Result({ Number(w), Number(h) });
+			 } },
+			{ "GetFontHeight", [&] { Result({ Number(gc->GetFontHeight()) }); } },
+			{ "PushGC", [&] { Result({ std::to_string(gc->PushGC()) }); } },
+			{ "PopGC", [&] { gc->PopGC(); } },
+		};
+		auto found = operations.find(op);
+		if (found == operations.end())
+			ProbeUsageError("ext-run: no gc operation " + op);
+		found->second();
+	}
+
+	void ExtRun::Picture(const std::string& path)
+	{
+		// The drawing commands so far, replayed onto a software canvas of the viewport's size.
+		CanvasWindowRenderer canvas(std::max(1, Eng->Viewport->SizeX), std::max(1, Eng->Viewport->SizeY));
+		WindowSystem::SetWindowRenderer(&canvas);
+		UGC* gc = Eng->GC;
+		GCClipRect clip = gc->ClipRect;
+		std::vector<GCClipRect> stack = gc->ClipStack;
+		for (const std::vector<std::string>& words : Drawing)
+			CallGC(words[1], std::vector<std::string>(words.begin() + 2, words.end()));
+		gc->ClipRect = clip;
+		gc->ClipStack = stack;
+		WindowSystem::SetWindowRenderer(&Recorder);
+		canvas.WritePPM(path);
+		std::cout << "picture " << path << "\n";
+	}
+
 	void ExtRun::Run(const std::vector<std::string>& words)
 	{
 		const std::string& command = words[0];
@@ -241,6 +362,35 @@ namespace
 			need(2);
 			Eng->Viewport->SizeX = std::stoi(words[1]);
 			Eng->Viewport->SizeY = std::stoi(words[2]);
+			if (Eng->GC)
+				Eng->GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+		}
+		else if (command == "texture")
+		{
+			need(3);
+			Resources[words[1]] = MakeWindowTestTexture(words[1], std::stoi(words[2]), std::stoi(words[3]));
+		}
+		else if (command == "font")
+		{
+			need(1);
+			Resources[words[1]] = MakeWindowTestFont(words[1]);
+		}
+		else if (command == "origin")
+		{
+			need(2);
+			Eng->GC->DrawOffsetX = Float(words[1]);
+			Eng->GC->DrawOffsetY = Float(words[2]);
+		}
+		else if (command == "gc")
+		{
+			need(1);
+			CallGC(words[1], std::vector<std::string>(words.begin() + 2, words.end()));
+			Drawing.push_back(words);
+		}
+		else if (command == "picture")
+		{
+			need(1);
+			Picture(words[1]);
 		}
 		else if (command == "root")
 		{

@@ -120,7 +120,11 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
 		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx },
-		{ "Extension", "GC", "ExtensionObject", { { "Object", "Canvas", "Engine.Canvas" } }, MiniGameFor::DeusEx },
+		{ "Extension", "GC", "ExtensionObject", { { "Object", "Canvas", "Engine.Canvas" }, { "Byte", "HAlign" }, { "Int", "PolyFlags" },
+			{ "Byte", "Style" }, { "Color", "TextColor" }, { "Byte", "VAlign" }, { "Bool", "bDrawEnabled" }, { "Bool", "bMasked" },
+			{ "Bool", "bModulated" }, { "Bool", "bSmoothed" }, { "Bool", "bTextTranslucent" }, { "Bool", "bTranslucent" }, { "Bool", "bWordWrap" },
+			{ "Float", "baselineOffset" }, { "Object", "boldFont" }, { "Object", "normalFont" }, { "Int", "textPolyFlags" },
+			{ "Float", "textVSpacing" }, { "Color", "tileColor" }, { "Float", "underlineHeight" } }, MiniGameFor::DeusEx },
 		{ "Extension", "FlagBase", "ExtensionObject", { { "Int", "defaultFlagExpiration" }, { "Object", "hashTable", "Flag", 64 } },
 			MiniGameFor::DeusEx },
 		{ "Extension", "PlayerPawnExt", "Engine.PlayerPawn", {

@@ -4,6 +4,15 @@
 #include "Support/FakeGameFolder.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "VM/ExpressionValue.h"
+#include "Package/PackageManager.h"
+#include "UObject/UClass.h"
+#include "UObject/UFont.h"
+#include "UObject/UPalette.h"
+#include "UObject/UTexture.h"
+#include "Utils/GC.h"
+#include "VM/RunningPackages.h"
+
+#include <stdexcept>
 
 #include <cstdio>
 
@@ -121,4 +130,61 @@ std::string FormatWindowEvent(UObject* window, const NameString& event, ArrayVie
 		}
 	}
 	return line;
+}
+
+namespace
+{
+	UClass* TextureClass()
+	{
+		UClass* cls = RequireRunningPackages().FindClass(NameString("Engine.Texture"));
+		if (!cls)
+			throw std::runtime_error("the running game has no class Engine.Texture");
+		return cls;
+	}
+
+	template<typename T>
+	T* NewTextureObject(const std::string& name, int32_t u, int32_t v)
+	{
+		UClass* cls = TextureClass();
+		T* texture = GC::New<T>(NameString(name), cls, ObjectFlags::NoFlags);
+		texture->PropertyData.Init(cls);
+		texture->USize() = u;
+		texture->VSize() = v;
+		TextureMip mip;
+		mip.USize = u;
+		mip.VSize = v;
+		for (int32_t y = 0; y < v; y++)
+		{
+			for (int32_t x = 0; x < u; x++)
+				mip.Data.push_back(static_cast<uint8_t>((x + y) % 4 + 1));
+		}
+		texture->Mips.push_back(mip);
+		UPalette* palette = GC::New<UPalette>(NameString(name + "Palette"), nullptr, ObjectFlags::NoFlags);
+		palette->Colors.resize(256);
+		palette->Colors[1] = Color(255, 0, 0, 255);
+		palette->Colors[2] = Color(0, 255, 0, 255);
+		palette->Colors[3] = Color(0, 0, 255, 255);
+		palette->Colors[4] = Color(255, 255, 255, 255);
+		texture->Palette() = palette;
+		return texture;
+	}
+}
+
+UTexture* MakeWindowTestTexture(const std::string& name, int32_t u, int32_t v)
+{
+	return NewTextureObject<UTexture>(name, u, v);
+}
+
+UFont* MakeWindowTestFont(const std::string& name)
+{
+	UFont* font = NewTextureObject<UFont>(name, 64, 64);
+	FontPage page;
+	page.Texture = NewTextureObject<UTexture>(name + "Page", 64, 64);
+	page.Characters.resize(128);
+	for (int c = 'a'; c <= 'z'; c++)
+		page.Characters[size_t(c)] = { (c - 'a') * 5 % 60, 10 * ((c - 'a') / 12), 5, 10 };
+	page.Characters[size_t(' ')] = { 0, 40, 3, 10 };
+	page.Characters[size_t('X')] = { 10, 40, 8, 8 };
+	font->Pages.push_back(page);
+	return font;
 }

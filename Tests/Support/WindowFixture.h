@@ -14,6 +14,7 @@ void WriteWindowTestPackage(const FakeGameFolder& game);
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,3 +25,14 @@ class UObject;
 // strings quoted, bools as true or false and objects through nameOf.
 std::string FormatWindowEvent(UObject* window, const NameString& event, ArrayView<ExpressionValue> args,
 	const std::function<std::string(UObject*)>& nameOf);
+
+class UFont;
+class UTexture;
+
+// A paletted texture of U x V texels (class Engine.Texture of the running game, in package Transient):
+// texel (u, v) holds palette index (u + v) % 4 + 1, the palette's entries 1 to 4 are red, green, blue and
+// white, entry 0 is clear.
+UTexture* MakeWindowTestTexture(const std::string& name, int32_t u, int32_t v);
+
+// A font of one page on a 64 x 64 texture: a to z 5 x 10, the space 3 x 10 and "X" 8 x 8; no other glyph.
+UFont* MakeWindowTestFont(const std::string& name);

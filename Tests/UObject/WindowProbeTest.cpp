@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 	// The output of ve_probe ext-run of a script on the fixture's Deus Ex game.
@@ -56,4 +58,19 @@ TEST(WindowProbe, PrintsTreeEventsTimersAndAnswers)
 		"new T WindowTests.TestWindow R\ncall T QueryPreferredSize\ncall T QueryGranularity\n");
 	EXPECT_EQ(Only(out, "event A ChildRequested") + Only(out, "event R ChildRequested") + Only(out, "result"),
 		"event A ChildRequestedReconfiguration B\nresult 42 17\nresult 3 4\n");
+}
+
+TEST(WindowProbe, DrawsTilesAndTextThroughTheGraphicsContext)
+{
+	std::string out = ExtRun("viewport 1600 1200\ntexture T 32 16\norigin 100 50\ngc SetStyle 1\ngc EnableSmoothing false\n"
+		"gc SetTileColor 255 255 255 255\ngc DrawIcon 10 20 T\n");
+	EXPECT_EQ(out, "tile 2048 220 140 64 32 0 0 32 16 255 255 255\n");
+
+	out = ExtRun("viewport 800 600\nfont F\ngc SetStyle 1\ngc SetFont F\ngc EnableWordWrap true\ngc GetTextExtent 12 \"ab cd\"\ngc GetTextExtent 15 \"ab cd\"\n"
+		"gc GetTextExtent 12 abcd\ngc EnableWordWrap false\ngc GetTextExtent 12 \"ab cd\"\ngc GetFontHeight\n"
+		"gc DrawText 0 0 100 20 \"|p4warning\"\ngc SetTextColor 0 0 255 255\ngc DrawText 0 0 100 20 \"|p9x\"\n");
+	EXPECT_EQ(Only(out, "result"), "result 11 20\nresult 14 20\nresult 21 20\nresult 24 10\nresult 8\n");
+	std::string tiles = Only(out, "tile");
+	EXPECT_EQ(std::count(tiles.begin(), tiles.end(), '\n'), 8);
+	EXPECT_EQ(Only(out, "tile 2050 0 0 5 10 5"), "tile 2050 0 0 5 10 50 10 5 10 255 255 0\ntile 2050 0 0 5 10 55 10 5 10 0 0 255\n");
 }

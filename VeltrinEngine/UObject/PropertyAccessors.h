@@ -14,6 +14,7 @@
 #include <string>
 
 class UActor;
+class UCanvas;
 class UClass;
 class UConsole;
 class UFont;
@@ -649,6 +650,30 @@ struct WindowActorRef;
 
 #define VE_PROPERTY_ACCESSORS_UPakPawnPathNodeIterator \
 	UPawn*& Pawn() { return Value<UPawn*>(PropOffsets_PawnPathNodeIterator.Pawn); }
+
+#define VE_PROPERTY_ACCESSORS_UGC \
+	UCanvas*& Canvas() { return Value<UCanvas*>(PropOffsets_GC.Canvas); } \
+	uint8_t& HAlign() { return Value<uint8_t>(PropOffsets_GC.HAlign); } \
+	int& PolyFlags() { return Value<int>(PropOffsets_GC.PolyFlags); } \
+	uint8_t& Style() { return Value<uint8_t>(PropOffsets_GC.Style); } \
+	Color& TextColor() { return Value<Color>(PropOffsets_GC.TextColor); } \
+	uint8_t& VAlign() { return Value<uint8_t>(PropOffsets_GC.VAlign); } \
+	BitfieldBool bDrawEnabled() { return BoolValue(PropOffsets_GC.bDrawEnabled); } \
+	BitfieldBool bFree() { return BoolValue(PropOffsets_GC.bFree); } \
+	BitfieldBool bMasked() { return BoolValue(PropOffsets_GC.bMasked); } \
+	BitfieldBool bModulated() { return BoolValue(PropOffsets_GC.bModulated); } \
+	BitfieldBool bParseMetachars() { return BoolValue(PropOffsets_GC.bParseMetachars); } \
+	BitfieldBool bSmoothed() { return BoolValue(PropOffsets_GC.bSmoothed); } \
+	BitfieldBool bTextTranslucent() { return BoolValue(PropOffsets_GC.bTextTranslucent); } \
+	BitfieldBool bTranslucent() { return BoolValue(PropOffsets_GC.bTranslucent); } \
+	BitfieldBool bWordWrap() { return BoolValue(PropOffsets_GC.bWordWrap); } \
+	float& baselineOffset() { return Value<float>(PropOffsets_GC.baselineOffset); } \
+	UFont*& boldFont() { return Value<UFont*>(PropOffsets_GC.boldFont); } \
+	UFont*& normalFont() { return Value<UFont*>(PropOffsets_GC.normalFont); } \
+	int& textPolyFlags() { return Value<int>(PropOffsets_GC.textPolyFlags); } \
+	float& textVSpacing() { return Value<float>(PropOffsets_GC.textVSpacing); } \
+	Color& tileColor() { return Value<Color>(PropOffsets_GC.tileColor); } \
+	float& underlineHeight() { return Value<float>(PropOffsets_GC.underlineHeight); }
 
 #define VE_PROPERTY_ACCESSORS_UModalWindow \
 	BitfieldBool bDirtyAccelerators() { return BoolValue(PropOffsets_ModalWindow.bDirtyAccelerators); } \

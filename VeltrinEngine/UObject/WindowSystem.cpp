@@ -40,6 +40,21 @@ namespace WindowSystem
 		return matrices;
 	}
 
+	namespace
+	{
+		WindowRenderer* CurrentRenderer = nullptr;
+	}
+
+	WindowRenderer* GetWindowRenderer()
+	{
+		return CurrentRenderer;
+	}
+
+	void SetWindowRenderer(WindowRenderer* renderer)
+	{
+		CurrentRenderer = renderer;
+	}
+
 	float Nearest(float x)
 	{
 		return std::round(x);

@@ -5,6 +5,7 @@
 class PackageManager;
 class UFloatProperty;
 class URootWindow;
+class WindowRenderer;
 
 // What the Deus Ex window tree reads of the running engine and its renderer, in one place: the root
 // window the engine holds, the size of its viewport, the float property through which native floats are
@@ -30,6 +31,11 @@ namespace WindowSystem
 		mat4 Projection = mat4::identity();
 	};
 	SceneMatrices& CurrentSceneMatrices();
+
+	// What the windows draw through; none until the scene renderer provides one (tests set their own),
+	// and then nothing is drawn.
+	WindowRenderer* GetWindowRenderer();
+	void SetWindowRenderer(WindowRenderer* renderer);
 
 	// The integer nearest to x, halves away from zero.
 	float Nearest(float x);

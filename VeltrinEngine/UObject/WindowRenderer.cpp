@@ -1,0 +1,22 @@
+#include "UObject/WindowRenderer.h"
+
+#include "RenderDevice/RenderDevice.h"
+#include "UObject/UPalette.h"
+#include "UObject/UTexture.h"
+
+TextureInfo FillTextureInfo(UTexture* texture)
+{
+	TextureInfo info;
+	if (!texture)
+		return info;
+	info.CacheID = reinterpret_cast<uintptr_t>(texture);
+	info.Texture = texture;
+	info.Format = static_cast<uint32_t>(texture->Format);
+	info.USize = texture->USize();
+	info.VSize = texture->VSize();
+	info.NumMips = static_cast<int32_t>(texture->Mips.size());
+	info.Mips = texture->Mips.data();
+	UPalette* palette = texture->Palette();
+	info.Palette = palette && !palette->Colors.empty() ? palette->Colors.data() : nullptr;
+	return info;
+}
