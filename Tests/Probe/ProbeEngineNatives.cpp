@@ -6,6 +6,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
+#include "UObject/UProperty.h"
 #include "Utils/GC.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
@@ -178,6 +179,27 @@ namespace
 		UObject* Self = nullptr;
 	};
 
+	// The loaded top-level object "Package.Name" of a package's exports; null when the package has none.
+	UObject* ExistingObject(CallContext& context, const std::string& fullName)
+	{
+		size_t dot = fullName.find('.');
+		if (dot == std::string::npos)
+			return nullptr;
+		Package* package = context.Packages->GetPackage(NameString(fullName.substr(0, dot)));
+		NameString name(fullName.substr(dot + 1));
+		for (size_t i = 0; package && i < package->ExportTable.size(); i++)
+		{
+			const ExportTableEntry& entry = package->ExportTable[i];
+			if (entry.Outer == 0 && package->GetNameEntry(entry.ObjectName).Name == name)
+			{
+				UObject* object = package->GetObjectByRef(static_cast<int32_t>(i + 1));
+				object->LoadNow();
+				return object;
+			}
+		}
+		return nullptr;
+	}
+
 	// A new object of a class named "Package.Class", in the transient package, with the class defaults.
 	UObject* NewObjectOf(CallContext& context, const std::string& fullName)
 	{
@@ -198,6 +220,12 @@ namespace
 			return nullptr;
 		if (text == "self")
 			return context.Self;
+		// An object of a package (obj:Engine.DefaultTexture), else a new object of a class.
+		if (context.Packages && !context.Packages->FindClass(NameString(text)))
+		{
+			if (UObject* existing = ExistingObject(context, text))
+				return existing;
+		}
 		return NewObjectOf(context, text);
 	}
 
@@ -384,7 +412,13 @@ namespace
 		for (size_t i = 0; i + 1 < rest.size(); i++)
 			std::cout << "arg " << i << " " << ValueText(values[i]) << "\n";
 		for (const std::string& name : prints)
-			std::cout << "self " << name << " " << context.Self->GetPropertyAsString(NameString(name)) << "\n";
+		{
+			// Floats in their shortest form, as the argument lines print them.
+			UProperty* prop = context.Self->FindProperty(NameString(name));
+			std::string text = prop && prop->ValueType == ExpressionValueType::Float ? FloatText(context.Self->GetFloat(NameString(name)))
+																					: context.Self->GetPropertyAsString(NameString(name));
+			std::cout << "self " << name << " " << text << "\n";
+		}
 		return 0;
 	}
 

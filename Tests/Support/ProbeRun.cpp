@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,4 +70,13 @@ ProbeResult RunProbe(const std::string& probePath, const std::vector<std::string
 	if (spawned != 0)
 		throw std::runtime_error("RunProbe: could not start " + probePath);
 	return result;
+}
+
+std::vector<std::string> OutputLines(const std::string& text)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+	for (std::string line; std::getline(in, line);)
+		lines.push_back(line);
+	return lines;
 }

@@ -13,3 +13,6 @@ struct ProbeResult
 
 // Runs the probe at probePath with the given arguments (passed as they are, no shell involved).
 ProbeResult RunProbe(const std::string& probePath, const std::vector<std::string>& args);
+
+// The lines of a probe's output, without their line ends.
+std::vector<std::string> OutputLines(const std::string& text);

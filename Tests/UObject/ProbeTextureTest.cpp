@@ -5,19 +5,9 @@
 #include "UObject/UFont.h"
 
 #include <filesystem>
-#include <sstream>
 
 namespace
 {
-	std::vector<std::string> Lines(const std::string& text)
-	{
-		std::vector<std::string> lines;
-		std::istringstream in(text);
-		for (std::string line; std::getline(in, line);)
-			lines.push_back(line);
-		return lines;
-	}
-
 	// The probe's output lines for a command on the fixture's game folder (load-all takes the folder first,
 	// the others after --root).
 	std::vector<std::string> Probe(TextureFixture& f, const std::string& command, const std::vector<std::string>& tail)
@@ -32,7 +22,7 @@ namespace
 		args.insert(args.end(), tail.begin(), tail.end());
 		ProbeResult result = RunProbe(VE_PROBE_PATH, args);
 		EXPECT_EQ(result.ExitCode, 0) << result.Err;
-		return Lines(result.Out);
+		return OutputLines(result.Out);
 	}
 
 	// Tex: a fire palette, a 64 x 64 rising fire of five kinds of sparks, a texture of two mips, a font on it

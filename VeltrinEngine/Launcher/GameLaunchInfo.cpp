@@ -25,7 +25,7 @@ bool IsUnreal227(const GameLaunchInfo& info)
 
 bool IsUnrealTournamentFamily(const GameLaunchInfo& info)
 {
-	static const char* const names[] = { "UnrealTournament", "ut-bin", "ut-bin-x86", "ut-bin-amd64", "ut-bin-x64" };
+	static const char* const names[] = { "UnrealTournament", "ut-bin", "ut-bin-x86", "ut-bin-amd64", "ut-amd64", "ut-bin-x64" };
 	for (const char* name : names)
 	{
 		if (info.GameName == name)
