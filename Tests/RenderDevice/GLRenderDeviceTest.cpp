@@ -511,3 +511,15 @@ TEST(GLRenderDeviceTest, ProbeRunsScripts)
 	EXPECT_EQ(r.Out, "draws 0\npixel 32 32 191 128 64 255\npresented 1\n");
 	EXPECT_FALSE(ReadFileBytes(png).empty());
 }
+
+TEST(GLRenderDeviceTest, FlushInsideAFrame)
+{
+	// The frame goes on with what was drawn; the texture is uploaded again for the second tile.
+	GLFixture f(16, 16);
+	EXPECT_EQ(f.Run("texture red 5 1 1 0000ffff\nlock 0 0 0 1\nframe\ntile red 0 0 0 8 16 0 0 1 1 1 1 1 1 1\nflush\n"
+	                "tile red 0 8 0 8 16 0 0 1 1 1 1 1 1 1\nunlock\n"),
+		"draws 2\n");
+	EXPECT_EQ(f.Device->GetTextureManager()->CachedCount(false), 1u);
+	ExpectColor(f.Pixel(4, 8), 255, 0, 0);
+	ExpectColor(f.Pixel(12, 8), 255, 0, 0);
+}

@@ -45,11 +45,6 @@ GLRenderDevice::~GLRenderDevice()
 	ReleaseResources();
 }
 
-void* GLRenderDevice::GetProcAddress(const char* name)
-{
-	return ogl_LookupWindow ? ogl_LookupWindow->GLGetProcAddress(name) : nullptr;
-}
-
 bool GLRenderDevice::InitContext(int width, int height)
 {
 	try
@@ -112,6 +107,8 @@ void GLRenderDevice::Flush(bool allowPrecache)
 	DrawBatches(false);
 	if (TextureManager)
 		TextureManager->ClearCache();
+	// The open batch holds no indices now; it must not keep the textures just dropped either.
+	OpenBatch.Texture = OpenBatch.LightMap = OpenBatch.DetailOrFog = OpenBatch.Macro = nullptr;
 	if (allowPrecache)
 		PrecacheRequested = true;
 }

@@ -105,8 +105,6 @@ public:
 	bool SupportsTextureFormat(int32_t format) override;
 	void UpdateTextureRect(TextureInfo* info, int32_t x, int32_t y, int32_t width, int32_t height) override;
 
-	// The entry-point lookup of the loader: the device window's GLGetProcAddress.
-	static void* GetProcAddress(const char* name);
 	// The commands this device calls; each must resolve after loading, or construction fails with
 	// "OpenGL entry point NAME is missing".
 	static const std::vector<const char*>& GetRequiredEntryPoints();
