@@ -61,9 +61,9 @@ namespace
 			Device->GammaCorrectScreenshots = false;
 		}
 
-		void Begin(vec4 clear = Black, uint8_t* hitData = nullptr, int32_t* hitSize = nullptr)
+		void Begin(vec4 clear = Black, uint8_t* hitData = nullptr, int32_t* hitSize = nullptr, vec4 flashScale = NoFlashScale, vec4 flashFog = NoFlashFog)
 		{
-			Device->Lock(NoFlashScale, NoFlashFog, clear, hitData, hitSize);
+			Device->Lock(flashScale, flashFog, clear, hitData, hitSize);
 			Frame = SceneFrame();
 			Frame.XL = Window->Width;
 			Frame.YL = Window->Height;
@@ -379,4 +379,31 @@ TEST_F(VulkanFrames, FlushInsideAFrameContinuesIt)
 	EXPECT_EQ(At(pixels, 4, 4), OpaqueRed);
 	EXPECT_EQ(At(pixels, 20, 4), OpaqueRed);
 	Device->PrecacheRequested = false;
+}
+
+TEST_F(VulkanFrames, ScreenFlashTintsTheScene)
+{
+	// A flash scale of 0.25 covers half: the screen becomes fog + screen x 0.5, over tiles as well.
+	Begin(vec4(0.0f, 0.0f, 1.0f, 1.0f), nullptr, nullptr, vec4(0.25f, 0.25f, 0.25f, 1.0f), vec4(0.5f, 0.0f, 0.0f, 1.0f));
+	Tile(nullptr, 0, 0, 8, 8);
+	Device->DrawScreenFlash();
+	Tile(nullptr, 56, 56, 8, 8);
+	std::vector<uint32_t> pixels = End();
+	auto near = [](uint32_t got, uint32_t expected) {
+		for (int shift = 0; shift < 32; shift += 8)
+			if (std::abs(int((got >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > 1)
+				return false;
+		return true;
+	};
+	EXPECT_TRUE(near(At(pixels, 32, 32), 0xFF800080)) << std::hex << At(pixels, 32, 32);
+	EXPECT_TRUE(near(At(pixels, 4, 4), 0xFFFF8080)) << std::hex << At(pixels, 4, 4);
+	// What is drawn after the flash is not tinted: the camera is set again.
+	EXPECT_EQ(At(pixels, 60, 60), OpaqueWhite);
+
+	// The neutral flash draws nothing.
+	uint64_t draws = Device->DrawCount;
+	Begin();
+	Device->DrawScreenFlash();
+	End();
+	EXPECT_EQ(Device->DrawCount, draws);
 }
