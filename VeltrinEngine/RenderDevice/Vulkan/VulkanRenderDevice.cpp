@@ -765,10 +765,19 @@ void VulkanRenderDevice::Draw3DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec
 	if (!Drawing())
 		return;
 	if (OrthoView && CurrentFrame)
-	{
 		DrawOrthoLine(*CurrentFrame, polyFlags, color, p1, p2);
-		return;
-	}
+	else
+		DrawLine(polyFlags, color, p1, p2);
+}
+
+void VulkanRenderDevice::Draw2DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2)
+{
+	if (Drawing())
+		DrawLine(polyFlags, color, ScreenToView(p1.x, p1.y, p1.z), ScreenToView(p2.x, p2.y, p2.z));
+}
+
+void VulkanRenderDevice::DrawLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2)
+{
 	UsePipeline(&RenderPasses->LinePipelines[(polyFlags & PolyFlag::Invisible) ? 1 : 0]);
 	int index = DescriptorSets->GetTextureArrayIndex(0, nullptr, false);
 	vec4 adjusted = AdjustColor(vec4(color.x, color.y, color.z, 1.0f));
@@ -787,16 +796,6 @@ void VulkanRenderDevice::Draw3DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec
 	Buffers->SceneIndexes[IndexCount + 1] = uint32_t(VertexCount + 1);
 	VertexCount += 2;
 	IndexCount += 2;
-}
-
-void VulkanRenderDevice::Draw2DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2)
-{
-	if (!Drawing())
-		return;
-	bool ortho = OrthoView;
-	OrthoView = false;
-	Draw3DLine(polyFlags, color, ScreenToView(p1.x, p1.y, p1.z), ScreenToView(p2.x, p2.y, p2.z));
-	OrthoView = ortho;
 }
 
 void VulkanRenderDevice::Draw2DPoint(uint32_t polyFlags, vec3 color, float x1, float y1, float x2, float y2, float z)

@@ -182,6 +182,8 @@ private:
 	bool ReserveSpace(uint64_t vertices, uint64_t indices);
 	void WriteFan(uint64_t firstVertex, int32_t count);
 	void WriteQuad(uint64_t firstVertex);
+	// A line between two view-space points.
+	void DrawLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2);
 	// Empties the bindless array when it nears its limit (submitting what was drawn with it first).
 	void CheckBindlessSpace();
 	int GetTextureIndex(TextureInfo* info, uint32_t flags, bool masked, bool clamp);
