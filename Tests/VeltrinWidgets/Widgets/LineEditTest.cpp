@@ -373,3 +373,25 @@ TEST_F(LineEditTest, NumbersReadAndFormat)
 	edit->SetText("-2.5e1z");
 	EXPECT_FLOAT_EQ(edit->GetTextFloat(), -25.0f);
 }
+
+TEST_F(LineEditTest, ADragOutsideScrollsEvery50MsAndExtendsTheSelection)
+{
+	LineEdit* edit = MakeEdit("abcdefghijklmnop", 50);
+	Run("key Home");
+	Backend->PostMouseDown(FakeWindow(), Point(14, 10), InputKey::LeftMouse);
+	Backend->PostMouseMove(FakeWindow(), Point(80, 10));
+	Backend->ProcessEvents();
+	EXPECT_TRUE(FakeWindow()->MouseCaptured);
+	int start = edit->GetSelectionStart();
+	EXPECT_EQ(start, 2);
+	Backend->AdvanceTime(50);
+	Backend->AdvanceTime(50);
+	Backend->AdvanceTime(50);
+	EXPECT_EQ(edit->GetCursorPos(), 5) << "one character each 50 ms";
+	EXPECT_EQ(edit->GetSelectionLength(), 3);
+	Backend->PostMouseUp(FakeWindow(), Point(80, 10), InputKey::LeftMouse);
+	Backend->ProcessEvents();
+	Backend->AdvanceTime(200);
+	EXPECT_FALSE(FakeWindow()->MouseCaptured);
+	EXPECT_EQ(edit->GetSelectionStart(), 2) << "the release keeps the anchor";
+}

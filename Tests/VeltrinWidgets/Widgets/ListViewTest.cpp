@@ -178,3 +178,54 @@ TEST_F(ListViewTest, DropdownSelectsWithinItsItemsAndPlacesItsPopupInTheWindow)
 	EXPECT_FALSE(orphan->OpenDropdown()) << "no window widget to hold the popup";
 	delete orphan;
 }
+
+TEST_F(ListViewTest, DropdownKeysAndRemovalsKeepTheChoiceWithinTheItems)
+{
+	OpenWindow(400, 400);
+	auto* dropdown = new Dropdown(Window.get());
+	dropdown->SetFrameGeometry(Rect(50, 100, 120, 22));
+	for (int i = 0; i < 10; i++)
+		dropdown->AddItem("item " + std::to_string(i));
+	std::vector<int> changes;
+	dropdown->OnChanged = [&](int index) { changes.push_back(index); };
+	EXPECT_TRUE(dropdown->HasFocus()) << "a new drop-down takes the focus";
+	struct Case
+	{
+		InputKey key;
+		int selected;
+	} cases[] = { { InputKey::Up, 0 }, { InputKey::Down, 1 }, { InputKey::PageDown, 9 }, { InputKey::Down, 9 }, { InputKey::Home, 0 },
+		{ InputKey::End, 9 }, { InputKey::PageUp, 0 } };
+	for (const Case& c : cases)
+	{
+		Key(c.key);
+		EXPECT_EQ(dropdown->GetSelectedItem(), c.selected) << int(c.key);
+	}
+	EXPECT_EQ(changes, (std::vector<int>{ 1, 9, 0, 9, 0 })) << "no call where nothing changed";
+
+	changes.clear();
+	dropdown->SetSelectedItem(3);
+	dropdown->RemoveItem(1);
+	EXPECT_EQ(dropdown->GetSelectedItem(), 2);
+	EXPECT_EQ(dropdown->GetItem(2), "item 3") << "the same item stays selected";
+	dropdown->RemoveItem(2);
+	EXPECT_EQ(dropdown->GetSelectedItem(), 0);
+	dropdown->RemoveItem(0);
+	EXPECT_EQ(dropdown->GetSelectedItem(), 0);
+	EXPECT_EQ(dropdown->GetItem(0), "item 2");
+	EXPECT_EQ(changes, (std::vector<int>{ 3, 2, 0 })) << "removing the selected item 0 calls nothing";
+	EXPECT_FALSE(dropdown->RemoveItem(50));
+	EXPECT_FALSE(dropdown->UpdateItem("x", 50));
+
+	dropdown->ClearItems();
+	EXPECT_EQ(dropdown->GetSelectedItem(), -1);
+	EXPECT_EQ(changes.back(), -1);
+	EXPECT_DOUBLE_EQ(dropdown->GetPreferredWidth(), 26.0);
+	EXPECT_DOUBLE_EQ(dropdown->GetPreferredHeight(), 22.0);
+
+	// Enter opens the popup and closes it again.
+	dropdown->AddItem("only");
+	Key(InputKey::Enter);
+	EXPECT_TRUE(dropdown->IsOpen());
+	Key(InputKey::Space);
+	EXPECT_FALSE(dropdown->IsOpen());
+}

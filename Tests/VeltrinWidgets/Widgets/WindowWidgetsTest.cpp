@@ -155,3 +155,24 @@ TEST_F(TextWidgetTest, MainWindowBandsMenusToolBarsAndStatusBar)
 	EXPECT_EQ(actions, (std::vector<std::string>{ "Quit open -1" })) << "the menu closes before the action";
 	EXPECT_EQ(bar->GetOpenMenu(), nullptr);
 }
+
+TEST_F(TextWidgetTest, AToolButtonLeftWhilePressedDoesNotClick)
+{
+	OpenWindow(300, 100);
+	auto* toolbar = new Toolbar(Window.get());
+	int clicks = 0;
+	ToolbarButton* button = toolbar->AddButton("", "Save", [&] { clicks++; });
+	toolbar->SetFrameGeometry(Rect(0, 0, 300, 32));
+	Rect frame = button->GetFrameGeometry();
+	Point inside(frame.x + 5, frame.y + 5);
+	Backend->PostMouseMove(FakeWindow(), inside);
+	Backend->PostMouseDown(FakeWindow(), inside, InputKey::LeftMouse);
+	Backend->PostMouseMove(FakeWindow(), Point(250, 80));
+	Backend->PostMouseMove(FakeWindow(), inside);
+	Backend->PostMouseUp(FakeWindow(), inside, InputKey::LeftMouse);
+	Backend->ProcessEvents();
+	EXPECT_EQ(clicks, 0);
+	EXPECT_EQ(button->GetStyleState(), "hover");
+	Click(inside);
+	EXPECT_EQ(clicks, 1);
+}
