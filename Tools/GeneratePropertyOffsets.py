@@ -24,7 +24,7 @@ ACCESSOR_TYPES = {
         DesiredRotation:Rotator RotationRate:Rotator
         Owner:UActor* Base:UActor* Instigator:UPawn* Level:ULevelInfo* XLevel:ULevel* Target:UActor* Inventory:UInventory*
         Brush:UModel* Mesh:UMesh* Texture:UTexture* Skin:UTexture* Sprite:UTexture* AmbientSound:USound* HitActor:UActor*
-        LatentActor:UActor* PendingTouch:UActor* Touching:UActor* MultiSkins:UTexture*
+        LatentActor:UActor* PendingTouch:UActor* Touching:UActor* MultiSkins:UTexture*[8]
         Physics:uint8_t Role:uint8_t RemoteRole:uint8_t DrawType:uint8_t Style:uint8_t LightType:uint8_t LightEffect:uint8_t
         LightBrightness:uint8_t LightHue:uint8_t LightSaturation:uint8_t LightRadius:uint8_t LightPeriod:uint8_t
         LightPhase:uint8_t LightCone:uint8_t VolumeBrightness:uint8_t VolumeRadius:uint8_t VolumeFog:uint8_t
@@ -38,7 +38,8 @@ ACCESSOR_TYPES = {
         OddsOfAppearing:float NetUpdateFrequency:float
         AnimSequence:NameString Tag:NameString Event:NameString InitialState:NameString AttachTag:NameString
         LatentInt:int
-        BlendAnimSequence:NameString BlendAnimFrame:float BlendAnimRate:float BlendTweenRate:float
+        BlendAnimSequence:NameString[4] BlendAnimFrame:float[4] BlendAnimRate:float[4] BlendTweenRate:float[4]
+        BlendAnimLast:float[4] BlendAnimMinRate:float[4] OldBlendAnimRate:float[4] SimBlendAnim:vec4[4]
         BindName:std::string BarkBindName:std::string FamiliarName:std::string UnfamiliarName:std::string
     """,
     "Pawn": """
@@ -124,6 +125,9 @@ ENGINE_CLASSES = {
 }
 # Field names that engine classes already use for engine-side members (or that their subclasses use).
 RESERVED = {"Class", "Name", "ObjectFlags", "Format", "Mips"}
+
+# Value types the accessor header knows completely besides those of KINDS.
+COMPLETE_TYPES = {"vec4"}
 
 KINDS = {
     "int": "Int", "uint8_t": "Byte", "float": "Float", "NameString": "Name", "std::string": "String",
@@ -335,16 +339,19 @@ const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
     a = [banner, "#pragma once\n\n"]
     a.append("#include \"UObject/PropertyOffsets.h\"\n#include \"Utils/BitfieldBool.h\"\n#include \"Utils/Color.h\"\n"
              "#include \"Utils/Coords.h\"\n#include \"Utils/NameString.h\"\n#include \"Utils/Rotator.h\"\n#include \"Utils/Vec.h\"\n\n#include <cstddef>\n#include <cstdint>\n#include <string>\n\n")
-    pointer_types = sorted({cpp[:-1] for r in records for _, cpp in accessor_fields(r) if cpp.endswith("*")})
+    value_types = [fixed_array(cpp)[0] if fixed_array(cpp) else cpp for r in records for _, cpp in accessor_fields(r)]
+    pointer_types = sorted({cpp[:-1] for cpp in value_types if cpp.endswith("*")})
     for t in pointer_types:
         a.append(f"class {t};\n")
-    # The element structs of fixed arrays are defined by the headers of the classes that use them.
+    # The element structs of fixed arrays are defined by the headers of the classes that use them; the
+    # scalar and Utils types are complete here already.
     element_types = sorted({fixed_array(cpp)[0] for r in records for _, cpp in accessor_fields(r) if fixed_array(cpp)})
     for t in element_types:
-        a.append(f"struct {t};\n")
+        if not t.endswith("*") and t not in KINDS and t not in COMPLETE_TYPES:
+            a.append(f"struct {t};\n")
     a.append("\n// The accessors of the script properties of each engine class, one per field of its record: a\n"
-             "// reference to the value (element 0 of an array), or a BitfieldBool for a bool. Each engine class\n"
-             "// names its macro in its public part.\n")
+             "// reference to the value, a reference to an element of a fixed array (each access checks the index and\n"
+             "// the whole array), or a BitfieldBool for a bool. Each engine class names its macro in its public part.\n")
     for r in records:
         fields = accessor_fields(r)
         if not fields:

@@ -45,8 +45,8 @@ class UWindow;
 struct WindowActorRef;
 
 // The accessors of the script properties of each engine class, one per field of its record: a
-// reference to the value (element 0 of an array), or a BitfieldBool for a bool. Each engine class
-// names its macro in its public part.
+// reference to the value, a reference to an element of a fixed array (each access checks the index and
+// the whole array), or a BitfieldBool for a bool. Each engine class names its macro in its public part.
 #define VE_PROPERTY_ACCESSORS_UObject \
 	int& ObjectInternal() { return Value<int>(PropOffsets_Object.ObjectInternal); } \
 	UObject*& Outer() { return Value<UObject*>(PropOffsets_Object.Outer); } \
@@ -152,10 +152,10 @@ struct WindowActorRef;
 	float& AnimMinRate() { return Value<float>(PropOffsets_Actor.AnimMinRate); } \
 	float& AnimRate() { return Value<float>(PropOffsets_Actor.AnimRate); } \
 	NameString& AnimSequence() { return Value<NameString>(PropOffsets_Actor.AnimSequence); } \
-	NameString& BlendAnimSequence() { return Value<NameString>(PropOffsets_Actor.BlendAnimSequence); } \
-	float& BlendAnimFrame() { return Value<float>(PropOffsets_Actor.BlendAnimFrame); } \
-	float& BlendAnimRate() { return Value<float>(PropOffsets_Actor.BlendAnimRate); } \
-	float& BlendTweenRate() { return Value<float>(PropOffsets_Actor.BlendTweenRate); } \
+	NameString& BlendAnimSequence(size_t index) { return ValueElement<NameString>(PropOffsets_Actor.BlendAnimSequence, index, 4); } \
+	float& BlendAnimFrame(size_t index) { return ValueElement<float>(PropOffsets_Actor.BlendAnimFrame, index, 4); } \
+	float& BlendAnimRate(size_t index) { return ValueElement<float>(PropOffsets_Actor.BlendAnimRate, index, 4); } \
+	float& BlendTweenRate(size_t index) { return ValueElement<float>(PropOffsets_Actor.BlendTweenRate, index, 4); } \
 	NameString& AttachTag() { return Value<NameString>(PropOffsets_Actor.AttachTag); } \
 	UActor*& Base() { return Value<UActor*>(PropOffsets_Actor.Base); } \
 	UModel*& Brush() { return Value<UModel*>(PropOffsets_Actor.Brush); } \
@@ -193,7 +193,7 @@ struct WindowActorRef;
 	float& Mass() { return Value<float>(PropOffsets_Actor.Mass); } \
 	UMesh*& Mesh() { return Value<UMesh*>(PropOffsets_Actor.Mesh); } \
 	uint8_t& MiscNumber() { return Value<uint8_t>(PropOffsets_Actor.MiscNumber); } \
-	UTexture*& MultiSkins() { return Value<UTexture*>(PropOffsets_Actor.MultiSkins); } \
+	UTexture*& MultiSkins(size_t index) { return ValueElement<UTexture*>(PropOffsets_Actor.MultiSkins, index, 8); } \
 	float& NetPriority() { return Value<float>(PropOffsets_Actor.NetPriority); } \
 	float& NetUpdateFrequency() { return Value<float>(PropOffsets_Actor.NetUpdateFrequency); } \
 	float& OddsOfAppearing() { return Value<float>(PropOffsets_Actor.OddsOfAppearing); } \
@@ -326,6 +326,10 @@ struct WindowActorRef;
 	BitfieldBool bTrailerSameRotation() { return BoolValue(PropOffsets_Actor.bTrailerSameRotation); } \
 	BitfieldBool bTravel() { return BoolValue(PropOffsets_Actor.bTravel); } \
 	BitfieldBool bUnlit() { return BoolValue(PropOffsets_Actor.bUnlit); } \
+	float& BlendAnimLast(size_t index) { return ValueElement<float>(PropOffsets_Actor.BlendAnimLast, index, 4); } \
+	float& BlendAnimMinRate(size_t index) { return ValueElement<float>(PropOffsets_Actor.BlendAnimMinRate, index, 4); } \
+	float& OldBlendAnimRate(size_t index) { return ValueElement<float>(PropOffsets_Actor.OldBlendAnimRate, index, 4); } \
+	vec4& SimBlendAnim(size_t index) { return ValueElement<vec4>(PropOffsets_Actor.SimBlendAnim, index, 4); } \
 	std::string& BindName() { return Value<std::string>(PropOffsets_Actor.BindName); } \
 	std::string& BarkBindName() { return Value<std::string>(PropOffsets_Actor.BarkBindName); } \
 	std::string& FamiliarName() { return Value<std::string>(PropOffsets_Actor.FamiliarName); } \

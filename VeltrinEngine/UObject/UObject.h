@@ -168,12 +168,13 @@ public:
 	}
 
 	// Element index of a fixed array of count elements at a resolved offset: an index outside the array
-	// raises "Property offset out of bounds!" too, and so does an element that lies outside the data.
+	// raises "Property offset out of bounds!" too, and so does an array that does not lie wholly inside
+	// the data.
 	template<typename T>
 	T& ValueElement(const PropertyDataOffset& offset, size_t index, size_t count)
 	{
 		size_t size = PropertyData.Size;
-		if (index >= count || offset.DataOffset >= size || (size - offset.DataOffset) / sizeof(T) <= index)
+		if (index >= count || offset.DataOffset >= size || (size - offset.DataOffset) / sizeof(T) < count)
 			ThrowPropertyOffsetOutOfBounds();
 		return reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + offset.DataOffset)[index];
 	}
