@@ -188,8 +188,11 @@ def fixed_array(cpp):
 
 
 def kind_of(cpp):
-    if fixed_array(cpp):
-        return "Unchecked"
+    array = fixed_array(cpp)
+    if array:
+        # The elements of an array of a script kind are checked like a single value of it.
+        element = array[0]
+        return kind_of(element) if element.endswith("*") or element in KINDS else "Unchecked"
     if cpp == "bool":
         return "Bool"
     if cpp.endswith("*"):

@@ -2,8 +2,10 @@
 
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Support/AnimationActorFixture.h"
 #include "Support/MemoryStreams.h"
 #include "Support/PngFixture.h"
+#include "UObject/UActor.h"
 #include "UObject/UAnimation.h"
 #include "UObject/UFont.h"
 #include "UObject/ULevel.h"
@@ -14,6 +16,7 @@
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -150,12 +153,12 @@ namespace
 
 	// The package manager of the dump (the game folder's with --root), with PACKAGE the file of that name
 	// in PKGDIR, also where the game folder holds one of the same name.
-	std::unique_ptr<PackageManager> DumpManager(const std::vector<std::string>& args, std::string& packageName)
+	// rest receives the words after PKGDIR and PACKAGE.
+	std::unique_ptr<PackageManager> DumpManager(const std::vector<std::string>& args, std::string& packageName, const std::string& usage,
+		std::vector<std::string>& rest)
 	{
-		const std::string usage = "usage: resource-dump [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE";
-		std::vector<std::string> rest;
 		std::unique_ptr<PackageManager> manager = OpenProbePackages(args, rest, usage);
-		if (rest.size() != 2)
+		if (rest.size() < 2)
 			ProbeUsageError(usage);
 		const std::string& folder = rest[0];
 		packageName = rest[1];
@@ -171,6 +174,7 @@ namespace
 		}
 		for (const std::string& extension : extensions)
 			manager->ScanFolder(folder, "*" + extension);
+		rest.erase(rest.begin(), rest.begin() + 2);
 		return manager;
 	}
 
@@ -180,8 +184,12 @@ namespace
 	int ResourceDump(const std::vector<std::string>& args)
 	{
 		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+		const std::string usage = "usage: resource-dump [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE";
 		std::string packageName;
-		std::unique_ptr<PackageManager> manager = DumpManager(args, packageName);
+		std::vector<std::string> rest;
+		std::unique_ptr<PackageManager> manager = DumpManager(args, packageName, usage, rest);
+		if (!rest.empty())
+			ProbeUsageError(usage);
 		Package* package = manager->GetPackage(NameString(packageName));
 		package->LoadAllObjects();
 
@@ -227,7 +235,10 @@ namespace
 			ProbeUsageError(usage);
 		std::vector<std::string> dumpArgs(args.begin(), args.end() - 3);
 		std::string packageName;
-		std::unique_ptr<PackageManager> manager = DumpManager(dumpArgs, packageName);
+		std::vector<std::string> tail;
+		std::unique_ptr<PackageManager> manager = DumpManager(dumpArgs, packageName, usage, tail);
+		if (!tail.empty())
+			ProbeUsageError(usage);
 		int steps = 0;
 		try
 		{
@@ -282,6 +293,78 @@ namespace
 	}
 }
 
+namespace
+{
+	std::string Fixed(float value)
+	{
+		char text[64];
+		std::snprintf(text, sizeof(text), "%f", static_cast<double>(value));
+		return text;
+	}
+
+	// Plays a sequence of a mesh on a fixture actor that defines every notify function of the mesh and
+	// prints, per update, the time and the animation position, with the events and notifies as they come.
+	int AnimPlay(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: anim-play [--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE MESH SEQUENCE "
+								  "[--loop] [--rate R] [--tween T] DT N";
+		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+		std::string packageName;
+		std::vector<std::string> rest;
+		std::unique_ptr<PackageManager> manager = DumpManager(args, packageName, usage, rest);
+		bool loop = false;
+		float rate = 1.0f;
+		float tween = 0.0f;
+		std::vector<std::string> words;
+		for (size_t i = 0; i < rest.size(); i++)
+		{
+			if (rest[i] == "--loop")
+				loop = true;
+			else if (rest[i] == "--rate" && i + 1 < rest.size())
+				rate = std::stof(rest[++i]);
+			else if (rest[i] == "--tween" && i + 1 < rest.size())
+				tween = std::stof(rest[++i]);
+			else
+				words.push_back(rest[i]);
+		}
+		if (words.size() != 4)
+			ProbeUsageError(usage);
+		float step = std::stof(words[2]);
+		int updates = std::stoi(words[3]);
+
+		Package* package = manager->GetPackage(NameString(packageName));
+		UMesh* mesh = UObject::Cast<UMesh>(package->GetUObject(NameString("Mesh"), NameString(words[0])));
+		if (!mesh)
+			throw std::runtime_error("No mesh " + words[0] + " in package " + packageName);
+		mesh->LoadNow();
+
+		std::vector<std::string> handlers = { "AnimEnd" };
+		for (const MeshAnimSequence& sequence : mesh->AnimSequences)
+		{
+			for (const MeshAnimNotify& notify : sequence.Notifies)
+				handlers.push_back(notify.Function.ToString());
+		}
+		AnimationActorFixture fixture(handlers);
+		fixture.OnCall = [](const std::string& handler) { std::cout << (handler == "AnimEnd" ? "event " : "notify ") << handler << "\n"; };
+		UActor* actor = fixture.Actor;
+		actor->Mesh() = mesh;
+		if (loop)
+			actor->LoopAnim(NameString(words[1]), rate, tween, 0.0f);
+		else
+			actor->PlayAnim(NameString(words[1]), rate, tween);
+		float time = 0.0f;
+		for (int i = 0; i < updates; i++)
+		{
+			actor->UpdateAnimation(step);
+			time += step;
+			std::cout << "t " << Fixed(time) << " frame " << Fixed(actor->AnimFrame()) << " last " << Fixed(actor->AnimLast()) << " rate "
+					  << Fixed(actor->AnimRate()) << " finished " << (actor->bAnimFinished() ? 1 : 0) << "\n";
+		}
+		std::cout.flush();
+		return 0;
+	}
+}
+
 ProbeCommands GetLevelProbeCommands()
 {
 	return {
@@ -289,5 +372,7 @@ ProbeCommands GetLevelProbeCommands()
 			ResourceDump },
 		{ "texture-step", "[--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE TEXTURE STEPS OUT.png: primes a texture, runs its steps and saves mip 0 as PNG",
 			TextureStep },
+		{ "anim-play", "[--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE MESH SEQUENCE [--loop] [--rate R] [--tween T] DT N: "
+					   "plays a mesh sequence on a fixture actor, one line per update", AnimPlay },
 	};
 }

@@ -190,3 +190,32 @@ TEST(ProbeLevel, MeshPackagesLoadWhollyAndDumpTheSameAfterARoundTrip)
 		EXPECT_EQ(again.Out, dump.Out);
 	}
 }
+
+TEST(ProbeLevel, AnimPlayPrintsEachUpdateWithItsEventsAndNotifies)
+{
+	MiniGame game;
+	MapPackageBuilder pkg(69);
+	AddMeshExport(pkg, "Mesh", "Runner", StripMesh(10, 2, { { "Run", "Moving", 0, 10, 10.0f, { { 0.5f, "Footstep" } } } }));
+	game.WritePackage("System/AnimPkg.u", pkg.B);
+	std::vector<std::string> options = RootedGameOptions(game);
+
+	struct Case
+	{
+		std::vector<std::string> Args;
+		std::vector<std::string> Expected;
+	};
+	const Case cases[] = {
+		{ { "Run", "0.95", "1" },
+			{ "notify Footstep", "event AnimEnd", "t 0.950000 frame 0.900000 last 0.900000 rate 0.000000 finished 1" } },
+		{ { "Run", "--loop", "--tween", "0.1", "--rate", "2", "0.3", "2" },
+			{ "t 0.300000 frame 0.400000 last 0.900000 rate 2.000000 finished 0", "notify Footstep", "event AnimEnd",
+				"t 0.600000 frame 0.000000 last 0.900000 rate 2.000000 finished 0" } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Args.size());
+		ProbeResult run = RunProbe(VE_PROBE_PATH, With(With(With({ "anim-play" }, options), { game.Path("System"), "AnimPkg", "Runner" }), c.Args));
+		ASSERT_EQ(run.ExitCode, 0) << run.Err;
+		EXPECT_EQ(Lines(run.Out), c.Expected);
+	}
+}

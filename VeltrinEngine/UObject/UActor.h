@@ -11,6 +11,8 @@
 #include <vector>
 
 struct BspNode;
+struct MeshAnimSequence;
+class UTexture;
 
 // A Deus Ex AI event the actor has started; at most one per name and type.
 struct AIEventRecord
@@ -51,6 +53,36 @@ public:
 	VE_PROPERTY_ACCESSORS_UActor
 
 	using UObject::UObject;
+
+	// The main mesh animation. A sequence name compares without case; a name the mesh lacks plays the
+	// mesh's first sequence, and a sequence without frames counts as none. Without a mesh the start
+	// operations do nothing and the queries answer false, None or null.
+	void PlayAnim(NameString sequence, float rate, float tweenTime);
+	void LoopAnim(NameString sequence, float rate, float tweenTime, float minRate);
+	void TweenAnim(NameString sequence, float time);
+	// Makes the state code wait (latent action 3) until the animation ends; a loop ends at its next end.
+	void FinishAnim();
+	bool IsAnimating();
+	bool HasAnim(NameString sequence);
+	NameString GetAnimGroup(NameString sequence);
+	// Element index of MultiSkins; null for an index outside 0 to 7 and before engine version 220.
+	UTexture* GetMeshTexture(int32_t index);
+	// The forms the game "HP" calls; they log once that they stand in, then do the same.
+	void FinishAnim_HP();
+	bool IsAnimating_HP();
+	// Captures the pose the actor shows now into AnimFrames[0], the pose a tween starts from.
+	void CalcAnimFrames();
+	// Advances the animation by the time, in at most 10 passes, calling the notify functions it passes
+	// and raising AnimEnd; ends a FinishAnim wait when the animation ends or stops.
+	void UpdateAnimation(float deltaSeconds);
+
+	// The four blend channels of Deus Ex (0 to 3), played over the main animation; their poses are
+	// AnimFrames[1] to [4]. Bad channels, a missing mesh or sequence are logged and change nothing.
+	void PlayBlendAnim(NameString sequence, int32_t channel, float rate, float tweenTime);
+	void TweenBlendAnim(NameString sequence, int32_t channel, float time);
+	void CalcBlendAnimFrames(int32_t channel);
+	// Advances every channel by the time; a channel stops at its BlendAnimLast.
+	void UpdateBlendAnimation(float deltaSeconds);
 
 	std::vector<AIEventRecord> AIEvents;
 	std::vector<AIEventCallbackRecord> AIEventCallbacks;
@@ -98,4 +130,12 @@ public:
 	// Deus Ex ladder climbing.
 	bool OnLadder = false;
 	vec3 LadderDirection;
+
+private:
+	void StartAnimation(const MeshAnimSequence& sequence, float rate, float tweenTime, std::optional<float> minRate);
+	// One pass of UpdateAnimation while tweening, and while playing: false when the update stops.
+	bool AdvanceTween(float& remaining);
+	bool AdvancePlay(float& remaining);
+	// Resumes state code that waits in FinishAnim.
+	void EndFinishAnimWait();
 };
