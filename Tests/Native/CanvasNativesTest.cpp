@@ -468,3 +468,26 @@ TEST(CanvasNatives, ProbeCallsDrawTileClipped)
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "self CurX 102"), lines.end()) << result.Out;
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "arg 0 obj DefaultTexture"), lines.end()) << result.Out;
 }
+
+// An actor is drawn in a view of its own rectangle (times the UI scale) with the camera's field of view,
+// and the canvas frame is put back; the actor is left hidden.
+TEST(CanvasNatives, ClippedActorGetsAFrameOfItsOwn)
+{
+	CanvasFixture f;
+	UActor* actor = f.New<UActor>("Actor", "Shown");
+	f.engine.Render->UIScale = 2;
+	f.engine.Render->CameraFOV = 75;
+	NCanvas::DrawClippedActor(f.Canvas, actor, false, 100, 50, 10, 20, true);
+	std::vector<std::string> calls = f.TakeCalls();
+	ASSERT_EQ(calls.size(), 3u);
+	EXPECT_EQ(calls[0], "SetSceneFrame 20 40 200 100 200 100 100 50 fov 75");
+	EXPECT_EQ(calls[1], "ClearDepth");
+	EXPECT_EQ(calls[2], "SetSceneFrame 0 0 0 0 0 0 0 0 fov 90");
+	EXPECT_TRUE(actor->bHidden());
+
+	actor->bHidden() = false;
+	NCanvas::DrawActor(f.Canvas, actor, false, std::nullopt);
+	calls = f.TakeCalls();
+	ASSERT_EQ(calls.size(), 2u); // the last scene's frame, then the canvas frame; no depth clear
+	EXPECT_TRUE(actor->bHidden());
+}

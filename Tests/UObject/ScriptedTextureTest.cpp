@@ -4,6 +4,7 @@
 #include "Support/HomeScope.h"
 #include "UObject/UFont.h"
 #include "UObject/UPalette.h"
+#include "VM/EventFixture.h"
 
 namespace
 {
@@ -208,4 +209,26 @@ TEST(ScriptedTextureTest, StepCopiesTheSourceAtTheEngineRate)
 		EXPECT_EQ(texture->Mips[0].Data[0], version == 436 ? 0 : 1);
 		EXPECT_EQ(texture->TextureChanged, version != 436);
 	}
+}
+
+// A step raises RenderTexture on the notify actor by name, once per step that renders.
+TEST(ScriptedTextureTest, StepRaisesRenderTextureOnTheNotifyActor)
+{
+	TextureFixture fixture;
+	UScriptedTexture* texture = fixture.New<UScriptedTexture>("Engine", "ScriptedTexture", "Screen");
+	TextureMip mip;
+	mip.USize = mip.VSize = 4;
+	mip.Data.resize(16);
+	texture->Mips.push_back(mip);
+
+	ActorLevelScope scope;
+	EventHandlers handlers;
+	UClass* cls = MakeClass("Notified", scope.ActorClass, {});
+	cls->ProbeMask = ~uint64_t(0);
+	handlers.Add(cls, "RenderTexture");
+	UActor* actor = scope.MakeActor(cls);
+	texture->Value<UObject*>(PropOffsets_ScriptedTexture.NotifyActor) = actor;
+	texture->Step();
+	EXPECT_EQ(handlers.Calls, std::vector<std::string>{ "RenderTexture None" });
+	EXPECT_TRUE(texture->TextureChanged);
 }
