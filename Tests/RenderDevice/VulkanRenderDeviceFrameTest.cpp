@@ -407,3 +407,36 @@ TEST_F(VulkanFrames, ScreenFlashTintsTheScene)
 	End();
 	EXPECT_EQ(Device->DrawCount, draws);
 }
+
+TEST_F(VulkanFrames, TilesWithinTheTextureUseTheClampingSampler)
+{
+	// A row of 64 texels; the variant of the element a tile takes says which sampler it reads with.
+	TextureMip mip;
+	mip.USize = 64;
+	mip.VSize = 1;
+	for (int i = 0; i < 64 * 4; i++)
+		mip.Data.push_back(0xFF);
+	struct Case
+	{
+		float U, UL;
+		bool Clamped;
+	};
+	const Case cases[] = { { 0, 64, true }, { 0, 65, false }, { 1, 63, true }, { -1, 10, false }, { 0, 64.0005f, true } };
+	uint64_t id = 9 << 8;
+	for (const Case& c : cases)
+	{
+		TextureInfo info;
+		info.CacheID = id++;
+		info.Format = TextureFormat::BGRA8;
+		info.USize = 64;
+		info.VSize = 1;
+		info.NumMips = 1;
+		info.Mips = &mip;
+		Begin();
+		Device->DrawTile(&info, 0, 0, 0, 8, 8, c.U, 0, c.UL, 1, 1.0f, White, vec4(0.0f, 0.0f, 0.0f, 0.0f));
+		CachedTexture* texture = Device->Textures->GetTexture(&info, false);
+		End();
+		EXPECT_EQ(texture->DescriptorIndex[2] != -1, c.Clamped) << c.U << " " << c.UL;
+		EXPECT_EQ(texture->DescriptorIndex[0] != -1, !c.Clamped) << c.U << " " << c.UL;
+	}
+}
