@@ -44,6 +44,7 @@ ProbeCommands GetEngineProbeCommands();
 ProbeCommands GetLevelProbeCommands();
 ProbeCommands GetExtensionProbeCommands();
 ProbeCommands GetOpenGLProbeCommands();
+ProbeCommands GetCollisionProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

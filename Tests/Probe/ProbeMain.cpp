@@ -18,7 +18,7 @@ static ProbeCommands AllCommands()
 	for (auto group : { GetLevelProbeCommands, GetUtilsProbeCommands, GetPackageProbeCommands, GetObjectProbeCommands, GetVMProbeCommands,
 		     GetNativeProbeCommands, GetEngineNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVideoProbeCommands, GetVulkanProbeCommands, GetRenderDeviceProbeCommands, GetDebuggerProbeCommands,
-		     GetCommandletProbeCommands,
+		     GetCommandletProbeCommands, GetCollisionProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands,
 		     GetExtensionProbeCommands, GetOpenGLProbeCommands })
 	{

@@ -73,10 +73,12 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Float", "CollisionRadius" }, { "Float", "CollisionHeight" },
 			{ "Object", "Owner", "Actor" }, { "Object", "Base", "Actor" }, { "Byte", "Physics" }, { "Byte", "Role" }, { "Float", "LifeSpan" },
 			{ "Bool", "bAlwaysTick" }, { "Bool", "bCollideActors" }, { "Bool", "bCollideWorld" }, { "Bool", "bBlockActors" },
-			{ "Bool", "bBlockPlayers" }, { "Object", "Brush", "Model" }, { "Float", "DrawScale" } } },
+			{ "Bool", "bBlockPlayers" }, { "Object", "Brush", "Model" }, { "Float", "DrawScale" }, { "Vector", "PrePivot" },
+			{ "Bool", "bProjTarget" } } },
 		{ "Engine", "Info", "Actor" },
 		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" } } },
-		{ "Engine", "Brush", "Actor" },
+		// MainScale is a Scale struct in the games; its scale vector comes first, which is all the engine reads.
+		{ "Engine", "Brush", "Actor", { { "Vector", "MainScale" } } },
 		{ "Engine", "Mover", "Brush" },
 		{ "Engine", "Light", "Actor" },
 		{ "Engine", "LevelInfo", "ZoneInfo", {
@@ -101,6 +103,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "WarpZoneInfo", "ZoneInfo", { { "Coords", "WarpCoords" } }, MiniGameFor::EveryGame, { { "Warp", 314 }, { "UnWarp", 315 } } },
 		{ "Engine", "NavigationPoint", "Actor", {}, MiniGameFor::EveryGame, { { "describeSpec", 519 } } },
 		{ "Engine", "PathNode", "NavigationPoint" },
+		{ "Engine", "PlayerStart", "NavigationPoint" },
 		{ "Engine", "StatLog", "Info", {}, MiniGameFor::EveryGame, {
 			{ "BatchLocal" }, { "BrowseRelativeLocalURL" }, { "ExecuteLocalLogBatcher" }, { "ExecuteSilentLogBatcher" },
 			{ "ExecuteWorldLogBatcher" }, { "GetGMTRef" }, { "GetMapFileName" }, { "GetPlayerChecksum" }, { "InitialCheck" },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utils/Rotator.h"
+
 #include <cstdint>
 
 // A float taken to a script int by truncation toward zero. A NaN, an infinity or a value outside the int
@@ -11,11 +13,6 @@ inline int32_t TruncateToScriptInt(float value)
 	return INT32_MIN;
 }
 
-// The angle in radians of a rotator component: only its low 16 bits count, 65536 units to a turn.
-inline float RotatorComponentAngle(int32_t component)
-{
-	return float(uint32_t(component) & 0xFFFF) * 9.58738e-5f;
-}
 
 // Int arithmetic of scripts wraps modulo 2^32.
 inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }

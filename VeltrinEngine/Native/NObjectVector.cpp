@@ -15,20 +15,12 @@ namespace
 	// The matrix whose rows are the axes of a rotator.
 	mat3 RotatorMatrix(const Rotator& r)
 	{
-		float pitch = RotatorComponentAngle(r.Pitch), yaw = RotatorComponentAngle(r.Yaw), roll = RotatorComponentAngle(r.Roll);
-		float sp = std::sin(pitch), cp = std::cos(pitch);
-		float sy = std::sin(yaw), cy = std::cos(yaw);
-		float sr = std::sin(roll), cr = std::cos(roll);
-		vec3 rows[3] =
-		{
-			{ cp * cy, cp * sy, sp },
-			{ sr * sp * cy - cr * sy, sr * sp * sy + cr * cy, -sr * cp },
-			{ -(cr * sp * cy + sr * sy), cy * sr - cr * sp * sy, cr * cp }
-		};
+		RotatorAxes axes = GetRotatorAxes(r);
+		const vec3* rows[3] = { &axes.X, &axes.Y, &axes.Z };
 		mat3 m;
 		for (int row = 0; row < 3; row++)
 			for (int column = 0; column < 3; column++)
-				m(row, column) = rows[row][column];
+				m(row, column) = (*rows[row])[column];
 		return m;
 	}
 

@@ -84,6 +84,10 @@ public:
 	// Advances every channel by the time; a channel stops at its BlendAnimLast.
 	void UpdateBlendAnimation(float deltaSeconds);
 
+	// Whether other is the actor itself or lies in its chain of Owner properties. A chain that loops
+	// ends where it first comes back on itself.
+	static bool IsOwnedBy(UActor* actor, UActor* other);
+
 	std::vector<AIEventRecord> AIEvents;
 	std::vector<AIEventCallbackRecord> AIEventCallbacks;
 
@@ -91,7 +95,8 @@ public:
 	bool InCollisionHash = false;
 	vec3 CollisionHashCenter;
 	vec3 CollisionHashExtent;
-	int32_t CollisionQueryMark = -1;
+	// The number of the last collision query that tested the actor; query numbers start at 0 and never wrap.
+	int64_t CollisionQueryMark = -1;
 
 	// Light cache key of a light actor and the light cache's pass counters.
 	vec3 LightKeyLocation;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Utils/Vec.h"
+
+#include <cmath>
 #include <cstdint>
 
 // An orientation as three angles in 16-bit units (65536 per turn); also the script struct Rotator.
@@ -15,3 +18,28 @@ struct Rotator
 	constexpr bool operator==(const Rotator& other) const { return Pitch == other.Pitch && Yaw == other.Yaw && Roll == other.Roll; }
 	constexpr bool operator!=(const Rotator& other) const { return !(*this == other); }
 };
+
+// The axes of an orientation in world space: each component counts by its low 16 bits, unsigned, and a
+// positive Yaw turns +X toward +Y. Computed in single precision.
+struct RotatorAxes
+{
+	vec3 X;
+	vec3 Y;
+	vec3 Z;
+};
+
+// The angle in radians of a rotator component: only its low 16 bits count, 65536 units to a turn.
+inline float RotatorComponentAngle(int32_t component)
+{
+	return float(uint32_t(component) & 0xFFFF) * 9.58738e-5f;
+}
+
+inline RotatorAxes GetRotatorAxes(const Rotator& r)
+{
+	auto angle = RotatorComponentAngle;
+	float sp = std::sin(angle(r.Pitch)), cp = std::cos(angle(r.Pitch));
+	float sy = std::sin(angle(r.Yaw)), cy = std::cos(angle(r.Yaw));
+	float sr = std::sin(angle(r.Roll)), cr = std::cos(angle(r.Roll));
+	return { vec3(cp * cy, cp * sy, sp), vec3(sr * sp * cy - cr * sy, sr * sp * sy + cr * cy, -sr * cp),
+		vec3(-(cr * sp * cy + sr * sy), cy * sr - cr * sp * sy, cr * cp) };
+}

@@ -1,0 +1,423 @@
+#include "Probe.h"
+
+#include "Collision/ActorCollision.h"
+#include "Collision/BspTrace.h"
+#include "Collision/CollisionHash.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/CollisionWorld.h"
+#include "UObject/UActor.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <random>
+#include <sstream>
+
+namespace
+{
+	const char* const WorldUsage = "SCENE: runs a collision scene file, one command a line ('#' starts a comment):\n"
+		"      solid MIN MAX | slope MIN MAX THICKNESS | room MIN MAX      geometry, before the first actor or query\n"
+		"      actor NAME CLASS LOC RADIUS HEIGHT [owner=NAME] [noblock] [nocollide] [projtarget]\n"
+		"      mover NAME LOC MIN MAX [rot=P,Y,R] [scale=X,Y,Z] [pivot=X,Y,Z] [size=RADIUS,HEIGHT] [noblock]\n"
+		"      trace START END [extent=RADIUS,HEIGHT] [noactors] [noworld] [visibility]   -> hit ... lines, hits K\n"
+		"      fasttrace START END [source=NAME] [noactors] [noworld] [visibility]         -> blocked 0|1\n"
+		"      overlap LOC RADIUS HEIGHT [noactors] [noworld] [worldonly]                  -> hit ... lines, hits K\n"
+		"      encroach NAME | radius LOC RADIUS                                            -> actor NAME lines, actors K\n"
+		"      ray ORIGIN DIRECTION CENTRE HALFHEIGHT RADIUS                               -> ray T | ray NoHit\n"
+		"    points are X,Y,Z; a hit prints 'hit ACTOR time T normal (X,Y,Z) node N' (node -1: none)";
+
+	std::vector<std::string> Words(const std::string& line)
+	{
+		std::vector<std::string> words;
+		std::istringstream in(line.substr(0, line.find('#')));
+		for (std::string word; in >> word;)
+			words.push_back(word);
+		return words;
+	}
+
+	float Number(const std::string& text)
+	{
+		try
+		{
+			size_t used = 0;
+			float value = std::stof(text, &used);
+			if (used == text.size())
+				return value;
+		}
+		catch (const std::exception&)
+		{
+		}
+		ProbeUsageError("not a number: " + text);
+		return 0;
+	}
+
+	std::vector<float> Numbers(const std::string& text, size_t count)
+	{
+		std::vector<float> values;
+		std::stringstream in(text);
+		for (std::string part; std::getline(in, part, ',');)
+			values.push_back(Number(part));
+		if (values.size() != count)
+			ProbeUsageError("expected " + std::to_string(count) + " comma-separated numbers: " + text);
+		return values;
+	}
+
+	vec3 Point(const std::string& text)
+	{
+		std::vector<float> v = Numbers(text, 3);
+		return vec3(v[0], v[1], v[2]);
+	}
+
+	// A number as the probe prints it: six decimals at most, no negative zero.
+	std::string Short(double value)
+	{
+		double rounded = std::round(value * 1e6) / 1e6 + 0.0;
+		char text[64];
+		std::snprintf(text, sizeof(text), "%.6g", rounded);
+		return text;
+	}
+
+	struct Options
+	{
+		std::map<std::string, std::string> Values;
+		std::vector<std::string> Flags;
+
+		Options(const std::vector<std::string>& words, size_t from)
+		{
+			for (size_t i = from; i < words.size(); i++)
+			{
+				size_t equals = words[i].find('=');
+				if (equals == std::string::npos)
+					Flags.push_back(words[i]);
+				else
+					Values[words[i].substr(0, equals)] = words[i].substr(equals + 1);
+			}
+		}
+		bool Has(const std::string& flag) const { return std::find(Flags.begin(), Flags.end(), flag) != Flags.end(); }
+		const std::string* Value(const std::string& key) const
+		{
+			auto found = Values.find(key);
+			return found == Values.end() ? nullptr : &found->second;
+		}
+	};
+
+	class SceneRunner
+	{
+	public:
+		void Run(const std::vector<std::string>& w)
+		{
+			const std::string& command = w[0];
+			if (command == "solid" || command == "room" || command == "slope")
+				Geometry(w);
+			else if (command == "actor")
+				Actor(w);
+			else if (command == "mover")
+				Mover(w);
+			else if (command == "trace")
+				Trace(w);
+			else if (command == "fasttrace")
+				FastTrace(w);
+			else if (command == "overlap")
+				Overlap(w);
+			else if (command == "encroach")
+				Actors(Hash().EncroachingActors(Named(Arg(w, 1))));
+			else if (command == "radius")
+				Actors(Hash().CollidingActorsInRadius(Point(Arg(w, 1)), Number(Arg(w, 2))));
+			else if (command == "ray")
+				Ray(w);
+			else
+				ProbeUsageError("unknown scene command: " + command);
+		}
+
+	private:
+		static const std::string& Arg(const std::vector<std::string>& w, size_t i)
+		{
+			if (i >= w.size())
+				ProbeUsageError("too few words for " + w[0]);
+			return w[i];
+		}
+
+		CollisionHash& Hash()
+		{
+			if (!Built)
+			{
+				World.Build(Builder);
+				Built = true;
+			}
+			return World.Level->Hash;
+		}
+
+		UActor* Named(const std::string& name)
+		{
+			auto found = ActorsByName.find(name);
+			if (found == ActorsByName.end())
+				ProbeUsageError("no actor " + name);
+			return found->second;
+		}
+
+		void Geometry(const std::vector<std::string>& w)
+		{
+			if (Built)
+				ProbeUsageError("geometry must come before the first actor or query");
+			vec3 min = Point(Arg(w, 1)), max = Point(Arg(w, 2));
+			if (w[0] == "solid")
+				Builder.Box(min, max);
+			else if (w[0] == "room")
+				Builder.Room(min, max);
+			else
+				Builder.SlantedPlane(min, max, Number(Arg(w, 3)));
+		}
+
+		void Actor(const std::vector<std::string>& w)
+		{
+			Hash();
+			UActor* actor = World.Spawn(Arg(w, 2), Arg(w, 1), Point(Arg(w, 3)), Number(Arg(w, 4)), Number(Arg(w, 5)));
+			Options options(w, 6);
+			if (options.Has("noblock") || options.Has("nocollide") || options.Has("projtarget") || options.Value("owner"))
+			{
+				World.Level->Hash.RemoveActor(actor);
+				actor->bBlockActors() = !options.Has("noblock");
+				actor->bBlockPlayers() = !options.Has("noblock");
+				actor->bCollideActors() = !options.Has("nocollide");
+				actor->bProjTarget() = options.Has("projtarget");
+				if (const std::string* owner = options.Value("owner"))
+					actor->Owner() = Named(*owner);
+				World.Level->Hash.AddActor(actor);
+			}
+			ActorsByName[w[1]] = actor;
+		}
+
+		void Mover(const std::vector<std::string>& w)
+		{
+			Hash();
+			Options options(w, 5);
+			Rotator rotation;
+			if (const std::string* text = options.Value("rot"))
+			{
+				vec3 r = Point(*text);
+				rotation = Rotator(int32_t(r.x), int32_t(r.y), int32_t(r.z));
+			}
+			vec3 scale = options.Value("scale") ? Point(*options.Value("scale")) : vec3(1, 1, 1);
+			vec3 pivot = options.Value("pivot") ? Point(*options.Value("pivot")) : vec3();
+			UActor* mover = World.SpawnMover(Arg(w, 1), Point(Arg(w, 2)), Point(Arg(w, 3)), Point(Arg(w, 4)), rotation, scale, pivot);
+			if (const std::string* size = options.Value("size"))
+			{
+				std::vector<float> s = Numbers(*size, 2);
+				mover->CollisionRadius() = s[0];
+				mover->CollisionHeight() = s[1];
+			}
+			mover->bBlockActors() = !options.Has("noblock");
+			ActorsByName[w[1]] = mover;
+		}
+
+		// The node's number in the model it belongs to: the level's for world hits, the mover's brush's.
+		int64_t NodeNumber(const CollisionHit& hit)
+		{
+			if (!hit.Node)
+				return -1;
+			const UModel* model = hit.Actor == World.LevelInfo ? World.Level->Model : hit.Actor->Brush();
+			if (!model || model->Nodes.empty() || hit.Node < model->Nodes.begin() || hit.Node >= model->Nodes.end())
+				return -1;
+			return hit.Node - model->Nodes.begin();
+		}
+
+		void Hits(const TraceHitList& hits)
+		{
+			for (const CollisionHit& hit : hits)
+			{
+				char time[32];
+				std::snprintf(time, sizeof(time), "%f", hit.Time);
+				std::cout << "hit " << hit.Actor->Name.ToString() << " time " << time << " normal (" << Short(hit.Normal.x) << ","
+						  << Short(hit.Normal.y) << "," << Short(hit.Normal.z) << ") node " << NodeNumber(hit) << "\n";
+			}
+			std::cout << "hits " << hits.size() << "\n";
+		}
+
+		void Actors(const Array<UActor*>& actors)
+		{
+			for (UActor* actor : actors)
+				std::cout << "actor " << actor->Name.ToString() << "\n";
+			std::cout << "actors " << actors.size() << "\n";
+		}
+
+		void Trace(const std::vector<std::string>& w)
+		{
+			Options options(w, 3);
+			float radius = 0, height = 0;
+			if (const std::string* extent = options.Value("extent"))
+			{
+				std::vector<float> e = Numbers(*extent, 2);
+				radius = e[0];
+				height = e[1];
+			}
+			Hits(Hash().Trace(Point(Arg(w, 1)), Point(Arg(w, 2)), !options.Has("noactors"), !options.Has("noworld"), height, radius,
+				options.Has("visibility")));
+		}
+
+		void FastTrace(const std::vector<std::string>& w)
+		{
+			Options options(w, 3);
+			UActor* source = options.Value("source") ? Named(*options.Value("source")) : nullptr;
+			bool blocked = Hash().FastTrace(source, !options.Has("noactors"), !options.Has("noworld"), options.Has("visibility"), Point(Arg(w, 1)),
+				Point(Arg(w, 2)));
+			std::cout << "blocked " << (blocked ? 1 : 0) << "\n";
+		}
+
+		void Overlap(const std::vector<std::string>& w)
+		{
+			Options options(w, 4);
+			Hits(Hash().OverlapTest(Point(Arg(w, 1)), !options.Has("noactors"), !options.Has("noworld"), options.Has("worldonly") ? 1 : 0,
+				Number(Arg(w, 3)), Number(Arg(w, 2))));
+		}
+
+		void Ray(const std::vector<std::string>& w)
+		{
+			vec3 o = Point(Arg(w, 1)), d = normalize(Point(Arg(w, 2))), c = Point(Arg(w, 3));
+			const double noHit = std::numeric_limits<double>::infinity();
+			double t = RayCylinderDistance(dvec3(o.x, o.y, o.z), dvec3(d.x, d.y, d.z), dvec3(c.x, c.y, c.z), noHit, Number(Arg(w, 4)), Number(Arg(w, 5)));
+			if (t == noHit)
+				std::cout << "ray NoHit\n";
+			else
+				std::cout << "ray " << Short(t) << "\n";
+		}
+
+		CollisionWorld World;
+		BspBuilder Builder;
+		bool Built = false;
+		std::map<std::string, UActor*> ActorsByName;
+	};
+
+	int World(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1)
+			ProbeUsageError(std::string("usage: world ") + WorldUsage);
+		std::ifstream file(args[0]);
+		if (!file)
+			throw std::runtime_error("Could not open scene " + args[0]);
+		SceneRunner runner;
+		int lineNumber = 0;
+		for (std::string line; std::getline(file, line);)
+		{
+			lineNumber++;
+			std::vector<std::string> words = Words(line);
+			if (words.empty())
+				continue;
+			try
+			{
+				runner.Run(words);
+			}
+			catch (const std::exception& e)
+			{
+				throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + e.what());
+			}
+		}
+		return 0;
+	}
+
+	// Compares the first-hit and the collecting line traces of each map's model on random segments, and
+	// traces 256 units down from every player start.
+	int TraceCheck(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: trace-check ROOT --game NAME --engine V --build V [--sub N] [--map M] [--count N] [--seed S]";
+		std::vector<std::string> folderArgs;
+		std::string onlyMap;
+		int count = 1000;
+		unsigned seed = 1;
+		for (size_t i = 0; i < args.size(); i++)
+		{
+			if ((args[i] == "--map" || args[i] == "--count" || args[i] == "--seed") && i + 1 < args.size())
+			{
+				const std::string& value = args[++i];
+				if (args[i - 1] == "--map")
+					onlyMap = value;
+				else if (args[i - 1] == "--count")
+					count = std::max(0, int(Number(value)));
+				else
+					seed = unsigned(Number(value));
+			}
+			else
+				folderArgs.push_back(args[i]);
+		}
+		GameLaunchInfo info = ParseGameFolderArgs(folderArgs, folderArgs.size(), usage);
+		std::unique_ptr<PackageManager> packages = OpenGameFolder(info);
+		for (const std::string& fileName : packages->MapFileNames)
+		{
+			std::string name = std::filesystem::path(fileName).stem().string();
+			if (!onlyMap.empty() && name != onlyMap)
+				continue;
+			try
+			{
+				Package* map = packages->GetPackage(NameString(name));
+				ULevel* level = UObject::Cast<ULevel>(map->GetUObject(NameString("Level"), NameString("MyLevel")));
+				if (!level)
+				{
+					std::cout << "map " << name << " has no level\n";
+					continue;
+				}
+				level->LoadNow();
+				ULevelInfo* levelInfo = nullptr;
+				for (UActor* actor : level->Actors)
+				{
+					if (!levelInfo && dynamic_cast<ULevelInfo*>(actor))
+						levelInfo = static_cast<ULevelInfo*>(actor);
+				}
+				level->InitRuntime(levelInfo);
+				UModel* model = level->Model;
+
+				std::mt19937 random(seed);
+				int disagree = 0;
+				if (model)
+				{
+					const BoundingBox& bounds = model->Bounds;
+					auto inside = [&]() {
+						std::uniform_real_distribution<double> x(bounds.Min.x, bounds.Max.x), y(bounds.Min.y, bounds.Max.y), z(bounds.Min.z, bounds.Max.z);
+						return dvec3(x(random), y(random), z(random));
+					};
+					for (int i = 0; i < count; i++)
+					{
+						dvec3 start = inside(), end = inside();
+						double length = std::sqrt(dot(end - start, end - start));
+						if (!(length > 0.0))
+							continue;
+						dvec3 dir = (end - start) / length;
+						bool first = BspFastTrace(levelInfo, model, start, dir, false, 0.0, length);
+						bool all = !BspLineTrace(levelInfo, model, start, dir, false, 0.0, length).empty();
+						disagree += first != all;
+					}
+				}
+				int starts = 0, floored = 0;
+				for (UActor* actor : level->Actors)
+				{
+					if (!actor || !actor->IsA(NameString("PlayerStart")))
+						continue;
+					starts++;
+					vec3 location = actor->Location();
+					floored += !level->Hash.Trace(location, location - vec3(0, 0, 256), false, true, 0, 0, false).empty();
+				}
+				std::cout << "map " << name << " traces " << count << " disagree " << disagree << " starts " << starts << " floored " << floored << "\n";
+			}
+			catch (const std::exception& e)
+			{
+				std::string text = e.what();
+				std::cout << "map " << name << " failed: " << text.substr(0, text.find('\n')) << "\n";
+			}
+		}
+		return 0;
+	}
+}
+
+ProbeCommands GetCollisionProbeCommands()
+{
+	return {
+		{ "world", WorldUsage, World },
+		{ "trace-check", "ROOT --game NAME --engine V --build V [--sub N] [--map M] [--count N] [--seed S]: BSP trace forms compared per map", TraceCheck },
+	};
+}

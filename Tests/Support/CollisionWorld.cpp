@@ -1,0 +1,83 @@
+#include "Support/CollisionWorld.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/MiniGame.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UActor.h"
+#include "UObject/UClass.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+	UObject* NewOf(const std::string& className, const std::string& name)
+	{
+		PackageManager& packages = CollisionWorld::Packages();
+		UClass* cls = packages.FindClass(NameString("Engine." + className));
+		if (!cls)
+			throw std::runtime_error("no class Engine." + className);
+		cls->LoadNow();
+		return packages.GetPackage(NameString("Transient"))->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true);
+	}
+}
+
+PackageManager& CollisionWorld::Packages()
+{
+	// Kept for the whole program: the classes of every world come from it.
+	static MiniGame game;
+	static std::unique_ptr<PackageManager> packages = std::make_unique<PackageManager>(game.Info);
+	return *packages;
+}
+
+CollisionWorld::CollisionWorld()
+{
+	LevelInfo = UObject::Cast<ULevelInfo>(NewOf("LevelInfo", "LevelInfo0"));
+	Level = GC::New<ULevel>(NameString("MyLevel"), nullptr, ObjectFlags::NoFlags);
+	Level->Model = GC::New<UModel>(NameString("Model0"), nullptr, ObjectFlags::NoFlags);
+	Level->InitRuntime(LevelInfo);
+}
+
+void CollisionWorld::Build(const BspBuilder& builder)
+{
+	Level->Model = builder.Build();
+}
+
+void CollisionWorld::Place(UActor* actor)
+{
+	actor->bCollideActors() = true;
+	actor->bBlockActors() = true;
+	actor->bBlockPlayers() = true;
+	actor->Level() = LevelInfo;
+	actor->XLevel() = Level;
+	Level->Hash.AddActor(actor);
+}
+
+UActor* CollisionWorld::Spawn(const std::string& className, const std::string& name, const vec3& location, float radius, float height)
+{
+	UActor* actor = UObject::Cast<UActor>(NewOf(className, name));
+	actor->Location() = location;
+	actor->CollisionRadius() = radius;
+	actor->CollisionHeight() = height;
+	Place(actor);
+	return actor;
+}
+
+UActor* CollisionWorld::SpawnMover(const std::string& name, const vec3& location, const vec3& min, const vec3& max, const Rotator& rotation,
+	const vec3& scale, const vec3& prePivot)
+{
+	UActor* mover = UObject::Cast<UActor>(NewOf("Mover", name));
+	BspBuilder brush;
+	brush.Box(min, max);
+	mover->Brush() = brush.Build(name + "Brush");
+	mover->Location() = location;
+	mover->Rotation() = rotation;
+	mover->PrePivot() = prePivot;
+	mover->Value<vec3>(PropOffsets_Brush.MainScale) = scale;
+	Place(mover);
+	return mover;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Support/BspBuilder.h"
+#include "Utils/Rotator.h"
+#include "Utils/Vec.h"
+
+#include <string>
+
+class PackageManager;
+class UActor;
+class ULevel;
+class ULevelInfo;
+class UModel;
+
+// A level for the collision tests, the probe's world scenes and the collision benchmark: the mini game's
+// classes (one game folder and package manager per process), a LevelInfo named LevelInfo0, and a level
+// whose model a BspBuilder made, bound so that its collision hash knows both.
+class CollisionWorld
+{
+public:
+	// An empty world: the level has a model without nodes until Build.
+	CollisionWorld();
+
+	// Replaces the level's model by the builder's.
+	void Build(const BspBuilder& builder);
+
+	// A new actor of an Engine class ("Pawn", "Actor", "Mover", ...) at a location with a collision size,
+	// colliding and blocking, added to the hash.
+	UActor* Spawn(const std::string& className, const std::string& name, const vec3& location, float radius, float height);
+	// A mover whose brush is a box from min to max in its own space, with scale 1, added to the hash after
+	// the rotation, scale and pivot are set.
+	UActor* SpawnMover(const std::string& name, const vec3& location, const vec3& min, const vec3& max, const Rotator& rotation = {},
+		const vec3& scale = vec3(1, 1, 1), const vec3& prePivot = vec3());
+
+	static PackageManager& Packages();
+
+	ULevel* Level = nullptr;
+	ULevelInfo* LevelInfo = nullptr;
+
+private:
+	// Colliding and blocking, in this level, listed in its hash.
+	void Place(UActor* actor);
+};
