@@ -35,9 +35,10 @@ struct BspTraceContext
 	void CollectLineHits(const dvec3& o, const dvec3& d, bool visibility, TraceHitList& hits, double minDist, double maxDist) const;
 	void SweepBox(TraceHitList& hits, double minDist, double maxDist, const dvec3& s, const dvec3& d, const dvec3& e) const;
 	void CollectBoxOverlaps(const dvec3& p, const dvec3& e, TraceHitList& hits) const;
+	// The box of half sizes e swept from s to end against the node's collision hull (which it must have).
+	void TestHull(int32_t nodeIndex, TraceHitList& hits, double minDist, double maxDist, const dvec3& s, const dvec3& end, const dvec3& e) const;
 
 private:
-	void TestHull(int32_t nodeIndex, TraceHitList& hits, double minDist, double maxDist, const dvec3& s, const dvec3& end, const dvec3& e) const;
 	bool HullOverlaps(const BspNode& node, const dvec3& p, const dvec3& e) const;
 	// The hull's planes (flipped where marked) into the shared scratch array; false for a damaged run.
 	bool GatherHullPlanes(const BspNode& node) const;
