@@ -1,5 +1,5 @@
 // The Deus Ex window tree: the layout pass over a tree of 300 windows and the text layout of the
-// graphics context, each beside a plain walk of the same data.
+// graphics context, drawing the tree and moving the mouse, each beside a plain walk of the same data.
 #include "Engine.h"
 #include "Package/PackageManager.h"
 #include "Support/HomeScope.h"
@@ -11,7 +11,11 @@
 #include "UObject/UClass.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
+#include "UObject/UTexture.h"
 #include "UObject/UWindow.h"
+#include "UObject/WindowDrawing.h"
+#include "UObject/WindowRenderer.h"
+#include "UObject/WindowSystem.h"
 #include "VeltrinWidgets/Core/BitmapCanvas.h"
 #include "VeltrinWidgets/Core/Font.h"
 #include "VeltrinWidgets/Core/NotoFontResourceLoader.h"
@@ -217,3 +221,98 @@ static void BM_CanvasMeasureText4K(benchmark::State& state)
 	ResourceLoader::Set(nullptr);
 }
 BENCHMARK(BM_CanvasMeasureText4K);
+
+namespace
+{
+	// A window renderer that only counts its tiles.
+	class CountingRenderer : public WindowRenderer
+	{
+	public:
+		void DrawDeviceTile(UTexture*, uint32_t, float, float, float, float, float, float, float, float, float, const vec4&, const vec4&) override
+		{
+			Tiles++;
+		}
+		void Draw2DLine(uint32_t, bool, const vec4&, const vec3&, const vec3&) override {}
+		void DrawText(UObject*, float, float&, const vec4&, uint32_t, const std::string&) override {}
+		void SetCanvasSceneFrame() override {}
+		void ClearDepth() override {}
+		void DrawViewportWindowScene(UViewportWindow*) override {}
+		size_t Tiles = 0;
+	};
+
+	// The 300 windows of WindowTree, each with a background drawn natively.
+	struct DrawnWindowTree : WindowTree
+	{
+		UTexture* Texture = MakeWindowTestTexture("Background", 16, 16);
+		CountingRenderer Renderer;
+
+		DrawnWindowTree()
+		{
+			std::vector<UWindow*> pending = { Root };
+			while (!pending.empty())
+			{
+				UWindow* w = pending.back();
+				pending.pop_back();
+				if (w != Root)
+				{
+					// Each window covers its parent, so every background is drawn whole.
+					w->SetBackground(Texture);
+					w->SetWindowAlignments(0, 0, 0.0f, 0.0f);
+					w->ConfigureChild(0.0f, 0.0f, 20.0f, 10.0f);
+				}
+				w->ForEachChild([&](UWindow* child) { pending.push_back(child); });
+			}
+			WindowSystem::SetWindowRenderer(&Renderer);
+			WindowDrawing::PrepareWindows();
+		}
+		~DrawnWindowTree() { WindowSystem::SetWindowRenderer(nullptr); }
+	};
+}
+
+static void BM_DrawWindows300(benchmark::State& state)
+{
+	DrawnWindowTree tree;
+	for (auto _ : state)
+		WindowDrawing::DrawWindows();
+	state.counters["tiles"] = double(tree.Renderer.Tiles) / double(state.iterations());
+}
+BENCHMARK(BM_DrawWindows300);
+
+static void BM_DrawWindows300Floor(benchmark::State& state)
+{
+	// The same number of tile calls made directly on the renderer.
+	DrawnWindowTree tree;
+	WindowDrawing::DrawWindows();
+	size_t tiles = tree.Renderer.Tiles;
+	WindowRenderer* renderer = &tree.Renderer;
+	vec4 white(1.0f, 1.0f, 1.0f, 1.0f), fog(0.0f, 0.0f, 0.0f, 0.0f);
+	for (auto _ : state)
+	{
+		for (size_t i = 0; i < tiles; i++)
+			renderer->DrawDeviceTile(tree.Texture, 2048, float(i % 100), 10.0f, 20.0f, 10.0f, 0.0f, 0.0f, 20.0f, 10.0f, 1.0f, white, fog);
+		benchmark::ClobberMemory();
+	}
+}
+BENCHMARK(BM_DrawWindows300Floor);
+
+static void BM_MoveMouse1000(benchmark::State& state)
+{
+	WindowTree tree;
+	for (auto _ : state)
+	{
+		for (int i = 0; i < 1000; i++)
+			tree.Root->MoveMouse(float(i % 700), float(i % 500));
+	}
+}
+BENCHMARK(BM_MoveMouse1000);
+
+static void BM_ConfigureTree1000(benchmark::State& state)
+{
+	WindowTree tree;
+	for (auto _ : state)
+	{
+		for (int i = 0; i < 1000; i++)
+			tree.Root->ConfigureTree();
+	}
+}
+BENCHMARK(BM_ConfigureTree1000);

@@ -106,10 +106,12 @@ ACCESSOR_TYPES = {
     "GC": """
         Style:uint8_t PolyFlags:int textPolyFlags:int HAlign:uint8_t VAlign:uint8_t TextColor:Color tileColor:Color
         normalFont:UFont* boldFont:UFont* textVSpacing:float baselineOffset:float underlineHeight:float Canvas:UCanvas*
+        gcCount:int gcFree:UObject* gcOwner:UObject* gcStack:UObject* hMultiplier:float vMultiplier:float underlineTexture:UTexture*
     """,
     "RootWindow": """
         FocusWindow:UWindow* grabbedWindow:UWindow* lastButtonWindow:UWindow* lastMouseWindow:UWindow*
-        parentPawn:UPlayerPawn* MouseX:float MouseY:float
+        parentPawn:UPlayerPawn* MouseX:float MouseY:float prevMouseX:float prevMouseY:float renderX:float renderY:float
+        renderWidth:float renderHeight:float
     """,
     # A fixed array is Type[count]: its accessor takes the element index and checks it.
     "PlayerPawnExt": "RootWindow:URootWindow* actorCount:int actorList:WindowActorRef[32]",

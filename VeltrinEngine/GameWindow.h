@@ -37,4 +37,6 @@ public:
 
 	// Pixels per device-independent unit.
 	virtual double GetDpiScale() const = 0;
+	// Whether an input key or mouse button is held.
+	virtual bool GetKeyState(int32_t key) const { (void)key; return false; }
 };

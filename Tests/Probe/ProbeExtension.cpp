@@ -11,7 +11,9 @@
 #include "UObject/UFont.h"
 #include "UObject/UGC.h"
 #include "UObject/UTexture.h"
+#include "UObject/WindowDrawing.h"
 #include "UObject/WindowSystem.h"
+#include "GameWindow.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
@@ -24,6 +26,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +73,15 @@ namespace
 		return text;
 	}
 
+	// The game window of a session: only the keys the script holds.
+	class ProbeGameWindow : public GameWindow
+	{
+	public:
+		double GetDpiScale() const override { return 1.0; }
+		bool GetKeyState(int32_t key) const override { return Held.count(key) != 0; }
+		std::set<int32_t> Held;
+	};
+
 	// One ext-run session: the engine, the windows by their probe names and the scripted answers.
 	class ExtRun
 	{
@@ -77,6 +89,9 @@ namespace
 		explicit ExtRun(std::unique_ptr<Engine> engine) : Eng(std::move(engine))
 		{
 			Recorder.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
+			auto window = std::make_unique<ProbeGameWindow>();
+			Keys = window.get();
+			Eng->Window = std::move(window);
 			WindowSystem::SetWindowRenderer(&Recorder);
 			UWindow::EventTrace = [this](UWindow* window, const NameString& event, ArrayView<ExpressionValue> args) -> std::optional<ExpressionValue> {
 				std::cout << FormatWindowEvent(window, event, args, [this](UObject* o) { return NameOf(o); }) << "\n";
@@ -159,6 +174,7 @@ namespace
 		std::map<std::pair<UObject*, std::string>, bool> Answers;
 		std::string PendingName;
 		std::map<std::string, UObject*> Resources;
+		ProbeGameWindow* Keys = nullptr;
 		RecordingWindowRenderer Recorder;
 		// The commands since the last picture that drew something, replayed onto a canvas by picture.
 		std::vector<std::vector<std::string>> Drawing;
@@ -244,6 +260,27 @@ namespace
 				 Result({ BoolText(inside), Number(x), Number(y) });
 			 } },
 			{ "IsPointInWindow", [&] { need(2); Result({ BoolText(w->IsPointInWindow(Float(a[0]), Float(a[1]))) }); } },
+			{ "Show", [&] { w->Show(optBool(0)); } },
+			{ "Hide", [&] { w->Hide(); } },
+			{ "IsVisible", [&] { Result({ BoolText(w->IsVisible(optBool(0))) }); } },
+			{ "SetSensitivity", [&] { need(1); w->SetSensitivity(Bool(a[0])); } },
+			{ "IsSensitive", [&] { Result({ BoolText(w->IsSensitive(optBool(0))) }); } },
+			{ "SetSelectability", [&] { need(1); w->SetSelectability(Bool(a[0])); } },
+			{ "SetFocusWindow", [&] { need(1); Result({ BoolText(w->SetFocusWindow(a[0] == "None" ? nullptr : Window(a[0]))) }); } },
+			{ "GetFocusWindow", [&] { window(w->GetFocusWindow()); } },
+			{ "MoveFocusUp", [&] { window(w->MoveFocusUp()); } },
+			{ "MoveFocusDown", [&] { window(w->MoveFocusDown()); } },
+			{ "GrabMouse", [&] { w->GrabMouse(); } },
+			{ "UngrabMouse", [&] { w->UngrabMouse(); } },
+			{ "GetCursorPos", [&] { float x = 0.0f, y = 0.0f; w->GetCursorPos(x, y); Result({ Number(x), Number(y) }); } },
+			{ "SetCursorPos", [&] { need(2); w->SetCursorPos(Float(a[0]), Float(a[1])); } },
+			{ "SetBackground", [&] { need(1); w->SetBackground(a[0] == "None" ? nullptr : Resource(a[0])); } },
+			{ "SetBackgroundStyle", [&] { need(1); w->SetBackgroundStyle(uint8_t(std::stoi(a[0]))); } },
+			{ "SetBackgroundStretching", [&] { need(1); w->SetBackgroundStretching(Bool(a[0])); } },
+			{ "SetTileColor", [&] { need(4); w->SetTileColor(Color(uint8_t(std::stoi(a[0])), uint8_t(std::stoi(a[1])), uint8_t(std::stoi(a[2])), uint8_t(std::stoi(a[3])))); } },
+			{ "SetFont", [&] { need(1); w->SetFont(a[0] == "None" ? nullptr : Resource(a[0])); } },
+			{ "SetDefaultCursor", [&] { need(1); w->SetDefaultCursor(Resource(a[0])); } },
+			{ "SetAcceleratorText", [&] { need(1); w->SetAcceleratorText(a[0]); } },
 			{ "FindWindow", [&] {
 				 need(2);
 				 float x = 0.0f, y = 0.0f;
@@ -426,6 +463,56 @@ namespace
 		{
 			need(3);
 			Answers[{ Window(words[1]), words[2] }] = Bool(words[3]);
+		}
+		else if (command == "hold")
+		{
+			need(2);
+			if (words[2] == "on")
+				Keys->Held.insert(std::stoi(words[1]));
+			else
+				Keys->Held.erase(std::stoi(words[1]));
+		}
+		else if (command == "key" || command == "button" || command == "text" || command == "wheel" || command == "delta")
+		{
+			need(1);
+			URootWindow* root = Root();
+			bool consumed = false;
+			if (command == "key")
+			{
+				need(2);
+				consumed = words[1] == "down" ? root->HandleKeyDown(std::stoi(words[2])) : root->HandleKeyUp(std::stoi(words[2]));
+			}
+			else if (command == "button")
+			{
+				need(2);
+				int key = std::stoi(words[2]);
+				consumed = words[1] == "down" ? root->HandleMouseButtonDown(0, 0, key) : root->HandleMouseButtonUp(0, 0, key);
+			}
+			else if (command == "text")
+				consumed = root->HandleTextInput(words[1]);
+			else if (command == "wheel")
+				consumed = root->HandleMouseWheel(0, 0, std::stoi(words[1]));
+			else
+			{
+				need(2);
+				consumed = root->HandleMouseDelta(std::stoi(words[1]), std::stoi(words[2]));
+			}
+			std::cout << "consumed " << BoolText(consumed) << "\n";
+		}
+		else if (command == "move")
+		{
+			need(2);
+			Root()->MoveMouse(Float(words[1]), Float(words[2]));
+		}
+		else if (command == "frame")
+		{
+			WindowDrawing::PrepareWindows();
+			WindowDrawing::DrawWindows();
+		}
+		else if (command == "debug")
+		{
+			need(1);
+			Eng->WindowDebug = words[1] == "on";
 		}
 		else if (command == "tick")
 		{

@@ -20,7 +20,7 @@ public:
 	void DrawDeviceTile(UTexture* texture, uint32_t polyFlags, float x, float y, float width, float height, float u, float v,
 		float uExtent, float vExtent, float depth, const vec4& color, const vec4& fog) override;
 	void Draw2DLine(uint32_t, bool, const vec4&, const vec3&, const vec3&) override {}
-	void DrawText(UObject*, float, float, const vec4&, uint32_t, const std::string&) override {}
+	void DrawText(UObject*, float, float&, const vec4&, uint32_t, const std::string&) override {}
 	void SetCanvasSceneFrame() override {}
 	void ClearDepth() override {}
 	void DrawViewportWindowScene(UViewportWindow*) override {}

@@ -1,5 +1,7 @@
 #include "Support/RecordingWindowRenderer.h"
 
+#include "UObject/UFont.h"
+#include "UObject/UGC.h"
 #include "UObject/UWindow.h"
 
 #include <cmath>
@@ -41,9 +43,12 @@ void RecordingWindowRenderer::Draw2DLine(uint32_t polyFlags, bool scaled, const 
 		Number(to.x) + " " + Number(to.y));
 }
 
-void RecordingWindowRenderer::DrawText(UObject*, float x, float y, const vec4&, uint32_t, const std::string& text)
+void RecordingWindowRenderer::DrawText(UObject* font, float x, float& y, const vec4&, uint32_t, const std::string& text)
 {
 	Record("text " + Number(x) + " " + Number(y) + " " + text);
+	UFont* glyphs = UObject::TryCast<UFont>(font);
+	float height = glyphs ? UGC::GetStringWidth(glyphs, " ").second : 0.0f;
+	y += height > 0.0f ? height : 10.0f;
 }
 
 void RecordingWindowRenderer::DrawViewportWindowScene(UViewportWindow* window)

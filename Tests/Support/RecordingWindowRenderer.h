@@ -18,7 +18,8 @@ public:
 	void DrawDeviceTile(UTexture* texture, uint32_t polyFlags, float x, float y, float width, float height, float u, float v,
 		float uExtent, float vExtent, float depth, const vec4& color, const vec4& fog) override;
 	void Draw2DLine(uint32_t polyFlags, bool scaled, const vec4& color, const vec3& from, const vec3& to) override;
-	void DrawText(UObject* font, float x, float y, const vec4& color, uint32_t polyFlags, const std::string& text) override;
+	// Moves y down by the font's line height, 10 without a font.
+	void DrawText(UObject* font, float x, float& y, const vec4& color, uint32_t polyFlags, const std::string& text) override;
 	void SetCanvasSceneFrame() override { Record("scene frame"); }
 	void ClearDepth() override { Record("clear depth"); }
 	void DrawViewportWindowScene(UViewportWindow* window) override;

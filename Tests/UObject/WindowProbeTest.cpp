@@ -74,3 +74,24 @@ TEST(WindowProbe, DrawsTilesAndTextThroughTheGraphicsContext)
 	EXPECT_EQ(std::count(tiles.begin(), tiles.end(), '\n'), 8);
 	EXPECT_EQ(Only(out, "tile 2050 0 0 5 10 5"), "tile 2050 0 0 5 10 50 10 5 10 255 255 0\ntile 2050 0 0 5 10 55 10 5 10 0 0 255\n");
 }
+
+TEST(WindowProbe, RoutesKeysToTheFocusAndDrawsFrames)
+{
+	std::string out = ExtRun("root R\nnew M ModalWindow R\nnew A Window M\ncall A SetSelectability true\nkey down 65\nhold 18 on\n"
+		"call A SetAcceleratorText \"|&Save\"\nkey down 83\nkey down 84\n");
+	std::string first = out.substr(0, out.find("consumed true\n") + 14);
+	EXPECT_EQ(first.substr(first.find("event A FocusEnteredWindow")),
+		"event A FocusEnteredWindow\nevent M FocusEnteredDescendant A\nevent R FocusEnteredDescendant A\n"
+		"event A RawKeyPressed 65 1 false\nevent M RawKeyPressed 65 1 false\nevent R RawKeyPressed 65 1 false\n"
+		"event A VirtualKeyPressed 65 false\nevent M VirtualKeyPressed 65 false\nevent R VirtualKeyPressed 65 false\nconsumed true\n");
+	EXPECT_EQ(Only(out, "event A Acc"), "event A AcceleratorKeyPressed \"S\"\n");
+	EXPECT_EQ(Only(ExtRun("root R\nnew A Window R\ncall A SetSelectability true\nkey down 65\n"), "consumed"), "consumed false\n");
+
+	out = ExtRun("viewport 800 600\ntexture T 8 8\nroot R\nnew A Window R\ncall A SetPos 10 10\ncall A SetSize 100 50\ncall A SetBackground T\n"
+		"new C Window A\ncall C SetPos 80 40\ncall C SetSize 40 40\ncall C SetBackground T\nnew H Window R hidden\ncall H SetBackground T\n"
+		"frame\ndebug on\nframe\n");
+	EXPECT_EQ(Only(out, "tile"), "tile 2052 10 10 100 50 0 0 100 50 255 255 255\ntile 2052 90 50 20 10 0 0 20 10 255 255 255\n"
+		"tile 2052 10 10 100 50 0 0 100 50 255 255 255\ntile 2052 90 50 20 10 0 0 20 10 255 255 255\n");
+	std::string text = Only(out, "text");
+	EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+}

@@ -673,11 +673,18 @@ struct WindowActorRef;
 	BitfieldBool bWordWrap() { return BoolValue(PropOffsets_GC.bWordWrap); } \
 	float& baselineOffset() { return Value<float>(PropOffsets_GC.baselineOffset); } \
 	UFont*& boldFont() { return Value<UFont*>(PropOffsets_GC.boldFont); } \
+	int& gcCount() { return Value<int>(PropOffsets_GC.gcCount); } \
+	UObject*& gcFree() { return Value<UObject*>(PropOffsets_GC.gcFree); } \
+	UObject*& gcOwner() { return Value<UObject*>(PropOffsets_GC.gcOwner); } \
+	UObject*& gcStack() { return Value<UObject*>(PropOffsets_GC.gcStack); } \
+	float& hMultiplier() { return Value<float>(PropOffsets_GC.hMultiplier); } \
 	UFont*& normalFont() { return Value<UFont*>(PropOffsets_GC.normalFont); } \
 	int& textPolyFlags() { return Value<int>(PropOffsets_GC.textPolyFlags); } \
 	float& textVSpacing() { return Value<float>(PropOffsets_GC.textVSpacing); } \
 	Color& tileColor() { return Value<Color>(PropOffsets_GC.tileColor); } \
-	float& underlineHeight() { return Value<float>(PropOffsets_GC.underlineHeight); }
+	float& underlineHeight() { return Value<float>(PropOffsets_GC.underlineHeight); } \
+	UTexture*& underlineTexture() { return Value<UTexture*>(PropOffsets_GC.underlineTexture); } \
+	float& vMultiplier() { return Value<float>(PropOffsets_GC.vMultiplier); }
 
 #define VE_PROPERTY_ACCESSORS_UModalWindow \
 	BitfieldBool bDirtyAccelerators() { return BoolValue(PropOffsets_ModalWindow.bDirtyAccelerators); } \
@@ -705,7 +712,13 @@ struct WindowActorRef;
 	UWindow*& grabbedWindow() { return Value<UWindow*>(PropOffsets_RootWindow.grabbedWindow); } \
 	UWindow*& lastButtonWindow() { return Value<UWindow*>(PropOffsets_RootWindow.lastButtonWindow); } \
 	UWindow*& lastMouseWindow() { return Value<UWindow*>(PropOffsets_RootWindow.lastMouseWindow); } \
-	UPlayerPawn*& parentPawn() { return Value<UPlayerPawn*>(PropOffsets_RootWindow.parentPawn); }
+	UPlayerPawn*& parentPawn() { return Value<UPlayerPawn*>(PropOffsets_RootWindow.parentPawn); } \
+	float& prevMouseX() { return Value<float>(PropOffsets_RootWindow.prevMouseX); } \
+	float& prevMouseY() { return Value<float>(PropOffsets_RootWindow.prevMouseY); } \
+	float& renderHeight() { return Value<float>(PropOffsets_RootWindow.renderHeight); } \
+	float& renderWidth() { return Value<float>(PropOffsets_RootWindow.renderWidth); } \
+	float& renderX() { return Value<float>(PropOffsets_RootWindow.renderX); } \
+	float& renderY() { return Value<float>(PropOffsets_RootWindow.renderY); }
 
 #define VE_PROPERTY_ACCESSORS_UWindow \
 	UTexture*& Background() { return Value<UTexture*>(PropOffsets_Window.Background); } \

@@ -530,7 +530,7 @@ bool UWindow::EditActivated(UWindow* edit, bool modified) { return RaiseBoolEven
 
 void UWindow::DrawWindow(UGC* gc)
 {
-	// The background drawn natively comes with the window's appearance.
+	DrawBackground(gc);
 	RaiseEvent("DrawWindow", { EV::ObjectValue(gc) });
 }
 

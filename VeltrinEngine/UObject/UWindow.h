@@ -2,6 +2,7 @@
 
 #include "UObject/UExtensionObject.h"
 #include "Utils/Array.h"
+#include "Utils/Color.h"
 #include "Utils/NameString.h"
 #include "Utils/Vec.h"
 #include "VM/ExpressionValue.h"
@@ -20,6 +21,7 @@ class UModalWindow;
 class UPlayerPawn;
 class URootWindow;
 class UTabGroupWindow;
+class UTexture;
 
 // One timer of a window: the script function it calls, how often, and what it passes.
 struct WindowTimer
@@ -120,6 +122,66 @@ public:
 	// The layout pass over the window and its subtree.
 	void ConfigureTree();
 
+	// Visibility, sensitivity and focus.
+	void Show(std::optional<bool> show = {});
+	void Hide() { Show(false); }
+	bool IsVisible(std::optional<bool> recurse = {});
+	void SetSensitivity(bool sensitive);
+	void EnableWindow(std::optional<bool> enable = {}) { SetSensitivity(enable.value_or(true)); }
+	void DisableWindow() { SetSensitivity(false); }
+	bool IsSensitive(std::optional<bool> recurse = {});
+	void SetSelectability(bool selectable) { bIsSelectable() = selectable; }
+	bool SetFocusWindow(UWindow* window);
+	UWindow* GetFocusWindow();
+	bool IsFocusWindow();
+	UWindow* MoveFocusLeft() { return MoveFocus(0); }
+	UWindow* MoveFocusRight() { return MoveFocus(1); }
+	UWindow* MoveFocusUp() { return MoveFocus(2); }
+	UWindow* MoveFocusDown() { return MoveFocus(3); }
+	UWindow* MoveTabGroupNext() { return MoveFocus(4); }
+	UWindow* MoveTabGroupPrev() { return MoveFocus(5); }
+	// Gives the focus to the window when it is selectable and sensitive, else to its first such descendant.
+	bool FocusFirstSelectable();
+	// Directions: 0 left, 1 right, 2 up, 3 down, 4 next tab group, 5 previous tab group.
+	UWindow* MoveFocus(int direction);
+	// The deepest window that is a or b or an ancestor of both; none when either is none or the trees differ.
+	static UWindow* FindCommonAncestor(UWindow* a, UWindow* b);
+
+	// Mouse and cursor.
+	void GrabMouse();
+	void UngrabMouse();
+	void GetCursorPos(float& x, float& y);
+	void SetCursorPos(float x, float y);
+	void SetDefaultCursor(UObject* cursor, std::optional<UObject*> shadow = {}, std::optional<float> hotX = {}, std::optional<float> hotY = {},
+		std::optional<Color> color = {});
+
+	// Appearance.
+	void SetBackground(UObject* texture);
+	void SetBackgroundStyle(uint8_t style) { backgroundStyle() = style; }
+	void SetBackgroundSmoothing(bool smooth) { bSmoothBackground() = smooth; }
+	void SetBackgroundStretching(bool stretch) { bStretchBackground() = stretch; }
+	void SetTileColor(const Color& color) { tileColor() = color; }
+	void SetTextColor(const Color& color) { TextColor() = color; }
+	void SetFont(UObject* font);
+	void SetFonts(UObject* normal, UObject* bold);
+	void SetNormalFont(UObject* font);
+	void SetBoldFont(UObject* font);
+	void EnableTranslucentText(std::optional<bool> enable = {}) { bTextTranslucent() = enable.value_or(true); }
+	void EnableSpecialText(std::optional<bool> enable = {}) { bSpecialText() = enable.value_or(true); }
+	void SetBaselineData(std::optional<float> baseline = {}, std::optional<float> underline = {});
+	void SetAcceleratorText(const std::string& text);
+	// The background drawn before the DrawWindow event, with the GC set from the window.
+	void DrawBackground(UGC* gc);
+
+	// Utilities.
+	UGC* GetGC();
+	void ReleaseGC(UObject*) {}
+	bool IsKeyDown(uint8_t key);
+	std::string CarriageReturn() { return "\r\n"; }
+	std::string ConvertScriptString(const std::string& text) { return text; }
+	float GetTickOffset();
+	void SetChildVisibility(bool visible);
+
 	// The event operations.
 	virtual void InitWindow();
 	virtual void DestroyWindow();
@@ -165,6 +227,13 @@ public:
 	virtual void DescendantRemoved(UWindow* descendant);
 	virtual void Tick(float deltaSeconds);
 
+	// The cursor the root shows over the window: none, white, no shadow, hot spot 0 for plain windows.
+	virtual UTexture* GetCursorTexture();
+	virtual Color GetCursorColor();
+	virtual UTexture* GetCursorShadow();
+	virtual float GetCursorHotX();
+	virtual float GetCursorHotY();
+
 	// Raises a script event on the window: the handler's result, Nothing when none ran.
 	ExpressionValue RaiseEvent(const char* event, std::initializer_list<ExpressionValue> args = {});
 	ExpressionValue RaiseEvent(const NameString& event, Array<ExpressionValue>& args);
@@ -208,7 +277,6 @@ public:
 		}
 	}
 
-protected:
 	// Counts the nesting of the recursive walks of the tree (Tick, the layout pass, restyling, drawing).
 	struct TreeDepthScope
 	{
@@ -220,6 +288,7 @@ protected:
 
 private:
 	static int TreeDepth;
+
 	void RunTimers(float deltaSeconds);
 	void PlaceInParent(UWindow* parent);
 	void SizeChild(UWindow* child);

@@ -23,8 +23,8 @@ public:
 		float uExtent, float vExtent, float depth, const vec4& color, const vec4& fog) = 0;
 	// A screen-space line; with scaled, both points' x and y are multiplied by the UI scale first.
 	virtual void Draw2DLine(uint32_t polyFlags, bool scaled, const vec4& color, const vec3& from, const vec3& to) = 0;
-	// Text in a font at (x, y) in device pixels, drawn without wrapping at the renderer's own canvas.
-	virtual void DrawText(UObject* font, float x, float y, const vec4& color, uint32_t polyFlags, const std::string& text) = 0;
+	// Text in a font at (x, y) without wrapping; y moves down past the drawn line.
+	virtual void DrawText(UObject* font, float x, float& y, const vec4& color, uint32_t polyFlags, const std::string& text) = 0;
 	// Hands the canvas scene frame to the device before the windows are drawn.
 	virtual void SetCanvasSceneFrame() = 0;
 	virtual void ClearDepth() = 0;

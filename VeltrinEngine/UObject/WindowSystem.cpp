@@ -55,6 +55,11 @@ namespace WindowSystem
 		CurrentRenderer = renderer;
 	}
 
+	bool IsKeyHeld(int32_t key)
+	{
+		return CurrentEngine && CurrentEngine->Window && CurrentEngine->Window->GetKeyState(key);
+	}
+
 	float Nearest(float x)
 	{
 		return std::round(x);

@@ -2,6 +2,8 @@
 
 #include "Utils/Mat.h"
 
+#include <cstdint>
+
 class PackageManager;
 class UFloatProperty;
 class URootWindow;
@@ -36,6 +38,9 @@ namespace WindowSystem
 	// and then nothing is drawn.
 	WindowRenderer* GetWindowRenderer();
 	void SetWindowRenderer(WindowRenderer* renderer);
+
+	// Whether the engine's game window reports the input key as held; false without one.
+	bool IsKeyHeld(int32_t key);
 
 	// The integer nearest to x, halves away from zero.
 	float Nearest(float x);
