@@ -182,7 +182,7 @@ void ExpressionValue::PopValues(size_t count)
 	if (count > EV::ValueCount)
 		Exception::Throw("Script value stack has fewer values than are popped");
 	for (; count > 0; count--)
-		EV::ValueStack[--EV::ValueCount] = ExpressionValue();
+		EV::ValueStack[--EV::ValueCount].Release();
 }
 
 ExpressionValue ExpressionValue::PopValue()
@@ -191,7 +191,7 @@ ExpressionValue ExpressionValue::PopValue()
 		Exception::Throw("Script value stack is empty");
 	ExpressionValue& slot = EV::ValueStack[EV::ValueCount - 1];
 	ExpressionValue value(std::move(slot));
-	slot = ExpressionValue();
+	slot.Release();
 	EV::ValueCount--;
 	return value;
 }

@@ -69,13 +69,15 @@ static void StartCall(Evaluation& ev, const Array<Expression*>& args)
 }
 
 // Second visit: calls func on the restored context with the argument values, which then leave the stack.
-// A function that was not found is a script error, after which Nothing stands for the result.
-static void FinishCall(Evaluation& ev, UFunction* func, size_t argCount, const std::string& notFound)
+// A function that was not found is a script error, after which Nothing stands for the result; its message
+// is only written then.
+template<typename NotFound>
+static void FinishCall(Evaluation& ev, UFunction* func, size_t argCount, NotFound&& notFound)
 {
 	ev.RequireValues(argCount);
 	if (!func)
 	{
-		Frame::ThrowException(notFound);
+		Frame::ThrowException(notFound());
 		ExpressionValue::PopValues(argCount);
 		return ev.Finish(ExpressionValue());
 	}
@@ -113,7 +115,7 @@ namespace EvaluatorSteps
 			return StartCall(ev, node->Args);
 		ev.Context = ev.PopContext();
 		FinishCall(ev, FindFunction(ev.Context, node->Name, true), node->Args.size(),
-			"Script virtual function " + node->Name.ToString() + " not found!");
+			[node] { return "Script virtual function " + node->Name.ToString() + " not found!"; });
 	}
 
 	// Super calls are compiled this way.
@@ -122,7 +124,7 @@ namespace EvaluatorSteps
 		if (visits == 0)
 			return StartCall(ev, node->Args);
 		ev.Context = ev.PopContext();
-		FinishCall(ev, node->Function, node->Args.size(), "Script final function not found!");
+		FinishCall(ev, node->Function, node->Args.size(), [] { return std::string("Script final function not found!"); });
 	}
 
 	void Step(Evaluation& ev, GlobalFunctionExpression* node, int32_t visits)
@@ -131,7 +133,7 @@ namespace EvaluatorSteps
 			return StartCall(ev, node->Args);
 		ev.Context = ev.PopContext();
 		FinishCall(ev, FindFunction(ev.Context, node->Name, false), node->Args.size(),
-			"Script global function " + node->Name.ToString() + " not found!");
+			[node] { return "Script global function " + node->Name.ToString() + " not found!"; });
 	}
 
 	void Step(Evaluation& ev, NativeFunctionExpression* node, int32_t visits)
@@ -142,6 +144,6 @@ namespace EvaluatorSteps
 			return StartCall(ev, node->Args);
 		ev.Context = ev.PopContext();
 		FinishCall(ev, NativeFunctions::GetFunctionByIndex(node->NativeIndex), node->Args.size(),
-			"Script native function " + std::to_string(node->NativeIndex) + " not found!");
+			[node] { return "Script native function " + std::to_string(node->NativeIndex) + " not found!"; });
 	}
 }

@@ -253,22 +253,6 @@ namespace
 /////////////////////////////////////////////////////////////////////////////
 // Construction and lifetime
 
-void ExpressionValue::PointAtStorage()
-{
-	ValuePtr = Storage;
-	BoolRef.Word = reinterpret_cast<uint32_t*>(Storage);
-}
-
-void ExpressionValue::CopyReference(const ExpressionValue& other) noexcept
-{
-	Type = other.Type;
-	ValuePtr = other.ValuePtr;
-	VariableProperty = other.VariableProperty;
-	// The view itself is copied; assigning the BitfieldBool would write the bit instead.
-	BoolRef.Word = other.BoolRef.Word;
-	BoolRef.Mask = other.BoolRef.Mask;
-}
-
 void ExpressionValue::CopyFrom(const ExpressionValue& other)
 {
 	// On entry this is an owned Nothing; on failure it stays one.
@@ -308,49 +292,26 @@ void ExpressionValue::CopyFrom(const ExpressionValue& other)
 	Type = other.Type;
 }
 
-void ExpressionValue::MoveFrom(ExpressionValue& other) noexcept
+void ExpressionValue::MoveResource(ExpressionValue& other) noexcept
 {
-	// On entry this is an owned Nothing.
-	if (other.VariableProperty)
+	if (other.Type == ExpressionValueType::String)
 	{
-		CopyReference(other);
-		return;
-	}
-	switch (other.Type)
-	{
-	case ExpressionValueType::Nothing:
-		break;
-	case ExpressionValueType::String:
 		new (Storage) std::string(std::move(InStorage<std::string>(other.Storage)));
 		PointAtStorage();
-		break;
-	case ExpressionValueType::Struct:
-	case ExpressionValueType::Array:
-		// Takes the {layout, block} pair; the source keeps its kind and releases nothing.
-		std::memcpy(Storage, other.Storage, sizeof(Storage));
-		std::memset(other.Storage, 0, sizeof(other.Storage));
-		ValuePtr = other.ValuePtr;
-		BoolRef.Word = other.BoolRef.Word;
-		other.ValuePtr = nullptr;
-		other.BoolRef.Word = nullptr;
-		break;
-	default:
-		std::memcpy(Storage, other.Storage, sizeof(Storage));
-		PointAtStorage();
-		break;
+		return;
 	}
-	BoolRef.Mask = other.BoolRef.Mask;
-	Type = other.Type;
+	// Takes the {layout, block} pair of a Struct or Array; the source keeps its kind and releases nothing.
+	std::memcpy(Storage, other.Storage, sizeof(Storage));
+	std::memset(other.Storage, 0, sizeof(other.Storage));
+	ValuePtr = other.ValuePtr;
+	BoolRef.Word = other.BoolRef.Word;
+	other.ValuePtr = nullptr;
+	other.BoolRef.Word = nullptr;
 }
 
 ExpressionValue::ExpressionValue(const ExpressionValue& other)
 {
 	CopyFrom(other);
-}
-
-ExpressionValue::ExpressionValue(ExpressionValue&& other) noexcept
-{
-	MoveFrom(other);
 }
 
 ExpressionValue& ExpressionValue::operator=(const ExpressionValue& other)
@@ -362,36 +323,8 @@ ExpressionValue& ExpressionValue::operator=(const ExpressionValue& other)
 	return *this = std::move(copy);
 }
 
-ExpressionValue& ExpressionValue::operator=(ExpressionValue&& other) noexcept
+void ExpressionValue::ReleaseResource() noexcept
 {
-	if (this == &other)
-		return *this;
-	Release();
-	MoveFrom(other);
-	return *this;
-}
-
-void ExpressionValue::Release() noexcept
-{
-	if (VariableProperty)
-	{
-		// Stops being a reference; the variable is untouched.
-		VariableProperty = nullptr;
-		Type = ExpressionValueType::Nothing;
-		ValuePtr = nullptr;
-		BoolRef.Word = nullptr;
-		BoolRef.Mask = 1;
-	}
-	else
-	{
-		ResetValue();
-	}
-}
-
-void ExpressionValue::ResetValue()
-{
-	if (VariableProperty)
-		return;
 	switch (Type)
 	{
 	case ExpressionValueType::String:
@@ -414,11 +347,6 @@ void ExpressionValue::ResetValue()
 	default:
 		break;
 	}
-	std::memset(Storage, 0, sizeof(Storage));
-	Type = ExpressionValueType::Nothing;
-	ValuePtr = nullptr;
-	BoolRef.Word = nullptr;
-	BoolRef.Mask = 1;
 }
 
 template<typename T>

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class UArrayProperty;
@@ -47,13 +48,25 @@ public:
 	// The Nothing value.
 	ExpressionValue() = default;
 	ExpressionValue(const ExpressionValue& other);
-	ExpressionValue(ExpressionValue&& other) noexcept;
-	~ExpressionValue() { ResetValue(); }
+	ExpressionValue(ExpressionValue&& other) noexcept { MoveFrom(other); }
+	~ExpressionValue()
+	{
+		if (!VariableProperty && OwnsResource())
+			ReleaseResource();
+	}
 
 	// A reference stops being one (the variable is untouched), an owned value is released, then the
 	// source is copied in as by copy construction. Assignment to itself does nothing.
 	ExpressionValue& operator=(const ExpressionValue& other);
-	ExpressionValue& operator=(ExpressionValue&& other) noexcept;
+	ExpressionValue& operator=(ExpressionValue&& other) noexcept
+	{
+		if (this != &other)
+		{
+			Release();
+			MoveFrom(other);
+		}
+		return *this;
+	}
 
 	// Owned values.
 	static ExpressionValue NothingValue() { return {}; }
@@ -77,7 +90,18 @@ public:
 	static ExpressionValue FromProperty(UProperty* prop);
 
 	// Releases an owned value (a reference is left unchanged); the value becomes Nothing.
-	void ResetValue();
+	void ResetValue()
+	{
+		if (VariableProperty)
+			return;
+		if (OwnsResource())
+			ReleaseResource();
+		std::memset(Storage, 0, sizeof(Storage));
+		Type = ExpressionValueType::Nothing;
+		ValuePtr = nullptr;
+		BoolRef.Word = nullptr;
+		BoolRef.Mask = 1;
+	}
 	// Replaces a reference by an owned copy of the variable's current content.
 	void Detach();
 
@@ -137,13 +161,68 @@ private:
 	template<typename T>
 	const T& ReadPlain(ExpressionValueType kind, const T& nothing, const char* message) const;
 	// Points ValuePtr and the bool word at Storage, for owned values kept in place.
-	void PointAtStorage();
+	void PointAtStorage()
+	{
+		ValuePtr = Storage;
+		BoolRef.Word = reinterpret_cast<uint32_t*>(Storage);
+	}
 	// Copy and move into a value that is an owned Nothing; a failed copy leaves it one.
 	void CopyFrom(const ExpressionValue& other);
-	void CopyReference(const ExpressionValue& other) noexcept;
-	void MoveFrom(ExpressionValue& other) noexcept;
+	void CopyReference(const ExpressionValue& other) noexcept
+	{
+		Type = other.Type;
+		ValuePtr = other.ValuePtr;
+		VariableProperty = other.VariableProperty;
+		// The view itself is copied; assigning the BitfieldBool would write the bit instead.
+		BoolRef.Word = other.BoolRef.Word;
+		BoolRef.Mask = other.BoolRef.Mask;
+	}
+	void MoveFrom(ExpressionValue& other) noexcept
+	{
+		// On entry this is an owned Nothing.
+		if (other.VariableProperty)
+		{
+			CopyReference(other);
+			return;
+		}
+		if (other.OwnsResource())
+		{
+			MoveResource(other);
+		}
+		else if (other.Type != ExpressionValueType::Nothing)
+		{
+			std::memcpy(Storage, other.Storage, sizeof(Storage));
+			PointAtStorage();
+		}
+		BoolRef.Mask = other.BoolRef.Mask;
+		Type = other.Type;
+	}
 	// Drops a reference or releases an owned value, leaving an owned Nothing.
-	void Release() noexcept;
+	void Release() noexcept
+	{
+		if (VariableProperty)
+		{
+			// Stops being a reference; the variable is untouched.
+			VariableProperty = nullptr;
+			Type = ExpressionValueType::Nothing;
+			ValuePtr = nullptr;
+			BoolRef.Word = nullptr;
+			BoolRef.Mask = 1;
+		}
+		else
+		{
+			ResetValue();
+		}
+	}
+	// Owned strings, structs and arrays hold memory of their own; the other kinds are plain bytes.
+	bool OwnsResource() const
+	{
+		return Type == ExpressionValueType::String || Type == ExpressionValueType::Struct || Type == ExpressionValueType::Array;
+	}
+	// Frees the string, struct or array this owned value holds; the fields are left as they were.
+	void ReleaseResource() noexcept;
+	// The move of an owned string, struct or array, but for the mask and kind.
+	void MoveResource(ExpressionValue& other) noexcept;
 };
 
 // The size of one script value record. Native functions hold their locals as a row of these.
