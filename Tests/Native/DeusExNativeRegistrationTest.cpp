@@ -77,6 +77,17 @@ namespace
 		{ DeusExOnly, "DumpLocation", "HasLocationBeenSaved", 3039, Self<BitfieldBool&> },
 		{ DeusExOnly, "DumpLocation", "GetDumpFileLocationCount", 3040, Self<const Str&, int&> },
 
+		{ DeusExOnly, "DeusExSaveInfo", "UpdateTimeStamp", 3075, Self<> },
+
+		{ DeusExOnly, "ExtensionObject", "StringToName", 1024, Self<const Str&, NameString&> },
+		{ DeusExOnly, "ExtString", "SetText", 1140, Self<const Str&> },
+		{ DeusExOnly, "ExtString", "AppendText", 1141, Self<const Str&> },
+		{ DeusExOnly, "ExtString", "GetText", 1142, Self<Str&> },
+		{ DeusExOnly, "ExtString", "GetTextLength", 1143, Self<int&> },
+		{ DeusExOnly, "ExtString", "GetTextPart", 1144, Self<int, int, Str&, int&> },
+		{ DeusExOnly, "ExtString", "GetFirstTextPart", 1145, Self<Str&, int&> },
+		{ DeusExOnly, "ExtString", "GetNextTextPart", 1146, Self<Str&, int&> },
+
 		{ DeusExOnly, "TimeDemo", "CloseFile", 0, Self<> },
 		{ DeusExOnly, "TimeDemo", "OpenFile", 0, Self<> },
 		{ DeusExOnly, "TimeDemo", "WriteToFile", 0, Self<const Str&> },

@@ -14,6 +14,14 @@ namespace
 	{
 		return { kind, name, of, 1, MiniGameParm };
 	}
+	MiniGameProperty Out(const std::string& kind, const std::string& name)
+	{
+		return { kind, name, {}, 1, MiniGameOutParm };
+	}
+	MiniGameProperty Optional(const std::string& kind, const std::string& name)
+	{
+		return { kind, name, {}, 1, MiniGameOptionalParm };
+	}
 	MiniGameProperty Returns(const std::string& kind)
 	{
 		return { kind, "ReturnValue", {}, 1, MiniGameReturnParm };
@@ -125,7 +133,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "RMusicPlayer", "RMusic_Player", "Engine.Info", { { "Int", "RMusic_Volume" }, { "Str", "RMusic_Directory" } }, MiniGameFor::MusicPlayer },
 
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
-		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx,
+			{ { "StringToName", 1024, { In("Str", "Text"), Returns("Name") } } } },
 		{ "Extension", "GC", "ExtensionObject", { { "Object", "Canvas", "Engine.Canvas" }, { "Byte", "HAlign" }, { "Int", "PolyFlags" },
 			{ "Byte", "Style" }, { "Color", "TextColor" }, { "Byte", "VAlign" }, { "Bool", "bDrawEnabled" }, { "Bool", "bMasked" },
 			{ "Bool", "bModulated" }, { "Bool", "bSmoothed" }, { "Bool", "bTextTranslucent" }, { "Bool", "bTranslucent" }, { "Bool", "bWordWrap" },
@@ -134,15 +143,42 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bParseMetachars" }, { "Int", "gcCount" }, { "Object", "gcFree" }, { "Object", "gcOwner" }, { "Object", "gcStack" },
 			{ "Float", "hMultiplier" }, { "Float", "vMultiplier" }, { "Object", "underlineTexture", "Engine.Texture" } }, MiniGameFor::DeusEx },
 		{ "Extension", "FlagBase", "ExtensionObject", { { "Int", "defaultFlagExpiration" }, { "Object", "hashTable", "Flag", 64 } },
-			MiniGameFor::DeusEx },
+			MiniGameFor::DeusEx, {
+			{ "SetBool", 1100, { In("Name", "FlagName"), In("Bool", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
+			{ "SetByte", 1101, { In("Name", "FlagName"), In("Byte", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
+			{ "SetInt", 1102, { In("Name", "FlagName"), In("Int", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
+			{ "SetFloat", 1103, { In("Name", "FlagName"), In("Float", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
+			{ "SetName", 1104, { In("Name", "FlagName"), In("Name", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
+			{ "SetVector", 1105, { In("Name", "FlagName"), In("Vector", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
+			{ "SetRotator", 1106, { In("Name", "FlagName"), In("Rotator", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
+			{ "GetBool", 1110, { In("Name", "FlagName"), Returns("Bool") } },
+			{ "GetByte", 1111, { In("Name", "FlagName"), Returns("Byte") } },
+			{ "GetInt", 1112, { In("Name", "FlagName"), Returns("Int") } },
+			{ "GetFloat", 1113, { In("Name", "FlagName"), Returns("Float") } },
+			{ "GetName", 1114, { In("Name", "FlagName"), Returns("Name") } },
+			{ "GetVector", 1115, { In("Name", "FlagName"), Returns("Vector") } },
+			{ "GetRotator", 1116, { In("Name", "FlagName"), Returns("Rotator") } },
+			{ "CheckFlag", 1120, { In("Name", "FlagName"), In("Byte", "FlagType"), Returns("Bool") } },
+			{ "DeleteFlag", 1121, { In("Name", "FlagName"), In("Byte", "FlagType"), Returns("Bool") } },
+			{ "SetExpiration", 1122, { In("Name", "FlagName"), In("Byte", "FlagType"), In("Int", "newExpiration") } },
+			{ "GetExpiration", 1123, { In("Name", "FlagName"), In("Byte", "FlagType"), Returns("Int") } },
+			{ "DeleteExpiredFlags", 1124, { In("Int", "criteria") } },
+			{ "SetDefaultExpiration", 1125, { In("Int", "newDefaultExpiration") } },
+			{ "CreateIterator", 1126, { Optional("Byte", "FlagType"), Returns("Int") } },
+			{ "GetNextFlagName", 1127, { In("Int", "iterator"), Out("Name", "FlagName"), Returns("Bool") } },
+			{ "GetNextFlag", 1128, { In("Int", "iterator"), Out("Name", "FlagName"), Out("Byte", "FlagType"), Returns("Bool") } },
+			{ "DestroyIterator", 1129, { In("Int", "iterator") } },
+			{ "DeleteAllFlags", 1130 },
+		} },
 		{ "Extension", "PlayerPawnExt", "Engine.PlayerPawn", {
 			{ "Object", "FlagBase", "FlagBase" }, { "Object", "RootWindow" }, { "Struct", "actorList", "ActorRef", 32 }, { "Int", "actorCount" } },
 			MiniGameFor::DeusEx, {}, { { "ActorRef", { { "Object", "Actor", "Engine.Actor" }, { "Int", "refCount" } } } } },
 		{ "DeusEx", "DeusExLevelInfo", "Engine.Info", { { "Int", "missionNumber" }, { "Str", "MissionLocation" } }, MiniGameFor::DeusEx },
 		{ "DeusEx", "DeusExSaveInfo", "Core.Object", {
 			{ "Int", "DirectoryIndex" }, { "Str", "Description" }, { "Str", "MissionLocation" }, { "Str", "MapName" },
-			{ "Int", "Year" }, { "Int", "Month" }, { "Int", "Day" }, { "Int", "Hour" }, { "Int", "Minute" }, { "Int", "Second" } },
-			MiniGameFor::DeusEx },
+			{ "Int", "Year" }, { "Int", "Month" }, { "Int", "Day" }, { "Int", "Hour" }, { "Int", "Minute" }, { "Int", "Second" },
+			{ "Object", "Snapshot", "Engine.Texture" }, { "Int", "saveCount" }, { "Float", "saveTime" }, { "Bool", "bCheatsEnabled" } },
+			MiniGameFor::DeusEx, { { "UpdateTimeStamp", 3075 } } },
 		{ "ConSys", "ConObject", "Core.Object", {}, MiniGameFor::DeusEx },
 		{ "ConSys", "ConItem", "ConObject", { { "Object", "ConObject", "ConObject" }, { "Object", "Next", "ConItem" } }, MiniGameFor::DeusEx },
 		{ "ConSys", "ConversationList", "ConObject", { { "Int", "missionNumber" }, { "Object", "conversations", "ConItem" } }, MiniGameFor::DeusEx },
@@ -154,15 +190,22 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 
 		// The Deus Ex fixture kit: the native classes of the Deus Ex packages on their bases, and the classes
 		// of the natives that need no native class. Each native issue adds its classes' properties and natives.
-		{ "Extension", "Flag", "ExtensionObject", {}, MiniGameFor::DeusEx },
-		{ "Extension", "FlagBool", "Flag", {}, MiniGameFor::DeusEx },
-		{ "Extension", "FlagByte", "Flag", {}, MiniGameFor::DeusEx },
-		{ "Extension", "FlagFloat", "Flag", {}, MiniGameFor::DeusEx },
-		{ "Extension", "FlagInt", "Flag", {}, MiniGameFor::DeusEx },
-		{ "Extension", "FlagName", "Flag", {}, MiniGameFor::DeusEx },
-		{ "Extension", "FlagRotator", "Flag", {}, MiniGameFor::DeusEx },
-		{ "Extension", "FlagVector", "Flag", {}, MiniGameFor::DeusEx },
-		{ "Extension", "ExtString", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "Extension", "Flag", "ExtensionObject", {
+			{ "Object", "FlagBase", "FlagBase" }, { "Name", "FlagName" }, { "Int", "expiration" }, { "Int", "flagHash" },
+			{ "Byte", "flagType" }, { "Object", "nextFlag" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagBool", "Flag", { { "Bool", "bValue" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagByte", "Flag", { { "Byte", "byteValue" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagFloat", "Flag", { { "Float", "floatValue" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagInt", "Flag", { { "Int", "intValue" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagName", "Flag", { { "Name", "nameValue" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagRotator", "Flag", { { "Rotator", "rotatorValue" } }, MiniGameFor::DeusEx },
+		{ "Extension", "FlagVector", "Flag", { { "Vector", "vectorValue" } }, MiniGameFor::DeusEx },
+		{ "Extension", "ExtString", "Core.Object", { { "Str", "Text" }, { "Int", "speechPage" } }, MiniGameFor::DeusEx, {
+			{ "SetText", 1140, { In("Str", "NewText") } }, { "AppendText", 1141, { In("Str", "NewText") } },
+			{ "GetText", 1142, { Returns("Str") } }, { "GetTextLength", 1143, { Returns("Int") } },
+			{ "GetTextPart", 1144, { In("Int", "StartPos"), In("Int", "Count"), Out("Str", "TextPart"), Returns("Int") } },
+			{ "GetFirstTextPart", 1145, { Out("Str", "TextPart"), Returns("Int") } },
+			{ "GetNextTextPart", 1146, { Out("Str", "TextPart"), Returns("Int") } } } },
 		// The window tree: the Window properties that native code reads, and the window classes.
 		{ "Extension", "Window", "ExtensionObject", {
 			{ "Object", "Background", "Engine.Texture" }, { "Float", "Height" }, { "Float", "SoundVolume" }, { "Color", "TextColor" },
@@ -250,6 +293,16 @@ namespace
 		body.U8(2);
 		return body.Bytes;
 	}
+
+	// What an ExtString stores after its tagged properties: its text.
+	std::vector<uint8_t> ExtStringBody(const std::string& text)
+	{
+		ByteWriter body;
+		body.Index(int32_t(text.size() + 1));
+		body.Append(text.data(), text.size());
+		body.U8(0);
+		return body.Bytes;
+	}
 }
 
 const std::vector<MiniGameObject>& MiniGameObjects()
@@ -262,6 +315,11 @@ const std::vector<MiniGameObject>& MiniGameObjects()
 			tags.Int("VSize", 4);
 		}, DefaultTextureBody() },
 		{ "DeusExConText", "ConSys.ConversationMissionList", "ConMissionList", MiniGameFor::DeusEx },
+		// The long texts of books, data cubes and e-mails that the text parser reads.
+		{ "DeusExText", "Extension.ExtString", "KitBook", MiniGameFor::DeusEx, {},
+			ExtStringBody("<P><B>Kit Book</B>\n<P>Hello, <PLAYERNAME>.\n<DC=255,127,0>Orange text and\ttabs\t \r\n<P>") },
+		{ "DeusExText", "Extension.ExtString", "KitEmail", MiniGameFor::DeusEx, {},
+			ExtStringBody("<EMAIL=KitMail,Kit subject,JCDenton,Paul,Alex><P>Mail body, with a comma.\n<FILE=notes,Notes, kept><P>") },
 	};
 	return objects;
 }

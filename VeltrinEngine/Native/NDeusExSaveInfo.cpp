@@ -1,5 +1,14 @@
 #include "Native/NDeusExSaveInfo.h"
 
+#include "UObject/UDXSaveInfo.h"
+#include "VM/NativeFuncBinders.h"
+
 void NDeusExSaveInfo::RegisterFunctions()
 {
+	RegisterVMNativeFunc_0("DeusExSaveInfo", "UpdateTimeStamp", &NDeusExSaveInfo::UpdateTimeStamp, 3075);
+}
+
+void NDeusExSaveInfo::UpdateTimeStamp(UObject* self)
+{
+	UObject::Cast<UDXSaveInfo>(self)->UpdateTimeStamp();
 }

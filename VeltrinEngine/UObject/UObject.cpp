@@ -275,21 +275,27 @@ void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
 
 void UObject::Save(ObjectStreamWriter& writer)
 {
+	SaveLeavingOut(writer, nullptr);
+}
+
+void UObject::SaveLeavingOut(ObjectStreamWriter& writer, const UProperty* leaveOut)
+{
 	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
 		WriteSavedStateFrame(writer);
 	if (dynamic_cast<UClass*>(this))
 		return;
-	WriteTaggedProperties(PropertyData, writer, Class ? &Class->PropertyData : nullptr);
+	WriteTaggedProperties(PropertyData, writer, Class ? &Class->PropertyData : nullptr, leaveOut);
 }
 
-void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults)
+void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults,
+	const UProperty* leaveOut)
 {
 	static constexpr uint32_t NotSaved = 0x00001000 | 0x00002000;
 	if (block.Layout)
 	{
 		for (UProperty* prop : block.Layout->Properties)
 		{
-			if (prop->PropertyFlags & NotSaved)
+			if ((prop->PropertyFlags & NotSaved) || prop == leaveOut)
 				continue;
 			for (int32_t i = 0; i < prop->ArrayDim; i++)
 			{

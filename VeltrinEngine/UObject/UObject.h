@@ -88,12 +88,16 @@ public:
 	// classes read their own fields after it.
 	virtual void Load(ObjectStream& stream);
 	virtual void Save(ObjectStreamWriter& writer);
+	// Save without one script property, for a class that stores that property's value in a form of its own.
+	void SaveLeavingOut(ObjectStreamWriter& writer, const UProperty* leaveOut);
 
 	// Reads tagged property values into a block until the name None.
 	void ReadTaggedProperties(::PropertyData& block, ObjectStream& stream);
 
-	// Writes the tags of block that differ from defaults (all of them without defaults), then None.
-	static void WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults);
+	// Writes the tags of block that differ from defaults (all of them without defaults), then None;
+	// leaveOut (when given) is never written.
+	static void WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults,
+		const UProperty* leaveOut = nullptr);
 
 	// Reads the config, shared-config and localised values of cls's properties into block (laid out by
 	// cls) from the game's ini and localisation files. Missing values leave the elements unchanged.
