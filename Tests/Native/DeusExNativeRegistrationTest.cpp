@@ -1,6 +1,8 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Package/PackageManager.h"
 #include "VM/NativeFunc.h"
+#include "Utils/Rotator.h"
+#include "Utils/Vec.h"
 #include "VM/NativeFuncBinders.h"
 
 #include "NativeTestSupport.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -87,6 +90,32 @@ namespace
 		{ DeusExOnly, "ExtString", "GetTextPart", 1144, Self<int, int, Str&, int&> },
 		{ DeusExOnly, "ExtString", "GetFirstTextPart", 1145, Self<Str&, int&> },
 		{ DeusExOnly, "ExtString", "GetNextTextPart", 1146, Self<Str&, int&> },
+
+		{ DeusExOnly, "FlagBase", "SetBool", 1100, Self<const NameString&, bool, std::optional<bool>, std::optional<int>, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "SetByte", 1101, Self<const NameString&, uint8_t, std::optional<bool>, std::optional<int>, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "SetInt", 1102, Self<const NameString&, int, std::optional<bool>, std::optional<int>, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "SetFloat", 1103, Self<const NameString&, float, std::optional<bool>, std::optional<int>, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "SetName", 1104, Self<const NameString&, const NameString&, std::optional<bool>, std::optional<int>, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "SetVector", 1105, Self<const NameString&, const vec3&, std::optional<bool>, std::optional<int>, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "SetRotator", 1106, Self<const NameString&, const Rotator&, std::optional<bool>, std::optional<int>, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "GetBool", 1110, Self<const NameString&, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "GetByte", 1111, Self<const NameString&, uint8_t&> },
+		{ DeusExOnly, "FlagBase", "GetInt", 1112, Self<const NameString&, int&> },
+		{ DeusExOnly, "FlagBase", "GetFloat", 1113, Self<const NameString&, float&> },
+		{ DeusExOnly, "FlagBase", "GetName", 1114, Self<const NameString&, NameString&> },
+		{ DeusExOnly, "FlagBase", "GetVector", 1115, Self<const NameString&, vec3&> },
+		{ DeusExOnly, "FlagBase", "GetRotator", 1116, Self<const NameString&, Rotator&> },
+		{ DeusExOnly, "FlagBase", "CheckFlag", 1120, Self<const NameString&, uint8_t, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "DeleteFlag", 1121, Self<const NameString&, uint8_t, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "SetExpiration", 1122, Self<const NameString&, uint8_t, int> },
+		{ DeusExOnly, "FlagBase", "GetExpiration", 1123, Self<const NameString&, uint8_t, int&> },
+		{ DeusExOnly, "FlagBase", "DeleteExpiredFlags", 1124, Self<int> },
+		{ DeusExOnly, "FlagBase", "SetDefaultExpiration", 1125, Self<int> },
+		{ DeusExOnly, "FlagBase", "CreateIterator", 1126, Self<std::optional<uint8_t>, int&> },
+		{ DeusExOnly, "FlagBase", "GetNextFlagName", 1127, Self<int, NameString&, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "GetNextFlag", 1128, Self<int, NameString&, uint8_t&, BitfieldBool&> },
+		{ DeusExOnly, "FlagBase", "DestroyIterator", 1129, Self<int> },
+		{ DeusExOnly, "FlagBase", "DeleteAllFlags", 1130, Self<> },
 
 		{ DeusExOnly, "TimeDemo", "CloseFile", 0, Self<> },
 		{ DeusExOnly, "TimeDemo", "OpenFile", 0, Self<> },

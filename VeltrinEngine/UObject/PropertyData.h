@@ -7,12 +7,15 @@ class UProperty;
 class UStruct;
 
 // Where native code finds one script property of a class: the offset of its value in an object's
-// property data and, for a bool, the bit of its word. An unresolved entry has every offset bit set, so
-// any access through it fails the bounds check.
+// property data, for a bool the bit of its word, and for a fixed array its element count and the
+// distance between its elements. An unresolved entry has every offset bit set, so any access through
+// it fails the bounds check.
 struct PropertyDataOffset
 {
 	size_t DataOffset = ~size_t(0);
 	uint32_t BitfieldMask = 1;
+	uint32_t ArrayDim = 1;
+	uint32_t ElementStride = 0;
 };
 
 // A block of script property values laid out by a struct: an object's values, or a class's defaults

@@ -85,7 +85,7 @@ namespace
 			UProperty* prop = cls->FindLayoutProperty(NameString(field.Name));
 			if (!prop)
 				continue;
-			*field.Offset = { prop->DataOffset, prop->BitfieldMask };
+			*field.Offset = { prop->DataOffset, prop->BitfieldMask, uint32_t(prop->ArrayDim), uint32_t(prop->GetElementStride()) };
 			CheckKind(record, field, prop);
 		}
 	}

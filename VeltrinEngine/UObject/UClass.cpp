@@ -94,7 +94,7 @@ UProperty* UClass::FindLayoutProperty(NameString name) const
 PropertyDataOffset UClass::GetPropertyDataOffset(NameString name) const
 {
 	if (UProperty* prop = FindLayoutProperty(name))
-		return { prop->DataOffset, prop->BitfieldMask };
+		return { prop->DataOffset, prop->BitfieldMask, uint32_t(prop->ArrayDim), uint32_t(prop->GetElementStride()) };
 	return {};
 }
 

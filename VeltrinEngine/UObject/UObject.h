@@ -183,6 +183,23 @@ public:
 		return reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + offset.DataOffset)[index];
 	}
 
+	// Element index of a fixed-array script property at a resolved offset: raises "Property offset out
+	// of bounds!" unless the index is below the property's element count, a T fits its elements, and the
+	// element lies inside the property data.
+	template<typename T>
+	T& Element(const PropertyDataOffset& offset, size_t index)
+	{
+		if (index >= offset.ArrayDim || (index > 0 && sizeof(T) > offset.ElementStride))
+			ThrowPropertyOffsetOutOfBounds();
+		size_t size = PropertyData.Size;
+		if (offset.DataOffset >= size)
+			ThrowPropertyOffsetOutOfBounds();
+		size_t at = offset.DataOffset + index * offset.ElementStride;
+		if (at >= size || sizeof(T) > size - at)
+			ThrowPropertyOffsetOutOfBounds();
+		return *reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + at);
+	}
+
 	// The bool at a resolved offset: its bit of the 32-bit word there, with the same check.
 	BitfieldBool BoolValue(const PropertyDataOffset& offset) { return BitfieldBool(&Value<uint32_t>(offset), offset.BitfieldMask); }
 
