@@ -144,9 +144,7 @@ namespace
 			tags.Str("Text", tagged);
 		ByteWriter data;
 		data.Append(tags.Finish());
-		data.Index(int32_t(trailing.size() + 1));
-		data.Append(trailing.data(), trailing.size());
-		data.U8(0);
+		data.Append(ExtStringBody(trailing));
 		for (size_t i = 0; i < extra; i++)
 			data.U8(0xEE);
 		return data.Bytes;

@@ -1,6 +1,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Package/PackageManager.h"
 #include "VM/NativeFunc.h"
+#include "Utils/Color.h"
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 #include "VM/NativeFuncBinders.h"
@@ -116,6 +117,19 @@ namespace
 		{ DeusExOnly, "FlagBase", "GetNextFlag", 1128, Self<int, NameString&, uint8_t&, BitfieldBool&> },
 		{ DeusExOnly, "FlagBase", "DestroyIterator", 1129, Self<int> },
 		{ DeusExOnly, "FlagBase", "DeleteAllFlags", 1130, Self<> },
+
+		{ DeusExOnly, "DeusExTextParser", "OpenText", 2210, Self<const NameString&, std::optional<Str>, BitfieldBool&> },
+		{ DeusExOnly, "DeusExTextParser", "CloseText", 2211, Self<> },
+		{ DeusExOnly, "DeusExTextParser", "ProcessText", 2212, Self<BitfieldBool&> },
+		{ DeusExOnly, "DeusExTextParser", "IsEOF", 2213, Self<BitfieldBool&> },
+		{ DeusExOnly, "DeusExTextParser", "GetText", 2214, Self<Str&> },
+		{ DeusExOnly, "DeusExTextParser", "GotoLabel", 2215, Self<const Str&> },
+		{ DeusExOnly, "DeusExTextParser", "GetTag", 2216, Self<uint8_t&> },
+		{ DeusExOnly, "DeusExTextParser", "GetName", 2217, Self<NameString&> },
+		{ DeusExOnly, "DeusExTextParser", "GetColor", 2218, Self<Color&> },
+		{ DeusExOnly, "DeusExTextParser", "GetEmailInfo", 2219, Self<Str&, Str&, Str&, Str&, Str&> },
+		{ DeusExOnly, "DeusExTextParser", "GetFileInfo", 2220, Self<Str&, Str&> },
+		{ DeusExOnly, "DeusExTextParser", "SetPlayerName", 2221, Self<const Str&> },
 
 		{ DeusExOnly, "TimeDemo", "CloseFile", 0, Self<> },
 		{ DeusExOnly, "TimeDemo", "OpenFile", 0, Self<> },

@@ -43,6 +43,7 @@ ProbeCommands GetRenderDeviceProbeCommands();
 ProbeCommands GetEngineProbeCommands();
 ProbeCommands GetLevelProbeCommands();
 ProbeCommands GetExtensionProbeCommands();
+ProbeCommands GetDeusExProbeCommands();
 ProbeCommands GetOpenGLProbeCommands();
 ProbeCommands GetCollisionProbeCommands();
 

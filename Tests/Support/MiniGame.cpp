@@ -240,6 +240,19 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Name", "Carcasses", {}, 4 }, { "Int", "NumCarcasses" } }, MiniGameFor::DeusEx, {},
 			{ { "AllianceInfoEx", { { "Name", "AllianceName" }, { "Float", "AllianceLevel" }, { "Float", "AgitationLevel" }, { "Bool", "bPermanent" } } } } },
 		{ "DeusEx", "DeusExDecoration", "Engine.Decoration", {}, MiniGameFor::DeusEx },
+			{ "DeusExText", "DeusExTextParser", "Core.Object", {
+				{ "Int", "Text" }, { "Int", "textPos" }, { "Int", "tagEndPos" }, { "Byte", "lastTag" }, { "Color", "DefaultColor" }, { "Color", "lastColor" },
+				{ "Name", "lastName" }, { "Bool", "bParagraphStarted" },
+				{ "Str", "lastText" }, { "Str", "lastFileName" }, { "Str", "lastFileDescription" }, { "Str", "lastEmailName" }, { "Str", "lastEmailSubject" },
+				{ "Str", "lastEmailFrom" }, { "Str", "lastEmailTo" }, { "Str", "lastEmailCC" }, { "Str", "PlayerName" }, { "Str", "playerFirstName" } }, MiniGameFor::DeusEx, {
+				{ "OpenText", 2210, { In("Name", "textName"), Optional("Str", "TextPackage"), Returns("Bool") } }, { "CloseText", 2211 },
+				{ "ProcessText", 2212, { Returns("Bool") } }, { "IsEOF", 2213, { Returns("Bool") } }, { "GetText", 2214, { Returns("Str") } },
+				{ "GotoLabel", 2215, { In("Str", "Label") } }, { "GetTag", 2216, { Returns("Byte") } }, { "GetName", 2217, { Returns("Name") } },
+				{ "GetColor", 2218, { Returns("Color") } },
+				{ "GetEmailInfo", 2219, { Out("Str", "emailName"), Out("Str", "emailSubject"), Out("Str", "emailFrom"), Out("Str", "emailTo"),
+					Out("Str", "emailCC") } },
+				{ "GetFileInfo", 2220, { Out("Str", "fileName"), Out("Str", "fileDescription") } },
+				{ "SetPlayerName", 2221, { In("Str", "newPlayerName") } } } },
 		{ "DeusEx", "GameDirectory", "Core.Object", {}, MiniGameFor::DeusEx },
 		{ "DeusEx", "DumpLocation", "Core.Object", {}, MiniGameFor::DeusEx, {
 			{ "GetFirstDumpFile", 3020, { Returns("Str") } }, { "GetNextDumpFile", 3021, { Returns("Str") } },
@@ -293,16 +306,15 @@ namespace
 		body.U8(2);
 		return body.Bytes;
 	}
+}
 
-	// What an ExtString stores after its tagged properties: its text.
-	std::vector<uint8_t> ExtStringBody(const std::string& text)
-	{
-		ByteWriter body;
-		body.Index(int32_t(text.size() + 1));
-		body.Append(text.data(), text.size());
-		body.U8(0);
-		return body.Bytes;
-	}
+std::vector<uint8_t> ExtStringBody(const std::string& text)
+{
+	ByteWriter body;
+	body.Index(int32_t(text.size() + 1));
+	body.Append(text.data(), text.size());
+	body.U8(0);
+	return body.Bytes;
 }
 
 const std::vector<MiniGameObject>& MiniGameObjects()

@@ -94,6 +94,9 @@ struct MiniGameObject
 	std::vector<uint8_t> Body = {};
 };
 
+// What an ExtString stores after its tagged properties: its text, as the game's text packages hold it.
+std::vector<uint8_t> ExtStringBody(const std::string& text);
+
 // The classes and objects of every mini game, in package order; bases come before the classes
 // derived from them. This is the one list to extend when the engine reads more of a game.
 const std::vector<MiniGameClass>& MiniGameClasses();

@@ -101,15 +101,17 @@ void PackageManager::ScanFolder(const std::string& folder, const std::string& pa
 
 Package* PackageManager::GetPackage(NameString name)
 {
-	std::unique_ptr<GCRoot>& root = LoadedPackages[name];
-	if (!root)
-		root = std::make_unique<GCRoot>();
-	if (root->Object)
-		return static_cast<Package*>(root->Object);
+	auto loaded = LoadedPackages.find(name);
+	if (loaded != LoadedPackages.end() && loaded->second && loaded->second->Object)
+		return static_cast<Package*>(loaded->second->Object);
 
+	// Names come from scripts too: one that names no package leaves no entry behind.
 	auto file = PackageFiles.find(name);
 	if (file == PackageFiles.end())
 		Exception::Throw("Could not find package " + name.ToString());
+	std::unique_ptr<GCRoot>& root = LoadedPackages[name];
+	if (!root)
+		root = std::make_unique<GCRoot>();
 	Package* package = GC::New<Package>(this, name, file->second);
 	root->Object = package;
 	return package;
