@@ -285,6 +285,8 @@ static void BM_DrawWindows300Floor(benchmark::State& state)
 	WindowDrawing::DrawWindows();
 	size_t tiles = tree.Renderer.Tiles;
 	WindowRenderer* renderer = &tree.Renderer;
+	// The calls go through the interface as the graphics context's do, not inlined into a counter.
+	benchmark::DoNotOptimize(renderer);
 	vec4 white(1.0f, 1.0f, 1.0f, 1.0f), fog(0.0f, 0.0f, 0.0f, 0.0f);
 	for (auto _ : state)
 	{
