@@ -1,10 +1,17 @@
 #include "Probe.h"
 
 #include "Commandlet/NativeInfo.h"
+#include "Commandlet/TextureExporter.h"
 #include "Debugger/DebuggerApp.h"
+#include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Support/PngFixture.h"
+#include "UObject/UClass.h"
+#include "UObject/UTextBuffer.h"
+#include "UObject/UTexture.h"
 #include "Utils/File.h"
 #include "Utils/Logger.h"
+#include "Utils/SHA1.h"
 #include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
 
@@ -90,10 +97,121 @@ namespace
 	}
 }
 
+namespace
+{
+	void PrintSizeAndDigest(int64_t width, int64_t height, const uint8_t* bytes, size_t size)
+	{
+		sha1::SHA1 digest;
+		digest.Update(bytes, size);
+		digest.Finish();
+		std::cout << width << " " << height << " " << digest.HexDigest() << std::endl;
+	}
+
+	// The export of a game folder named by the last argument, PACKAGE.OBJECT, that keep accepts.
+	template<typename T>
+	T* FindGameObject(const std::vector<std::string>& args, const std::string& usage, std::unique_ptr<PackageManager>& packages)
+	{
+		if (args.size() < 2)
+			ProbeUsageError(usage);
+		GameLaunchInfo info = ParseGameFolderArgs(args, args.size() - 1, usage);
+		const std::string& path = args.back();
+		size_t dot = path.find('.');
+		if (dot == std::string::npos)
+			ProbeUsageError(usage);
+		packages = OpenGameFolder(info);
+		Package* package = packages->GetPackage(NameString(path.substr(0, dot)));
+		NameString name(path.substr(dot + 1));
+		for (size_t i = 0; i < package->ExportTable.size(); i++)
+		{
+			if (package->GetNameEntry(package->ExportTable[i].ObjectName).Name == name)
+			{
+				if (T* object = UObject::TryCast<T>(package->GetObjectByRef(int32_t(i + 1))))
+				{
+					object->LoadNow();
+					return object;
+				}
+			}
+		}
+		throw std::runtime_error("No " + path + " of that kind in the game folder");
+	}
+
+	// A class's stored script text, byte for byte.
+	int ClassText(const std::vector<std::string>& args)
+	{
+		std::unique_ptr<PackageManager> packages;
+		UClass* cls = FindGameObject<UClass>(args, "usage: class-text ROOT --game NAME --engine V --build V [--sub N] PACKAGE.CLASS", packages);
+		if (!cls->ScriptText)
+			throw std::runtime_error("Class " + args.back() + " has no script text");
+		std::cout.write(cls->ScriptText->Text.data(), std::streamsize(cls->ScriptText->Text.size()));
+		std::cout.flush();
+		return 0;
+	}
+
+	// Mip 0 of a texture through its palette as RGBA: its width, height and SHA-1.
+	int TextureRgba(const std::vector<std::string>& args)
+	{
+		std::unique_ptr<PackageManager> packages;
+		UTexture* texture = FindGameObject<UTexture>(args, "usage: texture-rgba ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE", packages);
+		ExportBuffer rgba = TextureExporter::GetRGBAPixels(texture);
+		PrintSizeAndDigest(texture->USize(), texture->VSize(), rgba.Data(), rgba.Size());
+		return 0;
+	}
+
+	uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at)
+	{
+		if (at + 4 > bytes.size())
+			throw std::runtime_error("BMP file ends inside its header");
+		return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
+	}
+
+	// An uncompressed 8-bit BMP file (palette B, G, R, A; rows bottom-up, padded to 4 bytes) as RGBA rows
+	// from the top: its width, height and SHA-1.
+	int BmpDecode(const std::vector<std::string>& args)
+	{
+		if (args.size() != 1)
+			ProbeUsageError("usage: bmp-decode FILE");
+		std::vector<uint8_t> file = ReadFileBytes(args[0]);
+		if (file.size() < 54 || file[0] != 'B' || file[1] != 'M')
+			throw std::runtime_error("Not a BMP file");
+		uint32_t offset = ReadU32(file, 10);
+		uint32_t infoSize = ReadU32(file, 14);
+		int32_t width = int32_t(ReadU32(file, 18));
+		int32_t height = int32_t(ReadU32(file, 22));
+		uint32_t bits = ReadU32(file, 26) >> 16;
+		uint32_t colours = ReadU32(file, 46);
+		if (bits != 8 || ReadU32(file, 30) != 0 || width <= 0 || height <= 0 || colours > 256)
+			throw std::runtime_error("Not an uncompressed bottom-up 8-bit BMP file");
+		if (colours == 0)
+			colours = 256;
+		size_t palette = 14 + size_t(infoSize);
+		size_t rowBytes = (size_t(width) + 3) / 4 * 4;
+		if (palette + 4 * size_t(colours) > offset || offset + rowBytes * size_t(height) > file.size())
+			throw std::runtime_error("BMP file is shorter than its header says");
+		std::vector<uint8_t> rgba;
+		rgba.reserve(size_t(width) * size_t(height) * 4);
+		for (int32_t y = height - 1; y >= 0; y--)
+		{
+			const uint8_t* row = file.data() + offset + size_t(y) * rowBytes;
+			for (int32_t x = 0; x < width; x++)
+			{
+				if (row[x] >= colours)
+					throw std::runtime_error("BMP pixel outside its palette");
+				const uint8_t* entry = file.data() + palette + 4 * size_t(row[x]);
+				rgba.insert(rgba.end(), { entry[2], entry[1], entry[0], entry[3] });
+			}
+		}
+		PrintSizeAndDigest(width, height, rgba.data(), rgba.size());
+		return 0;
+	}
+}
+
 ProbeCommands GetCommandletProbeCommands()
 {
 	return {
 		{ "debugger-commands", std::string(GameUsage) + ": runs standard input's lines through the debugger's command table", DebuggerCommands },
+		{ "class-text", "ROOT --game NAME --engine V --build V [--sub N] PACKAGE.CLASS: a class's stored script text, byte for byte", ClassText },
+		{ "texture-rgba", "ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE: WIDTH HEIGHT SHA1 of mip 0 through its palette (RGBA)", TextureRgba },
+		{ "bmp-decode", "FILE: WIDTH HEIGHT SHA1 of an 8-bit BMP file's pixels as RGBA rows from the top", BmpDecode },
 		{ "natives-check", std::string(GameUsage) + " DOC: the natives of a natives document the registry lacks, then the totals", NativesCheck },
 	};
 }

@@ -1,0 +1,281 @@
+#include "UObject/TextureTestSupport.h"
+
+#include "Commandlet/ExportCommandlet.h"
+#include "Commandlet/TextureExporter.h"
+#include "Debugger/ConsoleFixture.h"
+#include "Support/PngFixture.h"
+#include "UObject/UPalette.h"
+#include "UObject/UProperty.h"
+#include "Utils/SHA1.h"
+#include "VM/RunningPackages.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+	// Entry i is (i, 255 - i, i / 2, 255 - i / 4), so every channel tells entries apart.
+	Color Entry(int i)
+	{
+		return Color(uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), uint8_t(255 - i / 4));
+	}
+
+	UPalette* MakePalette(TextureFixture& fixture, int count = 256)
+	{
+		UPalette* palette = fixture.New<UPalette>("Engine", "Palette", "Pal");
+		for (int i = 0; i < count; i++)
+			palette->Colors.push_back(Entry(i));
+		return palette;
+	}
+
+	// A paletted texture in memory whose texel (x, y) is texel(x, y).
+	template<typename T = UTexture>
+	T* MakeTexture(TextureFixture& fixture, int32_t w, int32_t h, const std::function<uint8_t(int x, int y)>& texel,
+		const std::string& package = "Engine", const std::string& className = "Texture", const std::string& name = "T")
+	{
+		T* texture = fixture.New<T>(package, className, name);
+		texture->USize() = w;
+		texture->VSize() = h;
+		texture->Palette() = MakePalette(fixture);
+		TextureMip mip;
+		mip.USize = w;
+		mip.VSize = h;
+		mip.Data.resize(size_t(w) * size_t(h));
+		for (int y = 0; y < h; y++)
+			for (int x = 0; x < w; x++)
+				mip.Data[size_t(y) * size_t(w) + size_t(x)] = texel(x, y);
+		texture->Mips.push_back(mip);
+		return texture;
+	}
+
+	std::vector<uint8_t> Bytes(const ExportBuffer& buffer)
+	{
+		return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
+	}
+
+	uint32_t U32(const std::vector<uint8_t>& bytes, size_t at)
+	{
+		return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 3]) << 24;
+	}
+
+	std::vector<uint8_t> ExpectedRgba(UTexture* texture)
+	{
+		std::vector<uint8_t> rgba;
+		for (uint8_t index : texture->Mips[0].Data)
+		{
+			Color c = Entry(index);
+			rgba.insert(rgba.end(), { c.R, c.G, c.B, c.A });
+		}
+		return rgba;
+	}
+}
+
+TEST(TextureExportTest, BmpHasPaletteAsBgraAndRowsBottomUpPaddedToFourBytes)
+{
+	TextureFixture fixture;
+	UTexture* small = MakeTexture(fixture, 2, 2, [](int x, int y) { return uint8_t(1 + x + 2 * y); });
+	std::vector<uint8_t> bmp = Bytes(TextureExporter::Export(small, "bmp"));
+	ASSERT_EQ(bmp.size(), 1086u);
+	EXPECT_EQ(std::string(bmp.begin(), bmp.begin() + 2), "BM");
+	EXPECT_EQ(U32(bmp, 2), 1086u);
+	EXPECT_EQ(U32(bmp, 10), 1078u);
+	EXPECT_EQ(U32(bmp, 14), 40u);
+	EXPECT_EQ(U32(bmp, 18), 2u);
+	EXPECT_EQ(U32(bmp, 22), 2u);
+	EXPECT_EQ(U32(bmp, 26), 1u | 8u << 16); // planes, bits per pixel
+	EXPECT_EQ(U32(bmp, 30), 0u);
+	Color third = Entry(3);
+	EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 54 + 12, bmp.begin() + 54 + 16), (std::vector<uint8_t>{ third.B, third.G, third.R, third.A }));
+	EXPECT_EQ(std::vector<uint8_t>(bmp.begin() + 1078, bmp.end()), (std::vector<uint8_t>{ 3, 4, 0, 0, 1, 2, 0, 0 }));
+
+	UTexture* big = MakeTexture(fixture, 256, 256, [](int x, int y) { return uint8_t(x ^ y); });
+	bmp = Bytes(TextureExporter::Export(big, "bmp"));
+	ASSERT_EQ(bmp.size(), 66614u);
+	for (int x = 0; x < 256; x++)
+		ASSERT_EQ(bmp[1078 + x], uint8_t(x ^ 255)) << x; // the first stored row is the bottom one
+
+	// 8192 texels a side are accepted, 8193 are not.
+	UTexture* wide = MakeTexture(fixture, 8192, 1, [](int x, int) { return uint8_t(x); });
+	EXPECT_EQ(TextureExporter::Export(wide, "bmp").Size(), 1078u + 8192u);
+	UTexture* wider = MakeTexture(fixture, 8193, 1, [](int x, int) { return uint8_t(x); });
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(wider, "bmp"); }), "Abnormally large indexed texture: 8193x1");
+	UTexture* taller = MakeTexture(fixture, 1, 8193, [](int, int y) { return uint8_t(y); });
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(taller, "bmp"); }), "Abnormally large indexed texture: 1x8193");
+}
+
+TEST(TextureExportTest, PngHoldsThePaletteColoursWithTheirAlpha)
+{
+	TextureFixture fixture;
+	for (auto [w, h] : { std::pair{ 3, 2 }, std::pair{ 256, 256 }, std::pair{ 8193, 1 } })
+	{
+		UTexture* texture = MakeTexture(fixture, w, h, [](int x, int y) { return uint8_t(x * 7 + y * 13); });
+		ExportBuffer png = TextureExporter::Export(texture, "png");
+		PngReferenceResult decoded = DecodePngWithLibpng(Bytes(png));
+		ASSERT_TRUE(decoded.Ok) << decoded.Error;
+		EXPECT_EQ(decoded.Width, uint32_t(w));
+		EXPECT_EQ(decoded.Height, uint32_t(h));
+		EXPECT_TRUE(decoded.Rgba == ExpectedRgba(texture)) << w << "x" << h;
+	}
+}
+
+TEST(TextureExportTest, FormatsAndTexturesWithoutAWriterAreErrorsNamingThem)
+{
+	TextureFixture fixture;
+	UTexture* texture = MakeTexture(fixture, 4, 4, [](int, int) { return uint8_t(0); }, "Engine", "Texture", "Odd");
+	EXPECT_EQ(TextureExporter::Export(nullptr, "bmp").Size(), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "jpg"); }), "Unknown texture export format: jpg");
+	texture->Format = 5;
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "bmp"); }), "Unknown texture export format: bmp");
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "png"); }), "OddUnimplemented for texture type5");
+
+	// Sizes, palette and mip come from the package and are checked before a byte is read.
+	struct Case
+	{
+		const char* What;
+		std::function<void(UTexture*)> Damage;
+		const char* Error;
+	};
+	const Case cases[] = {
+		{ "no width", [](UTexture* t) { t->USize() = 0; }, "Texture Bad has the size 0x4" },
+		{ "negative height", [](UTexture* t) { t->VSize() = -4; }, "Texture Bad has the size 4x-4" },
+		{ "short mip", [](UTexture* t) { t->Mips[0].Data.resize(15); }, "Texture Bad has a first mipmap of 15 bytes, shorter than 4x4" },
+		{ "no mip", [](UTexture* t) { t->Mips.clear(); }, "Texture Bad has no mipmap" },
+		{ "no palette", [](UTexture* t) { t->Palette() = nullptr; }, "Texture Bad has no palette" },
+		{ "short palette", [](UTexture* t) { t->Palette()->Colors.resize(255); }, "Texture Bad has a palette of 255 colours, not 256" },
+	};
+	for (const Case& c : cases)
+	{
+		for (const char* format : { "bmp", "png" })
+		{
+			UTexture* bad = MakeTexture(fixture, 4, 4, [](int, int) { return uint8_t(255); }, "Engine", "Texture", "Bad");
+			c.Damage(bad);
+			EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(bad, format); }), c.Error) << c.What << ", " << format;
+		}
+	}
+}
+
+TEST(TextureExportTest, ProceduralTexturesBecomeT3DText)
+{
+	TextureFixture fixture;
+	UFireTexture* fire = MakeTexture<UFireTexture>(fixture, 4, 2, [](int, int) { return uint8_t(0); }, "Fire", "FireTexture", "Flames");
+	UProperty* heat = fire->Class->FindLayoutProperty(NameString("RenderHeat"));
+	ASSERT_NE(heat, nullptr);
+	heat->Flags |= ObjectFlags::ValueLoaded;
+	fire->SetPropertyFromString(NameString("RenderHeat"), "77");
+
+	ExportBuffer buffer = TextureExporter::Export(fire, "bmp");
+	std::string text(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
+	auto line = [](const char* name, int entry) {
+		Color c = Entry(entry);
+		return std::string(name) + "=(R=" + std::to_string(c.R) + ",G=" + std::to_string(c.G) + ",B=" + std::to_string(c.B) + ",A=" + std::to_string(c.A) + ")\r\n";
+	};
+	std::string expected = "BEGIN OBJECT CLASS=FireTexture USIZE=4 VSIZE=2\r\n\tRenderHeat=77\r\n" + line("\tColor1", 0) + line("\tColor2", 63) +
+		line("\tColor3", 127) + line("\tColor4", 191) + line("\tColor5", 255);
+	for (int j = 1; j <= 256; j++)
+		expected += line(("\tPaletteColor" + std::to_string(j)).c_str(), j - 1);
+	expected += "END OBJECT\r\n";
+	EXPECT_EQ(text, expected);
+
+	UWaveTexture* wave = MakeTexture<UWaveTexture>(fixture, 2, 2, [](int, int) { return uint8_t(0); }, "Fire", "WaveTexture", "Ripples");
+	buffer = TextureExporter::Export(wave, "png");
+	text.assign(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
+	EXPECT_TRUE(text.starts_with("BEGIN OBJECT CLASS=WaveTexture USIZE=2 VSIZE=2\r\n\tColor1=")) << text.substr(0, 80);
+	EXPECT_NE(text.find(line("\tPalette256", 255) + "END OBJECT\r\n"), std::string::npos);
+	EXPECT_EQ(text.find("PaletteColor"), std::string::npos);
+
+	wave->Palette() = nullptr;
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(wave, "png"); }), "Texture Ripples has no palette");
+}
+
+namespace
+{
+	// Package Tex of the mini game with a palette and the textures Wall (3 x 2), "a/b" and Huge (8193 x 1).
+	struct ExportTexturesTest : testing::Test
+	{
+		TextureFixture Fixture;
+		fs::path Out;
+
+		ExportTexturesTest()
+		{
+			ByteWriter palette;
+			palette.Index(256);
+			for (int i = 0; i < 256; i++)
+			{
+				Color c = Entry(i);
+				palette.Append(std::vector<uint8_t>{ c.R, c.G, c.B, c.A });
+			}
+			int32_t pal = Fixture.Add("Engine", "Palette", "Pal", {}, palette.Bytes);
+			AddTexture("Wall", pal, 3, 2);
+			AddTexture("a/b", pal, 2, 2);
+			AddTexture("Huge", pal, 8193, 1);
+			Fixture.Open();
+			Out = Fixture.Game.Root / "Out";
+		}
+
+		void AddTexture(const std::string& name, int32_t palette, int32_t w, int32_t h)
+		{
+			ByteWriter body;
+			std::vector<uint8_t> texels(size_t(w) * size_t(h));
+			for (size_t i = 0; i < texels.size(); i++)
+				texels[i] = uint8_t(i * 5);
+			WriteTestMips(body, { TestMip{ texels, w, h, 0, 0 } }, true);
+			Fixture.Add("Engine", "Texture", name, [&](TaggedPropertyWriter& tags) {
+				tags.Int("USize", w);
+				tags.Int("VSize", h);
+				tags.Object("Palette", palette);
+			}, body.Bytes);
+		}
+
+		std::string Run(const std::string& input, const std::string& args)
+		{
+			RunningPackagesScope running(Fixture.Manager);
+			ConsoleFixture console(input);
+			console.App.LaunchInfo = Fixture.Game.Info;
+			console.App.LaunchInfo.RootFolderText = Fixture.Game.Root.string();
+			ExportCommandlet command;
+			command.OnCommand(&console.App, args);
+			return StripEscapes(console.TakeOutput());
+		}
+	};
+}
+
+TEST_F(ExportTexturesTest, AskedFormatWritesEachTextureAndFailuresCostOneLine)
+{
+	const std::string prompt = "Input desired texture format:\n\tbmp\n\tpng\n";
+	// PNG has no size limit; the BMP writer stops above 8192 texels a side.
+	EXPECT_EQ(Run("PNG\n", "textures Tex --out=" + Out.string()), prompt + "> PNG\nExporting textures from Tex\nSkipping a/b: not a plain file name\nDone.\n\n");
+	PngReferenceResult decoded = DecodePngWithLibpng(ReadFileBytes((Out / "Tex/Textures/Wall.png").string()));
+	ASSERT_TRUE(decoded.Ok) << decoded.Error;
+	EXPECT_EQ(decoded.Width, 3u);
+	EXPECT_EQ(decoded.Rgba[4 * 5], Entry(25).R);
+
+	EXPECT_EQ(Run("bmp\n", "textures Tex --out=" + Out.string()), prompt +
+		"> bmp\nExporting textures from Tex\nSkipping a/b: not a plain file name\nSkipping Huge: Abnormally large indexed texture: 8193x1\nDone.\n\n");
+	EXPECT_EQ(fs::file_size(Out / "Tex/Textures/Wall.bmp"), 1078u + 2 * 4);
+
+	// The answer is lower-cased but not trimmed.
+	EXPECT_EQ(Run(" png\n", "textures Tex --out=" + Out.string()), prompt + ">  png\nUnknown format  png\nDone.\n\n");
+	EXPECT_EQ(Run("", "textures Core --out=" + Out.string()), "No textures found\nDone.\n\n");
+	std::vector<std::string> files;
+	for (const auto& entry : fs::recursive_directory_iterator(Out))
+		if (entry.is_regular_file())
+			files.push_back(fs::relative(entry.path(), Out).generic_string());
+	std::sort(files.begin(), files.end());
+	EXPECT_EQ(files, (std::vector<std::string>{ "Tex/Textures/Huge.png", "Tex/Textures/Wall.bmp", "Tex/Textures/Wall.png" }));
+}
+
+namespace
+{
+	using ExportConfinementTextures = ExportTexturesTest;
+}
+
+TEST_F(ExportConfinementTextures, TextureNamedWithASeparatorWritesNothing)
+{
+	std::map<std::string, std::string> before = Fixture.Game.Snapshot();
+	Run("png\n", "textures Tex --out=" + Out.string());
+	std::map<std::string, std::string> after = Fixture.Game.Snapshot();
+	std::erase_if(after, [](const auto& file) { return file.first.rfind("Out/", 0) == 0; });
+	EXPECT_EQ(after, before);
+	EXPECT_FALSE(fs::exists(Out / "Tex/Textures/a"));
+}
