@@ -4,6 +4,7 @@
 #include "Package/PackageManager.h"
 #include "Support/ErrorText.h"
 #include "Support/FakeGameFolder.h"
+#include "Support/ProbeRun.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "VM/RunningPackages.h"
 
@@ -121,6 +122,11 @@ TEST_F(ExportScriptsTest, ClassFileHoldsStoredTextThenTheDefaultsThatDifferFromT
 	// and a Tag other than the class's name is kept.
 	EXPECT_EQ(ReadText(Out / "Sc/Classes/Base.uc"), BaseText +
 		"\r\ndefaultproperties\r\n{\r\n\tHealth=10\r\n\tTag=Other\r\n\tSlots(0)=5\r\n}\r\n");
+
+	// The probe gives the stored text the file starts with.
+	ProbeResult text = RunProbe(VE_PROBE_PATH, { "class-text", Game.Root.string(), "--game", "UnrealTournament", "--engine", "436", "--build", "436", "Sc.Child" });
+	EXPECT_EQ(text.ExitCode, 0) << text.Err;
+	EXPECT_EQ(text.Out, ChildText);
 
 	// A second run overwrites the same files.
 	fs::remove(Out / "Sc/Classes/Base.uc");

@@ -4,6 +4,7 @@
 #include "Commandlet/TextureExporter.h"
 #include "Debugger/ConsoleFixture.h"
 #include "Support/PngFixture.h"
+#include "Support/ProbeRun.h"
 #include "UObject/UPalette.h"
 #include "UObject/UProperty.h"
 #include "Utils/SHA1.h"
@@ -278,4 +279,19 @@ TEST_F(ExportConfinementTextures, TextureNamedWithASeparatorWritesNothing)
 	std::erase_if(after, [](const auto& file) { return file.first.rfind("Out/", 0) == 0; });
 	EXPECT_EQ(after, before);
 	EXPECT_FALSE(fs::exists(Out / "Tex/Textures/a"));
+}
+
+// The probes agree on the exported files: the BMP and the PNG decode to the texture's pixels through its palette.
+TEST_F(ExportTexturesTest, ProbesDecodeTheExportedFilesToTheTexturePixels)
+{
+	Run("bmp\n", "textures Tex --out=" + Out.string());
+	Run("png\n", "textures Tex --out=" + Out.string());
+	ProbeResult texture = RunProbe(VE_PROBE_PATH, { "texture-rgba", Fixture.Game.Root.string(), "--game", "UnrealTournament", "--engine", "436",
+		"--build", "436", "Tex.Wall" });
+	ASSERT_EQ(texture.ExitCode, 0) << texture.Err;
+	ProbeResult bmp = RunProbe(VE_PROBE_PATH, { "bmp-decode", (Out / "Tex/Textures/Wall.bmp").string() });
+	ProbeResult png = RunProbe(VE_PROBE_PATH, { "png-decode", "--libpng", (Out / "Tex/Textures/Wall.png").string() });
+	EXPECT_TRUE(texture.Out.starts_with("3 2 ")) << texture.Out;
+	EXPECT_EQ(bmp.Out, texture.Out) << bmp.Err;
+	EXPECT_EQ(png.Out, texture.Out) << png.Err;
 }
