@@ -175,7 +175,10 @@ void TextureExporter::WriteBmpHeader(ExportBuffer& buffer, const BmpHeader& head
 ExportBuffer TextureExporter::ExportPng(UTexture* texture)
 {
 	ExportBuffer pixels = GetRGBAPixels(texture);
-	return EncodePng(pixels.Data(), uint32_t(texture->USize()), uint32_t(texture->VSize()));
+	ExportBuffer png = EncodePng(pixels.Data(), uint32_t(texture->USize()), uint32_t(texture->VSize()));
+	if (png.Size() == 0)
+		Exception::Throw("Could not encode texture " + TextureName(texture) + " as PNG");
+	return png;
 }
 
 ExportBuffer TextureExporter::EncodePng(const uint8_t* rgba, uint32_t width, uint32_t height)

@@ -38,7 +38,8 @@ public:
 	// The lines of object's values that differ from its class's defaults.
 	static std::string GetObjectPropertiesText(UObject* object, int indentLevel);
 
-	// Encodes 8-bit RGBA rows (from the top) at compression level 9; empty when the encoder fails.
+	// Encodes 8-bit RGBA rows (from the top) at compression level 9; empty when the encoder fails (ExportPng
+	// then raises an error naming the texture).
 	static ExportBuffer EncodePng(const uint8_t* rgba, uint32_t width, uint32_t height);
 
 private:
