@@ -6,10 +6,15 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/CollisionWorld.h"
+#include "Support/WorldEvents.h"
 #include "UObject/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UModel.h"
+#include "UObject/UModelRecords.h"
+#include "UObject/UClass.h"
+#include "UObject/UTexture.h"
+#include "UObject/UZoneInfo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +24,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace
@@ -32,6 +38,20 @@ namespace
 		"      overlap LOC RADIUS HEIGHT [noactors] [noworld] [worldonly]                  -> hit ... lines, hits K\n"
 		"      encroach NAME | radius LOC RADIUS                                            -> actor NAME lines, actors K\n"
 		"      ray ORIGIN DIRECTION CENTRE HALFHEIGHT RADIUS                               -> ray T | ray NoHit\n"
+		"      volume MIN MAX ZONE                      open space of zone ZONE, before the first actor or query\n"
+		"      zoneinfo NAME ZONE [water] [pain] [destructive] [noinventory]   the zone's ZoneInfo\n"
+		"      game NAME ENGINE [BUILD]                 the running game's name and versions (the mini game's at first)\n"
+		"      play 0|1                                 whether the level has begun play (1 at first)\n"
+		"      spawn CLASS [at=LOC] [by=NAME] [owner=NAME] [tag=TAG]          -> events, spawned NAME|None\n"
+		"      destroy NAME                             -> events, destroyed NAME 1|0\n"
+		"      setbase NAME BASE|None | setowner NAME OWNER|None | touch A B | untouch A B   -> events\n"
+		"      zone NAME LOC                            moves the actor and updates its zone -> events\n"
+		"      look NAME DRAWTYPE [texture=U,V] [scale=S]   the actor's shape; bounds NAME -> bounds NAME MIN MAX node N\n"
+		"      show NAME                                -> actor NAME owner O base B standing N touching T,.. zone Z\n"
+		"      on EVENT RECEIVER destroy|spawn NAME|CLASS    what the handler of that event does\n"
+		"      answer SpawnNotification RECEIVER NAME|None|Other   what the notification returns (Other: its argument)\n"
+		"      notify NAME CLASS | attachtag NAME TAG | initbase NAME   spawn notifications, attaching by tag, the base search\n"
+		"    events print 'event NAME RECEIVER [ARG]' as they are raised\n"
 		"    points are X,Y,Z; a hit prints 'hit ACTOR time T normal (X,Y,Z) node N' (node -1: none)";
 
 	std::vector<std::string> Words(const std::string& line)
@@ -133,7 +153,7 @@ namespace
 				Actors(Hash().CollidingActorsInRadius(Point(Arg(w, 1)), Number(Arg(w, 2))));
 			else if (command == "ray")
 				Ray(w);
-			else
+			else if (!ActorCommand(w))
 				ProbeUsageError("unknown scene command: " + command);
 		}
 
@@ -289,6 +309,236 @@ namespace
 				std::cout << "ray " << Short(t) << "\n";
 		}
 
+		// The scene commands of actors in a level: spawning, destroying, bases, owners, touches, zones, bounds.
+		bool ActorCommand(const std::vector<std::string>& w)
+		{
+			const std::string& command = w[0];
+			if (command == "volume")
+			{
+				if (Built)
+					ProbeUsageError("geometry must come before the first actor or query");
+				Builder.Box(Point(Arg(w, 1)), Point(Arg(w, 2)), int32_t(Number(Arg(w, 3))));
+			}
+			else if (command == "zoneinfo")
+				ZoneInfo(w);
+			else if (command == "game")
+			{
+				// The running game's name and versions as the actor code reads them; the classes stay the mini game's.
+				GameLaunchInfo info = CollisionWorld::Packages().LaunchInfo;
+				info.GameName = Arg(w, 1);
+				info.EngineVersion = int32_t(Number(Arg(w, 2)));
+				info.BuildVersion = w.size() > 3 ? int32_t(Number(w[3])) : info.EngineVersion;
+				GameLaunchInfo::SetRunning(info);
+			}
+			else if (command == "play")
+				World.LevelInfo->bBegunPlay() = Number(Arg(w, 1)) != 0;
+			else if (command == "spawn")
+				SpawnActor(w);
+			else if (command == "destroy")
+			{
+				UActor* actor = Named(Arg(w, 1));
+				bool destroyed = actor->Destroy();
+				std::cout << "destroyed " << w[1] << " " << (destroyed ? 1 : 0) << "\n";
+			}
+			else if (command == "setbase")
+				Named(Arg(w, 1))->SetBase(NamedOrNone(Arg(w, 2)), true);
+			else if (command == "setowner")
+				Named(Arg(w, 1))->SetOwner(NamedOrNone(Arg(w, 2)));
+			else if (command == "touch")
+				Named(Arg(w, 1))->BeginTouch(Named(Arg(w, 2)));
+			else if (command == "untouch")
+				Named(Arg(w, 1))->EndTouch(Named(Arg(w, 2)));
+			else if (command == "zone")
+			{
+				UActor* actor = Named(Arg(w, 1));
+				actor->Location() = Point(Arg(w, 2));
+				actor->UpdateZone();
+			}
+			else if (command == "notify")
+			{
+				// The actor, a SpawnNotify, watches the class and goes to the front of the level's chain.
+				UActor* notify = Named(Arg(w, 1));
+				notify->Value<UClass*>(PropOffsets_SpawnNotify.ActorClass) = WorldEventRecorder::EngineClass(Arg(w, 2));
+				UActor*& first = World.LevelInfo->Value<UActor*>(PropOffsets_LevelInfo.SpawnNotify);
+				notify->Value<UActor*>(PropOffsets_SpawnNotify.Next) = first;
+				first = notify;
+			}
+			else if (command == "attachtag")
+				Named(Arg(w, 1))->AttachTag() = NameString(Arg(w, 2));
+			else if (command == "initbase")
+				Named(Arg(w, 1))->InitBase();
+			else if (command == "look")
+				Look(w);
+			else if (command == "bounds")
+				Bounds(Named(Arg(w, 1)));
+			else if (command == "show")
+				Show(Named(Arg(w, 1)));
+			else if (command == "on")
+				Reactions[Arg(w, 1) + " " + Arg(w, 2)] = { Arg(w, 3), Arg(w, 4) };
+			else if (command == "answer")
+			{
+				if (Arg(w, 3) == "Other")
+					AnswerOther.insert(w[1] + " " + w[2]);
+				else
+					Recorder.Answers[w[1] + " " + w[2]] = NamedOrNone(w[3]);
+			}
+			else
+				return false;
+			return true;
+		}
+
+		UActor* NamedOrNone(const std::string& name)
+		{
+			return name == "None" ? nullptr : Named(name);
+		}
+
+		static std::string NameOf(UObject* object)
+		{
+			return object ? object->Name.ToString() : "None";
+		}
+
+		void BindLevel()
+		{
+			Hash();
+			if (!RunningSet)
+			{
+				RunningSet = true;
+				if (GameLaunchInfo::Running().GameName.empty())
+					GameLaunchInfo::SetRunning(CollisionWorld::Packages().LaunchInfo);
+			}
+			World.LevelInfo->XLevel() = World.Level;
+			World.LevelInfo->Level() = World.LevelInfo;
+			if (World.LevelInfo->ActorIndex == -1)
+			{
+				World.LevelInfo->ActorIndex = int32_t(World.Level->Actors.size());
+				World.Level->Actors.push_back(World.LevelInfo);
+				World.LevelInfo->bBegunPlay() = true;
+				ActorsByName[World.LevelInfo->Name.ToString()] = World.LevelInfo;
+			}
+		}
+
+		void ZoneInfo(const std::vector<std::string>& w)
+		{
+			BindLevel();
+			size_t number = size_t(Number(Arg(w, 2)));
+			UActor* zone = World.Spawn("ZoneInfo", Arg(w, 1), vec3(), 0, 0);
+			World.Level->Hash.RemoveActor(zone);
+			zone->bCollideActors() = false;
+			Options options(w, 3);
+			UZoneInfo* info = UObject::Cast<UZoneInfo>(zone);
+			info->bWaterZone() = options.Has("water");
+			info->bPainZone() = options.Has("pain");
+			info->bDestructive() = options.Has("destructive");
+			info->bNoInventory() = options.Has("noinventory");
+			Array<ModelZone>& zones = World.Level->Model->Zones;
+			if (zones.size() <= number)
+				zones.resize(number + 1);
+			zones[number].ZoneActor = zone;
+			zone->ActorIndex = int32_t(World.Level->Actors.size());
+			World.Level->Actors.push_back(zone);
+			ActorsByName[w[1]] = zone;
+		}
+
+		void SpawnActor(const std::vector<std::string>& w)
+		{
+			BindLevel();
+			Options options(w, 2);
+			UActor* spawner = options.Value("by") ? Named(*options.Value("by")) : World.LevelInfo;
+			UActor* owner = options.Value("owner") ? Named(*options.Value("owner")) : nullptr;
+			NameString tag = options.Value("tag") ? NameString(*options.Value("tag")) : NameString();
+			std::optional<vec3> location;
+			if (options.Value("at"))
+				location = Point(*options.Value("at"));
+			UActor* actor = spawner->Spawn(WorldEventRecorder::EngineClass(Arg(w, 1)), owner, tag, location);
+			if (actor)
+				ActorsByName[actor->Name.ToString()] = actor;
+			std::cout << "spawned " << NameOf(actor) << "\n";
+		}
+
+		// The reaction set for an event: the handler destroys an actor or spawns one of a class.
+		void React(const std::string& event, UObject* receiver)
+		{
+			auto found = Reactions.find(event + " " + receiver->Name.ToString());
+			if (found == Reactions.end())
+				return;
+			auto [what, target] = found->second;
+			if (what == "destroy")
+				(target == receiver->Name.ToString() ? UObject::Cast<UActor>(receiver) : Named(target))->Destroy();
+			else if (what == "spawn")
+			{
+				UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(target));
+				if (actor)
+					ActorsByName[actor->Name.ToString()] = actor;
+				std::cout << "spawned " << NameOf(actor) << "\n";
+			}
+			else
+				ProbeUsageError("a handler can destroy or spawn, not " + what);
+		}
+
+		void Look(const std::vector<std::string>& w)
+		{
+			UActor* actor = Named(Arg(w, 1));
+			actor->DrawType() = uint8_t(Number(Arg(w, 2)));
+			Options options(w, 3);
+			if (const std::string* size = options.Value("texture"))
+			{
+				std::vector<float> uv = Numbers(*size, 2);
+				UClass* cls = CollisionWorld::Packages().FindClass(NameString("Engine.Texture"));
+				cls->LoadNow();
+				UTexture* texture = UObject::Cast<UTexture>(
+					CollisionWorld::Packages().GetPackage(NameString("Transient"))->NewObject(NameString(w[1] + "Texture"), cls, ObjectFlags::NoFlags, true));
+				if (uv[0] > 0 || uv[1] > 0)
+				{
+					TextureMip mip;
+					mip.USize = int32_t(uv[0]);
+					mip.VSize = int32_t(uv[1]);
+					texture->Mips.push_back(mip);
+				}
+				actor->Texture() = texture;
+			}
+			if (const std::string* scale = options.Value("scale"))
+				actor->DrawScale() = Number(*scale);
+		}
+
+		void Bounds(UActor* actor)
+		{
+			actor->GetBoundingBox();
+			const BoundingBox& box = actor->RenderBounds;
+			int64_t node = -1;
+			const UModel* model = World.Level->Model;
+			if (actor->LinkedNode && model && !model->Nodes.empty())
+				node = actor->LinkedNode - model->Nodes.begin();
+			std::cout << "bounds " << actor->Name.ToString() << " (" << Short(box.Min.x) << "," << Short(box.Min.y) << "," << Short(box.Min.z) << ") ("
+					  << Short(box.Max.x) << "," << Short(box.Max.y) << "," << Short(box.Max.z) << ") node " << node << "\n";
+		}
+
+		void Show(UActor* actor)
+		{
+			std::cout << "actor " << actor->Name.ToString() << " owner " << NameOf(actor->Owner()) << " base " << NameOf(actor->Base()) << " standing "
+					  << int(actor->StandingCount()) << " touching ";
+			std::string touching;
+			for (size_t i = 0; i < actor->TouchingCount(); i++)
+				touching += (i ? "," : "") + NameOf(actor->TouchingEntry(i));
+			std::cout << touching << " zone " << NameOf(actor->Region().Zone) << "\n";
+		}
+
+		WorldEventRecorder Recorder;
+		std::map<std::string, std::pair<std::string, std::string>> Reactions;
+		bool RunningSet = false;
+		std::set<std::string> AnswerOther;
+
+	public:
+		SceneRunner()
+		{
+			Recorder.OnEvent = [this](const std::string& event, UObject* receiver, UObject* argument) {
+				std::cout << Recorder.Lines.back() << "\n";
+				if (AnswerOther.count(event + " " + receiver->Name.ToString()))
+					Recorder.Answers[event + " " + receiver->Name.ToString()] = argument;
+				React(event, receiver);
+			};
+		}
+
+	private:
 		CollisionWorld World;
 		BspBuilder Builder;
 		bool Built = false;

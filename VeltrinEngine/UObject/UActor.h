@@ -4,6 +4,8 @@
 #include "Utils/Array.h"
 #include "Utils/BoundingBox.h"
 #include "Utils/NameString.h"
+#include "Utils/PointRegion.h"
+#include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 struct BspNode;
 struct MeshAnimSequence;
 class UTexture;
+class UClass;
 
 // A Deus Ex AI event the actor has started; at most one per name and type.
 struct AIEventRecord
@@ -83,6 +86,65 @@ public:
 	void CalcBlendAnimFrames(int32_t channel);
 	// Advances every channel by the time; a channel stops at its BlendAnimLast.
 	void UpdateBlendAnimation(float deltaSeconds);
+
+	// The actor family's own virtual operations: the regions of a new actor, the regions and zone events
+	// after a move, one frame of the actor, and its rotation toward DesiredRotation.
+	virtual void InitZone();
+	virtual void UpdateZone();
+	virtual void Tick(float deltaTime);
+	virtual void UpdateRotation(float deltaTime);
+
+	// A new actor of cls in this actor's level, named after its class with a running number, placed at the
+	// location (this actor's when none is given) where it fits, with the begin-play events once the level
+	// has begun play. None when the class cannot be spawned, no spot is free, a begin-play handler
+	// destroyed it or a spawn notification answered None.
+	UActor* Spawn(UClass* cls, UActor* owner = nullptr, NameString tag = {}, const std::optional<vec3>& location = {},
+		const std::optional<Rotator>& rotation = {});
+	// Destroys the actor: false for a static or no-delete actor, true when destroyed now or before.
+	// The object stays until the level compacts its actor list.
+	bool Destroy();
+	// The first of 27 points around location (layers of dz 0, +1, -1 times the larger of radius and height)
+	// where the cylinder meets no world geometry; false when check is set and none is free.
+	bool FindPlacementSpot(bool check, const vec3& location, float radius, float height, vec3& spot);
+
+	// Base and owner. A change that would make a chain loop is refused silently.
+	void SetBase(UActor* newBase, bool notify);
+	void SetOwner(UActor* newOwner);
+	void InitStandingCount();
+	void InitBase();
+	// Whether actor is base itself or has it in its chain of Base properties; false for a null actor.
+	static bool IsBasedOn(UActor* base, UActor* actor);
+	void RemoveBasedActor(UActor* actor);
+	void RemoveChild(UActor* actor);
+	void AppendChild(UActor* actor);
+
+	// Touching: both actors record the pair and receive Touch, and on parting UnTouch where Touch was sent.
+	void BeginTouch(UActor* other);
+	void EndTouch(UActor* other);
+	// Raises PostTouch on the first actor of the PendingTouch chain and takes it off the chain.
+	void ProcessPendingTouch();
+	// The entries of Touching: four slots, or the whole dynamic array for Unreal Tournament 469.
+	size_t TouchingCount();
+	UActor*& TouchingEntry(size_t index);
+	// Element index of the fixed four-slot form; an index outside it raises "Property offset out of bounds!".
+	UActor*& Touching(size_t index) { return ValueElement<UActor*>(PropOffsets_Actor.Touching, index, 4); }
+	// Whether the actor was sent Touch for the actor in that entry of Touching; one flag per entry.
+	std::vector<bool> TouchNotified = std::vector<bool>(4, false);
+
+	// Regions: the script PointRegion values, read and written a whole record at a time.
+	PointRegion GetRegionValue(const PropertyDataOffset& offset);
+	void SetRegionValue(const PropertyDataOffset& offset, const PointRegion& region);
+	PointRegion Region() { return GetRegionValue(PropOffsets_Actor.Region); }
+	void SetRegion(const PointRegion& region) { SetRegionValue(PropOffsets_Actor.Region, region); }
+	// The region of Location + offset in the level's model; the actor's Level outside every zone.
+	PointRegion FindRegion(const vec3& offset);
+	void SetPhysics(uint8_t mode);
+
+	// The box the actor's visible shape takes, kept in RenderBounds, and the actor filed under the BSP node
+	// where the box first straddles a plane on the walk down from the root.
+	void GetBoundingBox();
+	void LinkBoundsNode(BspNode* node);
+	void UnlinkBoundsNode();
 
 	// Whether other is the actor itself or lies in its chain of Owner properties. A chain that loops
 	// ends where it first comes back on itself.

@@ -2,12 +2,20 @@
 
 #include "UObject/UActor.h"
 
+class USound;
+
 class UPawn : public UActor
 {
 public:
 	VE_PROPERTY_ACCESSORS_UPawn
 
 	using UActor::UActor;
+
+	// The actor's region, then the regions at the feet and the eyes.
+	void InitZone() override;
+	void UpdateZone() override;
+	// The sound callback the script class declares; not implemented (logged once).
+	void ClientHearSound(UActor* actor, int32_t id, USound* sound, const vec3& soundLocation, const vec3& parameters);
 
 	// Set while the path-finding natives hand a found path to script; a path request made meanwhile finds none.
 	bool FindingPath = false;

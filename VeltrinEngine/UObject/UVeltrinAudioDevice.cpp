@@ -151,3 +151,7 @@ void UVeltrinAudioDevice::SetPropertyFromString(NameString name, const std::stri
 {
 	AudioSettings().SetByName(*this, name, text, FullClassName, "VeltrinAudioDevice");
 }
+
+void UVeltrinAudioDevice::NoteDestroy(UActor*)
+{
+}

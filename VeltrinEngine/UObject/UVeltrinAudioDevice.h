@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class UActor;
 class UMusic;
 class UViewport;
 
@@ -41,6 +42,9 @@ public:
 	// Updates the device with sound and speech at volume 0, then restores the volumes: what the
 	// debugger's break does before it holds the game.
 	void MuteForBreak();
+	// An actor is destroyed: its ambient sound stops and its channels let go of it. The channels come with
+	// the sound code; until then there is nothing to let go of.
+	void NoteDestroy(UActor* actor);
 
 	// Reads the settings from a section of the system ini (None: its own); a missing key keeps one.
 	void LoadConfig(NameString section) override;
