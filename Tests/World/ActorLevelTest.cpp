@@ -1,0 +1,253 @@
+#include "Launcher/GameLaunchInfo.h"
+#include "Package/PackageManager.h"
+#include "Support/CollisionWorld.h"
+#include "Support/WorldEvents.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UActor.h"
+#include "UObject/UClass.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
+#include "UObject/UModelRecords.h"
+#include "UObject/UPawn.h"
+#include "UObject/UZoneInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+	// A bound level that has begun play, with the mini game as the running game, and an event recorder.
+	class ActorLevelTest : public testing::Test
+	{
+	protected:
+		void SetUp() override
+		{
+			Saved = GameLaunchInfo::Running();
+			SetGame("UnrealTournament", 436);
+			World.LevelInfo->XLevel() = World.Level;
+			World.LevelInfo->Level() = World.LevelInfo;
+			World.LevelInfo->bBegunPlay() = true;
+		}
+		void TearDown() override { GameLaunchInfo::SetRunning(Saved); }
+
+		void SetGame(const std::string& name, int32_t version)
+		{
+			GameLaunchInfo info = CollisionWorld::Packages().LaunchInfo;
+			info.GameName = name;
+			info.EngineVersion = version;
+			info.BuildVersion = version;
+			GameLaunchInfo::SetRunning(info);
+		}
+
+		UActor* Spawn(const std::string& className, const vec3& at = vec3())
+		{
+			UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(className), nullptr, {}, at);
+			EXPECT_NE(actor, nullptr);
+			return actor;
+		}
+
+		GameLaunchInfo Saved;
+		CollisionWorld World;
+		WorldEventRecorder Events;
+	};
+}
+
+TEST_F(ActorLevelTest, AMoverCarriesThreeHundredRidersAndCountsTwoHundredFiftyFive)
+{
+	UActor* mover = Spawn("Actor");
+	for (int i = 0; i < 300; i++)
+		Spawn("Actor")->SetBase(mover, false);
+	EXPECT_EQ(mover->BasedActors.size(), 300u);
+	EXPECT_EQ(mover->StandingCount(), 255);
+	mover->BasedActors.back()->SetBase(nullptr, false);
+	EXPECT_EQ(mover->StandingCount(), 255);
+	EXPECT_TRUE(mover->Destroy());
+	EXPECT_TRUE(mover->BasedActors.empty());
+}
+
+TEST_F(ActorLevelTest, StaticAndNoDeleteActorsStayAndAnUnlistedActorRaisesAfterLettingGo)
+{
+	UActor* fixed = Spawn("Actor");
+	fixed->bStatic() = true;
+	EXPECT_FALSE(fixed->Destroy());
+	fixed->bStatic() = false;
+	fixed->bNoDelete() = true;
+	EXPECT_FALSE(fixed->Destroy());
+	EXPECT_FALSE(fixed->bDeleteMe());
+	EXPECT_EQ(World.Level->Actors[uint64_t(fixed->ActorIndex)], fixed);
+
+	// An actor that was never listed is detached first; the error is a plain one, without call stacks.
+	UActor* loose = World.Spawn("Actor", "Loose", vec3(), 10, 10);
+	UActor* owner = Spawn("Actor");
+	loose->SetOwner(owner);
+	try
+	{
+		loose->Destroy();
+		FAIL() << "no error";
+	}
+	catch (const std::runtime_error& e)
+	{
+		EXPECT_STREQ(e.what(), "Actor index was never set!");
+	}
+	EXPECT_EQ(loose->Owner(), nullptr);
+	EXPECT_TRUE(owner->ChildActors.empty());
+	EXPECT_FALSE(loose->InCollisionHash);
+}
+
+TEST_F(ActorLevelTest, DestroyEndsWithListsThatNameActorsWhoseLinksMovedOn)
+{
+	// Lists as a map file may leave them: entries whose Owner or Base names another actor.
+	UActor* a = Spawn("Actor");
+	UActor* other = Spawn("Actor");
+	UActor* child = Spawn("Actor");
+	child->Owner() = other;
+	child->Base() = other;
+	a->ChildActors.push_back(child);
+	a->BasedActors.push_back(child);
+	EXPECT_TRUE(a->Destroy());
+	EXPECT_TRUE(a->ChildActors.empty());
+	EXPECT_TRUE(a->BasedActors.empty());
+	EXPECT_EQ(child->Owner(), other);
+	EXPECT_EQ(child->Base(), other);
+	EXPECT_EQ(World.Level->Actors[uint64_t(a->ActorIndex)], nullptr);
+}
+
+TEST_F(ActorLevelTest, ChainsStoredAsLoopsEndAndNewLoopsAreRefused)
+{
+	UActor* a = Spawn("Actor");
+	UActor* b = Spawn("Actor");
+	UActor* c = Spawn("Actor");
+	// A loop b -> c -> b that does not hold a, as a map file can store it.
+	b->Base() = c;
+	c->Base() = b;
+	b->Owner() = c;
+	c->Owner() = b;
+	EXPECT_FALSE(UActor::IsBasedOn(a, b));
+	EXPECT_TRUE(UActor::IsBasedOn(c, b));
+	EXPECT_FALSE(UActor::IsOwnedBy(b, a));
+	EXPECT_FALSE(UActor::IsBasedOn(nullptr, a));
+	EXPECT_TRUE(UActor::IsBasedOn(a, a));
+	EXPECT_TRUE(UActor::IsOwnedBy(a, a));
+
+	a->SetOwner(b);
+	EXPECT_EQ(a->Owner(), b);
+	Events.Take();
+	b->SetOwner(a);
+	EXPECT_EQ(b->Owner(), c);
+	EXPECT_TRUE(Events.Take().empty());
+}
+
+TEST_F(ActorLevelTest, PlacementMovesUpOnlyWhenTheWholeMiddleLayerIsBlocked)
+{
+	// A slab 300 wide and 40 high around the spot: every point of the middle layer (steps of 50) is inside it.
+	BspBuilder builder;
+	builder.Box(vec3(-300, -300, -20), vec3(300, 300, 20));
+	World.Build(builder);
+	UClass* cls = WorldEventRecorder::EngineClass("Pawn");
+	vec3 spot;
+	EXPECT_TRUE(World.LevelInfo->FindPlacementSpot(true, vec3(), 50, 25, spot));
+	EXPECT_EQ(spot, vec3(0, 0, 50));
+	EXPECT_FALSE(World.LevelInfo->FindPlacementSpot(true, vec3(), 1, 1, spot));
+	EXPECT_EQ(spot, vec3());
+
+	// A class that neither collides with the world nor asks for placing lands inside the slab.
+	UActor* inside = World.LevelInfo->Spawn(cls, nullptr, {}, vec3(5, 5, 5));
+	ASSERT_NE(inside, nullptr);
+	EXPECT_EQ(inside->Location(), vec3(5, 5, 5));
+	// One that collides with the world and fits nowhere is not spawned.
+	cls->BoolValue(PropOffsets_Actor.bCollideWorld) = true;
+	cls->Value<float>(PropOffsets_Actor.CollisionRadius) = 1;
+	cls->Value<float>(PropOffsets_Actor.CollisionHeight) = 1;
+	EXPECT_EQ(World.LevelInfo->Spawn(cls, nullptr, {}, vec3(5, 5, 5)), nullptr);
+	cls->BoolValue(PropOffsets_Actor.bCollideWorld) = false;
+	cls->Value<float>(PropOffsets_Actor.CollisionRadius) = 0;
+	cls->Value<float>(PropOffsets_Actor.CollisionHeight) = 0;
+}
+
+TEST_F(ActorLevelTest, TheFloorSearchFindsTheActorBelowNotItself)
+{
+	UActor* floor = World.Spawn("Actor", "Floor", vec3(0, 0, -50), 100, 10);
+	UActor* crate = Spawn("Decoration", vec3(0, 0, -35));
+	crate->CollisionRadius() = 10;
+	crate->CollisionHeight() = 10;
+	crate->bCollideActors() = true;
+	World.Level->Hash.AddActor(crate);
+	crate->bCollideWorld() = true;
+	crate->InitBase();
+	EXPECT_EQ(crate->Base(), floor);
+}
+
+TEST_F(ActorLevelTest, PendingTouchTakesOneEntryPerCallFromVersionFourHundred)
+{
+	UActor* a = Spawn("Actor");
+	UActor* p1 = Spawn("Actor");
+	UActor* p2 = Spawn("Actor");
+	a->PendingTouch() = p1;
+	p1->PendingTouch() = p2;
+	SetGame("UnrealTournament", 399);
+	Events.Take();
+	a->ProcessPendingTouch();
+	EXPECT_TRUE(Events.Take().empty());
+	SetGame("UnrealTournament", 400);
+	a->ProcessPendingTouch();
+	EXPECT_EQ(a->PendingTouch(), p2);
+	EXPECT_EQ(p1->PendingTouch(), nullptr);
+	a->ProcessPendingTouch();
+	EXPECT_EQ(a->PendingTouch(), nullptr);
+	std::vector<std::string> expected = { "event PostTouch " + p1->Name.ToString() + " " + a->Name.ToString(),
+		"event PostTouch " + p2->Name.ToString() + " " + a->Name.ToString() };
+	EXPECT_EQ(Events.Take(), expected);
+}
+
+TEST_F(ActorLevelTest, PostPostBeginPlayIsRaisedForDeusExOnly)
+{
+	for (const char* game : { "DeusEx", "Unreal" })
+	{
+		SetGame(game, 500);
+		Events.Take();
+		UActor* actor = Spawn("Actor");
+		std::vector<std::string> lines = Events.Take();
+		bool raised = std::find(lines.begin(), lines.end(), "event PostPostBeginPlay " + actor->Name.ToString()) != lines.end();
+		EXPECT_EQ(raised, std::string(game) == "DeusEx") << game;
+	}
+}
+
+TEST_F(ActorLevelTest, APawnsFeetAndHeadEnterPainAndWaterZones)
+{
+	// Zone 2 below z = 0 is a pain zone, zone 3 above z = 100 is water.
+	BspBuilder builder;
+	builder.Room(vec3(-1000, -1000, -1000), vec3(1000, 1000, 1000));
+	builder.Box(vec3(-1000, -1000, -1000), vec3(1000, 1000, 0), 2);
+	builder.Box(vec3(-1000, -1000, 100), vec3(1000, 1000, 1000), 3);
+	World.Build(builder);
+	auto zone = [&](const std::string& name, size_t number) {
+		UZoneInfo* info = UObject::Cast<UZoneInfo>(World.Spawn("ZoneInfo", name, vec3(), 0, 0));
+		Array<ModelZone>& zones = World.Level->Model->Zones;
+		if (zones.size() <= number)
+			zones.resize(number + 1);
+		zones[number].ZoneActor = info;
+		return info;
+	};
+	zone("Open", 1);
+	zone("Pain", 2)->bPainZone() = true;
+	zone("Water", 3)->bWaterZone() = true;
+
+	UPawn* pawn = UObject::Cast<UPawn>(Spawn("Pawn", vec3(0, 0, 50)));
+	pawn->CollisionHeight() = 40;
+	pawn->EyeHeight() = 30;
+	pawn->UnderWaterTime() = 20;
+	pawn->InitZone();
+	EXPECT_EQ(pawn->GetRegionValue(PropOffsets_Pawn.FootRegion).Zone->Name.ToString(), "Open");
+
+	pawn->Location() = vec3(0, 0, 30);
+	pawn->UpdateZone();
+	EXPECT_EQ(pawn->GetRegionValue(PropOffsets_Pawn.FootRegion).Zone->Name.ToString(), "Pain");
+	EXPECT_FLOAT_EQ(pawn->Value<float>(PropOffsets_Pawn.PainTime), 0.1f);
+
+	pawn->Location() = vec3(0, 0, 80);
+	pawn->UpdateZone();
+	EXPECT_EQ(pawn->GetRegionValue(PropOffsets_Pawn.HeadRegion).Zone->Name.ToString(), "Water");
+	EXPECT_FLOAT_EQ(pawn->Value<float>(PropOffsets_Pawn.PainTime), 20.0f);
+}
