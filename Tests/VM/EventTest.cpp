@@ -149,6 +149,26 @@ TEST_F(EventDeliveryTest, DisabledNamesHoldInTheStateTheyWereDisabledIn)
 	EXPECT_TRUE(DeliveredByName("Fire"));
 }
 
+TEST_F(EventDeliveryTest, ADirectCallOfAnEventFunctionIsGatedByTheMasksOfEachCall)
+{
+	// The function's name is looked up as an event once; the masks it is tested against are those of the call.
+	UFunction* touch = Cls->FunctionsByName[NameString("Touch")];
+	UFunction* fire = Cls->FunctionsByName[NameString("Fire")];
+	for (const char* state : { "Walk", "Idle", "Walk", "Idle" })
+	{
+		SCOPED_TRACE(state);
+		Object->GotoState(NameString(state), NameString());
+		Handlers.Calls.clear();
+		Frame::Call(touch, Object, {});
+		Frame::Call(fire, Object, {});
+		std::vector<std::string> expected;
+		if (std::string(state) == "Walk")
+			expected.push_back("Touch Walk");
+		expected.push_back(std::string("Fire ") + state);
+		EXPECT_EQ(Handlers.Calls, expected);
+	}
+}
+
 TEST_F(EventDeliveryTest, AnEventWithoutHandlerGivesNothingAndRunsNothing)
 {
 	EXPECT_FALSE(Delivered(EventName::Timer));

@@ -17,6 +17,16 @@ void UFunction::UseNativeLocals()
 	NativeLocals = true;
 }
 
+const EventName* UFunction::AsEvent()
+{
+	if (EventLookedUpFor != Name)
+	{
+		NameIsEvent = LookupEventName(Name, Event);
+		EventLookedUpFor = Name;
+	}
+	return NameIsEvent ? &Event : nullptr;
+}
+
 void UFunction::Load(ObjectStream& stream)
 {
 	UStruct::Load(stream);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UObject/UStruct.h"
+#include "VM/EventName.h"
 
 #include <cstdint>
 
@@ -22,6 +23,12 @@ public:
 	// of one script value per property; the offsets stay as laid out.
 	void UseNativeLocals();
 
+	bool HoldsBaseProperties() const override { return false; }
+
+	// The numbered event a call of this function is tested as; null when its name is none. The name is
+	// looked up once, not on every call.
+	const EventName* AsEvent();
+
 	uint32_t PreNativeWord = 0;      // old packages only; carried, not used
 	uint32_t NativeIndex = 0;        // the number bytecode calls a native by; 0 when bound by name
 	uint32_t PrePrecedenceByte = 0;  // old packages only; carried, not used
@@ -30,4 +37,9 @@ public:
 	uint32_t FunctionFlags = 0;
 	uint16_t ReplicationOffset = 0;
 	UStruct* DeclaringStruct = nullptr; // for a native function, the class or state declaring it
+
+private:
+	NameString EventLookedUpFor; // the name AsEvent last looked up
+	bool NameIsEvent = false;
+	EventName Event = EventName::Spawned;
 };

@@ -609,8 +609,13 @@ bool UObject::IsProbeEnabled(EventName event) const
 bool UObject::IsEventEnabled(NameString name) const
 {
 	EventName event;
-	if (LookupEventName(name, event))
-		return IsProbeEnabled(event);
+	return IsEventEnabled(name, LookupEventName(name, event) ? &event : nullptr);
+}
+
+bool UObject::IsEventEnabled(NameString name, const EventName* event) const
+{
+	if (event)
+		return IsProbeEnabled(*event);
 	return !IsDisabledInCurrentState(name);
 }
 

@@ -226,6 +226,8 @@ public:
 	// events below 64, then the disabled events of the current state.
 	bool IsProbeEnabled(EventName event) const;
 	bool IsEventEnabled(NameString name) const;
+	// The same with the name's event already looked up (null: the name is no event).
+	bool IsEventEnabled(NameString name, const EventName* event) const;
 	bool IsEventDisabled(EventName event) const;
 	// The name of the struct the state frame runs; None without frame or state.
 	NameString GetStateName() const;

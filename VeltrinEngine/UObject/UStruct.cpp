@@ -150,7 +150,7 @@ void UStruct::LayoutProperties()
 	Array<UProperty*> props;
 	size_t size = 0;
 	size_t alignment = 1;
-	if (BaseStruct && !dynamic_cast<UFunction*>(this))
+	if (BaseStruct && HoldsBaseProperties())
 	{
 		BaseStruct->LoadNow();
 		props = BaseStruct->Properties;

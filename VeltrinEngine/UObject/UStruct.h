@@ -42,6 +42,10 @@ public:
 	// larger than MaxStructSize.
 	void LayoutProperties();
 
+	// Whether blocks laid out by this struct hold its base structs' properties too; a function's block
+	// holds only its own.
+	virtual bool HoldsBaseProperties() const { return true; }
+
 	// Member-wise equality of two values laid out by this struct.
 	bool CompareValues(const void* a, const void* b) const;
 

@@ -27,7 +27,7 @@ static bool LayoutHolds(const UStruct* layout, const UProperty* prop)
 {
 	if (!layout || !prop->LaidOutBy)
 		return false;
-	if (dynamic_cast<const UFunction*>(layout))
+	if (!layout->HoldsBaseProperties())
 		return prop->LaidOutBy == layout;
 	return AnyInBaseChain(const_cast<UStruct*>(layout), [&](UStruct* s) { return s == prop->LaidOutBy; });
 }

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -330,7 +331,7 @@ ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<Expression
 		return {};
 	}
 	RunTracepoints(func, self, args);
-	if (!self->IsEventEnabled(func->Name))
+	if (!self->IsEventEnabled(func->Name, func->AsEvent()))
 		return {};
 	if (func->FunctionFlags & UFunction::FunctionNative)
 		return CallNative(func, self, args);
@@ -399,7 +400,8 @@ ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<Expr
 	{
 		const NativeFuncInvoker& native = NativeFunctions::GetImplementation(func);
 		native(self, slots);
-		return returnSlot ? *returnSlot : ExpressionValue();
+		// The slots go with the frame: the result is moved out, not copied.
+		return returnSlot ? std::move(*returnSlot) : ExpressionValue();
 	}
 	catch (const std::exception& e)
 	{
