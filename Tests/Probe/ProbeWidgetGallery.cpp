@@ -384,7 +384,7 @@ namespace
 		auto moveTo = [&](const std::string& where) {
 			auto [widget, pos] = gallery.Target(where);
 			int x = 0, y = 0;
-			peer.WindowOrigin(widget->Window()->GetNativeHandle(), x, y);
+			peer.WindowOrigin(X11WindowOf(widget->Window()->GetDisplayWindow()), x, y);
 			Point p = Gallery::PixelPoint(widget, pos);
 			peer.MoveTo(x + int(p.x), y + int(p.y));
 			peer.Sync();
@@ -427,17 +427,23 @@ namespace
 	int RunWidgetGallery(const std::vector<std::string>& args)
 	{
 		if (args.empty() || args[0].rfind("--", 0) == 0)
-			ProbeUsageError("usage: widget-gallery PAGE [--theme NAME] [--png FILE] [--inject SCRIPT]");
+			ProbeUsageError("usage: widget-gallery PAGE [--theme NAME] [--xft-dpi N] [--png FILE] [--inject SCRIPT]");
 		XPeerSession peer;
 		peer.InternDesktopAtoms();
+		std::string dpi = Option(args, "--xft-dpi");
+		if (!dpi.empty())
+			peer.SetResources("Xft.dpi:\t" + dpi + "\n");
 		ResourceLoader::Set(std::make_unique<NotoFontResourceLoader>());
 		WidgetTheme::SetTheme(std::make_unique<StylesheetTheme>(GetBuiltinStylesheet(), Option(args, "--theme", "light")));
-		DisplayBackend::Set(DisplayBackend::TryCreateX11());
+		// X11 unless VELTRINWIDGETS_DISPLAY_BACKEND asks for SDL2 (which runs on its x11 driver here).
+		DisplayBackend::Set(DisplayBackend::TryCreateBackend());
+		std::cout << "backend " << (DisplayBackend::Get()->IsSDL2() ? "SDL2" : "X11") << "\n";
 
 		Gallery gallery(args[0]);
 		gallery.Window->Show();
 		PumpX11Events();
-		void* id = gallery.Window->GetNativeHandle();
+		std::cout << "dpi-scale " << gallery.Window->GetDpiScale() << "\n";
+		void* id = X11WindowOf(gallery.Window->GetDisplayWindow());
 		peer.Focus(id);
 		peer.Sync();
 		PumpX11Events();
@@ -506,7 +512,7 @@ namespace
 ProbeCommands GetWidgetGalleryProbeCommands()
 {
 	return {
-		{ "widget-gallery", "PAGE [--theme NAME] [--png FILE] [--inject SCRIPT]: a page of the widget set (controls, lists) in an X11 window",
+		{ "widget-gallery", "PAGE [--theme NAME] [--xft-dpi N] [--png FILE] [--inject SCRIPT]: a page of the widget set (controls, lists) in a window of the chosen backend",
 			RunWidgetGallery },
 	};
 }

@@ -171,14 +171,6 @@ void HeadlessRenderWindow::GLSwapBuffers()
 	eglSwapBuffers(EglDisplay, EglSurface);
 }
 
-// The Mesa drivers keep allocations for the life of the process; leaks are reported for our code only.
-// Defined here so that every program that draws through a headless window links it.
-extern "C" const char* __lsan_default_suppressions()
-{
-	return "leak:libgallium\nleak:libEGL_mesa\nleak:libvulkan_lvp\nleak:libLLVM\n";
-}
-
-extern "C" const char* __lsan_default_options()
-{
-	return "print_suppressions=0";
-}
+// The leak suppressions of the drivers come with every program that draws through a headless window.
+extern const int LeakSuppressionsAnchor;
+[[gnu::used]] static const int* const KeepLeakSuppressions = &LeakSuppressionsAnchor;

@@ -1,5 +1,7 @@
 // The toolkit headers come before Xlib's, whose None macro would rename InputKey::None.
 #include "VeltrinWidgets/Window/X11Connection.h"
+#include "VeltrinWidgets/Window/DisplayBackend.h"
+#include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
 #include "Support/XPeer.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
@@ -7,6 +9,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+
+#include <SDL2/SDL_syswm.h>
 
 #include <chrono>
 #include <poll.h>
@@ -209,8 +213,49 @@ void XPeer::OwnSelection(const char* selection)
 	XSync(Display, False);
 }
 
+// The leak suppressions of SDL2's libraries come with every program that drives windows.
+extern const int LeakSuppressionsAnchor;
+[[gnu::used]] static const int* const KeepLeakSuppressions = &LeakSuppressionsAnchor;
+
+namespace
+{
+	bool OnSDL2()
+	{
+		return DisplayBackend::Get() && DisplayBackend::Get()->IsSDL2();
+	}
+
+	// The SDL2 backend's loop under its x11 driver: passes until SDL has had nothing for quietMs.
+	void PumpSDL2Events(int quietMs, int maxMs)
+	{
+		auto start = std::chrono::steady_clock::now();
+		while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(maxMs))
+		{
+			DisplayBackend::Get()->ProcessEvents();
+			if (!SDL_WaitEventTimeout(nullptr, quietMs))
+				break;
+		}
+		DisplayBackend::Get()->ProcessEvents();
+	}
+}
+
+void* X11WindowOf(DisplayWindow* window)
+{
+	if (!OnSDL2())
+		return window->GetNativeHandle();
+	SDL_SysWMinfo info;
+	SDL_VERSION(&info.version);
+	if (!SDL_GetWindowWMInfo(static_cast<SDL2DisplayWindow*>(window)->WindowHandle(), &info) || info.subsystem != SDL_SYSWM_X11)
+		throw std::runtime_error("The SDL window is not an X11 window");
+	return reinterpret_cast<void*>(uintptr_t(info.info.x11.window));
+}
+
 void PumpX11Events(int quietMs, int maxMs)
 {
+	if (OnSDL2())
+	{
+		PumpSDL2Events(quietMs, maxMs);
+		return;
+	}
 	X11Connection* connection = X11Connection::Get();
 	auto start = std::chrono::steady_clock::now();
 	while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(maxMs))
@@ -274,7 +319,12 @@ void XPeerSession::Focus(void* window)
 std::string XPeerSession::ReadClipboard()
 {
 	bool answered = false;
-	return Peer->ReadSelection("CLIPBOARD", "UTF8_STRING", [] { X11Connection::Get()->ProcessEvents(); }, answered);
+	return Peer->ReadSelection("CLIPBOARD", "UTF8_STRING", [] {
+		if (OnSDL2())
+			DisplayBackend::Get()->ProcessEvents();
+		else
+			X11Connection::Get()->ProcessEvents();
+	}, answered);
 }
 
 void XPeerSession::SendDeleteWindow(void* window)
@@ -285,7 +335,8 @@ void XPeerSession::SendDeleteWindow(void* window)
 void XPeerSession::Sync()
 {
 	Peer->Sync();
-	XSync(X11Connection::Get()->Display, False);
+	if (!OnSDL2())
+		XSync(X11Connection::Get()->Display, False);
 }
 
 void XPeerSession::WindowOrigin(void* window, int& x, int& y)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class DisplayWindow;
 class XPeer;
 
 // The second X client (XPeer) behind a header without Xlib, for sources that also include the widget
@@ -40,5 +41,8 @@ private:
 	std::unique_ptr<XPeer> Peer;
 };
 
-// Runs passes of the toolkit's X11 connection until the server has been quiet for quietMs.
+// The X window id of a toolkit window, under either backend (SDL2 on its x11 driver).
+void* X11WindowOf(DisplayWindow* window);
+
+// Runs passes of the toolkit's loop (the X11 connection's, or the SDL2 backend's) until the server has been quiet for quietMs.
 void PumpX11Events(int quietMs = 100, int maxMs = 3000);

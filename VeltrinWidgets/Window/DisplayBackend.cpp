@@ -49,12 +49,6 @@ std::unique_ptr<DisplayBackend> DisplayBackend::TryCreateBackend()
 	return backend;
 }
 
-std::unique_ptr<DisplayBackend> DisplayBackend::TryCreateSDL2()
-{
-	// No SDL2 backend yet.
-	return nullptr;
-}
-
 std::unique_ptr<DisplayWindow> DisplayWindow::Create(DisplayWindowHost* host, WidgetType type, DisplayWindow* owner, RenderAPI renderAPI)
 {
 	if (type == WidgetType::Child)
