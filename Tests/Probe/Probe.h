@@ -37,6 +37,7 @@ ProbeCommands GetVideoProbeCommands();
 ProbeCommands GetWindowProbeCommands();
 ProbeCommands GetWidgetBoxesProbeCommands();
 ProbeCommands GetWidgetGalleryProbeCommands();
+ProbeCommands GetFileDialogProbeCommands();
 ProbeCommands GetRenderProbeCommands();
 ProbeCommands GetVulkanProbeCommands();
 ProbeCommands GetRenderDeviceProbeCommands();

@@ -19,7 +19,7 @@ static ProbeCommands AllCommands()
 		     GetNativeProbeCommands, GetEngineNativeProbeCommands, GetCompilerProbeCommands, GetWidgetsProbeCommands, GetRenderProbeCommands,
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVideoProbeCommands, GetVulkanProbeCommands, GetRenderDeviceProbeCommands, GetDebuggerProbeCommands,
 		     GetCommandletProbeCommands, GetCollisionProbeCommands,
-		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands,
+		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands, GetFileDialogProbeCommands,
 		     GetExtensionProbeCommands, GetOpenGLProbeCommands, GetDeusExProbeCommands })
 	{
 		for (ProbeCommand& command : group())

@@ -1,4 +1,5 @@
 #include "VeltrinWidgets/Window/DisplayBackend.h"
+#include "VeltrinWidgets/Core/Widget.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -19,6 +20,32 @@ namespace
 			throw std::runtime_error("No display backend installed");
 		return *backend;
 	}
+
+	// The native window of the nearest widget at or above owner that has one.
+	DisplayWindow* OwnerWindow(Widget* owner)
+	{
+		for (Widget* widget = owner; widget; widget = widget->Parent())
+		{
+			if (DisplayWindow* window = widget->GetDisplayWindow())
+				return window;
+		}
+		return nullptr;
+	}
+}
+
+std::unique_ptr<OpenFileDialog> OpenFileDialog::Create(Widget* owner)
+{
+	return Required().CreateOpenFileDialog(OwnerWindow(owner));
+}
+
+std::unique_ptr<SaveFileDialog> SaveFileDialog::Create(Widget* owner)
+{
+	return Required().CreateSaveFileDialog(OwnerWindow(owner));
+}
+
+std::unique_ptr<OpenFolderDialog> OpenFolderDialog::Create(Widget* owner)
+{
+	return Required().CreateOpenFolderDialog(OwnerWindow(owner));
 }
 
 DisplayBackend* DisplayBackend::Get()

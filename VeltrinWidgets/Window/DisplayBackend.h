@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VeltrinWidgets/Core/DisplayWindow.h"
+#include "VeltrinWidgets/Window/FileDialog.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,12 @@ public:
 	virtual void* StartTimer(int timeoutMilliseconds, std::function<void()> onTimer) = 0;
 	virtual void StopTimer(void* timerId) = 0;
 	virtual Size GetScreenSize() = 0;
+
+	// The platform's file choosers for an owner window (may be null). Backends without one keep these
+	// stubs, which never choose anything.
+	virtual std::unique_ptr<OpenFileDialog> CreateOpenFileDialog(DisplayWindow*) { return std::make_unique<StubOpenFileDialog>(); }
+	virtual std::unique_ptr<SaveFileDialog> CreateSaveFileDialog(DisplayWindow*) { return std::make_unique<StubSaveFileDialog>(); }
+	virtual std::unique_ptr<OpenFolderDialog> CreateOpenFolderDialog(DisplayWindow*) { return std::make_unique<StubOpenFolderDialog>(); }
 
 	// The installed backend, or null.
 	static DisplayBackend* Get();

@@ -2,7 +2,22 @@
 #include "VeltrinWidgets/Window/X11Connection.h"
 #include "VeltrinWidgets/Window/X11DisplayWindow.h"
 
+#include "VeltrinWidgets/Window/DBusFileDialog.h"
+
+#include <cstdio>
 #include <new>
+
+namespace
+{
+	std::string PortalParent(DisplayWindow* owner)
+	{
+		if (!owner)
+			return {};
+		char text[32];
+		std::snprintf(text, sizeof(text), "x11:%lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(owner->GetNativeHandle())));
+		return text;
+	}
+}
 
 std::unique_ptr<DisplayBackend> DisplayBackend::TryCreateX11()
 {
@@ -44,4 +59,19 @@ void X11DisplayBackend::StopTimer(void* timerId)
 Size X11DisplayBackend::GetScreenSize()
 {
 	return X11Connection::Get()->GetScreenSize();
+}
+
+std::unique_ptr<OpenFileDialog> X11DisplayBackend::CreateOpenFileDialog(DisplayWindow* owner)
+{
+	return std::make_unique<DBusOpenFileDialog>(PortalParent(owner));
+}
+
+std::unique_ptr<SaveFileDialog> X11DisplayBackend::CreateSaveFileDialog(DisplayWindow* owner)
+{
+	return std::make_unique<DBusSaveFileDialog>(PortalParent(owner));
+}
+
+std::unique_ptr<OpenFolderDialog> X11DisplayBackend::CreateOpenFolderDialog(DisplayWindow* owner)
+{
+	return std::make_unique<DBusOpenFolderDialog>(PortalParent(owner));
 }
