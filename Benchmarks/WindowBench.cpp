@@ -2,6 +2,7 @@
 #include "Support/EventLogHost.h"
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 #include "VeltrinWidgets/Window/X11Connection.h"
+#include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
 #include "Support/XPeer.h"
 #include "Support/XvfbServer.h"
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 // PresentBitmap of a launcher-sized frame (1024 x 675) into a window on a private Xvfb, each round trip
-// included, beside a memcpy of the same pixels. Both report Mpixel/s.
+// included (X11), or each SDL_RenderPresent of the SDL2 backend's streaming texture, beside a memcpy of the same pixels. Both report Mpixel/s.
 
 namespace
 {
@@ -53,6 +54,25 @@ static void BM_PresentBitmap1024x675(benchmark::State& state)
 	ReportPixels(state);
 }
 BENCHMARK(BM_PresentBitmap1024x675)->Unit(benchmark::kMillisecond);
+
+static void BM_PresentBitmapSDL2_1024x675(benchmark::State& state)
+{
+	XvfbServer::Shared();
+	DisplayBackend::Set(DisplayBackend::TryCreateSDL2());
+	{
+		EventLogHost host;
+		host.Window = DisplayWindow::Create(&host, WidgetType::Window, nullptr, RenderAPI::Unspecified);
+		host.Window->SetWindowFrame(Rect(0, 0, Width, Height));
+		host.Window->Show();
+		PumpX11Events(50);
+		std::vector<uint32_t> pixels = Frame();
+		for (auto _ : state)
+			host.Window->PresentBitmap(Width, Height, pixels.data());
+		ReportPixels(state);
+	}
+	DisplayBackend::Set(DisplayBackend::TryCreateX11());
+}
+BENCHMARK(BM_PresentBitmapSDL2_1024x675)->Unit(benchmark::kMillisecond);
 
 static void BM_Memcpy1024x675(benchmark::State& state)
 {
