@@ -47,6 +47,7 @@ ProbeCommands GetExtensionProbeCommands();
 ProbeCommands GetDeusExProbeCommands();
 ProbeCommands GetOpenGLProbeCommands();
 ProbeCommands GetCollisionProbeCommands();
+ProbeCommands GetSoundProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

@@ -11,6 +11,10 @@ class UMusic : public UObject
 public:
 	using UObject::UObject;
 
+	// The format name and the file's bytes behind a skip offset (none in files before version 62).
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
 	NameString Format;
 	// The music file's bytes.
 	Array<uint8_t> Data;

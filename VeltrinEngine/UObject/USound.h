@@ -12,6 +12,16 @@ class USound : public UObject
 public:
 	using UObject::UObject;
 
+	// The format name and the file's bytes behind a skip offset (none in files before version 62).
+	void Load(ObjectStream& stream) override;
+	void Save(ObjectStreamWriter& writer) override;
+
+	// Decodes Data into Samples, SampleRate, ChannelCount and Duration once; a sound that does not decode
+	// raises its error each time and keeps no samples.
+	void Decode();
+	// The length in seconds, decoding the sound first when it has none yet.
+	float GetDuration();
+
 	// The data format ("wav", "mp3", "mp2") and the sound file's bytes.
 	NameString Format;
 	Array<uint8_t> Data;

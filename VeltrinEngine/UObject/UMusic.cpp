@@ -1,0 +1,17 @@
+#include "UObject/UMusic.h"
+
+#include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
+#include "UObject/SoundData.h"
+
+void UMusic::Load(ObjectStream& stream)
+{
+	UObject::Load(stream);
+	ReadSoundData(stream, Format, Data);
+}
+
+void UMusic::Save(ObjectStreamWriter& writer)
+{
+	UObject::Save(writer);
+	WriteSoundData(writer, Format, Data);
+}

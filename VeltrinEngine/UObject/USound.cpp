@@ -1,0 +1,39 @@
+#include "UObject/USound.h"
+
+#include "Audio/SoundDecoder.h"
+#include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
+#include "UObject/SoundData.h"
+
+void USound::Load(ObjectStream& stream)
+{
+	UObject::Load(stream);
+	ReadSoundData(stream, Format, Data);
+}
+
+void USound::Save(ObjectStreamWriter& writer)
+{
+	UObject::Save(writer);
+	WriteSoundData(writer, Format, Data);
+}
+
+void USound::Decode()
+{
+	if (!Samples.empty())
+		return;
+	DecodedSound sound = DecodeSound(Format.ToString(), Data.data(), Data.size());
+	Array<float> samples;
+	samples.resize(sound.Samples.size());
+	std::copy(sound.Samples.begin(), sound.Samples.end(), samples.data());
+	Samples.Swap(samples);
+	SampleRate = sound.Rate;
+	ChannelCount = sound.Channels;
+	Duration = static_cast<float>(sound.Seconds());
+}
+
+float USound::GetDuration()
+{
+	if (Duration == 0.0f)
+		Decode();
+	return Duration;
+}
