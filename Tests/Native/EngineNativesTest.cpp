@@ -246,12 +246,12 @@ TEST(NavigationPointNatives, DescribeSpecReadsOneEntryOfTheLevelsTable)
 	EXPECT_EQ(none.Distance, 0);
 
 	ULevel* level = NewField<ULevel>("MyLevel");
-	ReachSpec spec;
-	spec.Distance = 320;
-	spec.Start = static_cast<UNavigationPoint*>(start);
-	spec.End = static_cast<UNavigationPoint*>(end);
-	spec.SpecFlags = 0x21;
-	level->ReachSpecs.push_back(spec);
+	ReachSpec reach;
+	reach.Distance = 320;
+	reach.Start = static_cast<UNavigationPoint*>(start);
+	reach.End = static_cast<UNavigationPoint*>(end);
+	reach.SpecFlags = 0x21;
+	level->ReachSpecs.push_back(reach);
 	actor.Object->XLevel() = level;
 
 	Outputs found = describe(0);

@@ -1,4 +1,5 @@
 #include "Render/RenderSubsystem.h"
+#include "Render/TileClip.h"
 
 #include "UObject/UActor.h"
 #include "UObject/UFont.h"
@@ -93,28 +94,8 @@ void RenderSubsystem::DrawTileRect(TextureInfo& info, CanvasRect t, CanvasRect r
 	bool inside = t.X0 >= c.X0 && t.Y0 >= c.Y0 && t.X1 <= c.X1 && t.Y1 <= c.Y1;
 	if (!inside)
 	{
-		float du = (r.X1 - r.X0) / (t.X1 - t.X0);
-		float dv = (r.Y1 - r.Y0) / (t.Y1 - t.Y0);
-		if (c.X0 > t.X0)
-		{
-			r.X0 += (c.X0 - t.X0) * du;
-			t.X0 = c.X0;
-		}
-		if (t.X1 > c.X1)
-		{
-			r.X1 += (c.X1 - t.X1) * du;
-			t.X1 = c.X1;
-		}
-		if (c.Y0 > t.Y0)
-		{
-			r.Y0 += (c.Y0 - t.Y0) * dv;
-			t.Y0 = c.Y0;
-		}
-		if (t.Y1 > c.Y1)
-		{
-			r.Y1 += (c.Y1 - t.Y1) * dv;
-			t.Y1 = c.Y1;
-		}
+		ClipTileAxis(t.X0, t.X1, r.X0, r.X1, c.X0, c.X1);
+		ClipTileAxis(t.Y0, t.Y1, r.Y0, r.Y1, c.Y0, c.Y1);
 		if (t.X1 <= t.X0 || t.Y1 <= t.Y0)
 			return;
 	}

@@ -1,6 +1,7 @@
 #include "UObject/UGC.h"
 
 #include "Render/RenderSubsystem.h"
+#include "Render/TileClip.h"
 #include "UObject/UFont.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowRenderer.h"
@@ -171,28 +172,8 @@ void UGC::DrawClippedTile(UTexture* texture, GCClipRect d, GCClipRect t, const C
 	bool inside = d.Left >= c.Left && d.Top >= c.Top && d.Right <= c.Right && d.Bottom <= c.Bottom;
 	if (!inside)
 	{
-		float ku = (t.Right - t.Left) / (d.Right - d.Left);
-		float kv = (t.Bottom - t.Top) / (d.Bottom - d.Top);
-		if (c.Left > d.Left)
-		{
-			t.Left += (c.Left - d.Left) * ku;
-			d.Left = c.Left;
-		}
-		if (d.Right > c.Right)
-		{
-			t.Right += (c.Right - d.Right) * ku;
-			d.Right = c.Right;
-		}
-		if (c.Top > d.Top)
-		{
-			t.Top += (c.Top - d.Top) * kv;
-			d.Top = c.Top;
-		}
-		if (d.Bottom > c.Bottom)
-		{
-			t.Bottom += (c.Bottom - d.Bottom) * kv;
-			d.Bottom = c.Bottom;
-		}
+		ClipTileAxis(d.Left, d.Right, t.Left, t.Right, c.Left, c.Right);
+		ClipTileAxis(d.Top, d.Bottom, t.Top, t.Bottom, c.Top, c.Bottom);
 		if (!(d.Right > d.Left && d.Bottom > d.Top))
 			return;
 	}
