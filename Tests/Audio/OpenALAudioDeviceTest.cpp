@@ -1,6 +1,7 @@
 #include "Audio/OpenALAudioDevice.h"
 
 #include "Support/TestFiles.h"
+#include "UObject/USound.h"
 #include "Support/ToneSource.h"
 #include "Support/WavAnalysis.h"
 
@@ -147,4 +148,51 @@ TEST(OpenALAudioDeviceTest, PullPcm16TakesTheFirstTwoChannelsAndClips)
 	EXPECT_EQ(converted[0], 0);
 	EXPECT_EQ(converted[1], 32767);
 	EXPECT_EQ(converted[2], -32767);
+}
+
+// A channel plays its sound at its place: at the listener at full level, beyond its radius not at all, and
+// the channel stops being busy when the sound has played.
+TEST(OpenALAudioDeviceTest, ChannelsPlayAddedSoundsFadingToSilenceAtTheirRadius)
+{
+	const std::string& path = WaveFile();
+	USound* near = GC::New<USound>(NameString("Near"), nullptr, ObjectFlags::NoFlags);
+	USound* far = GC::New<USound>(NameString("Far"), nullptr, ObjectFlags::NoFlags);
+	for (USound* sound : { near, far })
+	{
+		ToneSource tone(sound == near ? 440.0 : 880.0, 0.3, 22050, 1);
+		sound->SampleRate = 22050;
+		sound->ChannelCount = 1;
+		sound->Samples.resize(6615);
+		ASSERT_EQ(tone.ReadSamples(sound->Samples.data(), sound->Samples.size()), sound->Samples.size());
+	}
+	{
+		OpenALAudioDevice device(44100);
+		device.SetListener(vec3(0.0f), Rotator());
+		device.AddSound(near);
+		device.AddSound(far);
+		void* handle = near->DeviceHandle;
+		ASSERT_NE(handle, nullptr);
+		device.AddSound(near);
+		EXPECT_EQ(near->DeviceHandle, handle) << "a sound is added once";
+		EXPECT_FALSE(device.IsChannelPlaying(0));
+
+		ChannelSettings here;
+		here.Radius = 1000.0f;
+		ChannelSettings beyond = here;
+		beyond.Location = vec3(0.0f, 2000.0f, 0.0f);
+		device.PlayChannel(0, near, here, false);
+		device.PlayChannel(1, far, beyond, false);
+		EXPECT_TRUE(device.IsChannelPlaying(0));
+		for (int i = 0; i < 200 && (device.IsChannelPlaying(0) || device.IsChannelPlaying(1)); i++)
+			Wait(0.01);
+		EXPECT_FALSE(device.IsChannelPlaying(0));
+		EXPECT_FALSE(device.IsChannelPlaying(1));
+		device.StopChannel(5); // never used: nothing happens
+	}
+	WavData wav = ReadWav(path);
+	size_t onset = Onset(wav);
+	ASSERT_LT(onset, wav.Frames());
+	WavFigures tone = AnalyzeWav(wav, onset, onset + 11025);
+	EXPECT_NEAR(tone.PeakHz, 440.0, 3.0);
+	EXPECT_GT(tone.Rms, 0.05);
 }

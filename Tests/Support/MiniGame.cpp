@@ -59,6 +59,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "Font", "Core.Object" },
 		{ "Engine", "ScriptedTexture", "Texture", { { "Object", "NotifyActor" }, { "Object", "SourceTexture", "Texture" } } },
 		{ "Engine", "Sound", "Core.Object" },
+		{ "Engine", "Music", "Core.Object" },
 
 		// The map's geometry: the level, the BSP model and the array objects of older maps, and meshes.
 		{ "Engine", "Primitive", "Core.Object" },
@@ -87,7 +88,10 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bStatic" }, { "Bool", "bNoDelete" }, { "Bool", "bCollideWhenPlacing" }, { "Object", "Touching", "Actor", 4 },
 			{ "Byte", "StandingCount" }, { "Name", "AttachTag" }, { "Object", "PendingTouch", "Actor" },
 			{ "Struct", "Region", "PointRegion" }, { "Object", "Instigator", "Pawn" }, { "Vector", "OldLocation" },
-			{ "Byte", "DrawType" }, { "Object", "Texture", "Texture" }, { "Object", "Mesh", "Mesh" } },
+			{ "Byte", "DrawType" }, { "Object", "Texture", "Texture" }, { "Object", "Mesh", "Mesh" },
+			// Sounds the actor plays and its ambient sound.
+			{ "Object", "AmbientSound", "Sound" }, { "Byte", "SoundRadius" }, { "Byte", "SoundVolume" }, { "Byte", "SoundPitch" },
+			{ "Float", "TransientSoundVolume" }, { "Float", "TransientSoundRadius" } },
 			MiniGameFor::EveryGame, {}, { { "PointRegion", { { "Object", "Zone", "ZoneInfo" }, { "Int", "iLeaf" }, { "Byte", "ZoneNumber" } } } } },
 		{ "Engine", "Info", "Actor" },
 		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" },
@@ -113,7 +117,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "Pawn", "Actor", { { "Object", "PlayerReplicationInfo", "PlayerReplicationInfo" }, { "Float", "FovAngle" }, { "Bool", "bIsPlayer" },
 			{ "Struct", "FootRegion", "Actor.PointRegion" }, { "Struct", "HeadRegion", "Actor.PointRegion" }, { "Float", "EyeHeight" },
 			{ "Float", "PainTime" }, { "Float", "UnderWaterTime" } } },
-		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" } } },
+		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" } } },
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
 		{ "Engine", "Decoration", "Actor" },

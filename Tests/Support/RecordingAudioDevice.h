@@ -1,13 +1,17 @@
 #pragma once
 
 #include "Audio/AudioDevice.h"
+#include "UObject/USound.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-// An output device that plays nothing and records what it is told: the calls in order, and the music
-// sources it was handed (null for a stop).
+// An output device that plays nothing and records what it is told: the calls in order, the music
+// sources it was handed (null for a stop), and per channel the settings it was last given. A channel
+// plays from "play" until "stop", or until a test takes it out of Playing.
 class RecordingAudioDevice : public AudioDevice
 {
 public:
@@ -23,6 +27,26 @@ public:
 		Music = std::move(source);
 	}
 	void Update() override { Calls.push_back("update"); }
+	void AddSound(USound* sound) override
+	{
+		if (sound->DeviceHandle)
+			return;
+		sound->DeviceHandle = NewSoundHandle();
+		Calls.push_back("add " + sound->Name.ToString());
+	}
+	void PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop) override
+	{
+		Calls.push_back("play " + std::to_string(channel) + " " + sound->Name.ToString() + (loop ? " loop" : ""));
+		Settings[channel] = settings;
+		Playing.insert(channel);
+	}
+	void UpdateChannel(int channel, const ChannelSettings& settings) override { Settings[channel] = settings; }
+	void StopChannel(int channel) override
+	{
+		Calls.push_back("stop " + std::to_string(channel));
+		Playing.erase(channel);
+	}
+	bool IsChannelPlaying(int channel) const override { return Playing.count(channel) != 0; }
 	double GetMusicSecondsPlayed() const override { return 0.0; }
 	bool IsMusicPlaying() const override { return Music != nullptr; }
 
@@ -40,4 +64,6 @@ public:
 
 	std::vector<std::string> Calls;
 	std::unique_ptr<AudioSource> Music;
+	std::map<int, ChannelSettings> Settings;
+	std::set<int> Playing;
 };

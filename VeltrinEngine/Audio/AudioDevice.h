@@ -4,17 +4,32 @@
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-// The sound output device chosen at start: OpenAL, or silence. The audio subsystem object owns it and
+class USound;
+
+// How one channel plays its sound: where it is in the world, its volume (0 to 1, before the device's
+// sound or speech volume), the distance at which it falls silent and its pitch (a rate factor).
+struct ChannelSettings
+{
+	vec3 Location = vec3(0.0f);
+	float Volume = 1.0f;
+	float Radius = 1500.0f;
+	float Pitch = 1.0f;
+	// Speech follows the speech volume, everything else the sound volume.
+	bool Speech = false;
+};
+
+// The sound output device chosen at start: OpenAL, the software mixer on ALSA, or silence. The audio subsystem object owns it and
 // calls it on the game thread only; a device that streams does so on a thread of its own.
 class AudioDevice
 {
 public:
 	virtual ~AudioDevice() = default;
 
-	// "OpenAL" or "Silent".
+	// "OpenAL", "Mixer" or "Silent".
 	virtual std::string GetName() const = 0;
 
 	// The listener: where the camera is and where it looks.
@@ -26,6 +41,18 @@ public:
 	virtual void PlayMusic(std::unique_ptr<AudioSource> source) = 0;
 	// Once per frame, after the listener and volumes were set.
 	virtual void Update() = 0;
+
+	// Registers the sound's decoded samples (USound::Decode has filled them) with the device, unless this
+	// device holds them already, and stores the device's handle in the sound's DeviceHandle. A handle is
+	// never reused, so one that another device made is simply not this device's.
+	virtual void AddSound(USound*) {}
+	// Channels are numbered from 0; the device makes its voices as channels are first used. A sound is
+	// added before it plays; one the device does not hold plays nothing.
+	virtual void PlayChannel(int /*channel*/, USound* /*sound*/, const ChannelSettings& /*settings*/, bool /*loop*/) {}
+	virtual void UpdateChannel(int /*channel*/, const ChannelSettings& /*settings*/) {}
+	virtual void StopChannel(int /*channel*/) {}
+	// Whether the channel's sound still plays; false for a channel never used.
+	virtual bool IsChannelPlaying(int /*channel*/) const { return false; }
 
 	// Seconds of music the device has played (handed to the output) since it was created.
 	virtual double GetMusicSecondsPlayed() const = 0;
@@ -45,3 +72,6 @@ public:
 	double GetMusicSecondsPlayed() const override { return 0.0; }
 	bool IsMusicPlaying() const override { return false; }
 };
+
+// A sound handle that no device has handed out before: 1, 2, 3, ... for the life of the program.
+void* NewSoundHandle();

@@ -1,5 +1,7 @@
 #include "Audio/OpenALAudioDevice.h"
 
+#include "UObject/USound.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -59,7 +61,7 @@ OpenALAudioDevice::OpenALAudioDevice(int outputRate)
 		alcCloseDevice(Device);
 		throw std::runtime_error("alcCreateContext failed");
 	}
-	alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+	alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
 	alGenSources(1, &MusicSource);
 	alGenBuffers(BufferCount, MusicBuffers);
 	if (alGetError() != AL_NO_ERROR)
@@ -84,6 +86,17 @@ OpenALAudioDevice::~OpenALAudioDevice()
 	alSourceStop(MusicSource);
 	alSourcei(MusicSource, AL_BUFFER, 0);
 	alDeleteSources(1, &MusicSource);
+	for (ALuint source : ChannelSources)
+	{
+		if (source)
+		{
+			alSourceStop(source);
+			alSourcei(source, AL_BUFFER, 0);
+			alDeleteSources(1, &source);
+		}
+	}
+	for (const auto& entry : SoundBuffers)
+		alDeleteBuffers(1, &entry.second);
 	alDeleteBuffers(BufferCount, MusicBuffers);
 	alcMakeContextCurrent(nullptr);
 	alcDestroyContext(Context);
@@ -108,8 +121,127 @@ void OpenALAudioDevice::SetListener(const vec3& location, const Rotator& rotatio
 
 void OpenALAudioDevice::SetVolumes(float music, float sound, float speech)
 {
-	(void)sound, (void)speech; // the sound channels come with the sound resources
 	MusicVolume = std::clamp(music, 0.0f, 1.0f);
+	sound = std::clamp(sound, 0.0f, 1.0f);
+	speech = std::clamp(speech, 0.0f, 1.0f);
+	if (sound == SoundVolume && speech == SpeechVolume)
+		return;
+	SoundVolume = sound;
+	SpeechVolume = speech;
+	for (size_t channel = 0; channel < ChannelSources.size(); channel++)
+		ApplySettings(channel);
+}
+
+void OpenALAudioDevice::AddSound(USound* sound)
+{
+	if (SoundBuffers.count(reinterpret_cast<uintptr_t>(sound->DeviceHandle)))
+		return;
+	int channels = std::max(sound->ChannelCount, 1);
+	size_t frames = sound->Samples.size() / static_cast<size_t>(channels);
+	if (frames == 0 || sound->SampleRate <= 0)
+		return;
+	// Mono stays mono, so that OpenAL places it in the world; more channels play as their first two.
+	int outputChannels = channels == 1 ? 1 : 2;
+	std::vector<float> picked(frames * static_cast<size_t>(outputChannels));
+	for (size_t frame = 0; frame < frames; frame++)
+	{
+		for (int c = 0; c < outputChannels; c++)
+			picked[frame * outputChannels + c] = sound->Samples[frame * channels + c];
+	}
+	std::vector<int16_t> pcm(picked.size());
+	ConvertToPcm16(picked.data(), pcm.data(), pcm.size());
+	ALuint buffer = 0;
+	alGetError();
+	alGenBuffers(1, &buffer);
+	alBufferData(buffer, outputChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
+		static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), sound->SampleRate);
+	if (alGetError() != AL_NO_ERROR)
+	{
+		alDeleteBuffers(1, &buffer);
+		return;
+	}
+	sound->DeviceHandle = NewSoundHandle();
+	SoundBuffers[reinterpret_cast<uintptr_t>(sound->DeviceHandle)] = buffer;
+}
+
+ALuint OpenALAudioDevice::ChannelSource(int channel)
+{
+	if (channel < 0)
+		return 0;
+	size_t index = static_cast<size_t>(channel);
+	if (index >= ChannelSources.size())
+	{
+		ChannelSources.resize(index + 1, 0);
+		Settings.resize(index + 1);
+	}
+	if (!ChannelSources[index])
+	{
+		alGetError();
+		ALuint source = 0;
+		alGenSources(1, &source);
+		if (alGetError() != AL_NO_ERROR)
+			return 0;
+		alSourcef(source, AL_REFERENCE_DISTANCE, 0.0f);
+		alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+		ChannelSources[index] = source;
+	}
+	return ChannelSources[index];
+}
+
+void OpenALAudioDevice::ApplySettings(size_t channel)
+{
+	ALuint source = ChannelSources[channel];
+	if (!source)
+		return;
+	const ChannelSettings& settings = Settings[channel];
+	float position[3];
+	ToOpenAL(settings.Location, position);
+	alSourcefv(source, AL_POSITION, position);
+	alSourcef(source, AL_MAX_DISTANCE, std::max(settings.Radius, 1.0f));
+	alSourcef(source, AL_GAIN, std::clamp(settings.Volume, 0.0f, 1.0f) * (settings.Speech ? SpeechVolume : SoundVolume));
+	alSourcef(source, AL_PITCH, std::clamp(settings.Pitch, 0.01f, 8.0f));
+}
+
+void OpenALAudioDevice::PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop)
+{
+	auto buffer = SoundBuffers.find(reinterpret_cast<uintptr_t>(sound->DeviceHandle));
+	ALuint source = ChannelSource(channel);
+	if (!source)
+		return;
+	alSourceStop(source);
+	alSourcei(source, AL_BUFFER, 0);
+	if (buffer == SoundBuffers.end())
+		return;
+	Settings[static_cast<size_t>(channel)] = settings;
+	ApplySettings(static_cast<size_t>(channel));
+	alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer->second));
+	alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+	alSourcePlay(source);
+}
+
+void OpenALAudioDevice::UpdateChannel(int channel, const ChannelSettings& settings)
+{
+	if (channel < 0 || static_cast<size_t>(channel) >= ChannelSources.size())
+		return;
+	Settings[static_cast<size_t>(channel)] = settings;
+	ApplySettings(static_cast<size_t>(channel));
+}
+
+void OpenALAudioDevice::StopChannel(int channel)
+{
+	if (channel < 0 || static_cast<size_t>(channel) >= ChannelSources.size() || !ChannelSources[static_cast<size_t>(channel)])
+		return;
+	alSourceStop(ChannelSources[static_cast<size_t>(channel)]);
+	alSourcei(ChannelSources[static_cast<size_t>(channel)], AL_BUFFER, 0);
+}
+
+bool OpenALAudioDevice::IsChannelPlaying(int channel) const
+{
+	if (channel < 0 || static_cast<size_t>(channel) >= ChannelSources.size() || !ChannelSources[static_cast<size_t>(channel)])
+		return false;
+	ALint state = 0;
+	alGetSourcei(ChannelSources[static_cast<size_t>(channel)], AL_SOURCE_STATE, &state);
+	return state == AL_PLAYING;
 }
 
 void OpenALAudioDevice::PlayMusic(std::unique_ptr<AudioSource> source)

@@ -11,9 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
-// Output through OpenAL: a context at the output rate, the listener with the inverse distance model, and
+// Output through OpenAL: a context at the output rate, the listener with the linear distance model (a
+// channel falls silent at its radius), one source per sound channel playing the sounds' buffers, and
 // one streamed music source fed by a thread of its own. The game thread hands a new music source over
 // under a mutex and says so through an atomic flag; only the thread uses the source it took, and it
 // destroys the source it replaced once it no longer reads from it.
@@ -31,6 +33,11 @@ public:
 	void SetVolumes(float music, float sound, float speech) override;
 	void PlayMusic(std::unique_ptr<AudioSource> source) override;
 	void Update() override;
+	void AddSound(USound* sound) override;
+	void PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop) override;
+	void UpdateChannel(int channel, const ChannelSettings& settings) override;
+	void StopChannel(int channel) override;
+	bool IsChannelPlaying(int channel) const override;
 	double GetMusicSecondsPlayed() const override;
 	bool IsMusicPlaying() const override { return MusicActive.load(); }
 
@@ -39,6 +46,10 @@ public:
 	static constexpr int BufferCount = 4;
 
 private:
+	// The channel's source, made on first use; 0 when OpenAL has no more sources.
+	ALuint ChannelSource(int channel);
+	void ApplySettings(size_t channel);
+
 	void MusicThreadMain();
 	void TakeNewMusic();
 	void ServeMusic();
@@ -49,6 +60,13 @@ private:
 	ALCcontext* Context = nullptr;
 	ALuint MusicSource = 0;
 	ALuint MusicBuffers[BufferCount] = {};
+
+	// Game thread only: the sounds' buffers by handle, and per channel its source and settings.
+	std::unordered_map<uintptr_t, ALuint> SoundBuffers;
+	std::vector<ALuint> ChannelSources;
+	std::vector<ChannelSettings> Settings;
+	float SoundVolume = 1.0f;
+	float SpeechVolume = 1.0f;
 
 	std::mutex MusicMutex;
 	std::unique_ptr<AudioSource> PendingMusic; // under MusicMutex

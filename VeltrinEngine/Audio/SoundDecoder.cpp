@@ -362,7 +362,7 @@ std::unique_ptr<AudioSource> CreateAudioSource(const std::string& path, bool loo
 	return std::make_unique<DecodedAudioSource>(DecodeSound(format, bytes.data(), bytes.size()));
 }
 
-std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size, int rate, int subsong, bool repeat)
+std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size, int rate, int subsong, bool repeat, int startOrder)
 {
 	int error = 0;
 	openmpt_module* module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
@@ -371,5 +371,7 @@ std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size
 		Exception::Throw("Music data is not a module the player reads");
 	openmpt_module_select_subsong(module, subsong);
 	openmpt_module_set_repeat_count(module, repeat ? -1 : 0);
+	if (startOrder > 0 && startOrder < openmpt_module_get_num_orders(module))
+		openmpt_module_set_position_order_row(module, startOrder, 0);
 	return std::make_unique<ModuleAudioSource>(module, rate);
 }

@@ -39,6 +39,7 @@ void SaveWavFile(const std::string& path, int rate, int channels, const float* s
 std::unique_ptr<AudioSource> CreateAudioSource(const std::string& path, bool loop);
 
 // A tracker module (or any music format the module library reads) held in memory as a source of float
-// stereo at the rate given, from the subsong given (-1: all of them), repeating without end when asked.
+// stereo at the rate given, from the subsong given (-1: all of them), repeating without end when asked,
+// starting at an order position (one outside the song starts at its beginning).
 // Exception::Throw when the data is not a module.
-std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size, int rate, int subsong, bool repeat);
+std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size, int rate, int subsong, bool repeat, int startOrder = 0);

@@ -32,6 +32,9 @@ public:
 	int32_t SampleRate = 0;
 	int32_t ChannelCount = 0;
 
+	// Set when Decode failed, so a sound that cannot play is reported once and then left silent.
+	bool DecodeFailed = false;
+
 	// What the audio device hands back when the decoded sound is added to it.
 	void* DeviceHandle = nullptr;
 

@@ -1,11 +1,22 @@
 #include "UObject/UVeltrinAudioDevice.h"
 
 #include "Audio/OpenALAudioDevice.h"
+#include "Audio/SoundDecoder.h"
 #include "Engine.h"
 #include "Launcher/LauncherSettings.h"
 #include "UObject/SettingsTable.h"
+#include "UObject/UActor.h"
+#include "UObject/ULevel.h"
+#include "UObject/UMusic.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "UObject/USound.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 
 namespace
@@ -32,6 +43,17 @@ namespace
 			{ "AmbientFactor", &UVeltrinAudioDevice::AmbientFactor },
 		});
 		return table;
+	}
+
+	// Whether the running game's classes have the script property, so that reading it cannot fail.
+	bool Resolved(const PropertyDataOffset& offset)
+	{
+		return offset.DataOffset != ~size_t(0);
+	}
+
+	int32_t SlotOf(int32_t id)
+	{
+		return (id >> 1) & 7;
 	}
 
 	// The launcher's audio device numbers.
@@ -85,6 +107,8 @@ void UVeltrinAudioDevice::SetViewport(UViewport* viewport)
 	if (viewport == AudioViewport)
 		return;
 	AudioViewport = viewport;
+	for (size_t i = 0; i < SoundChannels.size(); i++)
+		StopChannel(i);
 	SoundChannels.clear();
 	if (viewport)
 		SoundChannels.resize(static_cast<size_t>(std::max(Channels, 0)));
@@ -98,17 +122,293 @@ void UVeltrinAudioDevice::Update()
 {
 	if (!OutputDevice)
 		return;
-	if (CurrentEngine)
-		OutputDevice->SetListener(CurrentEngine->CameraLocation, CurrentEngine->CameraRotation);
+	UpdateListener();
+	OutputDevice->SetListener(ListenerLocation, ListenerRotation);
+	if (AudioViewport)
+	{
+		UPlayerPawn* player = AudioViewport->Actor();
+		if (AudioViewport->Active && player)
+			UpdateAmbientSounds(player->XLevel());
+		UpdateChannels();
+		UpdateMusic();
+	}
 	OutputDevice->SetVolumes(MusicVolume / 255.0f, SoundVolume / 255.0f, SpeechVolume / 255.0f);
 	OutputDevice->Update();
+}
+
+void UVeltrinAudioDevice::UpdateListener()
+{
+	// The engine's camera once a game runs; without one, the viewport's player.
+	if (CurrentEngine)
+	{
+		ListenerLocation = CurrentEngine->CameraLocation;
+		ListenerRotation = CurrentEngine->CameraRotation;
+	}
+	else if (AudioViewport && AudioViewport->Actor())
+	{
+		ListenerLocation = AudioViewport->Actor()->Location();
+		ListenerRotation = AudioViewport->Actor()->Rotation();
+	}
+}
+
+float UVeltrinAudioDevice::Priority(const ChannelSettings& settings) const
+{
+	float distance = length(settings.Location - ListenerLocation);
+	return settings.Volume * std::max(0.0f, 1.0f - distance / settings.Radius);
+}
+
+ChannelSettings UVeltrinAudioDevice::AmbientSettings(UActor* actor) const
+{
+	// The actor's bytes: a SoundVolume of 128 is full volume, a SoundPitch of 64 the sound's own pitch,
+	// and the radius counts in steps of 25 units.
+	ChannelSettings settings;
+	settings.Location = actor->Location();
+	settings.Radius = 25.0f * (actor->SoundRadius() + 1.0f);
+	settings.Volume = std::min(1.0f, AmbientFactor * actor->SoundVolume() / 128.0f);
+	settings.Pitch = actor->SoundPitch() / 64.0f;
+	return settings;
+}
+
+void UVeltrinAudioDevice::UpdateAmbientSounds(ULevel* level)
+{
+	if (!level || !Resolved(PropOffsets_Actor.AmbientSound))
+		return;
+	// Ambient channels whose actor fell silent, changed its sound or went out of reach stop.
+	for (size_t i = 0; i < SoundChannels.size(); i++)
+	{
+		SoundChannel& channel = SoundChannels[i];
+		if (!channel.Sound || !channel.Ambient)
+			continue;
+		UActor* actor = channel.Actor;
+		if (!actor || actor->bDeleteMe() || actor->AmbientSound() != channel.Sound)
+			StopChannel(i);
+		else
+		{
+			channel.Settings = AmbientSettings(actor);
+			if (length(channel.Settings.Location - ListenerLocation) >= channel.Settings.Radius)
+				StopChannel(i);
+		}
+	}
+	for (UActor* actor : level->Actors)
+	{
+		if (!actor || actor->bDeleteMe() || !actor->AmbientSound())
+			continue;
+		USound* sound = actor->AmbientSound();
+		int32_t id = CreateSoundId(actor, AmbientSlot, false);
+		bool playing = std::any_of(SoundChannels.begin(), SoundChannels.end(), [&](const SoundChannel& c) { return c.Sound && c.Actor == actor && c.Id == id; });
+		if (playing)
+			continue;
+		ChannelSettings settings = AmbientSettings(actor);
+		if (length(settings.Location - ListenerLocation) < settings.Radius)
+			Start(actor, id, sound, settings, true);
+	}
+}
+
+void UVeltrinAudioDevice::UpdateChannels()
+{
+	for (size_t i = 0; i < SoundChannels.size(); i++)
+	{
+		SoundChannel& channel = SoundChannels[i];
+		if (!channel.Sound)
+			continue;
+		if (!OutputDevice->IsChannelPlaying(static_cast<int>(i)))
+		{
+			channel = SoundChannel();
+			continue;
+		}
+		// A sound follows the actor that plays it while the actor lives.
+		if (channel.Actor)
+			channel.Settings.Location = channel.Actor->Location();
+		channel.Priority = Priority(channel.Settings);
+		OutputDevice->UpdateChannel(static_cast<int>(i), channel.Settings);
+	}
 }
 
 void UVeltrinAudioDevice::StopAllSounds()
 {
 	StopMusic();
+	for (size_t i = 0; i < SoundChannels.size(); i++)
+		StopChannel(i);
 	SoundChannels.clear();
 	AudioViewport = nullptr;
+}
+
+int32_t UVeltrinAudioDevice::CreateSoundId(UActor* actor, int32_t slot, bool noOverride)
+{
+	// Unsigned arithmetic: the id is a bit pattern, and the counter may in time pass below zero.
+	uint32_t base;
+	if (slot == 0)
+	{
+		NextSoundId--;
+		base = static_cast<uint32_t>(NextSoundId) << 4;
+	}
+	else
+		base = (static_cast<uint32_t>(actor ? actor->ActorIndex : 0) << 4) | (static_cast<uint32_t>(slot) << 1);
+	return static_cast<int32_t>(base | (noOverride ? 1u : 0u));
+}
+
+bool UVeltrinAudioDevice::PrepareSound(USound* sound)
+{
+	if (sound->DecodeFailed)
+		return false;
+	try
+	{
+		sound->Decode();
+	}
+	catch (const std::exception& e)
+	{
+		sound->DecodeFailed = true;
+		const EngineError* engineError = dynamic_cast<const EngineError*>(&e);
+		LogMessage("Sound " + sound->Name.ToString() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
+		return false;
+	}
+	if (sound->Samples.empty())
+		return false;
+	OutputDevice->AddSound(sound);
+	return true;
+}
+
+void UVeltrinAudioDevice::StopChannel(size_t index)
+{
+	if (SoundChannels[index].Sound && OutputDevice)
+		OutputDevice->StopChannel(static_cast<int>(index));
+	SoundChannels[index] = SoundChannel();
+}
+
+bool UVeltrinAudioDevice::PlaySound(UActor* actor, int32_t id, USound* sound, const vec3& location, float volume, float radius, float pitch)
+{
+	if (!AudioViewport || !OutputDevice || !sound || SoundChannels.empty())
+		return false;
+	UpdateListener();
+	ChannelSettings settings;
+	settings.Location = location;
+	settings.Volume = volume;
+	settings.Radius = radius > 0.0f ? radius : DefaultRadius;
+	settings.Pitch = pitch;
+	settings.Speech = SlotOf(id) == SpeechSlot;
+	return Start(actor, id, sound, settings, false);
+}
+
+bool UVeltrinAudioDevice::Start(UActor* actor, int32_t id, USound* sound, const ChannelSettings& settings, bool ambient)
+{
+	// A sound with a slot replaces the one its actor plays in that slot, unless that one may not be
+	// overridden; slot 0 ids are never reused, so they never match.
+	size_t chosen = SoundChannels.size();
+	if (SlotOf(id) != 0)
+	{
+		for (size_t i = 0; i < SoundChannels.size(); i++)
+		{
+			const SoundChannel& channel = SoundChannels[i];
+			if (channel.Sound && channel.Actor == actor && (channel.Id & ~1) == (id & ~1))
+			{
+				if (channel.Id & 1)
+					return false;
+				chosen = i;
+				break;
+			}
+		}
+	}
+	if (chosen == SoundChannels.size())
+	{
+		// Otherwise the quietest channel that is quieter than the new sound; idle channels count as 0.
+		float priority = Priority(settings);
+		for (size_t i = 0; i < SoundChannels.size(); i++)
+		{
+			if (SoundChannels[i].Priority < priority && (chosen == SoundChannels.size() || SoundChannels[i].Priority < SoundChannels[chosen].Priority))
+				chosen = i;
+		}
+	}
+	if (chosen == SoundChannels.size() || !PrepareSound(sound))
+		return false;
+	StopChannel(chosen);
+	SoundChannel& channel = SoundChannels[chosen];
+	channel.Sound = sound;
+	channel.Actor = actor;
+	channel.Id = id;
+	channel.Settings = settings;
+	channel.Priority = Priority(settings);
+	channel.Ambient = ambient;
+	OutputDevice->PlayChannel(static_cast<int>(chosen), sound, settings, ambient);
+	return true;
+}
+
+void UVeltrinAudioDevice::StopSound(UActor* actor, int32_t id)
+{
+	for (size_t i = 0; i < SoundChannels.size(); i++)
+	{
+		if (SoundChannels[i].Sound && SoundChannels[i].Actor == actor && SoundChannels[i].Id == id)
+			StopChannel(i);
+	}
+}
+
+void UVeltrinAudioDevice::SetMusicVolume(int32_t volume)
+{
+	MusicVolume = static_cast<uint8_t>(std::clamp(volume, 0, 255));
+	Update();
+}
+
+void UVeltrinAudioDevice::SetSoundVolume(int32_t volume)
+{
+	SoundVolume = static_cast<uint8_t>(std::clamp(volume, 0, 255));
+	Update();
+}
+
+void UVeltrinAudioDevice::SetSpeechVolume(int32_t volume)
+{
+	SpeechVolume = static_cast<uint8_t>(std::clamp(volume, 0, 255));
+	Update();
+}
+
+void UVeltrinAudioDevice::UpdateMusic()
+{
+	UPlayerPawn* player = AudioViewport ? AudioViewport->Actor() : nullptr;
+	if (!player || !Resolved(PropOffsets_PlayerPawn.Song) || !Resolved(PropOffsets_PlayerPawn.SongSection))
+		return;
+	UMusic* song = player->Song();
+	int32_t section = player->SongSection();
+	if (song == CurrentSong && section == CurrentSongSection)
+		return;
+	CurrentSong = song;
+	CurrentSongSection = section;
+	if (!song || section == 255 || !UseDigitalMusic)
+	{
+		StopMusic();
+		return;
+	}
+	try
+	{
+		song->LoadNow();
+		PlayMusic(CreateModuleSource(song->Data.data(), song->Data.size(), OutputRate, -1, true, section));
+	}
+	catch (const std::exception& e)
+	{
+		const EngineError* engineError = dynamic_cast<const EngineError*>(&e);
+		LogMessage("Music " + song->Name.ToString() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
+		StopMusic();
+	}
+}
+
+void UVeltrinAudioDevice::GetChannelStats(Array<std::string>& lines)
+{
+	for (size_t i = 0; i < SoundChannels.size(); i++)
+	{
+		const SoundChannel& channel = SoundChannels[i];
+		char line[256];
+		if (channel.Sound)
+			std::snprintf(line, sizeof(line), "Channel %2i: Vol: %05.2f %s", static_cast<int>(i), channel.Settings.Volume, channel.Sound->Name.ToString().c_str());
+		else
+			std::snprintf(line, sizeof(line), "Channel %2i: None", static_cast<int>(i));
+		lines.push_back(line);
+	}
+}
+
+GCHeader* UVeltrinAudioDevice::MarkReferences(GCHeader* markList)
+{
+	markList = UAudioSubsystem::MarkReferences(markList);
+	markList = GC::Mark(CurrentSong, markList);
+	for (const SoundChannel& channel : SoundChannels)
+		markList = GC::Mark(channel.Sound, markList);
+	return markList;
 }
 
 void UVeltrinAudioDevice::PlayMusic(std::unique_ptr<AudioSource> source)
@@ -152,6 +452,16 @@ void UVeltrinAudioDevice::SetPropertyFromString(NameString name, const std::stri
 	AudioSettings().SetByName(*this, name, text, FullClassName, "VeltrinAudioDevice");
 }
 
-void UVeltrinAudioDevice::NoteDestroy(UActor*)
+void UVeltrinAudioDevice::NoteDestroy(UActor* actor)
 {
+	for (size_t i = 0; i < SoundChannels.size(); i++)
+	{
+		SoundChannel& channel = SoundChannels[i];
+		if (channel.Actor != actor)
+			continue;
+		if (channel.Ambient)
+			StopChannel(i);
+		else
+			channel.Actor = nullptr;
+	}
 }

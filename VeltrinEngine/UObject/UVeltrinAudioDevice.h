@@ -4,18 +4,31 @@
 #include "Audio/AudioSource.h"
 #include "UObject/USubsystem.h"
 #include "Utils/Array.h"
+#include "Utils/Rotator.h"
+#include "Utils/Vec.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class UActor;
+class ULevel;
 class UMusic;
+class USound;
 class UViewport;
 
-// One playing channel of the audio subsystem; its fields come with the audio subsystem. Owns no storage.
+// One channel of the audio subsystem: the sound it plays (null when idle), the actor that plays it (null
+// once that actor is destroyed), the id the sound was played with and how it plays. Owns no storage.
 struct SoundChannel
 {
+	USound* Sound = nullptr;
+	UActor* Actor = nullptr;
+	int32_t Id = 0;
+	ChannelSettings Settings;
+	// Loudness at the listener: the volume, less with distance, 0 at the radius and beyond.
+	float Priority = 0.0f;
+	// Started by the actor's AmbientSound; it loops and stops when the actor goes quiet or out of reach.
+	bool Ambient = false;
 };
 
 // The audio subsystem object: the listener's viewport, the output device, the channels and the music
@@ -32,7 +45,8 @@ public:
 	void ShutdownDevice() noexcept;
 	// The listener's viewport (null detaches the listener); a new viewport restarts the music.
 	void SetViewport(UViewport* viewport);
-	// Once per frame: the listener from the engine's camera, the volumes, then the device.
+	// Once per frame: the listener from the engine's camera, the ambient sounds, the channels (a channel
+	// follows its actor, a finished one becomes idle), the music, the volumes, then the device.
 	void Update();
 	// Stops the music and every channel and forgets the viewport.
 	void StopAllSounds();
@@ -42,9 +56,36 @@ public:
 	// Updates the device with sound and speech at volume 0, then restores the volumes: what the
 	// debugger's break does before it holds the game.
 	void MuteForBreak();
-	// An actor is destroyed: its ambient sound stops and its channels let go of it. The channels come with
-	// the sound code; until then there is nothing to let go of.
+	// An actor is destroyed: its ambient sounds stop and its other channels let go of it, so no channel
+	// reaches it again; the sounds it played play on where they are.
 	void NoteDestroy(UActor* actor);
+
+	// The id of a sound: the actor's index << 4 | slot << 1 | the no-override bit. Slot 0 takes a fresh
+	// number from NextSoundId instead of the actor's index, so such sounds never replace one another.
+	int32_t CreateSoundId(UActor* actor, int32_t slot, bool noOverride);
+	// Starts the sound on the channel already playing the id (unless the playing one has the no-override
+	// bit), else on the channel of lowest priority below the new sound's. A radius of 0 or less becomes
+	// 1500. False when it did not start: no viewport, device or sound, a sound that does not decode, or no
+	// channel it may take.
+	bool PlaySound(UActor* actor, int32_t id, USound* sound, const vec3& location, float volume, float radius, float pitch);
+	// Stops the channel playing the id for the actor.
+	void StopSound(UActor* actor, int32_t id);
+	// The volume settings (clamped to 0 to 255), then the update.
+	void SetMusicVolume(int32_t volume);
+	void SetSoundVolume(int32_t volume);
+	void SetSpeechVolume(int32_t volume);
+	// Follows the song and section of the viewport's player: a change starts that song from the section's
+	// order position (section 255: no music) or stops the music.
+	void UpdateMusic();
+	// One line per channel: "Channel %2i: Vol: %05.2f %s" with the sound's name, or "Channel %2i: None".
+	void GetChannelStats(Array<std::string>& lines);
+
+	GCHeader* MarkReferences(GCHeader* markList) override;
+
+	// Sounds of slot 4 are the actors' ambient sounds, of slot 5 speech.
+	static constexpr int32_t AmbientSlot = 4;
+	static constexpr int32_t SpeechSlot = 5;
+	static constexpr float DefaultRadius = 1500.0f;
 
 	// Reads the settings from a section of the system ini (None: its own); a missing key keeps one.
 	void LoadConfig(NameString section) override;
@@ -84,4 +125,19 @@ public:
 	uint8_t SoundVolume = 200;
 	uint8_t SpeechVolume = 200;
 	float AmbientFactor = 0.7f;
+
+private:
+	void UpdateListener();
+	void UpdateAmbientSounds(ULevel* level);
+	ChannelSettings AmbientSettings(UActor* actor) const;
+	void UpdateChannels();
+	float Priority(const ChannelSettings& settings) const;
+	// Decodes and adds the sound to the device; false (logged once per sound) when it does not decode.
+	bool PrepareSound(USound* sound);
+	void StopChannel(size_t index);
+	// The channel choice of PlaySound, for played and ambient sounds alike.
+	bool Start(UActor* actor, int32_t id, USound* sound, const ChannelSettings& settings, bool ambient);
+
+	vec3 ListenerLocation = vec3(0.0f);
+	Rotator ListenerRotation;
 };
