@@ -124,6 +124,9 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "Carcass", "Decoration" },
 		{ "Engine", "Inventory", "Actor" },
 		{ "Engine", "Projectile", "Actor" },
+		// The trace of a ChallengeHUD (Botpack's in the games) also stops at zone infos; only the class's name counts.
+		{ "Engine", "HUD", "Actor" },
+		{ "Engine", "ChallengeHUD", "HUD" },
 		{ "Engine", "SpawnNotify", "Actor", { { "Class", "ActorClass", "Actor" }, { "Object", "Next", "SpawnNotify" } } },
 		{ "Engine", "WarpZoneInfo", "ZoneInfo", { { "Coords", "WarpCoords" } }, MiniGameFor::EveryGame, { { "Warp", 314 }, { "UnWarp", 315 } } },
 		{ "Engine", "NavigationPoint", "Actor", {}, MiniGameFor::EveryGame, { { "describeSpec", 519 } } },

@@ -69,6 +69,12 @@ public:
 	// The first hit of a kind the filter accepts, never the tracing actor or its owners; Time 1 and no actor
 	// when there is none.
 	CollisionHit TraceFirstBlocking(const vec3& start, const vec3& end, UActor* tracer, const vec3& extent, const TraceFilter& filter);
+	// Where a hit of a trace from start to end lies: start + (end - start) x time, per component in single
+	// precision, as scripts see it.
+	static vec3 HitLocation(const vec3& start, const vec3& end, float time)
+	{
+		return vec3(start.x + (end.x - start.x) * time, start.y + (end.y - start.y) * time, start.z + (end.z - start.z) * time);
+	}
 
 	// The key of a cell: ten bits per axis, Z lowest.
 	static uint32_t CellKey(int32_t cx, int32_t cy, int32_t cz)

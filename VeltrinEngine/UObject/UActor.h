@@ -146,6 +146,27 @@ public:
 	void LinkBoundsNode(BspNode* node);
 	void UnlinkBoundsNode();
 
+	// Traces and overlap tests in the actor's level (XLevel), passing over this actor and its owners.
+	// A first-blocking trace answers the actor hit (the LevelInfo for the level's geometry); the hit
+	// location is Start + (End - Start) x Time. Without a level, or in a level whose collision hash has
+	// no LevelInfo bound yet, nothing is hit.
+	//
+	// Trace stops at pawns and other actors only when bTraceActors is set, at zone infos only when this
+	// actor is a ChallengeHUD; on a miss it answers None with HitLocation = End and HitNormal zero.
+	UActor* Trace(vec3& hitLocation, vec3& hitNormal, const vec3& end, const vec3& start, bool bTraceActors, const vec3& extent);
+	// Trace with world hits only when bTraceWorld is set; the BSP flags are not used (logged once).
+	UActor* TraceWithFlags(vec3& hitLocation, vec3& hitNormal, const vec3& end, const vec3& start, bool bTraceActors, const vec3& extent,
+		bool bTraceWorld, int32_t bspTraceFlags);
+	// A trace that stops at every actor but zone infos; writes the given outputs only on a hit.
+	bool TraceThisActor(const vec3& end, vec3* hitLocation, vec3* hitNormal, const vec3& extent, const vec3& start);
+	// A line trace against the world and movers that answers true only for a hit on a BSP node, whose
+	// flags byte goes to hitFlags; the given outputs are written only then. The texture receives nothing.
+	bool TraceSurfHitInfo(const vec3& start, const vec3& end, vec3* hitLocation, vec3* hitNormal, UTexture* hitTexture, int32_t* hitFlags);
+	// Whether nothing of the world (the level's geometry, blocking movers' brushes) lies between the points.
+	bool FastTrace(const vec3& end, const vec3& start);
+	// Whether this actor's collision cylinder overlaps the other's collision; false for None.
+	bool IsOverlapping(UActor* other);
+
 	// Whether other is the actor itself or lies in its chain of Owner properties. A chain that loops
 	// ends where it first comes back on itself.
 	static bool IsOwnedBy(UActor* actor, UActor* other);
