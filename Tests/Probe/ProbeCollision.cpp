@@ -6,6 +6,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/CollisionWorld.h"
+#include "Support/MiniGame.h"
 #include "Support/WorldEvents.h"
 #include "UObject/UActor.h"
 #include "UObject/ULevel.h"
@@ -40,6 +41,7 @@ namespace
 		"      ray ORIGIN DIRECTION CENTRE HALFHEIGHT RADIUS                               -> ray T | ray NoHit\n"
 		"      volume MIN MAX ZONE                      open space of zone ZONE, before the first actor or query\n"
 		"      zoneinfo NAME ZONE [water] [pain] [destructive] [noinventory]   the zone's ZoneInfo\n"
+		"      classes GAME ENGINE [BUILD]              first command only: the mini game the classes come from\n"
 		"      game NAME ENGINE [BUILD]                 the running game's name and versions (the mini game's at first)\n"
 		"      play 0|1                                 whether the level has begun play (1 at first)\n"
 		"      spawn CLASS [at=LOC] [by=NAME] [owner=NAME] [tag=TAG]          -> events, spawned NAME|None\n"
@@ -552,21 +554,41 @@ namespace
 		std::ifstream file(args[0]);
 		if (!file)
 			throw std::runtime_error("Could not open scene " + args[0]);
-		SceneRunner runner;
+		std::vector<std::pair<int, std::vector<std::string>>> commands;
 		int lineNumber = 0;
 		for (std::string line; std::getline(file, line);)
 		{
 			lineNumber++;
 			std::vector<std::string> words = Words(line);
-			if (words.empty())
-				continue;
+			if (!words.empty())
+				commands.emplace_back(lineNumber, words);
+		}
+		// The classes come from the mini game the first command names, before the world is made.
+		size_t first = 0;
+		if (!commands.empty() && commands[0].second[0] == "classes")
+		{
+			const std::vector<std::string>& w = commands[0].second;
+			if (w.size() < 3)
+				ProbeUsageError("usage: classes GAME ENGINE [BUILD]");
+			MiniGameOptions options;
+			options.Game = w[1];
+			options.EngineVersion = int(Number(w[2]));
+			options.BuildVersion = w.size() > 3 ? int(Number(w[3])) : -1;
+			CollisionWorld::UseGame(options);
+			first = 1;
+		}
+		SceneRunner runner;
+		for (size_t i = first; i < commands.size(); i++)
+		{
 			try
 			{
-				runner.Run(words);
+				if (commands[i].second[0] == "classes")
+					ProbeUsageError("classes must be the scene's first command");
+				runner.Run(commands[i].second);
 			}
 			catch (const std::exception& e)
 			{
-				throw std::runtime_error("line " + std::to_string(lineNumber) + ": " + e.what());
+				throw std::runtime_error("line " + std::to_string(commands[i].first) + ": " + e.what());
 			}
 		}
 		return 0;

@@ -26,12 +26,30 @@ namespace
 	}
 }
 
+namespace
+{
+	MiniGameOptions& ChosenGame()
+	{
+		static MiniGameOptions options;
+		return options;
+	}
+	bool GameMade = false;
+}
+
 PackageManager& CollisionWorld::Packages()
 {
 	// Kept for the whole program: the classes of every world come from it.
-	static MiniGame game;
+	static MiniGame game(ChosenGame());
 	static std::unique_ptr<PackageManager> packages = std::make_unique<PackageManager>(game.Info);
+	GameMade = true;
 	return *packages;
+}
+
+void CollisionWorld::UseGame(const MiniGameOptions& options)
+{
+	if (GameMade)
+		throw std::logic_error("the worlds' mini game is chosen before the first world");
+	ChosenGame() = options;
 }
 
 CollisionWorld::CollisionWorld()

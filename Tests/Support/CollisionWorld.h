@@ -7,6 +7,7 @@
 #include <string>
 
 class PackageManager;
+struct MiniGameOptions;
 class UActor;
 class ULevel;
 class ULevelInfo;
@@ -33,6 +34,9 @@ public:
 		const vec3& scale = vec3(1, 1, 1), const vec3& prePivot = vec3());
 
 	static PackageManager& Packages();
+	// The mini game whose classes the worlds of this process use (the default one unless this is called
+	// before the first world, and before anything else asks for Packages).
+	static void UseGame(const MiniGameOptions& options);
 
 	ULevel* Level = nullptr;
 	ULevelInfo* LevelInfo = nullptr;

@@ -1,5 +1,6 @@
 #include "Support/MiniGame.h"
 
+#include "Launcher/GameLaunchInfo.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
 
@@ -85,7 +86,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bBlockPlayers" }, { "Object", "Brush", "Model" }, { "Float", "DrawScale" }, { "Vector", "PrePivot" },
 			{ "Bool", "bProjTarget" },
 			// Spawning, destroying, bases, owners, touching, zones and bounds.
-			{ "Bool", "bStatic" }, { "Bool", "bNoDelete" }, { "Bool", "bCollideWhenPlacing" }, { "Object", "Touching", "Actor", 4 },
+			{ "Bool", "bStatic" }, { "Bool", "bNoDelete" }, { "Bool", "bCollideWhenPlacing" },
+			{ "Object", "Touching", "Actor", 4, 0, MiniGameFor::NotUT469 }, { "Array", "Touching", "Object:Actor", 1, 0, MiniGameFor::UT469 },
 			{ "Byte", "StandingCount" }, { "Name", "AttachTag" }, { "Object", "PendingTouch", "Actor" },
 			{ "Struct", "Region", "PointRegion" }, { "Object", "Instigator", "Pawn" }, { "Vector", "OldLocation" },
 			{ "Byte", "DrawType" }, { "Object", "Texture", "Texture" }, { "Object", "Mesh", "Mesh" },
@@ -358,6 +360,14 @@ const std::vector<MiniGameObject>& MiniGameObjects()
 
 namespace
 {
+	bool IsUT469(const MiniGameOptions& options)
+	{
+		GameLaunchInfo info;
+		info.GameName = options.Game;
+		info.BuildVersion = options.BuildVersion < 0 ? options.EngineVersion : options.BuildVersion;
+		return IsUnrealTournamentFamily(info) && info.BuildVersion == 469;
+	}
+
 	bool InGame(MiniGameFor games, const MiniGameOptions& options)
 	{
 		switch (games)
@@ -366,6 +376,8 @@ namespace
 		case MiniGameFor::DeusEx: return options.Game == "DeusEx";
 		case MiniGameFor::Unreal: return options.Game == "Unreal";
 		case MiniGameFor::MusicPlayer: return options.MusicPlayer;
+		case MiniGameFor::UT469: return IsUT469(options);
+		case MiniGameFor::NotUT469: return !IsUT469(options);
 		}
 		return false;
 	}
@@ -433,9 +445,24 @@ namespace
 			return known->second;
 		}
 
+		// The element property of each Array member, by member name, for the class being declared.
+		std::map<std::string, int32_t> ArrayElements;
+
+		// An Array member's element as a member of its own kind ("Object:Actor" -> Object of Actor).
+		static MiniGameProperty ElementOf(const MiniGameProperty& member)
+		{
+			size_t colon = member.Of.find(':');
+			MiniGameProperty element{ member.Of.substr(0, colon), member.Name };
+			if (colon != std::string::npos)
+				element.Of = member.Of.substr(colon + 1);
+			return element;
+		}
+
 		ScriptPackageBuilder::Property Declaration(const MiniGameProperty& member, const std::string& owner)
 		{
 			const std::string& kind = member.Kind;
+			if (kind == "Array")
+				return { "ArrayProperty", member.Name, 1, member.Flags, { ArrayElements.at(member.Name) } };
 			if (kind == "Struct")
 				return { "StructProperty", member.Name, member.ArrayDim, member.Flags, { StructRef(member.Of, owner) } };
 			if (kind == "Vector" || kind == "Rotator" || kind == "Color" || kind == "Coords")
@@ -485,7 +512,7 @@ void MiniGame::WritePackages()
 		if (found == packages.end())
 		{
 			order.push_back(name);
-			found = packages.emplace(name, PackageUnderConstruction{ name, ScriptPackageBuilder(), {}, {} }).first;
+			found = packages.emplace(name, PackageUnderConstruction{ name, ScriptPackageBuilder(), {}, {}, {} }).first;
 		}
 		return found->second;
 	};
@@ -498,11 +525,22 @@ void MiniGame::WritePackages()
 		PackageUnderConstruction& target = package(cls.Package);
 		int32_t base = target.ClassRef(cls.Base);
 
-		// The structs come first, so that the class's members can hold them; their outer is the class,
-		// whose export follows them and their members.
+		std::vector<MiniGameProperty> declaredMembers;
+		for (const MiniGameProperty& member : cls.Members)
+		{
+			if (!InGame(member.Games, Options))
+				continue;
+			if (Options.LeaveOut == cls.Name + "." + member.Name)
+				leftOut = true;
+			else
+				declaredMembers.push_back(member);
+		}
+		// The structs come first, so that the class's members can hold them, then the element properties of
+		// its dynamic arrays; their outer is the class, whose export follows them and their members.
 		int32_t classRef = int32_t(target.Builder.B.Exports.size()) + 1;
 		for (const MiniGameStruct& declared : cls.Structs)
 			classRef += 1 + int32_t(declared.Members.size());
+		classRef += int32_t(std::count_if(declaredMembers.begin(), declaredMembers.end(), [](const MiniGameProperty& m) { return m.Kind == "Array"; }));
 		for (const MiniGameStruct& declared : cls.Structs)
 		{
 			std::vector<ScriptPackageBuilder::Property> members;
@@ -510,15 +548,16 @@ void MiniGame::WritePackages()
 				members.push_back(target.Declaration(member, cls.Name));
 			target.Structs[cls.Name + "." + declared.Name] = target.Builder.AddStruct(classRef, declared.Name, members);
 		}
+		target.ArrayElements.clear();
+		for (const MiniGameProperty& member : declaredMembers)
+		{
+			if (member.Kind == "Array")
+				target.ArrayElements[member.Name] = target.Builder.AddLooseProperty(classRef, target.Declaration(PackageUnderConstruction::ElementOf(member), cls.Name));
+		}
 
 		std::vector<ScriptPackageBuilder::Property> members;
-		for (const MiniGameProperty& member : cls.Members)
-		{
-			if (Options.LeaveOut == cls.Name + "." + member.Name)
-				leftOut = true;
-			else
-				members.push_back(target.Declaration(member, cls.Name));
-		}
+		for (const MiniGameProperty& member : declaredMembers)
+			members.push_back(target.Declaration(member, cls.Name));
 		std::vector<ScriptPackageBuilder::Function> natives;
 		for (const MiniGameNative& native : cls.Natives)
 		{

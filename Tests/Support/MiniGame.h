@@ -23,12 +23,25 @@ struct MiniGameOptions
 	std::string LeaveOut = {};
 };
 
+// The games a class (or a member) of the mini game exists in.
+enum class MiniGameFor
+{
+	EveryGame,
+	DeusEx,
+	Unreal,      // the game Unreal (the UPak package)
+	MusicPlayer, // a mini game with the music player
+	UT469,       // the Unreal Tournament family at build 469
+	NotUT469     // every other game and build
+};
+
 // One script property of a mini game class. Kind is a Core property kind without "Property" ("Int",
 // "Float", "Bool", "Byte", "Name", "Str", "Object", "Class") or one of Core's structs ("Vector",
-// "Rotator", "Color", "Coords"), or "Struct" for a struct the packages declare. Of is the class an Object or Class
-// property holds ("Package.Class" or a class of the same package; empty leaves it open), or the struct of a
-// Struct property (one the class declares, "Class.Struct" of the same package or "Package.Class.Struct").
-// Flags are the declaration flags; a native function's parameters carry the parameter flags below.
+// "Rotator", "Color", "Coords"), or "Struct" for a struct the packages declare, or "Array" for a dynamic array.
+// Of is the class an Object or Class property holds ("Package.Class" or a class of the same package; empty
+// leaves it open), the struct of a Struct property (one the class declares, "Class.Struct" of the same package
+// or "Package.Class.Struct"), or an Array's element as "Kind" or "Kind:Of" ("Object:Actor").
+// Flags are the declaration flags; a native function's parameters carry the parameter flags below. A member
+// for some games only names them in Games (the class's games hold too).
 struct MiniGameProperty
 {
 	std::string Kind;
@@ -36,6 +49,7 @@ struct MiniGameProperty
 	std::string Of = {};
 	int32_t ArrayDim = 1;
 	uint32_t Flags = 0;
+	MiniGameFor Games = MiniGameFor::EveryGame;
 };
 
 // The declaration flags of a native function's parameters.
@@ -49,15 +63,6 @@ struct MiniGameStruct
 {
 	std::string Name;
 	std::vector<MiniGameProperty> Members;
-};
-
-// The games a class of the mini game exists in.
-enum class MiniGameFor
-{
-	EveryGame,
-	DeusEx,
-	Unreal,     // the game Unreal (the UPak package)
-	MusicPlayer // a mini game with the music player
 };
 
 // A native function a mini game class declares: its name, native index (0: bound by name) and its
