@@ -115,6 +115,27 @@ ACCESSOR_TYPES = {
     """,
     # A fixed array is Type[count]: its accessor takes the element index and checks it.
     "PlayerPawnExt": "RootWindow:URootWindow* actorCount:int actorList:WindowActorRef[32]",
+    "TabGroupWindow": "",
+    "ClipWindow": "",
+    "ListWindow": """
+        focusLine:int anchorLine:int lastIndex:int lineSize:float colMargin:float rowMargin:float focusColor:Color
+        highlightColor:Color focusTexture:UTexture* highlightTexture:UTexture* focusThickness:float hotKeyCol:int
+        Delimiter:std::string ActivateSound:USound* moveSound:USound*
+    """,
+    "ScaleWindow": """
+        fromValue:float toValue:float orientation:uint8_t scaleTexture:UTexture* scaleColor:Color scaleStyle:uint8_t
+        thumbTexture:UTexture* thumbColor:Color thumbStyle:uint8_t ThumbWidth:float ThumbHeight:float startOffset:float
+        endOffset:float spanRange:int preCapTexture:UTexture* postCapTexture:UTexture* preCapWidth:float
+        preCapHeight:float postCapWidth:float postCapHeight:float scaleWidth:float scaleHeight:float
+        borderPattern:UTexture* scaleBorderSize:float scaleBorderColor:Color thumbBorderSize:float
+        thumbBorderColor:Color marginWidth:float marginHeight:float thumbStep:int tickTexture:UTexture* tickWidth:float
+        tickHeight:float tickColor:Color tickStyle:uint8_t valueFmt:std::string setSound:USound* clickSound:USound*
+        dragSound:USound*
+    """,
+    "ScaleManagerWindow": """
+        Scale:UScaleWindow* valueField:UTextWindow* decButton:UButtonWindow* incButton:UButtonWindow*
+        orientation:uint8_t childHAlign:uint8_t childVAlign:uint8_t marginWidth:float marginHeight:float Spacing:float
+    """,
 }
 
 # Engine classes of the records that get accessors, and the engine members whose names they must not take.
@@ -123,7 +144,8 @@ ENGINE_CLASSES = {
     "ZoneInfo": "UZoneInfo", "Bitmap": "UBitmap", "Texture": "UTexture", "Canvas": "UCanvas", "Console": "UConsole",
     "Player": "UPlayer", "Window": "UWindow", "WarpZoneInfo": "UWarpZoneInfo", "PathNodeIterator": "UPakPathNodeIterator",
     "PawnPathNodeIterator": "UPakPawnPathNodeIterator", "ModalWindow": "UModalWindow", "RootWindow": "URootWindow", "GC": "UGC",
-    "PlayerPawnExt": "UPlayerPawnExt",
+    "PlayerPawnExt": "UPlayerPawnExt", "TabGroupWindow": "UTabGroupWindow", "ClipWindow": "UClipWindow",
+    "ListWindow": "UListWindow", "ScaleWindow": "UScaleWindow", "ScaleManagerWindow": "UScaleManagerWindow",
 }
 # Field names that engine classes already use for engine-side members (or that their subclasses use).
 RESERVED = {"Class", "Name", "ObjectFlags", "Format", "Mips"}

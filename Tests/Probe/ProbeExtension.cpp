@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "ProbeExtensionWidgets.h"
 
 #include "Engine.h"
 #include "Package/PackageManager.h"
@@ -193,6 +194,12 @@ namespace
 		auto opt = [&](size_t i) { return a.size() > i ? std::optional<float>(Float(a[i])) : std::nullopt; };
 		auto optBool = [&](size_t i) { return a.size() > i ? std::optional<bool>(Bool(a[i])) : std::nullopt; };
 		auto window = [&](UWindow* result) { Result({ NameOf(result) }); };
+
+		ExtRunSession session{ [this](const std::vector<std::string>& values) { Result(values); },
+			[this](const std::string& name) -> UObject* { return name == "None" ? nullptr : Resource(name); },
+			[this](UObject* object) { return NameOf(object); } };
+		if (CallListScaleClipNative(w, native, a, session))
+			return;
 
 		using Handler = std::function<void()>;
 		const std::map<std::string, Handler> natives = {

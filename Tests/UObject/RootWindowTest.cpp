@@ -33,18 +33,6 @@ namespace
 			WindowSystem::SetWindowRenderer(&Recorder);
 		}
 		~RootWindowTest() override { WindowSystem::SetWindowRenderer(nullptr); }
-
-		// The events that start with prefix, in order, and the rest dropped.
-		Lines Only(const Lines& lines, const std::string& prefix)
-		{
-			Lines kept;
-			for (const std::string& line : lines)
-			{
-				if (line.rfind(prefix, 0) == 0)
-					kept.push_back(line);
-			}
-			return kept;
-		}
 	};
 }
 

@@ -30,6 +30,8 @@ struct WindowTreeFixture : testing::Test
 	URootWindow* Root = nullptr;
 	// The name of the window being created, whose creation events arrive before it is named.
 	std::string PendingName;
+	// Scripted answers of bool events, by window and event name; other events run their scripts.
+	std::map<std::pair<UWindow*, std::string>, bool> Answers;
 
 	WindowTreeFixture()
 	{
@@ -38,6 +40,9 @@ struct WindowTreeFixture : testing::Test
 		SetViewport(800, 600);
 		UWindow::EventTrace = [this](UWindow* window, const NameString& event, ArrayView<ExpressionValue> args) -> std::optional<ExpressionValue> {
 			Events.push_back(FormatWindowEvent(window, event, args, [this](UObject* o) { return NameOf(o); }));
+			auto answer = Answers.find({ window, event.ToString() });
+			if (answer != Answers.end())
+				return ExpressionValue::BoolValue(answer->second);
 			return {};
 		};
 		PendingName = "R";
@@ -80,6 +85,18 @@ struct WindowTreeFixture : testing::Test
 		std::vector<std::string> events;
 		events.swap(Events);
 		return events;
+	}
+
+	// The lines that start with prefix, in order.
+	static std::vector<std::string> Only(const std::vector<std::string>& lines, const std::string& prefix)
+	{
+		std::vector<std::string> kept;
+		for (const std::string& line : lines)
+		{
+			if (line.rfind(prefix, 0) == 0)
+				kept.push_back(line);
+		}
+		return kept;
 	}
 
 	// The children of a window bottom to top, checked against the tree's link invariants.

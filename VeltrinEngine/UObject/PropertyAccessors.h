@@ -14,6 +14,7 @@
 #include <string>
 
 class UActor;
+class UButtonWindow;
 class UCanvas;
 class UClass;
 class UConsole;
@@ -36,8 +37,10 @@ class UPlayer;
 class UPlayerPawn;
 class UPlayerReplicationInfo;
 class URootWindow;
+class UScaleWindow;
 class USkyZoneInfo;
 class USound;
+class UTextWindow;
 class UTexture;
 class UViewport;
 class UWeapon;
@@ -655,6 +658,12 @@ struct WindowActorRef;
 #define VE_PROPERTY_ACCESSORS_UPakPawnPathNodeIterator \
 	UPawn*& Pawn() { return Value<UPawn*>(PropOffsets_PawnPathNodeIterator.Pawn); }
 
+#define VE_PROPERTY_ACCESSORS_UClipWindow \
+	BitfieldBool bFillWindow() { return BoolValue(PropOffsets_ClipWindow.bFillWindow); } \
+	BitfieldBool bForceChildHeight() { return BoolValue(PropOffsets_ClipWindow.bForceChildHeight); } \
+	BitfieldBool bForceChildWidth() { return BoolValue(PropOffsets_ClipWindow.bForceChildWidth); } \
+	BitfieldBool bSnapToUnits() { return BoolValue(PropOffsets_ClipWindow.bSnapToUnits); }
+
 #define VE_PROPERTY_ACCESSORS_UGC \
 	UCanvas*& Canvas() { return Value<UCanvas*>(PropOffsets_GC.Canvas); } \
 	uint8_t& HAlign() { return Value<uint8_t>(PropOffsets_GC.HAlign); } \
@@ -685,6 +694,28 @@ struct WindowActorRef;
 	float& underlineHeight() { return Value<float>(PropOffsets_GC.underlineHeight); } \
 	UTexture*& underlineTexture() { return Value<UTexture*>(PropOffsets_GC.underlineTexture); } \
 	float& vMultiplier() { return Value<float>(PropOffsets_GC.vMultiplier); }
+
+#define VE_PROPERTY_ACCESSORS_UListWindow \
+	USound*& ActivateSound() { return Value<USound*>(PropOffsets_ListWindow.ActivateSound); } \
+	std::string& Delimiter() { return Value<std::string>(PropOffsets_ListWindow.Delimiter); } \
+	int& anchorLine() { return Value<int>(PropOffsets_ListWindow.anchorLine); } \
+	BitfieldBool bAutoExpandColumns() { return BoolValue(PropOffsets_ListWindow.bAutoExpandColumns); } \
+	BitfieldBool bAutoSort() { return BoolValue(PropOffsets_ListWindow.bAutoSort); } \
+	BitfieldBool bDragging() { return BoolValue(PropOffsets_ListWindow.bDragging); } \
+	BitfieldBool bHotKeys() { return BoolValue(PropOffsets_ListWindow.bHotKeys); } \
+	BitfieldBool bMultiSelect() { return BoolValue(PropOffsets_ListWindow.bMultiSelect); } \
+	float& colMargin() { return Value<float>(PropOffsets_ListWindow.colMargin); } \
+	Color& focusColor() { return Value<Color>(PropOffsets_ListWindow.focusColor); } \
+	int& focusLine() { return Value<int>(PropOffsets_ListWindow.focusLine); } \
+	UTexture*& focusTexture() { return Value<UTexture*>(PropOffsets_ListWindow.focusTexture); } \
+	float& focusThickness() { return Value<float>(PropOffsets_ListWindow.focusThickness); } \
+	Color& highlightColor() { return Value<Color>(PropOffsets_ListWindow.highlightColor); } \
+	UTexture*& highlightTexture() { return Value<UTexture*>(PropOffsets_ListWindow.highlightTexture); } \
+	int& hotKeyCol() { return Value<int>(PropOffsets_ListWindow.hotKeyCol); } \
+	int& lastIndex() { return Value<int>(PropOffsets_ListWindow.lastIndex); } \
+	float& lineSize() { return Value<float>(PropOffsets_ListWindow.lineSize); } \
+	USound*& moveSound() { return Value<USound*>(PropOffsets_ListWindow.moveSound); } \
+	float& rowMargin() { return Value<float>(PropOffsets_ListWindow.rowMargin); }
 
 #define VE_PROPERTY_ACCESSORS_UModalWindow \
 	BitfieldBool bDirtyAccelerators() { return BoolValue(PropOffsets_ModalWindow.bDirtyAccelerators); } \
@@ -719,6 +750,67 @@ struct WindowActorRef;
 	float& renderWidth() { return Value<float>(PropOffsets_RootWindow.renderWidth); } \
 	float& renderX() { return Value<float>(PropOffsets_RootWindow.renderX); } \
 	float& renderY() { return Value<float>(PropOffsets_RootWindow.renderY); }
+
+#define VE_PROPERTY_ACCESSORS_UScaleManagerWindow \
+	UScaleWindow*& Scale() { return Value<UScaleWindow*>(PropOffsets_ScaleManagerWindow.Scale); } \
+	float& Spacing() { return Value<float>(PropOffsets_ScaleManagerWindow.Spacing); } \
+	BitfieldBool bStretchScaleField() { return BoolValue(PropOffsets_ScaleManagerWindow.bStretchScaleField); } \
+	BitfieldBool bStretchValueField() { return BoolValue(PropOffsets_ScaleManagerWindow.bStretchValueField); } \
+	uint8_t& childHAlign() { return Value<uint8_t>(PropOffsets_ScaleManagerWindow.childHAlign); } \
+	uint8_t& childVAlign() { return Value<uint8_t>(PropOffsets_ScaleManagerWindow.childVAlign); } \
+	UButtonWindow*& decButton() { return Value<UButtonWindow*>(PropOffsets_ScaleManagerWindow.decButton); } \
+	UButtonWindow*& incButton() { return Value<UButtonWindow*>(PropOffsets_ScaleManagerWindow.incButton); } \
+	float& marginHeight() { return Value<float>(PropOffsets_ScaleManagerWindow.marginHeight); } \
+	float& marginWidth() { return Value<float>(PropOffsets_ScaleManagerWindow.marginWidth); } \
+	uint8_t& orientation() { return Value<uint8_t>(PropOffsets_ScaleManagerWindow.orientation); } \
+	UTextWindow*& valueField() { return Value<UTextWindow*>(PropOffsets_ScaleManagerWindow.valueField); }
+
+#define VE_PROPERTY_ACCESSORS_UScaleWindow \
+	float& ThumbHeight() { return Value<float>(PropOffsets_ScaleWindow.ThumbHeight); } \
+	float& ThumbWidth() { return Value<float>(PropOffsets_ScaleWindow.ThumbWidth); } \
+	BitfieldBool bDraggingThumb() { return BoolValue(PropOffsets_ScaleWindow.bDraggingThumb); } \
+	BitfieldBool bDrawEndTicks() { return BoolValue(PropOffsets_ScaleWindow.bDrawEndTicks); } \
+	BitfieldBool bRepeatScaleTexture() { return BoolValue(PropOffsets_ScaleWindow.bRepeatScaleTexture); } \
+	BitfieldBool bRepeatThumbTexture() { return BoolValue(PropOffsets_ScaleWindow.bRepeatThumbTexture); } \
+	BitfieldBool bSpanThumb() { return BoolValue(PropOffsets_ScaleWindow.bSpanThumb); } \
+	BitfieldBool bStretchScale() { return BoolValue(PropOffsets_ScaleWindow.bStretchScale); } \
+	UTexture*& borderPattern() { return Value<UTexture*>(PropOffsets_ScaleWindow.borderPattern); } \
+	USound*& clickSound() { return Value<USound*>(PropOffsets_ScaleWindow.clickSound); } \
+	USound*& dragSound() { return Value<USound*>(PropOffsets_ScaleWindow.dragSound); } \
+	float& endOffset() { return Value<float>(PropOffsets_ScaleWindow.endOffset); } \
+	float& fromValue() { return Value<float>(PropOffsets_ScaleWindow.fromValue); } \
+	float& marginHeight() { return Value<float>(PropOffsets_ScaleWindow.marginHeight); } \
+	float& marginWidth() { return Value<float>(PropOffsets_ScaleWindow.marginWidth); } \
+	uint8_t& orientation() { return Value<uint8_t>(PropOffsets_ScaleWindow.orientation); } \
+	float& postCapHeight() { return Value<float>(PropOffsets_ScaleWindow.postCapHeight); } \
+	UTexture*& postCapTexture() { return Value<UTexture*>(PropOffsets_ScaleWindow.postCapTexture); } \
+	float& postCapWidth() { return Value<float>(PropOffsets_ScaleWindow.postCapWidth); } \
+	float& preCapHeight() { return Value<float>(PropOffsets_ScaleWindow.preCapHeight); } \
+	UTexture*& preCapTexture() { return Value<UTexture*>(PropOffsets_ScaleWindow.preCapTexture); } \
+	float& preCapWidth() { return Value<float>(PropOffsets_ScaleWindow.preCapWidth); } \
+	Color& scaleBorderColor() { return Value<Color>(PropOffsets_ScaleWindow.scaleBorderColor); } \
+	float& scaleBorderSize() { return Value<float>(PropOffsets_ScaleWindow.scaleBorderSize); } \
+	Color& scaleColor() { return Value<Color>(PropOffsets_ScaleWindow.scaleColor); } \
+	float& scaleHeight() { return Value<float>(PropOffsets_ScaleWindow.scaleHeight); } \
+	uint8_t& scaleStyle() { return Value<uint8_t>(PropOffsets_ScaleWindow.scaleStyle); } \
+	UTexture*& scaleTexture() { return Value<UTexture*>(PropOffsets_ScaleWindow.scaleTexture); } \
+	float& scaleWidth() { return Value<float>(PropOffsets_ScaleWindow.scaleWidth); } \
+	USound*& setSound() { return Value<USound*>(PropOffsets_ScaleWindow.setSound); } \
+	int& spanRange() { return Value<int>(PropOffsets_ScaleWindow.spanRange); } \
+	float& startOffset() { return Value<float>(PropOffsets_ScaleWindow.startOffset); } \
+	Color& thumbBorderColor() { return Value<Color>(PropOffsets_ScaleWindow.thumbBorderColor); } \
+	float& thumbBorderSize() { return Value<float>(PropOffsets_ScaleWindow.thumbBorderSize); } \
+	Color& thumbColor() { return Value<Color>(PropOffsets_ScaleWindow.thumbColor); } \
+	int& thumbStep() { return Value<int>(PropOffsets_ScaleWindow.thumbStep); } \
+	uint8_t& thumbStyle() { return Value<uint8_t>(PropOffsets_ScaleWindow.thumbStyle); } \
+	UTexture*& thumbTexture() { return Value<UTexture*>(PropOffsets_ScaleWindow.thumbTexture); } \
+	Color& tickColor() { return Value<Color>(PropOffsets_ScaleWindow.tickColor); } \
+	float& tickHeight() { return Value<float>(PropOffsets_ScaleWindow.tickHeight); } \
+	uint8_t& tickStyle() { return Value<uint8_t>(PropOffsets_ScaleWindow.tickStyle); } \
+	UTexture*& tickTexture() { return Value<UTexture*>(PropOffsets_ScaleWindow.tickTexture); } \
+	float& tickWidth() { return Value<float>(PropOffsets_ScaleWindow.tickWidth); } \
+	float& toValue() { return Value<float>(PropOffsets_ScaleWindow.toValue); } \
+	std::string& valueFmt() { return Value<std::string>(PropOffsets_ScaleWindow.valueFmt); }
 
 #define VE_PROPERTY_ACCESSORS_UWindow \
 	UTexture*& Background() { return Value<UTexture*>(PropOffsets_Window.Background); } \
@@ -776,4 +868,8 @@ struct WindowActorRef;
 	uint8_t& winHAlign() { return Value<uint8_t>(PropOffsets_Window.winHAlign); } \
 	UWindow*& winParent() { return Value<UWindow*>(PropOffsets_Window.winParent); } \
 	uint8_t& winVAlign() { return Value<uint8_t>(PropOffsets_Window.winVAlign); }
+
+#define VE_PROPERTY_ACCESSORS_UTabGroupWindow \
+	BitfieldBool bSizeChildrenToParent() { return BoolValue(PropOffsets_TabGroupWindow.bSizeChildrenToParent); } \
+	BitfieldBool bSizeParentToChildren() { return BoolValue(PropOffsets_TabGroupWindow.bSizeParentToChildren); }
 

@@ -7,6 +7,8 @@ class UPlayerPawnExt;
 class UTabGroupWindow : public UWindow
 {
 public:
+	VE_PROPERTY_ACCESSORS_UTabGroupWindow
+
 	using UWindow::UWindow;
 };
 
@@ -77,18 +79,59 @@ public:
 	bool RenderViewportSet = false;
 };
 
+// Lays out a row of toggle buttons; which of them is on is the scripts' business.
 class URadioBoxWindow : public UTabGroupWindow
 {
 public:
 	using UTabGroupWindow::UTabGroupWindow;
+
+	UWindow* GetEnabledToggle();
+
+	// The children side by side: the sum of their widths by the tallest height. No script event.
+	void ParentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height) override;
+	// With bSizeChildrenToParent the visible children share the width equally; otherwise, unless
+	// bSizeParentToChildren, every child gets its preferred size, left to right.
+	void ConfigurationChanged() override;
 };
 
+// Shows its first child, usually larger than itself, at an adjustable offset; the excess is clipped
+// when drawn.
 class UClipWindow : public UTabGroupWindow
 {
 public:
+	VE_PROPERTY_ACCESSORS_UClipWindow
+
 	using UTabGroupWindow::UTabGroupWindow;
 
 	// Scroll position of the clipped child.
 	float ChildPositionX = 0.0f;
 	float ChildPositionY = 0.0f;
+
+	// The child moves there at the clip window's next configuration.
+	void SetChildPosition(int32_t x, int32_t y);
+	void GetChildPosition(int32_t& x, int32_t& y);
+	void ForceChildSize(std::optional<bool> width = {}, std::optional<bool> height = {});
+	UWindow* GetChild() { return firstChild(); }
+
+	// Natives that only report themselves.
+	void EnableSnapToUnits(std::optional<bool> snap = {});
+	void GetUnitSize(int32_t& horizontal, int32_t& vertical, std::optional<bool> unused1 = {}, std::optional<bool> unused2 = {});
+	void SetUnitSize(int32_t horizontal, int32_t vertical);
+	void SetUnitWidth(int32_t horizontal);
+	void SetUnitHeight(int32_t vertical);
+	void ResetUnitSize();
+	void ResetUnitWidth();
+	void ResetUnitHeight();
+
+	void ParentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height) override;
+	void ConfigurationChanged() override;
+	// Gives the focus to the child and stops the press here.
+	bool MouseButtonPressed(float x, float y, uint8_t key, int32_t clickCount) override;
+
+	// The cursor over a clip window is its child's; without a child, a plain window's.
+	UTexture* GetCursorTexture() override;
+	Color GetCursorColor() override;
+	UTexture* GetCursorShadow() override;
+	float GetCursorHotX() override;
+	float GetCursorHotY() override;
 };

@@ -65,6 +65,17 @@ namespace WindowSystem
 		return std::round(x);
 	}
 
+	int32_t ClampToInt(float x)
+	{
+		if (std::isnan(x))
+			return 0;
+		if (x <= -2147483648.0f)
+			return INT32_MIN;
+		if (x >= 2147483648.0f)
+			return INT32_MAX;
+		return int32_t(x);
+	}
+
 	float GetUIScale()
 	{
 		return std::max(1.0f, Nearest(GetViewportHeight() / 600.0f));

@@ -44,6 +44,8 @@ namespace WindowSystem
 
 	// The integer nearest to x, halves away from zero.
 	float Nearest(float x);
+	// x as an int for counts and positions from scripts: NaN gives 0, values beyond the int range its ends.
+	int32_t ClampToInt(float x);
 	// s = max(1, nearest(viewport height / 600)).
 	float GetUIScale();
 	// ceil(viewport height / s).
