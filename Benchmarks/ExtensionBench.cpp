@@ -1,14 +1,17 @@
 // The Deus Ex window tree: the layout pass over a tree of 300 windows and the text layout of the
-// graphics context, drawing the tree and moving the mouse, each beside a plain walk of the same data.
+// graphics context, drawing the tree and moving the mouse, each beside a plain walk of the same data;
+// drawing a list of 1,000 rows beside its tile calls made directly, and sizing its columns.
 #include "Engine.h"
 #include "Package/PackageManager.h"
 #include "Support/HomeScope.h"
 #include "Support/FakeDisplayWindow.h"
 #include "Support/MiniGame.h"
+#include "Support/RecordingWindowRenderer.h"
 #include "Support/WindowFixture.h"
 #include "UObject/UFont.h"
 #include "UObject/UGC.h"
 #include "UObject/UClass.h"
+#include "UObject/UListWindow.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTexture.h"
@@ -318,3 +321,112 @@ static void BM_ConfigureTree1000(benchmark::State& state)
 	}
 }
 BENCHMARK(BM_ConfigureTree1000);
+
+namespace
+{
+	// One tile call as the graphics context hands it to the renderer.
+	struct TileCall
+	{
+		UTexture* Texture;
+		uint32_t PolyFlags;
+		float X, Y, Width, Height, U, V, UExtent, VExtent, Depth;
+		vec4 Color, Fog;
+	};
+
+	// A window renderer that keeps the tile calls it gets.
+	class CapturingRenderer : public CountingRenderer
+	{
+	public:
+		void DrawDeviceTile(UTexture* texture, uint32_t polyFlags, float x, float y, float width, float height, float u, float v, float uExtent,
+			float vExtent, float depth, const vec4& color, const vec4& fog) override
+		{
+			Calls.push_back({ texture, polyFlags, x, y, width, height, u, v, uExtent, vExtent, depth, color, fog });
+		}
+		std::vector<TileCall> Calls;
+	};
+
+	// A list of 1,000 rows of four fields in the fixture's font, one row focused and one selected, with a
+	// clip rectangle that keeps every row.
+	struct ListOf1000 : WindowTree
+	{
+		RecordingWindowRenderer Recorder;
+		UListWindow* List = nullptr;
+
+		ListOf1000()
+		{
+			List = UObject::Cast<UListWindow>(Root->NewChild(Eng.Packages->FindClass(NameString("Extension.ListWindow"))));
+			List->SetFont(MakeWindowTestFont("F"));
+			List->SetNumColumns(4);
+			for (int32_t j = 0; j < 4; j++)
+				List->SetColumnWidth(j, 60.0f);
+			List->SetFieldMargins(2.0f, 0.0f);
+			const char* words[] = { "alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta" };
+			for (int i = 0; i < 1000; i++)
+			{
+				std::string text;
+				for (int j = 0; j < 4; j++)
+					text += std::string(words[(i + j) % 7]) + (j < 3 ? ";" : "");
+				List->AddRow(text);
+			}
+			List->SetFocusRow(5);
+			List->SelectRow(7);
+			List->ConfigureChild(0.0f, 0.0f, 240.0f, 10000.0f);
+			WindowSystem::SetWindowRenderer(&Recorder);
+		}
+		~ListOf1000() { WindowSystem::SetWindowRenderer(nullptr); }
+
+		void Draw()
+		{
+			UGC* gc = Eng.GC;
+			WindowDrawing::ResetWindowGC(List, 0.0f, 0.0f);
+			gc->SetClipRect(0.0f, 0.0f, 100000.0f, 100000.0f);
+			List->DrawWindow(gc);
+		}
+	};
+}
+
+static void BM_ListDrawWindow1000(benchmark::State& state)
+{
+	ListOf1000 list;
+	for (auto _ : state)
+	{
+		list.Recorder.Lines.clear();
+		list.Draw();
+	}
+	state.counters["tiles"] = double(list.Recorder.Lines.size());
+}
+BENCHMARK(BM_ListDrawWindow1000);
+
+static void BM_ListDrawWindow1000Floor(benchmark::State& state)
+{
+	// The same tile calls made directly on the recording renderer.
+	ListOf1000 list;
+	CapturingRenderer capture;
+	WindowSystem::SetWindowRenderer(&capture);
+	list.Draw();
+	WindowSystem::SetWindowRenderer(&list.Recorder);
+	WindowRenderer* renderer = &list.Recorder;
+	benchmark::DoNotOptimize(renderer);
+	for (auto _ : state)
+	{
+		list.Recorder.Lines.clear();
+		for (const TileCall& c : capture.Calls)
+			renderer->DrawDeviceTile(c.Texture, c.PolyFlags, c.X, c.Y, c.Width, c.Height, c.U, c.V, c.UExtent, c.VExtent, c.Depth, c.Color, c.Fog);
+		benchmark::ClobberMemory();
+	}
+	state.counters["tiles"] = double(capture.Calls.size());
+}
+BENCHMARK(BM_ListDrawWindow1000Floor);
+
+static void BM_ListExpandColumns1000(benchmark::State& state)
+{
+	ListOf1000 list;
+	list.List->EnableAutoExpandColumns();
+	for (auto _ : state)
+	{
+		list.List->ColumnsNeedExpanding = true;
+		list.List->ExpandColumns();
+	}
+	state.counters["fields/s"] = benchmark::Counter(4000.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ListExpandColumns1000);
