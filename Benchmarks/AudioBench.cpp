@@ -1,13 +1,17 @@
 // The music thread's work per buffer, for one second of 44.1 kHz stereo music: pulling the samples from
 // the source, converting them to 16-bit and handing them to OpenAL as a buffer, beside a memcpy of the
 // same 16-bit bytes. The counters give both as multiples of real time (seconds of audio per second).
+#include "Audio/MixerAudioDevice.h"
 #include "Audio/OpenALAudioDevice.h"
+#include "Audio/SoftwareMixer.h"
 #include "Support/ToneSource.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <benchmark/benchmark.h>
+#include <soxr.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -88,3 +92,77 @@ static void BM_MemcpySecondOfAudio(benchmark::State& state)
 	state.counters["xRealTime"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MemcpySecondOfAudio)->Unit(benchmark::kMicrosecond);
+
+// The software mixer with 32 channels of sound playing at rates other than the mixer's (each voice steps
+// through its samples at its own pitch), for 10 seconds of 44.1 kHz stereo output in blocks of the mixer
+// device's size, beside the same 32 channels resampled by libsoxr alone to 10 seconds each. The counters
+// give both as multiples of real time.
+namespace
+{
+	constexpr int MixerChannels = 32;
+	constexpr int MixSeconds = 10;
+
+	std::shared_ptr<const MixerSound> MixTone(int channel)
+	{
+		auto sound = std::make_shared<MixerSound>();
+		sound->Channels = 1;
+		ToneSource tone(220.0 + 20.0 * channel, 1.0, Rate, 1);
+		sound->Samples.resize(Rate);
+		tone.ReadSamples(sound->Samples.data(), sound->Samples.size());
+		return sound;
+	}
+}
+
+static void BM_Mixer32ChannelsTenSeconds(benchmark::State& state)
+{
+	SoftwareMixer mixer(Rate, MixerChannels);
+	for (int c = 0; c < MixerChannels; c++)
+		mixer.Play(c, MixTone(c), 0.03f, -1.0f + 2.0f * c / (MixerChannels - 1), 0.75f + 0.5f * c / MixerChannels, true);
+	mixer.Submit();
+	std::vector<float> block(MixerAudioDevice::BlockFrames * 2);
+	const size_t blocks = static_cast<size_t>(MixSeconds) * Rate / MixerAudioDevice::BlockFrames;
+	for (auto _ : state)
+	{
+		for (size_t b = 0; b < blocks; b++)
+			mixer.Render(block.data(), MixerAudioDevice::BlockFrames);
+		benchmark::DoNotOptimize(block.data());
+	}
+	state.counters["xRealTime"] = benchmark::Counter(static_cast<double>(state.iterations()) * MixSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Mixer32ChannelsTenSeconds)->Unit(benchmark::kMillisecond);
+
+static void BM_Soxr32ChannelsTenSeconds(benchmark::State& state)
+{
+	// Each channel's pitch as a rate change: the input rate that gives 10 seconds at the mixer's rate.
+	std::vector<std::vector<float>> inputs;
+	std::vector<double> inputRates;
+	for (int c = 0; c < MixerChannels; c++)
+	{
+		double pitch = 0.75 + 0.5 * c / MixerChannels;
+		inputRates.push_back(Rate * pitch);
+		std::vector<float> input(static_cast<size_t>(MixSeconds * Rate * pitch));
+		for (size_t i = 0; i < input.size(); i++)
+			input[i] = 0.25f * static_cast<float>(std::sin(2.0 * M_PI * 220.0 * static_cast<double>(i) / (Rate * pitch)));
+		inputs.push_back(std::move(input));
+	}
+	std::vector<float> output(static_cast<size_t>(MixSeconds) * Rate + 64);
+	soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+	soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+	for (auto _ : state)
+	{
+		for (int c = 0; c < MixerChannels; c++)
+		{
+			size_t done = 0;
+			soxr_error_t error = soxr_oneshot(inputRates[static_cast<size_t>(c)], Rate, 1, inputs[static_cast<size_t>(c)].data(), inputs[static_cast<size_t>(c)].size(),
+				nullptr, output.data(), output.size(), &done, &io, &quality, nullptr);
+			if (error)
+			{
+				state.SkipWithError(error);
+				return;
+			}
+			benchmark::DoNotOptimize(output.data());
+		}
+	}
+	state.counters["xRealTime"] = benchmark::Counter(static_cast<double>(state.iterations()) * MixSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Soxr32ChannelsTenSeconds)->Unit(benchmark::kMillisecond);

@@ -104,14 +104,20 @@ TEST(AudioObjectProbeTest, TheLauncherSettingsAndAMissingBackendChooseTheDevice)
 	{
 		const char* Settings; // null: no settings file
 		const char* Drivers;
+		const char* Alsa; // the ALSA configuration's default device, null: none written
 		const char* Device;
 		const char* Logged;
 	};
+	TempFolder alsa;
+	const std::string raw = alsa.Path("mix.raw");
+	const std::string toFile = "type file\n slave.pcm \"silence\"\n file \"" + raw + "\"\n format \"raw\"";
 	const Case cases[] = {
-		{ nullptr, "null", "device OpenAL", "Audio device initialized: OpenAL" },
-		{ R"({"AudioDevice":{"Type":2}})", "null", "device Silent", "Audio device initialized: Silent" },
-		{ R"({"AudioDevice":{"Type":1}})", "null", "device OpenAL", "The software mixer on ALSA is not available; using OpenAL" },
-		{ nullptr, "none", "device Silent", "Could not open the OpenAL output" },
+		{ nullptr, "null", nullptr, "device OpenAL", "Audio device initialized: OpenAL" },
+		{ R"({"AudioDevice":{"Type":2}})", "null", nullptr, "device Silent", "Audio device initialized: Silent" },
+		{ R"({"AudioDevice":{"Type":1}})", "null", "type hw\n card \"NoSuchCard\"", "device OpenAL",
+			"Could not open the ALSA output (snd_pcm_open failed: No such device); trying OpenAL" },
+		{ R"({"AudioDevice":{"Type":1}})", "null", toFile.c_str(), "device Mixer", "Audio device initialized: Mixer" },
+		{ nullptr, "none", nullptr, "device Silent", "Could not open the OpenAL output" },
 	};
 	for (const Case& c : cases)
 	{
@@ -122,14 +128,22 @@ TEST(AudioObjectProbeTest, TheLauncherSettingsAndAMissingBackendChooseTheDevice)
 			std::filesystem::create_directories(home.Folder.Root / ".config/VeltrinEngine");
 			WriteTestFile(home.Folder.Path(".config/VeltrinEngine/Settings.json"), c.Settings);
 		}
+		if (c.Alsa)
+		{
+			WriteTestFile(alsa.Path("asound.conf"), std::string("pcm.!default {\n ") + c.Alsa + "\n}\npcm.silence {\n type null\n}\n");
+			setenv("ALSA_CONFIG_PATH", alsa.Path("asound.conf").c_str(), 1);
+		}
 		setenv("ALSOFT_DRIVERS", c.Drivers, 1);
 		ProbeResult result = RunProbe(VE_PROBE_PATH, { "audio-tone", game.Root.string(), "--game", "UnrealTournament", "--engine", "436",
 			"--build", "436", "--seconds", "0.1", "--hz", "440" });
 		unsetenv("ALSOFT_DRIVERS");
+		unsetenv("ALSA_CONFIG_PATH");
 		EXPECT_EQ(result.ExitCode, 0) << result.Err;
 		EXPECT_EQ(result.Out.substr(0, result.Out.find('\n')), c.Device);
 		EXPECT_NE(result.Err.find(c.Logged), std::string::npos) << result.Err;
 	}
+	// The mixer played the tone's tenth of a second into the ALSA file.
+	EXPECT_GE(std::filesystem::file_size(raw), 4410u * 4);
 
 	ProbeResult noEngine = RunProbe(VE_PROBE_PATH, { "audio-break", "--no-engine" });
 	EXPECT_EQ(noEngine.ExitCode, 0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class USound;
 
@@ -72,6 +73,15 @@ public:
 	double GetMusicSecondsPlayed() const override { return 0.0; }
 	bool IsMusicPlaying() const override { return false; }
 };
+
+// A decoded sound's samples as one or two channels (more play as their first two), for the devices to
+// add; empty when the sound has no frames or no rate.
+struct DeviceSamples
+{
+	int Channels = 0;
+	std::vector<float> Samples;
+};
+DeviceSamples TakeDeviceSamples(const USound& sound);
 
 // A sound handle that no device has handed out before: 1, 2, 3, ... for the life of the program.
 void* NewSoundHandle();

@@ -136,20 +136,13 @@ void OpenALAudioDevice::AddSound(USound* sound)
 {
 	if (SoundBuffers.count(reinterpret_cast<uintptr_t>(sound->DeviceHandle)))
 		return;
-	int channels = std::max(sound->ChannelCount, 1);
-	size_t frames = sound->Samples.size() / static_cast<size_t>(channels);
-	if (frames == 0 || sound->SampleRate <= 0)
+	// Mono stays mono, so that OpenAL places it in the world.
+	DeviceSamples picked = TakeDeviceSamples(*sound);
+	if (picked.Samples.empty())
 		return;
-	// Mono stays mono, so that OpenAL places it in the world; more channels play as their first two.
-	int outputChannels = channels == 1 ? 1 : 2;
-	std::vector<float> picked(frames * static_cast<size_t>(outputChannels));
-	for (size_t frame = 0; frame < frames; frame++)
-	{
-		for (int c = 0; c < outputChannels; c++)
-			picked[frame * outputChannels + c] = sound->Samples[frame * channels + c];
-	}
-	std::vector<int16_t> pcm(picked.size());
-	ConvertToPcm16(picked.data(), pcm.data(), pcm.size());
+	int outputChannels = picked.Channels;
+	std::vector<int16_t> pcm(picked.Samples.size());
+	ConvertToPcm16(picked.Samples.data(), pcm.data(), pcm.size());
 	ALuint buffer = 0;
 	alGetError();
 	alGenBuffers(1, &buffer);

@@ -68,6 +68,8 @@ void SoftwareMixer::Submit()
 			else if (command.Type == Command::Kind::Stop)
 				Playing[static_cast<size_t>(command.Channel)] = false;
 		}
+		if (command.Type == Command::Kind::Music)
+			MusicPlaying = command.Music != nullptr;
 		Submitted.push_back(std::move(command));
 	}
 	Queued.clear();
@@ -77,6 +79,18 @@ bool SoftwareMixer::IsPlaying(int channel) const
 {
 	std::lock_guard<std::mutex> lock(Mutex);
 	return channel >= 0 && channel < ChannelCount && Playing[static_cast<size_t>(channel)];
+}
+
+bool SoftwareMixer::IsMusicPlaying() const
+{
+	std::lock_guard<std::mutex> lock(Mutex);
+	return MusicPlaying;
+}
+
+uint64_t SoftwareMixer::GetMusicFramesPlayed() const
+{
+	std::lock_guard<std::mutex> lock(Mutex);
+	return MusicFramesPlayed;
 }
 
 void SoftwareMixer::Apply(Command& command)
@@ -214,7 +228,8 @@ size_t SoftwareMixer::Render(float* output, size_t frames)
 		Submitted.clear();
 	}
 	std::fill(output, output + frames * 2, 0.0f);
-	size_t played = MixMusic(output, frames);
+	size_t musicFrames = MixMusic(output, frames);
+	size_t played = musicFrames;
 	std::vector<bool> playing(static_cast<size_t>(ChannelCount));
 	for (size_t c = 0; c < Voices.size(); c++)
 	{
@@ -225,6 +240,10 @@ size_t SoftwareMixer::Render(float* output, size_t frames)
 	}
 	{
 		std::lock_guard<std::mutex> lock(Mutex);
+		MusicFramesPlayed += musicFrames;
+		bool musicPending = std::any_of(Submitted.begin(), Submitted.end(), [](const Command& command) { return command.Type == Command::Kind::Music; });
+		if (!musicPending)
+			MusicPlaying = Music != nullptr;
 		// A channel started after this block began keeps its state until the block that plays it.
 		for (size_t c = 0; c < playing.size(); c++)
 		{

@@ -41,6 +41,9 @@ public:
 	void Submit();
 	// Game thread: whether a channel still plays, as of the last rendered block.
 	bool IsPlaying(int channel) const;
+	// Game thread: whether the music has a source not yet played to its end, and the frames it has played.
+	bool IsMusicPlaying() const;
+	uint64_t GetMusicFramesPlayed() const;
 
 	// Output thread: mixes frames of stereo into output (2 x frames floats). Returns how many frames,
 	// from the block's start, a sound or the music still played in; fewer than asked once all have ended.
@@ -82,6 +85,8 @@ private:
 	mutable std::mutex Mutex;
 	std::vector<Command> Submitted;
 	std::vector<bool> Playing;
+	bool MusicPlaying = false;
+	uint64_t MusicFramesPlayed = 0;
 
 	// Output thread only.
 	std::vector<Voice> Voices;

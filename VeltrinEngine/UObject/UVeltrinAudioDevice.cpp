@@ -1,5 +1,6 @@
 #include "UObject/UVeltrinAudioDevice.h"
 
+#include "Audio/MixerAudioDevice.h"
 #include "Audio/OpenALAudioDevice.h"
 #include "Audio/SoundDecoder.h"
 #include "Engine.h"
@@ -73,12 +74,18 @@ void UVeltrinAudioDevice::InitDevice()
 	int32_t type = LauncherSettings::Get().AudioDevice.Type;
 	if (type == MixerDevice)
 	{
-		LogMessage("The software mixer on ALSA is not available; using OpenAL");
-		type = OpenALDevice;
+		try
+		{
+			OutputDevice = std::make_unique<MixerAudioDevice>(OutputRate, Channels, std::make_unique<AlsaPcmOutput>("default", OutputRate, Latency), Latency);
+		}
+		catch (const std::exception& e)
+		{
+			LogMessage(std::string("Could not open the ALSA output (") + e.what() + "); trying OpenAL");
+		}
 	}
 	if (type == SilentDevice)
 		OutputDevice = std::make_unique<SilentAudioDevice>();
-	else
+	else if (!OutputDevice)
 	{
 		try
 		{
