@@ -83,6 +83,22 @@ namespace
 
 		{ DeusExOnly, "DeusExSaveInfo", "UpdateTimeStamp", 3075, Self<> },
 
+		{ DeusExOnly, "GameDirectory", "GetGameDirectory", 3080, Self<> },
+		{ DeusExOnly, "GameDirectory", "GetNewSaveFileIndex", 3081, Self<int&> },
+		{ DeusExOnly, "GameDirectory", "GenerateSaveFilename", 3082, Self<int, Str&> },
+		{ DeusExOnly, "GameDirectory", "GenerateNewSaveFilename", 3083, Self<std::optional<int>, Str&> },
+		{ DeusExOnly, "GameDirectory", "GetDirCount", 3084, Self<int&> },
+		{ DeusExOnly, "GameDirectory", "GetDirFilename", 3085, Self<int, Str&> },
+		{ DeusExOnly, "GameDirectory", "SetDirType", 3086, Self<uint8_t> },
+		{ DeusExOnly, "GameDirectory", "SetDirFilter", 3087, Self<const Str&> },
+		{ DeusExOnly, "GameDirectory", "GetSaveInfo", 3088, Self<int, UObject*&> },
+		{ DeusExOnly, "GameDirectory", "GetSaveInfoFromDirectoryIndex", 3089, Self<int, UObject*&> },
+		{ DeusExOnly, "GameDirectory", "GetTempSaveInfo", 3090, Self<UObject*&> },
+		{ DeusExOnly, "GameDirectory", "DeleteSaveInfo", 3091, Self<UObject*> },
+		{ DeusExOnly, "GameDirectory", "PurgeAllSaveInfo", 3092, Self<> },
+		{ DeusExOnly, "GameDirectory", "GetSaveFreeSpace", 3093, Self<int&> },
+		{ DeusExOnly, "GameDirectory", "GetSaveDirectorySize", 3094, Self<int, int&> },
+
 		{ DeusExOnly, "ExtensionObject", "StringToName", 1024, Self<const Str&, NameString&> },
 		{ DeusExOnly, "ExtString", "SetText", 1140, Self<const Str&> },
 		{ DeusExOnly, "ExtString", "AppendText", 1141, Self<const Str&> },

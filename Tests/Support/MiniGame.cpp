@@ -301,7 +301,20 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 					Out("Str", "emailCC") } },
 				{ "GetFileInfo", 2220, { Out("Str", "fileName"), Out("Str", "fileDescription") } },
 				{ "SetPlayerName", 2221, { In("Str", "newPlayerName") } } } },
-		{ "DeusEx", "GameDirectory", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "GameDirectory", "Core.Object", {
+			{ "Byte", "gameDirectoryType" }, { "Str", "currentFilter" }, { "Array", "directoryList", "Str" },
+			{ "Array", "loadedSaveInfoPointers", "Object:DeusExSaveInfo" }, { "Object", "tempSaveInfo", "DeusExSaveInfo" } },
+			MiniGameFor::DeusEx, {
+			{ "GetGameDirectory", 3080 }, { "GetNewSaveFileIndex", 3081, { Returns("Int") } },
+			{ "GenerateSaveFilename", 3082, { In("Int", "saveIndex"), Returns("Str") } },
+			{ "GenerateNewSaveFilename", 3083, { Optional("Int", "newIndex"), Returns("Str") } },
+			{ "GetDirCount", 3084, { Returns("Int") } }, { "GetDirFilename", 3085, { In("Int", "fileIndex"), Returns("Str") } },
+			{ "SetDirType", 3086, { In("Byte", "newDirType") } }, { "SetDirFilter", 3087, { In("Str", "strFilter") } },
+			{ "GetSaveInfo", 3088, { In("Int", "DirectoryIndex"), Returns("Object") } },
+			{ "GetSaveInfoFromDirectoryIndex", 3089, { In("Int", "DirectoryIndex"), Returns("Object") } },
+			{ "GetTempSaveInfo", 3090, { Returns("Object") } }, { "DeleteSaveInfo", 3091, { In("Object", "SaveInfo", "DeusExSaveInfo") } },
+			{ "PurgeAllSaveInfo", 3092 }, { "GetSaveFreeSpace", 3093, { Returns("Int") } },
+			{ "GetSaveDirectorySize", 3094, { In("Int", "saveIndex"), Returns("Int") } } } },
 		{ "DeusEx", "DumpLocation", "Core.Object", {}, MiniGameFor::DeusEx, {
 			{ "GetFirstDumpFile", 3020, { Returns("Str") } }, { "GetNextDumpFile", 3021, { Returns("Str") } },
 			{ "GetDumpFileIndex", 3022, { Returns("Int") } }, { "GetDumpFileCount", 3023, { Returns("Int") } },

@@ -123,6 +123,10 @@ public:
 	Package* GetSavePackage(uint32_t slot);
 	Package* OpenSavePackage(const std::string& fileName);
 	Package* FindSaveInfo(NameString saveFolderName) const;
+	// Opens the save information package ("SaveInfo." + the save extension) of one folder of the save
+	// folder anew and registers it under the folder's name in place of the one before, for a save made after
+	// start. Null, with nothing registered for the folder, when it holds none.
+	Package* RegisterSaveInfo(NameString saveFolderName);
 	void RemoveSaveInfo(NameString saveFolderName);
 	std::string GetVideoPath(const std::string& movieName) const;
 

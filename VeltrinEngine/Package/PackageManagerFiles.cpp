@@ -717,22 +717,32 @@ void PackageManager::LoadSaveInfoPackages()
 	{
 		if (!IsFolder(entry))
 			continue;
-		fs::path file = entry.path() / ("SaveInfo." + SaveExtension);
-		std::error_code ec;
-		if (!fs::is_regular_file(file, ec))
-			continue;
-		NameString name(entry.path().filename().string());
 		try
 		{
-			Package* package = GC::New<Package>(this, name, file.string());
-			SaveInfos[name] = std::make_unique<GCRoot>(package);
+			RegisterSaveInfo(NameString(entry.path().filename().string()));
 		}
 		catch (const std::exception& e)
 		{
 			std::string message = e.what();
-			LogMessage("Skipping save information " + file.string() + ": " + message.substr(0, message.find('\n')));
+			LogMessage("Skipping save information of " + entry.path().string() + ": " + message.substr(0, message.find('\n')));
 		}
 	}
+}
+
+Package* PackageManager::RegisterSaveInfo(NameString saveFolderName)
+{
+	// What was registered before describes an older save of the folder, or one that is gone.
+	SaveInfos.erase(saveFolderName);
+	const std::string& folder = saveFolderName.ToString();
+	if (!IsPlainFileName(folder))
+		return nullptr;
+	fs::path file = SaveFolder / folder / ("SaveInfo." + SaveExtension);
+	std::error_code ec;
+	if (!fs::is_regular_file(file, ec))
+		return nullptr;
+	Package* package = GC::New<Package>(this, saveFolderName, file.string());
+	SaveInfos[saveFolderName] = std::make_unique<GCRoot>(package);
+	return package;
 }
 
 Package* PackageManager::FindSaveInfo(NameString saveFolderName) const
