@@ -418,3 +418,20 @@ TEST(ListWindowDeathTest, TheRowsAndColumnsKeepTheirObjectsFromTheCollector)
 		},
 		::testing::ExitedWithCode(0), "");
 }
+
+TEST_F(ListWindowTest, FieldsDrawOnOneLine)
+{
+	SetViewport(800, 600);
+	UListWindow* list = NewList("L", Root);
+	list->SetSize(100, 40);
+	list->SetFont(MakeWindowTestFont("F"));
+	list->SetNumColumns(1);
+	list->SetColumnWidth(0, 12.0f);
+	list->AddRow("ab cd");
+	WindowDrawing::PrepareWindows();
+	WindowDrawing::DrawWindows();
+	// Without word wrapping the second word stays on the row's line, beyond the field's box.
+	Lines tiles = Only(Recorder.Lines, "tile");
+	ASSERT_EQ(tiles.size(), 5u);
+	EXPECT_EQ(tiles[4].rfind("tile 2050 18 0 5 10 ", 0), 0u);
+}
