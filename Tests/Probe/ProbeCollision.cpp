@@ -16,6 +16,8 @@
 #include "UObject/UClass.h"
 #include "UObject/UTexture.h"
 #include "UObject/UZoneInfo.h"
+#include "Utils/Logger.h"
+#include "VM/Iterators.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,8 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -32,7 +36,7 @@ namespace
 {
 	const char* const WorldUsage = "SCENE: runs a collision scene file, one command a line ('#' starts a comment):\n"
 		"      solid MIN MAX | slope MIN MAX THICKNESS | room MIN MAX      geometry, before the first actor or query\n"
-		"      actor NAME CLASS LOC RADIUS HEIGHT [owner=NAME] [noblock] [nocollide] [projtarget]\n"
+		"      actor NAME CLASS LOC RADIUS HEIGHT [owner=NAME] [noblock] [nocollide] [projtarget] [tag=TAG] [event=EVENT]\n"
 		"      mover NAME LOC MIN MAX [rot=P,Y,R] [scale=X,Y,Z] [pivot=X,Y,Z] [size=RADIUS,HEIGHT] [noblock]\n"
 		"      trace START END [extent=RADIUS,HEIGHT] [noactors] [noworld] [visibility]   -> hit ... lines, hits K\n"
 		"      fasttrace START END [source=NAME] [noactors] [noworld] [visibility]         -> blocked 0|1\n"
@@ -53,6 +57,14 @@ namespace
 		"      on EVENT RECEIVER destroy|spawn NAME|CLASS    what the handler of that event does\n"
 		"      answer SpawnNotification RECEIVER NAME|None|Other   what the notification returns (Other: its argument)\n"
 		"      notify NAME CLASS | attachtag NAME TAG | initbase NAME   spawn notifications, attaching by tag, the base search\n"
+		"      trace-actor Trace|TraceWithFlags|TraceThisActor|FastTrace TRACER END [start=P] [extent=X,Y,Z] [actors] [noworld] [preset=P]\n"
+		"        | trace-actor TraceSurfHitInfo TRACER START END | trace-actor IsOverlapping A B\n"
+		"                                               -> hit NAME|None or result 1|0, location (X,Y,Z) normal (X,Y,Z), flags N, log LINE\n"
+		"      foreach KIND ARGS... [spawn=CLASS [at=LOC]]   a foreach loop; the first pass spawns      -> yield NAME ..., end NAME|None\n"
+		"        AllActors CLASS [tag=T] [event=E] | CycleActors CLASS | ChildActors|BasedActors|TouchingActors CALLER CLASS\n"
+		"        | ZoneActors ZONE CLASS | RadiusActors CLASS RADIUS LOC | VisibleActors CALLER CLASS RADIUS LOC\n"
+		"        | VisibleCollidingActors CLASS RADIUS LOC [hidden] | TraceActors|TraceTexture|TraceVisibleActors CALLER CLASS END [start=P] [extent=X,Y,Z]\n"
+		"      hide NAME | texture NAME [group=G] [invisible] | skin NAME TEXTURE | surfaces TEXTURE   what the loops see\n"
 		"    events print 'event NAME RECEIVER [ARG]' as they are raised\n"
 		"    points are X,Y,Z; a hit prints 'hit ACTOR time T normal (X,Y,Z) node N' (node -1: none)";
 
@@ -155,7 +167,7 @@ namespace
 				Actors(Hash().CollidingActorsInRadius(Point(Arg(w, 1)), Number(Arg(w, 2))));
 			else if (command == "ray")
 				Ray(w);
-			else if (!ActorCommand(w))
+			else if (!ActorCommand(w) && !QueryCommand(w))
 				ProbeUsageError("unknown scene command: " + command);
 		}
 
@@ -177,13 +189,16 @@ namespace
 			return World.Level->Hash;
 		}
 
-		UActor* Named(const std::string& name)
+		template<typename T>
+		static T* Lookup(const std::map<std::string, T*>& objects, const std::string& name, const std::string& what)
 		{
-			auto found = ActorsByName.find(name);
-			if (found == ActorsByName.end())
-				ProbeUsageError("no actor " + name);
+			auto found = objects.find(name);
+			if (found == objects.end())
+				ProbeUsageError("no " + what + " " + name);
 			return found->second;
 		}
+
+		UActor* Named(const std::string& name) { return Lookup(ActorsByName, name, "actor"); }
 
 		void Geometry(const std::vector<std::string>& w)
 		{
@@ -203,6 +218,10 @@ namespace
 			Hash();
 			UActor* actor = World.Spawn(Arg(w, 2), Arg(w, 1), Point(Arg(w, 3)), Number(Arg(w, 4)), Number(Arg(w, 5)));
 			Options options(w, 6);
+			if (const std::string* tag = options.Value("tag"))
+				actor->Tag() = NameString(*tag);
+			if (const std::string* event = options.Value("event"))
+				actor->Event() = NameString(*event);
 			if (options.Has("noblock") || options.Has("nocollide") || options.Has("projtarget") || options.Value("owner"))
 			{
 				World.Level->Hash.RemoveActor(actor);
@@ -214,6 +233,10 @@ namespace
 					actor->Owner() = Named(*owner);
 				World.Level->Hash.AddActor(actor);
 			}
+			// Listed in the level, behind its LevelInfo, for the foreach loops over the level's actors.
+			BindLevel();
+			actor->ActorIndex = int32_t(World.Level->Actors.size());
+			World.Level->Actors.push_back(actor);
 			ActorsByName[w[1]] = actor;
 		}
 
@@ -524,7 +547,237 @@ namespace
 			std::cout << touching << " zone " << NameOf(actor->Region().Zone) << "\n";
 		}
 
+		// The scene commands of actor traces and foreach loops, and the hidden flags and textures they see.
+		bool QueryCommand(const std::vector<std::string>& w)
+		{
+			const std::string& command = w[0];
+			if (command == "trace-actor")
+				TraceActor(w);
+			else if (command == "foreach")
+				Foreach(w);
+			else if (command == "hide")
+				Named(Arg(w, 1))->bHidden() = true;
+			else if (command == "texture")
+				MakeTexture(w);
+			else if (command == "skin")
+				Named(Arg(w, 1))->Skin() = NamedTexture(Arg(w, 2));
+			else if (command == "surfaces")
+			{
+				Hash();
+				for (BspSurface& surface : World.Level->Model->Surfaces)
+					surface.Texture = NamedTexture(Arg(w, 1));
+			}
+			else
+				return false;
+			return true;
+		}
+
+		static std::string VectorText(const vec3& v)
+		{
+			return "(" + Short(v.x) + "," + Short(v.y) + "," + Short(v.z) + ")";
+		}
+
+		UClass* ClassOrNone(const std::string& name)
+		{
+			if (name == "None")
+				return nullptr;
+			UClass* cls = CollisionWorld::Packages().FindClass(NameString("Engine." + name));
+			if (cls)
+				cls->LoadNow();
+			return cls;
+		}
+
+		UTexture* NamedTexture(const std::string& name) { return Lookup(Textures, name, "texture"); }
+
+		// A texture of the Transient package, optionally invisible, whose Outer is a package named by group=
+		// (None without one).
+		void MakeTexture(const std::vector<std::string>& w)
+		{
+			PackageManager& packages = CollisionWorld::Packages();
+			::Package* transient = packages.GetPackage(NameString("Transient"));
+			UClass* cls = packages.FindClass(NameString("Engine.Texture"));
+			cls->LoadNow();
+			UTexture* texture = UObject::Cast<UTexture>(transient->NewObject(NameString(Arg(w, 1)), cls, ObjectFlags::NoFlags, true));
+			Options options(w, 2);
+			if (const std::string* group = options.Value("group"))
+			{
+				UClass* packageClass = packages.FindClass(NameString("Core.Package"));
+				packageClass->LoadNow();
+				texture->Outer() = transient->NewObject(NameString(*group), packageClass, ObjectFlags::NoFlags, true);
+			}
+			texture->bInvisible() = options.Has("invisible");
+			Textures[w[1]] = texture;
+		}
+
+		vec3 OptionalPoint(const Options& options, const std::string& key, const vec3& otherwise)
+		{
+			const std::string* text = options.Value(key);
+			return text ? Point(*text) : otherwise;
+		}
+
+		// One operation of an actor's traces and overlaps; the lines logged meanwhile print as 'log TEXT'.
+		void TraceActor(const std::vector<std::string>& w)
+		{
+			const std::string& op = Arg(w, 1);
+			UActor* tracer = Named(Arg(w, 2));
+			size_t logged = Logger::Get().Lines.size();
+			if (op == "IsOverlapping")
+			{
+				std::cout << "result " << tracer->IsOverlapping(Named(Arg(w, 3))) << "\n";
+				return;
+			}
+			Options options(w, 4);
+			vec3 start = OptionalPoint(options, "start", tracer->Location());
+			vec3 end = Point(Arg(w, 3));
+			vec3 extent = OptionalPoint(options, "extent", vec3());
+			vec3 location = OptionalPoint(options, "preset", vec3()), normal = location;
+			auto printOutputs = [&] { std::cout << "location " << VectorText(location) << " normal " << VectorText(normal) << "\n"; };
+			if (op == "Trace" || op == "TraceWithFlags")
+			{
+				UActor* hit = op == "Trace" ? tracer->Trace(location, normal, end, start, options.Has("actors"), extent)
+											: tracer->TraceWithFlags(location, normal, end, start, options.Has("actors"), extent, !options.Has("noworld"), 0);
+				std::cout << "hit " << NameOf(hit) << "\n";
+				printOutputs();
+			}
+			else if (op == "TraceThisActor")
+			{
+				std::cout << "result " << tracer->TraceThisActor(end, &location, &normal, extent, start) << "\n";
+				printOutputs();
+			}
+			else if (op == "TraceSurfHitInfo")
+			{
+				// The start is the third word here, the end the fourth, as the script passes them.
+				vec3 surfStart = Point(Arg(w, 3)), surfEnd = Point(Arg(w, 4));
+				int32_t flags = -1;
+				std::cout << "result " << tracer->TraceSurfHitInfo(surfStart, surfEnd, &location, &normal, nullptr, &flags) << "\n";
+				printOutputs();
+				std::cout << "flags " << flags << "\n";
+			}
+			else if (op == "FastTrace")
+				std::cout << "result " << tracer->FastTrace(end, start) << "\n";
+			else
+				ProbeUsageError("unknown trace-actor operation: " + op);
+			for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+				std::cout << "log " << Logger::Get().Lines[i].Text << "\n";
+		}
+
+		// What a foreach loop leaves in its out variables.
+		struct LoopOutputs
+		{
+			UObject* Actor = nullptr;
+			int32_t Index = -1;
+			vec3 Location;
+			vec3 Normal;
+			NameString Texture;
+			NameString Group;
+			int32_t Flags = 0;
+		};
+
+		// The iterator a native of that kind would create, on the scene's level, with the arguments that
+		// follow the kind; the trace kinds start at the caller's Location unless start= is given.
+		std::unique_ptr<Iterator> MakeIterator(const std::vector<std::string>& w, LoopOutputs& out, Options& options)
+		{
+			const std::string& kind = Arg(w, 1);
+			ULevel* level = World.Level;
+			UObject** actor = &out.Actor;
+			auto trace = [&](auto make) {
+				UActor* caller = Named(Arg(w, 2));
+				options = Options(w, 5);
+				return make(caller, ClassOrNone(Arg(w, 3)), Point(Arg(w, 4)), OptionalPoint(options, "start", caller->Location()),
+					OptionalPoint(options, "extent", vec3()));
+			};
+			if (kind == "AllActors" || kind == "CycleActors" || kind == "ZoneActors")
+				options = Options(w, kind == "ZoneActors" ? 4 : 3);
+			else if (kind == "ChildActors" || kind == "BasedActors" || kind == "TouchingActors")
+				options = Options(w, 4);
+			else if (kind == "RadiusActors" || kind == "VisibleCollidingActors")
+				options = Options(w, 5);
+			else if (kind == "VisibleActors")
+				options = Options(w, 6);
+
+			if (kind == "AllActors")
+			{
+				NameString tag = options.Value("tag") ? NameString(*options.Value("tag")) : NameString();
+				NameString event = options.Value("event") ? NameString(*options.Value("event")) : NameString();
+				return std::make_unique<AllActorsIterator>(level, ClassOrNone(Arg(w, 2)), actor, tag, event);
+			}
+			if (kind == "CycleActors")
+				return std::make_unique<CycleActorsIterator>(level, ClassOrNone(Arg(w, 2)), actor, &out.Index);
+			if (kind == "ChildActors")
+				return std::make_unique<ChildActorsIterator>(Named(Arg(w, 2)), ClassOrNone(Arg(w, 3)), actor);
+			if (kind == "BasedActors")
+				return std::make_unique<BasedActorsIterator>(Named(Arg(w, 2)), ClassOrNone(Arg(w, 3)), actor);
+			if (kind == "TouchingActors")
+			{
+				UActor* caller = Named(Arg(w, 2));
+				return std::make_unique<TouchingActorsIterator>(caller->XLevel(), caller, ClassOrNone(Arg(w, 3)), actor);
+			}
+			if (kind == "ZoneActors")
+				return std::make_unique<ZoneActorsIterator>(level, Named(Arg(w, 2)), ClassOrNone(Arg(w, 3)), actor);
+			if (kind == "RadiusActors")
+				return std::make_unique<RadiusActorsIterator>(level, ClassOrNone(Arg(w, 2)), actor, Number(Arg(w, 3)), Point(Arg(w, 4)));
+			if (kind == "VisibleActors")
+				return std::make_unique<VisibleActorsIterator>(level, Named(Arg(w, 2)), ClassOrNone(Arg(w, 3)), actor, Number(Arg(w, 4)), Point(Arg(w, 5)));
+			if (kind == "VisibleCollidingActors")
+				return std::make_unique<VisibleCollidingActorsIterator>(level, ClassOrNone(Arg(w, 2)), actor, Number(Arg(w, 3)), Point(Arg(w, 4)),
+					options.Has("hidden"));
+			if (kind == "TraceActors")
+				return trace([&](UActor* caller, UClass* cls, const vec3& end, const vec3& start, const vec3& extent) -> std::unique_ptr<Iterator> {
+					return std::make_unique<TraceActorsIterator>(caller->XLevel(), caller, cls, actor, &out.Location, &out.Normal, end, start, extent);
+				});
+			if (kind == "TraceTexture")
+				return trace([&](UActor*, UClass* cls, const vec3& end, const vec3& start, const vec3& extent) -> std::unique_ptr<Iterator> {
+					return std::make_unique<TraceTextureIterator>(level, cls, actor, &out.Texture, &out.Group, &out.Flags, &out.Location, &out.Normal, end,
+						start, extent);
+				});
+			if (kind == "TraceVisibleActors")
+				return trace([&](UActor*, UClass* cls, const vec3& end, const vec3& start, const vec3& extent) -> std::unique_ptr<Iterator> {
+					return std::make_unique<TraceVisibleActorsIterator>(level, cls, actor, &out.Location, &out.Normal, end, start, extent);
+				});
+			ProbeUsageError("unknown foreach kind: " + kind);
+			return nullptr;
+		}
+
+		// Runs a foreach loop as the statement loop does, printing each pass; with spawn=CLASS [at=LOC] the
+		// body of the first pass spawns an actor of the class.
+		void Foreach(const std::vector<std::string>& w)
+		{
+			BindLevel();
+			LoopOutputs out;
+			Options options(w, 0);
+			std::unique_ptr<Iterator> iterator = MakeIterator(w, out, options);
+			const std::string& kind = w[1];
+			bool traceKind = kind.rfind("Trace", 0) == 0;
+			for (bool first = true; iterator->Next(); first = false)
+			{
+				std::cout << "yield " << NameOf(out.Actor);
+				if (kind == "CycleActors")
+					std::cout << " index " << out.Index;
+				if (kind == "TraceTexture")
+				{
+					char flags[16];
+					std::snprintf(flags, sizeof(flags), "0x%08X", uint32_t(out.Flags));
+					std::cout << " texture " << out.Texture.ToString() << " group " << out.Group.ToString() << " flags " << flags;
+				}
+				if (traceKind)
+					std::cout << " location " << VectorText(out.Location) << " normal " << VectorText(out.Normal);
+				std::cout << "\n";
+				if (first && options.Value("spawn"))
+				{
+					std::optional<vec3> at;
+					if (options.Value("at"))
+						at = Point(*options.Value("at"));
+					UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(*options.Value("spawn")), nullptr, {}, at);
+					if (actor)
+						ActorsByName[actor->Name.ToString()] = actor;
+					std::cout << "spawned " << NameOf(actor) << "\n";
+				}
+			}
+			std::cout << "end " << NameOf(out.Actor) << "\n";
+		}
+
 		WorldEventRecorder Recorder;
+		std::map<std::string, UTexture*> Textures;
 		std::map<std::string, std::pair<std::string, std::string>> Reactions;
 		bool RunningSet = false;
 		std::set<std::string> AnswerOther;
