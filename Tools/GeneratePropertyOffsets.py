@@ -136,6 +136,24 @@ ACCESSOR_TYPES = {
         Scale:UScaleWindow* valueField:UTextWindow* decButton:UButtonWindow* incButton:UButtonWindow*
         orientation:uint8_t childHAlign:uint8_t childVAlign:uint8_t marginWidth:float marginHeight:float Spacing:float
     """,
+    "TextWindow": """
+        Text:std::string HAlign:uint8_t VAlign:uint8_t hMargin:float vMargin:float minLines:int MaxLines:int MinWidth:float
+    """,
+    "TextLogWindow": "textTimeout:float",
+    "ButtonWindow": """
+        initialDelay:float repeatRate:float repeatTime:float activateDelay:float pressSound:USound* clickSound:USound*
+    """,
+    "ToggleWindow": "enableSound:USound* disableSound:USound*",
+    "CheckboxWindow": """
+        toggleOff:UTexture* toggleOn:UTexture* checkboxStyle:uint8_t checkboxColor:Color checkboxSpacing:float
+        textureWidth:float textureHeight:float
+    """,
+    "EditWindow": """
+        insertPos:int selectStart:int selectEnd:int blinkDelay:float blinkPeriod:float insertTexture:UTexture*
+        insertColor:Color selectTexture:UTexture* selectColor:Color editCursor:UTexture* editCursorShadow:UTexture*
+        editCursorColor:Color maxSize:int maxUndos:int blinkStart:float insertType:uint8_t insertPrefWidth:float
+        insertPrefHeight:float typeSound:USound* deleteSound:USound* enterSound:USound* moveSound:USound*
+    """,
 }
 
 # Engine classes of the records that get accessors, and the engine members whose names they must not take.
@@ -146,6 +164,8 @@ ENGINE_CLASSES = {
     "PawnPathNodeIterator": "UPakPawnPathNodeIterator", "ModalWindow": "UModalWindow", "RootWindow": "URootWindow", "GC": "UGC",
     "PlayerPawnExt": "UPlayerPawnExt", "TabGroupWindow": "UTabGroupWindow", "ClipWindow": "UClipWindow",
     "ListWindow": "UListWindow", "ScaleWindow": "UScaleWindow", "ScaleManagerWindow": "UScaleManagerWindow",
+    "TextWindow": "UTextWindow", "TextLogWindow": "UTextLogWindow",
+    "ButtonWindow": "UButtonWindow", "ToggleWindow": "UToggleWindow", "CheckboxWindow": "UCheckboxWindow", "EditWindow": "UEditWindow",
 }
 # Field names that engine classes already use for engine-side members (or that their subclasses use).
 RESERVED = {"Class", "Name", "ObjectFlags", "Format", "Mips"}

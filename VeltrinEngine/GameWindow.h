@@ -39,4 +39,8 @@ public:
 	virtual double GetDpiScale() const = 0;
 	// Whether an input key or mouse button is held.
 	virtual bool GetKeyState(int32_t key) const { (void)key; return false; }
+	// The desktop clipboard, through the toolkit widget the game runs in: a window without a native
+	// window behind it keeps nothing and gives an empty text.
+	virtual std::string GetClipboardText() { return {}; }
+	virtual void SetClipboardText(const std::string& text) { (void)text; }
 };

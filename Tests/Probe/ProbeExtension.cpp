@@ -5,6 +5,7 @@
 #include "Package/PackageManager.h"
 #include "Support/HomeScope.h"
 #include "Support/CanvasWindowRenderer.h"
+#include "Support/FakeDisplayWindow.h"
 #include "Support/MiniGame.h"
 #include "Support/RecordingWindowRenderer.h"
 #include "Support/WindowFixture.h"
@@ -18,7 +19,9 @@
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
+#include "UObject/UTextWindow.h"
 #include "UObject/UWindow.h"
+#include "VeltrinWidgets/Core/Widget.h"
 #include "Utils/Logger.h"
 
 #include <algorithm>
@@ -74,13 +77,30 @@ namespace
 		return text;
 	}
 
-	// The game window of a session: only the keys the script holds.
+	// The game window of a session: only the keys the script holds, and the clipboard of a toolkit window
+	// over a fake display.
 	class ProbeGameWindow : public GameWindow
 	{
 	public:
+		ProbeGameWindow()
+		{
+			DisplayBackend::Set(std::make_unique<FakeDisplayBackend>());
+			Desktop = std::make_unique<Widget>(nullptr, WidgetType::Window);
+		}
+		~ProbeGameWindow() override
+		{
+			Desktop.reset();
+			DisplayBackend::Set(nullptr);
+		}
+		ProbeGameWindow(const ProbeGameWindow&) = delete;
+		ProbeGameWindow& operator=(const ProbeGameWindow&) = delete;
+
 		double GetDpiScale() const override { return 1.0; }
 		bool GetKeyState(int32_t key) const override { return Held.count(key) != 0; }
+		std::string GetClipboardText() override { return Desktop->GetClipboardText(); }
+		void SetClipboardText(const std::string& text) override { Desktop->SetClipboardText(text); }
 		std::set<int32_t> Held;
+		std::unique_ptr<Widget> Desktop;
 	};
 
 	// One ext-run session: the engine, the windows by their probe names and the scripted answers.
@@ -151,6 +171,8 @@ namespace
 		}
 
 		void Call(UWindow* window, const std::string& native, const std::vector<std::string>& args);
+		// The natives of the text, button and edit windows; false for a name none of them has.
+		bool CallTextFamily(UWindow* window, const std::string& native, const std::vector<std::string>& args);
 		void CallGC(const std::string& operation, const std::vector<std::string>& args);
 		void Picture(const std::string& path);
 
@@ -296,9 +318,131 @@ namespace
 			 } },
 		};
 		auto found = natives.find(native);
-		if (found == natives.end())
+		if (found != natives.end())
+			found->second();
+		else if (!CallTextFamily(w, native, a))
 			ProbeUsageError("ext-run: no native " + native);
+	}
+
+	// An optional argument: absent when missing or written "-".
+	bool Given(const std::vector<std::string>& a, size_t i) { return a.size() > i && a[i] != "-"; }
+
+	// A colour written R,G,B,A.
+	Color ColorArg(const std::string& text)
+	{
+		int r = 0, g = 0, b = 0, alpha = 0;
+		if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &r, &g, &b, &alpha) != 4)
+			ProbeUsageError("not a colour R,G,B,A: " + text);
+		return Color(uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(alpha));
+	}
+
+	bool ExtRun::CallTextFamily(UWindow* w, const std::string& native, const std::vector<std::string>& a)
+	{
+		auto need = [&](size_t count) {
+			if (a.size() < count)
+				ProbeUsageError("call " + native + " needs " + std::to_string(count) + " arguments");
+		};
+		auto as = [&]<typename T>(T*) {
+			T* window = UObject::TryCast<T>(w);
+			if (!window)
+				ProbeUsageError("call " + native + ": the window is not of its class");
+			return window;
+		};
+		auto text = [&] { return as((UTextWindow*)nullptr); };
+		auto log = [&] { return as((UTextLogWindow*)nullptr); };
+		auto button = [&] { return as((UButtonWindow*)nullptr); };
+		auto toggle = [&] { return as((UToggleWindow*)nullptr); };
+		auto checkbox = [&] { return as((UCheckboxWindow*)nullptr); };
+		auto edit = [&] { return as((UEditWindow*)nullptr); };
+		auto integer = [&](size_t i) { need(i + 1); return int32_t(std::stol(a[i])); };
+		auto byte = [&](size_t i) { need(i + 1); return uint8_t(std::stoi(a[i])); };
+		auto number = [&](size_t i) { need(i + 1); return Float(a[i]); };
+		auto optBool = [&](size_t i) { return Given(a, i) ? std::optional<bool>(Bool(a[i])) : std::nullopt; };
+		auto optFloat = [&](size_t i) { return Given(a, i) ? std::optional<float>(Float(a[i])) : std::nullopt; };
+		auto optColor = [&](size_t i) { return Given(a, i) ? std::optional<Color>(ColorArg(a[i])) : std::nullopt; };
+		auto optObject = [&](size_t i) {
+			return Given(a, i) ? std::optional<UObject*>(a[i] == "None" ? nullptr : Resource(a[i])) : std::nullopt;
+		};
+		auto six = [&](auto option, auto& values) {
+			for (size_t i = 0; i < 6; i++)
+				values[i] = option(i);
+		};
+
+		using Handler = std::function<void()>;
+		const std::map<std::string, Handler> natives = {
+			// Text windows.
+			{ "SetText", [&] { need(1); text()->SetText(a[0]); } },
+			{ "AppendText", [&] { need(1); text()->AppendText(a[0]); } },
+			{ "GetText", [&] { Result({ text()->GetText() }); } },
+			{ "GetTextLength", [&] { Result({ std::to_string(text()->GetTextLength()) }); } },
+			{ "GetTextPart", [&] {
+				 std::string part = "unchanged";
+				 int32_t length = text()->GetTextPart(integer(0), integer(1), part);
+				 Result({ std::to_string(length), "\"" + part + "\"" });
+			 } },
+			{ "SetTextAlignments", [&] { text()->SetTextAlignments(byte(0), byte(1)); } },
+			{ "SetTextMargins", [&] { text()->SetTextMargins(number(0), number(1)); } },
+			{ "SetLines", [&] { text()->SetLines(integer(0), integer(1)); } },
+			{ "SetMinLines", [&] { text()->SetMinLines(integer(0)); } },
+			{ "SetMaxLines", [&] { text()->SetMaxLines(integer(0)); } },
+			{ "SetMinWidth", [&] { text()->SetMinWidth(number(0)); } },
+			{ "SetWordWrap", [&] { need(1); text()->SetWordWrap(Bool(a[0])); } },
+			{ "EnableTextAsAccelerator", [&] { text()->EnableTextAsAccelerator(optBool(0)); } },
+			{ "ResetLines", [&] { text()->ResetLines(); } },
+			{ "ResetMinWidth", [&] { text()->ResetMinWidth(); } },
+			{ "AddLog", [&] { need(2); log()->AddLog(a[0], ColorArg(a[1])); } },
+			{ "ClearLog", [&] { log()->ClearLog(); } },
+			{ "SetTextTimeout", [&] { log()->SetTextTimeout(number(0)); } },
+			{ "PauseLog", [&] { need(1); log()->PauseLog(Bool(a[0])); } },
+			// Buttons, toggles and check boxes.
+			{ "SetButtonColors", [&] { UButtonWindow::OptionalColors c; six(optColor, c); button()->SetButtonColors(c); } },
+			{ "SetTextColors", [&] { UButtonWindow::OptionalColors c; six(optColor, c); button()->SetTextColors(c); } },
+			{ "SetButtonTextures", [&] { UButtonWindow::OptionalObjects t; six(optObject, t); button()->SetButtonTextures(t); } },
+			{ "EnableAutoRepeat", [&] { button()->EnableAutoRepeat(optBool(0), optFloat(1), optFloat(2)); } },
+			{ "SetActivateDelay", [&] { button()->SetActivateDelay(optFloat(0)); } },
+			{ "EnableRightMouseClick", [&] { button()->EnableRightMouseClick(optBool(0)); } },
+			{ "ActivateButton", [&] { button()->ActivateButton(byte(0)); } },
+			{ "PressButton", [&] { button()->PressButton(Given(a, 0) ? std::optional<uint8_t>(byte(0)) : std::nullopt); } },
+			{ "GetToggle", [&] { Result({ BoolText(toggle()->GetToggle()) }); } },
+			{ "SetToggle", [&] { need(1); toggle()->SetToggle(Bool(a[0])); } },
+			{ "ChangeToggle", [&] { toggle()->ChangeToggle(); } },
+			{ "SetCheckboxStyle", [&] { checkbox()->SetCheckboxStyle(byte(0)); } },
+			{ "SetCheckboxSpacing", [&] { checkbox()->SetCheckboxSpacing(number(0)); } },
+			{ "SetCheckboxColor", [&] { need(1); checkbox()->SetCheckboxColor(ColorArg(a[0])); } },
+			{ "ShowCheckboxOnRightSide", [&] { checkbox()->ShowCheckboxOnRightSide(optBool(0)); } },
+			{ "SetCheckboxTextures", [&] { checkbox()->SetCheckboxTextures(optObject(0), optObject(1), optFloat(2), optFloat(3)); } },
+			// Edit windows.
+			{ "InsertText", [&] { Result({ BoolText(edit()->InsertText(Given(a, 0) ? std::optional<std::string>(a[0]) : std::nullopt)) }); } },
+			{ "DeleteChar", [&] { edit()->DeleteChar(optBool(0)); } },
+			{ "MoveInsertionPoint", [&] { edit()->MoveInsertionPoint(byte(0), optBool(1)); } },
+			{ "SetInsertionPoint", [&] { edit()->SetInsertionPoint(integer(0), optBool(1)); } },
+			{ "GetInsertionPoint", [&] { Result({ std::to_string(edit()->GetInsertionPoint()) }); } },
+			{ "SetSelectedArea", [&] { edit()->SetSelectedArea(integer(0), integer(1)); } },
+			{ "GetSelectedArea", [&] {
+				 int32_t start = 0, count = 0;
+				 edit()->GetSelectedArea(start, count);
+				 Result({ std::to_string(start), std::to_string(count) });
+			 } },
+			{ "Copy", [&] { edit()->Copy(); } },
+			{ "Cut", [&] { edit()->Cut(); } },
+			{ "Paste", [&] { edit()->Paste(); } },
+			{ "EnableEditing", [&] { edit()->EnableEditing(optBool(0)); } },
+			{ "EnableSingleLineEditing", [&] { edit()->EnableSingleLineEditing(optBool(0)); } },
+			{ "HasTextChanged", [&] { Result({ BoolText(edit()->HasTextChanged()) }); } },
+			{ "ClearTextChangedFlag", [&] { edit()->ClearTextChangedFlag(); } },
+			{ "SetTextChangedFlag", [&] { edit()->SetTextChangedFlag(optBool(0)); } },
+			{ "SetInsertionPointBlinkRate", [&] { edit()->SetInsertionPointBlinkRate(optFloat(0), optFloat(1)); } },
+			{ "SetInsertionPointTexture", [&] { edit()->SetInsertionPointTexture(optObject(0), optColor(1)); } },
+			{ "SetSelectedAreaTexture", [&] { edit()->SetSelectedAreaTexture(optObject(0), optColor(1)); } },
+			{ "Undo", [&] { edit()->Undo(); } },
+			{ "Redo", [&] { edit()->Redo(); } },
+			{ "ClearUndo", [&] { edit()->ClearUndo(); } },
+		};
+		auto found = natives.find(native);
+		if (found == natives.end())
+			return false;
 		found->second();
+		return true;
 	}
 
 	void ExtRun::CallGC(const std::string& op, const std::vector<std::string>& a)
@@ -516,6 +660,15 @@ namespace
 			WindowDrawing::PrepareWindows();
 			WindowDrawing::DrawWindows();
 		}
+		else if (command == "clipboard")
+		{
+			need(1);
+			Keys->SetClipboardText(words[1]);
+		}
+		else if (command == "print-clipboard")
+		{
+			std::cout << "clipboard " << Keys->GetClipboardText() << "\n";
+		}
 		else if (command == "debug")
 		{
 			need(1);
@@ -536,6 +689,8 @@ namespace
 			UWindow* w = Window(words[1]);
 			std::cout << "window " << words[1] << " x " << Number(w->AbsoluteX) << " y " << Number(w->AbsoluteY) << " w " << Number(w->Width())
 					  << " h " << Number(w->Height()) << "\n";
+			if (UTextLogWindow* log = UObject::TryCast<UTextLogWindow>(w))
+				std::cout << "lines " << log->LogLines.size() << "\n";
 		}
 		else
 		{

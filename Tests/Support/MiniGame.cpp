@@ -255,8 +255,30 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Extension", "ClipWindow", "TabGroupWindow", { { "Bool", "bForceChildWidth" }, { "Bool", "bForceChildHeight" } },
 			MiniGameFor::DeusEx },
 		{ "Extension", "RadioBoxWindow", "TabGroupWindow", {}, MiniGameFor::DeusEx },
-		{ "Extension", "TextWindow", "Window", {}, MiniGameFor::DeusEx },
-		{ "Extension", "ButtonWindow", "TextWindow", {}, MiniGameFor::DeusEx },
+		{ "Extension", "TextWindow", "Window", {
+			{ "Byte", "HAlign" }, { "Int", "MaxLines" }, { "Float", "MinWidth" }, { "Str", "Text" }, { "Byte", "VAlign" },
+			{ "Bool", "bTextIsAccelerator" }, { "Bool", "bWordWrap" }, { "Float", "hMargin" }, { "Int", "minLines" }, { "Float", "vMargin" } },
+			MiniGameFor::DeusEx },
+		{ "Extension", "LargeTextWindow", "TextWindow", {}, MiniGameFor::DeusEx },
+		{ "Extension", "TextLogWindow", "TextWindow", { { "Bool", "bPaused" }, { "Float", "textTimeout" } }, MiniGameFor::DeusEx },
+		{ "Extension", "EditWindow", "LargeTextWindow", {
+			{ "Bool", "bEditable" }, { "Bool", "bSingleLine" }, { "Bool", "bUppercaseOnly" }, { "Float", "blinkDelay" }, { "Float", "blinkPeriod" },
+			{ "Float", "blinkStart" }, { "Object", "deleteSound", "Engine.Sound" }, { "Object", "editCursor", "Engine.Texture" },
+			{ "Color", "editCursorColor" }, { "Object", "editCursorShadow", "Engine.Texture" }, { "Object", "enterSound", "Engine.Sound" },
+			{ "Color", "insertColor" }, { "Int", "insertPos" }, { "Float", "insertPrefHeight" }, { "Float", "insertPrefWidth" },
+			{ "Object", "insertTexture", "Engine.Texture" }, { "Byte", "insertType" }, { "Int", "maxSize" }, { "Int", "maxUndos" },
+			{ "Object", "moveSound", "Engine.Sound" }, { "Color", "selectColor" }, { "Int", "selectEnd" }, { "Int", "selectStart" },
+			{ "Object", "selectTexture", "Engine.Texture" }, { "Object", "typeSound", "Engine.Sound" } }, MiniGameFor::DeusEx },
+		{ "Extension", "ButtonWindow", "TextWindow", {
+			{ "Float", "activateDelay" }, { "Bool", "bAutoRepeat" }, { "Bool", "bButtonPressed" }, { "Bool", "bEnableRightMouseClick" },
+			{ "Bool", "bMousePressed" }, { "Object", "clickSound", "Engine.Sound" }, { "Float", "initialDelay" },
+			{ "Object", "pressSound", "Engine.Sound" }, { "Float", "repeatRate" }, { "Float", "repeatTime" } }, MiniGameFor::DeusEx },
+		{ "Extension", "ToggleWindow", "ButtonWindow", {
+			{ "Object", "disableSound", "Engine.Sound" }, { "Object", "enableSound", "Engine.Sound" } }, MiniGameFor::DeusEx },
+		{ "Extension", "CheckboxWindow", "ToggleWindow", {
+			{ "Bool", "bRightSide" }, { "Color", "checkboxColor" }, { "Float", "checkboxSpacing" }, { "Byte", "checkboxStyle" },
+			{ "Float", "textureHeight" }, { "Float", "textureWidth" }, { "Object", "toggleOff", "Engine.Texture" },
+			{ "Object", "toggleOn", "Engine.Texture" } }, MiniGameFor::DeusEx },
 		{ "Extension", "TileWindow", "Window", {}, MiniGameFor::DeusEx },
 		{ "Extension", "ListWindow", "Window", {
 			{ "Int", "focusLine" }, { "Int", "anchorLine" }, { "Int", "lastIndex" }, { "Float", "lineSize" }, { "Float", "colMargin" },

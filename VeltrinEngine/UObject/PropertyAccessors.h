@@ -658,11 +658,63 @@ struct WindowActorRef;
 #define VE_PROPERTY_ACCESSORS_UPakPawnPathNodeIterator \
 	UPawn*& Pawn() { return Value<UPawn*>(PropOffsets_PawnPathNodeIterator.Pawn); }
 
+#define VE_PROPERTY_ACCESSORS_UButtonWindow \
+	float& activateDelay() { return Value<float>(PropOffsets_ButtonWindow.activateDelay); } \
+	BitfieldBool bAutoRepeat() { return BoolValue(PropOffsets_ButtonWindow.bAutoRepeat); } \
+	BitfieldBool bButtonPressed() { return BoolValue(PropOffsets_ButtonWindow.bButtonPressed); } \
+	BitfieldBool bEnableRightMouseClick() { return BoolValue(PropOffsets_ButtonWindow.bEnableRightMouseClick); } \
+	BitfieldBool bMousePressed() { return BoolValue(PropOffsets_ButtonWindow.bMousePressed); } \
+	USound*& clickSound() { return Value<USound*>(PropOffsets_ButtonWindow.clickSound); } \
+	float& initialDelay() { return Value<float>(PropOffsets_ButtonWindow.initialDelay); } \
+	USound*& pressSound() { return Value<USound*>(PropOffsets_ButtonWindow.pressSound); } \
+	float& repeatRate() { return Value<float>(PropOffsets_ButtonWindow.repeatRate); } \
+	float& repeatTime() { return Value<float>(PropOffsets_ButtonWindow.repeatTime); }
+
+#define VE_PROPERTY_ACCESSORS_UCheckboxWindow \
+	BitfieldBool bRightSide() { return BoolValue(PropOffsets_CheckboxWindow.bRightSide); } \
+	Color& checkboxColor() { return Value<Color>(PropOffsets_CheckboxWindow.checkboxColor); } \
+	float& checkboxSpacing() { return Value<float>(PropOffsets_CheckboxWindow.checkboxSpacing); } \
+	uint8_t& checkboxStyle() { return Value<uint8_t>(PropOffsets_CheckboxWindow.checkboxStyle); } \
+	float& textureHeight() { return Value<float>(PropOffsets_CheckboxWindow.textureHeight); } \
+	float& textureWidth() { return Value<float>(PropOffsets_CheckboxWindow.textureWidth); } \
+	UTexture*& toggleOff() { return Value<UTexture*>(PropOffsets_CheckboxWindow.toggleOff); } \
+	UTexture*& toggleOn() { return Value<UTexture*>(PropOffsets_CheckboxWindow.toggleOn); }
+
 #define VE_PROPERTY_ACCESSORS_UClipWindow \
 	BitfieldBool bFillWindow() { return BoolValue(PropOffsets_ClipWindow.bFillWindow); } \
 	BitfieldBool bForceChildHeight() { return BoolValue(PropOffsets_ClipWindow.bForceChildHeight); } \
 	BitfieldBool bForceChildWidth() { return BoolValue(PropOffsets_ClipWindow.bForceChildWidth); } \
 	BitfieldBool bSnapToUnits() { return BoolValue(PropOffsets_ClipWindow.bSnapToUnits); }
+
+#define VE_PROPERTY_ACCESSORS_UEditWindow \
+	BitfieldBool bCursorShowing() { return BoolValue(PropOffsets_EditWindow.bCursorShowing); } \
+	BitfieldBool bDragging() { return BoolValue(PropOffsets_EditWindow.bDragging); } \
+	BitfieldBool bEditable() { return BoolValue(PropOffsets_EditWindow.bEditable); } \
+	BitfieldBool bSelectWords() { return BoolValue(PropOffsets_EditWindow.bSelectWords); } \
+	BitfieldBool bSingleLine() { return BoolValue(PropOffsets_EditWindow.bSingleLine); } \
+	BitfieldBool bUppercaseOnly() { return BoolValue(PropOffsets_EditWindow.bUppercaseOnly); } \
+	float& blinkDelay() { return Value<float>(PropOffsets_EditWindow.blinkDelay); } \
+	float& blinkPeriod() { return Value<float>(PropOffsets_EditWindow.blinkPeriod); } \
+	float& blinkStart() { return Value<float>(PropOffsets_EditWindow.blinkStart); } \
+	USound*& deleteSound() { return Value<USound*>(PropOffsets_EditWindow.deleteSound); } \
+	UTexture*& editCursor() { return Value<UTexture*>(PropOffsets_EditWindow.editCursor); } \
+	Color& editCursorColor() { return Value<Color>(PropOffsets_EditWindow.editCursorColor); } \
+	UTexture*& editCursorShadow() { return Value<UTexture*>(PropOffsets_EditWindow.editCursorShadow); } \
+	USound*& enterSound() { return Value<USound*>(PropOffsets_EditWindow.enterSound); } \
+	Color& insertColor() { return Value<Color>(PropOffsets_EditWindow.insertColor); } \
+	int& insertPos() { return Value<int>(PropOffsets_EditWindow.insertPos); } \
+	float& insertPrefHeight() { return Value<float>(PropOffsets_EditWindow.insertPrefHeight); } \
+	float& insertPrefWidth() { return Value<float>(PropOffsets_EditWindow.insertPrefWidth); } \
+	UTexture*& insertTexture() { return Value<UTexture*>(PropOffsets_EditWindow.insertTexture); } \
+	uint8_t& insertType() { return Value<uint8_t>(PropOffsets_EditWindow.insertType); } \
+	int& maxSize() { return Value<int>(PropOffsets_EditWindow.maxSize); } \
+	int& maxUndos() { return Value<int>(PropOffsets_EditWindow.maxUndos); } \
+	USound*& moveSound() { return Value<USound*>(PropOffsets_EditWindow.moveSound); } \
+	Color& selectColor() { return Value<Color>(PropOffsets_EditWindow.selectColor); } \
+	int& selectEnd() { return Value<int>(PropOffsets_EditWindow.selectEnd); } \
+	int& selectStart() { return Value<int>(PropOffsets_EditWindow.selectStart); } \
+	UTexture*& selectTexture() { return Value<UTexture*>(PropOffsets_EditWindow.selectTexture); } \
+	USound*& typeSound() { return Value<USound*>(PropOffsets_EditWindow.typeSound); }
 
 #define VE_PROPERTY_ACCESSORS_UGC \
 	UCanvas*& Canvas() { return Value<UCanvas*>(PropOffsets_GC.Canvas); } \
@@ -811,6 +863,27 @@ struct WindowActorRef;
 	float& tickWidth() { return Value<float>(PropOffsets_ScaleWindow.tickWidth); } \
 	float& toValue() { return Value<float>(PropOffsets_ScaleWindow.toValue); } \
 	std::string& valueFmt() { return Value<std::string>(PropOffsets_ScaleWindow.valueFmt); }
+
+#define VE_PROPERTY_ACCESSORS_UTextLogWindow \
+	BitfieldBool bPaused() { return BoolValue(PropOffsets_TextLogWindow.bPaused); } \
+	BitfieldBool bTooTall() { return BoolValue(PropOffsets_TextLogWindow.bTooTall); } \
+	float& textTimeout() { return Value<float>(PropOffsets_TextLogWindow.textTimeout); }
+
+#define VE_PROPERTY_ACCESSORS_UTextWindow \
+	uint8_t& HAlign() { return Value<uint8_t>(PropOffsets_TextWindow.HAlign); } \
+	int& MaxLines() { return Value<int>(PropOffsets_TextWindow.MaxLines); } \
+	float& MinWidth() { return Value<float>(PropOffsets_TextWindow.MinWidth); } \
+	std::string& Text() { return Value<std::string>(PropOffsets_TextWindow.Text); } \
+	uint8_t& VAlign() { return Value<uint8_t>(PropOffsets_TextWindow.VAlign); } \
+	BitfieldBool bTextIsAccelerator() { return BoolValue(PropOffsets_TextWindow.bTextIsAccelerator); } \
+	BitfieldBool bWordWrap() { return BoolValue(PropOffsets_TextWindow.bWordWrap); } \
+	float& hMargin() { return Value<float>(PropOffsets_TextWindow.hMargin); } \
+	int& minLines() { return Value<int>(PropOffsets_TextWindow.minLines); } \
+	float& vMargin() { return Value<float>(PropOffsets_TextWindow.vMargin); }
+
+#define VE_PROPERTY_ACCESSORS_UToggleWindow \
+	USound*& disableSound() { return Value<USound*>(PropOffsets_ToggleWindow.disableSound); } \
+	USound*& enableSound() { return Value<USound*>(PropOffsets_ToggleWindow.enableSound); }
 
 #define VE_PROPERTY_ACCESSORS_UWindow \
 	UTexture*& Background() { return Value<UTexture*>(PropOffsets_Window.Background); } \

@@ -60,6 +60,17 @@ namespace WindowSystem
 		return CurrentEngine && CurrentEngine->Window && CurrentEngine->Window->GetKeyState(key);
 	}
 
+	std::string GetClipboardText()
+	{
+		return CurrentEngine && CurrentEngine->Window ? CurrentEngine->Window->GetClipboardText() : std::string();
+	}
+
+	void SetClipboardText(const std::string& text)
+	{
+		if (CurrentEngine && CurrentEngine->Window)
+			CurrentEngine->Window->SetClipboardText(text);
+	}
+
 	float Nearest(float x)
 	{
 		return std::round(x);

@@ -3,6 +3,7 @@
 #include "Utils/Mat.h"
 
 #include <cstdint>
+#include <string>
 
 class PackageManager;
 class UFloatProperty;
@@ -41,6 +42,9 @@ namespace WindowSystem
 
 	// Whether the engine's game window reports the input key as held; false without one.
 	bool IsKeyHeld(int32_t key);
+	// The desktop clipboard through the engine's game window; without one nothing is kept and the text is empty.
+	std::string GetClipboardText();
+	void SetClipboardText(const std::string& text);
 
 	// The integer nearest to x, halves away from zero.
 	float Nearest(float x);
