@@ -296,3 +296,22 @@ TEST_F(EditWindowTest, TheInsertionPointBlinksAndDrawsAfterTheTextBeforeIt)
 		EXPECT_FALSE(Edit->blinkDelay() < 0.0f);
 	}
 }
+
+TEST_F(EditWindowTest, TheMouseOverTheFieldShowsItsEditCursor)
+{
+	UTexture* cursor = MakeWindowTestTexture("Beam", 6, 12);
+	Edit->SetEditCursor(cursor, std::nullopt, Color(0, 255, 0, 255));
+	Edit->defaultHotX() = 1;
+	Edit->defaultHotY() = 2;
+	Root->MoveMouse(20, 15);
+	TakeEvents();
+	Frame();
+	Lines tiles = Take({ "tile" });
+	ASSERT_FALSE(tiles.empty());
+	EXPECT_EQ(tiles.back().substr(tiles.back().find(' ', 5)), " 19 13 6 12 0 0 6 12 0 255 0");
+	// Away from it the modal window's cursor (none) is shown.
+	Root->MoveMouse(300, 300);
+	Frame();
+	tiles = Take({ "tile" });
+	EXPECT_TRUE(tiles.empty() || tiles.back().find(" 6 12 0 0 6 12 ") == std::string::npos);
+}

@@ -9,13 +9,15 @@
 namespace
 {
 	// The lines of ve_probe ext-run of a script on the fixture's Deus Ex game that start with one of the
-	// prefixes.
-	std::vector<std::string> ExtRunLines(const std::string& script, std::initializer_list<const char*> prefixes)
+	// prefixes; its log goes to err when asked for.
+	std::vector<std::string> ExtRunLines(const std::string& script, std::initializer_list<const char*> prefixes, std::string* err = nullptr)
 	{
 		TempFolder folder;
 		WriteTestFile(folder.Path("script.txt"), script);
 		ProbeResult result = RunProbe(VE_PROBE_PATH, { "ext-run", folder.Path("script.txt") });
 		EXPECT_EQ(result.ExitCode, 0) << result.Err;
+		if (err)
+			*err = result.Err;
 		std::vector<std::string> lines;
 		size_t pos = 0;
 		while (pos < result.Out.size())
@@ -68,4 +70,18 @@ TEST(TextWindowProbe, TextLogLinesLastUntilTheClockPassesTheirExpiry)
 	Lines out = ExtRunLines("root R\nnew L TextLogWindow R\ncall L SetTextTimeout 5\ncall L AddLog one 255,0,0,255\ntick 1\n"
 		"call L SetTextTimeout 1\ncall L AddLog two 0,255,0,255\nprint L\ntick 4\nprint L\ntick 0.25\nprint L\n", { "lines" });
 	EXPECT_EQ(out, (Lines{ "lines 2", "lines 2", "lines 0" }));
+}
+
+TEST(TextWindowProbe, UnimplementedNativesReportThemselvesOnce)
+{
+	std::string err;
+	ExtRunLines("root R\nnew E EditWindow R\ncall E Undo\ncall E Undo\ncall E Redo\ncall E ClearUndo\ncall E ResetLines\ncall E ResetMinWidth\n", {},
+		&err);
+	for (const char* text : { "EditWindow.Undo", "EditWindow.Redo", "EditWindow.ClearUndo", "TextWindow.ResetLines", "TextWindow.ResetMinWidth" })
+	{
+		SCOPED_TRACE(text);
+		size_t first = err.find(text);
+		EXPECT_NE(first, std::string::npos);
+		EXPECT_EQ(err.find(text, first + 1), std::string::npos);
+	}
 }
