@@ -1,6 +1,7 @@
 #include "Support/MiniGame.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
 
@@ -163,7 +164,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Float", "baselineOffset" }, { "Object", "boldFont" }, { "Object", "normalFont" }, { "Int", "textPolyFlags" },
 			{ "Float", "textVSpacing" }, { "Color", "tileColor" }, { "Float", "underlineHeight" }, { "Bool", "bFree" },
 			{ "Bool", "bParseMetachars" }, { "Int", "gcCount" }, { "Object", "gcFree" }, { "Object", "gcOwner" }, { "Object", "gcStack" },
-			{ "Float", "hMultiplier" }, { "Float", "vMultiplier" }, { "Object", "underlineTexture", "Engine.Texture" } }, MiniGameFor::DeusEx },
+			{ "Float", "hMultiplier" }, { "Float", "vMultiplier" }, { "Object", "underlineTexture", "Engine.Texture" } }, MiniGameFor::DeusEx,
+			GCKitNatives() },
 		{ "Extension", "FlagBase", "ExtensionObject", { { "Int", "defaultFlagExpiration" }, { "Object", "hashTable", "Flag", 64 } },
 			MiniGameFor::DeusEx, {
 			{ "SetBool", 1100, { In("Name", "FlagName"), In("Bool", "NewValue"), Optional("Bool", "bAdd"), Optional("Int", "expiration"), Returns("Bool") } },
@@ -242,19 +244,26 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Object", "lastChild" }, { "Float", "lastQueryHeight" }, { "Float", "lastQueryWidth" }, { "Object", "nextSibling" },
 			{ "Object", "normalFont" }, { "Object", "parentOwner" }, { "Object", "prevSibling" }, { "Float", "textVSpacing" },
 			{ "Color", "tileColor" }, { "Object", "unfocusSound", "Engine.Sound" }, { "Float", "vMargin0" }, { "Float", "vMargin1" },
-			{ "Object", "visibleSound", "Engine.Sound" }, { "Byte", "winHAlign" }, { "Byte", "winVAlign" } }, MiniGameFor::DeusEx },
+			{ "Object", "visibleSound", "Engine.Sound" }, { "Byte", "winHAlign" }, { "Byte", "winVAlign" } }, MiniGameFor::DeusEx,
+			WindowKitNatives() },
 		{ "Extension", "TabGroupWindow", "Window", { { "Bool", "bSizeChildrenToParent" }, { "Bool", "bSizeParentToChildren" } },
 			MiniGameFor::DeusEx },
-		{ "Extension", "ModalWindow", "TabGroupWindow", { { "Object", "preferredFocus", "Window" }, { "Bool", "bDirtyAccelerators" } },
-			MiniGameFor::DeusEx },
+		{ "Extension", "ModalWindow", "TabGroupWindow", { { "Object", "preferredFocus", "Window" }, { "Bool", "bDirtyAccelerators" },
+			{ "Byte", "focusMode" } }, MiniGameFor::DeusEx, ModalWindowKitNatives() },
 		{ "Extension", "RootWindow", "ModalWindow", {
 			{ "Object", "FocusWindow", "Window" }, { "Float", "MouseX" }, { "Float", "MouseY" }, { "Bool", "bCursorVisible" },
 			{ "Object", "grabbedWindow", "Window" }, { "Object", "lastButtonWindow", "Window" }, { "Object", "lastMouseWindow", "Window" },
 			{ "Object", "parentPawn", "Engine.PlayerPawn" }, { "Float", "prevMouseX" }, { "Float", "prevMouseY" }, { "Float", "renderX" },
-			{ "Float", "renderY" }, { "Float", "renderWidth" }, { "Float", "renderHeight" } }, MiniGameFor::DeusEx },
+			{ "Float", "renderY" }, { "Float", "renderWidth" }, { "Float", "renderHeight" }, { "Bool", "bRender" }, { "Bool", "bPositionalSound" },
+			{ "Bool", "bStretchRawBackground" }, { "Object", "rawBackground", "Engine.Texture" }, { "Color", "rawColor" },
+			{ "Float", "rawBackgroundWidth" }, { "Float", "rawBackgroundHeight" }, { "Object", "defaultEditCursor", "Engine.Texture" },
+			{ "Object", "DefaultMoveCursor", "Engine.Texture" }, { "Object", "defaultHorizontalMoveCursor", "Engine.Texture" },
+			{ "Object", "defaultVerticalMoveCursor", "Engine.Texture" }, { "Object", "defaultTopLeftMoveCursor", "Engine.Texture" },
+			{ "Object", "defaultTopRightMoveCursor", "Engine.Texture" }, { "Float", "snapshotWidth" }, { "Float", "snapshotHeight" },
+			{ "Bool", "bMouseMoveLocked" }, { "Bool", "bMouseButtonLocked" } }, MiniGameFor::DeusEx, RootWindowKitNatives() },
 		{ "Extension", "ClipWindow", "TabGroupWindow", { { "Bool", "bForceChildWidth" }, { "Bool", "bForceChildHeight" } },
 			MiniGameFor::DeusEx },
-		{ "Extension", "RadioBoxWindow", "TabGroupWindow", {}, MiniGameFor::DeusEx },
+		{ "Extension", "RadioBoxWindow", "TabGroupWindow", {}, MiniGameFor::DeusEx, RadioBoxWindowKitNatives() },
 		{ "Extension", "TextWindow", "Window", {
 			{ "Byte", "HAlign" }, { "Int", "MaxLines" }, { "Float", "MinWidth" }, { "Str", "Text" }, { "Byte", "VAlign" },
 			{ "Bool", "bTextIsAccelerator" }, { "Bool", "bWordWrap" }, { "Float", "hMargin" }, { "Int", "minLines" }, { "Float", "vMargin" } },

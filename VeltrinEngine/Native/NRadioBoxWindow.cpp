@@ -1,5 +1,16 @@
 #include "Native/NRadioBoxWindow.h"
 
+#include "UObject/UTabGroupWindow.h"
+#include "Utils/Logger.h"
+#include "VM/NativeFuncBinders.h"
+
 void NRadioBoxWindow::RegisterFunctions()
 {
+	RegisterVMNativeFunc_1("RadioBoxWindow", "GetEnabledToggle", &NRadioBoxWindow::GetEnabledToggle, 1820);
+}
+
+void NRadioBoxWindow::GetEnabledToggle(UObject* self, UObject*&)
+{
+	UObject::Cast<URadioBoxWindow>(self);
+	LogUnimplemented("RadioBoxWindow.GetEnabledToggle");
 }

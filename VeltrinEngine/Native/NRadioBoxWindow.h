@@ -1,9 +1,23 @@
 #pragma once
 
-// The native functions of script class RadioBoxWindow.
+#include "Utils/BitfieldBool.h"
+#include "Utils/Color.h"
+#include "Utils/NameString.h"
+#include "Utils/Vec.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class UObject;
+
+// The native function of script class RadioBoxWindow (Deus Ex), which is not supported: it casts Self and
+// reports itself.
 class NRadioBoxWindow
 {
 public:
 	// Adds the natives of RadioBoxWindow to the native function registry.
 	static void RegisterFunctions();
+
+	static void GetEnabledToggle(UObject* self, UObject*& result);
 };

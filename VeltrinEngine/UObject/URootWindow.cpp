@@ -3,10 +3,12 @@
 #include "UObject/UGC.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowSystem.h"
+#include "Utils/Logger.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -273,6 +275,68 @@ void URootWindow::SetRenderViewport(float x, float y, float w, float h)
 	renderWidth() = w;
 	renderHeight() = h;
 	RenderViewportSet = true;
+}
+
+void URootWindow::EnableRendering(std::optional<bool> enable) { BoolValue(PropOffsets_RootWindow.bRender) = enable.value_or(true); }
+bool URootWindow::IsRenderingEnabled() { return BoolValue(PropOffsets_RootWindow.bRender); }
+
+void URootWindow::EnablePositionalSound(std::optional<bool> enable)
+{
+	BoolValue(PropOffsets_RootWindow.bPositionalSound) = enable.value_or(true);
+}
+
+bool URootWindow::IsPositionalSoundEnabled() { return BoolValue(PropOffsets_RootWindow.bPositionalSound); }
+
+void URootWindow::StretchRawBackground(std::optional<bool> stretch)
+{
+	BoolValue(PropOffsets_RootWindow.bStretchRawBackground) = stretch.value_or(true);
+}
+
+void URootWindow::SetRawBackground(std::optional<UObject*> texture, std::optional<Color> color)
+{
+	if (texture)
+		Value<UTexture*>(PropOffsets_RootWindow.rawBackground) = UObject::Cast<UTexture>(*texture);
+	if (color)
+		Value<Color>(PropOffsets_RootWindow.rawColor) = *color;
+}
+
+void URootWindow::SetRawBackgroundSize(float width, float height)
+{
+	Value<float>(PropOffsets_RootWindow.rawBackgroundWidth) = width;
+	Value<float>(PropOffsets_RootWindow.rawBackgroundHeight) = height;
+}
+
+void URootWindow::SetDefaultEditCursor(std::optional<UObject*> cursor)
+{
+	if (cursor)
+		Value<UTexture*>(PropOffsets_RootWindow.defaultEditCursor) = UObject::Cast<UTexture>(*cursor);
+}
+
+void URootWindow::SetDefaultMovementCursors(std::optional<UObject*> move, std::optional<UObject*> horizontal, std::optional<UObject*> vertical,
+	std::optional<UObject*> topLeft, std::optional<UObject*> topRight)
+{
+	// One after the other, so a failing cast leaves the cursors before it stored.
+	const std::pair<const std::optional<UObject*>&, const PropertyDataOffset&> cursors[] = {
+		{ move, PropOffsets_RootWindow.DefaultMoveCursor },
+		{ horizontal, PropOffsets_RootWindow.defaultHorizontalMoveCursor },
+		{ vertical, PropOffsets_RootWindow.defaultVerticalMoveCursor },
+		{ topLeft, PropOffsets_RootWindow.defaultTopLeftMoveCursor },
+		{ topRight, PropOffsets_RootWindow.defaultTopRightMoveCursor },
+	};
+	for (const auto& [cursor, offset] : cursors)
+	{
+		if (cursor)
+			Value<UTexture*>(offset) = UObject::Cast<UTexture>(*cursor);
+	}
+}
+
+void URootWindow::LockMouse(std::optional<bool>, std::optional<bool>) { LogUnimplemented("RootWindow.LockMouse"); }
+void URootWindow::SetSnapshotSize(float, float) { LogUnimplemented("RootWindow.SetSnapshotSize"); }
+
+UObject* URootWindow::GenerateSnapshot(std::optional<bool>)
+{
+	LogUnimplemented("RootWindow.GenerateSnapshot");
+	return nullptr;
 }
 
 void URootWindow::PostDrawWindow(UGC* gc)

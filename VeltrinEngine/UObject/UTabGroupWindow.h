@@ -25,6 +25,11 @@ public:
 	UTexture* GetCursorShadow() override;
 	float GetCursorHotX() override;
 	float GetCursorHotY() override;
+
+	// Whether the window is the topmost visible modal child of its root.
+	bool IsCurrentModal();
+	// The byte is stored as given; the scripts read it.
+	void SetMouseFocusMode(uint8_t mode);
 };
 
 class URootWindow : public UModalWindow
@@ -74,6 +79,24 @@ public:
 	void SetRenderViewport(float x, float y, float w, float h);
 	void ResetRenderViewport() { RenderViewportSet = false; }
 	void ShowCursor(std::optional<bool> show = {}) { bCursorVisible() = show.value_or(true); }
+
+	// Settings the scripts keep on the root: an absent switch counts as true; an absent texture or colour
+	// leaves its property as it is.
+	void EnableRendering(std::optional<bool> enable = {});
+	bool IsRenderingEnabled();
+	void EnablePositionalSound(std::optional<bool> enable = {});
+	bool IsPositionalSoundEnabled();
+	void StretchRawBackground(std::optional<bool> stretch = {});
+	void SetRawBackground(std::optional<UObject*> texture = {}, std::optional<Color> color = {});
+	void SetRawBackgroundSize(float width, float height);
+	void SetDefaultEditCursor(std::optional<UObject*> cursor = {});
+	// Move, horizontal, vertical, top-left and top-right move cursors, cast and stored in that order.
+	void SetDefaultMovementCursors(std::optional<UObject*> move = {}, std::optional<UObject*> horizontal = {},
+		std::optional<UObject*> vertical = {}, std::optional<UObject*> topLeft = {}, std::optional<UObject*> topRight = {});
+	// Locking the mouse and snapshots are not supported; they only report themselves.
+	void LockMouse(std::optional<bool> lockMove = {}, std::optional<bool> lockButtons = {});
+	void SetSnapshotSize(float width, float height);
+	UObject* GenerateSnapshot(std::optional<bool> flag = {});
 
 	// The render viewport rectangle is in force.
 	bool RenderViewportSet = false;

@@ -170,6 +170,13 @@ public:
 	void EnableSpecialText(std::optional<bool> enable = {}) { bSpecialText() = enable.value_or(true); }
 	void SetBaselineData(std::optional<float> baseline = {}, std::optional<float> underline = {});
 	void SetAcceleratorText(const std::string& text);
+	// Sounds: the focus and visibility sounds are stored for the root and the scripts; PlaySound plays a
+	// sound at the player of the window's root.
+	void SetSoundVolume(float volume) { SoundVolume() = volume; }
+	void SetFocusSounds(std::optional<UObject*> focus = {}, std::optional<UObject*> unfocus = {});
+	void SetVisibilitySounds(std::optional<UObject*> visible = {}, std::optional<UObject*> invisible = {});
+	void PlaySound(UObject* sound, std::optional<float> volume = {}, std::optional<float> pitch = {}, std::optional<float> x = {},
+		std::optional<float> y = {});
 	// The background drawn before the DrawWindow event, with the GC set from the window.
 	void DrawBackground(UGC* gc);
 

@@ -210,6 +210,9 @@ namespace
 
 void UWindow::ConvertCoordinates(UWindow* from, float x, float y, UWindow* to, float& outX, float& outY)
 {
+	// Without both windows there is nothing to convert between; the caller's values stay.
+	if (!from || !to)
+		return;
 	AddPlacements(from, 1.0f, x, y);
 	AddPlacements(to, -1.0f, x, y);
 	outX = x;

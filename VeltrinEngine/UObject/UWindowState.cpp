@@ -2,7 +2,9 @@
 
 #include "Engine.h"
 #include "UObject/UFont.h"
+#include "UObject/UDeusExPlayer.h"
 #include "UObject/UGC.h"
+#include "UObject/USound.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowSystem.h"
@@ -217,6 +219,54 @@ Color UModalWindow::GetCursorColor() { return defaultCursorColor(); }
 UTexture* UModalWindow::GetCursorShadow() { return defaultCursorShadow(); }
 float UModalWindow::GetCursorHotX() { return defaultHotX(); }
 float UModalWindow::GetCursorHotY() { return defaultHotY(); }
+
+bool UModalWindow::IsCurrentModal()
+{
+	// The current modal window is the topmost visible modal child of the root; the root itself and
+	// deeper windows never are.
+	URootWindow* root = GetRootWindow();
+	if (!root)
+		return false;
+	WalkGuard guard;
+	for (UWindow* child = root->lastChild(); child; child = child->prevSibling())
+	{
+		guard.Step();
+		if (child->bIsVisible() && UObject::TryCast<UModalWindow>(child))
+			return child == this;
+	}
+	return false;
+}
+
+void UModalWindow::SetMouseFocusMode(uint8_t mode) { Value<uint8_t>(PropOffsets_ModalWindow.focusMode) = mode; }
+
+/////////////////////////////////////////////////////////////////////////////
+// Sounds
+
+void UWindow::SetFocusSounds(std::optional<UObject*> focus, std::optional<UObject*> unfocus)
+{
+	if (focus)
+		focusSound() = UObject::Cast<USound>(*focus);
+	if (unfocus)
+		unfocusSound() = UObject::Cast<USound>(*unfocus);
+}
+
+void UWindow::SetVisibilitySounds(std::optional<UObject*> visible, std::optional<UObject*> invisible)
+{
+	if (visible)
+		visibleSound() = UObject::Cast<USound>(*visible);
+	if (invisible)
+		invisibleSound() = UObject::Cast<USound>(*invisible);
+}
+
+void UWindow::PlaySound(UObject* sound, std::optional<float>, std::optional<float>, std::optional<float>, std::optional<float>)
+{
+	// The sound and the player are checked as the game would play it; the audio object has no channels
+	// to start a sound on yet, so nothing is heard.
+	USound* played = UObject::Cast<USound>(sound);
+	UPlayerPawnExt* player = UObject::Cast<UPlayerPawnExt>(GetPlayerPawn());
+	if (!played || !player)
+		return;
+}
 
 /////////////////////////////////////////////////////////////////////////////
 // Appearance

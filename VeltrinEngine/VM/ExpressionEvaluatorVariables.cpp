@@ -237,7 +237,9 @@ namespace EvaluatorSteps
 		int32_t last = IsElementReference(node->Array) ? 0 : std::max(prop->ArrayDim, 1) - 1;
 		index = std::clamp(index, 0, last);
 		uint8_t* element = static_cast<uint8_t*>(array.ValuePtr) + prop->GetElementStride() * static_cast<size_t>(index);
-		ev.Finish(ReferenceAt(element, prop));
+		ExpressionValue reference = ReferenceAt(element, prop);
+		reference.ElementIndex = array.ElementIndex + index;
+		ev.Finish(std::move(reference));
 	}
 
 	// A script can ask for any index; growing an array beyond this many bytes of elements is refused

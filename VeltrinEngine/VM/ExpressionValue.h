@@ -141,6 +141,9 @@ public:
 	// The owned value in place; for Struct {UStruct*, block}, for Array {UArrayProperty*, block}.
 	alignas(void*) uint8_t Storage[48] = {};
 	ExpressionValueType Type = ExpressionValueType::Nothing;
+	// For a reference into a fixed array: the index of the referenced element (0 for the array itself),
+	// so that a native can tell how many elements follow it.
+	int32_t ElementIndex = 0;
 	// Where the value is: Storage, the heap block of an owned Struct or Array, the referenced variable, or
 	// null for Nothing.
 	void* ValuePtr = nullptr;
@@ -173,6 +176,7 @@ private:
 		Type = other.Type;
 		ValuePtr = other.ValuePtr;
 		VariableProperty = other.VariableProperty;
+		ElementIndex = other.ElementIndex;
 		// The view itself is copied; assigning the BitfieldBool would write the bit instead.
 		BoolRef.Word = other.BoolRef.Word;
 		BoolRef.Mask = other.BoolRef.Mask;
@@ -204,6 +208,7 @@ private:
 		{
 			// Stops being a reference; the variable is untouched.
 			VariableProperty = nullptr;
+			ElementIndex = 0;
 			Type = ExpressionValueType::Nothing;
 			ValuePtr = nullptr;
 			BoolRef.Word = nullptr;

@@ -27,6 +27,14 @@ class UObject;
 struct IpAddr; // UObject/UInternetLink.h; natives that take one include it
 using ScriptArray = UArray;
 
+// The object references a native reaches through one out parameter: First and the Count - 1 references
+// that follow it in the same fixed array.
+struct ObjectElements
+{
+	UObject** First = nullptr;
+	size_t Count = 0;
+};
+
 // The binders turn a native written as a plain function with typed parameters into the invoker that the
 // virtual machine calls with the object and the argument values. Each parameter type has one binding
 // (NativeArg<T>): how it checks the argument value and what it hands the native.
@@ -201,6 +209,17 @@ namespace NativeBinding
 			return &v.BoolRef;
 		}
 		static BitfieldBool& Pass(Held& held) { return *held; }
+		static void Finish(Held&) {}
+	};
+
+	// An object out parameter that stands for the run of elements starting at the referenced variable:
+	// the variable's element and those after it in its fixed array (one element for any other variable).
+	template<>
+	struct NativeArg<ObjectElements&>
+	{
+		using Held = ObjectElements;
+		static Held Read(const ExpressionValue& v);
+		static ObjectElements& Pass(Held& held) { return held; }
 		static void Finish(Held&) {}
 	};
 
