@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,9 +34,12 @@ struct WindowTreeFixture : testing::Test
 	// Scripted answers of bool events, by window and event name; other events run their scripts.
 	std::map<std::pair<UWindow*, std::string>, bool> Answers;
 
-	WindowTreeFixture()
+	// writeMore adds packages of the caller's to the game before its engine is built.
+	explicit WindowTreeFixture(const std::function<void(const MiniGame&)>& writeMore = {})
 	{
 		WriteWindowTestPackage(Game);
+		if (writeMore)
+			writeMore(Game);
 		Eng = std::make_unique<Engine>(Game.Info);
 		SetViewport(800, 600);
 		UWindow::EventTrace = [this](UWindow* window, const NameString& event, ArrayView<ExpressionValue> args) -> std::optional<ExpressionValue> {
