@@ -1,47 +1,13 @@
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
+#include "Support/CountingOperatorNew.h"
 #include "UObject/ULevel.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
-// The replaced operator new takes its blocks from malloc, so the replaced deletes free them.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 // This test program counts the allocations made through operator new while a test asks it to.
-namespace
-{
-	bool Counting = false;
-	uint64_t Allocations = 0;
-}
-
-void* operator new(std::size_t size)
-{
-	if (Counting)
-		Allocations++;
-	if (void* block = std::malloc(size ? size : 1))
-		return block;
-	throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-	if (Counting)
-		Allocations++;
-	return std::malloc(size ? size : 1);
-}
-
-void operator delete(void* block) noexcept
-{
-	std::free(block);
-}
-
-void operator delete(void* block, std::size_t) noexcept
-{
-	std::free(block);
-}
+using AllocationCount::Allocations;
+using AllocationCount::Counting;
 
 TEST(TraceAllocations, WarmedUpTracesWithFewHitsAllocateNothing)
 {
