@@ -1,7 +1,6 @@
 #include "Native/NRadioBoxWindow.h"
 
 #include "UObject/UTabGroupWindow.h"
-#include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 
 void NRadioBoxWindow::RegisterFunctions()
@@ -9,8 +8,7 @@ void NRadioBoxWindow::RegisterFunctions()
 	RegisterVMNativeFunc_1("RadioBoxWindow", "GetEnabledToggle", &NRadioBoxWindow::GetEnabledToggle, 1820);
 }
 
-void NRadioBoxWindow::GetEnabledToggle(UObject* self, UObject*&)
+void NRadioBoxWindow::GetEnabledToggle(UObject* self, UObject*& result)
 {
-	UObject::Cast<URadioBoxWindow>(self);
-	LogUnimplemented("RadioBoxWindow.GetEnabledToggle");
+	result = UObject::Cast<URadioBoxWindow>(self)->GetEnabledToggle();
 }

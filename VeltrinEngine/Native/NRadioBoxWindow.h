@@ -11,8 +11,8 @@
 
 class UObject;
 
-// The native function of script class RadioBoxWindow (Deus Ex), which is not supported: it casts Self and
-// reports itself.
+// The native function of script class RadioBoxWindow (Deus Ex): it casts Self to URadioBoxWindow and calls
+// its operation of the same name.
 class NRadioBoxWindow
 {
 public:
