@@ -36,7 +36,7 @@ namespace
 {
 	const char* const WorldUsage = "SCENE: runs a collision scene file, one command a line ('#' starts a comment):\n"
 		"      solid MIN MAX | slope MIN MAX THICKNESS | room MIN MAX      geometry, before the first actor or query\n"
-		"      actor NAME CLASS LOC RADIUS HEIGHT [owner=NAME] [noblock] [nocollide] [projtarget] [tag=TAG] [event=EVENT]\n"
+		"      actor NAME CLASS LOC RADIUS HEIGHT [owner=NAME] [noblock] [nocollide] [projtarget] [tag=TAG] [event=EVENT] [collideworld]\n"
 		"      mover NAME LOC MIN MAX [rot=P,Y,R] [scale=X,Y,Z] [pivot=X,Y,Z] [size=RADIUS,HEIGHT] [noblock]\n"
 		"      trace START END [extent=RADIUS,HEIGHT] [noactors] [noworld] [visibility]   -> hit ... lines, hits K\n"
 		"      fasttrace START END [source=NAME] [noactors] [noworld] [visibility]         -> blocked 0|1\n"
@@ -55,7 +55,13 @@ namespace
 		"      look NAME DRAWTYPE [texture=U,V] [scale=S]   the actor's shape; bounds NAME -> bounds NAME MIN MAX node N\n"
 		"      show NAME                                -> actor NAME owner O base B standing N touching T,.. zone Z\n"
 		"      on EVENT RECEIVER destroy|spawn NAME|CLASS    what the handler of that event does\n"
+		"      physics NAME MODE [velocity=V] [accel=V] [maxspeed=S] [rate=P,Y,R] [desired=P,Y,R] [bounce] [fixed] [todesired]\n"
+		"      tick DT N                                N level ticks -> events, then 'actor NAME location L velocity V physics P' each\n"
+		"      move NAME DELTA [test] [nobases]         -> events, moved NAME time T normal (X,Y,Z) actor A\n"
+		"      setlocation NAME LOC | rotate NAME P,Y,R | where NAME   -> setlocation NAME 1|0 location L, rotated NAME (P,Y,R), actor ...\n"
+		"      substeps DT...                           -> DT COUNT: the physics sub-steps of each frame time\n"
 		"      answer SpawnNotification RECEIVER NAME|None|Other   what the notification returns (Other: its argument)\n"
+		"      answer EncroachingOn|EncroachedBy RECEIVER true|false   what the encroachment handler returns\n"
 		"      notify NAME CLASS | attachtag NAME TAG | initbase NAME   spawn notifications, attaching by tag, the base search\n"
 		"      trace-actor Trace|TraceWithFlags|TraceThisActor|FastTrace TRACER END [start=P] [extent=X,Y,Z] [actors] [noworld] [preset=P]\n"
 		"        | trace-actor TraceSurfHitInfo TRACER START END | trace-actor IsOverlapping A B\n"
@@ -167,7 +173,7 @@ namespace
 				Actors(Hash().CollidingActorsInRadius(Point(Arg(w, 1)), Number(Arg(w, 2))));
 			else if (command == "ray")
 				Ray(w);
-			else if (!ActorCommand(w) && !QueryCommand(w))
+			else if (!ActorCommand(w) && !QueryCommand(w) && !MovementCommand(w))
 				ProbeUsageError("unknown scene command: " + command);
 		}
 
@@ -237,6 +243,8 @@ namespace
 			BindLevel();
 			actor->ActorIndex = int32_t(World.Level->Actors.size());
 			World.Level->Actors.push_back(actor);
+			// Moving actors stop at the world only when they collide with it.
+			actor->bCollideWorld() = options.Has("collideworld");
 			ActorsByName[w[1]] = actor;
 		}
 
@@ -404,6 +412,8 @@ namespace
 			{
 				if (Arg(w, 3) == "Other")
 					AnswerOther.insert(w[1] + " " + w[2]);
+				else if (w[3] == "true" || w[3] == "false")
+					Recorder.Results[w[1] + " " + w[2]] = ExpressionValue::BoolValue(w[3] == "true");
 				else
 					Recorder.Answers[w[1] + " " + w[2]] = NamedOrNone(w[3]);
 			}
@@ -535,6 +545,125 @@ namespace
 				node = actor->LinkedNode - model->Nodes.begin();
 			std::cout << "bounds " << actor->Name.ToString() << " (" << Short(box.Min.x) << "," << Short(box.Min.y) << "," << Short(box.Min.z) << ") ("
 					  << Short(box.Max.x) << "," << Short(box.Max.y) << "," << Short(box.Max.z) << ") node " << node << "\n";
+		}
+
+		static Rotator RotatorOf(const std::string& text)
+		{
+			vec3 r = Point(text);
+			return Rotator(int32_t(r.x), int32_t(r.y), int32_t(r.z));
+		}
+
+		void Where(UActor* actor)
+		{
+			std::cout << "actor " << actor->Name.ToString() << " location " << VectorText(actor->Location()) << " velocity "
+					  << VectorText(actor->Velocity()) << " physics " << int(actor->Physics()) << "\n";
+		}
+
+		// Before the first tick that sees them, the scene's actors are listed in the level (those not listed
+		// yet, in name order), marked as not yet ticked in the coming level tick (as are the actors the
+		// LevelInfo spawns) and given their zones.
+		void ListActors()
+		{
+			BindLevel();
+			bool due = !World.Level->TickParity;
+			if (Prepared.insert(World.LevelInfo).second)
+				World.LevelInfo->bTicked() = due;
+			for (auto& [name, actor] : ActorsByName)
+			{
+				if (!Prepared.insert(actor).second)
+					continue;
+				if (actor->ActorIndex == -1)
+				{
+					actor->ActorIndex = int32_t(World.Level->Actors.size());
+					World.Level->Actors.push_back(actor);
+				}
+				actor->bTicked() = due;
+				actor->InitZone();
+			}
+		}
+
+		// The scene commands of ticking and moving: level ticks, swept moves, placing, turning and physics.
+		bool MovementCommand(const std::vector<std::string>& w)
+		{
+			const std::string& command = w[0];
+			if (command == "tick")
+			{
+				ListActors();
+				float dt = Number(Arg(w, 1));
+				int count = int(Number(Arg(w, 2)));
+				for (int i = 0; i < count; i++)
+				{
+					World.Level->Tick(false, dt);
+					for (UActor* actor : World.Level->Actors)
+					{
+						if (actor && !dynamic_cast<UZoneInfo*>(actor))
+							Where(actor);
+					}
+				}
+			}
+			else if (command == "move")
+			{
+				BindLevel();
+				UActor* actor = Named(Arg(w, 1));
+				Options options(w, 3);
+				CollisionHit hit = UActor::MoveWithCollision(actor, Point(Arg(w, 2)), options.Has("test"), !options.Has("nobases"));
+				std::cout << "moved " << w[1] << " time " << Short(hit.Time) << " normal " << VectorText(hit.Normal) << " actor " << NameOf(hit.Actor)
+						  << "\n";
+			}
+			else if (command == "setlocation")
+			{
+				BindLevel();
+				UActor* actor = Named(Arg(w, 1));
+				bool placed = actor->SetLocation(Point(Arg(w, 2)));
+				std::cout << "setlocation " << w[1] << " " << (placed ? 1 : 0) << " location " << VectorText(actor->Location()) << "\n";
+			}
+			else if (command == "rotate")
+			{
+				BindLevel();
+				UActor* actor = Named(Arg(w, 1));
+				actor->SetRotation(RotatorOf(Arg(w, 2)));
+				const Rotator& r = actor->Rotation();
+				std::cout << "rotated " << w[1] << " (" << r.Pitch << "," << r.Yaw << "," << r.Roll << ")\n";
+			}
+			else if (command == "where")
+				Where(Named(Arg(w, 1)));
+			else if (command == "physics")
+				Physics(w);
+			else if (command == "substeps")
+			{
+				for (size_t i = 1; i < w.size(); i++)
+				{
+					PhysicsSubSteps steps(Number(w[i]));
+					int count = 0;
+					for (float step = 0; steps.Next(step);)
+						count++;
+					std::cout << w[i] << " " << count << "\n";
+				}
+			}
+			else
+				return false;
+			return true;
+		}
+
+		// physics NAME MODE [velocity=V] [accel=V] [rate=R] [desired=R] [bounce] [fixed] [todesired]
+		void Physics(const std::vector<std::string>& w)
+		{
+			UActor* actor = Named(Arg(w, 1));
+			actor->SetPhysics(uint8_t(Number(Arg(w, 2))));
+			Options options(w, 3);
+			if (const std::string* v = options.Value("velocity"))
+				actor->Velocity() = Point(*v);
+			if (const std::string* v = options.Value("accel"))
+				actor->Acceleration() = Point(*v);
+			if (const std::string* m = options.Value("maxspeed"))
+				actor->Value<float>(PropOffsets_Projectile.MaxSpeed) = Number(*m);
+			if (const std::string* r = options.Value("rate"))
+				actor->RotationRate() = RotatorOf(*r);
+			if (const std::string* r = options.Value("desired"))
+				actor->DesiredRotation() = RotatorOf(*r);
+			actor->bBounce() = options.Has("bounce");
+			actor->bFixedRotationDir() = options.Has("fixed");
+			actor->bRotateToDesired() = options.Has("todesired");
 		}
 
 		void Show(UActor* actor)
@@ -798,6 +927,7 @@ namespace
 		BspBuilder Builder;
 		bool Built = false;
 		std::map<std::string, UActor*> ActorsByName;
+		std::set<UActor*> Prepared;
 	};
 
 	int World(const std::vector<std::string>& args)

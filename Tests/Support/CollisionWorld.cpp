@@ -52,8 +52,32 @@ void CollisionWorld::UseGame(const MiniGameOptions& options)
 	ChosenGame() = options;
 }
 
+namespace
+{
+	// The games' Actor defaults that the mini game's packages leave at zero: actors may move, and the local
+	// machine has authority over them.
+	void SetActorDefaults()
+	{
+		static bool set = false;
+		if (set)
+			return;
+		set = true;
+		for (const char* name : { "Actor", "Info", "ZoneInfo", "LevelInfo", "Pawn", "PlayerPawn", "Decoration", "Carcass", "Inventory", "Projectile",
+				 "SpawnNotify", "Brush", "Mover", "Light", "NavigationPoint", "PathNode", "PlayerStart" })
+		{
+			UClass* cls = CollisionWorld::Packages().FindClass(NameString(std::string("Engine.") + name));
+			if (!cls)
+				continue;
+			cls->LoadNow();
+			cls->BoolValue(PropOffsets_Actor.bMovable) = true;
+			cls->Value<uint8_t>(PropOffsets_Actor.Role) = 4;
+		}
+	}
+}
+
 CollisionWorld::CollisionWorld()
 {
+	SetActorDefaults();
 	LevelInfo = UObject::Cast<ULevelInfo>(NewOf("LevelInfo", "LevelInfo0"));
 	Level = GC::New<ULevel>(NameString("MyLevel"), nullptr, ObjectFlags::NoFlags);
 	Level->Model = GC::New<UModel>(NameString("Model0"), nullptr, ObjectFlags::NoFlags);

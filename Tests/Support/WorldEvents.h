@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VM/ExpressionValue.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -12,8 +14,9 @@ class UObject;
 // mini game's Engine.Actor class (a native function found through the class chain of every actor) and
 // opens the events' probe bits on the Engine classes, so that the events reach every actor of a level
 // that has begun play. While a recorder lives, each call adds "event NAME RECEIVER ARG" to Lines (ARG
-// "None" for none, empty for an event without argument), then runs OnEvent; a handler's result is the
-// object Answers holds for "NAME RECEIVER" (SpawnNotification: None unless given).
+// "None" for none, a float or "(X,Y,Z)" for a number or vector, each argument after a space, none for an event
+// without one), then runs OnEvent with the last object argument; a handler's result is the object Answers holds
+// for "NAME RECEIVER" (SpawnNotification: None unless given), or the value Results holds (false unless given).
 class WorldEventRecorder
 {
 public:
@@ -25,6 +28,8 @@ public:
 	std::vector<std::string> Lines;
 	std::function<void(const std::string& event, UObject* receiver, UObject* argument)> OnEvent;
 	std::map<std::string, UObject*> Answers;
+	// What a bool handler (EncroachingOn, EncroachedBy) returns for "NAME RECEIVER"; false unless given.
+	std::map<std::string, ExpressionValue> Results;
 
 	// The lines recorded since the last call, then none.
 	std::vector<std::string> Take();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Collision/TraceHitList.h"
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
 #include "Utils/BoundingBox.h"
@@ -16,6 +17,7 @@ struct BspNode;
 struct MeshAnimSequence;
 class UTexture;
 class UClass;
+class UPawn;
 
 // A Deus Ex AI event the actor has started; at most one per name and type.
 struct AIEventRecord
@@ -43,6 +45,24 @@ struct AnimFrameCache
 	int32_t FrameOffsetA = 0;
 	int32_t FrameOffsetB = 0;
 	float Alpha = -1.0f;
+};
+
+// The sub-steps a frame's physics is cut into: 0.02 s each, and the rest. The time left is counted down by
+// 0.02 each step; a rest below 1e-5 s is a rounding residue of that count (3.9e-7 s of a 1 s frame), too
+// short to move anything or to take a velocity from, and ends the frame instead.
+struct PhysicsSubSteps
+{
+	explicit PhysicsSubSteps(float deltaTime) : Remaining(deltaTime) {}
+	// The length of the next sub-step; false when the frame is done.
+	bool Next(float& step)
+	{
+		if (!(Remaining >= 1e-5f))
+			return false;
+		step = Remaining > 0.02f ? 0.02f : Remaining;
+		Remaining -= 0.02f;
+		return true;
+	}
+	float Remaining;
 };
 
 // Engine side of the script class Actor: the caches, links and marks that the level, the collision
@@ -93,6 +113,83 @@ public:
 	virtual void UpdateZone();
 	virtual void Tick(float deltaTime);
 	virtual void UpdateRotation(float deltaTime);
+
+	// The physics of one frame: sub-steps of at most 0.02 s, each running the mode of the Physics byte,
+	// then the rotation update and the pending touch.
+	void TickPhysics(float deltaTime);
+	// The start of a pawn's sub-step: the pawn, or null for another actor or a pawn outside the world.
+	UPawn* BeginPhysicsStep();
+	// Whether a mode's sub-step must stop: the actor is being destroyed or has left that mode.
+	bool PhysicsInterrupted(uint8_t mode);
+	// Velocity from acceleration, with friction and a speed limit; shortens Acceleration to maxAccel.
+	void CalcVelocity(float deltaTime, float maxAccel, float friction, float maxSpeed);
+	// Velocity from the distance moved since OldLocation, unless the actor was just teleported.
+	void UpdateVelocityFromMove(float deltaTime);
+	void NotifyHitWall(const CollisionHit& hit);
+	void NotifyLanded(UActor* floor, const vec3& hitNormal);
+	// True when the actor is outside every zone, after raising FellOutOfWorld.
+	bool CheckStillInWorld();
+	// The physics modes of this family: trailer (follows the owner), spider (nothing), projectile, rolling.
+	void PhysTrailer();
+	void PhysSpider() {}
+	void PhysProjectile(float deltaTime);
+	void PhysRolling(float deltaTime);
+
+	// Sweeps actor's cylinder along delta through the collision hash and stops it at the first hit that
+	// blocks it, then carries its riders, lets a mover encroach, bumps, touches and updates the zone. With
+	// test set nothing moves and nothing is raised. A static or immovable actor, or a mover pushed back,
+	// gets a hit whose fields are all zero.
+	static CollisionHit MoveWithCollision(UActor* actor, const vec3& delta, bool test, bool basesBlock);
+	CollisionHit MoveWithCollision(const vec3& delta, bool test = false, bool basesBlock = true)
+	{
+		return MoveWithCollision(this, delta, test, basesBlock);
+	}
+	// Puts the actor at the nearest free spot to the location, without a sweep or a zone update; false
+	// when none is free.
+	bool SetLocation(const vec3& newLocation);
+	bool SetRotation(const Rotator& newRotation);
+	// Turns the riders about this actor by the yaw of the change, and turns them by the whole change.
+	void RotateBasedActors(const Rotator& rotationDelta);
+	CollisionHit MoveSmoothWithCollision(const vec3& delta);
+	// Moves only when the move would end on a floor (normal Z at least 0.7071), and bases the actor on it.
+	bool TryMove(const vec3& delta);
+	void SetCollision(bool collideActors, bool blockActors, bool blockPlayers);
+	bool SetCollisionSize(float radius, float height);
+	// Whether the two form a blocking pair: with a player or projectile among them both need bBlockPlayers,
+	// else both need bBlockActors.
+	static bool BlocksEachOther(UActor* a, UActor* b);
+
+	// The movement natives: Move is true when the whole move was made, MoveSmooth when it was stopped or slid.
+	bool Move(const vec3& delta);
+	bool MoveSmooth(const vec3& delta);
+
+	// The Deus Ex AI event lists; nothing is ever dispatched from them.
+	void AIStartEvent(NameString name, uint8_t type, std::optional<float> value, std::optional<float> radius);
+	void AIEndEvent(NameString name, uint8_t type);
+	void AIClearEvent(NameString name);
+	void AISetEventCallback(NameString name, NameString callback, std::optional<NameString> scoreCallback,
+		const std::optional<bool> (&flags)[4]);
+	void AIClearEventCallback(NameString name);
+	// Spawns an actor of the class with no owner; the channel itself is not implemented.
+	UActor* CreateAnimChannel(UClass* cls);
+	bool IsOSVer2kOrXP() { return true; }
+	// Natives of some games' classes that have no behaviour here: each logs once and answers a default.
+	UTexture* CreateTextureFromScreenShot();
+	UTexture* CreateTextureFromBMP();
+	bool SaveObjectAsFile();
+	bool LoadObjectAsFile();
+	bool SaveGameSaveInfo();
+	bool LoadGameSaveInfo();
+	void AISendEvent();
+	float AIVisibility();
+	float AIGetLightLevel();
+	void PlayAnim_HP();
+	void LoopAnim_HP();
+	int32_t BoneNumber();
+	NameString BoneName();
+	vec3 BonePos();
+	vec3 GetRenderExtent();
+	BoundingBox GetWorldCollisionBox();
 
 	// A new actor of cls in this actor's level, named after its class with a running number, placed at the
 	// location (this actor's when none is given) where it fits, with the begin-play events once the level

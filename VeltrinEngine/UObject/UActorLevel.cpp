@@ -172,14 +172,6 @@ void UActor::UpdateZone()
 		Destroy();
 }
 
-void UActor::Tick(float)
-{
-}
-
-void UActor::UpdateRotation(float)
-{
-}
-
 void ULevelInfo::UpdateZone()
 {
 	SetRegion(FindRegion(vec3(0.0f, 0.0f, 0.0f)));

@@ -20,6 +20,11 @@ public:
 	using UInternetInfo::UInternetInfo;
 	~UInternetLink() override;
 
+	// The actor's tick, then the link's polling.
+	void Tick(float deltaTime) override;
+	// What a link checks every frame; the links that resolve or read fill it in.
+	virtual void Poll() {}
+
 	std::thread ResolveThread;
 	std::mutex ResolveMutex;
 	int32_t LastError = 0;

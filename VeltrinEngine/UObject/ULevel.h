@@ -68,6 +68,12 @@ public:
 	// the light cache its level. Called once per loaded level, before actors are linked into the hash.
 	void InitRuntime(ULevelInfo* levelInfo);
 
+	// Ticks every actor once: only player pawns (their paused tick) and bAlwaysTick actors while paused or
+	// in players-only mode. Then drops the slots of destroyed actors, renumbers ActorIndex and flips TickParity.
+	void Tick(bool paused, float deltaTime);
+	// Ticks the actor after its owner chain, once per level tick, and counts down its LifeSpan.
+	void TickActor(UActor* actor, float deltaTime);
+
 	// Reach spec index; an index outside the list answers an empty spec (None, None, flags 0, distance 0).
 	ReachSpec DescribeSpec(int32_t index) const;
 

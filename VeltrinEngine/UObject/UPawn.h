@@ -39,6 +39,9 @@ public:
 	VE_PROPERTY_ACCESSORS_UPlayerPawn
 
 	using UPawn::UPawn;
+
+	// The tick of a paused level: PlayerInput for a controlled pawn, nothing else.
+	void TickWhilePaused(float deltaTime);
 };
 
 class UCamera : public UPlayerPawn

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "Launcher/GameLaunchInfo.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/BspBuilder.h"
+#include "Support/CollisionWorld.h"
+#include "Support/WorldEvents.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UActor.h"
+#include "UObject/UClass.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
+#include "UObject/UModelRecords.h"
+#include "UObject/UZoneInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A level that has begun play inside a room (zone 1 is its open space), with the mini game as the running
+// game and an event recorder. Actors are spawned by the LevelInfo, so they are listed in the level after it.
+class WorldFixture : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		Saved = GameLaunchInfo::Running();
+		SetGame("UnrealTournament", 436);
+		World.LevelInfo->XLevel() = World.Level;
+		World.LevelInfo->Level() = World.LevelInfo;
+		World.LevelInfo->bBegunPlay() = true;
+		// First in the list as in a map, so that what it spawns takes the tick mark of an actor already
+		// ticked; kept from raising Tick so that the tests see their own actors' ticks only.
+		World.LevelInfo->ActorIndex = 0;
+		World.Level->Actors.push_back(World.LevelInfo);
+		World.LevelInfo->Role() = 1;
+		World.LevelInfo->bTicked() = !World.Level->TickParity;
+	}
+	void TearDown() override { GameLaunchInfo::SetRunning(Saved); }
+
+	void SetGame(const std::string& name, int32_t version)
+	{
+		GameLaunchInfo info = CollisionWorld::Packages().LaunchInfo;
+		info.GameName = name;
+		info.EngineVersion = version;
+		info.BuildVersion = version;
+		GameLaunchInfo::SetRunning(info);
+	}
+
+	// The room and solids; call before spawning.
+	void Build(BspBuilder builder)
+	{
+		World.Build(builder);
+	}
+
+	UActor* Spawn(const std::string& className, const vec3& at = vec3(), float radius = 0, float height = 0)
+	{
+		UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(className), nullptr, {}, at);
+		EXPECT_NE(actor, nullptr);
+		if (actor && (radius > 0 || height > 0))
+			actor->SetCollisionSize(radius, height);
+		return actor;
+	}
+
+	// A colliding, blocking actor (world collision too) with the given size.
+	UActor* Solid(const std::string& className, const vec3& at, float radius, float height)
+	{
+		UActor* actor = Spawn(className, at);
+		actor->bCollideWorld() = true;
+		actor->SetCollision(true, true, true);
+		actor->SetCollisionSize(radius, height);
+		return actor;
+	}
+
+	// Makes a ZoneInfo the actor of zone number in the level's model.
+	UZoneInfo* Zone(int32_t number)
+	{
+		UZoneInfo* zone = UObject::Cast<UZoneInfo>(Spawn("ZoneInfo"));
+		Array<ModelZone>& zones = World.Level->Model->Zones;
+		if (zones.size() <= uint64_t(number))
+			zones.resize(uint64_t(number) + 1);
+		zones[uint64_t(number)].ZoneActor = zone;
+		return zone;
+	}
+
+	void Tick(float dt, int count = 1)
+	{
+		for (int i = 0; i < count; i++)
+			World.Level->Tick(false, dt);
+	}
+
+	// The recorded lines that start with the prefix.
+	std::vector<std::string> Lines(const std::string& prefix)
+	{
+		std::vector<std::string> found;
+		for (const std::string& line : Events.Lines)
+		{
+			if (line.rfind(prefix, 0) == 0)
+				found.push_back(line);
+		}
+		return found;
+	}
+
+	GameLaunchInfo Saved;
+	CollisionWorld World;
+	WorldEventRecorder Events;
+};
