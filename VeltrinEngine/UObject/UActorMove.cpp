@@ -109,13 +109,10 @@ namespace
 	// Ends the touches of actors that no longer overlap this one.
 	void UntouchParted(UActor* actor)
 	{
-		ULevel* level = actor->XLevel();
-		if (!level)
-			return;
 		for (size_t i = 0; i < actor->TouchingCount(); i++)
 		{
 			UActor* other = actor->TouchingEntry(i);
-			if (other && !level->Hash.ActorsOverlap(actor, other))
+			if (other && !actor->IsOverlapping(other))
 				actor->EndTouch(other);
 		}
 	}
