@@ -56,6 +56,17 @@ protected:
 		World.Build(builder);
 	}
 
+	// A room from (-1000,-1000,-200) to (1000,1000,400), zone 1, with a wall whose near face is at x = 100 and a
+	// floor slab at z = -200 (the room's own faces have no collision hulls, so boxes pass them).
+	void BuildRoomWithWall()
+	{
+		BspBuilder builder;
+		builder.Room(vec3(-1000, -1000, -200), vec3(1000, 1000, 400));
+		builder.Box(vec3(100, -500, -200), vec3(150, 500, 400));
+		builder.Box(vec3(-1000, -1000, -300), vec3(1000, 1000, -200));
+		Build(builder);
+	}
+
 	UActor* Spawn(const std::string& className, const vec3& at = vec3(), float radius = 0, float height = 0)
 	{
 		UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(className), nullptr, {}, at);
