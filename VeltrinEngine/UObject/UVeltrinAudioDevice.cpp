@@ -413,8 +413,12 @@ GCHeader* UVeltrinAudioDevice::MarkReferences(GCHeader* markList)
 {
 	markList = UAudioSubsystem::MarkReferences(markList);
 	markList = GC::Mark(CurrentSong, markList);
+	// A channel's actor stays while the channel holds it; a destroyed one has been let go already.
 	for (const SoundChannel& channel : SoundChannels)
+	{
 		markList = GC::Mark(channel.Sound, markList);
+		markList = GC::Mark(channel.Actor, markList);
+	}
 	return markList;
 }
 
