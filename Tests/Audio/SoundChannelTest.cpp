@@ -132,7 +132,10 @@ TEST_F(SoundChannelTest, PlaySoundNeedsViewportDeviceAndSoundAndDefaultsTheRadiu
 
 	Audio->StopAllSounds();
 	EXPECT_FALSE(Audio->PlaySound(actor, id, beep, vec3(0.0f), 1.0f, 100.0f, 1.0f));
+	// A channel count from the ini beyond reason makes the most channels there are, no more.
+	Audio->Channels = 1 << 30;
 	Audio->SetViewport(Viewport);
+	EXPECT_EQ(Audio->SoundChannels.size(), size_t(UVeltrinAudioDevice::MaxChannels));
 	Audio->OutputDevice.reset();
 	EXPECT_FALSE(Audio->PlaySound(actor, id, beep, vec3(0.0f), 1.0f, 100.0f, 1.0f));
 }

@@ -76,7 +76,8 @@ void UVeltrinAudioDevice::InitDevice()
 	{
 		try
 		{
-			OutputDevice = std::make_unique<MixerAudioDevice>(OutputRate, Channels, std::make_unique<AlsaPcmOutput>("default", OutputRate, Latency), Latency);
+			OutputDevice = std::make_unique<MixerAudioDevice>(OutputRate, std::clamp(Channels, 0, MaxChannels),
+				std::make_unique<AlsaPcmOutput>("default", OutputRate, Latency), Latency);
 		}
 		catch (const std::exception& e)
 		{
@@ -118,7 +119,7 @@ void UVeltrinAudioDevice::SetViewport(UViewport* viewport)
 		StopChannel(i);
 	SoundChannels.clear();
 	if (viewport)
-		SoundChannels.resize(static_cast<size_t>(std::max(Channels, 0)));
+		SoundChannels.resize(static_cast<size_t>(std::clamp(Channels, 0, MaxChannels)));
 	// The song starts again from the top for the new listener.
 	CurrentSong = nullptr;
 	CurrentSongSection = 255;

@@ -86,6 +86,8 @@ public:
 	static constexpr int32_t AmbientSlot = 4;
 	static constexpr int32_t SpeechSlot = 5;
 	static constexpr float DefaultRadius = 1500.0f;
+	// The Channels setting comes from the game's ini; more channels than this are not made.
+	static constexpr int32_t MaxChannels = 256;
 
 	// Reads the settings from a section of the system ini (None: its own); a missing key keeps one.
 	void LoadConfig(NameString section) override;
