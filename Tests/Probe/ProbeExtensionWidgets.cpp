@@ -125,6 +125,7 @@ namespace
 			 } },
 			{ "SetScaleOrientation", [](UScaleWindow& s, const Call& c) { s.SetScaleOrientation(c.Byte(0)); } },
 			{ "SetScaleSounds", [](UScaleWindow& s, const Call& c) { s.SetScaleSounds(c.OptObject(0), c.OptObject(1), c.OptObject(2)); } },
+			{ "PlayScaleSound", [](UScaleWindow& s, const Call& c) { s.PlayScaleSound(c.Object(0), c.OptFloat(1), c.OptFloat(2)); } },
 		};
 		return table;
 	}

@@ -193,6 +193,7 @@ TEST_F(ScaleWindowTest, SettingsAndThePressesOfTheScale)
 	EXPECT_EQ(Scale->postCapWidth(), 3.0f);
 	EXPECT_THROW(Scale->SetScaleSounds(texture), std::exception);
 	EXPECT_THROW(Scale->SetBorderPattern(Scale), std::exception);
+	EXPECT_THROW(Scale->PlayScaleSound(texture, 0.5f), std::exception);
 
 	// Presses and releases are taken whatever the script answers; a press takes the focus.
 	Answers[{ Scale, "MouseButtonPressed" }] = false;

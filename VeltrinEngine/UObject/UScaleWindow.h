@@ -65,6 +65,8 @@ public:
 	void SetTickStyle(uint8_t style) { tickStyle() = style; }
 	void SetValueFormat(const std::string& format) { valueFmt() = format; }
 	void SetScaleSounds(std::optional<UObject*> set = {}, std::optional<UObject*> click = {}, std::optional<UObject*> drag = {});
+	// Plays the sound at the player through the window's PlaySound.
+	void PlayScaleSound(UObject* sound, std::optional<float> volume = {}, std::optional<float> pitch = {}) { PlaySound(sound, volume, pitch); }
 
 	// The window operations.
 	void InitWindow() override;
