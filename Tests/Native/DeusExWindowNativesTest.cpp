@@ -2,6 +2,7 @@
 
 #include "Package/Package.h"
 #include "Support/BytecodeAssembler.h"
+#include "Support/RecordingAudioDevice.h"
 #include "Support/RecordingWindowRenderer.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UActor.h"
@@ -10,6 +11,10 @@
 #include "UObject/UFunction.h"
 #include "UObject/UGC.h"
 #include "UObject/UTexture.h"
+#include "UObject/UPlayer.h"
+#include "UObject/USound.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "Utils/GC.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
 #include "VM/Frame.h"
@@ -18,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -296,6 +302,51 @@ TEST_F(DeusExWindowNatives, AddActorRefDropsTheOldestOfThirtyThreeActors)
 	Native(w, "Window", "RemoveActorRef", { Obj(actors[1]) });
 	EXPECT_EQ(player->actorCount(), 31);
 	EXPECT_EQ(player->actorList(0).Actor, actors[2]);
+	EXPECT_EQ(TakeLog(), Lines{});
+}
+
+// A window's sound plays at the player from the player's slot 1, with the player's radius; given x and y
+// replace the player's.
+TEST_F(DeusExWindowNatives, PlaySoundPlaysAtThePlayer)
+{
+	auto* player = UObject::Cast<UPlayerPawnExt>(NewObject("DeusEx.DeusExPlayer", "Player"));
+	player->Location() = vec3(1.0f, 2.0f, 3.0f);
+	player->SoundRadius() = 3;
+	UWindow* w = New("W", Root);
+	USound* sound = GC::New<USound>(NameString("Beep"), nullptr, ObjectFlags::NoFlags);
+	sound->SampleRate = 1000;
+	sound->ChannelCount = 1;
+	sound->Samples.resize(1000);
+	std::fill(sound->Samples.begin(), sound->Samples.end(), 0.25f);
+
+	UVeltrinAudioDevice* audio = Eng->AudioDev;
+	ASSERT_NE(audio, nullptr);
+	auto device = std::make_unique<RecordingAudioDevice>();
+	RecordingAudioDevice* recorder = device.get();
+	audio->OutputDevice = std::move(device);
+	audio->Channels = 4;
+	Eng->Viewport->Actor() = player;
+	audio->SetViewport(Eng->Viewport);
+
+	// Without a player in the root nothing plays.
+	Native(w, "Window", "PlaySound", { Obj(sound) });
+	EXPECT_TRUE(recorder->Settings.empty());
+
+	Root->parentPawn() = player;
+	Native(w, "Window", "PlaySound", { Obj(sound) });
+	ASSERT_EQ(recorder->Settings.size(), 1u);
+	ChannelSettings first = recorder->Settings.begin()->second;
+	EXPECT_EQ(first.Location, vec3(1.0f, 2.0f, 3.0f));
+	EXPECT_EQ(first.Radius, 100.0f);
+	EXPECT_EQ(first.Pitch, 1.0f);
+
+	// The same slot: the sound takes its own channel again.
+	Native(w, "Window", "PlaySound", { Obj(sound), Float(0.5f), Float(2.0f), Float(10.0f), Float(20.0f) });
+	ASSERT_EQ(recorder->Settings.size(), 1u);
+	ChannelSettings second = recorder->Settings.begin()->second;
+	EXPECT_EQ(second.Location, vec3(10.0f, 20.0f, 3.0f));
+	EXPECT_EQ(second.Pitch, 2.0f);
+	EXPECT_LT(second.Volume, first.Volume);
 	EXPECT_EQ(TakeLog(), Lines{});
 }
 

@@ -5,6 +5,7 @@
 #include "UObject/UDeusExPlayer.h"
 #include "UObject/UGC.h"
 #include "UObject/USound.h"
+#include "UObject/UVeltrinAudioDevice.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowSystem.h"
@@ -258,14 +259,22 @@ void UWindow::SetVisibilitySounds(std::optional<UObject*> visible, std::optional
 		invisibleSound() = UObject::Cast<USound>(*invisible);
 }
 
-void UWindow::PlaySound(UObject* sound, std::optional<float>, std::optional<float>, std::optional<float>, std::optional<float>)
+void UWindow::PlaySound(UObject* sound, std::optional<float> volume, std::optional<float> pitch, std::optional<float> x, std::optional<float> y)
 {
-	// The sound and the player are checked as the game would play it; the audio object has no channels
-	// to start a sound on yet, so nothing is heard.
+	// Interface sounds come from the player, in its slot 1, heard within its own radius.
 	USound* played = UObject::Cast<USound>(sound);
 	UPlayerPawnExt* player = UObject::Cast<UPlayerPawnExt>(GetPlayerPawn());
-	if (!played || !player)
+	UVeltrinAudioDevice* audio = CurrentEngine ? CurrentEngine->AudioDev : nullptr;
+	if (!played || !player || !audio)
 		return;
+	int32_t id = audio->CreateSoundId(player, 1, false);
+	vec3 location = player->Location();
+	if (x)
+		location.x = *x;
+	if (y)
+		location.y = *y;
+	float radius = (float(player->SoundRadius()) + 1.0f) * 25.0f;
+	audio->PlaySound(player, id, played, location, volume.value_or(1.0f), radius, pitch.value_or(1.0f));
 }
 
 /////////////////////////////////////////////////////////////////////////////
