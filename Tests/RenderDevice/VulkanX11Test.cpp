@@ -9,7 +9,9 @@
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 #include "VeltrinWidgets/Window/X11Connection.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 // The Vulkan device presenting to a window of the toolkit's X11 backend (an Xlib surface) on this test
 // program's own Xvfb; a second client reads the window's pixels back from the server.
@@ -45,11 +47,24 @@ TEST(VulkanX11Test, PresentsIntoAnX11Window)
 			device.Unlock(true);
 		}
 		EXPECT_EQ(device.Commands->PresentCount, 2);
-		XSync(X11Connection::Get()->Display, False);
-		peer.Sync();
-		int x = 0, y = 0;
-		peer.WindowOrigin(::Window(reinterpret_cast<uintptr_t>(host.Window->GetNativeHandle())), x, y);
-		std::vector<uint32_t> pixels = peer.GrabRoot(x, y, width, height);
+		// The presentation engine hands the image to the server from its own thread, so on a loaded
+		// machine the window may still show the old contents for a while: read it until the frame shows.
+		std::vector<uint32_t> pixels;
+		auto shown = [&] {
+			return (pixels[size_t(8) * size_t(width) + 8] & 0xFFFFFF) == 0x00FF00u &&
+				(pixels[size_t(height / 2) * size_t(width) + size_t(width / 2)] & 0xFFFFFF) == 0xFF0000u;
+		};
+		for (int attempt = 0; attempt < 100; attempt++)
+		{
+			XSync(X11Connection::Get()->Display, False);
+			peer.Sync();
+			int x = 0, y = 0;
+			peer.WindowOrigin(::Window(reinterpret_cast<uintptr_t>(host.Window->GetNativeHandle())), x, y);
+			pixels = peer.GrabRoot(x, y, width, height);
+			if (shown())
+				break;
+			std::this_thread::sleep_for(std::chrono::milliseconds(50));
+		}
 		EXPECT_EQ(pixels[size_t(8) * size_t(width) + 8] & 0xFFFFFF, 0x00FF00u);
 		EXPECT_EQ(pixels[size_t(height / 2) * size_t(width) + size_t(width / 2)] & 0xFFFFFF, 0xFF0000u);
 	}
