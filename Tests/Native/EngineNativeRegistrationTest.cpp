@@ -22,6 +22,11 @@ namespace
 		NotUnreal227,
 		Unreal,    // the game Unreal, any build
 		Unreal227, // Unreal with build version 227
+		Unreal227k,
+		Unreal227NotK,
+		OldEngine, // engine version below 220
+		NewEngine,
+		DeusEx,
 	};
 
 	struct Row
@@ -32,6 +37,28 @@ namespace
 
 	// In registration order.
 	const Row Rows[] = {
+		{ Unreal227k, "Actor.AllActors 304 5 self" },
+		{ Unreal227NotK, "Actor.AllActors 304 4 self" },
+		{ NotUnreal227, "Actor.AllActors 304 3 self" },
+		{ All, "Actor.BasedActors 306 2 self" },
+		{ All, "Actor.ChildActors 305 2 self" },
+		{ All, "Actor.CycleActors 1002 3 self" },
+		{ All, "Actor.FastTrace 548 3 self" },
+		{ Unreal227, "Actor.IntDescIterator 313 4 self" },
+		{ All, "Actor.PlayerCanSeeMe 532 1 self" },
+		{ All, "Actor.RadiusActors 310 4 self" },
+		{ All, "Actor.TouchingActors 307 2 self" },
+		{ Unreal227, "Actor.Trace 277 9 self" },
+		{ NotUnreal227, "Actor.Trace 277 7 self" },
+		{ All, "Actor.TraceActors 309 7 self" },
+		{ All, "Actor.VisibleActors 311 4 self" },
+		{ OldEngine, "Actor.VisibleCollidingActors 312 4 self" },
+		{ NewEngine, "Actor.VisibleCollidingActors 312 5 self" },
+		{ All, "Actor.TraceTexture 1000 10 self" },
+		{ All, "Actor.TraceVisibleActors 1003 7 self" },
+		{ Unreal227, "Actor.TraceSurfHitInfo 1736 7 self" },
+		{ Unreal227, "Actor.TraceThisActor 1739 6 self" },
+		{ DeusEx, "Actor.ParabolicTrace 722 11 self" },
 		{ All, "Commandlet.Main 0 2 self" },
 		{ All, "GameInfo.GetNetworkNumber 0 1 self" },
 		{ NotUnreal227, "GameInfo.ParseKillMessage 0 5 static" },
@@ -43,6 +70,8 @@ namespace
 		{ All, "LevelInfo.GetAddressURL 0 1 self" },
 		{ All, "LevelInfo.GetLocalURL 0 1 self" },
 		{ All, "LevelInfo.InitEventManager 650 0 self" },
+		{ Unreal227k, "LevelInfo.GetLocZone 1709 4 static" },
+		{ Unreal227NotK, "LevelInfo.GetLocZone 1709 3 static" },
 		{ Unreal227, "LevelInfo.AllocateObj 1710 3 static" },
 		{ Unreal227, "LevelInfo.FreeObject 1711 2 static" },
 		{ All, "NavigationPoint.describeSpec 519 5 self" },
@@ -64,6 +93,7 @@ namespace
 		{ All, "StatLogFile.Watermark 0 1 self" },
 		{ All, "WarpZoneInfo.UnWarp 315 3 self" },
 		{ All, "WarpZoneInfo.Warp 314 3 self" },
+		{ All, "ZoneInfo.ZoneActors 308 2 self" },
 		{ Unreal, "PathNodeIterator.BuildPath 0 2 self" },
 		{ Unreal, "PathNodeIterator.CheckUPak 0 0 self" },
 		{ Unreal, "PathNodeIterator.GetFirst 0 1 self" },
@@ -86,7 +116,7 @@ namespace
 		{ Unreal227, "Projector.DeattachAllActors 354 0 self" },
 	};
 
-	const char* const Classes[] = { "Commandlet", "GameInfo", "LevelInfo", "NavigationPoint", "StatLog", "StatLogFile", "WarpZoneInfo",
+	const char* const Classes[] = { "Actor", "ZoneInfo", "Commandlet", "GameInfo", "LevelInfo", "NavigationPoint", "StatLog", "StatLogFile", "WarpZoneInfo",
 		"PathNodeIterator", "PawnPathNodeIterator", "XParticleEmitter", "XEmitter", "Projector" };
 
 	struct GameCase
@@ -106,6 +136,11 @@ namespace
 		case NotUnreal227: return !IsUnreal227(info);
 		case Unreal: return info.GameName == "Unreal";
 		case Unreal227: return IsUnreal227(info);
+		case Unreal227k: return IsUnreal227(info) && info.SubVersion == 11;
+		case Unreal227NotK: return IsUnreal227(info) && info.SubVersion != 11;
+		case OldEngine: return info.EngineVersion < 220;
+		case NewEngine: return info.EngineVersion >= 220;
+		case DeusEx: return info.GameName == "DeusEx";
 		}
 		return false;
 	}
@@ -163,6 +198,7 @@ namespace
 		{ "Unreal227j", "Unreal", 227, 227, 10 },
 		{ "Unreal227AtEngineVersion226", "Unreal", 226, 227, 10 },
 		{ "Unreal226", "Unreal", 226, 226, 0 },
+		{ "Unreal200", "Unreal", 200, 200, 0 },
 		{ "LowerCaseUnreal227", "unreal", 227, 227, 11 },
 		{ "UnrealTournament436", "UnrealTournament", 436, 436, 0 },
 		{ "UnrealTournament469", "UnrealTournament", 469, 469, 0 },

@@ -120,14 +120,16 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Int", "HubStackLevel" }, { "Str", "EngineVersion" }, { "Str", "MinNetVersion" },
 			{ "Bool", "bHighDetailMode" }, { "Byte", "NetMode" }, { "Object", "DefaultTexture", "Texture" },
 			{ "Class", "DefaultGameType", "GameInfo" }, { "Object", "Game", "GameInfo" },
-			{ "Bool", "bBegunPlay" }, { "Bool", "bStartup" }, { "Object", "SpawnNotify", "SpawnNotify" }, { "Bool", "bPlayersOnly" } } },
+			{ "Bool", "bBegunPlay" }, { "Bool", "bStartup" }, { "Object", "SpawnNotify", "SpawnNotify" }, { "Bool", "bPlayersOnly" },
+			{ "Object", "PawnList", "Pawn" } } },
 		{ "Engine", "GameInfo", "Info", { { "Int", "Difficulty" } }, MiniGameFor::EveryGame,
 			{ { "GetNetworkNumber" }, { "ParseKillMessage" } } },
 		{ "Engine", "ReplicationInfo", "Info" },
 		{ "Engine", "PlayerReplicationInfo", "ReplicationInfo", { { "Object", "PlayerZone", "ZoneInfo" }, { "Str", "PlayerName" } } },
 		{ "Engine", "Pawn", "Actor", { { "Object", "PlayerReplicationInfo", "PlayerReplicationInfo" }, { "Float", "FovAngle" }, { "Bool", "bIsPlayer" },
 			{ "Struct", "FootRegion", "Actor.PointRegion" }, { "Struct", "HeadRegion", "Actor.PointRegion" }, { "Float", "EyeHeight" },
-			{ "Float", "PainTime" }, { "Float", "UnderWaterTime" }, { "Rotator", "ViewRotation" } } },
+			{ "Float", "PainTime" }, { "Float", "UnderWaterTime" }, { "Rotator", "ViewRotation" }, { "Object", "nextPawn", "Pawn" },
+			{ "Float", "BaseEyeHeight" }, { "Bool", "bBehindView" } } },
 		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" } } },
 
 		// The classes of the natives that need no level, with the properties and native functions those read.

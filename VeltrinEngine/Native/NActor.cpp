@@ -2,4 +2,5 @@
 
 void NActor::RegisterFunctions()
 {
+	RegisterTraceAndIteratorFunctions();
 }

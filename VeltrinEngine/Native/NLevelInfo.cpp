@@ -1,6 +1,7 @@
 #include "Native/NLevelInfo.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "UObject/UActor.h"
 #include "UObject/ULevelInfo.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
@@ -10,8 +11,13 @@ void NLevelInfo::RegisterFunctions()
 	RegisterVMNativeFunc_1("LevelInfo", "GetAddressURL", &NLevelInfo::GetAddressURL, 0);
 	RegisterVMNativeFunc_1("LevelInfo", "GetLocalURL", &NLevelInfo::GetLocalURL, 0);
 	RegisterVMNativeFunc_0("LevelInfo", "InitEventManager", &NLevelInfo::InitEventManager, 650);
-	if (!IsUnreal227(GameLaunchInfo::Running()))
+	const GameLaunchInfo& game = GameLaunchInfo::Running();
+	if (!IsUnreal227(game))
 		return;
+	if (game.SubVersion == 11)
+		RegisterVMNativeFunc_4<UObject*, const vec3&, std::optional<UObject*>, PointRegion&>("LevelInfo", "GetLocZone", &NLevelInfo::GetLocZone, 1709);
+	else
+		RegisterVMNativeFunc_3<UObject*, const vec3&, PointRegion&>("LevelInfo", "GetLocZone", &NLevelInfo::GetLocZone, 1709);
 	RegisterVMNativeFunc_3("LevelInfo", "AllocateObj", &NLevelInfo::AllocateObj, 1710);
 	RegisterVMNativeFunc_2("LevelInfo", "FreeObject", &NLevelInfo::FreeObject, 1711);
 }
@@ -51,4 +57,18 @@ void NLevelInfo::AllocateObj(UObject*, UObject*, UObject*& result)
 void NLevelInfo::FreeObject(UObject*, UObject*)
 {
 	LogUnimplemented("LevelInfo.FreeObject() [U227]");
+}
+
+void NLevelInfo::GetLocZone(UObject* levelInfo, const vec3& location, PointRegion& result)
+{
+	// A None level info names no level: the point lies in no zone.
+	ULevelInfo* level = UObject::Cast<ULevelInfo>(levelInfo);
+	result = level ? level->GetLocZone(location, nullptr, false) : PointRegion();
+}
+
+void NLevelInfo::GetLocZone(UObject* levelInfo, const vec3& location, std::optional<UObject*> inActor, PointRegion& result)
+{
+	ULevelInfo* level = UObject::Cast<ULevelInfo>(levelInfo);
+	UActor* actor = inActor ? UObject::Cast<UActor>(*inActor) : nullptr;
+	result = level ? level->GetLocZone(location, actor, inActor.has_value()) : PointRegion();
 }

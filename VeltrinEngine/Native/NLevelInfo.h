@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Utils/PointRegion.h"
+#include "Utils/Vec.h"
+
+#include <optional>
 #include <string>
 
 class UObject;
@@ -15,6 +19,11 @@ public:
 	static void GetAddressURL(UObject* self, std::string& result);
 	static void GetLocalURL(UObject* self, std::string& result);
 	static void InitEventManager(UObject* self);
+
+	// Unreal 227: the region of a point in the level of the given LevelInfo; the zero region for None. The
+	// 227k form takes an actor that does not change the answer.
+	static void GetLocZone(UObject* levelInfo, const vec3& location, PointRegion& result);
+	static void GetLocZone(UObject* levelInfo, const vec3& location, std::optional<UObject*> inActor, PointRegion& result);
 
 	// Unreal 227: accepted, not implemented.
 	static void AllocateObj(UObject* objectClass, UObject* outer, UObject*& result);

@@ -263,6 +263,9 @@ public:
 	bool FastTrace(const vec3& end, const vec3& start);
 	// Whether this actor's collision cylinder overlaps the other's collision; false for None.
 	bool IsOverlapping(UActor* other);
+	// Whether a pawn of the level's pawn list other than this actor is within 500 units, has the actor in the
+	// 75-degree half-angle cone of its view (any direction in behind view) and a clear line from its eye.
+	bool PlayerCanSeeMe();
 
 	// Whether other is the actor itself or lies in its chain of Owner properties. A chain that loops
 	// ends where it first comes back on itself.
