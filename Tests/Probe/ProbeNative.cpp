@@ -373,7 +373,7 @@ namespace
 		Family<UPawn>(o, p, [](UPawn& u, MemberPrinter& p) { p.Print("FindingPath", u.FindingPath); });
 		Family<UDeusExPlayer>(o, p, [](UDeusExPlayer& u, MemberPrinter& p) { p.Print("GameDirectory", u.GameDirectory); });
 		Family<URMusic_Player>(o, p, [](URMusic_Player& u, MemberPrinter& p) { p.Print("Playing", u.Playing); });
-		Family<UDecal>(o, p, [](UDecal& u, MemberPrinter& p) { p.PrintCount("AttachedSurfaces", u.AttachedSurfaces); });
+		Family<UDecal>(o, p, [](UDecal& u, MemberPrinter& p) { p.PrintCount("AttachedNodes", u.AttachedNodes); });
 		Family<UMover>(o, p, [](UMover& u, MemberPrinter& p) {
 			p.Print("BoundsCached", u.BoundsCached);
 			p.Print("BoundsCenter", u.BoundsCenter);

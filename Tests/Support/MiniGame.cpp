@@ -134,6 +134,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
 		{ "Engine", "Decoration", "Actor" },
+		{ "Engine", "Decal", "Actor", {}, MiniGameFor::EveryGame,
+			{ { "AttachDecal", 0, { In("Float", "TraceDistance"), Optional("Vector", "DecalDir"), Returns("Object") } }, { "DetachDecal" } } },
 		{ "Engine", "Carcass", "Decoration" },
 		{ "Engine", "Inventory", "Actor" },
 		{ "Engine", "Projectile", "Actor", { { "Float", "MaxSpeed" } } },

@@ -12,6 +12,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UDecoration.h"
 #include "UObject/UInventory.h"
+#include "UObject/UDecal.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UMesh.h"
@@ -405,6 +406,8 @@ bool UActor::Destroy()
 	if (UVeltrinAudioDevice* audio = GetRunningWorld().AudioDevice)
 		audio->NoteDestroy(this);
 	UnlinkBoundsNode();
+	if (UDecal* decal = TryCast<UDecal>(this))
+		decal->DetachDecal();
 	if (XLevel())
 		XLevel()->Hash.RemoveActor(this);
 	Raise(this, EventName::Destroyed);
