@@ -1,19 +1,28 @@
 #include "Engine.h"
+#include "Native/NActor.h"
 #include "Native/NCanvas.h"
 #include "Native/NGameInfo.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
+#include "Support/CollisionWorld.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
+#include "UObject/UActor.h"
 #include "UObject/UCanvas.h"
 #include "UObject/UClass.h"
 #include "UObject/UFont.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "VM/Frame.h"
+#include "VM/Iterator.h"
 #include "VM/ExpressionValue.h"
 #include "VM/NativeFuncBinders.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,4 +139,112 @@ namespace
 		}
 	}
 	BENCHMARK(RenderGetTextSizeOfHudTexts);
+}
+
+// The natives with which actors look into the level, called as the virtual machine calls them (through
+// the binder's invoker, over script values), beside the engine operation or plain loop they stand for, on
+// a level of 1,000 actors on a grid of 40 x 25 spaced 32 units apart, with a wall 600 units away.
+namespace
+{
+	struct ThousandActorLevel
+	{
+		ThousandActorLevel()
+		{
+			BspBuilder builder;
+			builder.Box(vec3(600, -1000, -1000), vec3(700, 2000, 1000));
+			World.Build(builder);
+			World.LevelInfo->XLevel() = World.Level;
+			for (int i = 0; i < 1000; i++)
+			{
+				UActor* actor = World.Spawn(i % 2 ? "Decoration" : "Pawn", "Crowd" + std::to_string(i),
+					vec3(float(i % 40) * 32 - 640, float(i / 40) * 32, 0), 8, 8);
+				actor->ActorIndex = int32_t(World.Level->Actors.size());
+				World.Level->Actors.push_back(actor);
+			}
+			Caller = World.Level->Actors[500];
+			ActorClass = CollisionWorld::Packages().FindClass(NameString("Engine.Actor"));
+			ActorClass->LoadNow();
+		}
+
+		CollisionWorld World;
+		UActor* Caller = nullptr;
+		UClass* ActorClass = nullptr;
+		const float Radius = 500;
+	};
+
+	ThousandActorLevel& TheThousand()
+	{
+		static ThousandActorLevel level;
+		return level;
+	}
+
+	void RadiusActorsNative(benchmark::State& state)
+	{
+		ThousandActorLevel& level = TheThousand();
+		NativeFuncInvoker invoker = NativeBinding::WithObject(&NActor::RadiusActors);
+		ExpressionValue args[4] = { ExpressionValue::ObjectValue(level.ActorClass), ExpressionValue::ObjectValue(nullptr),
+			ExpressionValue::FloatValue(level.Radius), ExpressionValue::NothingValue() };
+		int64_t yielded = 0;
+		for (auto _ : state)
+		{
+			invoker(level.Caller, args);
+			std::unique_ptr<Iterator> iterator(Frame::CreatedIterator);
+			Frame::CreatedIterator = nullptr;
+			while (iterator->Next())
+				yielded++;
+		}
+		state.counters["yields"] = double(yielded) / double(state.iterations());
+	}
+	BENCHMARK(RadiusActorsNative);
+
+	void RadiusPlainLoop(benchmark::State& state)
+	{
+		ThousandActorLevel& level = TheThousand();
+		int64_t yielded = 0;
+		for (auto _ : state)
+		{
+			vec3 centre = level.Caller->Location();
+			for (UActor* actor : level.World.Level->Actors)
+			{
+				if (actor && length(actor->Location() - centre) <= level.Radius)
+					benchmark::DoNotOptimize(++yielded);
+			}
+		}
+		state.counters["yields"] = double(yielded) / double(state.iterations());
+	}
+	BENCHMARK(RadiusPlainLoop);
+
+	// A line from the caller to the wall through the crowd, actors left out.
+	void TraceNative(benchmark::State& state)
+	{
+		ThousandActorLevel& level = TheThousand();
+		NativeFuncInvoker invoker = NativeBinding::WithObject<vec3&, vec3&, const vec3&, std::optional<vec3>, std::optional<bool>,
+			std::optional<vec3>, UObject*&>(&NActor::Trace);
+		ExpressionValue args[7] = { ExpressionValue::VectorValue(vec3()), ExpressionValue::VectorValue(vec3()),
+			ExpressionValue::VectorValue(vec3(1000, 400, 0)), ExpressionValue::NothingValue(), ExpressionValue::NothingValue(),
+			ExpressionValue::NothingValue(), ExpressionValue::ObjectValue(nullptr) };
+		for (auto _ : state)
+		{
+			invoker(level.Caller, args);
+			benchmark::DoNotOptimize(args[6].ValuePtr);
+		}
+		if (args[6].ToObject() != level.World.LevelInfo)
+			state.SkipWithError("the trace missed the wall");
+	}
+	BENCHMARK(TraceNative);
+
+	void TraceDirect(benchmark::State& state)
+	{
+		ThousandActorLevel& level = TheThousand();
+		vec3 hitLocation, hitNormal;
+		UActor* hit = nullptr;
+		for (auto _ : state)
+		{
+			hit = level.Caller->Trace(hitLocation, hitNormal, vec3(1000, 400, 0), level.Caller->Location(), false, vec3());
+			benchmark::DoNotOptimize(hit);
+		}
+		if (hit != level.World.LevelInfo)
+			state.SkipWithError("the trace missed the wall");
+	}
+	BENCHMARK(TraceDirect);
 }
