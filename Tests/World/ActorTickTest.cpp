@@ -104,6 +104,18 @@ TEST_F(ActorTickTest, OnlyAuthorityGetsTickAndStateCodeButEveryRoleAnimatesMoves
 	}
 }
 
+TEST_F(ActorTickTest, AStateThatIgnoresTickGetsNone)
+{
+	UActor* actor = Spawn("Actor");
+	std::shared_ptr<Frame> frame = StoppingStateFrame(actor);
+	static_cast<UState*>(frame->Func)->IgnoreMask &= ~(uint64_t(1) << int(EventName::Tick));
+	Events.Lines.clear();
+	actor->Tick(0.1f);
+	EXPECT_TRUE(Lines("event Tick").empty());
+	// The state code still runs.
+	EXPECT_EQ(frame->LatentState, 1);
+}
+
 TEST_F(ActorTickTest, FinishedWaitsLetTheStateCodeRunInTheSameTick)
 {
 	struct Case
