@@ -74,6 +74,11 @@ TEST_F(MoveTest, AWallStopsAPawnWithoutABumpAndATestMoveMovesNothing)
 	ExpectNear(pawn->Location(), vec3(79, 0, 0), 1e-2f);
 	EXPECT_TRUE(Lines("event Bump").empty());
 
+	// A mover without a brush is traced like any actor.
+	UActor* door = Solid("Mover", vec3(0, 300, 0), 20, 20);
+	EXPECT_EQ(door->MoveWithCollision(vec3(200, 0, 0)).Actor, World.LevelInfo);
+	EXPECT_NEAR(door->Location().x, 79.0f, 1e-2f);
+
 	// Sliding along the wall keeps the part of the move that runs along it.
 	CollisionHit slid = pawn->MoveSmoothWithCollision(vec3(50, 50, 0));
 	EXPECT_EQ(slid.Time, 1.0f);
