@@ -235,6 +235,8 @@ public:
 	void SetEditCursor(std::optional<UObject*> cursor = {}, std::optional<UObject*> shadow = {}, std::optional<Color> color = {});
 	void SetEditSounds(std::optional<UObject*> type = {}, std::optional<UObject*> del = {}, std::optional<UObject*> enter = {},
 		std::optional<UObject*> move = {});
+	// Plays one of the edit sounds at the player, as the scripts' key handlers ask.
+	void PlayEditSound(UObject* sound, std::optional<float> volume = {}, std::optional<float> pitch = {}) { PlaySound(sound, volume, pitch); }
 	void Undo();
 	void Redo();
 	void ClearUndo();
