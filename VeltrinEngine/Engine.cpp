@@ -16,6 +16,7 @@
 #include "UObject/UModel.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UProperty.h"
+#include "UObject/RunningWorld.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTexture.h"
 #include "UObject/UZoneInfo.h"
@@ -80,6 +81,7 @@ void Engine::Construct()
 	Canvas = NewEngineObject<UCanvas>(transient, engine, "Canvas", "canvas");
 	DefaultTexture = UObject::Cast<UTexture>(engine->GetUObject(NameString("Texture"), NameString("DefaultTexture")));
 	FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
+	StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
 
 	if (LaunchInfo.GameName == "DeusEx")
 		CreateDeusExObjects(transient);
@@ -120,6 +122,7 @@ Engine::~Engine()
 		AudioDev->ShutdownDevice();
 	WriteLogFile();
 	CurrentEngine = nullptr;
+	SetRunningWorld({});
 
 	FrameHook = nullptr;
 	KeyBindings.clear();

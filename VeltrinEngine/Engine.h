@@ -3,6 +3,7 @@
 #include "GameWindow.h"
 #include "Launcher/GameLaunchInfo.h"
 #include "Utils/Array.h"
+#include "Utils/GC.h"
 #include "Utils/NameString.h"
 #include "Utils/Rotator.h"
 #include "Utils/URL.h"
@@ -21,10 +22,15 @@ class RenderSubsystem;
 class UActor;
 class UCanvas;
 class UConsole;
+class UConversationList;
 class UConversationMissionList;
 class UDXSaveInfo;
 class UDeusExLevelInfo;
 class UFloatProperty;
+class UClass;
+class UObject;
+class UPlayerPawn;
+class UStringProperty;
 class UGameEngine;
 class UGameInfo;
 class UGC;
@@ -86,6 +92,31 @@ public:
 	// client and device classes, and "ini:Section.Key" references give that system ini value.
 	std::string ResolveConfigClassName(const std::string& text);
 
+	// The options of the player's defaults that every local URL and travel request carries, in order.
+	static constexpr const char* PlayerOptionKeys[] = { "Name", "Class", "team", "skin", "Face", "Voice", "OverrideClass" };
+
+	// Maps. The entry map stays loaded for the whole run; LoadMap makes a map the current level and
+	// begins play on it (once per level object), UnloadMap releases the current level.
+	void LoadEntryMap();
+	// A URL for a map text ("Map" or "Map#Portal") with the player's default options.
+	URL MakeLocalURL(const std::string& mapText);
+	// Both are taken by value: callers hand over the current level's own URL and travel map, which the
+	// unload of the old map releases.
+	void LoadMap(URL url, std::map<std::string, std::string> travel);
+	void UnloadMap();
+	void FindLevelInfo();
+	void SetupDeusExLevel();
+	UConversationList* FindMissionConversationList();
+	void LinkLevelActors();
+
+	// The local player joins the current level; returns the objects its carried travel data made (the
+	// pawn itself for its own record), in record order. Raises when the game refuses the player.
+	Array<UObject*> LoginPlayer();
+	// Records a travel request; the game loop serves it at the end of the frame.
+	void ClientTravel(const std::string& url, uint8_t travelType, bool items);
+	// The travel texts of the current level's players, over what the level itself was entered with.
+	std::map<std::string, std::string> CollectTravelInfo(bool items);
+
 	// GameWindowHost
 	void OnWindowPaint() override {}
 	void OnWindowMouseMove(double x, double y) override;
@@ -119,10 +150,15 @@ public:
 	URootWindow* RootWindow = nullptr;
 	// An unnamed float property through which the window code binds float out-parameters of events.
 	UFloatProperty* FloatScratchProperty = nullptr;
+	// The same for string out-parameters of the map-load and login events.
+	UStringProperty* StringScratchProperty = nullptr;
 	// Seconds of unscaled frame time since the game loop started: the application time of the scripts.
 	double RealTime = 0.0;
 	LevelBinding EntryLevel;
 	LevelBinding CurrentLevel;
+	// The package manager hands map packages to their holder: these keep the entry and current ones.
+	GCRoot EntryMapRoot;
+	GCRoot CurrentMapRoot;
 	UDeusExLevelInfo* DeusExLevelInfo = nullptr;
 	UTexture* DefaultTexture = nullptr;
 	::Package* DeusExPackage = nullptr;
@@ -170,6 +206,12 @@ private:
 	void CreateDeusExObjects(::Package* transient);
 	void CreateConsole(::Package* transient);
 	void WriteLogFile() noexcept;
+	// Publishes the current map, level, game, player and audio object to the actor code.
+	void UpdateRunningWorld();
+	UClass* FindGameInfoClass();
+	void SpawnGameInfo(UClass* cls);
+	void BeginPlay(const URL& url);
+	void ApplyTravelData(UPlayerPawn* pawn, const URL& url, const std::map<std::string, std::string>& travel, Array<UObject*>& accepted);
 };
 
 // The one running engine; null before construction and after destruction.

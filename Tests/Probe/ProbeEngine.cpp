@@ -45,6 +45,11 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 			options.MusicPlayer = true;
 			continue;
 		}
+		if (option == "--maps")
+		{
+			options.Maps = true;
+			continue;
+		}
 		if (i >= args.size())
 			ProbeUsageError(usage);
 		const std::string& value = args[i++];
@@ -67,7 +72,7 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--leave-out CLASS.PROPERTY]";
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--leave-out CLASS.PROPERTY]";
 	if (args.empty() || args[0].empty())
 		ProbeUsageError(usage);
 	MiniGame game(args[0], ParseMiniGameOptions(args, 1, usage));
@@ -329,7 +334,7 @@ static int AudioBreak(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
 			"game folder (without that property)", FixtureGame },
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },

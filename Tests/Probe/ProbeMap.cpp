@@ -1,7 +1,24 @@
 #include "Probe.h"
 
 #include "ActorTravelInfo.h"
+#include "Engine.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Support/MiniGameEvents.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UActor.h"
+#include "UObject/UClass.h"
+#include "UObject/UInfo.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
+#include "Utils/StrUtil.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 
 namespace
@@ -39,9 +56,189 @@ namespace
 	}
 }
 
+namespace
+{
+	// The engine of a game folder "DIR --game NAME --engine V --build V [--sub N]"; the other words go to
+	// rest. Log lines go to stderr.
+	std::unique_ptr<Engine> ConstructGameEngine(const std::vector<std::string>& args, const std::string& usage, std::vector<std::string>& rest)
+	{
+		if (args.empty() || args[0].rfind("--", 0) == 0)
+			ProbeUsageError(usage);
+		GameLaunchInfo info = ParseGameOptions(args, 1, args.size(), rest, usage);
+		info.RootFolderText = args[0];
+		if (Logger::Get().LineCallback == nullptr)
+			Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+		return std::make_unique<Engine>(info);
+	}
+
+	// The game's start: the entry map, the start map (LocalMap, with the start URL over it) and the login.
+	void StartGame(Engine& engine, bool entryMap, const std::string& startUrl)
+	{
+		if (entryMap)
+			engine.LoadEntryMap();
+		URL url = engine.MakeLocalURL(engine.Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+		if (!startUrl.empty())
+			url = URL(url, URL(startUrl));
+		engine.LoadMap(url, {});
+		engine.LoginPlayer();
+	}
+
+	// Loads the entry and start maps of a game and logs the player in, printing each event of the mini
+	// game's classes as it runs, then the level, game info and pawn.
+	int EngineLoadMap(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: engine-loadmap DIR --game NAME --engine V --build V [--sub N] [--url TEXT] [--noentrymap]";
+		std::vector<std::string> rest;
+		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
+		bool entryMap = true;
+		std::string url;
+		for (size_t i = 0; i < rest.size(); i++)
+		{
+			if (rest[i] == "--noentrymap")
+				entryMap = false;
+			else if (rest[i] == "--url" && i + 1 < rest.size())
+				url = rest[++i];
+			else
+				ProbeUsageError(usage);
+		}
+		MiniGameEvents events;
+		events.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
+		StartGame(*engine, entryMap, url);
+		std::cout << "level " << engine->CurrentLevel.Package->Name.ToString() << "\n"
+			<< "gameinfo " << engine->CurrentLevel.GameInfo->GetClassName().ToString() << "\n"
+			<< "pawn " << engine->Viewport->Actor()->Name.ToString() << "\n";
+		return 0;
+	}
+
+	// Starts the game, gives the pawn an item, travels with type 2 as the game loop serves a client
+	// travel, and prints the collected travel texts and the objects the login on the new map accepted.
+	int EngineTravel(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: engine-travel DIR --game NAME --engine V --build V [--sub N] --to MAP [--items]";
+		std::vector<std::string> rest;
+		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
+		bool items = false;
+		std::string to;
+		for (size_t i = 0; i < rest.size(); i++)
+		{
+			if (rest[i] == "--items")
+				items = true;
+			else if (rest[i] == "--to" && i + 1 < rest.size())
+				to = rest[++i];
+			else
+				ProbeUsageError(usage);
+		}
+		if (to.empty())
+			ProbeUsageError(usage);
+		MiniGameEvents events;
+		StartGame(*engine, true, {});
+
+		UPlayerPawn* pawn = engine->Viewport->Actor();
+		UActor* item = pawn->Spawn(engine->Packages->FindClass(NameString("MiniGame.MiniItem")), pawn);
+		item->SetInt(NameString("Charge"), 800);
+		pawn->SetObject(NameString("Inventory"), item);
+		pawn->SetInt(NameString("Health"), 75);
+
+		engine->ClientTravel(to, 2, items);
+		LevelTravelText travel = engine->CollectTravelInfo(engine->TravelItems);
+		for (const auto& [name, text] : travel)
+			std::cout << "travel " << text << "\n";
+		LogMessage("Client travel to " + engine->TravelURL.ToString());
+		engine->LoadMap(engine->TravelURL, travel);
+		for (UObject* object : engine->LoginPlayer())
+			std::cout << "accepted " << object->GetClassName().ToString() << "\n";
+		return 0;
+	}
+
+	// The maps of the game folder: every package whose file has the map extension, by name.
+	std::vector<std::string> GameMaps(PackageManager& packages)
+	{
+		std::vector<std::string> maps;
+		std::string extension = "." + packages.MapExtension;
+		for (const auto& [name, path] : packages.PackageFiles)
+		{
+			if (EqualsIgnoreCase(std::filesystem::path(path).extension().string(), extension))
+				maps.push_back(name.ToString());
+		}
+		std::sort(maps.begin(), maps.end());
+		return maps;
+	}
+
+	// Brings each map of a game up through the engine's map load and prints its actors, the colliding and
+	// based ones among them, and the script errors and calls of unbound natives the load met.
+	int LevelRun(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: level-run ROOT --game NAME --engine V --build V [--sub N] [--map M] --ticks 0";
+		std::vector<std::string> rest;
+		int scriptErrors = 0, unbound = 0;
+		Logger::Get().LineCallback = [&](const LogMessageLine& line) {
+			std::cerr << "log: " << line.Text << std::endl;
+			if (line.Text.rfind("Script error: ", 0) == 0)
+				(line.Text.find("bad_function_call") != std::string::npos ? unbound : scriptErrors)++;
+		};
+		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
+		std::string only;
+		bool ticks = false;
+		for (size_t i = 0; i < rest.size(); i++)
+		{
+			if (rest[i] == "--map" && i + 1 < rest.size())
+				only = rest[++i];
+			else if (rest[i] == "--ticks" && i + 1 < rest.size() && rest[i + 1] == "0")
+				ticks = ++i;
+			else
+				ProbeUsageError(usage);
+		}
+		if (!ticks)
+			ProbeUsageError(usage);
+
+		std::vector<std::string> maps = only.empty() ? GameMaps(*engine->Packages) : std::vector<std::string>{ only };
+		int failed = 0, totalErrors = 0, totalUnbound = 0;
+		for (const std::string& map : maps)
+		{
+			scriptErrors = unbound = 0;
+			try
+			{
+				engine->LoadMap(engine->MakeLocalURL(map), {});
+			}
+			catch (const std::exception& e)
+			{
+				std::string message = Exception::FirstLine(e);
+				if (message.rfind("Script execution error", 0) == 0)
+					scriptErrors++;
+				failed++;
+				std::cout << "map " << map << " failed " << message << "\n";
+				totalErrors += scriptErrors;
+				totalUnbound += unbound;
+				continue;
+			}
+			int actors = 0, colliding = 0, based = 0;
+			for (UActor* actor : engine->CurrentLevel.Level->Actors)
+			{
+				if (!actor)
+					continue;
+				actors++;
+				colliding += actor->bCollideActors() ? 1 : 0;
+				based += actor->Base() ? 1 : 0;
+			}
+			std::cout << "map " << map << " actors " << actors << " colliding " << colliding << " based " << based << " script-errors "
+					  << scriptErrors << " unbound " << unbound << "\n";
+			totalErrors += scriptErrors;
+			totalUnbound += unbound;
+		}
+		std::cout << "total maps " << maps.size() << " failed " << failed << " script-errors " << totalErrors << " unbound " << totalUnbound << "\n";
+		return 0;
+	}
+}
+
 ProbeCommands GetMapProbeCommands()
 {
 	return {
+		{ "engine-loadmap", "DIR --game NAME --engine V --build V [--url TEXT] [--noentrymap]: loads the entry and start maps, logs the "
+			"player in and prints the events, the level, the game info and the pawn", EngineLoadMap },
+		{ "engine-travel", "DIR --game NAME --engine V --build V --to MAP [--items]: travels from the start map with type 2 and prints "
+			"the travel texts and the accepted objects", EngineTravel },
+		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] --ticks 0: loads each map and prints its actors, script "
+			"errors and unbound native calls", LevelRun },
 		{ "travel-escape", "TEXT: the text escaped as a travel value", TravelEscape },
 		{ "travel-unescape", "TEXT: the travel value unescaped", TravelUnescape },
 		{ "travel-parse", "TEXT: the records and properties of a travel text", TravelParse },

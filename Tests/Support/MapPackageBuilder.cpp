@@ -7,14 +7,49 @@ MapPackageBuilder::MapPackageBuilder(int fileVersion) : B(fileVersion)
 
 int32_t MapPackageBuilder::EngineClass(const std::string& className)
 {
-	auto known = Classes.find(className);
+	return ClassImport("Engine", className);
+}
+
+int32_t MapPackageBuilder::ClassImport(const std::string& package, const std::string& className)
+{
+	auto known = Classes.find(package + "." + className);
 	if (known != Classes.end())
 		return known->second;
-	if (EnginePackage == 0)
-		EnginePackage = B.AddImport("Core", "Package", 0, "Engine");
-	int32_t ref = B.AddImport("Core", "Class", EnginePackage, className);
-	Classes[className] = ref;
+	int32_t& packageRef = Packages[package];
+	if (packageRef == 0)
+		packageRef = B.AddImport("Core", "Package", 0, package);
+	int32_t ref = B.AddImport("Core", "Class", packageRef, className);
+	Classes[package + "." + className] = ref;
 	return ref;
+}
+
+int32_t MapPackageBuilder::AddTagged(const std::string& classPath, const std::string& name,
+	const std::function<void(TaggedPropertyWriter&)>& values, uint32_t flags)
+{
+	size_t dot = classPath.find('.');
+	int32_t ref = B.AddExport(ClassImport(classPath.substr(0, dot), classPath.substr(dot + 1)), 0, 0, name, flags);
+	TaggedPropertyWriter tags(B);
+	if (values)
+		values(tags);
+	B.Export(ref).Data = tags.Finish();
+	return ref;
+}
+
+int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName)
+{
+	ByteWriter out;
+	out.I32(int32_t(actors.size()));
+	out.I32(int32_t(actors.size()));
+	for (int32_t actor : actors)
+		out.Index(actor);
+	for (const std::string& text : { std::string("unreal"), std::string(), mapName, std::string() })
+		String(out, text);
+	out.Index(0);    // options
+	out.I32(7777);   // port
+	out.I32(0);
+	out.Index(0);    // no model
+	out.Index(0);    // no reach specs
+	return AddObject("Level", "MyLevel", out.Bytes);
 }
 
 int32_t MapPackageBuilder::AddObject(const std::string& className, const std::string& name, const std::vector<uint8_t>& body)

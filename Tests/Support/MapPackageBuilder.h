@@ -3,6 +3,7 @@
 #include "Support/PackageBuilder.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,8 +20,15 @@ public:
 
 	// The import of Engine.<className>, added once.
 	int32_t EngineClass(const std::string& className);
+	// The import of <package>.<className>, added once.
+	int32_t ClassImport(const std::string& package, const std::string& className);
 	// An export of an Engine class; body follows the name None that ends its (empty) tagged property list.
 	int32_t AddObject(const std::string& className, const std::string& name, const std::vector<uint8_t>& body = {});
+	// An export of a class of any package ("Package.Class") with tagged property values and export flags.
+	int32_t AddTagged(const std::string& classPath, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values,
+		uint32_t flags = 0);
+	// The level "MyLevel" of a map: its actor list and the URL it was saved under (map name, no model).
+	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName);
 	// Replaces the body of an export added before (for bodies that refer to exports added after them).
 	void SetBody(int32_t ref, const std::vector<uint8_t>& body);
 
@@ -29,6 +37,6 @@ public:
 	void String(ByteWriter& out, const std::string& text) const { out.String(text, B.FileVersion); }
 
 private:
-	int32_t EnginePackage = 0;
-	std::map<std::string, int32_t> Classes;
+	std::map<std::string, int32_t> Packages;
+	std::map<std::string, int32_t> Classes; // by "Package.Class"
 };

@@ -1,6 +1,7 @@
 #include "Support/MiniGame.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "Support/MapPackageBuilder.h"
 #include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
@@ -27,6 +28,16 @@ namespace
 	MiniGameProperty Returns(const std::string& kind)
 	{
 		return { kind, "ReturnValue", {}, 1, MiniGameReturnParm };
+	}
+
+	constexpr uint32_t Travel = 0x10000;
+
+	// The begin-play events every actor class of the maps handles, then the class's own.
+	std::vector<MiniGameNative> WithBeginPlay(std::vector<MiniGameNative> natives)
+	{
+		std::vector<MiniGameNative> all = { { "PreBeginPlay" }, { "BeginPlay" }, { "PostBeginPlay" }, { "SetInitialState" }, { "PostPostBeginPlay" } };
+		all.insert(all.end(), natives.begin(), natives.end());
+		return all;
 	}
 }
 
@@ -166,6 +177,27 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Fire", "WaveTexture", "WaterTexture" },
 		{ "Fire", "WetTexture", "WaterTexture", { { "Object", "SourceTexture", "Engine.Texture" } } },
 		{ "RMusicPlayer", "RMusic_Player", "Engine.Info", { { "Int", "RMusic_Volume" }, { "Str", "RMusic_Directory" } }, MiniGameFor::MusicPlayer },
+
+		// The game the maps play: every event handler is a native bound by name (Support/MiniGameEvents.h).
+		{ "MiniGame", "MiniGameInfo", "Engine.GameInfo", {}, MiniGameFor::Maps, WithBeginPlay({
+			{ "InitGame", 0, { In("Str", "Options"), Out("Str", "Error") } },
+			{ "DetailChange" },
+			{ "PreLogin", 0, { In("Str", "Options"), Out("Str", "Error"), Out("Str", "FailCode") } },
+			{ "Login", 0, { In("Str", "Portal"), In("Str", "Options"), Out("Str", "Error"), In("Class", "SpawnClass", "Engine.PlayerPawn"),
+				Returns("Object") } },
+			{ "AcceptInventory", 0, { In("Object", "NewPlayer", "Engine.Pawn") } },
+			{ "PostLogin", 0, { In("Object", "NewPlayer", "Engine.PlayerPawn") } } }) },
+		// A travelling object that is no actor.
+		{ "MiniGame", "MiniNote", "Core.Object", { { "Str", "Text", {}, 1, Travel }, { "Object", "Item", "Engine.Inventory", 1, Travel },
+			{ "Int", "Counts", {}, 2, Travel } }, MiniGameFor::Maps },
+		{ "MiniGame", "MiniPlayer", "Engine.PlayerPawn", { { "Int", "Health", {}, 1, Travel }, { "Object", "Inventory", "Engine.Inventory" },
+			{ "Object", "Notes", "MiniNote", 2, Travel } },
+			MiniGameFor::Maps, WithBeginPlay({ { "Possess" }, { "TravelPreAccept" }, { "TravelPostAccept" } }) },
+		{ "MiniGame", "MiniItem", "Engine.Inventory", { { "Int", "Charge", {}, 1, Travel }, { "Object", "Inventory", "Engine.Inventory" } },
+			MiniGameFor::Maps, WithBeginPlay({ { "TravelPreAccept" }, { "TravelPostAccept" } }) },
+		{ "MiniGame", "MiniActor", "Engine.Actor", {}, MiniGameFor::Maps, WithBeginPlay({}) },
+		{ "MiniGame", "MiniSpawner", "MiniActor", {}, MiniGameFor::Maps },
+		{ "MiniGame", "MiniSpark", "MiniActor", {}, MiniGameFor::Maps },
 
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
 		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx,
@@ -460,6 +492,7 @@ namespace
 		case MiniGameFor::MusicPlayer: return options.MusicPlayer;
 		case MiniGameFor::UT469: return IsUT469(options);
 		case MiniGameFor::NotUT469: return !IsUT469(options);
+		case MiniGameFor::Maps: return options.Maps;
 		}
 		return false;
 	}
@@ -578,11 +611,43 @@ void MiniGame::Build()
 	std::string systemIni = StandardSystemIni();
 	const std::string engineSection = "[Engine.Engine]\n";
 	systemIni.insert(systemIni.find(engineSection) + engineSection.size(), "Console=Engine.Console\n");
+	if (Options.Maps)
+		systemIni.insert(systemIni.find("[URL]\n") + 6, "LocalMap=Test.unr\n");
 	WriteIni((Options.Game == "Undying" ? std::string("System") : Options.Game) + ".ini", systemIni);
 	WriteIni("Default.ini", systemIni);
 
 	Write(ExecutablePath(), "MZ mini game executable stub of " + Options.Game + "\n");
 	WritePackages();
+	if (Options.Maps)
+		WriteMaps();
+}
+
+void MiniGame::WriteMaps() const
+{
+	// Test's spawner spawns a spark in BeginPlay; its second actor is one the editor deleted.
+	WriteMap({ "Entry" });
+	WriteMap({ "Test", { { "MiniGame.MiniSpawner", "MiniSpawner0" }, { "MiniGame.MiniActor", "MiniActor0" },
+		{ "MiniGame.MiniActor", "MiniActor1", 0x200000 } } });
+	WriteMap({ "Test2", { { "MiniGame.MiniActor", "MiniActor0" } } });
+}
+
+void MiniGame::WriteMap(const MiniGameMap& map) const
+{
+	MapPackageBuilder builder;
+	int32_t gameClass = builder.ClassImport("MiniGame", "MiniGameInfo");
+	// The level info is its own Level, as every actor's.
+	int32_t levelInfo = int32_t(builder.B.Exports.size()) + 1;
+	builder.AddTagged("Engine.LevelInfo", map.LevelInfoName, [&](TaggedPropertyWriter& tags) {
+		tags.Object("Level", levelInfo);
+		if (map.DefaultGame)
+			tags.Object("DefaultGameType", gameClass);
+	});
+	std::vector<int32_t> actors = { levelInfo };
+	for (const MiniGameMapActor& actor : map.Actors)
+		actors.push_back(builder.AddTagged(actor.Class, actor.Name, [&](TaggedPropertyWriter& tags) { tags.Object("Level", levelInfo); }, actor.Flags));
+	if (map.Level)
+		builder.AddLevel(actors, map.Name);
+	WritePackage("Maps/" + map.Name + ".unr", builder.B);
 }
 
 void MiniGame::WritePackages()
@@ -648,6 +713,7 @@ void MiniGame::WritePackages()
 				function.Locals.push_back(target.Declaration(parm, cls.Name));
 			natives.push_back(function);
 		}
+		target.Builder.ClassProbeMask = cls.Games == MiniGameFor::Maps ? ~uint64_t(0) : 0;
 		if (target.Builder.AddClass(cls.Name, base, members, {}, 0, natives) != classRef)
 			throw std::logic_error("mini game: class " + cls.Name + " is not the export its structs name as their outer");
 		target.Classes[cls.Name] = classRef;

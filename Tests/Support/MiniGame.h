@@ -18,6 +18,9 @@ struct MiniGameOptions
 	int BuildVersion = -1; // -1: the engine version
 	int SubVersion = 0;
 	bool MusicPlayer = false; // System/RMusicPlayer.u with the music player class
+	// Maps/Entry.unr, Maps/Test.unr (the start map) and Maps/Test2.unr, with package MiniGame holding the
+	// game info, player, inventory and actor classes they play (their events are natives bound by name).
+	bool Maps = false;
 	// "Class.Property": a script property of the list below that the packages leave out, to show what
 	// the engine does with a game that lacks it.
 	std::string LeaveOut = {};
@@ -31,7 +34,8 @@ enum class MiniGameFor
 	Unreal,      // the game Unreal (the UPak package)
 	MusicPlayer, // a mini game with the music player
 	UT469,       // the Unreal Tournament family at build 469
-	NotUT469     // every other game and build
+	NotUT469,    // every other game and build
+	Maps         // a mini game with maps (its classes take every event)
 };
 
 // One script property of a mini game class. Kind is a Core property kind without "Property" ("Int",
@@ -107,6 +111,25 @@ std::vector<uint8_t> ExtStringBody(const std::string& text);
 const std::vector<MiniGameClass>& MiniGameClasses();
 const std::vector<MiniGameObject>& MiniGameObjects();
 
+// A map of a mini game with maps: Maps/<Name>.unr with the level "MyLevel", its level info (of class
+// Engine.LevelInfo, its game type MiniGame.MiniGameInfo unless DefaultGame is cleared) and the actors,
+// each with its class ("Package.Class"), name and export flags; every actor's Level is the level info.
+struct MiniGameMapActor
+{
+	std::string Class;
+	std::string Name;
+	uint32_t Flags = 0;
+};
+
+struct MiniGameMap
+{
+	std::string Name;
+	std::vector<MiniGameMapActor> Actors = {};
+	std::string LevelInfoName = "LevelInfo0";
+	bool DefaultGame = true;
+	bool Level = true; // false leaves the level object out
+};
+
 // The one small game of the tests: a fake game folder whose packages hold the classes, script properties
 // and objects that the engine constructs and reads (the list above), whose system ini names the console
 // class, and whose System folder holds an executable stub named after the game, so that game detection
@@ -120,10 +143,14 @@ public:
 
 	MiniGameOptions Options;
 
+	// Writes a map (for a game with maps).
+	void WriteMap(const MiniGameMap& map) const;
+
 	// The executable stub, relative to the root: System/<game>.exe.
 	std::string ExecutablePath() const { return "System/" + Options.Game + ".exe"; }
 
 private:
 	void Build();
 	void WritePackages();
+	void WriteMaps() const;
 };

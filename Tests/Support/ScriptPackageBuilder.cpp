@@ -159,7 +159,7 @@ int32_t ScriptPackageBuilder::AddClass(const std::string& name, int32_t super, c
 	out.Index(super); // SuperField
 	out.Index(0);     // Next
 	AppendStructPart(out, children, name, Script(), 0, scriptText);
-	out.U64(0);       // ProbeMask
+	out.U64(ClassProbeMask);
 	out.U64(~0ull);   // IgnoreMask
 	out.U16(0);       // LabelTableOffset
 	out.U32(0);       // StateFlags

@@ -20,6 +20,8 @@ public:
 	// The class flags and config file name that the classes added from now on carry.
 	uint32_t ClassFlags = 0;
 	std::string ClassConfigName = "None";
+	// The probe mask the classes added from now on carry: the events below 64 they take.
+	uint64_t ClassProbeMask = 0;
 	// The source text the classes added from now on carry as their script text (none when empty).
 	std::string ClassScriptText;
 

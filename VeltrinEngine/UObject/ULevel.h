@@ -6,6 +6,7 @@
 #include "Utils/Array.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class UActor;
@@ -25,6 +26,10 @@ struct LevelURL
 	Array<std::string> Options;
 	std::string Portal;
 };
+
+// The travel texts a level carries from the map before it: one per player, by player name (ordered
+// byte by byte, case-sensitive).
+using LevelTravelText = std::map<std::string, std::string>;
 
 class ULevelBase : public UObject
 {
@@ -81,6 +86,8 @@ public:
 	UModel* Model = nullptr;
 	CollisionHash Hash;
 	LightCache Lights;
+	// What the players carried into this level; the login applies it to the new player.
+	LevelTravelText TravelInfo;
 	// Flipped at the end of every level tick; an actor whose bTicked equals it was ticked in this one.
 	bool TickParity = false;
 };

@@ -42,6 +42,9 @@ public:
 
 	// The tick of a paused level: PlayerInput for a controlled pawn, nothing else.
 	void TickWhilePaused(float deltaTime);
+	// Reads the player settings of section Engine.PlayerPawn of the user ini into the pawn; the login
+	// calls it for every new player. It reads nothing yet.
+	void LoadConfig();
 };
 
 class UCamera : public UPlayerPawn

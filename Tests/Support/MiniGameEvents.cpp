@@ -1,0 +1,124 @@
+#include "Support/MiniGameEvents.h"
+
+#include "Package/PackageManager.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UActor.h"
+#include "UObject/UClass.h"
+#include "UObject/UInfo.h"
+#include "UObject/UPawn.h"
+#include "Utils/URL.h"
+#include "VM/ExpressionValue.h"
+#include "VM/NativeFunc.h"
+#include "VM/RunningPackages.h"
+
+#include <stdexcept>
+
+namespace
+{
+	MiniGameEvents* Current = nullptr;
+
+	using Handler = void (*)(MiniGameEvents& events, UObject* self, ExpressionValue* args);
+
+	void None(MiniGameEvents&, UObject*, ExpressionValue*)
+	{
+	}
+
+	void InitGame(MiniGameEvents& events, UObject*, ExpressionValue* args)
+	{
+		if (!events.InitGameError.empty())
+			args[1].Store(ExpressionValue::StringValue(events.InitGameError));
+	}
+
+	void PreLogin(MiniGameEvents& events, UObject*, ExpressionValue* args)
+	{
+		args[1].Store(ExpressionValue::StringValue(events.PreLoginError));
+		args[2].Store(ExpressionValue::StringValue(events.PreLoginFailCode));
+	}
+
+	UClass* FindClass(const char* path)
+	{
+		UClass* cls = RequireRunningPackages().FindClass(NameString(path));
+		if (!cls)
+			throw std::runtime_error(std::string("mini game: no class ") + path);
+		return cls;
+	}
+
+	void Login(MiniGameEvents& events, UObject* self, ExpressionValue* args)
+	{
+		if (!events.LoginError.empty())
+			args[2].Store(ExpressionValue::StringValue(events.LoginError));
+		if (events.LoginReturnsNone)
+			return;
+		if (events.LoginAnswer)
+		{
+			args[4].Store(ExpressionValue::ObjectValue(events.LoginAnswer));
+			return;
+		}
+		UActor* game = UObject::Cast<UActor>(self);
+		UClass* cls = UObject::TryCast<UClass>(args[3].ToObject());
+		UPawn* pawn = UObject::Cast<UPawn>(game->Spawn(cls ? cls : FindClass("MiniGame.MiniPlayer")));
+		// The options text is "?key=value" pieces; a URL reads them.
+		std::string name = URL("x" + args[1].ToString()).GetOption("Name");
+		UActor* info = game->Spawn(FindClass("Engine.PlayerReplicationInfo"), pawn);
+		info->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName) = name.empty() ? "Player" : name;
+		pawn->PlayerReplicationInfo() = UObject::Cast<UPlayerReplicationInfo>(info);
+		args[4].Store(ExpressionValue::ObjectValue(pawn));
+	}
+
+	void BeginPlay(MiniGameEvents&, UObject* self, ExpressionValue*)
+	{
+		if (self->IsA(NameString("MiniSpawner")))
+			UObject::Cast<UActor>(self)->Spawn(FindClass("MiniGame.MiniSpark"));
+	}
+
+	struct Binding
+	{
+		const char* Class;
+		const char* Event;
+		Handler Run;
+	};
+
+	const char* const BeginPlayEvents[] = { "PreBeginPlay", "BeginPlay", "PostBeginPlay", "SetInitialState", "PostPostBeginPlay" };
+	const char* const ActorClasses[] = { "MiniGameInfo", "MiniPlayer", "MiniItem", "MiniActor" };
+
+	const Binding Bindings[] = {
+		{ "MiniGameInfo", "InitGame", InitGame }, { "MiniGameInfo", "DetailChange", None }, { "MiniGameInfo", "PreLogin", PreLogin },
+		{ "MiniGameInfo", "Login", Login }, { "MiniGameInfo", "AcceptInventory", None }, { "MiniGameInfo", "PostLogin", None },
+		{ "MiniPlayer", "Possess", None }, { "MiniPlayer", "TravelPreAccept", None }, { "MiniPlayer", "TravelPostAccept", None },
+		{ "MiniItem", "TravelPreAccept", None }, { "MiniItem", "TravelPostAccept", None },
+	};
+
+	void Bind(const char* cls, const char* event, Handler run)
+	{
+		std::string eventName = event;
+		NativeFunctions::RegisterNativeFunc(NameString(cls), NameString(event), 0, [eventName, run](UObject* self, ExpressionValue* args) {
+			if (!Current)
+				return;
+			std::string line = "event " + self->Name.ToString() + " " + eventName;
+			MiniGameEvents& events = *Current;
+			events.Lines.push_back(line);
+			if (events.OnLine)
+				events.OnLine(line);
+			run(events, self, args);
+		});
+	}
+}
+
+MiniGameEvents::MiniGameEvents()
+{
+	if (Current)
+		throw std::logic_error("one mini game event recorder at a time");
+	for (const char* cls : ActorClasses)
+	{
+		for (const char* event : BeginPlayEvents)
+			Bind(cls, event, std::string(event) == "BeginPlay" ? BeginPlay : None);
+	}
+	for (const Binding& binding : Bindings)
+		Bind(binding.Class, binding.Event, binding.Run);
+	Current = this;
+}
+
+MiniGameEvents::~MiniGameEvents()
+{
+	Current = nullptr;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class UObject;
+
+// The event handlers of the mini game's map classes (package MiniGame): natives bound by name. While a
+// recorder lives, each handler that runs adds "event OBJECT EVENT" to Lines (and calls OnLine), then plays
+// the game's part: Login spawns the player pawn (of the class asked for, else MiniGame.MiniPlayer) with a
+// PlayerReplicationInfo named after the Name option, and a MiniSpawner spawns a MiniSpark in BeginPlay.
+// The texts below make InitGame, PreLogin and Login fail. Construct it after the engine: a package manager
+// clears the registered natives when it is built.
+class MiniGameEvents
+{
+public:
+	MiniGameEvents();
+	~MiniGameEvents();
+	MiniGameEvents(const MiniGameEvents&) = delete;
+	MiniGameEvents& operator=(const MiniGameEvents&) = delete;
+
+	std::vector<std::string> Lines;
+	std::function<void(const std::string& line)> OnLine;
+
+	std::string InitGameError;
+	std::string PreLoginError;
+	std::string PreLoginFailCode;
+	std::string LoginError;
+	bool LoginReturnsNone = false;
+	// A pawn Login answers instead of spawning one.
+	UObject* LoginAnswer = nullptr;
+};

@@ -1,0 +1,342 @@
+// The engine's maps: the entry map, the current level, its level info and game info, begin play.
+
+#include "Engine.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/RunningWorld.h"
+#include "UObject/UActor.h"
+#include "UObject/UClass.h"
+#include "UObject/UConsole.h"
+#include "UObject/UConversation.h"
+#include "UObject/UInfo.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UProperty.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
+#include "VM/CallEvent.h"
+
+#include <unordered_set>
+
+namespace
+{
+	// Actors the editor marked as deleted: they stay in the file but never play.
+	constexpr uint32_t DeletedActorFlag = 0x200000;
+
+	// The object of that class named Name0, or (where older maps number them on) Name1 to Name19.
+	UObject* FindNumbered(Package* package, const char* className, const char* name, bool tryMore)
+	{
+		for (int i = 0; i < (tryMore ? 20 : 1); i++)
+		{
+			if (UObject* object = package->GetUObject(NameString(className), NameString(name + std::to_string(i))))
+				return object;
+		}
+		return nullptr;
+	}
+
+	// Walks a chain of objects from first along the reference at next. Map data can store loops: a
+	// chain that comes back to an object it met is cut there and logged.
+	template<typename Visit>
+	void WalkChain(UObject* first, const PropertyDataOffset& next, const char* what, Visit visit)
+	{
+		std::unordered_set<UObject*> seen;
+		for (UObject* item = first; item; item = item->Value<UObject*>(next))
+		{
+			if (!seen.insert(item).second)
+			{
+				LogMessage(std::string("The ") + what + " chain loops at " + item->Name.ToString() + "; it is cut there");
+				return;
+			}
+			visit(item);
+		}
+	}
+}
+
+void Engine::UpdateRunningWorld()
+{
+	RunningWorld world;
+	world.MapPackage = CurrentLevel.Package;
+	world.Level = CurrentLevel.Level;
+	world.LevelInfo = CurrentLevel.LevelInfo;
+	world.GameInfo = CurrentLevel.GameInfo;
+	world.LocalPlayer = Viewport;
+	world.AudioDevice = AudioDev;
+	SetRunningWorld(world);
+}
+
+void Engine::LoadEntryMap()
+{
+	std::string mapText = Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
+	LoadMap(MakeLocalURL(mapText), {});
+	EntryLevel = CurrentLevel;
+	EntryMapRoot.Object = EntryLevel.Package;
+	CurrentLevel = LevelBinding();
+	CurrentMapRoot.Object = nullptr;
+	Viewport->Actor() = nullptr;
+	UpdateRunningWorld();
+}
+
+URL Engine::MakeLocalURL(const std::string& text)
+{
+	URL url;
+	std::string mapText = text;
+	std::string portal;
+	size_t hash = text.find('#');
+	if (hash != std::string::npos)
+	{
+		portal = text.substr(hash + 1);
+		mapText = text.substr(0, hash);
+	}
+	// The whole text counts, portal included: a map named after its extension keeps its name.
+	std::string extension = "." + Packages->MapExtension;
+	url.Map = text.find(extension) != std::string::npos ? mapText : mapText + extension;
+	if (!portal.empty())
+		url.Portal = portal;
+	for (const char* key : PlayerOptionKeys)
+	{
+		std::string value = Packages->GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
+		url.Options.push_back(std::string(key) + "=" + value);
+	}
+	return url;
+}
+
+void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
+{
+	TravelURL.ClearMapAndOptions();
+	if (CurrentLevel.Level)
+		CallEvent(Console, EventName::NotifyLevelChange);
+	AudioDev->StopAllSounds();
+	UnloadMap();
+
+	CurrentLevel.Package = Packages->GetMapPackage(url.Map);
+	CurrentMapRoot.Object = CurrentLevel.Package;
+	UpdateRunningWorld();
+	FindLevelInfo();
+
+	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	levelInfo->Value<std::string>(PropOffsets_LevelInfo.ComputerName) = "MyComputer";
+	levelInfo->Value<int32_t>(PropOffsets_LevelInfo.HubStackLevel) = 0;
+	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = LaunchInfo.VersionText + " VE";
+	if (LaunchInfo.EngineVersion >= 220)
+		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = LaunchInfo.VersionText + " VE";
+	levelInfo->bHighDetailMode() = true;
+	levelInfo->NetMode() = 0;
+	levelInfo->DefaultTexture() = DefaultTexture;
+	levelInfo->LevelURL = url;
+
+	SetupDeusExLevel();
+	ULevel* level = CurrentLevel.Level;
+	level->TravelInfo = std::move(travel);
+
+	for (UActor*& actor : level->Actors)
+	{
+		if (actor && HasAnyFlags(actor->Flags, ObjectFlags(DeletedActorFlag)))
+		{
+			actor->bDeleteMe() = true;
+			actor = nullptr;
+		}
+	}
+	LinkLevelActors();
+	SpawnGameInfo(FindGameInfoClass());
+	UpdateRunningWorld();
+
+	if (!levelInfo->bBegunPlay())
+		BeginPlay(url);
+	if (levelInfo->Game())
+		CallEventByName(levelInfo->Game(), NameString("DetailChange"));
+}
+
+UClass* Engine::FindGameInfoClass()
+{
+	auto named = [this](const std::string& path) -> UClass* { return path.empty() ? nullptr : Packages->FindClass(NameString(path)); };
+	UClass* cls = named(CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
+	if (!cls)
+		cls = CurrentLevel.LevelInfo->DefaultGameType();
+	if (!cls)
+		cls = named(Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame")));
+	if (!cls)
+		cls = named("Botpack.DeathMatchPlus");
+	if (!cls)
+		Exception::Throw("Could not find any gameinfo class!");
+	return cls;
+}
+
+void Engine::SpawnGameInfo(UClass* cls)
+{
+	ULevel* level = CurrentLevel.Level;
+	UGameInfo* game = UObject::Cast<UGameInfo>(CurrentLevel.Package->NewObject(NameString("gameinfo"), cls, ObjectFlags::NoFlags, true));
+	CurrentLevel.GameInfo = game;
+	game->XLevel() = level;
+	game->Level() = CurrentLevel.LevelInfo;
+	level->Hash.AddActor(game);
+	game->Tag() = cls->Name;
+	game->bTicked() = false;
+	game->InitZone();
+	game->ActorIndex = int32_t(level->Actors.size());
+	level->Actors.push_back(game);
+	CurrentLevel.LevelInfo->Game() = game;
+}
+
+void Engine::BeginPlay(const URL& url)
+{
+	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	levelInfo->TimeSeconds() = 0.0f;
+	levelInfo->bBegunPlay() = true;
+	levelInfo->bStartup() = true;
+
+	std::string error;
+	ExpressionValue initArgs[2] = { ExpressionValue::StringValue(url.GetOptions()), ExpressionValue::Variable(&error, StringScratchProperty) };
+	CallEvent(CurrentLevel.GameInfo, EventName::InitGame, ArrayView<ExpressionValue>(initArgs, 2));
+	if (!error.empty())
+		Exception::Throw("InitGame failed: " + error);
+
+	// The list is read again at every step: what a handler spawns joins the pass it was spawned in.
+	Array<UActor*>& actors = CurrentLevel.Level->Actors;
+	for (EventName event : { EventName::PreBeginPlay, EventName::BeginPlay, EventName::PostBeginPlay, EventName::SetInitialState })
+	{
+		for (size_t i = 0; i < actors.size(); i++)
+		{
+			if (UActor* actor = actors[i])
+				CallEvent(actor, event);
+		}
+	}
+	if (LaunchInfo.GameName == "DeusEx")
+	{
+		for (size_t i = 0; i < actors.size(); i++)
+		{
+			if (UActor* actor = actors[i])
+				CallEventByName(actor, NameString("PostPostBeginPlay"));
+		}
+	}
+	for (size_t i = 0; i < actors.size(); i++)
+	{
+		if (UActor* actor = actors[i])
+			actor->InitBase();
+	}
+	levelInfo->bStartup() = false;
+}
+
+void Engine::UnloadMap()
+{
+	if (CurrentLevel.Package && CurrentLevel.Package != EntryLevel.Package)
+		Packages->UnloadMap(CurrentLevel.Package);
+	DeusExLevelInfo = nullptr;
+	RootWindow = nullptr;
+	CurrentLevel = LevelBinding();
+	CurrentMapRoot.Object = nullptr;
+	Viewport->Actor() = nullptr;
+	UpdateRunningWorld();
+}
+
+void Engine::FindLevelInfo()
+{
+	Package* package = CurrentLevel.Package;
+	CurrentLevel.LevelInfo = UObject::Cast<ULevelInfo>(FindNumbered(package, "LevelInfo", "LevelInfo", LaunchInfo.EngineVersion <= 299));
+	if (!CurrentLevel.LevelInfo)
+		Exception::Throw("Could not find the LevelInfo object for " + package->Name.ToString() + "!");
+	UpdateRunningWorld();
+}
+
+void Engine::SetupDeusExLevel()
+{
+	Package* package = CurrentLevel.Package;
+	CurrentLevel.Level = UObject::Cast<ULevel>(package->GetUObject(NameString("Level"), NameString("MyLevel")));
+	if (!CurrentLevel.Level)
+		Exception::Throw("Could not find the Level object for" + package->Name.ToString() + "!");
+	CurrentLevel.Level->InitRuntime(CurrentLevel.LevelInfo);
+	UpdateRunningWorld();
+	if (LaunchInfo.GameName != "DeusEx")
+		return;
+
+	DeusExLevelInfo = UObject::TryCast<UDeusExLevelInfo>(FindNumbered(package, "DeusExLevelInfo", "DeusExLevelInfo", true));
+	UConversationList* list = FindMissionConversationList();
+	if (!list)
+		return;
+	WalkChain(list->Value<UObject*>(PropOffsets_ConversationList.conversations), PropOffsets_ConItem.Next, "conversation", [this](UObject* item) {
+		UObject* conversation = UObject::TryCast<UConversation>(item->Value<UObject*>(PropOffsets_ConItem.ConObject));
+		if (!conversation)
+			return;
+		UObject*& head = conversation->Value<UObject*>(PropOffsets_Conversation.eventList);
+		WalkChain(head, PropOffsets_ConEvent.nextEvent, "conversation event", [this](UObject* event) {
+			uint8_t type = event->Value<uint8_t>(PropOffsets_ConEvent.eventType);
+			if (type == 5)
+			{
+				std::string name = event->Value<std::string>(PropOffsets_ConEventTransferObject.ObjectName);
+				UClass* cls = Packages->FindClass(NameString("DeusEx." + name));
+				if (!cls)
+					LogMessage("Could not find class for TransferObject: " + name);
+				event->Value<UObject*>(PropOffsets_ConEventTransferObject.giveObject) = cls;
+			}
+			else if (type == 4)
+			{
+				std::string name = event->Value<std::string>(PropOffsets_ConEventCheckObject.ObjectName);
+				UClass* cls = nullptr;
+				if (!(name.size() > 2 && name.compare(0, 3, "NK_") == 0))
+				{
+					cls = Packages->FindClass(NameString("DeusEx." + name));
+					if (!cls)
+						LogMessage("Could not find class for CheckObject: " + name);
+				}
+				event->Value<UObject*>(PropOffsets_ConEventCheckObject.checkObject) = cls;
+			}
+		});
+
+		// Events of type 17 play no part in a running game: they are taken out of the chain. A chain that
+		// loops is cut where it comes back.
+		std::unordered_set<UObject*> removed, kept;
+		auto removable = [&](UObject* event) {
+			if (!event || event->Value<uint8_t>(PropOffsets_ConEvent.eventType) != 17)
+				return false;
+			if (removed.insert(event).second)
+				return true;
+			LogMessage("The conversation event chain loops at " + event->Name.ToString() + "; it is cut there");
+			return false;
+		};
+		while (removable(head))
+			head = head->Value<UObject*>(PropOffsets_ConEvent.nextEvent);
+		for (UObject* event = head; event && kept.insert(event).second;)
+		{
+			UObject*& next = event->Value<UObject*>(PropOffsets_ConEvent.nextEvent);
+			while (removable(next))
+				next = next->Value<UObject*>(PropOffsets_ConEvent.nextEvent);
+			event = next;
+		}
+	});
+}
+
+UConversationList* Engine::FindMissionConversationList()
+{
+	if (!ConversationMissionList || !DeusExLevelInfo)
+		return nullptr;
+	int32_t mission = DeusExLevelInfo->Value<int32_t>(PropOffsets_DeusExLevelInfo.missionNumber);
+	UConversationList* found = nullptr;
+	WalkChain(ConversationMissionList->Value<UObject*>(PropOffsets_ConversationMissionList.missions), PropOffsets_ConItem.Next, "mission",
+		[&](UObject* item) {
+			UConversationList* list = UObject::TryCast<UConversationList>(item->Value<UObject*>(PropOffsets_ConItem.ConObject));
+			if (!found && list && list->Value<int32_t>(PropOffsets_ConversationList.missionNumber) == mission)
+				found = list;
+		});
+	return found;
+}
+
+void Engine::LinkLevelActors()
+{
+	ULevel* level = CurrentLevel.Level;
+	for (UActor* actor : level->Actors)
+	{
+		if (!actor)
+			continue;
+		actor->XLevel() = level;
+		level->Hash.AddActor(actor);
+	}
+	for (UActor* actor : level->Actors)
+	{
+		if (actor)
+			actor->InitStandingCount();
+	}
+}

@@ -1,0 +1,180 @@
+// The player's login on the current level, travel requests and the travel data they carry.
+
+#include "Engine.h"
+
+#include "ActorTravelInfo.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UClass.h"
+#include "UObject/UDeusExPlayer.h"
+#include "UObject/UFlag.h"
+#include "UObject/UInfo.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UProperty.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
+#include "VM/CallEvent.h"
+
+namespace
+{
+	ExpressionValue Raise(UObject* receiver, EventName event, std::initializer_list<ExpressionValue> args = {})
+	{
+		Array<ExpressionValue> list;
+		for (const ExpressionValue& arg : args)
+			list.push_back(arg);
+		return CallEvent(receiver, event, list);
+	}
+}
+
+Array<UObject*> Engine::LoginPlayer()
+{
+	URL url = CurrentLevel.LevelInfo->LevelURL;
+	LevelTravelText travel = CurrentLevel.Level->TravelInfo;
+	UGameInfo* game = CurrentLevel.LevelInfo->Game();
+	std::string error, failCode;
+	std::string portal = url.GetPortal();
+	std::string options = url.GetOptions();
+
+	std::string className = url.GetOption("Class");
+	if (className.empty())
+		className = Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
+	UClass* spawnClass = className.empty() ? nullptr : Packages->FindClass(NameString(className));
+
+	Raise(game, EventName::PreLogin, { ExpressionValue::StringValue(options), ExpressionValue::Variable(&error, StringScratchProperty),
+		ExpressionValue::Variable(&failCode, StringScratchProperty) });
+	if (!error.empty() || !failCode.empty())
+		Exception::Throw("GameInfo prelogin failed: " + error + " (" + failCode + ")");
+
+	size_t actorCount = CurrentLevel.Level->Actors.size();
+	ExpressionValue result = Raise(game, EventName::Login, { ExpressionValue::StringValue(portal), ExpressionValue::StringValue(options),
+		ExpressionValue::Variable(&error, StringScratchProperty), ExpressionValue::ObjectValue(spawnClass) });
+	UPlayerPawn* pawn = nullptr;
+	if (result.GetType() == ExpressionValueType::Object)
+		pawn = UObject::Cast<UPlayerPawn>(result.ToObject());
+	else if (result.GetType() != ExpressionValueType::Nothing)
+		Exception::Throw("Not an object value");
+	if (!pawn || !error.empty())
+		Exception::Throw("GameInfo login failed: " + error);
+
+	pawn->LoadConfig();
+	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
+	if (ext && LaunchInfo.GameName == "DeusEx" && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
+	{
+		Package* transient = Packages->GetPackage(NameString("Transient"));
+		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
+		ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase) =
+			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags(0x4000), true));
+	}
+
+	Viewport->Actor() = pawn;
+	pawn->Player() = Viewport;
+	UpdateRunningWorld();
+	Raise(pawn, EventName::Possess);
+	Raise(pawn, EventName::TravelPreAccept);
+
+	// Travel data belongs to a pawn the login made; a pawn the level already had keeps its own.
+	Array<UObject*> accepted;
+	if (CurrentLevel.Level->Actors.size() != actorCount && TravelType == 2)
+		ApplyTravelData(pawn, url, travel, accepted);
+
+	Raise(game, EventName::AcceptInventory, { ExpressionValue::ObjectValue(pawn) });
+	for (UObject* object : accepted)
+		Raise(object, EventName::TravelPostAccept);
+	Raise(pawn, EventName::TravelPostAccept);
+	Raise(game, EventName::PostLogin, { ExpressionValue::ObjectValue(pawn) });
+	if (Render)
+		Render->ResetForNewLevel();
+	return accepted;
+}
+
+void Engine::ApplyTravelData(UPlayerPawn* pawn, const URL& url, const LevelTravelText& travel, Array<UObject*>& accepted)
+{
+	std::string name = url.GetOption("Name");
+	if (name.empty())
+		name = Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("Name"));
+	auto found = name.empty() ? travel.end() : travel.find(name);
+	if (found == travel.end())
+	{
+		if (travel.empty())
+			LogMessage("Skipping travel transfer. No travel data");
+		else if (name.empty())
+			LogMessage("Skipping travel transfer. Player name is empty");
+		else
+			LogMessage("Skipping travel transfer. Player '" + name + "' not found in travel info");
+		return;
+	}
+	accepted = ActorTravelInfo::Accept(pawn, found->second);
+	for (UObject* object : accepted)
+		Raise(object, EventName::TravelPreAccept);
+}
+
+void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool items)
+{
+	URL url(text);
+	if (url.HasOption("entry"))
+	{
+		TravelToEntry = true;
+		return;
+	}
+
+	// The player's options travel with every request; those the request gives become the new defaults.
+	bool userIni = LaunchInfo.EngineVersion >= 220;
+	NameString ini(userIni ? "user" : "System");
+	NameString section(userIni ? "DefaultPlayer" : "URL");
+	for (const char* key : PlayerOptionKeys)
+	{
+		if (url.HasOption(key))
+			Packages->SetIniValue(ini, section, NameString(key), url.GetOption(key));
+		else
+			url.AddOrReplaceOption(std::string(key) + "=" + Packages->GetIniValue(ini, section, NameString(key)));
+	}
+
+	switch (travelType)
+	{
+	case 0:
+		TravelURL = url;
+		break;
+	case 1:
+	{
+		std::string name = TravelURL.GetOption("name");
+		TravelURL = url;
+		TravelURL.AddOrReplaceOption("name=" + name);
+		break;
+	}
+	case 2:
+		TravelURL = URL(TravelURL, url);
+		if (TravelURL.GetOption("Difficulty").empty() && CurrentLevel.GameInfo)
+			TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
+		break;
+	default:
+		break;
+	}
+	TravelType = travelType;
+	TravelItems = items;
+}
+
+LevelTravelText Engine::CollectTravelInfo(bool items)
+{
+	LevelTravelText result = CurrentLevel.Level->TravelInfo;
+	for (UActor* actor : CurrentLevel.Level->Actors)
+	{
+		UPlayerPawn* pawn = UObject::TryCast<UPlayerPawn>(actor);
+		if (!pawn || !pawn->Player())
+			continue;
+		std::string name = "Player";
+		if (LaunchInfo.EngineVersion >= 220)
+		{
+			UPlayerReplicationInfo* info = pawn->PlayerReplicationInfo();
+			if (!info)
+				continue;
+			name = info->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName);
+		}
+		result[name] = ActorTravelInfo::Collect(pawn, items);
+	}
+	return result;
+}

@@ -1,0 +1,5 @@
+#include "UObject/UPawn.h"
+
+void UPlayerPawn::LoadConfig()
+{
+}
