@@ -243,6 +243,16 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	EXPECT_EQ(engine.EntryLevel.LevelInfo->Game(), engine.EntryLevel.GameInfo);
 }
 
+TEST(MapLoadTest, ALevelThatHasPlayedBeforeIsNotBegunAgain)
+{
+	MapWorld world;
+	world.Game.WriteMap({ "Played", { { "MiniGame.MiniActor", "MiniActor0" } }, "LevelInfo0", true, true, true });
+	Engine& engine = world.Start();
+	engine.LoadMap(engine.MakeLocalURL("Played"), {});
+	EXPECT_EQ(world.Take(), std::vector<std::string>{ "event gameinfo DetailChange" });
+	EXPECT_EQ(engine.CurrentLevel.LevelInfo->Game(), engine.CurrentLevel.GameInfo);
+}
+
 TEST(MapLoadTest, TheGameOptionChoosesTheGameInfoClassAndAnUnknownOneFallsBack)
 {
 	MapWorld world;

@@ -641,6 +641,8 @@ void MiniGame::WriteMap(const MiniGameMap& map) const
 		tags.Object("Level", levelInfo);
 		if (map.DefaultGame)
 			tags.Object("DefaultGameType", gameClass);
+		if (map.BegunPlay)
+			tags.Bool("bBegunPlay", true);
 	});
 	std::vector<int32_t> actors = { levelInfo };
 	for (const MiniGameMapActor& actor : map.Actors)

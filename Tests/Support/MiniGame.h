@@ -128,6 +128,7 @@ struct MiniGameMap
 	std::string LevelInfoName = "LevelInfo0";
 	bool DefaultGame = true;
 	bool Level = true; // false leaves the level object out
+	bool BegunPlay = false; // a level that has played before, as a saved one
 };
 
 // The one small game of the tests: a fake game folder whose packages hold the classes, script properties
