@@ -101,6 +101,17 @@ TEST(EngineNativeProbeTest, NativeCallWarpsThroughTheZoneFrameOfTheFixtureGame)
 	EXPECT_EQ(lines.at(0), "error Could not cast object LevelInfo0 (class LevelInfo) to 13UWarpZoneInfo");
 }
 
+TEST(EngineNativeProbeTest, NativeCallStepsTheLoopAForeachNativeStarts)
+{
+	TempFolder folder;
+	std::string root = (folder.Root / "game").string();
+	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-game", root }).ExitCode, 0);
+	// A zone outside any level has no actors: the loop ends at once and leaves its variable None.
+	std::vector<std::string> lines = Probe({ "native-call", root, "--game", "UnrealTournament", "--engine", "436", "--build", "436", "--self", "Engine.ZoneInfo",
+		"ZoneInfo.ZoneActors", "class:Engine.Actor", "out:obj" });
+	EXPECT_EQ(lines, (std::vector<std::string>{ "yield end", "arg 0 obj Actor", "arg 1 obj None" }));
+}
+
 TEST(EngineNativeProbeTest, NativeCoverageListsTheLoadedNativesWithoutAnImplementation)
 {
 	TempFolder folder;

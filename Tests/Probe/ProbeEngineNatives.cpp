@@ -4,6 +4,10 @@
 #include "Package/PackageManager.h"
 #include "Support/LoadAllPackages.h"
 #include "UObject/UClass.h"
+#include "UObject/UDecal.h"
+#include "UObject/ULevel.h"
+#include "UObject/UModel.h"
+#include "UObject/UModelRecords.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
@@ -11,6 +15,8 @@
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 #include "VM/ExpressionValue.h"
+#include "VM/Frame.h"
+#include "VM/Iterator.h"
 #include "VM/Iterators.h"
 #include "VM/NativeFunc.h"
 
@@ -44,6 +50,14 @@ namespace
 			args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
 		}
 		return values;
+	}
+
+	// Takes every occurrence of a flag out of args; whether there was one.
+	bool TakeFlag(std::vector<std::string>& args, const std::string& flag)
+	{
+		size_t before = args.size();
+		args.erase(std::remove(args.begin(), args.end(), flag), args.end());
+		return args.size() != before;
 	}
 
 	std::vector<std::string> SplitText(const std::string& text, char separator)
@@ -292,6 +306,16 @@ namespace
 		}
 		if (kind == "obj")
 			return ExpressionValue::ObjectValue(ObjectArgument(context, text));
+		if (kind == "class")
+		{
+			if (!context.Packages)
+				ProbeUsageError("a class needs a game folder: " + text);
+			UClass* cls = context.Packages->FindClass(NameString(text));
+			if (!cls)
+				throw std::runtime_error("No class " + text);
+			cls->LoadNow();
+			return ExpressionValue::ObjectValue(cls);
+		}
 		ProbeUsageError("unknown kind: " + kind);
 		return {};
 	}
@@ -349,6 +373,51 @@ namespace
 		throw std::runtime_error("No native " + target + " is registered for this game");
 	}
 
+	// Runs the loop a foreach native handed over as the statement would: "yield I NAME" for each pass,
+	// naming what the out actor variable holds, then "yield end".
+	void StepIterator(const ExpressionValue* outActor)
+	{
+		std::unique_ptr<Iterator> iterator(Frame::CreatedIterator);
+		Frame::CreatedIterator = nullptr;
+		if (!iterator)
+			return;
+		// A loop that never ends is cut short.
+		for (int pass = 0; pass < 1000000 && iterator->Next(); pass++)
+		{
+			UObject* object = outActor ? outActor->ToObject() : nullptr;
+			std::cout << "yield " << pass << " " << (object ? object->Name.ToString() : std::string("None")) << "\n";
+		}
+		std::cout << "yield end\n";
+	}
+
+	// "decal NODE I X,Y,Z U,V" for each point of each piece the decal laid on the level's nodes.
+	void PrintDecals(UObject* self)
+	{
+		UDecal* decal = UObject::TryCast<UDecal>(self);
+		UModel* model = decal && decal->XLevel() ? decal->XLevel()->Model : nullptr;
+		if (!model)
+			return;
+		std::set<const BspNode*> seen;
+		for (const BspNode* node : decal->AttachedNodes)
+		{
+			if (!seen.insert(node).second)
+				continue;
+			size_t index = size_t(node - model->Nodes.data());
+			for (const DecalAttachment& piece : node->Decals)
+			{
+				if (piece.Decal != decal)
+					continue;
+				for (size_t i = 0; i < piece.Vertices.size(); i++)
+				{
+					const vec3& p = piece.Vertices[i];
+					const vec2& uv = piece.TexCoords[i];
+					std::cout << "decal " << index << " " << i << " " << FloatText(p.x) << "," << FloatText(p.y) << "," << FloatText(p.z) << " "
+							  << FloatText(uv.x) << "," << FloatText(uv.y) << "\n";
+				}
+			}
+		}
+	}
+
 	std::string FirstLine(const std::exception& e)
 	{
 		std::string text = e.what();
@@ -359,11 +428,12 @@ namespace
 	int NativeCall(const std::vector<std::string>& arguments)
 	{
 		const char* usage = "usage: native-call [ROOT] --game NAME --engine V --build V [--sub S] [--self PKG.CLASS] [--set P=TEXT] "
-			"[--print P] CLASS.FUNCTION ARG...";
+			"[--print P] [--print-decals] CLASS.FUNCTION ARG...";
 		std::vector<std::string> args = arguments;
 		std::vector<std::string> selfClass = TakeOption(args, "--self", usage);
 		std::vector<std::string> sets = TakeOption(args, "--set", usage);
 		std::vector<std::string> prints = TakeOption(args, "--print", usage);
+		bool printDecals = TakeFlag(args, "--print-decals");
 		std::vector<std::string> rest;
 		GameLaunchInfo info = ParseOptionalRoot(args, rest, usage);
 		if (rest.empty() || selfClass.size() > 1)
@@ -409,8 +479,14 @@ namespace
 			std::cout << "log " << lines[i].Text << "\n";
 		if (!error.empty())
 			std::cout << "error " << error << "\n";
+		const ExpressionValue* outActor = nullptr;
+		for (size_t i = 1; i < rest.size() && !outActor; i++)
+			outActor = rest[i] == "out:obj" ? &values[i - 1] : nullptr;
+		StepIterator(outActor);
 		for (size_t i = 0; i + 1 < rest.size(); i++)
 			std::cout << "arg " << i << " " << ValueText(values[i]) << "\n";
+		if (printDecals)
+			PrintDecals(context.Self);
 		for (const std::string& name : prints)
 		{
 			// Floats in their shortest form, as the argument lines print them.
@@ -471,8 +547,9 @@ ProbeCommands GetEngineNativeProbeCommands()
 	return {
 		{ "native-registry", "[ROOT] --game NAME --engine V --build V [--sub S] [--class A,B]: each native registration in order, then the count",
 			NativeRegistry },
-		{ "native-call", "[ROOT] --game ... [--self PKG.CLASS] [--set P=TEXT] [--print P] CLASS.FUNCTION ARG...: calls one native "
-			"(ARG: KIND:TEXT for str, name, int, byte, float, bool, vec, rot, color, obj; none; out:KIND)", NativeCall },
+		{ "native-call", "[ROOT] --game ... [--self PKG.CLASS] [--set P=TEXT] [--print P] [--print-decals] CLASS.FUNCTION ARG...: calls one native, "
+			"steps the loop it starts (yield I NAME ..., yield end) and prints the decal's pieces (decal NODE I X,Y,Z U,V) "
+			"(ARG: KIND:TEXT for str, name, int, byte, float, bool, vec, rot, color, obj, class; none; out:KIND)", NativeCall },
 		{ "native-coverage", "ROOT --game NAME --engine V --build V [--sub S] [--class A,B]: loaded native functions without an implementation",
 			NativeCoverage },
 	};
