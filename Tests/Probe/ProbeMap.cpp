@@ -18,6 +18,7 @@
 #include "Utils/StrUtil.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -164,11 +165,33 @@ namespace
 		return maps;
 	}
 
+	// Ticks the current level count times at 60 frames a second and says how many pawns that started inside
+	// a zone ended outside every zone: " ticks N fell-out F".
+	std::string TickMap(Engine& engine, int count)
+	{
+		ULevel* level = engine.CurrentLevel.Level;
+		std::vector<UActor*> inside;
+		for (UActor* actor : level->Actors)
+		{
+			if (dynamic_cast<UPawn*>(actor) && actor->Region().ZoneNumber != 0)
+				inside.push_back(actor);
+		}
+		for (int i = 0; i < count; i++)
+		{
+			ULevelInfo* info = engine.CurrentLevel.LevelInfo;
+			level->Tick(info && !info->Pauser().empty(), 1.0f / 60.0f);
+		}
+		int fellOut = 0;
+		for (UActor* pawn : inside)
+			fellOut += !pawn->bDeleteMe() && pawn->Region().ZoneNumber == 0 ? 1 : 0;
+		return " ticks " + std::to_string(count) + " fell-out " + std::to_string(fellOut);
+	}
+
 	// Brings each map of a game up through the engine's map load and prints its actors, the colliding and
 	// based ones among them, and the script errors and calls of unbound natives the load met.
 	int LevelRun(const std::vector<std::string>& args)
 	{
-		const std::string usage = "usage: level-run ROOT --game NAME --engine V --build V [--sub N] [--map M] --ticks 0";
+		const std::string usage = "usage: level-run ROOT --game NAME --engine V --build V [--sub N] [--map M] --ticks N";
 		std::vector<std::string> rest;
 		int scriptErrors = 0, unbound = 0;
 		Logger::Get().LineCallback = [&](const LogMessageLine& line) {
@@ -179,12 +202,16 @@ namespace
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
 		std::string only;
 		bool ticks = false;
+		int tickCount = 0;
 		for (size_t i = 0; i < rest.size(); i++)
 		{
 			if (rest[i] == "--map" && i + 1 < rest.size())
 				only = rest[++i];
-			else if (rest[i] == "--ticks" && i + 1 < rest.size() && rest[i + 1] == "0")
-				ticks = ++i;
+			else if (rest[i] == "--ticks" && i + 1 < rest.size())
+			{
+				ticks = true;
+				tickCount = std::max(0, std::atoi(rest[++i].c_str()));
+			}
 			else
 				ProbeUsageError(usage);
 		}
@@ -220,8 +247,23 @@ namespace
 				colliding += actor->bCollideActors() ? 1 : 0;
 				based += actor->Base() ? 1 : 0;
 			}
+			// Ticking runs the maps' scripts, whose errors may leave the level tick.
+			std::string ticked;
+			try
+			{
+				if (tickCount > 0)
+					ticked = TickMap(*engine, tickCount);
+			}
+			catch (const std::exception& e)
+			{
+				failed++;
+				std::cout << "map " << map << " failed " << Exception::FirstLine(e) << "\n";
+				totalErrors += scriptErrors;
+				totalUnbound += unbound;
+				continue;
+			}
 			std::cout << "map " << map << " actors " << actors << " colliding " << colliding << " based " << based << " script-errors "
-					  << scriptErrors << " unbound " << unbound << "\n";
+					  << scriptErrors << " unbound " << unbound << ticked << "\n";
 			totalErrors += scriptErrors;
 			totalUnbound += unbound;
 		}
@@ -237,8 +279,8 @@ ProbeCommands GetMapProbeCommands()
 			"player in and prints the events, the level, the game info and the pawn", EngineLoadMap },
 		{ "engine-travel", "DIR --game NAME --engine V --build V --to MAP [--items]: travels from the start map with type 2 and prints "
 			"the travel texts and the accepted objects", EngineTravel },
-		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] --ticks 0: loads each map and prints its actors, script "
-			"errors and unbound native calls", LevelRun },
+		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] --ticks N: loads each map, ticks it N times at 60 frames "
+			"a second and prints its actors, script errors, unbound native calls and the pawns that fell out of the world", LevelRun },
 		{ "travel-escape", "TEXT: the text escaped as a travel value", TravelEscape },
 		{ "travel-unescape", "TEXT: the travel value unescaped", TravelUnescape },
 		{ "travel-parse", "TEXT: the records and properties of a travel text", TravelParse },
