@@ -5,6 +5,7 @@
 #include "Support/MiniGame.h"
 #include "Support/ProbeRun.h"
 #include "Support/ScriptPackageBuilder.h"
+#include "Support/TestFiles.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UArray.h"
 #include "UObject/UClass.h"
@@ -263,4 +264,21 @@ TEST_F(DeusExGameDirectory, DeletingAndPurgingLeaveThePlayersSavesInPlace)
 	info->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = 10000;
 	EXPECT_NE(FirstErrorLine([&] { NGameDirectory::DeleteSaveInfo(Directory, info); }).find("has no folder name"), std::string::npos);
 	EXPECT_NE(FirstErrorLine([&] { NGameDirectory::DeleteSaveInfo(Directory, Directory); }).find("Could not cast"), std::string::npos);
+}
+
+TEST(DeusExGameDirectoryProbe, ListsTheNewSlotThenEachSaveFolderInSlotOrder)
+{
+	TempFolder folder;
+	MiniGame game(folder.Root / "game", MiniGameOptions{ "DeusEx", 500, 1112 });
+	WriteSave(game, 2, "MyDeusExSaveInfo", "Liberty Island", "01_NYC_UNATCOIsland");
+	WriteSave(game, 1, "DeusExSaveInfo", "Street\tside", "02_NYC_Street");
+	game.MakeFolder("Save/Save0004"); // no save information
+	game.MakeFolder("Save/Other");
+	game.Write("Save/Save0003", "a file");
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "dx-savedir", game.Root.string(), "--game", "DeusEx", "--engine", "500", "--build", "1112" });
+	EXPECT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(result.Out, "new-slot 3\n"
+						  "slot 1 Save0001 \"Street\\x09side\" 02_NYC_Street\n"
+						  "slot 2 Save0002 \"Liberty Island\" 01_NYC_UNATCOIsland\n"
+						  "slot 4 Save0004 \"\" None\n");
 }

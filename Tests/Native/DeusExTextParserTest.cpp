@@ -4,7 +4,6 @@
 #include "Support/ErrorText.h"
 #include "Support/MiniGame.h"
 #include "Support/ProbeRun.h"
-#include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
 #include "UObject/UClass.h"
 #include "UObject/UDXTextParser.h"
@@ -29,17 +28,7 @@ namespace
 		{
 			Running.reset();
 			Packages.reset();
-			ScriptPackageBuilder pkg;
-			int32_t extString = pkg.ClassImport("Extension", "ExtString");
-			for (const auto& [name, text] : texts)
-			{
-				TaggedPropertyWriter tags(pkg.B);
-				ByteWriter data;
-				data.Append(tags.Finish());
-				data.Append(ExtStringBody(text));
-				pkg.B.AddExport(extString, 0, 0, name, 0, data.Bytes);
-			}
-			Game.WritePackage("System/Texts.u", pkg.B);
+			Game.WritePackage("System/Texts.u", ExtStringPackage(texts));
 			Packages = std::make_unique<PackageManager>(Game.Info);
 			Running = std::make_unique<RunningPackagesScope>(Packages.get());
 			UClass* cls = Packages->GetPackage(NameString("DeusExText"))->GetClass(NameString("DeusExTextParser"));
@@ -202,4 +191,15 @@ TEST(DeusExTextParserProbe, PrintsEachPieceThroughTheNatives)
 	WriteTestFile(folder.Path("name.txt"), "Hi <PLAYERNAME>\t\n");
 	result = RunProbe(VE_PROBE_PATH, { "dx-text", folder.Path("name.txt"), "--player", "JC" });
 	EXPECT_EQ(result.Out, "tag=0 pos=3 text=\"Hi\"\ntag=9 pos=15 text=\"JC\"\neof=true\n");
+}
+
+TEST(DeusExTextParserProbe, ReadsEveryTextOfTheGameToItsEnd)
+{
+	TempFolder folder;
+	MiniGame game(folder.Root / "game", MiniGameOptions{ "DeusEx", 500, 1112 });
+	// Beside the kit's two texts, a package of two more: one cut off inside a tag, one empty.
+	game.WritePackage("System/MoreTexts.u", ExtStringPackage({ { "CutOff", "<P>Hello <DC=1,2" }, { "Empty", "" } }));
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "dx-text-all", game.Root.string(), "--game", "DeusEx", "--engine", "500", "--build", "1112" });
+	EXPECT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(result.Out, "texts 4\npieces 19\nfailed 0\n");
 }

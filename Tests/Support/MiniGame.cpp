@@ -453,6 +453,21 @@ std::vector<uint8_t> ExtStringBody(const std::string& text)
 	return body.Bytes;
 }
 
+PackageBuilder ExtStringPackage(const std::vector<std::pair<std::string, std::string>>& texts)
+{
+	ScriptPackageBuilder pkg;
+	int32_t extString = pkg.ClassImport("Extension", "ExtString");
+	for (const auto& [name, text] : texts)
+	{
+		TaggedPropertyWriter tags(pkg.B);
+		ByteWriter data;
+		data.Append(tags.Finish());
+		data.Append(ExtStringBody(text));
+		pkg.B.AddExport(extString, 0, 0, name, 0, data.Bytes);
+	}
+	return pkg.B;
+}
+
 const std::vector<MiniGameObject>& MiniGameObjects()
 {
 	static const std::vector<MiniGameObject> objects = {

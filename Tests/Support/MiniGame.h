@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a mini game holds beyond its engine classes. Features that need more of the game (maps,
@@ -105,6 +106,8 @@ struct MiniGameObject
 
 // What an ExtString stores after its tagged properties: its text, as the game's text packages hold it.
 std::vector<uint8_t> ExtStringBody(const std::string& text);
+// A package of ExtStrings (name, text) as the game's text packages hold them, for the Deus Ex kit.
+PackageBuilder ExtStringPackage(const std::vector<std::pair<std::string, std::string>>& texts);
 
 // The classes and objects of every mini game, in package order; bases come before the classes
 // derived from them. This is the one list to extend when the engine reads more of a game.
