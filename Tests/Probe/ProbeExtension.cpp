@@ -2,6 +2,7 @@
 #include "ProbeExtensionWidgets.h"
 
 #include "Engine.h"
+#include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/HomeScope.h"
 #include "Support/CanvasWindowRenderer.h"
@@ -10,6 +11,9 @@
 #include "Support/RecordingWindowRenderer.h"
 #include "Support/WindowFixture.h"
 #include "UObject/UClass.h"
+#include "UObject/UDXExtString.h"
+#include "UObject/UDXSaveInfo.h"
+#include "UObject/UProperty.h"
 #include "UObject/UFont.h"
 #include "UObject/UGC.h"
 #include "UObject/UTexture.h"
@@ -142,6 +146,11 @@ namespace
 				if (window == object)
 					return name;
 			}
+			for (const auto& [name, held] : Objects)
+			{
+				if (held == object)
+					return name;
+			}
 			return PendingName.empty() ? object->Name.ToString() : PendingName;
 		}
 
@@ -171,6 +180,16 @@ namespace
 		}
 
 		void Call(UWindow* window, const std::string& native, const std::vector<std::string>& args);
+		// The natives of the objects that are not windows: the extension string and the save information.
+		void CallObject(UObject* object, const std::string& native, const std::vector<std::string>& args);
+		// A window or another object by its probe name.
+		UObject* Named(const std::string& name)
+		{
+			auto found = Objects.find(name);
+			if (found != Objects.end())
+				return found->second;
+			return Window(name);
+		}
 		// The natives of the text, button and edit windows; false for a name none of them has.
 		bool CallTextFamily(UWindow* window, const std::string& native, const std::vector<std::string>& args);
 		void CallGC(const std::string& operation, const std::vector<std::string>& args);
@@ -197,6 +216,8 @@ namespace
 		std::map<std::pair<UObject*, std::string>, bool> Answers;
 		std::string PendingName;
 		std::map<std::string, UObject*> Resources;
+		// Objects that are not windows, made by object or named by alias.
+		std::map<std::string, UObject*> Objects;
 		ProbeGameWindow* Keys = nullptr;
 		RecordingWindowRenderer Recorder;
 		// The commands since the last picture that drew something, replayed onto a canvas by picture.
@@ -322,6 +343,44 @@ namespace
 			found->second();
 		else if (!CallTextFamily(w, native, a))
 			ProbeUsageError("ext-run: no native " + native);
+	}
+
+	void ExtRun::CallObject(UObject* object, const std::string& native, const std::vector<std::string>& a)
+	{
+		auto need = [&](size_t count) {
+			if (a.size() < count)
+				ProbeUsageError("call " + native + " needs " + std::to_string(count) + " arguments");
+		};
+		if (UDXSaveInfo* info = UObject::TryCast<UDXSaveInfo>(object); info && native == "UpdateTimeStamp")
+		{
+			info->UpdateTimeStamp();
+			return;
+		}
+		UDXExtString* text = UObject::TryCast<UDXExtString>(object);
+		if (!text)
+			ProbeUsageError("ext-run: no native " + native + " on " + NameOf(object));
+		if (native == "SetText")
+		{
+			need(1);
+			text->SetText(a[0]);
+		}
+		else if (native == "AppendText")
+		{
+			need(1);
+			text->AppendText(a[0]);
+		}
+		else if (native == "GetText")
+			Result({ "\"" + text->GetText() + "\"" });
+		else if (native == "GetTextLength")
+			Result({ std::to_string(text->GetTextLength()) });
+		else if (native == "GetFirstTextPart")
+		{
+			std::string part;
+			int32_t result = text->GetFirstTextPart(part);
+			Result({ std::to_string(result), "\"" + part + "\"" });
+		}
+		else
+			ProbeUsageError("ext-run: no native " + native + " on " + NameOf(object));
 	}
 
 	// An optional argument: absent when missing or written "-".
@@ -603,7 +662,47 @@ namespace
 		else if (command == "call")
 		{
 			need(2);
-			Call(Window(words[1]), words[2], std::vector<std::string>(words.begin() + 3, words.end()));
+			std::vector<std::string> args(words.begin() + 3, words.end());
+			if (Objects.count(words[1]))
+				CallObject(Objects[words[1]], words[2], args);
+			else
+				Call(Window(words[1]), words[2], args);
+		}
+		else if (command == "object")
+		{
+			need(2);
+			::Package* transient = Eng->Packages->GetPackage(NameString("Transient"));
+			UClass* cls = nullptr;
+			for (std::string prefix : { "", "Extension.", "DeusEx." })
+			{
+				if (!cls && (prefix.empty() || words[2].find('.') == std::string::npos))
+					cls = Eng->Packages->FindClass(NameString(prefix + words[2]));
+			}
+			if (!cls)
+				ProbeUsageError("no class " + words[2]);
+			Objects[words[1]] = transient->NewObject(NameString(words[1]), cls, ObjectFlags(0x4000), true);
+		}
+		else if (command == "alias")
+		{
+			need(3);
+			UObject* owner = Named(words[2]);
+			UProperty* property = owner->Class ? owner->Class->FindLayoutProperty(NameString(words[3])) : nullptr;
+			if (!UObject::TryCast<UObjectProperty>(property))
+				ProbeUsageError("alias: " + words[2] + " has no object property " + words[3]);
+			PropertyDataOffset offset;
+			offset.DataOffset = property->DataOffset;
+			UObject* held = owner->Value<UObject*>(offset);
+			if (!held)
+				ProbeUsageError("alias: " + words[2] + "." + words[3] + " is None");
+			if (UWindow* window = UObject::TryCast<UWindow>(held))
+				Windows[words[1]] = window;
+			else
+				Objects[words[1]] = held;
+		}
+		else if (command == "get")
+		{
+			need(2);
+			std::cout << "value " << Named(words[1])->GetPropertyAsString(NameString(words[2])) << "\n";
 		}
 		else if (command == "set")
 		{
@@ -691,6 +790,17 @@ namespace
 					  << " h " << Number(w->Height()) << "\n";
 			if (UTextLogWindow* log = UObject::TryCast<UTextLogWindow>(w))
 				std::cout << "lines " << log->LogLines.size() << "\n";
+			if (UComputerWindow* computer = UObject::TryCast<UComputerWindow>(w))
+			{
+				std::string buffer;
+				for (unsigned char c : computer->ScreenText)
+				{
+					char hex[8];
+					std::snprintf(hex, sizeof(hex), "\\x%02x", c);
+					buffer += c >= 32 && c <= 126 ? std::string(1, char(c)) : std::string(hex);
+				}
+				std::cout << "buffer \"" << buffer << "\"\n";
+			}
 		}
 		else
 		{

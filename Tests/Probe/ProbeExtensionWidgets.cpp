@@ -5,6 +5,7 @@
 #include "UObject/UListWindow.h"
 #include "UObject/UScaleWindow.h"
 #include "UObject/UTabGroupWindow.h"
+#include "UObject/UWindow.h"
 
 #include <cstdio>
 #include <map>
@@ -164,6 +165,80 @@ namespace
 		return table;
 	}
 
+	const Table<UTileWindow>& TileNatives()
+	{
+		static const Table<UTileWindow> table = {
+			{ "SetOrientation", [](UTileWindow& w, const Call& c) { w.SetOrientation(c.Byte(0)); } },
+			{ "SetDirections", [](UTileWindow& w, const Call& c) { w.SetDirections(c.Byte(0), c.Byte(1)); } },
+			{ "SetOrder", [](UTileWindow& w, const Call& c) { w.SetOrder(c.Byte(0)); } },
+			{ "EnableWrapping", [](UTileWindow& w, const Call& c) { w.EnableWrapping(c.Bool(0)); } },
+			{ "SetMargins", [](UTileWindow& w, const Call& c) { w.SetMargins(c.Float(0), c.Float(1)); } },
+			{ "SetMinorSpacing", [](UTileWindow& w, const Call& c) { w.SetMinorSpacing(c.Float(0)); } },
+			{ "SetMajorSpacing", [](UTileWindow& w, const Call& c) { w.SetMajorSpacing(c.Float(0)); } },
+			{ "SetChildAlignments", [](UTileWindow& w, const Call& c) { w.SetChildAlignments(c.Byte(0), c.Byte(1)); } },
+			{ "MakeWidthsEqual", [](UTileWindow& w, const Call& c) { w.MakeWidthsEqual(c.Bool(0)); } },
+			{ "MakeHeightsEqual", [](UTileWindow& w, const Call& c) { w.MakeHeightsEqual(c.Bool(0)); } },
+			{ "FillParent", [](UTileWindow& w, const Call& c) { w.FillParent(c.Bool(0)); } },
+		};
+		return table;
+	}
+
+	const Table<UScrollAreaWindow>& ScrollAreaNatives()
+	{
+		static const Table<UScrollAreaWindow> table = {
+			{ "EnableScrolling", [](UScrollAreaWindow& w, const Call& c) { w.EnableScrolling(c.OptBool(0), c.OptBool(1)); } },
+			{ "AutoHideScrollbars", [](UScrollAreaWindow& w, const Call& c) { w.AutoHideScrollbars(c.OptBool(0)); } },
+			{ "SetAreaMargins", [](UScrollAreaWindow& w, const Call& c) { w.SetAreaMargins(c.Float(0), c.Float(1)); } },
+			{ "SetScrollbarDistance", [](UScrollAreaWindow& w, const Call& c) { w.SetScrollbarDistance(c.Float(0)); } },
+		};
+		return table;
+	}
+
+	const Table<UViewportWindow>& ViewportNatives()
+	{
+		static const Table<UViewportWindow> table = {
+			{ "EnableViewport", [](UViewportWindow& w, const Call& c) { w.EnableViewport(c.OptBool(0)); } },
+			{ "ClearZBuffer", [](UViewportWindow& w, const Call& c) { w.ClearZBuffer(c.OptBool(0)); } },
+			{ "SetFOVAngle", [](UViewportWindow& w, const Call& c) { w.SetFOVAngle(c.OptFloat(0)); } },
+		};
+		return table;
+	}
+
+	// A run of optional objects: "-" or a missing argument is not given.
+	template<size_t N>
+	void Optionals(const Call& c, std::optional<UObject*> (&out)[N])
+	{
+		for (size_t i = 0; i < N; i++)
+			out[i] = c.A.size() > i && c.A[i] != "-" ? std::optional<UObject*>(c.Object(i)) : std::nullopt;
+	}
+
+	const Table<UBorderWindow>& BorderNatives()
+	{
+		static const Table<UBorderWindow> table = {
+			{ "SetBorders", [](UBorderWindow& w, const Call& c) { UBorderWindow::OptionalTextures9 t; Optionals(c, t); w.SetBorders(t); } },
+			{ "SetBorderMargins", [](UBorderWindow& w, const Call& c) { w.SetBorderMargins(c.OptFloat(0), c.OptFloat(1), c.OptFloat(2), c.OptFloat(3)); } },
+			{ "BaseMarginsFromBorder", [](UBorderWindow& w, const Call& c) { w.BaseMarginsFromBorder(c.OptBool(0)); } },
+			{ "EnableResizing", [](UBorderWindow& w, const Call& c) { w.EnableResizing(c.OptBool(0)); } },
+			{ "SetMoveCursors", [](UBorderWindow& w, const Call& c) { UBorderWindow::OptionalTextures5 t; Optionals(c, t); w.SetMoveCursors(t); } },
+		};
+		return table;
+	}
+
+	const Table<UComputerWindow>& ComputerNatives()
+	{
+		static const Table<UComputerWindow> table = {
+			{ "Print", [](UComputerWindow& w, const Call& c) { w.Print(c.Text(0), c.OptBool(1)); } },
+			{ "ClearScreen", [](UComputerWindow& w, const Call&) { w.ClearScreen(); } },
+			{ "SetTextFont", [](UComputerWindow& w, const Call& c) { w.SetTextFont(c.Object(0), 0, 0, Color()); } },
+			{ "SetTextSize", [](UComputerWindow& w, const Call& c) { w.SetTextSize(c.Int(0), c.Int(1)); } },
+			{ "ShowTextCursor", [](UComputerWindow& w, const Call& c) { w.ShowTextCursor(c.OptBool(0)); } },
+			{ "EnableWordWrap", [](UComputerWindow& w, const Call& c) { w.EnableWordWrap(c.OptBool(0)); } },
+			{ "IsPaused", [](UComputerWindow& w, const Call& c) { c.Result(w.IsPaused()); } },
+			{ "GetThrottle", [](UComputerWindow& w, const Call& c) { c.Result(w.GetThrottle()); } },
+		};
+		return table;
+	}
+
 	template<typename T>
 	bool Run(UWindow* w, const Table<T>& table, const Call& call)
 	{
@@ -182,5 +257,6 @@ bool CallListScaleClipNative(UWindow* w, const std::string& native, const std::v
 {
 	Call call{ native, args, session };
 	return Run(w, ListNatives(), call) || Run(w, ScaleNatives(), call) || Run(w, ScaleManagerNatives(), call) ||
-		Run(w, ClipNatives(), call) || Run(w, RadioBoxNatives(), call);
+		Run(w, ClipNatives(), call) || Run(w, RadioBoxNatives(), call) || Run(w, TileNatives(), call) || Run(w, ScrollAreaNatives(), call) ||
+		Run(w, ViewportNatives(), call) || Run(w, BorderNatives(), call) || Run(w, ComputerNatives(), call);
 }

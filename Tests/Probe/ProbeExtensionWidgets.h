@@ -16,6 +16,7 @@ struct ExtRunSession
 	std::function<std::string(UObject* object)> NameOf;
 };
 
-// Runs a native of the list, scale, scale-manager, clip or radio-box window classes on w when w is of
-// that class and the class has a native of that name; whether it ran.
+// Runs a native of the list, scale, scale-manager, clip, radio-box, tile, scroll-area, viewport, border or
+// computer window classes on w when w is of that class and the class has a native of that name; whether
+// it ran.
 bool CallListScaleClipNative(UWindow* w, const std::string& native, const std::vector<std::string>& args, const ExtRunSession& session);

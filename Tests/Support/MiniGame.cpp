@@ -332,7 +332,35 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bRightSide" }, { "Color", "checkboxColor" }, { "Float", "checkboxSpacing" }, { "Byte", "checkboxStyle" },
 			{ "Float", "textureHeight" }, { "Float", "textureWidth" }, { "Object", "toggleOff", "Engine.Texture" },
 			{ "Object", "toggleOn", "Engine.Texture" } }, MiniGameFor::DeusEx },
-		{ "Extension", "TileWindow", "Window", {}, MiniGameFor::DeusEx },
+		{ "Extension", "TileWindow", "Window", {
+			{ "Byte", "orientation" }, { "Byte", "hDirection" }, { "Byte", "vDirection" }, { "Float", "minorSpacing" },
+			{ "Float", "majorSpacing" }, { "Float", "hMargin" }, { "Float", "vMargin" }, { "Bool", "bWrap" }, { "Byte", "hChildAlign" },
+			{ "Byte", "vChildAlign" }, { "Bool", "bEqualWidth" }, { "Bool", "bEqualHeight" }, { "Bool", "bFillParent" } }, MiniGameFor::DeusEx },
+		{ "Extension", "ScrollAreaWindow", "Window", {
+			{ "Object", "ClipWindow", "ClipWindow" }, { "Object", "hScaleMgr", "ScaleManagerWindow" }, { "Object", "vScaleMgr", "ScaleManagerWindow" },
+			{ "Object", "hScale", "ScaleWindow" }, { "Object", "vScale", "ScaleWindow" }, { "Object", "LeftButton", "ButtonWindow" },
+			{ "Object", "RightButton", "ButtonWindow" }, { "Object", "UpButton", "ButtonWindow" }, { "Object", "DownButton", "ButtonWindow" },
+			{ "Float", "marginWidth" }, { "Float", "marginHeight" }, { "Float", "scrollbarDistance" }, { "Bool", "bHideScrollbars" } },
+			MiniGameFor::DeusEx },
+		{ "Extension", "ViewportWindow", "Window", {
+			{ "Bool", "bEnableViewport" }, { "Bool", "bClearZ" }, { "Object", "originActor", "Engine.Actor" }, { "Bool", "bUseEyeHeight" },
+			{ "Vector", "Location" }, { "Rotator", "Rotation" }, { "Vector", "relLocation" }, { "Rotator", "relRotation" },
+			{ "Object", "watchActor", "Engine.Actor" }, { "Bool", "bWatchEyeHeight" }, { "Bool", "bUseViewRotation" }, { "Float", "FOV" },
+			{ "Object", "DefaultTexture", "Engine.Texture" }, { "Color", "DefaultColor" }, { "Bool", "bShowActor" }, { "Bool", "bShowWeapons" } },
+			MiniGameFor::DeusEx },
+		{ "Extension", "BorderWindow", "Window", {
+			{ "Object", "borderTopLeft", "Engine.Texture" }, { "Object", "borderTopRight", "Engine.Texture" },
+			{ "Object", "borderBottomLeft", "Engine.Texture" }, { "Object", "borderBottomRight", "Engine.Texture" },
+			{ "Object", "borderLeft", "Engine.Texture" }, { "Object", "borderRight", "Engine.Texture" }, { "Object", "borderTop", "Engine.Texture" },
+			{ "Object", "borderBottom", "Engine.Texture" }, { "Object", "center", "Engine.Texture" }, { "Float", "childLeftMargin" },
+			{ "Float", "childRightMargin" }, { "Float", "childTopMargin" }, { "Float", "childBottomMargin" }, { "Bool", "bMarginsFromBorder" },
+			{ "Bool", "bResizeable" }, { "Object", "MoveCursor", "Engine.Texture" }, { "Object", "hMoveCursor", "Engine.Texture" },
+			{ "Object", "vMoveCursor", "Engine.Texture" }, { "Object", "tlMoveCursor", "Engine.Texture" },
+			{ "Object", "trMoveCursor", "Engine.Texture" } }, MiniGameFor::DeusEx },
+		{ "Extension", "ComputerWindow", "Window", {
+			{ "Object", "textFont", "Engine.Font" }, { "Int", "textCols" }, { "Int", "textRows" }, { "Color", "FontColor" }, { "Color", "cursorColor" },
+			{ "Float", "cursorBlinkSpeed" }, { "Float", "fadeSpeed" }, { "Float", "eventTimeInterval" }, { "Bool", "bShowCursor" } },
+			MiniGameFor::DeusEx },
 		{ "Extension", "ListWindow", "Window", {
 			{ "Int", "focusLine" }, { "Int", "anchorLine" }, { "Int", "lastIndex" }, { "Float", "lineSize" }, { "Float", "colMargin" },
 			{ "Float", "rowMargin" }, { "Color", "focusColor" }, { "Color", "highlightColor" }, { "Object", "focusTexture", "Engine.Texture" },

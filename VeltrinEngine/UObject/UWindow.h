@@ -4,6 +4,7 @@
 #include "Utils/Array.h"
 #include "Utils/Color.h"
 #include "Utils/NameString.h"
+#include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 #include "VM/ExpressionValue.h"
 
@@ -303,30 +304,104 @@ private:
 	ExpressionValue FloatVariable(float& value);
 };
 
+// A live 3D view of the level inside the user interface; the scene renderer draws it.
 class UViewportWindow : public UWindow
 {
 public:
 	using UWindow::UWindow;
+
+	void EnableViewport(std::optional<bool> enable = {});
+	void ClearZBuffer(std::optional<bool> clear = {});
+	void ShowViewportActor(std::optional<bool> show = {});
+	void ShowWeapons(std::optional<bool> show = {});
+	void SetFOVAngle(std::optional<float> fov = {});
+	void SetViewportLocation(const vec3& location, std::optional<bool> enable = {});
+	void SetRotation(std::optional<Rotator> rotation = {});
+	void SetRelativeLocation(std::optional<vec3> location = {});
+	void SetRelativeRotation(std::optional<Rotator> rotation = {});
+	void SetViewportActor(std::optional<UObject*> actor = {}, std::optional<bool> eyeLevel = {}, std::optional<bool> enable = {});
+	void SetWatchActor(std::optional<UObject*> actor = {}, std::optional<bool> eyeLevel = {});
+	void SetDefaultTexture(std::optional<UObject*> texture = {}, std::optional<Color> color = {});
+
+	// A new viewport clears the depth buffer before its view.
+	void InitWindow() override;
+	// The 3D view when enabled, then the background and the script's drawing.
+	void DrawWindow(UGC* gc) override;
 };
 
+// Arranges its visible children in one row or one column, each stretched across the line.
 class UTileWindow : public UWindow
 {
 public:
 	using UWindow::UWindow;
+
+	void SetOrientation(uint8_t value);
+	void SetDirections(uint8_t horizontal, uint8_t vertical);
+	// One of twelve orientation, direction and wrapping combinations; asks for a new layout.
+	void SetOrder(uint8_t order);
+	void EnableWrapping(bool wrap);
+	void SetMargins(float horizontal, float vertical);
+	void SetMinorSpacing(float spacing);
+	void SetMajorSpacing(float spacing);
+	void SetChildAlignments(uint8_t horizontal, uint8_t vertical);
+	void MakeWidthsEqual(bool equal);
+	void MakeHeightsEqual(bool equal);
+	void FillParent(bool fill);
+
+	// The children's preferred sizes summed along the line with spacing and margins. No script event.
+	void ParentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height) override;
+	bool ChildRequestedReconfiguration(UWindow* child) override;
+	void ConfigurationChanged() override;
+	// A new or lost child only marks the window for the next layout pass; no script event.
+	void ChildAdded(UWindow* child) override;
+	void ChildRemoved(UWindow* child) override;
 };
 
+// A scrolled area: a clip window with two scroll bars (scale managers holding scales) and four arrow
+// buttons, all made by InitWindow.
 class UScrollAreaWindow : public UWindow
 {
 public:
 	using UWindow::UWindow;
+
+	void EnableScrolling(std::optional<bool> horizontal = {}, std::optional<bool> vertical = {});
+	void AutoHideScrollbars(std::optional<bool> hide = {});
+	void SetAreaMargins(float width, float height);
+	void SetScrollbarDistance(float distance);
+
+	void InitWindow() override;
+	void ParentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height) override;
+	void ConfigurationChanged() override;
+	// Brings the scales in step with the clip window's child, then draws as a plain window.
+	void DrawWindow(UGC* gc) override;
 };
 
+// Frames its area with nine border textures and a white outline, and stacks its children inside four
+// child margins.
 class UBorderWindow : public UWindow
 {
 public:
 	using UWindow::UWindow;
+
+	using OptionalTextures9 = std::optional<UObject*>[9];
+	using OptionalTextures5 = std::optional<UObject*>[5];
+	void SetBorders(const OptionalTextures9& textures);
+	void SetBorderMargins(std::optional<float> left = {}, std::optional<float> right = {}, std::optional<float> top = {},
+		std::optional<float> bottom = {});
+	void BaseMarginsFromBorder(std::optional<bool> enable = {});
+	void EnableResizing(std::optional<bool> enable = {});
+	void SetMoveCursors(const OptionalTextures5& cursors);
+
+	// The widest child by the children's summed heights, plus the margins, whatever was given.
+	void ParentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height) override;
+	// The children one below the other inside the margins.
+	void ConfigurationChanged() override;
+	void DrawWindow(UGC* gc) override;
+	// A one-pixel white frame around the window in device pixels, outside the GC's clipping.
+	void DrawOutline(UGC* gc);
 };
 
+// A text screen: scripts print into a buffer that the window draws in its text font.
 class UComputerWindow : public UWindow
 {
 public:
@@ -334,4 +409,49 @@ public:
 
 	// The text on the screen: Print appends to it, ClearScreen empties it.
 	std::string ScreenText;
+
+	void Print(const std::string& text, std::optional<bool> newLine = {});
+	void ClearScreen() { ScreenText.clear(); }
+	void SetTextFont(UObject* font, int32_t width, int32_t height, const Color& color);
+	void SetTextSize(int32_t columns, int32_t rows);
+	void SetFontColor(const Color& color);
+	void SetCursorColor(const Color& color);
+	void SetCursorBlinkSpeed(float speed);
+	void SetFadeSpeed(float speed);
+	void SetTextTiming(float interval);
+	void ShowTextCursor(std::optional<bool> show = {});
+	void EnableWordWrap(std::optional<bool>) {}
+
+	// The natives that only report themselves ("ComputerWindow.<name>"), with their fixed results.
+	static void Unimplemented(const char* name);
+	float GetThrottle() { Unimplemented("GetThrottle"); return 0.0f; }
+	bool IsBufferFlushed() { Unimplemented("IsBufferFlushed"); return false; }
+	bool IsPaused() { Unimplemented("IsPaused"); return false; }
+	void ClearLine(int32_t) { Unimplemented("ClearLine"); }
+	void FadeOutText(std::optional<float>) { Unimplemented("FadeOutText"); }
+	void GetChar(const std::string&, std::optional<bool>) { Unimplemented("GetChar"); }
+	void GetInput(int32_t, const std::string&, std::optional<std::string>, std::optional<std::string>) { Unimplemented("GetInput"); }
+	void Pause(std::optional<float>) { Unimplemented("Pause"); }
+	void PlaySoundLater(UObject*) { Unimplemented("PlaySoundLater"); }
+	void PrintGraphic(UObject*, int32_t, int32_t, std::optional<int32_t>, std::optional<int32_t>, std::optional<bool>, std::optional<bool>)
+	{
+		Unimplemented("PrintGraphic");
+	}
+	void PrintLn() { Unimplemented("PrintLn"); }
+	void ResetThrottle() { Unimplemented("ResetThrottle"); }
+	void Resume() { Unimplemented("Resume"); }
+	void SetBackgroundTextures(UObject*, UObject*, UObject*, UObject*, UObject*, UObject*) { Unimplemented("SetBackgroundTextures"); }
+	void SetComputerSoundVolume(float) { Unimplemented("SetComputerSoundVolume"); }
+	void SetCursorTexture(UObject*, std::optional<int32_t>, std::optional<int32_t>) { Unimplemented("SetCursorTexture"); }
+	void SetTextPosition(int32_t, int32_t) { Unimplemented("SetTextPosition"); }
+	void SetTextSound(UObject*) { Unimplemented("SetTextSound"); }
+	void SetTextWindowPosition(int32_t, int32_t) { Unimplemented("SetTextWindowPosition"); }
+	void SetThrottle(float) { Unimplemented("SetThrottle"); }
+	void SetTypingSound(UObject*) { Unimplemented("SetTypingSound"); }
+	void SetTypingSoundVolume(float) { Unimplemented("SetTypingSoundVolume"); }
+
+	// A grid of textCols by textRows cells of the text font's "X" for each dimension not given.
+	void ParentRequestedPreferredSize(bool widthGiven, float& width, bool heightGiven, float& height) override;
+	// The buffer, word-wrapped in the text font, then the script's drawing.
+	void DrawWindow(UGC* gc) override;
 };
