@@ -112,12 +112,13 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Float", "AnimLast" }, { "Float", "AnimMinRate" }, { "Float", "TweenRate" }, { "Bool", "bAnimLoop" }, { "Bool", "bAnimNotify" },
 			{ "Name", "BlendAnimSequence", {}, 4 }, { "Vector", "Velocity" }, { "Vector", "Acceleration" }, { "Bool", "bMovable" },
 			{ "Bool", "bJustTeleported" }, { "Bool", "bBounce" }, { "Rotator", "DesiredRotation" }, { "Rotator", "RotationRate" },
-			{ "Bool", "bRotateToDesired" }, { "Bool", "bFixedRotationDir" }, { "Bool", "bTrailerPrePivot" }, { "Bool", "bTrailerSameRotation" } },
+			{ "Bool", "bRotateToDesired" }, { "Bool", "bFixedRotationDir" }, { "Bool", "bTrailerPrePivot" }, { "Bool", "bTrailerSameRotation" },
+			{ "Float", "Mass" }, { "Float", "Buoyancy" } },
 			MiniGameFor::EveryGame, {}, { { "PointRegion", { { "Object", "Zone", "ZoneInfo" }, { "Int", "iLeaf" }, { "Byte", "ZoneNumber" } } } } },
 		{ "Engine", "Info", "Actor" },
 		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" },
 			{ "Bool", "bPainZone" }, { "Bool", "bDestructive" }, { "Bool", "bNoInventory" }, { "Vector", "ZoneGravity" }, { "Vector", "ZoneVelocity" },
-			{ "Float", "ZoneGroundFriction" }, { "Float", "ZoneFluidFriction" } } },
+			{ "Float", "ZoneGroundFriction" }, { "Float", "ZoneFluidFriction" }, { "Float", "ZoneTerminalVelocity" } } },
 		// MainScale is a Scale struct in the games; its scale vector comes first, which is all the engine reads.
 		{ "Engine", "Brush", "Actor", { { "Vector", "MainScale" } } },
 		{ "Engine", "Mover", "Brush" },
@@ -140,11 +141,15 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "Pawn", "Actor", { { "Object", "PlayerReplicationInfo", "PlayerReplicationInfo" }, { "Float", "FovAngle" }, { "Bool", "bIsPlayer" },
 			{ "Struct", "FootRegion", "Actor.PointRegion" }, { "Struct", "HeadRegion", "Actor.PointRegion" }, { "Float", "EyeHeight" },
 			{ "Float", "PainTime" }, { "Float", "UnderWaterTime" }, { "Rotator", "ViewRotation" }, { "Object", "nextPawn", "Pawn" },
-			{ "Float", "BaseEyeHeight" }, { "Bool", "bBehindView" } } },
+			{ "Float", "BaseEyeHeight" }, { "Bool", "bBehindView" },
+			// What the pawn physics modes read.
+			{ "Float", "AccelRate" }, { "Float", "AirControl" }, { "Float", "AirSpeed" }, { "Float", "DesiredSpeed" },
+			{ "Float", "GroundSpeed" }, { "Float", "WaterSpeed" }, { "Float", "MaxStepHeight" }, { "Bool", "bCanJump" },
+			{ "Bool", "bIsWalking" } } },
 		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" } } },
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
-		{ "Engine", "Decoration", "Actor" },
+		{ "Engine", "Decoration", "Actor", { { "Bool", "bPushable" }, { "Bool", "bBobbing" } } },
 		{ "Engine", "Decal", "Actor", {}, MiniGameFor::EveryGame,
 			{ { "AttachDecal", 0, { In("Float", "TraceDistance"), Optional("Vector", "DecalDir"), Returns("Object") } }, { "DetachDecal" } } },
 		{ "Engine", "Carcass", "Decoration" },

@@ -34,7 +34,7 @@ namespace
 		{ "SpawnNotification", "o", 'o' }, { "PostTouch", "o", 0 }, { "PostPostBeginPlay", "", 0 },
 		{ "Bump", "o", 0 }, { "Tick", "f", 0 }, { "Timer", "", 0 }, { "HitWall", "vo", 0 }, { "Landed", "v", 0 },
 		{ "EncroachingOn", "o", 'b' }, { "EncroachedBy", "o", 'b' }, { "Expired", "", 0 }, { "FellOutOfWorld", "", 0 },
-		{ "EndedRotation", "", 0 }, { "PlayerInput", "f", 0 },
+		{ "EndedRotation", "", 0 }, { "PlayerInput", "f", 0 }, { "MayFall", "", 0 },
 	};
 
 	std::string Number(double value)

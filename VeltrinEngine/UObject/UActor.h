@@ -134,6 +134,19 @@ public:
 	void PhysSpider() {}
 	void PhysProjectile(float deltaTime);
 	void PhysRolling(float deltaTime);
+	// The pawn modes: walking (with ledges and, in Deus Ex, ladders), falling for any actor, swimming and flying.
+	void PhysWalking(float deltaTime);
+	void PhysLadder(float deltaTime);
+	void PhysFalling(float deltaTime);
+	void PhysSwimming(float deltaTime);
+	void PhysFlying(float deltaTime);
+	// At a ledge: true when the pawn was kept on it (put back at ledgeBase), false when it stands on a floor
+	// within downDelta or now falls.
+	bool CheckLedge(UPawn* pawn, const vec3& ledgeBase, const vec3& downDelta);
+	// A hit on a surface of the level whose texture belongs to a group named "Ladder".
+	bool IsLadderHit(const CollisionHit& hit);
+	// The moves of the ladder and flying steps: up to five, sliding along walls, while the mode lasts.
+	void MoveAndSlide(const vec3& velocity, float deltaTime, uint8_t mode);
 
 	// Sweeps actor's cylinder along delta through the collision hash and stops it at the first hit that
 	// blocks it, then carries its riders, lets a mover encroach, bumps, touches and updates the zone. With

@@ -19,15 +19,15 @@ namespace
 {
 	using ModeStep = void (*)(UActor* actor, float step);
 
-	// The sub-step of each physics mode; null runs nothing. Walking, falling, swimming, flying, interpolating
-	// and the moving brush are stepped by the pawn and mover code; until it is there those modes, like the
-	// rotating mode and the values past the table, get the rotation update only.
+	// The sub-step of each physics mode; null runs nothing. Interpolating and the moving brush are stepped by
+	// the mover code; until it is there those modes, like the rotating mode and the values past the table,
+	// get the rotation update only.
 	const ModeStep ModeSteps[12] = {
 		nullptr, // 0 none (not even the rotation update)
-		nullptr, // 1 walking
-		nullptr, // 2 falling
-		nullptr, // 3 swimming
-		nullptr, // 4 flying
+		[](UActor* actor, float step) { actor->PhysWalking(step); },
+		[](UActor* actor, float step) { actor->PhysFalling(step); },
+		[](UActor* actor, float step) { actor->PhysSwimming(step); },
+		[](UActor* actor, float step) { actor->PhysFlying(step); },
 		nullptr, // 5 rotating
 		[](UActor* actor, float step) { actor->PhysProjectile(step); },
 		[](UActor* actor, float step) { actor->PhysRolling(step); },
@@ -171,6 +171,7 @@ void UActor::NotifyHitWall(const CollisionHit& hit)
 
 void UActor::NotifyLanded(UActor* floor, const vec3& hitNormal)
 {
+	OnLadder = false;
 	SetBase(floor ? floor : Level(), true);
 	Raise(this, EventName::Landed, hitNormal);
 	// A Landed handler that chose a mode of its own keeps it.
