@@ -113,7 +113,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Name", "BlendAnimSequence", {}, 4 }, { "Vector", "Velocity" }, { "Vector", "Acceleration" }, { "Bool", "bMovable" },
 			{ "Bool", "bJustTeleported" }, { "Bool", "bBounce" }, { "Rotator", "DesiredRotation" }, { "Rotator", "RotationRate" },
 			{ "Bool", "bRotateToDesired" }, { "Bool", "bFixedRotationDir" }, { "Bool", "bTrailerPrePivot" }, { "Bool", "bTrailerSameRotation" },
-			{ "Float", "Mass" }, { "Float", "Buoyancy" } },
+			{ "Float", "Mass" }, { "Float", "Buoyancy" }, { "Float", "PhysRate" }, { "Float", "PhysAlpha" }, { "Object", "Target", "Actor" } },
 			MiniGameFor::EveryGame, {}, { { "PointRegion", { { "Object", "Zone", "ZoneInfo" }, { "Int", "iLeaf" }, { "Byte", "ZoneNumber" } } } } },
 		{ "Engine", "Info", "Actor" },
 		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" },
@@ -121,7 +121,12 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Float", "ZoneGroundFriction" }, { "Float", "ZoneFluidFriction" }, { "Float", "ZoneTerminalVelocity" } } },
 		// MainScale is a Scale struct in the games; its scale vector comes first, which is all the engine reads.
 		{ "Engine", "Brush", "Actor", { { "Vector", "MainScale" } } },
-		{ "Engine", "Mover", "Brush" },
+		{ "Engine", "Mover", "Brush", { { "Byte", "KeyNum" }, { "Byte", "MoverGlideType" }, { "Vector", "KeyPos", {}, 8 },
+			{ "Rotator", "KeyRot", {}, 8 }, { "Vector", "BasePos" }, { "Vector", "OldPos" }, { "Rotator", "BaseRot" }, { "Rotator", "OldRot" } } },
+		{ "Engine", "Keypoint", "Actor" },
+		{ "Engine", "InterpolationPoint", "Keypoint", { { "Object", "Prev", "InterpolationPoint" }, { "Object", "Next", "InterpolationPoint" },
+			{ "Float", "RateModifier" }, { "Float", "GameSpeedModifier" }, { "Float", "FovModifier" }, { "Float", "ScreenFlashScale" },
+			{ "Vector", "ScreenFlashFog" }, { "Bool", "bSkipNextPath" } } },
 		{ "Engine", "Light", "Actor" },
 		{ "Engine", "LevelInfo", "ZoneInfo", {
 			{ "Float", "TimeDilation" }, { "Float", "TimeSeconds" },
@@ -146,7 +151,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Float", "AccelRate" }, { "Float", "AirControl" }, { "Float", "AirSpeed" }, { "Float", "DesiredSpeed" },
 			{ "Float", "GroundSpeed" }, { "Float", "WaterSpeed" }, { "Float", "MaxStepHeight" }, { "Bool", "bCanJump" },
 			{ "Bool", "bIsWalking" } } },
-		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" } } },
+		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" },
+			{ "Float", "DesiredFlashScale" }, { "Vector", "DesiredFlashFog" }, { "Vector", "FlashScale" }, { "Vector", "FlashFog" } } },
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
 		{ "Engine", "Decoration", "Actor", { { "Bool", "bPushable" }, { "Bool", "bBobbing" } } },

@@ -34,7 +34,7 @@ namespace
 		{ "SpawnNotification", "o", 'o' }, { "PostTouch", "o", 0 }, { "PostPostBeginPlay", "", 0 },
 		{ "Bump", "o", 0 }, { "Tick", "f", 0 }, { "Timer", "", 0 }, { "HitWall", "vo", 0 }, { "Landed", "v", 0 },
 		{ "EncroachingOn", "o", 'b' }, { "EncroachedBy", "o", 'b' }, { "Expired", "", 0 }, { "FellOutOfWorld", "", 0 },
-		{ "EndedRotation", "", 0 }, { "PlayerInput", "f", 0 }, { "MayFall", "", 0 },
+		{ "EndedRotation", "", 0 }, { "PlayerInput", "f", 0 }, { "MayFall", "", 0 }, { "InterpolateEnd", "o", 0 },
 	};
 
 	std::string Number(double value)
@@ -55,7 +55,8 @@ namespace
 	}
 
 	const char* const ProbedClasses[] = { "Actor", "Info", "ZoneInfo", "LevelInfo", "Pawn", "PlayerPawn", "Decoration", "Carcass",
-		"Inventory", "Projectile", "SpawnNotify", "Brush", "Mover", "Light", "NavigationPoint", "PathNode", "PlayerStart" };
+		"Inventory", "Projectile", "SpawnNotify", "Brush", "Mover", "Light", "NavigationPoint", "PathNode", "PlayerStart",
+		"Keypoint", "InterpolationPoint" };
 
 	void Bind()
 	{

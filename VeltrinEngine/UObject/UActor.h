@@ -147,6 +147,9 @@ public:
 	bool IsLadderHit(const CollisionHit& hit);
 	// The moves of the ladder and flying steps: up to five, sliding along walls, while the mode lasts.
 	void MoveAndSlide(const vec3& velocity, float deltaTime, uint8_t mode);
+	// Any actor along its chain of InterpolationPoint actors, and a mover toward its key.
+	void PhysInterpolating(float deltaTime);
+	void PhysMovingBrush(float deltaTime);
 
 	// Sweeps actor's cylinder along delta through the collision hash and stops it at the first hit that
 	// blocks it, then carries its riders, lets a mover encroach, bumps, touches and updates the zone. With

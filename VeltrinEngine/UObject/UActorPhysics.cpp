@@ -19,8 +19,7 @@ namespace
 {
 	using ModeStep = void (*)(UActor* actor, float step);
 
-	// The sub-step of each physics mode; null runs nothing. Interpolating and the moving brush are stepped by
-	// the mover code; until it is there those modes, like the rotating mode and the values past the table,
+	// The sub-step of each physics mode; null runs nothing. The rotating mode and the values past the table
 	// get the rotation update only.
 	const ModeStep ModeSteps[12] = {
 		nullptr, // 0 none (not even the rotation update)
@@ -31,8 +30,8 @@ namespace
 		nullptr, // 5 rotating
 		[](UActor* actor, float step) { actor->PhysProjectile(step); },
 		[](UActor* actor, float step) { actor->PhysRolling(step); },
-		nullptr, // 8 interpolating
-		nullptr, // 9 moving brush
+		[](UActor* actor, float step) { actor->PhysInterpolating(step); },
+		[](UActor* actor, float step) { actor->PhysMovingBrush(step); },
 		[](UActor* actor, float) { actor->PhysSpider(); },
 		[](UActor* actor, float) { actor->PhysTrailer(); },
 	};
