@@ -10,6 +10,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UConsole.h"
 #include "UObject/UConversation.h"
+#include "UObject/UDecal.h"
 #include "UObject/UInfo.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
@@ -224,7 +225,11 @@ void Engine::BeginPlay(const URL& url)
 void Engine::UnloadMap()
 {
 	if (CurrentLevel.Package && CurrentLevel.Package != EntryLevel.Package)
+	{
+		// Decals of other levels must not keep pointers into this level's nodes once it goes.
+		UDecal::ReleaseLevelDecals(CurrentLevel.Level);
 		Packages->UnloadMap(CurrentLevel.Package);
+	}
 	DeusExLevelInfo = nullptr;
 	RootWindow = nullptr;
 	CurrentLevel = LevelBinding();
