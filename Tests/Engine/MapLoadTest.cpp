@@ -628,9 +628,10 @@ TEST(MapLoadTest, LevelRunLoadsEveryMapAndCountsUnboundNatives)
 	EXPECT_EQ(one.Out, "map Test2 actors 3 colliding 0 based 0 script-errors 0 unbound 10\ntotal maps 1 failed 0 script-errors 0 unbound 10\n");
 	EXPECT_EQ(RunProbe(VE_PROBE_PATH, GameArgs("level-run", game, {})).ExitCode, 1);
 
-	// Ticked for ten seconds at 60 frames a second, no pawn that started in a zone falls out of the world.
+	// Ticked for ten seconds at 60 frames a second, no pawn that started in a zone falls out of the world
+	// or keeps falling.
 	ProbeResult ticked = RunProbe(VE_PROBE_PATH, GameArgs("level-run", game, { "--map", "Test", "--ticks", "600" }));
 	ASSERT_EQ(ticked.ExitCode, 0) << ticked.Err;
 	EXPECT_NE(ticked.Out.find(" script-errors 0 "), std::string::npos) << ticked.Out;
-	EXPECT_NE(ticked.Out.find(" ticks 600 fell-out 0\n"), std::string::npos) << ticked.Out;
+	EXPECT_NE(ticked.Out.find(" ticks 600 fell-out 0 long-falls 0\n"), std::string::npos) << ticked.Out;
 }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <unordered_map>
 
 namespace
 {
@@ -166,7 +167,8 @@ namespace
 	}
 
 	// Ticks the current level count times at 60 frames a second and says how many pawns that started inside
-	// a zone ended outside every zone: " ticks N fell-out F".
+	// a zone ended outside every zone, and how many pawns were still falling after ten seconds of falling
+	// (physics 2 for the last 600 ticks): " ticks N fell-out F long-falls L".
 	std::string TickMap(Engine& engine, int count)
 	{
 		ULevel* level = engine.CurrentLevel.Level;
@@ -176,15 +178,31 @@ namespace
 			if (dynamic_cast<UPawn*>(actor) && actor->Region().ZoneNumber != 0)
 				inside.push_back(actor);
 		}
+		const int longFall = 600;
+		std::unordered_map<UActor*, int> falling;
 		for (int i = 0; i < count; i++)
 		{
 			ULevelInfo* info = engine.CurrentLevel.LevelInfo;
 			level->Tick(info && !info->Pauser().empty(), 1.0f / 60.0f);
+			// Only actors still in the level's list are looked at, so a destroyed pawn is never read.
+			std::unordered_map<UActor*, int> next;
+			for (UActor* actor : level->Actors)
+			{
+				if (actor && !actor->bDeleteMe() && dynamic_cast<UPawn*>(actor) && actor->Physics() == 2)
+					next[actor] = falling.count(actor) ? falling[actor] + 1 : 1;
+			}
+			falling = std::move(next);
 		}
 		int fellOut = 0;
 		for (UActor* pawn : inside)
-			fellOut += !pawn->bDeleteMe() && pawn->Region().ZoneNumber == 0 ? 1 : 0;
-		return " ticks " + std::to_string(count) + " fell-out " + std::to_string(fellOut);
+		{
+			bool listed = std::find(level->Actors.begin(), level->Actors.end(), pawn) != level->Actors.end();
+			fellOut += listed && !pawn->bDeleteMe() && pawn->Region().ZoneNumber == 0 ? 1 : 0;
+		}
+		int longFalls = 0;
+		for (const auto& [pawn, ticks] : falling)
+			longFalls += ticks >= longFall ? 1 : 0;
+		return " ticks " + std::to_string(count) + " fell-out " + std::to_string(fellOut) + " long-falls " + std::to_string(longFalls);
 	}
 
 	// Brings each map of a game up through the engine's map load and prints its actors, the colliding and
