@@ -15,6 +15,7 @@
 #include "UObject/UMesh.h"
 #include "UObject/ObjectTestSupport.h"
 #include "Utils/Logger.h"
+#include "World/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,36 +23,9 @@
 
 namespace
 {
-	// A bound level that has begun play, with the mini game as the running game, and an event recorder.
-	class ActorLevelTest : public testing::Test
+	class ActorLevelTest : public BegunPlayWorld
 	{
 	protected:
-		void SetUp() override
-		{
-			Saved = GameLaunchInfo::Running();
-			SetGame("UnrealTournament", 436);
-			World.LevelInfo->XLevel() = World.Level;
-			World.LevelInfo->Level() = World.LevelInfo;
-			World.LevelInfo->bBegunPlay() = true;
-		}
-		void TearDown() override { GameLaunchInfo::SetRunning(Saved); }
-
-		void SetGame(const std::string& name, int32_t version)
-		{
-			GameLaunchInfo info = CollisionWorld::Packages().LaunchInfo;
-			info.GameName = name;
-			info.EngineVersion = version;
-			info.BuildVersion = version;
-			GameLaunchInfo::SetRunning(info);
-		}
-
-		UActor* Spawn(const std::string& className, const vec3& at = vec3())
-		{
-			UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(className), nullptr, {}, at);
-			EXPECT_NE(actor, nullptr);
-			return actor;
-		}
-
 		// A ZoneInfo of that name for the zone number, kept out of the collision hash.
 		UZoneInfo* Zone(const std::string& name, size_t number)
 		{
@@ -79,9 +53,6 @@ namespace
 				EXPECT_EQ(line.find("Zone"), std::string::npos) << line;
 		}
 
-		GameLaunchInfo Saved;
-		CollisionWorld World;
-		WorldEventRecorder Events;
 	};
 
 	size_t LinesWith(const std::string& text)

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-// A level that has begun play inside a room (zone 1 is its open space), with the mini game as the running
-// game and an event recorder. Actors are spawned by the LevelInfo, so they are listed in the level after it.
-class WorldFixture : public testing::Test
+// A bound level that has begun play, with the mini game as the running game (restored afterwards) and an
+// event recorder. Actors are spawned by the LevelInfo.
+class BegunPlayWorld : public testing::Test
 {
 protected:
 	void SetUp() override
@@ -32,12 +32,6 @@ protected:
 		World.LevelInfo->XLevel() = World.Level;
 		World.LevelInfo->Level() = World.LevelInfo;
 		World.LevelInfo->bBegunPlay() = true;
-		// First in the list as in a map, so that what it spawns takes the tick mark of an actor already
-		// ticked; kept from raising Tick so that the tests see their own actors' ticks only.
-		World.LevelInfo->ActorIndex = 0;
-		World.Level->Actors.push_back(World.LevelInfo);
-		World.LevelInfo->Role() = 1;
-		World.LevelInfo->bTicked() = !World.Level->TickParity;
 	}
 	void TearDown() override { GameLaunchInfo::SetRunning(Saved); }
 
@@ -48,6 +42,36 @@ protected:
 		info.EngineVersion = version;
 		info.BuildVersion = version;
 		GameLaunchInfo::SetRunning(info);
+	}
+
+	UActor* Spawn(const std::string& className, const vec3& at = vec3(), float radius = 0, float height = 0)
+	{
+		UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(className), nullptr, {}, at);
+		EXPECT_NE(actor, nullptr);
+		if (actor && (radius > 0 || height > 0))
+			actor->SetCollisionSize(radius, height);
+		return actor;
+	}
+
+	GameLaunchInfo Saved;
+	CollisionWorld World;
+	WorldEventRecorder Events;
+};
+
+// The begun-play level inside a room (zone 1 is its open space), its LevelInfo listed first in the level as
+// in a map, so the spawned actors are listed after it.
+class WorldFixture : public BegunPlayWorld
+{
+protected:
+	void SetUp() override
+	{
+		BegunPlayWorld::SetUp();
+		// First in the list as in a map, so that what it spawns takes the tick mark of an actor already
+		// ticked; kept from raising Tick so that the tests see their own actors' ticks only.
+		World.LevelInfo->ActorIndex = 0;
+		World.Level->Actors.push_back(World.LevelInfo);
+		World.LevelInfo->Role() = 1;
+		World.LevelInfo->bTicked() = !World.Level->TickParity;
 	}
 
 	// The room and solids; call before spawning.
@@ -65,15 +89,6 @@ protected:
 		builder.Box(vec3(100, -500, -200), vec3(150, 500, 400));
 		builder.Box(vec3(-1000, -1000, -300), vec3(1000, 1000, -200));
 		Build(builder);
-	}
-
-	UActor* Spawn(const std::string& className, const vec3& at = vec3(), float radius = 0, float height = 0)
-	{
-		UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(className), nullptr, {}, at);
-		EXPECT_NE(actor, nullptr);
-		if (actor && (radius > 0 || height > 0))
-			actor->SetCollisionSize(radius, height);
-		return actor;
 	}
 
 	// A colliding, blocking actor (world collision too) with the given size.
@@ -114,8 +129,4 @@ protected:
 		}
 		return found;
 	}
-
-	GameLaunchInfo Saved;
-	CollisionWorld World;
-	WorldEventRecorder Events;
 };
