@@ -10,6 +10,10 @@
 #include "UObject/UFunction.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
+#include "UObject/UModelRecords.h"
+#include "UObject/UPawn.h"
+#include "UObject/UZoneInfo.h"
 #include "UObject/UProperty.h"
 #include "VM/Bytecode.h"
 #include "VM/CallEvent.h"
@@ -19,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +123,109 @@ namespace
 		std::vector<UActor*> ProjectileActors;
 	};
 
+	constexpr int WalkingPawns = 200;
+
+	// The same arena with a floor slab and 200 pawns on it in a 20 × 10 grid 400 units apart, each walking
+	// in a circle of its own (its acceleration turns a little every frame), under gravity and friction.
+	struct PawnArena
+	{
+		PawnArena()
+		{
+			BspBuilder builder;
+			builder.Room(vec3(-4000, -4000, -200), vec3(4000, 4000, 1000));
+			builder.Box(vec3(-4000, -4000, -300), vec3(4000, 4000, -100));
+			World.Build(builder);
+			World.LevelInfo->XLevel() = World.Level;
+			World.LevelInfo->Level() = World.LevelInfo;
+			World.LevelInfo->bBegunPlay() = true;
+			UActor* zone = World.Spawn("ZoneInfo", "Zone1", vec3(), 0, 0);
+			World.Level->Hash.RemoveActor(zone);
+			zone->bCollideActors() = false;
+			UZoneInfo* info = UObject::Cast<UZoneInfo>(zone);
+			info->ZoneGravity() = vec3(0, 0, -950);
+			info->ZoneGroundFriction() = 8;
+			info->ZoneTerminalVelocity() = 2500;
+			Array<ModelZone>& zones = World.Level->Model->Zones;
+			if (zones.size() < 2)
+				zones.resize(2);
+			zones[1].ZoneActor = zone;
+			for (int i = 0; i < WalkingPawns; i++)
+			{
+				UActor* actor = World.Spawn("Pawn", "Pawn" + std::to_string(i), vec3(float(i % 20) * 400 - 3800, float(i / 20) * 400 - 1800, -100 + 40), 17, 39);
+				actor->bCollideWorld() = true;
+				actor->UpdateZone();
+				UPawn* pawn = UObject::Cast<UPawn>(actor);
+				pawn->MaxStepHeight() = 25;
+				pawn->GroundSpeed() = 200;
+				pawn->AccelRate() = 2000;
+				pawn->DesiredSpeed() = 1;
+				pawn->SetPhysics(1);
+				Pawns.push_back(pawn);
+			}
+		}
+
+		void Steer()
+		{
+			Frame++;
+			for (size_t i = 0; i < Pawns.size(); i++)
+			{
+				float angle = float(i) * 0.7f + float(Frame) * 0.02f;
+				Pawns[i]->Acceleration() = vec3(std::cos(angle), std::sin(angle), 0) * 2000.0f;
+			}
+		}
+
+		CollisionWorld World;
+		std::vector<UPawn*> Pawns;
+		int64_t Frame = 0;
+	};
+
+	PawnArena& ThePawnArena()
+	{
+		static PawnArena arena;
+		return arena;
+	}
+
+	// One frame of walking for every pawn: its physics sub-steps at 60 frames a second.
+	void PawnWalking(benchmark::State& state)
+	{
+		PawnArena& arena = ThePawnArena();
+		int64_t steps = 0;
+		for (auto _ : state)
+		{
+			arena.Steer();
+			for (UPawn* pawn : arena.Pawns)
+				pawn->TickPhysics(FrameTime);
+			steps += WalkingPawns;
+		}
+		int walking = 0;
+		for (UPawn* pawn : arena.Pawns)
+			walking += pawn->Physics() == 1 ? 1 : 0;
+		state.counters["walking"] = walking;
+		state.counters["substeps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+	}
+
+	// The peer: the moves an open walking sub-step makes, as bare MoveWithCollision calls (the move along
+	// the velocity, then the floor test and the move down of the ledge check), for the same pawns.
+	void PawnWalkingMovesAlone(benchmark::State& state)
+	{
+		PawnArena& arena = ThePawnArena();
+		int64_t steps = 0;
+		const vec3 down(0, 0, -1.3f * 25);
+		for (auto _ : state)
+		{
+			arena.Steer();
+			for (UPawn* pawn : arena.Pawns)
+			{
+				vec3 delta = pawn->Acceleration() * (0.1f * FrameTime);
+				UActor::MoveWithCollision(pawn, delta, false, true);
+				UActor::MoveWithCollision(pawn, down, true, true);
+				UActor::MoveWithCollision(pawn, down, false, true);
+			}
+			steps += WalkingPawns;
+		}
+		state.counters["substeps_per_s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+	}
+
 	Arena& TheArena()
 	{
 		static Arena arena;
@@ -175,3 +283,5 @@ namespace
 
 BENCHMARK(LevelTick)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TickEventsAlone)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PawnWalking)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PawnWalkingMovesAlone)->Iterations(3000)->Unit(benchmark::kMicrosecond);

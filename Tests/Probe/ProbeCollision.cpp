@@ -9,10 +9,12 @@
 #include "Support/MiniGame.h"
 #include "Support/WorldEvents.h"
 #include "UObject/UActor.h"
+#include "UObject/UBrush.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UModel.h"
 #include "UObject/UModelRecords.h"
+#include "UObject/UProperty.h"
 #include "UObject/UClass.h"
 #include "UObject/UTexture.h"
 #include "UObject/UZoneInfo.h"
@@ -54,9 +56,11 @@ namespace
 		"      zone NAME LOC                            moves the actor and updates its zone -> events\n"
 		"      look NAME DRAWTYPE [texture=U,V] [scale=S]   the actor's shape; bounds NAME -> bounds NAME MIN MAX node N\n"
 		"      show NAME                                -> actor NAME owner O base B standing N touching T,.. zone Z\n"
-		"      on EVENT RECEIVER destroy|spawn NAME|CLASS    what the handler of that event does\n"
+		"      on EVENT RECEIVER destroy|spawn NAME|CLASS | on EVENT RECEIVER set PROP=VALUE   what the handler of that event does\n"
+		"      set NAME PROP=VALUE... | set NAME PROP[I]=VALUE   script properties (numbers, true|false, X,Y,Z, P,Y,R, actor names, None)\n"
 		"      physics NAME MODE [velocity=V] [accel=V] [maxspeed=S] [rate=P,Y,R] [desired=P,Y,R] [bounce] [fixed] [todesired]\n"
-		"      tick DT N                                N level ticks -> events, then 'actor NAME location L velocity V physics P' each\n"
+		"      tick DT N [last] [mute=EVENT,..]         N level ticks -> events, then 'actor NAME location L velocity V physics P [alpha A]'\n"
+		"                                               each (alpha: movers); last: the actor lines after the last tick only, no Tick events\n"
 		"      move NAME DELTA [test] [nobases]         -> events, moved NAME time T normal (X,Y,Z) actor A\n"
 		"      setlocation NAME LOC | rotate NAME P,Y,R | where NAME   -> setlocation NAME 1|0 location L, rotated NAME (P,Y,R), actor ...\n"
 		"      substeps DT...                           -> DT COUNT: the physics sub-steps of each frame time\n"
@@ -499,6 +503,8 @@ namespace
 			auto [what, target] = found->second;
 			if (what == "destroy")
 				(target == receiver->Name.ToString() ? UObject::Cast<UActor>(receiver) : Named(target))->Destroy();
+			else if (what == "set")
+				SetProperty(receiver, target);
 			else if (what == "spawn")
 			{
 				UActor* actor = World.LevelInfo->Spawn(WorldEventRecorder::EngineClass(target));
@@ -507,7 +513,41 @@ namespace
 				std::cout << "spawned " << NameOf(actor) << "\n";
 			}
 			else
-				ProbeUsageError("a handler can destroy or spawn, not " + what);
+				ProbeUsageError("a handler can destroy, spawn or set, not " + what);
+		}
+
+		// PROP=VALUE or PROP[I]=VALUE on an object, the value read by the property's kind.
+		void SetProperty(UObject* object, const std::string& assignment)
+		{
+			size_t equals = assignment.find('=');
+			if (equals == std::string::npos)
+				ProbeUsageError("expected PROP=VALUE: " + assignment);
+			std::string name = assignment.substr(0, equals), value = assignment.substr(equals + 1);
+			size_t index = 0;
+			if (size_t open = name.find('['); open != std::string::npos && name.back() == ']')
+			{
+				index = size_t(Number(name.substr(open + 1, name.size() - open - 2)));
+				name = name.substr(0, open);
+			}
+			NameString propName(name);
+			if (!object->HasProperty(propName))
+				ProbeUsageError(object->Name.ToString() + " has no property " + name);
+			UProperty* prop = object->FindProperty(propName);
+			if (index >= size_t(prop->ArrayDim) || (index > 0 && prop->ValueType == ExpressionValueType::Bool))
+				ProbeUsageError("no element " + std::to_string(index) + " of " + name);
+			void* element = static_cast<uint8_t*>(object->PropertyValuePtrByName(propName)) + index * prop->GetElementStride();
+			switch (prop->ValueType)
+			{
+			case ExpressionValueType::Bool: object->SetBool(propName, value == "true" || value == "1"); break;
+			case ExpressionValueType::Byte: *static_cast<uint8_t*>(element) = uint8_t(Number(value)); break;
+			case ExpressionValueType::Int: *static_cast<int32_t*>(element) = int32_t(Number(value)); break;
+			case ExpressionValueType::Float: *static_cast<float*>(element) = Number(value); break;
+			case ExpressionValueType::Vector: *static_cast<vec3*>(element) = Point(value); break;
+			case ExpressionValueType::Rotator: *static_cast<Rotator*>(element) = RotatorOf(value); break;
+			case ExpressionValueType::Object: *static_cast<UObject**>(element) = NamedOrNone(value); break;
+			case ExpressionValueType::Name: *static_cast<NameString*>(element) = NameString(value); break;
+			default: ProbeUsageError("cannot set " + name + " from a scene");
+			}
 		}
 
 		void Look(const std::vector<std::string>& w)
@@ -556,7 +596,10 @@ namespace
 		void Where(UActor* actor)
 		{
 			std::cout << "actor " << actor->Name.ToString() << " location " << VectorText(actor->Location()) << " velocity "
-					  << VectorText(actor->Velocity()) << " physics " << int(actor->Physics()) << "\n";
+					  << VectorText(actor->Velocity()) << " physics " << int(actor->Physics());
+			if (UObject::TryCast<UMover>(actor))
+				std::cout << " alpha " << Short(actor->PhysAlpha());
+			std::cout << "\n";
 		}
 
 		// Before the first tick that sees them, the scene's actors are listed in the level (those not listed
@@ -591,15 +634,27 @@ namespace
 				ListActors();
 				float dt = Number(Arg(w, 1));
 				int count = int(Number(Arg(w, 2)));
+				Options options(w, 3);
+				bool last = options.Has("last");
+				Muted.clear();
+				if (last)
+					Muted.insert("Tick");
+				if (const std::string* mute = options.Value("mute"))
+				{
+					std::stringstream names(*mute);
+					for (std::string name; std::getline(names, name, ',');)
+						Muted.insert(name);
+				}
 				for (int i = 0; i < count; i++)
 				{
 					World.Level->Tick(false, dt);
 					for (UActor* actor : World.Level->Actors)
 					{
-						if (actor && !dynamic_cast<UZoneInfo*>(actor))
+						if (actor && !dynamic_cast<UZoneInfo*>(actor) && (!last || i == count - 1))
 							Where(actor);
 					}
 				}
+				Muted.clear();
 			}
 			else if (command == "move")
 			{
@@ -627,6 +682,12 @@ namespace
 			}
 			else if (command == "where")
 				Where(Named(Arg(w, 1)));
+			else if (command == "set")
+			{
+				UActor* actor = Named(Arg(w, 1));
+				for (size_t i = 2; i < w.size(); i++)
+					SetProperty(actor, w[i]);
+			}
 			else if (command == "physics")
 				Physics(w);
 			else if (command == "substeps")
@@ -909,13 +970,15 @@ namespace
 		std::map<std::string, UTexture*> Textures;
 		std::map<std::string, std::pair<std::string, std::string>> Reactions;
 		bool RunningSet = false;
+		std::set<std::string> Muted; // events the running tick command does not print
 		std::set<std::string> AnswerOther;
 
 	public:
 		SceneRunner()
 		{
 			Recorder.OnEvent = [this](const std::string& event, UObject* receiver, UObject* argument) {
-				std::cout << Recorder.Lines.back() << "\n";
+				if (!Muted.count(event))
+					std::cout << Recorder.Lines.back() << "\n";
 				if (AnswerOther.count(event + " " + receiver->Name.ToString()))
 					Recorder.Answers[event + " " + receiver->Name.ToString()] = argument;
 				React(event, receiver);

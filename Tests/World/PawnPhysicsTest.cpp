@@ -1,6 +1,7 @@
 #include "World/WorldFixture.h"
 
 #include "UObject/UPawn.h"
+#include "UObject/UTexture.h"
 
 #include <cmath>
 #include <functional>
@@ -230,5 +231,93 @@ TEST_F(PawnPhysicsTest, FlyingEndsWithoutVerticalSpeedAndASwimmerOutOfWaterFalls
 		crate->TickPhysics(0.1f);
 		EXPECT_EQ(crate->Location(), vec3(-500, 0, 0));
 		EXPECT_EQ(crate->Velocity(), vec3(100, 0, 0));
+	}
+}
+
+TEST_F(PawnPhysicsTest, AFallingPawnLandsOnASlopeOfNormalZ075AndSlidesOnOneOf070)
+{
+	struct Case
+	{
+		float NormalZ;
+		float Y;
+		bool Lands;
+	};
+	const Case cases[] = { { 0.70f, -500, false }, { 0.75f, 500, true } };
+	Room([&](BspBuilder& b) {
+		b.Box(vec3(-1000, -1000, -300), vec3(1000, 1000, -200));
+		for (const Case& c : cases)
+		{
+			// Rising 200 · tan(acos(nz)) over 200 units of x.
+			float rise = 200 * std::sqrt(1 - c.NormalZ * c.NormalZ) / c.NormalZ;
+			b.SlantedPlane(vec3(-100, c.Y - 200, -200), vec3(100, c.Y + 200, -200 + rise), 40);
+		}
+	});
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.NormalZ);
+		float rise = 200 * std::sqrt(1 - c.NormalZ * c.NormalZ) / c.NormalZ;
+		UPawn* pawn = Walker("Pawn", 0, c.Y, -200 + rise / 2 + 40);
+		pawn->Acceleration() = vec3();
+		pawn->SetPhysics(2);
+		Run(pawn, 0.25f);
+		EXPECT_EQ(pawn->Physics(), c.Lands ? 1 : 2);
+		if (!c.Lands)
+		{
+			EXPECT_LT(pawn->Location().x, -1); // sliding down the slope
+		}
+	}
+}
+
+TEST_F(PawnPhysicsTest, ADeusExPawnWalkingIntoALadderSurfaceClimbsItAndOtherGamesOrGroupsDoNot)
+{
+	Room([](BspBuilder& b) {
+		b.Box(vec3(-1000, -1000, -300), vec3(1000, 1000, -200));
+		b.Box(vec3(100, -900, -200), vec3(150, 900, 400));
+	});
+	PackageManager& packages = CollisionWorld::Packages();
+	::Package* transient = packages.GetPackage(NameString("Transient"));
+	UClass* textureClass = packages.FindClass(NameString("Engine.Texture"));
+	UClass* packageClass = packages.FindClass(NameString("Core.Package"));
+	textureClass->LoadNow();
+	packageClass->LoadNow();
+	auto texture = [&](const std::string& name, const std::string& group) {
+		UObject* t = transient->NewObject(NameString(name), textureClass, ObjectFlags::NoFlags, true);
+		t->Outer() = transient->NewObject(NameString(group), packageClass, ObjectFlags::NoFlags, true);
+		return UObject::Cast<UTexture>(t);
+	};
+	struct Case
+	{
+		const char* What;
+		const char* Game;
+		const char* Group;
+		bool Climbs;
+	};
+	const Case cases[] = {
+		{ "Deus Ex, group in another case", "DeusEx", "lADDER", true },
+		{ "Deus Ex, another group", "DeusEx", "Walls", false },
+		{ "another game", "UnrealTournament", "Ladder", false },
+	};
+	int index = 0;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.What);
+		SetGame(c.Game, 436);
+		// The wall's face toward the pawns is the ladder.
+		UTexture* wall = texture("Wall" + std::to_string(index++), c.Group);
+		UModel* model = World.Level->Model;
+		for (BspSurface& surface : model->Surfaces)
+			surface.Texture = model->Vectors[size_t(surface.Normal)].x < -0.5f ? wall : nullptr;
+		UPawn* pawn = Walker("Pawn", 0, -500 + 400.0f * float(index));
+		Run(pawn, 1);
+		EXPECT_EQ(pawn->OnLadder, c.Climbs);
+		if (c.Climbs)
+		{
+			EXPECT_EQ(pawn->LadderDirection, vec3(1, 0, 0));
+			EXPECT_GT(pawn->Location().z, -200 + 39 + 50);
+		}
+		else
+			EXPECT_NEAR(pawn->Location().z, -200 + 39, 2.5f);
+		EXPECT_NEAR(pawn->Location().x, 100 - 17, 2.5f);
+		pawn->Destroy();
 	}
 }
