@@ -20,7 +20,8 @@ static ProbeCommands AllCommands()
 		     GetEngineProbeCommands, GetThemeProbeCommands, GetVideoProbeCommands, GetVulkanProbeCommands, GetRenderDeviceProbeCommands, GetDebuggerProbeCommands,
 		     GetCommandletProbeCommands, GetCollisionProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands, GetFileDialogProbeCommands,
-		     GetExtensionProbeCommands, GetOpenGLProbeCommands, GetDeusExProbeCommands, GetSoundProbeCommands, GetMapProbeCommands })
+		     GetExtensionProbeCommands, GetOpenGLProbeCommands, GetDeusExProbeCommands, GetSoundProbeCommands, GetMapProbeCommands,
+		     GetSceneProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

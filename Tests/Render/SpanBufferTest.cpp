@@ -1,0 +1,218 @@
+#include "Render/SpanBuffer.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
+#include "Utils/BoundingBox.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+	const vec4 Everywhere(0.0f, 0.0f, 0.0f, 1.0f);
+
+	// An eye at the origin looking down world +X with a 90-degree square view: world +Y is screen right.
+	// A point (d, y, z) lands at column (y / d + 1) x 1024 and row (1 + z / d) x 540 (the buffer's rows
+	// follow clip-space y, which the view's y-down axis turns over; occlusion does not care).
+	mat4 LookDownX()
+	{
+		mat4 exchange = mat4::null();
+		exchange(0, 1) = 1.0f;  // view x = world y
+		exchange(1, 2) = -1.0f; // view y = -world z
+		exchange(2, 0) = 1.0f;  // view z = world x
+		exchange(3, 3) = 1.0f;
+		return mat4::frustum(LeftHanded, ZeroPositiveW, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 32768.0f) * exchange;
+	}
+
+	// A square facing the eye at distance d, from (y0, z0) to (y1, z1).
+	std::vector<vec3> Square(float d, float y0, float z0, float y1, float z1)
+	{
+		return { vec3(d, y0, z0), vec3(d, y1, z0), vec3(d, y1, z1), vec3(d, y0, z1) };
+	}
+
+	std::vector<std::pair<int, int>> SpansOf(const SpanBuffer& buffer, int row)
+	{
+		std::vector<std::pair<int, int>> spans;
+		for (const Span& s : buffer.GetRow(row))
+			spans.push_back({ s.Start, s.End });
+		return spans;
+	}
+
+	struct SpanBufferTest : ::testing::Test
+	{
+		SpanBufferTest() { Buffer.Reset(LookDownX(), {}, Everywhere); }
+		SpanBuffer Buffer;
+	};
+}
+
+TEST_F(SpanBufferTest, RowOperationsMergeAndReport)
+{
+	using Spans = std::vector<std::pair<int, int>>;
+	EXPECT_EQ(SpansOf(Buffer, 0), (Spans{ { -32768, 0 }, { 2048, 32767 } }));
+	EXPECT_TRUE(Buffer.RowHasGap(0, 0, 2048));
+
+	struct Case
+	{
+		int16_t X0, X1;
+		bool Occlude;
+		bool Result;
+		Spans After;
+	};
+	const Case cases[] = {
+		{ 100, 200, true, true, { { -32768, 0 }, { 100, 200 }, { 2048, 32767 } } },
+		{ 200, 300, true, true, { { -32768, 0 }, { 100, 300 }, { 2048, 32767 } } },
+		{ 150, 250, true, false, { { -32768, 0 }, { 100, 300 }, { 2048, 32767 } } },
+		{ 150, 250, false, false, { { -32768, 0 }, { 100, 300 }, { 2048, 32767 } } },
+		{ 250, 350, false, true, { { -32768, 0 }, { 100, 300 }, { 2048, 32767 } } },
+		{ 500, 400, true, false, { { -32768, 0 }, { 100, 300 }, { 2048, 32767 } } },
+		// Touching the left sentinel grows it; closing a gap merges the neighbours.
+		{ 0, 50, true, true, { { -32768, 50 }, { 100, 300 }, { 2048, 32767 } } },
+		{ 40, 120, true, true, { { -32768, 300 }, { 2048, 32767 } } },
+		{ 1000, 2048, true, true, { { -32768, 300 }, { 1000, 32767 } } },
+		{ 0, 2048, true, true, { { -32768, 32767 } } },
+		{ 0, 2048, true, false, { { -32768, 32767 } } },
+		{ 0, 2048, false, false, { { -32768, 32767 } } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.X0) + ".." + std::to_string(c.X1) + (c.Occlude ? " cover" : " test"));
+		EXPECT_EQ(Buffer.InsertSpan(5, c.X0, c.X1, c.Occlude), c.Result);
+		EXPECT_EQ(SpansOf(Buffer, 5), c.After);
+	}
+	EXPECT_EQ(SpansOf(Buffer, 6), (Spans{ { -32768, 0 }, { 2048, 32767 } }));
+}
+
+TEST_F(SpanBufferTest, WindowsLeaveOnlyTheirPiecesFree)
+{
+	Array<SpanPiece> windows = { { 5, 100, 200 }, { 5, 300, 400 }, { 7, 0, 2048 } };
+	Buffer.Reset(LookDownX(), windows, Everywhere);
+	EXPECT_EQ(SpansOf(Buffer, 5), (std::vector<std::pair<int, int>>{ { -32768, 100 }, { 200, 300 }, { 400, 32767 } }));
+	EXPECT_TRUE(Buffer.RowHasGap(7, 0, 2048));
+	for (int row : { 0, 4, 6, 8, 1079 })
+		EXPECT_FALSE(Buffer.RowHasGap(row, 0, 2048)) << row;
+
+	// A piece out of row order is never used, but the pieces after it still are.
+	Array<SpanPiece> unsorted = { { 9, 0, 10 }, { 3, 0, 10 }, { 12, 20, 30 } };
+	Buffer.Reset(LookDownX(), unsorted, Everywhere);
+	EXPECT_TRUE(Buffer.RowHasGap(9, 0, 10));
+	EXPECT_FALSE(Buffer.RowHasGap(3, 0, 10));
+	EXPECT_TRUE(Buffer.RowHasGap(12, 20, 30));
+
+	// A new reset without windows opens every row again.
+	Buffer.Reset(LookDownX(), {}, Everywhere);
+	EXPECT_TRUE(Buffer.RowHasGap(3, 0, 2048));
+}
+
+TEST_F(SpanBufferTest, PolygonCoversItsScreenRectangle)
+{
+	// (100, ±50, ±50) projects to columns 512..1536 and rows 270..810.
+	std::vector<vec3> square = Square(100.0f, -50.0f, -50.0f, 50.0f, 50.0f);
+	EXPECT_TRUE(Buffer.DrawPolygon(square.data(), 4, true));
+	EXPECT_EQ(SpansOf(Buffer, 540), (std::vector<std::pair<int, int>>{ { -32768, 0 }, { 512, 1536 }, { 2048, 32767 } }));
+	EXPECT_FALSE(Buffer.RowHasGap(270, 512, 1536));
+	EXPECT_FALSE(Buffer.RowHasGap(809, 512, 1536));
+	EXPECT_TRUE(Buffer.RowHasGap(269, 512, 1536));
+	EXPECT_TRUE(Buffer.RowHasGap(810, 512, 1536));
+	EXPECT_EQ(Buffer.Polygons, 1);
+	EXPECT_EQ(Buffer.Triangles, 2);
+
+	// The same square farther away is hidden, a wider one shows at its edges; a test leaves rows alone.
+	std::vector<vec3> behind = Square(200.0f, -50.0f, -50.0f, 50.0f, 50.0f);
+	EXPECT_FALSE(Buffer.DrawPolygon(behind.data(), 4, false));
+	EXPECT_FALSE(Buffer.DrawPolygon(behind.data(), 4, true));
+	std::vector<vec3> wider = Square(100.0f, -60.0f, -10.0f, 60.0f, 10.0f);
+	EXPECT_TRUE(Buffer.DrawPolygon(wider.data(), 4, false));
+	EXPECT_TRUE(Buffer.RowHasGap(540, 400, 512));
+
+	// Two points are no polygon.
+	EXPECT_FALSE(Buffer.DrawPolygon(square.data(), 2, true));
+	EXPECT_EQ(Buffer.Polygons, 4);
+}
+
+TEST_F(SpanBufferTest, PolygonsAreClippedToTheFrustumAndTheClipPlane)
+{
+	// A floor reaching behind the eye and past the screen's edges covers the rows on its side of the
+	// horizon, up to its far edge at row (1 - 50 / 5000) x 540 = 534.6.
+	std::vector<vec3> floor = { vec3(-500, -5000, -50), vec3(5000, -5000, -50), vec3(5000, 5000, -50), vec3(-500, 5000, -50) };
+	EXPECT_TRUE(Buffer.DrawPolygon(floor.data(), 4, true));
+	EXPECT_FALSE(Buffer.RowHasGap(0, 0, 2048));
+	EXPECT_FALSE(Buffer.RowHasGap(533, 0, 2048));
+	EXPECT_TRUE(Buffer.RowHasGap(536, 0, 2048));
+	EXPECT_TRUE(Buffer.RowHasGap(1079, 0, 2048));
+
+	// Behind the clip plane x <= 150 nothing survives; a square crossing it is cut there.
+	Buffer.Reset(LookDownX(), {}, vec4(-1.0f, 0.0f, 0.0f, 150.0f));
+	std::vector<vec3> far = Square(200.0f, -50.0f, -50.0f, 50.0f, 50.0f);
+	EXPECT_FALSE(Buffer.DrawPolygon(far.data(), 4, true));
+	EXPECT_TRUE(Buffer.RowHasGap(540, 0, 2048));
+	// A wall from x 100 to 200 at y = 100: the part up to x 150 maps to columns 1706..2048.
+	std::vector<vec3> wall = { vec3(100, 100, -10), vec3(200, 100, -10), vec3(200, 100, 10), vec3(100, 100, 10) };
+	EXPECT_TRUE(Buffer.DrawPolygon(wall.data(), 4, true));
+	EXPECT_FALSE(Buffer.RowHasGap(540, 1710, 2048));
+	EXPECT_TRUE(Buffer.RowHasGap(540, 1690, 1700));
+}
+
+TEST_F(SpanBufferTest, VisibleSpansAreTheNewlyCoveredPieces)
+{
+	std::vector<vec3> left = Square(100.0f, -50.0f, -50.0f, 0.0f, 50.0f);
+	EXPECT_TRUE(Buffer.DrawPolygon(left.data(), 4, true));
+	std::vector<vec3> square = Square(100.0f, -50.0f, -50.0f, 50.0f, 50.0f);
+	Array<SpanPiece> pieces = Buffer.GetVisibleSpans(square.data(), 4);
+	ASSERT_FALSE(pieces.empty());
+	for (const SpanPiece& piece : pieces)
+	{
+		EXPECT_GE(piece.Start, 1024);
+		EXPECT_LE(piece.End, 1536);
+	}
+	EXPECT_EQ(pieces.front().Row, 270);
+	EXPECT_FALSE(Buffer.RowHasGap(540, 512, 1536));
+
+	// Over covered columns nothing is new, and nothing changes.
+	EXPECT_TRUE(Buffer.GetVisibleSpans(square.data(), 4).empty());
+	EXPECT_TRUE(Buffer.GetVisibleSpans(square.data(), 2).empty());
+
+	// The pieces, as windows of a new view, leave exactly those columns open.
+	Buffer.Reset(LookDownX(), pieces, Everywhere);
+	EXPECT_TRUE(Buffer.RowHasGap(540, 1024, 1536));
+	EXPECT_FALSE(Buffer.RowHasGap(540, 512, 1024));
+	EXPECT_FALSE(Buffer.RowHasGap(540, 1536, 2048));
+}
+
+TEST_F(SpanBufferTest, BoxVisibility)
+{
+	BoundingBox ahead(vec3(90, -10, -10), vec3(110, 10, 10));
+	BoundingBox straddling(vec3(-10, -10, -10), vec3(10, 10, 10));
+	BoundingBox behindEye(vec3(-200, -10, -10), vec3(-100, 10, 10));
+	// Less than one column wide at this distance: 0.001 / 10000 x 1024.
+	BoundingBox sliver(vec3(10000, 0.0f, -100), vec3(10000, 0.001f, 100));
+	EXPECT_TRUE(Buffer.IsBoxVisible(ahead));
+	EXPECT_TRUE(Buffer.IsBoxVisible(straddling));
+	EXPECT_FALSE(Buffer.IsBoxVisible(behindEye));
+	EXPECT_FALSE(Buffer.IsBoxVisible(sliver));
+
+	std::vector<vec3> screen = Square(50.0f, -100.0f, -100.0f, 100.0f, 100.0f);
+	EXPECT_TRUE(Buffer.DrawPolygon(screen.data(), 4, true));
+	for (int row = 0; row < SpanBuffer::Height; row += 97)
+		EXPECT_FALSE(Buffer.RowHasGap(row, 0, 2048)) << row;
+	EXPECT_FALSE(Buffer.IsBoxVisible(ahead));
+	// A box reaching behind the eye is accepted without projecting.
+	EXPECT_TRUE(Buffer.IsBoxVisible(straddling));
+}
+
+TEST(SpanBufferProbe, ScriptPrintsResultsAndSpans)
+{
+	TempFolder dir;
+	std::string script = dir.Path("spans.txt");
+	WriteTestFile(script, "cover 5 100 200\ncover 5 200 300\ntest 5 150 250\nspans 5\nreset 5 100 200\ntest 5 0 100\nspans 5\n");
+	ProbeResult r = RunProbe(VE_PROBE_PATH, { "span-buffer", script });
+	ASSERT_EQ(r.ExitCode, 0) << r.Err;
+	EXPECT_EQ(OutputLines(r.Out), (std::vector<std::string>{ "true", "true", "false", "5 -32768 0", "5 100 300", "5 2048 32767", "false",
+		"5 -32768 100", "5 200 32767" }));
+
+	WriteTestFile(script, "cover 1080 0 1\n");
+	ProbeResult bad = RunProbe(VE_PROBE_PATH, { "span-buffer", script });
+	EXPECT_EQ(bad.ExitCode, 1);
+	EXPECT_NE(bad.Err.find("row outside"), std::string::npos);
+}

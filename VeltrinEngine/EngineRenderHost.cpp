@@ -1,0 +1,39 @@
+#include "Engine.h"
+#include "Render/RenderHost.h"
+#include "UObject/UClient.h"
+
+namespace
+{
+	// The engine's state as the scene renderer reads it.
+	class EngineRenderHost : public RenderHost
+	{
+	public:
+		float GetBrightness() override { return E().Client ? E().Client->Brightness : 0.5f; }
+		UViewport* GetViewport() override { return E().Viewport; }
+		UCanvas* GetCanvas() override { return E().Canvas; }
+		UConsole* GetConsole() override { return E().Console; }
+		ULevel* GetLevel() override { return E().CurrentLevel.Level; }
+		ULevelInfo* GetLevelInfo() override { return E().CurrentLevel.LevelInfo; }
+		UZoneInfo* GetZoneInfo(int32_t zone) override { return E().GetZoneInfo(zone); }
+		UActor* GetCameraActor() override { return E().CameraActor; }
+		vec3 GetCameraLocation() override { return E().CameraLocation; }
+		Rotator GetCameraRotation() override { return E().CameraRotation; }
+		float GetCameraFovAngle() override { return E().CameraFovAngle; }
+		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().RealTime * 1000000.0); }
+		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
+		URootWindow* GetRootWindow() override { return E().RootWindow; }
+		bool IsInEditor() override { return E().InEditor; }
+		const BspNode* GetCollisionDebugNode() override { return E().CollisionDebugNode; }
+		vec3 GetHitNormal() override { return E().HitNormal; }
+		vec3 GetHitLocation() override { return E().HitLocation; }
+
+	private:
+		static Engine& E() { return *CurrentEngine; }
+	};
+}
+
+RenderHost* RenderHost::Current()
+{
+	static EngineRenderHost host;
+	return CurrentEngine ? &host : nullptr;
+}

@@ -1,0 +1,320 @@
+#include "Render/SpanBuffer.h"
+
+#include "Utils/BoundingBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+	// Truncation toward zero of a screen coordinate, kept well inside int range (a point at w = 0 maps to
+	// an infinite or undefined coordinate).
+	int TruncCoord(float value)
+	{
+		if (!(value > -1.0e6f))
+			return -1000000;
+		if (value > 1.0e6f)
+			return 1000000;
+		return static_cast<int>(value);
+	}
+
+	int16_t ClampColumn(int x)
+	{
+		return static_cast<int16_t>(std::clamp(x, 0, SpanBuffer::Width));
+	}
+}
+
+SpanBuffer::SpanBuffer()
+{
+	Rows.resize(Height);
+}
+
+void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows, const vec4& clipPlane)
+{
+	WorldToClip = worldToClip;
+	Planes = FrustumPlanes(worldToClip);
+	ClipPlane = clipPlane;
+	for (Array<Span>& row : Rows)
+	{
+		row.clear();
+		if (row.capacity() == 0)
+			row.reserve(2);
+		row.push_back({ -32768, 0 });
+		row.push_back({ Width, 32767 });
+	}
+	if (windows.empty())
+		return;
+	uint64_t next = 0;
+	for (int r = 0; r < Height; r++)
+	{
+		// A piece of a row already passed came out of order and is never used.
+		while (next < windows.size() && windows[next].Row < r)
+			next++;
+		int16_t h = 0;
+		while (next < windows.size() && windows[next].Row == r)
+		{
+			InsertSpan(r, h, windows[next].Start, true);
+			h = windows[next].End;
+			next++;
+		}
+		InsertSpan(r, h, Width, true);
+	}
+}
+
+bool SpanBuffer::RowHasGap(int row, int16_t x0, int16_t x1) const
+{
+	const Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
+	if (spans.empty())
+		return false;
+	for (uint64_t i = 0; i + 1 < spans.size() && spans[i].End < x1; i++)
+	{
+		if (std::max(spans[i].End, x0) < std::min(spans[i + 1].Start, x1))
+			return true;
+	}
+	return false;
+}
+
+bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
+{
+	if (x0 >= x1)
+		return false;
+	if (!occlude)
+		return RowHasGap(row, x0, x1);
+	SpanInserts++;
+	Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
+	if (spans.size() < 2)
+		return false;
+	bool result = false;
+	uint64_t i = 0;
+	while (i + 1 < spans.size())
+	{
+		Span& prev = spans[i];
+		if (prev.End >= x1)
+			break;
+		Span& next = spans[i + 1];
+		int16_t lo = std::max(prev.End, x0);
+		int16_t hi = std::min(next.Start, x1);
+		if (hi <= lo)
+		{
+			i++;
+			continue;
+		}
+		if (Recording)
+			Pieces.push_back({ row, lo, hi });
+		if (lo == prev.End)
+		{
+			prev.End = hi;
+			if (hi != next.Start)
+				return true;
+			// The gap is closed: prev takes over next and the walk goes on from prev.
+			prev.End = next.End;
+			spans.RemoveAt(i + 1);
+			result = true;
+		}
+		else if (hi == next.Start)
+		{
+			next.Start = lo;
+			result = true;
+			i++;
+		}
+		else
+		{
+			spans.Insert(i + 1, Span{ lo, hi });
+			return true;
+		}
+	}
+	return result;
+}
+
+bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
+{
+	int mask = FrustumTestBoxMask(Planes, box);
+	if (mask < 0)
+		return false;
+	if (mask & (1 << FrustumPlanes::Near))
+		return true;
+	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
+	for (int k = 0; k < 8; k++)
+	{
+		vec4 corner((k & 1) ? box.Max.x : box.Min.x, (k & 2) ? box.Max.y : box.Min.y, (k & 4) ? box.Max.z : box.Min.z, 1.0f);
+		ScreenPoint p = ToScreen(WorldToClip * corner);
+		minX = std::min(minX, p.X);
+		maxX = std::max(maxX, p.X);
+		minY = std::min(minY, p.Y);
+		maxY = std::max(maxY, p.Y);
+	}
+	if (mask & (1 << FrustumPlanes::Left))
+		minX = 0.0f;
+	if (mask & (1 << FrustumPlanes::Right))
+		maxX = float(Width);
+	int y0 = (mask & (1 << FrustumPlanes::Top)) ? 0 : std::max(0, TruncCoord(minY + 0.5f));
+	int y1 = (mask & (1 << FrustumPlanes::Bottom)) ? Height : std::min(Height, TruncCoord(maxY + 0.5f));
+	if (y0 >= y1)
+		return false;
+	int16_t x0 = ClampColumn(TruncCoord(minX));
+	int16_t x1 = ClampColumn(TruncCoord(maxX));
+	if (x1 <= x0)
+		return false;
+	for (int row = y0; row < y1; row++)
+	{
+		if (RowHasGap(row, x0, x1))
+			return true;
+	}
+	return false;
+}
+
+bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
+{
+	if (count < 3)
+		return false;
+	Polygons++;
+	auto vertex = [&](int i) {
+		const vec3& p = points[i];
+		return ClipVertex{ WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+	};
+	ClipVertex first = vertex(0);
+	ClipVertex previous = vertex(1);
+	bool result = false;
+	for (int i = 2; i < count; i++)
+	{
+		ClipVertex current = vertex(i);
+		if (DrawTriangle(first, previous, current, occlude))
+			result = true;
+		previous = current;
+	}
+	return result;
+}
+
+Array<SpanPiece> SpanBuffer::GetVisibleSpans(const vec3* points, int count)
+{
+	Pieces.clear();
+	Recording = true;
+	DrawPolygon(points, count, true);
+	Recording = false;
+	return Pieces;
+}
+
+SpanBuffer::ScreenPoint SpanBuffer::ToScreen(const vec4& clip)
+{
+	return { (clip.x / clip.w + 1.0f) * (Width * 0.5f), (1.0f - clip.y / clip.w) * (Height * 0.5f) };
+}
+
+bool SpanBuffer::DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude)
+{
+	Triangles++;
+	const ClipVertex* corners[3] = { &v0, &v1, &v2 };
+	// The six values that must not be negative: inside the frustum's side and near planes, and on the
+	// positive side of the view's clip plane.
+	float values[3][6];
+	bool clipped = false;
+	for (int k = 0; k < 3; k++)
+	{
+		const vec4& c = corners[k]->Clip;
+		float* v = values[k];
+		v[0] = c.w + c.x;
+		v[1] = c.w - c.x;
+		v[2] = c.w + c.y;
+		v[3] = c.w - c.y;
+		v[4] = c.w + c.z;
+		v[5] = corners[k]->Distance;
+		for (int j = 0; j < 6; j++)
+			clipped = clipped || v[j] < 0.0f;
+	}
+	if (!clipped)
+		return RasterizeTriangle(ToScreen(v0.Clip), ToScreen(v1.Clip), ToScreen(v2.Clip), occlude);
+
+	// Clip as a polygon of barycentric weights, so only the final vertices are interpolated.
+	vec3* input = ClipBuffers[0];
+	vec3* output = ClipBuffers[1];
+	input[0] = vec3(1.0f, 0.0f, 0.0f);
+	input[1] = vec3(0.0f, 1.0f, 0.0f);
+	input[2] = vec3(0.0f, 0.0f, 1.0f);
+	int count = 3;
+	for (int plane = 0; plane < 6; plane++)
+	{
+		auto value = [&](const vec3& b) { return b.x * values[0][plane] + b.y * values[1][plane] + b.z * values[2][plane]; };
+		int emitted = 0;
+		for (int i = 0; i < count; i++)
+		{
+			const vec3& q = input[i];
+			const vec3& a = input[(i + 1) % count];
+			float dq = value(q);
+			float da = value(a);
+			if (dq < 0.0f && da < 0.0f)
+				continue;
+			float t0 = 0.0f;
+			if (emitted < 15)
+			{
+				if (dq >= 0.0f)
+					output[emitted++] = q;
+				else
+				{
+					t0 = std::max(0.0f, -dq / (da - dq));
+					output[emitted++] = q + (a - q) * t0;
+				}
+			}
+			if (da < 0.0f && emitted < 16)
+			{
+				float t1 = std::min(1.0f, dq / (dq - da));
+				if (t1 != 1.0f && t1 > t0)
+					output[emitted++] = q + (a - q) * t1;
+			}
+		}
+		if (emitted == 0)
+			return false;
+		std::swap(input, output);
+		count = emitted;
+	}
+
+	ScreenPoint screen[16];
+	for (int i = 0; i < count; i++)
+	{
+		const vec3& b = input[i];
+		screen[i] = ToScreen(v0.Clip * b.x + v1.Clip * b.y + v2.Clip * b.z);
+	}
+	bool result = false;
+	for (int i = 1; i + 1 < count; i++)
+	{
+		if (RasterizeTriangle(screen[0], screen[i], screen[i + 1], occlude))
+			result = true;
+	}
+	return result;
+}
+
+bool SpanBuffer::RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude)
+{
+	if (b.Y < a.Y)
+		std::swap(a, b);
+	if (c.Y < b.Y)
+		std::swap(b, c);
+	if (b.Y < a.Y)
+		std::swap(a, b);
+	int yStart = std::max(0, TruncCoord(a.Y + 0.5f));
+	int yEnd = std::min(TruncCoord(c.Y + 0.5f), Height);
+	if (yStart >= yEnd)
+		return false;
+	int yMid = std::min(TruncCoord(b.Y + 0.5f), Height);
+	float mAC = (c.X - a.X) / (c.Y - a.Y);
+	bool result = false;
+	auto row = [&](int y, const ScreenPoint& from, float slope) {
+		float xl = (float(y) + 0.5f - a.Y) * mAC + a.X + 0.5f;
+		float xs = (float(y) + 0.5f - from.Y) * slope + from.X + 0.5f;
+		int xa = TruncCoord(xl), xb = TruncCoord(xs);
+		if (InsertSpan(y, ClampColumn(std::min(xa, xb)), ClampColumn(std::max(xa, xb)), occlude))
+			result = true;
+	};
+	if (yStart < yMid)
+	{
+		float mAB = (b.X - a.X) / (b.Y - a.Y);
+		for (int y = yStart; y < yMid; y++)
+			row(y, a, mAB);
+	}
+	int yLow = std::max(yStart, yMid);
+	if (yLow < yEnd)
+	{
+		float mBC = (c.X - b.X) / (c.Y - b.Y);
+		for (int y = yLow; y < yEnd; y++)
+			row(y, b, mBC);
+	}
+	return result;
+}

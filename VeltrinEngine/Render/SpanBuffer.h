@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Utils/Array.h"
+#include "Utils/FrustumPlanes.h"
+#include "Utils/Mat.h"
+#include "Utils/Vec.h"
+
+#include <cstdint>
+
+struct BoundingBox;
+
+// The covered columns Start <= x < End of one row.
+struct Span
+{
+	int16_t Start = 0;
+	int16_t End = 0;
+};
+
+// A run of columns of one row: what a portal newly covered, or a window a nested view may draw into.
+struct SpanPiece
+{
+	int64_t Row = 0;
+	int16_t Start = 0;
+	int16_t End = 0;
+};
+
+// Which parts of the screen opaque surfaces nearer to the eye already cover, row by row, on a fixed
+// virtual screen of 2048 x 1080 whatever the window's size, so that occlusion costs the same at every
+// resolution. The BSP walk visits surfaces front to back: a surface, subtree or actor whose screen area
+// is covered everywhere cannot be seen and is skipped before any drawing.
+//
+// A row holds sorted, disjoint spans that never touch, between the sentinels {-32768, 0} and
+// {2048, 32767}; its free columns are the gaps between neighbours. A row without spans is covered.
+class SpanBuffer
+{
+public:
+	static constexpr int Width = 2048;
+	static constexpr int Height = 1080;
+
+	SpanBuffer();
+	SpanBuffer(const SpanBuffer&) = delete;
+	SpanBuffer& operator=(const SpanBuffer&) = delete;
+
+	// Starts a view: the frustum of worldToClip, the extra clip plane (a point p survives where
+	// a·p.x + b·p.y + c·p.z + d >= 0), and every row free. With window pieces (sorted by row, then start)
+	// only the columns inside them stay free.
+	void Reset(const mat4& worldToClip, const Array<SpanPiece>& windows, const vec4& clipPlane);
+
+	// False when the box is certainly hidden.
+	bool IsBoxVisible(const BoundingBox& box) const;
+	// Whether some part of the convex polygon is uncovered; with occlude the uncovered parts become covered.
+	bool DrawPolygon(const vec3* points, int count, bool occlude);
+	// Covers the polygon and answers the pieces it newly covered, in the order they were covered.
+	Array<SpanPiece> GetVisibleSpans(const vec3* points, int count);
+
+	// Covering: merges [x0, x1) into the row and answers whether any of it was free. Not occluding:
+	// whether any of it is free.
+	bool InsertSpan(int row, int16_t x0, int16_t x1, bool occlude);
+	bool RowHasGap(int row, int16_t x0, int16_t x1) const;
+
+	const Array<Span>& GetRow(int row) const { return Rows[static_cast<uint64_t>(row)]; }
+
+	// Statistics of the current view.
+	int32_t SpanInserts = 0;
+	int32_t Polygons = 0;
+	int32_t Triangles = 0;
+
+private:
+	struct ClipVertex
+	{
+		vec4 Clip;
+		float Distance = 0.0f;
+	};
+	struct ScreenPoint
+	{
+		float X = 0.0f;
+		float Y = 0.0f;
+	};
+
+	bool DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude);
+	bool RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude);
+	static ScreenPoint ToScreen(const vec4& clip);
+
+	Array<Array<Span>> Rows;
+	FrustumPlanes Planes;
+	mat4 WorldToClip = mat4::identity();
+	vec4 ClipPlane = vec4(0.0f, 0.0f, 0.0f, 1.0f);
+	Array<SpanPiece> Pieces;
+	bool Recording = false;
+	// Barycentric weights of the triangle being clipped; the clipper swaps between the two.
+	vec3 ClipBuffers[2][16];
+};
