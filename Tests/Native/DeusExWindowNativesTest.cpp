@@ -1,4 +1,4 @@
-#include "UObject/WindowTestSupport.h"
+#include "WindowNativeCalls.h"
 
 #include "Package/Package.h"
 #include "Support/BytecodeAssembler.h"
@@ -93,29 +93,14 @@ namespace
 	}
 
 	// The window tree of the kit with the test package, a recording renderer and the natives at hand.
-	struct WindowNatives : WindowTreeFixture
+	struct WindowNatives : WindowNativeCalls
 	{
 		RecordingWindowRenderer Recorder;
 		UTexture* Tex = MakeWindowTestTexture("T", 32, 16);
 		UFont* Font = MakeWindowTestFont("F");
-		size_t LogMark = Logger::Get().Lines.size();
 
-		WindowNatives() : WindowTreeFixture(&WriteNativeTestPackage) { WindowSystem::SetWindowRenderer(&Recorder); }
+		WindowNatives() : WindowNativeCalls(&WriteNativeTestPackage) { WindowSystem::SetWindowRenderer(&Recorder); }
 		~WindowNatives() override { WindowSystem::SetWindowRenderer(nullptr); }
-
-		// Calls the native function of the kit's class Extension.CLS on self as a script call would.
-		ExpressionValue Native(UObject* self, const std::string& cls, const std::string& function, std::vector<ExpressionValue> args = {})
-		{
-			UClass* owner = Class("Extension." + cls);
-			EXPECT_NE(owner, nullptr) << cls;
-			auto found = owner ? owner->FunctionsByName.find(NameString(function)) : decltype(owner->FunctionsByName.end()){};
-			if (!owner || found == owner->FunctionsByName.end())
-			{
-				ADD_FAILURE() << "no native " << cls << "." << function;
-				return {};
-			}
-			return Frame::Call(found->second, self, ArrayView<ExpressionValue>(args.data(), args.size()));
-		}
 
 		// Runs a script function of the test package's classes.
 		void Run(UObject* self, const char* function, std::vector<ExpressionValue> args = {})
@@ -125,41 +110,12 @@ namespace
 			Frame::Call(func, self, ArrayView<ExpressionValue>(args.data(), args.size()));
 		}
 
-		// A reference to a script variable of an object, as script code passes out arguments.
-		static ExpressionValue Var(UObject* object, const char* name)
-		{
-			return ExpressionValue::Variable(object->PropertyData.Data, object->Class->FindLayoutProperty(NameString(name)));
-		}
-
-		// The script errors and stub reports logged since the last call, without the call stacks.
-		Lines TakeLog()
-		{
-			Lines lines;
-			const auto& log = Logger::Get().Lines;
-			for (size_t i = LogMark; i < log.size(); i++)
-			{
-				if (log[i].Text.starts_with("Script error: ") || log[i].Text.starts_with("Unimplemented: "))
-					lines.push_back(log[i].Text);
-			}
-			LogMark = log.size();
-			return lines;
-		}
-
 		Lines TakeTiles()
 		{
 			Lines lines;
 			lines.swap(Recorder.Lines);
 			return lines;
 		}
-
-		UObject* NewObject(const std::string& cls, const std::string& name)
-		{
-			return Eng->Packages->GetPackage(NameString("Transient"))->NewObject(NameString(name), Class(cls), ObjectFlags::NoFlags, true);
-		}
-
-		static ExpressionValue Obj(UObject* object) { return ExpressionValue::ObjectValue(object); }
-		static ExpressionValue Float(float value) { return ExpressionValue::FloatValue(value); }
-		static ExpressionValue Bool(bool value) { return ExpressionValue::BoolValue(value); }
 	};
 
 	using DeusExWindowNatives = WindowNatives;

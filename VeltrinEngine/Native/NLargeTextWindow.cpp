@@ -1,5 +1,16 @@
 #include "Native/NLargeTextWindow.h"
 
+#include "UObject/UTextWindow.h"
+#include "Utils/Logger.h"
+#include "VM/NativeFuncBinders.h"
+
 void NLargeTextWindow::RegisterFunctions()
 {
+	RegisterVMNativeFunc_1("LargeTextWindow", "SetVerticalSpacing", &NLargeTextWindow::SetVerticalSpacing, 1860);
+}
+
+void NLargeTextWindow::SetVerticalSpacing(UObject* self, std::optional<float>)
+{
+	UObject::Cast<ULargeTextWindow>(self);
+	LogUnimplemented("LargeTextWindow.SetVerticalSpacing");
 }

@@ -1,9 +1,15 @@
 #pragma once
 
-// The native functions of script class LargeTextWindow.
+#include <optional>
+
+class UObject;
+
+// The native function of script class LargeTextWindow (Deus Ex).
 class NLargeTextWindow
 {
 public:
 	// Adds the natives of LargeTextWindow to the native function registry.
 	static void RegisterFunctions();
+
+	static void SetVerticalSpacing(UObject* self, std::optional<float> spacing);
 };
