@@ -27,6 +27,9 @@ namespace
 		OldEngine, // engine version below 220
 		NewEngine,
 		DeusEx,
+		NotDeusEx,
+		NotUnrealGame, // every game but the game Unreal
+		HarryPotter,
 	};
 
 	struct Row
@@ -40,13 +43,41 @@ namespace
 		{ Unreal227k, "Actor.AllActors 304 5 self" },
 		{ Unreal227NotK, "Actor.AllActors 304 4 self" },
 		{ NotUnreal227, "Actor.AllActors 304 3 self" },
+		{ All, "Actor.AutonomousPhysics 3971 1 self" },
 		{ All, "Actor.BasedActors 306 2 self" },
 		{ All, "Actor.ChildActors 305 2 self" },
 		{ All, "Actor.CycleActors 1002 3 self" },
+		{ All, "Actor.Destroy 279 1 self" },
+		{ All, "Actor.Error 233 1 self" },
 		{ All, "Actor.FastTrace 548 3 self" },
+		{ All, "Actor.FinishInterpolation 301 0 self" },
+		{ All, "Actor.GetBoundingBox 724 6 self" },
+		{ All, "Actor.GetCacheEntry 0 4 self" },
+		{ All, "Actor.GetMapName 539 4 self" },
+		{ All, "Actor.GetNextInt 0 3 self" },
+		{ All, "Actor.GetNextIntDesc 0 4 self" },
+		{ OldEngine, "Actor.GetNextSkin 545 4 self" },
+		{ NewEngine, "Actor.GetNextSkin 545 5 self" },
+		{ All, "Actor.GetURLMap 547 1 self" },
 		{ Unreal227, "Actor.IntDescIterator 313 4 self" },
+		{ All, "Actor.IsOverlapping 718 2 self" },
+		{ All, "Actor.LastRendered 723 1 self" },
+		{ All, "Actor.Move 266 2 self" },
+		{ All, "Actor.MoveCacheEntry 0 3 self" },
+		{ All, "Actor.MoveSmooth 3969 2 self" },
 		{ All, "Actor.PlayerCanSeeMe 532 1 self" },
 		{ All, "Actor.RadiusActors 310 4 self" },
+		{ All, "Actor.SetBase 298 1 self" },
+		{ All, "Actor.SetCollision 262 3 self" },
+		{ All, "Actor.SetCollisionSize 283 3 self" },
+		{ All, "Actor.SetLocation 267 2 self" },
+		{ All, "Actor.SetOwner 272 1 self" },
+		{ NotDeusEx, "Actor.SetPhysics 3970 1 self" },
+		{ DeusEx, "Actor.SetPhysics 3970 2 self" },
+		{ All, "Actor.SetRotation 299 2 self" },
+		{ All, "Actor.SetTimer 280 2 self" },
+		{ All, "Actor.Sleep 256 1 self" },
+		{ All, "Actor.Spawn 278 6 self" },
 		{ All, "Actor.TouchingActors 307 2 self" },
 		{ Unreal227, "Actor.Trace 277 9 self" },
 		{ NotUnreal227, "Actor.Trace 277 7 self" },
@@ -54,12 +85,33 @@ namespace
 		{ All, "Actor.VisibleActors 311 4 self" },
 		{ OldEngine, "Actor.VisibleCollidingActors 312 4 self" },
 		{ NewEngine, "Actor.VisibleCollidingActors 312 5 self" },
+		{ All, "Actor.GetPlayerPawn 720 1 self" },
 		{ All, "Actor.TraceTexture 1000 10 self" },
 		{ All, "Actor.TraceVisibleActors 1003 7 self" },
+		{ NotUnrealGame, "Actor.Add_ColorColor 551 3 static" },
+		{ NotUnrealGame, "Actor.Subtract_ColorColor 549 3 static" },
+		{ NotUnrealGame, "Actor.Multiply_ColorFloat 552 3 static" },
+		{ NotUnrealGame, "Actor.Multiply_FloatColor 550 3 static" },
+		{ Unreal227k, "Actor.Add_ColorColor 552 3 static" },
+		{ Unreal227k, "Actor.Subtract_ColorColor 550 3 static" },
+		{ Unreal227k, "Actor.Multiply_ColorFloat 553 3 static" },
+		{ Unreal227k, "Actor.Multiply_FloatColor 551 3 static" },
 		{ Unreal227, "Actor.TraceSurfHitInfo 1736 7 self" },
 		{ Unreal227, "Actor.TraceThisActor 1739 6 self" },
+		{ DeusEx, "Actor.InStasis 721 1 self" },
 		{ DeusEx, "Actor.ParabolicTrace 722 11 self" },
+		{ DeusEx, "Actor.RandomBiasedRotation 717 5 self" },
+		{ HarryPotter, "Actor.GetWorldCollisionBox 286 2 self" },
+		{ HarryPotter, "Actor.GetRenderExtent 274 1 self" },
+		{ HarryPotter, "Actor.CreateTextureFromScreenShot 322 2 self" },
+		{ HarryPotter, "Actor.CreateTextureFromBMP 321 3 self" },
+		{ HarryPotter, "Actor.SaveObjectAsFile 323 3 self" },
+		{ HarryPotter, "Actor.LoadObjectAsFile 324 3 self" },
+		{ HarryPotter, "Actor.SaveGameSaveInfo 325 3 self" },
+		{ HarryPotter, "Actor.LoadGameSaveInfo 326 3 self" },
+		{ HarryPotter, "Actor.IsOSVer2kOrXP 327 1 self" },
 		{ All, "Commandlet.Main 0 2 self" },
+		{ All, "Console.SaveTimeDemo 0 1 self" },
 		{ All, "GameInfo.GetNetworkNumber 0 1 self" },
 		{ NotUnreal227, "GameInfo.ParseKillMessage 0 5 static" },
 		{ Unreal227, "GameInfo.ParseKillMessage 0 6 static" },
@@ -75,6 +127,16 @@ namespace
 		{ Unreal227, "LevelInfo.AllocateObj 1710 3 static" },
 		{ Unreal227, "LevelInfo.FreeObject 1711 2 static" },
 		{ All, "NavigationPoint.describeSpec 519 5 self" },
+		{ All, "PlayerPawn.ClientTravel 0 3 self" },
+		{ OldEngine, "PlayerPawn.ClientMessage 0 1 self" },
+		{ All, "PlayerPawn.CopyToClipboard 0 1 self" },
+		{ All, "PlayerPawn.GetDefaultURL 0 2 self" },
+		{ All, "PlayerPawn.GetEntryLevel 0 1 self" },
+		{ All, "PlayerPawn.GetPlayerNetworkAddress 0 1 self" },
+		{ All, "PlayerPawn.PasteFromClipboard 0 1 self" },
+		{ All, "PlayerPawn.ResetKeyboard 544 0 self" },
+		{ OldEngine, "PlayerPawn.UpdateURL 546 1 self" },
+		{ NewEngine, "PlayerPawn.UpdateURL 546 3 self" },
 		{ All, "StatLog.BatchLocal 0 0 static" },
 		{ All, "StatLog.BrowseRelativeLocalURL 0 1 static" },
 		{ All, "StatLog.ExecuteLocalLogBatcher 0 0 self" },
@@ -116,7 +178,7 @@ namespace
 		{ Unreal227, "Projector.DeattachAllActors 354 0 self" },
 	};
 
-	const char* const Classes[] = { "Actor", "ZoneInfo", "Commandlet", "GameInfo", "LevelInfo", "NavigationPoint", "StatLog", "StatLogFile", "WarpZoneInfo",
+	const char* const Classes[] = { "Actor", "Console", "PlayerPawn", "ZoneInfo", "Commandlet", "GameInfo", "LevelInfo", "NavigationPoint", "StatLog", "StatLogFile", "WarpZoneInfo",
 		"PathNodeIterator", "PawnPathNodeIterator", "XParticleEmitter", "XEmitter", "Projector" };
 
 	struct GameCase
@@ -141,6 +203,9 @@ namespace
 		case OldEngine: return info.EngineVersion < 220;
 		case NewEngine: return info.EngineVersion >= 220;
 		case DeusEx: return info.GameName == "DeusEx";
+		case NotDeusEx: return info.GameName != "DeusEx";
+		case NotUnrealGame: return info.GameName != "Unreal";
+		case HarryPotter: return info.GameName == "HP";
 		}
 		return false;
 	}
@@ -172,9 +237,13 @@ namespace
 			if (Holds(row.When, info))
 				expected.push_back(row.Line);
 		}
+		std::string latent;
+		// The polls of Sleep and FinishInterpolation wait in the actions their natives record.
+		if (NativeFunctions::GetLatentAction(257) != 2 || NativeFunctions::GetLatentAction(302) != 4)
+			latent = "the latent polls 257 and 302 are not actions 2 and 4\n";
 		if (actual == expected)
-			return {};
-		std::string problems = "registered:\n";
+			return latent;
+		std::string problems = latent + "registered:\n";
 		for (const std::string& line : actual)
 			problems += "  " + line + "\n";
 		problems += "expected:\n";
@@ -203,6 +272,7 @@ namespace
 		{ "UnrealTournament436", "UnrealTournament", 436, 436, 0 },
 		{ "UnrealTournament469", "UnrealTournament", 469, 469, 0 },
 		{ "DeusEx", "DeusEx", 1100, 1100, 0 },
+		{ "HarryPotter", "HP", 500, 500, 0 },
 	};
 }
 

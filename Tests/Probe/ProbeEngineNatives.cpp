@@ -19,6 +19,7 @@
 #include "VM/Iterator.h"
 #include "VM/Iterators.h"
 #include "VM/NativeFunc.h"
+#include "VM/RunningPackages.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -439,6 +440,8 @@ namespace
 		if (rest.empty() || selfClass.size() > 1)
 			ProbeUsageError(usage);
 		auto packages = RegisterGame(info);
+		// Natives that read the game's files (maps, localisation entries, ini values) find them here.
+		RunningPackagesScope running(packages.get());
 
 		CallContext context;
 		context.Packages = packages.get();

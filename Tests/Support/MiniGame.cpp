@@ -156,7 +156,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
 		{ "Engine", "Decoration", "Actor", { { "Bool", "bPushable" }, { "Bool", "bBobbing" } } },
-		{ "Engine", "Decal", "Actor", {}, MiniGameFor::EveryGame,
+		{ "Engine", "Decal", "Actor", { { "Float", "LastRenderedTime" } }, MiniGameFor::EveryGame,
 			{ { "AttachDecal", 0, { In("Float", "TraceDistance"), Optional("Vector", "DecalDir"), Returns("Object") } }, { "DetachDecal" } } },
 		{ "Engine", "Carcass", "Decoration" },
 		{ "Engine", "Inventory", "Actor" },

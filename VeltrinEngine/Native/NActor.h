@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Utils/BitfieldBool.h"
+#include "Utils/BoundingBox.h"
+#include "Utils/Color.h"
 #include "Utils/NameString.h"
+#include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 
 #include <optional>
@@ -21,6 +24,65 @@ public:
 	// The level the foreach loops over the actor list walk: the engine's current level, or without one
 	// (tools and tests that run no engine) the caller's own.
 	static ULevel* CurrentLevelFor(UActor* caller);
+	// The calling object as an actor: None raises "Accessed None", another class the cast error.
+	static UActor* SelfActor(UObject* self);
+
+	// Creating, destroying and placing actors; each hands the work to the actor with the script's
+	// arguments, an omitted owner staying apart from a None one.
+	static void Spawn(UObject* self, UObject* cls, std::optional<UObject*> owner, std::optional<NameString> tag, std::optional<vec3> location,
+		std::optional<Rotator> rotation, UObject*& result);
+	static void Destroy(UObject* self, BitfieldBool& result);
+	static void Error(UObject* self, const std::string& message);
+	static void Move(UObject* self, const vec3& delta, BitfieldBool& result);
+	static void MoveSmooth(UObject* self, const vec3& delta, BitfieldBool& result);
+	static void SetLocation(UObject* self, const vec3& location, BitfieldBool& result);
+	static void SetRotation(UObject* self, const Rotator& rotation, BitfieldBool& result);
+	// Omitted flags keep the actor's current ones.
+	static void SetCollision(UObject* self, std::optional<bool> collideActors, std::optional<bool> blockActors, std::optional<bool> blockPlayers);
+	static void SetCollisionSize(UObject* self, float radius, float height, BitfieldBool& result);
+	static void SetPhysics(UObject* self, uint8_t mode);
+	// Deus Ex: the second argument is not used.
+	static void SetPhysics(UObject* self, uint8_t mode, std::optional<UObject*> unused);
+	static void SetBase(UObject* self, UObject* newBase);
+	static void SetOwner(UObject* self, UObject* newOwner);
+	static void AutonomousPhysics(UObject* self, float deltaSeconds);
+	static void IsOverlapping(UObject* self, UObject* other, BitfieldBool& result);
+	static void InStasis(UObject* self, BitfieldBool& result);
+	static void LastRendered(UObject* self, float& result);
+	// The actor's world box, recomputed when asked for exactly or for a test placement, and then moved to
+	// that placement.
+	static void GetBoundingBox(UObject* self, vec3& min, vec3& max, std::optional<bool> exact, std::optional<vec3> testLocation,
+		std::optional<Rotator> testRotation, BitfieldBool& result);
+	static void GetWorldCollisionBox(UObject* self, std::optional<bool> unused, BoundingBox& result);
+	static void GetRenderExtent(UObject* self, vec3& result);
+
+	// Timer, latent waits and utilities.
+	static void SetTimer(UObject* self, float rate, bool loop);
+	static void Sleep(UObject* self, float seconds);
+	static void FinishInterpolation(UObject* self);
+	static void Add_ColorColor(const Color& a, const Color& b, Color& result);
+	static void Subtract_ColorColor(const Color& a, const Color& b, Color& result);
+	static void Multiply_ColorFloat(const Color& color, float factor, Color& result);
+	static void Multiply_FloatColor(float factor, const Color& color, Color& result);
+	static void RandomBiasedRotation(UObject* self, int32_t yawCentre, float yawSpread, int32_t pitchCentre, float pitchSpread, Rotator& result);
+	static void GetMapName(UObject* self, const std::string& prefix, const std::string& mapName, int32_t direction, std::string& result);
+	static void GetURLMap(UObject* self, std::string& result);
+	static void GetNextSkin(UObject* self, const std::string& prefix, const std::string& currentSkin, int32_t direction, std::string& result);
+	static void GetNextSkin(UObject* self, const std::string& prefix, const std::string& currentSkin, int32_t direction, std::string& skinName,
+		std::string& skinDesc);
+	static void GetNextInt(UObject* self, const std::string& className, int32_t num, std::string& result);
+	static void GetNextIntDesc(UObject* self, const std::string& className, int32_t num, std::string& entry, std::string& description);
+	static void GetPlayerPawn(UObject* self, UObject*& result);
+	static void GetCacheEntry(UObject* self, int32_t num, std::string& guid, std::string& filename, BitfieldBool& result);
+	static void MoveCacheEntry(UObject* self, const std::string& guid, std::optional<std::string> newFilename, BitfieldBool& result);
+	// Harry Potter natives that have no behaviour here.
+	static void CreateTextureFromScreenShot(UObject* self, UObject* viewport, UObject*& result);
+	static void CreateTextureFromBMP(UObject* self, const std::string& name, const std::string& path, UObject*& result);
+	static void SaveObjectAsFile(UObject* self, const std::string& fileName, UObject* object, BitfieldBool& result);
+	static void LoadObjectAsFile(UObject* self, const std::string& fileName, UObject* object, BitfieldBool& result);
+	static void SaveGameSaveInfo(UObject* self, const std::string& fileName, UObject* object, BitfieldBool& result);
+	static void LoadGameSaveInfo(UObject* self, const std::string& fileName, UObject* object, BitfieldBool& result);
+	static void IsOSVer2kOrXP(UObject* self, BitfieldBool& result);
 
 	// Traces and sight tests; omitted starts are the actor's Location at the call, omitted extents zero.
 	static void Trace(UObject* self, vec3& hitLocation, vec3& hitNormal, const vec3& traceEnd, std::optional<vec3> traceStart,
@@ -61,7 +123,4 @@ public:
 		vec3& hitLocation, vec3& hitNormal, const vec3& end, std::optional<vec3> start, std::optional<vec3> extent);
 	static void IntDescIterator(UObject* self, std::string& metaClass, std::string* entryName, std::string* description,
 		std::optional<bool> bKept);
-
-private:
-	static void RegisterTraceAndIteratorFunctions();
 };

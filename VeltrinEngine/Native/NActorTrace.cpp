@@ -4,7 +4,6 @@
 #include "Native/NActor.h"
 
 #include "Engine.h"
-#include "Launcher/GameLaunchInfo.h"
 #include "UObject/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UTexture.h"
@@ -19,11 +18,6 @@
 
 namespace
 {
-	UActor* SelfActor(UObject* self)
-	{
-		return UObject::Cast<UActor>(self);
-	}
-
 	NameString OrNone(const std::optional<NameString>& name)
 	{
 		return name ? *name : NameString();
@@ -40,54 +34,6 @@ ULevel* NActor::CurrentLevelFor(UActor* caller)
 	if (CurrentEngine && CurrentEngine->CurrentLevel.Level)
 		return CurrentEngine->CurrentLevel.Level;
 	return caller ? caller->XLevel() : nullptr;
-}
-
-void NActor::RegisterTraceAndIteratorFunctions()
-{
-	const GameLaunchInfo& game = GameLaunchInfo::Running();
-	const bool u227 = IsUnreal227(game);
-	const bool u227k = u227 && game.SubVersion == 11;
-	const bool deusEx = game.GameName == "DeusEx";
-	const bool old = game.EngineVersion < 220;
-	using OptVec = std::optional<vec3>;
-	using OptName = std::optional<NameString>;
-
-	if (u227k)
-		RegisterVMNativeFunc_5<UObject*, UObject*&, OptName, OptName, bool>("Actor", "AllActors", &NActor::AllActors, 304);
-	else if (u227)
-		RegisterVMNativeFunc_4<UObject*, UObject*&, OptName, OptName>("Actor", "AllActors", &NActor::AllActors, 304);
-	else
-		RegisterVMNativeFunc_3<UObject*, UObject*&, OptName>("Actor", "AllActors", &NActor::AllActors, 304);
-	RegisterVMNativeFunc_2("Actor", "BasedActors", &NActor::BasedActors, 306);
-	RegisterVMNativeFunc_2("Actor", "ChildActors", &NActor::ChildActors, 305);
-	RegisterVMNativeFunc_3("Actor", "CycleActors", &NActor::CycleActors, 1002);
-	RegisterVMNativeFunc_3("Actor", "FastTrace", &NActor::FastTrace, 548);
-	if (u227)
-		RegisterVMNativeFunc_4("Actor", "IntDescIterator", &NActor::IntDescIterator, 313);
-	RegisterVMNativeFunc_1("Actor", "PlayerCanSeeMe", &NActor::PlayerCanSeeMe, 532);
-	RegisterVMNativeFunc_4("Actor", "RadiusActors", &NActor::RadiusActors, 310);
-	RegisterVMNativeFunc_2("Actor", "TouchingActors", &NActor::TouchingActors, 307);
-	if (u227)
-		RegisterVMNativeFunc_9<vec3&, vec3&, const vec3&, OptVec, std::optional<bool>, OptVec, std::optional<bool>, std::optional<uint8_t>, UObject*&>(
-			"Actor", "Trace", &NActor::Trace, 277);
-	else
-		RegisterVMNativeFunc_7<vec3&, vec3&, const vec3&, OptVec, std::optional<bool>, OptVec, UObject*&>("Actor", "Trace", &NActor::Trace, 277);
-	RegisterVMNativeFunc_7("Actor", "TraceActors", &NActor::TraceActors, 309);
-	RegisterVMNativeFunc_4("Actor", "VisibleActors", &NActor::VisibleActors, 311);
-	if (old)
-		RegisterVMNativeFunc_4<UObject*, UObject*&, std::optional<float>, OptVec>("Actor", "VisibleCollidingActors", &NActor::VisibleCollidingActors, 312);
-	else
-		RegisterVMNativeFunc_5<UObject*, UObject*&, std::optional<float>, OptVec, std::optional<bool>>(
-			"Actor", "VisibleCollidingActors", &NActor::VisibleCollidingActors, 312);
-	RegisterVMNativeFunc_10("Actor", "TraceTexture", &NActor::TraceTexture, 1000);
-	RegisterVMNativeFunc_7("Actor", "TraceVisibleActors", &NActor::TraceVisibleActors, 1003);
-	if (u227)
-	{
-		RegisterVMNativeFunc_7("Actor", "TraceSurfHitInfo", &NActor::TraceSurfHitInfo, 1736);
-		RegisterVMNativeFunc_6("Actor", "TraceThisActor", &NActor::TraceThisActor, 1739);
-	}
-	if (deusEx)
-		RegisterVMNativeFunc_11("Actor", "ParabolicTrace", &NActor::ParabolicTrace, 722);
 }
 
 void NActor::Trace(UObject* self, vec3& hitLocation, vec3& hitNormal, const vec3& traceEnd, std::optional<vec3> traceStart,

@@ -210,8 +210,9 @@ public:
 	// A new actor of cls in this actor's level, named after its class with a running number, placed at the
 	// location (this actor's when none is given) where it fits, with the begin-play events once the level
 	// has begun play. None when the class cannot be spawned, no spot is free, a begin-play handler
-	// destroyed it or a spawn notification answered None.
-	UActor* Spawn(UClass* cls, UActor* owner = nullptr, NameString tag = {}, const std::optional<vec3>& location = {},
+	// destroyed it or a spawn notification answered None. An owner that is not given and an owner given as
+	// None both leave the new actor without one.
+	UActor* Spawn(UClass* cls, std::optional<UActor*> owner = std::nullopt, NameString tag = {}, const std::optional<vec3>& location = {},
 		const std::optional<Rotator>& rotation = {});
 	// Destroys the actor: false for a static or no-delete actor, true when destroyed now or before.
 	// The object stays until the level compacts its actor list.

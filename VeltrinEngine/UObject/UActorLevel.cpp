@@ -291,7 +291,7 @@ bool UActor::FindPlacementSpot(bool check, const vec3& location, float radius, f
 	return false;
 }
 
-UActor* UActor::Spawn(UClass* cls, UActor* owner, NameString tag, const std::optional<vec3>& location, const std::optional<Rotator>& rotation)
+UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag, const std::optional<vec3>& location, const std::optional<Rotator>& rotation)
 {
 	if (!cls)
 	{
@@ -349,7 +349,7 @@ UActor* UActor::Spawn(UClass* cls, UActor* owner, NameString tag, const std::opt
 		level->Actors.push_back(actor);
 		level->Hash.AddActor(actor);
 	}
-	actor->SetOwner(owner);
+	actor->SetOwner(owner.value_or(nullptr));
 
 	if (!Level() || !Level()->bBegunPlay())
 		return actor;
