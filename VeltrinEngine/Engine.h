@@ -27,6 +27,8 @@ class UConversationMissionList;
 class UDXSaveInfo;
 class UDeusExLevelInfo;
 class UFloatProperty;
+class UObjectProperty;
+class UStructProperty;
 class UClass;
 class UObject;
 class UPlayerPawn;
@@ -61,6 +63,15 @@ struct HeldAxis
 {
 	float Value = 0.0f;
 	int32_t Key = 0;
+};
+
+// What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
+// unscaled time and the current level's scaled time.
+struct FrameReport
+{
+	int64_t Frame = 0;
+	float DeltaTime = 0.0f;
+	float LevelDeltaTime = 0.0f;
 };
 
 // The running game of this process: the package manager with everything loaded from the game's
@@ -116,6 +127,38 @@ public:
 	void ClientTravel(const std::string& url, uint8_t travelType, bool items);
 	// The travel texts of the current level's players, over what the level itself was entered with.
 	std::map<std::string, std::string> CollectTravelInfo(bool items);
+
+	// The game: opens the window, loads the entry and start maps and logs the player in, then runs
+	// frames until a quit is requested, saves the configuration and closes the window. An error leaving
+	// it releases the pointer and closes the window first (the configuration is not saved then).
+	void Run();
+	// The elapsed time since the previous call in seconds on the steady clock: 0 on the first, at most 1.
+	float CalcFrameDeltaTime();
+	// The settings objects (from the game's own sections on a first run) and the window system setting.
+	void LoadEngineSettings();
+	void OpenWindow();
+	// Destroys the window (and with it its render device); nothing without one.
+	void CloseWindow();
+	// Logs the SHA-1 digests of the game's main system files.
+	void LogSystemFileHashes();
+	// The system files whose digests the log gets, for a game executable name.
+	static Array<std::string> GetHashedSystemFiles(const std::string& gameName);
+
+	// Input hooks of the frame: the key bindings are read once before the window opens, and the input
+	// step runs once per frame with the unscaled frame time (window events, mouse, the frame hook).
+	void LoadKeyBindings();
+	void UpdateInput(float deltaTime);
+	void UpdateMouseCapture();
+	// Plays the movies a console line names ("playavi" and its words); returns when they end.
+	void PlayMovie(const Array<std::string>& words);
+
+	// Save games. SaveGame writes the current level to a slot (raising for an invalid slot); LoadGame
+	// makes the slot named by the URL's "load" option the current level, and answers whether it did (a
+	// bad or missing slot is logged and changes nothing); PossessSavedPlayer gives the viewport to the
+	// loaded level's player.
+	void SaveGame(int32_t slot, const std::string& description);
+	bool LoadGame(URL url);
+	void PossessSavedPlayer();
 
 	// GameWindowHost
 	void OnWindowPaint() override {}
@@ -189,6 +232,16 @@ public:
 	std::map<std::string, HeldAxis> HeldAxes;
 	// Called once per frame by the input update when set (the debugger polls its console there).
 	std::function<void()> FrameHook;
+	// Called at the end of every frame when set (tests and the probe watch the loop there).
+	std::function<void(const FrameReport& report)> FrameObserver;
+	// Frames run by the game loop so far.
+	int64_t FrameCount = 0;
+	// The zone time-dilation factor of the frames (changed only by the Unreal 227 builds).
+	float ZoneDilationFactor = 1.0f;
+	// Through these the camera fields are bound by reference to the player's PlayerCalcView.
+	UObjectProperty* CameraActorScratchProperty = nullptr;
+	UStructProperty* CameraLocationScratchProperty = nullptr;
+	UStructProperty* CameraRotationScratchProperty = nullptr;
 	bool Paused = false;
 	bool WindowDebug = false;
 	bool SplashFlag = false;
@@ -208,9 +261,25 @@ private:
 	void WriteLogFile() noexcept;
 	// Publishes the current map, level, game, player and audio object to the actor code.
 	void UpdateRunningWorld();
+	// The level info settings of a map load and a save load.
+	void SetupLevelInfo();
+	// A Deus Ex player without a flag base gets a new one.
+	void GiveFlagBase(UPlayerPawn* pawn);
 	UClass* FindGameInfoClass();
 	void SpawnGameInfo(UClass* cls);
 	void BeginPlay(const URL& url);
+	// One pass of the game loop; false once the quit request has shut the game down.
+	bool RunFrame();
+	void StartGame();
+	void ShutdownGame();
+	void UpdateZoneDilationFactor();
+	float ScaleDeltaTime(ULevelInfo* levelInfo, float deltaTime) const;
+	void UpdatePlayerCamera();
+	void ServeLevelTravel(float deltaTime);
+	void ServeClientTravel();
+	void ServeEntryTravel();
+	// The package of a save slot (the slot's level file), or null with a logged reason.
+	::Package* OpenSaveSlot(int32_t slot);
 	void ApplyTravelData(UPlayerPawn* pawn, const URL& url, const std::map<std::string, std::string>& travel, Array<UObject*>& accepted);
 };
 

@@ -120,14 +120,7 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 	FindLevelInfo();
 
 	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
-	levelInfo->Value<std::string>(PropOffsets_LevelInfo.ComputerName) = "MyComputer";
-	levelInfo->Value<int32_t>(PropOffsets_LevelInfo.HubStackLevel) = 0;
-	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = LaunchInfo.VersionText + " VE";
-	if (LaunchInfo.EngineVersion >= 220)
-		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = LaunchInfo.VersionText + " VE";
-	levelInfo->bHighDetailMode() = true;
-	levelInfo->NetMode() = 0;
-	levelInfo->DefaultTexture() = DefaultTexture;
+	SetupLevelInfo();
 	levelInfo->LevelURL = url;
 
 	SetupDeusExLevel();
@@ -150,6 +143,19 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 		BeginPlay(url);
 	if (levelInfo->Game())
 		CallEventByName(levelInfo->Game(), NameString("DetailChange"));
+}
+
+void Engine::SetupLevelInfo()
+{
+	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	levelInfo->Value<std::string>(PropOffsets_LevelInfo.ComputerName) = "MyComputer";
+	levelInfo->Value<int32_t>(PropOffsets_LevelInfo.HubStackLevel) = 0;
+	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = LaunchInfo.VersionText + " VE";
+	if (LaunchInfo.EngineVersion >= 220)
+		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = LaunchInfo.VersionText + " VE";
+	levelInfo->bHighDetailMode() = true;
+	levelInfo->NetMode() = 0;
+	levelInfo->DefaultTexture() = DefaultTexture;
 }
 
 UClass* Engine::FindGameInfoClass()

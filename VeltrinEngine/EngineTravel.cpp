@@ -62,14 +62,7 @@ Array<UObject*> Engine::LoginPlayer()
 		Exception::Throw("GameInfo login failed: " + error);
 
 	pawn->LoadConfig();
-	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
-	if (ext && LaunchInfo.GameName == "DeusEx" && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
-	{
-		Package* transient = Packages->GetPackage(NameString("Transient"));
-		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
-		ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase) =
-			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags(0x4000), true));
-	}
+	GiveFlagBase(pawn);
 
 	Viewport->Actor() = pawn;
 	pawn->Player() = Viewport;
@@ -90,6 +83,18 @@ Array<UObject*> Engine::LoginPlayer()
 	if (Render)
 		Render->ResetForNewLevel();
 	return accepted;
+}
+
+void Engine::GiveFlagBase(UPlayerPawn* pawn)
+{
+	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
+	if (ext && LaunchInfo.GameName == "DeusEx" && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
+	{
+		Package* transient = Packages->GetPackage(NameString("Transient"));
+		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
+		ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase) =
+			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags(0x4000), true));
+	}
 }
 
 void Engine::ApplyTravelData(UPlayerPawn* pawn, const URL& url, const LevelTravelText& travel, Array<UObject*>& accepted)

@@ -50,6 +50,7 @@ ProbeCommands GetCollisionProbeCommands();
 ProbeCommands GetSoundProbeCommands();
 ProbeCommands GetMapProbeCommands();
 ProbeCommands GetSceneProbeCommands();
+ProbeCommands GetGameLoopProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

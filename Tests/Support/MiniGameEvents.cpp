@@ -62,6 +62,8 @@ namespace
 		UActor* info = game->Spawn(FindClass("Engine.PlayerReplicationInfo"), pawn);
 		info->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName) = name.empty() ? "Player" : name;
 		pawn->PlayerReplicationInfo() = UObject::Cast<UPlayerReplicationInfo>(info);
+		// A player class's defaults mark its pawns as players.
+		pawn->bIsPlayer() = true;
 		args[4].Store(ExpressionValue::ObjectValue(pawn));
 	}
 

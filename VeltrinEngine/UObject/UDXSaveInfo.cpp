@@ -1,16 +1,22 @@
 #include "UObject/UDXSaveInfo.h"
 
 #include "UObject/PropertyOffsets.h"
+#include "Utils/Clock.h"
 
 void UDXSaveInfo::UpdateTimeStamp()
 {
-	UpdateTimeStamp(std::time(nullptr));
+	UpdateTimeStamp(Clock::LocalTime());
 }
 
 void UDXSaveInfo::UpdateTimeStamp(std::time_t now)
 {
 	std::tm local = {};
 	localtime_r(&now, &local);
+	UpdateTimeStamp(local);
+}
+
+void UDXSaveInfo::UpdateTimeStamp(const std::tm& local)
+{
 	Value<int32_t>(PropOffsets_DeusExSaveInfo.Year) = local.tm_year;
 	Value<int32_t>(PropOffsets_DeusExSaveInfo.Month) = local.tm_mon;
 	Value<int32_t>(PropOffsets_DeusExSaveInfo.Day) = local.tm_mday;

@@ -1,0 +1,426 @@
+#include "Engine.h"
+
+#include "HeadlessGameWindow.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "RenderDevice/NullRenderDevice.h"
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "Support/MiniGameEvents.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "Utils/Clock.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
+#include "Utils/SHA1.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace
+{
+	MiniGameOptions WithMaps(MiniGameOptions options)
+	{
+		options.Maps = true;
+		return options;
+	}
+
+	// A headless window that says whether it still held the pointer when it was destroyed.
+	class WatchedWindow : public HeadlessGameWindow
+	{
+	public:
+		WatchedWindow(GameWindowHost* host, bool* capturedAtClose) : HeadlessGameWindow(host), CapturedAtClose(capturedAtClose) {}
+		~WatchedWindow() override { *CapturedAtClose = PointerCaptured; }
+		bool* CapturedAtClose;
+	};
+
+	// The game loop on a mini game with maps, in a headless window, on a steady clock that gives the
+	// readings of Readings in turn (the last one again when they run out).
+	struct LoopWorld
+	{
+		explicit LoopWorld(MiniGameOptions options = {}) : Game(WithMaps(options))
+		{
+			Clock::SteadyOverride = [this] {
+				uint64_t value = Readings.front();
+				if (Readings.size() > 1)
+					Readings.pop_front();
+				return value;
+			};
+			GameWindow::WindowFactory = [this](GameWindowHost* host) {
+				auto window = std::make_unique<WatchedWindow>(host, &CapturedAtClose);
+				Window = window.get();
+				return window;
+			};
+		}
+		~LoopWorld()
+		{
+			Clock::SteadyOverride = nullptr;
+			Clock::CalendarOverride = nullptr;
+			GameWindow::WindowFactory = nullptr;
+		}
+
+		Engine& Start()
+		{
+			E = std::make_unique<Engine>(Game.Info);
+			Events = std::make_unique<MiniGameEvents>();
+			return *E;
+		}
+
+		// Runs frames with a steady step of stepMicroseconds; each calls onFrame, and the last one quits.
+		void Run(int frames, uint64_t stepMicroseconds, const std::function<void(const FrameReport&)>& onFrame = {})
+		{
+			Readings.clear();
+			for (int i = 0; i <= frames; i++)
+				Readings.push_back(1000000 + uint64_t(i) * stepMicroseconds);
+			E->FrameObserver = [&](const FrameReport& report) {
+				if (onFrame)
+					onFrame(report);
+				if (report.Frame >= frames)
+					E->QuitRequested = true;
+			};
+			E->Run();
+		}
+
+		HomeScope Home;
+		MiniGame Game;
+		std::deque<uint64_t> Readings = { 1000000 };
+		std::unique_ptr<Engine> E;
+		std::unique_ptr<MiniGameEvents> Events;
+		HeadlessGameWindow* Window = nullptr;
+		bool CapturedAtClose = true;
+	};
+
+	std::vector<std::string> GameArgs(const char* command, const MiniGame& game, std::vector<std::string> more = {})
+	{
+		std::vector<std::string> args = { command, game.Root.string(), "--game", game.Options.Game, "--engine",
+			std::to_string(game.Options.EngineVersion), "--build", std::to_string(game.Info.BuildVersion) };
+		args.insert(args.end(), more.begin(), more.end());
+		return args;
+	}
+
+	std::vector<std::string> Matching(const std::string& out, const std::string& prefix)
+	{
+		std::vector<std::string> lines;
+		for (const std::string& line : OutputLines(out))
+		{
+			if (line.rfind(prefix, 0) == 0)
+				lines.push_back(line);
+		}
+		return lines;
+	}
+}
+
+TEST(GameLoopTest, FrameTimeStartsAtZeroIsCutAtOneSecondAndNeverRunsBackwards)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	// Readings in microseconds and the frame time each one gives after the one before.
+	struct Case
+	{
+		uint64_t Reading;
+		float DeltaTime;
+	};
+	const Case cases[] = { { 5000000, 0.0f }, { 5020000, 0.02f }, { 5020001, 0.000001f }, { 8020001, 1.0f }, { 8000000, 0.0f },
+		{ 8500000, 0.5f } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Reading);
+		world.Readings = { c.Reading };
+		EXPECT_FLOAT_EQ(engine.CalcFrameDeltaTime(), c.DeltaTime);
+		EXPECT_EQ(engine.LastFrameTime, c.Reading);
+	}
+}
+
+TEST(GameLoopTest, TimeDilationScalesTheLevelClockWithinItsLimits)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	// Each frame after the first runs 20 ms with the dilation set at the end of the frame before.
+	const float dilations[] = { 1.0f, 0.0f, 0.001f, 0.5f, 100.0f, 25.0f, 3.0f };
+	std::vector<float> seconds;
+	world.Run(int(std::size(dilations)) + 1, 20000, [&](const FrameReport& report) {
+		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		seconds.push_back(level->TimeSeconds());
+		if (report.Frame <= int64_t(std::size(dilations)))
+			level->TimeDilation() = dilations[report.Frame - 1];
+	});
+	ASSERT_EQ(seconds.size(), std::size(dilations) + 1);
+	EXPECT_EQ(seconds[0], 0.0f); // the first frame has no time
+	for (size_t i = 0; i < std::size(dilations); i++)
+	{
+		SCOPED_TRACE(dilations[i]);
+		float expected = std::clamp(dilations[i], 0.0025f, 25.0f) * 0.02f;
+		EXPECT_NEAR(seconds[i + 1] - seconds[i], expected, 1e-6f);
+	}
+	EXPECT_NEAR(engine.RealTime, 0.02 * double(std::size(dilations)), 1e-6);
+}
+
+TEST(GameLoopTest, ALevelsNextURLSwitchesOnTheFirstFrameAfterItsCountdown)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	std::vector<std::string> levels;
+	world.Run(7, 500000, [&](const FrameReport& report) {
+		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+		if (report.Frame == 1)
+		{
+			level->TimeDilation() = 1.0f;
+			level->NextURL() = "Test2";
+			level->Value<float>(PropOffsets_LevelInfo.NextSwitchCountdown) = 2.0f;
+		}
+	});
+	// Frames 2 to 5 run half a second each: the countdown reaches 0 in frame 5. The new map's own NextURL
+	// is empty, so it stays.
+	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Test", "Test", "Test2", "Test2", "Test2" }));
+	EXPECT_TRUE(engine.Viewport->Actor() != nullptr);
+}
+
+TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	std::vector<float> entrySeconds;
+	world.Run(4, 20000, [&](const FrameReport& report) {
+		ULevelInfo* entry = engine.EntryLevel.LevelInfo;
+		entrySeconds.push_back(entry->TimeSeconds());
+		if (report.Frame == 1)
+		{
+			entry->TimeDilation() = 1.0f;
+			engine.ClientTravel("?entry", 0, false);
+		}
+	});
+	EXPECT_EQ(engine.CurrentLevel.Level, engine.EntryLevel.Level);
+	ASSERT_EQ(entrySeconds.size(), 4u);
+	EXPECT_NEAR(entrySeconds[1] - entrySeconds[0], 0.02f, 1e-6f); // its own clock, while another map plays
+	EXPECT_NEAR(entrySeconds[3] - entrySeconds[2], 0.02f, 1e-6f); // once, as the current level
+}
+
+TEST(GameLoopTest, AnErrorLeavingTheLoopReleasesThePointerAndClosesTheWindowWithoutSaving)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	engine.PendingSaveSlot = -7;
+	std::string error;
+	try
+	{
+		world.Run(2, 20000);
+	}
+	catch (const std::exception& e)
+	{
+		error = Exception::FirstLine(e);
+	}
+	EXPECT_EQ(error, "Invalid save slot: -7");
+	EXPECT_EQ(engine.Window, nullptr);
+	EXPECT_FALSE(world.CapturedAtClose);
+	EXPECT_FALSE(std::filesystem::exists(world.Game.Path("System/VE-UnrealTournament.ini")));
+}
+
+TEST(GameLoopTest, TheWindowOpensAtTheClientSizeInDeviceIndependentUnitsAndTheViewportFollowsItsPixels)
+{
+	LoopWorld world;
+	// A first run reads the client settings from the game's own client section.
+	std::string ini = ReadTestFile(world.Game.Path("System/UnrealTournament.ini"));
+	world.Game.WriteIni("UnrealTournament.ini", ini + "\n[WinDrv.WindowsClient]\nWindowedViewportX=1600\nWindowedViewportY=900\n");
+	Engine& engine = world.Start();
+	GameWindow::WindowFactory = [&](GameWindowHost* host) {
+		auto window = std::make_unique<HeadlessGameWindow>(host, Size(2560, 1440), 2.0);
+		world.Window = window.get();
+		return window;
+	};
+	int captured = -1;
+	int pumps = -1;
+	Rect frame;
+	std::string title;
+	world.Run(2, 20000, [&](const FrameReport& report) {
+		if (report.Frame == 2)
+		{
+			captured = world.Window->PointerCaptured;
+			pumps = world.Window->EventPumps;
+			frame = world.Window->GetFrameGeometry();
+			title = world.Window->Title;
+		}
+	});
+	// Mended: the settings' pixels become device-independent units for the frame.
+	EXPECT_EQ(frame, Rect(0, 0, 800, 450));
+	EXPECT_EQ(title, "UnrealTournament - Veltrin Engine");
+	EXPECT_EQ(engine.Viewport->SizeX, 1600);
+	EXPECT_EQ(engine.Viewport->SizeY, 900);
+	EXPECT_EQ(captured, 1);
+	EXPECT_EQ(pumps, 1); // the input step has no time to run on the first frame
+	EXPECT_TRUE(engine.Viewport->bWindowsMouseAvailable());
+	EXPECT_EQ(engine.WindowSystem, "SDL2");
+	std::string ownIni = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
+	EXPECT_NE(ownIni.find("[Engine.VeltrinWindowSystem]\nWindowSystem=SDL2"), std::string::npos) << ownIni;
+	// The settings read from the game's section are kept under the client's own.
+	EXPECT_NE(ownIni.find("WindowedViewportX=1600"), std::string::npos) << ownIni;
+}
+
+TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	Package* before = nullptr;
+	UPlayerPawn* pawn = nullptr;
+	size_t logged = 0;
+	std::vector<std::string> events;
+	world.Run(3, 20000, [&](const FrameReport& report) {
+		if (report.Frame == 1)
+		{
+			before = engine.CurrentLevel.Package;
+			pawn = engine.Viewport->Actor();
+			world.Events->Lines.clear();
+			logged = Logger::Get().Lines.size();
+			engine.ClientTravel("?load=7", 0, false);
+		}
+		else if (report.Frame == 2)
+			engine.ClientTravel("?load=abc", 0, false);
+	});
+	EXPECT_EQ(engine.CurrentLevel.Package, before);
+	EXPECT_EQ(engine.Viewport->Actor(), pawn);
+	EXPECT_EQ(world.Events->Lines, std::vector<std::string>{});
+	std::vector<std::string> lines;
+	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+		lines.push_back(Logger::Get().Lines[i].Text);
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "There is no save game in slot 7"), lines.end());
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "Invalid save slot: abc"), lines.end());
+	EXPECT_FALSE(engine.TravelURL.HasOption("load"));
+}
+
+TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
+{
+	MiniGameOptions options;
+	options.Game = "DeusEx";
+	options.EngineVersion = 500;
+	options.BuildVersion = 1112;
+	LoopWorld world(options);
+	Engine& engine = world.Start();
+	std::tm date = {};
+	date.tm_year = 126;
+	date.tm_mon = 2;
+	date.tm_mday = 3;
+	date.tm_hour = 10;
+	date.tm_min = 20;
+	date.tm_sec = 30;
+	Clock::CalendarOverride = [date] { return date; };
+	engine.PendingSaveSlot = 12;
+	engine.PendingSaveDescription = "Before the docks";
+	world.Run(1, 20000);
+
+	std::filesystem::path folder = world.Game.Root / "Save" / "Save0012";
+	EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Test.usa"));
+	// Read from the file again, as the game's save menus find it.
+	Package* infoPackage = engine.Packages->RegisterSaveInfo(NameString("Save0012"));
+	ASSERT_NE(infoPackage, nullptr);
+	UObject* info = infoPackage->GetUObject(NameString("DeusExSaveInfo"), NameString("DeusExSaveInfo"));
+	ASSERT_NE(info, nullptr);
+	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex), 12);
+	EXPECT_EQ(info->Value<std::string>(PropOffsets_DeusExSaveInfo.Description), "Before the docks");
+	EXPECT_EQ(info->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName), "Test");
+	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Year), 126);
+	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Month), 2);
+	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Day), 3);
+	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Second), 30);
+	// No ini record for Deus Ex.
+	EXPECT_EQ(engine.Packages->GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName12")), "");
+}
+
+TEST(GameLoopTest, TheSystemFilesHashedDependOnTheGame)
+{
+	struct Case
+	{
+		const char* Game;
+		std::vector<std::string> Files;
+	};
+	const std::vector<std::string> ut = { "Core.u", "Engine.u", "Botpack.u", "UnrealI.u", "UnrealShare.u" };
+	const Case cases[] = { { "UnrealTournament", ut }, { "ut-bin", ut }, { "ut-bin-x86", ut }, { "ut-bin-amd64", ut }, { "ut-amd64", ut },
+		{ "ut-bin-x64", ut }, { "Unreal", { "Core.u", "Engine.u", "UnrealI.u", "UnrealShare.u" } },
+		{ "Klingons", { "Core.u", "Engine.u", "Klingons.u" } }, { "Khg", { "Core.u", "Engine.u", "Klingons.u" } },
+		{ "DeusEx", { "Core.u", "Engine.u" } }, { "unreal", { "Core.u", "Engine.u" } } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Game);
+		Array<std::string> files = Engine::GetHashedSystemFiles(c.Game);
+		EXPECT_EQ(std::vector<std::string>(files.begin(), files.end()), c.Files);
+	}
+
+	LoopWorld world;
+	Engine& engine = world.Start();
+	size_t from = Logger::Get().Lines.size();
+	engine.LogSystemFileHashes();
+	std::vector<std::string> lines;
+	for (size_t i = from; i < Logger::Get().Lines.size(); i++)
+		lines.push_back(Logger::Get().Lines[i].Text);
+	EXPECT_EQ(lines, (std::vector<std::string>{ "SHA1Sums of some system files:", "Core.u: " + GetFileSHA1(world.Game.Path("System/Core.u")),
+				 "Engine.u: " + GetFileSHA1(world.Game.Path("System/Engine.u")), "Botpack.u: ", "UnrealI.u: ", "UnrealShare.u: " }));
+}
+
+TEST(GameLoopProbeTest, EngineRunPrintsEachFrameThenShutsDown)
+{
+	HomeScope home;
+	MiniGame game(WithMaps({}));
+	ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "2", "--step-ms", "20", "--date", "2026-03-03T10:20:30" }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(Matching(result.Out, "frame "),
+		(std::vector<std::string>{ "frame 1 dt 0.000000 level Test TimeSeconds 0.000000 Year 126 Month 2 Day 3 DayOfWeek 2",
+			"frame 2 dt 0.020000 level Test TimeSeconds 0.000050 Year 126 Month 2 Day 3 DayOfWeek 2" }));
+	std::vector<std::string> lines = OutputLines(result.Out);
+	auto last = std::find(lines.begin(), lines.end(), "frame 2 dt 0.020000 level Test TimeSeconds 0.000050 Year 126 Month 2 Day 3 DayOfWeek 2");
+	ASSERT_NE(last, lines.end());
+	std::vector<std::string> after(last + 1, std::min(lines.end(), last + 4));
+	EXPECT_EQ(after, (std::vector<std::string>{ "log: Shutting down...", "log: Saving configurations...", "log: Closing window..." }));
+}
+
+TEST(GameLoopProbeTest, ASaveLoadsInANextRunWithoutBeginningPlayAgain)
+{
+	HomeScope home;
+	MiniGame game(WithMaps({}));
+	ProbeResult saved = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "1", "--save", "5" }));
+	ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+	EXPECT_TRUE(std::filesystem::is_regular_file(game.Path("Save/Save5.usa")));
+	std::string userIni = ReadTestFile(game.Path("System/VE-User.ini"));
+	EXPECT_NE(userIni.find("[SaveGame]\nMapName5=Test\n"), std::string::npos) << userIni;
+
+	ProbeResult loaded = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "2", "--step-ms", "20", "--travel", "?load=5", "--events" }));
+	ASSERT_EQ(loaded.ExitCode, 0) << loaded.Err;
+	std::vector<std::string> lines = OutputLines(loaded.Out);
+	auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("frame 1 ", 0) == 0; });
+	ASSERT_NE(first, lines.end());
+	std::vector<std::string> events;
+	for (auto it = first + 1; it != lines.end(); ++it)
+	{
+		if (it->rfind("event ", 0) == 0)
+			events.push_back(*it);
+	}
+	EXPECT_EQ(events, std::vector<std::string>{ "event MiniPlayer0 Possess" });
+	EXPECT_EQ(Matching(loaded.Out, "frame 2 ").at(0).substr(0, 38), "frame 2 dt 0.020000 level Save5 TimeSe");
+}
+
+TEST(GameLoopProbeTest, SaveSlotsBelowZeroAreRefusedOutsideDeusEx)
+{
+	HomeScope home;
+	MiniGame game(WithMaps({}));
+	ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "1", "--save", "-1" }));
+	EXPECT_EQ(result.ExitCode, 1);
+	EXPECT_EQ(result.Err.substr(result.Err.rfind("Invalid")), "Invalid save slot: -1\n");
+
+	MiniGameOptions options = WithMaps({});
+	options.Game = "DeusEx";
+	options.EngineVersion = 500;
+	options.BuildVersion = 1112;
+	MiniGame deusEx(options);
+	ProbeResult other = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", deusEx, { "--frames", "1", "--save", "-1" }));
+	ASSERT_EQ(other.ExitCode, 0) << other.Err;
+	EXPECT_TRUE(std::filesystem::is_regular_file(deusEx.Path("Save/Save00-1/Test.usa")));
+	EXPECT_TRUE(std::filesystem::is_regular_file(deusEx.Path("Save/Save00-1/SaveInfo.usa")));
+}

@@ -1,0 +1,322 @@
+// The game loop: the start of a game, one frame after another, and the shutdown.
+
+#include "Engine.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UClient.h"
+#include "UObject/UConsole.h"
+#include "UObject/UFunction.h"
+#include "UObject/UInfo.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UProperty.h"
+#include "UObject/UStructProperty.h"
+#include "UObject/UTabGroupWindow.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "UObject/UVeltrinRenderDevice.h"
+#include "UObject/UZoneInfo.h"
+#include "Utils/Clock.h"
+#include "Utils/Logger.h"
+#include "VM/CallEvent.h"
+
+#include <algorithm>
+
+void Engine::Run()
+{
+	LogMessage("Game: " + LaunchInfo.Title + " (Version: " + LaunchInfo.VersionText + ")");
+	try
+	{
+		StartGame();
+		while (RunFrame())
+		{
+		}
+	}
+	catch (...)
+	{
+		// The caller gets the error; the desktop gets its pointer back and loses the dead window first.
+		if (Window)
+			Window->ReleasePointerCapture();
+		CloseWindow();
+		throw;
+	}
+}
+
+void Engine::StartGame()
+{
+	LoadEngineSettings();
+	LoadKeyBindings();
+	LogMessage("Loaded key bindings");
+	LogSystemFileHashes();
+	OpenWindow();
+	AudioDev->InitDevice();
+	Render = std::make_unique<RenderSubsystem>(Window->GetRenderDevice());
+	if (LaunchInfo.EngineVersion >= 220 && !Client->StartupFullscreen)
+		Viewport->bWindowsMouseAvailable() = true;
+	Window->SetPointerCapture();
+	if (LaunchInfo.GameName == "Klingons" || LaunchInfo.GameName == "Khg")
+		PlayMovie({ "playavi", "INTRO.AVI", "N" });
+	if (!LaunchInfo.NoEntryMap)
+		LoadEntryMap();
+
+	URL url = MakeLocalURL(Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	if (!LaunchInfo.StartUrl.empty())
+		url = URL(url, URL(LaunchInfo.StartUrl));
+	LoadMap(url, {});
+	LoginPlayer();
+
+	CameraActorScratchProperty = GC::New<UObjectProperty>(NameString(), nullptr, ObjectFlags::Native);
+	CameraLocationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
+	CameraRotationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
+	ZoneDilationFactor = 1.0f;
+}
+
+void Engine::LoadEngineSettings()
+{
+	// On the first run the system's own ini copy did not exist yet: the settings come from the sections
+	// of the game's own client and devices.
+	bool firstRun = Packages->IniCopyMissing;
+	Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
+	AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
+	RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
+	WindowSystem = Packages->GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
+	LogMessage("Loaded Engine settings");
+}
+
+float Engine::CalcFrameDeltaTime()
+{
+	uint64_t now = Clock::SteadyMicroseconds();
+	float deltaTime = 0.0f;
+	if (LastFrameTime != 0)
+	{
+		// A clock that goes back gives no time rather than a huge one.
+		uint64_t elapsed = now > LastFrameTime ? now - LastFrameTime : 0;
+		deltaTime = static_cast<float>(std::min(1.0, static_cast<double>(elapsed) / 1000000.0));
+	}
+	LastFrameTime = now;
+	return deltaTime;
+}
+
+float Engine::ScaleDeltaTime(ULevelInfo* levelInfo, float deltaTime) const
+{
+	float dilation = ZoneDilationFactor * levelInfo->TimeDilation();
+	if (dilation > 25.0f)
+		dilation = 25.0f;
+	else if (dilation < 0.0025f)
+		dilation = 0.0025f;
+	return dilation * deltaTime;
+}
+
+void Engine::UpdateZoneDilationFactor()
+{
+	if (LaunchInfo.GameName != "Unreal" || LaunchInfo.BuildVersion != 227)
+		return;
+	UPlayerPawn* pawn = Viewport->Actor();
+	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo() : nullptr;
+	UZoneInfo* zone = info ? UObject::TryCast<UZoneInfo>(info->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone)) : nullptr;
+	if (zone)
+		ZoneDilationFactor = zone->ZoneTimeDilation();
+}
+
+bool Engine::RunFrame()
+{
+	if (QuitRequested)
+	{
+		ShutdownGame();
+		return false;
+	}
+
+	UpdateZoneDilationFactor();
+	float deltaTime = CalcFrameDeltaTime();
+	bool separateEntry = EntryLevel.Level && EntryLevel.Level != CurrentLevel.Level;
+	float entryDelta = EntryLevel.Level ? ScaleDeltaTime(EntryLevel.LevelInfo, deltaTime) : 0.0f;
+	float levelDelta = ScaleDeltaTime(CurrentLevel.LevelInfo, deltaTime);
+	RealTime += deltaTime;
+	if (separateEntry)
+		EntryLevel.LevelInfo->TimeSeconds() += entryDelta;
+	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	levelInfo->TimeSeconds() += levelDelta;
+	Logger::Get().Time = levelInfo->TimeSeconds();
+
+	// The calendar fields count as C's broken-down time does: years since 1900, months from 0.
+	std::tm now = Clock::LocalTime();
+	levelInfo->Year() = now.tm_year;
+	levelInfo->Month() = now.tm_mon;
+	levelInfo->Day() = now.tm_mday;
+	levelInfo->DayOfWeek() = now.tm_wday;
+	levelInfo->Hour() = now.tm_hour;
+	levelInfo->Minute() = now.tm_min;
+	levelInfo->Second() = now.tm_sec;
+	levelInfo->Millisecond() = 0;
+	if (LaunchInfo.EngineVersion >= 436)
+	{
+		levelInfo->bDropDetail() = false;
+		levelInfo->bAggressiveLOD() = false;
+	}
+
+	UpdateInput(deltaTime);
+	Paused = !levelInfo->Pauser().empty();
+	ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
+	CallEvent(Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
+	if (separateEntry)
+		EntryLevel.Level->Tick(Paused, entryDelta);
+	CurrentLevel.Level->Tick(Paused, levelDelta);
+	if (RootWindow)
+		RootWindow->Tick(levelDelta);
+	UpdatePlayerCamera();
+
+	AudioDev->SetViewport(Viewport);
+	AudioDev->Update();
+	Viewport->ViewX = 0;
+	Viewport->ViewY = 0;
+	Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
+	Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
+	if (Render)
+		Render->DrawGame(levelDelta);
+
+	if (PendingSaveSlot != -2)
+	{
+		SaveGame(PendingSaveSlot, PendingSaveDescription);
+		PendingSaveSlot = -2;
+		PendingSaveDescription.clear();
+	}
+	ServeLevelTravel(levelDelta);
+	ServeClientTravel();
+	ServeEntryTravel();
+
+	FrameCount++;
+	if (FrameObserver)
+		FrameObserver(FrameReport { FrameCount, deltaTime, levelDelta });
+	return true;
+}
+
+void Engine::UpdatePlayerCamera()
+{
+	UPlayerPawn* actor = Viewport->Actor();
+	UFunction* calcView = actor ? FindEventFunction(actor, NameString("PlayerCalcView")) : nullptr;
+	if (!calcView)
+		return;
+	// The script's out-parameters land in the camera fields: only a declaration of the shape
+	// (actor, vector, rotator) can take them.
+	const Array<UProperty*>& parms = calcView->Properties;
+	auto structOf = [&](size_t index) -> UStruct* {
+		UStructProperty* prop = index < parms.size() ? UObject::TryCast<UStructProperty>(parms[index]) : nullptr;
+		return prop ? prop->Struct : nullptr;
+	};
+	UStruct* locationType = structOf(1);
+	UStruct* rotationType = structOf(2);
+	if (!locationType || !rotationType || locationType->Name != NameString("Vector") || rotationType->Name != NameString("Rotator"))
+		return;
+	CameraLocationScratchProperty->SetStruct(locationType);
+	CameraRotationScratchProperty->SetStruct(rotationType);
+
+	UObject* viewActor = actor;
+	CameraLocation = actor->Location();
+	CameraRotation = actor->Rotation();
+	CameraFovAngle = actor->FovAngle();
+	ExpressionValue args[3] = { ExpressionValue::Variable(&viewActor, CameraActorScratchProperty),
+		ExpressionValue::Variable(&CameraLocation, CameraLocationScratchProperty),
+		ExpressionValue::Variable(&CameraRotation, CameraRotationScratchProperty) };
+	CameraActor = actor;
+	CallEvent(actor, EventName::PlayerCalcView, ArrayView<ExpressionValue>(args, 3));
+	CameraActor = UObject::TryCast<UActor>(viewActor);
+}
+
+void Engine::ServeLevelTravel(float deltaTime)
+{
+	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	if (levelInfo->NextURL().empty())
+		return;
+	float& countdown = levelInfo->Value<float>(PropOffsets_LevelInfo.NextSwitchCountdown);
+	countdown -= deltaTime;
+	if (countdown > 0.0f)
+		return;
+
+	URL next(levelInfo->NextURL());
+	if (next.HasOption("restart"))
+	{
+		TravelType = 2;
+		LoadMap(levelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
+	}
+	else
+	{
+		std::map<std::string, std::string> travel;
+		if (levelInfo->bNextItems())
+		{
+			TravelType = 2;
+			travel = CollectTravelInfo(true);
+		}
+		else
+			TravelType = 0;
+		LoadMap(URL(levelInfo->LevelURL, next), std::move(travel));
+	}
+	LoginPlayer();
+}
+
+void Engine::ServeClientTravel()
+{
+	if (TravelURL.HasOption("restart"))
+	{
+		LoadMap(CurrentLevel.LevelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
+		LoginPlayer();
+	}
+	else if (TravelURL.HasOption("load"))
+	{
+		if (LoadGame(TravelURL))
+			PossessSavedPlayer();
+	}
+	else if (!TravelURL.Map.empty())
+	{
+		LogMessage("Client travel to " + TravelURL.ToString());
+		std::map<std::string, std::string> travel = CollectTravelInfo(TravelItems);
+		LoadMap(TravelURL, std::move(travel));
+		LoginPlayer();
+	}
+}
+
+void Engine::ServeEntryTravel()
+{
+	if (!TravelToEntry)
+		return;
+	TravelToEntry = false;
+	if (!EntryLevel.Level || EntryLevel.Level == CurrentLevel.Level)
+		return;
+	LogMessage("Client travel to entry");
+	AudioDev->StopAllSounds();
+	UnloadMap();
+	CurrentLevel = EntryLevel;
+	CurrentMapRoot.Object = CurrentLevel.Package;
+	UpdateRunningWorld();
+	LoginPlayer();
+}
+
+void Engine::ShutdownGame()
+{
+	LogMessage("Shutting down...");
+	if (Window)
+		Window->ReleasePointerCapture();
+	LogMessage("Saving configurations...");
+	// What a first run read from the game's own sections is written under the objects' own sections.
+	if (Packages->IniCopyMissing)
+	{
+		Client->SaveConfig();
+		AudioDev->SaveConfig();
+		RenderDev->SaveConfig();
+	}
+	Packages->SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), WindowSystem);
+	Packages->SaveAllIniFiles();
+	LogMessage("Closing window...");
+	CloseWindow();
+}
+
+void Engine::CloseWindow()
+{
+	// The renderer draws on the window's device: it must not draw once the device is gone.
+	if (Render)
+		Render->Device = nullptr;
+	Window.reset();
+}

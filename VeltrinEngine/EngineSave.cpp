@@ -1,0 +1,204 @@
+// Save games: the current level written to a slot, and a slot loaded back as the current level.
+
+#include "Engine.h"
+
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UClass.h"
+#include "UObject/UConsole.h"
+#include "UObject/UDXGameDirectory.h"
+#include "UObject/UDXSaveInfo.h"
+#include "UObject/UInfo.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UProperty.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
+#include "VM/CallEvent.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+	// A folder of the save files, made unless it is one already; a failure raises.
+	void MakeFolder(const fs::path& folder)
+	{
+		std::error_code ec;
+		if (fs::is_directory(folder, ec))
+			return;
+		if (!fs::create_directory(folder, ec) || ec)
+			Exception::Throw("Could not create the save folder " + folder.string() + (ec ? ": " + ec.message() : std::string()));
+	}
+
+	// The save information is written as a copy in a package of its own: written with the package that
+	// holds it, the file would carry that package's classes too, and a reader would find them twice.
+	void WriteSaveInfo(UObject* info, const std::string& path)
+	{
+		Package* package = GC::New<Package>(info->Package->Packages, NameString("SaveInfo"), std::string());
+		GCRoot root(package);
+		package->FileVersion = info->Package->FileVersion;
+		package->LicenseeVersion = info->Package->LicenseeVersion;
+		UObject* copy = package->NewObject(info->Name, info->Class, ObjectFlags::NoFlags, true);
+		for (UProperty* prop : info->Class->Properties)
+			prop->CopyElements(copy->PropertyData.ValuePtr(prop), info->PropertyData.ValuePtr(prop));
+		package->Save(copy, path);
+	}
+
+	// A slot number as a URL option writes it: an optional '-' and decimal digits, within 32 bits.
+	bool ParseSlot(const std::string& text, int32_t& slot)
+	{
+		const char* end = text.data() + text.size();
+		auto [last, error] = std::from_chars(text.data(), end, slot);
+		return !text.empty() && error == std::errc() && last == end;
+	}
+}
+
+void Engine::SaveGame(int32_t slot, const std::string& description)
+{
+	bool deusEx = LaunchInfo.GameName == "DeusEx";
+	if (slot < -1 || (slot == -1 && !deusEx))
+		Exception::Throw("Invalid save slot: " + std::to_string(slot));
+	MakeFolder(Packages->SaveFolder);
+	Package* map = CurrentLevel.Package;
+	std::string mapName = map->Name.ToString();
+
+	if (!deusEx)
+	{
+		fs::path path = Packages->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages->SaveExtension);
+		map->Save(CurrentLevel.Level, path.string());
+		Packages->SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
+		return;
+	}
+
+	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
+	fs::path folder = Packages->SaveFolder / folderName;
+	MakeFolder(folder);
+	map->Save(CurrentLevel.Level, (folder / (mapName + "." + Packages->SaveExtension)).string());
+
+	SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = slot;
+	SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.Description) = description;
+	SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MissionLocation) =
+		DeusExLevelInfo ? DeusExLevelInfo->Value<std::string>(PropOffsets_DeusExLevelInfo.MissionLocation) : std::string();
+	SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName) = mapName;
+	SaveInfo->UpdateTimeStamp();
+	WriteSaveInfo(SaveInfo, (folder / ("SaveInfo." + Packages->SaveExtension)).string());
+	// The game's save menus list the folders through their registered save information.
+	Packages->RegisterSaveInfo(NameString(folderName));
+}
+
+Package* Engine::OpenSaveSlot(int32_t slot)
+{
+	if (LaunchInfo.GameName != "DeusEx")
+	{
+		if (slot < 0)
+		{
+			LogMessage("Invalid save slot: " + std::to_string(slot));
+			return nullptr;
+		}
+		Package* package = Packages->GetSavePackage(static_cast<uint32_t>(slot));
+		if (!package)
+			LogMessage("There is no save game in slot " + std::to_string(slot));
+		return package;
+	}
+
+	// A Deus Ex slot is a folder holding the level files of the mission and the save information naming
+	// the level that was played.
+	if (slot < -1 || std::to_string(slot).size() > 4)
+	{
+		LogMessage("Invalid save slot: " + std::to_string(slot));
+		return nullptr;
+	}
+	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
+	Package* infoPackage = Packages->FindSaveInfo(NameString(folderName));
+	if (!infoPackage)
+		infoPackage = Packages->RegisterSaveInfo(NameString(folderName));
+	UObject* info = nullptr;
+	for (const char* name : { "MyDeusExSaveInfo", "DeusExSaveInfo" })
+	{
+		if (!info && infoPackage)
+			info = infoPackage->GetUObject(NameString("DeusExSaveInfo"), NameString(name));
+	}
+	std::string mapName = info ? info->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName) : std::string();
+	if (mapName.empty() || !IsPlainFileName(mapName))
+	{
+		LogMessage("There is no save game in slot " + std::to_string(slot));
+		return nullptr;
+	}
+	fs::path path = Packages->SaveFolder / folderName / (mapName + "." + Packages->SaveExtension);
+	std::error_code ec;
+	if (!fs::is_regular_file(path, ec))
+	{
+		LogMessage("There is no save game in slot " + std::to_string(slot));
+		return nullptr;
+	}
+	return GC::New<Package>(Packages.get(), NameString(mapName), path.string());
+}
+
+bool Engine::LoadGame(URL url)
+{
+	TravelURL.ClearMapAndOptions();
+	// A slot that does not parse or has no save leaves the running level and its player as they are.
+	std::string slotText = url.GetOption("load");
+	int32_t slot = 0;
+	if (!ParseSlot(slotText, slot))
+	{
+		LogMessage("Invalid save slot: " + slotText);
+		return false;
+	}
+	Package* package = OpenSaveSlot(slot);
+	if (!package)
+		return false;
+
+	if (CurrentLevel.Level)
+		CallEvent(Console, EventName::NotifyLevelChange);
+	AudioDev->StopAllSounds();
+	UnloadMap();
+	CurrentLevel.Package = package;
+	CurrentMapRoot.Object = package;
+	FindLevelInfo();
+	SetupLevelInfo();
+
+	std::string mapName = Packages->GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
+	if (mapName.empty())
+		mapName = package->Name.ToString();
+	CurrentLevel.LevelInfo->LevelURL = URL(mapName);
+	SetupDeusExLevel();
+	LinkLevelActors();
+	CurrentLevel.GameInfo = UObject::TryCast<UGameInfo>(CurrentLevel.LevelInfo->Game());
+	UpdateRunningWorld();
+	if (!CurrentLevel.GameInfo)
+		Exception::Throw("Save file has no GameInfo actor for " + package->Name.ToString() + "!");
+	return true;
+}
+
+void Engine::PossessSavedPlayer()
+{
+	UPlayerPawn* pawn = nullptr;
+	for (UActor* actor : CurrentLevel.Level->Actors)
+	{
+		UPlayerPawn* candidate = UObject::TryCast<UPlayerPawn>(actor);
+		if (candidate && candidate->bIsPlayer())
+		{
+			pawn = candidate;
+			break;
+		}
+	}
+	if (!pawn)
+		Exception::Throw("Save file has no player pawn for " + CurrentLevel.Package->Name.ToString() + "!");
+	GiveFlagBase(pawn);
+	Viewport->Actor() = pawn;
+	pawn->Player() = Viewport;
+	UpdateRunningWorld();
+	CallEvent(pawn, EventName::Possess);
+	if (Render)
+		Render->ResetForNewLevel();
+}

@@ -1,0 +1,54 @@
+// The game's window: opening it at the client settings' size, and the start-up digests of the game files.
+
+#include "Engine.h"
+
+#include "Package/PackageManager.h"
+#include "UObject/UClient.h"
+#include "UObject/UPlayer.h"
+#include "Utils/Logger.h"
+#include "Utils/SHA1.h"
+
+void Engine::OpenWindow()
+{
+	if (!Window)
+		Window = GameWindow::Create(this);
+	bool fullscreen = Client->StartupFullscreen;
+	int32_t width = fullscreen ? Client->FullscreenViewportX : Client->WindowedViewportX;
+	int32_t height = fullscreen ? Client->FullscreenViewportY : Client->WindowedViewportY;
+	Window->SetWindowTitle(GameWindow::MakeTitle(LaunchInfo.Title, LaunchInfo.VersionText));
+	// The settings hold pixels; the frame takes device-independent units.
+	double scale = Window->GetDpiScale();
+	Window->SetFrameGeometry(Rect(0.0, 0.0, width / scale, height / scale));
+	Viewport->ViewX = 0;
+	Viewport->ViewY = 0;
+	Viewport->SizeX = width;
+	Viewport->SizeY = height;
+	if (fullscreen)
+		Window->ShowFullscreen();
+	else
+		Window->ShowNormal();
+}
+
+Array<std::string> Engine::GetHashedSystemFiles(const std::string& gameName)
+{
+	Array<std::string> files = { "Core.u", "Engine.u" };
+	auto add = [&](std::initializer_list<const char*> names) {
+		for (const char* name : names)
+			files.push_back(name);
+	};
+	if (gameName == "UnrealTournament" || gameName == "ut-bin" || gameName == "ut-bin-x86" || gameName == "ut-bin-amd64" || gameName == "ut-amd64" ||
+		gameName == "ut-bin-x64")
+		add({ "Botpack.u", "UnrealI.u", "UnrealShare.u" });
+	else if (gameName == "Unreal")
+		add({ "UnrealI.u", "UnrealShare.u" });
+	else if (gameName == "Klingons" || gameName == "Khg")
+		add({ "Klingons.u" });
+	return files;
+}
+
+void Engine::LogSystemFileHashes()
+{
+	LogMessage("SHA1Sums of some system files:");
+	for (const std::string& file : GetHashedSystemFiles(LaunchInfo.GameName))
+		LogMessage(file + ": " + GetFileSHA1((Packages->SystemFolder / file).string()));
+}
