@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -101,13 +103,20 @@ TEST(DebuggerMainTest, EndsWithoutAGameOnChoicesThatAreNotPositive)
 
 TEST(DebuggerMainTest, TheLauncherEntryEndsWithNoGameFound)
 {
+	// Without a display the launcher cannot open, which the console says before going on.
 	TempFolder empty;
+	std::optional<std::string> display;
+	if (const char* value = std::getenv("DISPLAY"))
+		display = value;
+	unsetenv("DISPLAY");
 	SessionResult session = RunSession("1\n", { empty.Root.string() });
+	if (display)
+		setenv("DISPLAY", display->c_str(), 1);
 	EXPECT_EQ(session.Status, 0);
 	std::vector<std::string> lines = Lines(session.Output);
 	ASSERT_GE(lines.size(), 5u);
 	EXPECT_EQ(lines[4], "1 - Show launcher");
-	EXPECT_NE(session.Output.find("The launcher window is not available yet"), std::string::npos);
+	EXPECT_NE(session.Output.find("Could not open the launcher: "), std::string::npos);
 	EXPECT_NE(session.Output.find("No game found!\n"), std::string::npos);
 }
 

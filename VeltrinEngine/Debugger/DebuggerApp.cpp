@@ -108,7 +108,19 @@ int DebuggerApp::Main(Array<std::string> args)
 		return 0;
 	}
 	if (choice >= int64_t(games.size()))
-		choice = LauncherWindow::ExecModal();
+	{
+		// Without a window system the console goes on as if the launcher were closed.
+		try
+		{
+			choice = LauncherWindow::ExecModal();
+		}
+		catch (const std::exception& error)
+		{
+			EndPromptLine();
+			Write(SetColor(91) + "Could not open the launcher: " + ConsoleSafeText(error.what()) + ResetColor() + NewLine());
+			choice = -1;
+		}
+	}
 
 	LaunchInfo = GetLaunchInfo(static_cast<int>(choice));
 	if (LaunchInfo.RootFolderText.empty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VeltrinWidgets/Core/RenderAPI.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +23,19 @@ struct RenderDeviceSettings
 	bool Bloom = false;
 	int32_t BloomAmount = 128;
 	bool UseDebugLayer = false;
+
+	// The graphics interface the windows are made for: Type 1 Direct3D 11, 2 Direct3D 12, 3 OpenGL, any
+	// other value Vulkan.
+	RenderAPI GetRenderAPI() const
+	{
+		switch (Type)
+		{
+		case 1: return RenderAPI::D3D11;
+		case 2: return RenderAPI::D3D12;
+		case 3: return RenderAPI::OpenGL;
+		default: return RenderAPI::Vulkan;
+		}
+	}
 };
 
 // The settings of the launcher's audio page: the output device the audio subsystem opens.

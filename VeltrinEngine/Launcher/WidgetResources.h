@@ -2,9 +2,12 @@
 
 #include <string>
 
-// The toolkit's process-wide resources for windows: display backend, resource archive loader and stylesheet
-// theme. The console programs have no window yet, so both calls do nothing for now.
+// The toolkit's process-wide resources for windows: the display backend the environment asks for, the
+// loader over the resource archive, and the stylesheet theme "theme/Theme.css" of the archive with the
+// given theme class ("light", "dark", ...). Raises when the archive or its stylesheet cannot be read. The
+// backend reaches the window system only when a window, loop or timer needs it.
 void InitWidgetResources(const std::string& themeClass);
+// Removes the resource loader. The display backend stays until the process exits.
 void DeinitWidgetResources();
 
 // Keeps the widget resources for the life of the scope, released on every way out of it.

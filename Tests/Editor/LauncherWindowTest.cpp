@@ -1,0 +1,159 @@
+#include "Editor/EditorTestSupport.h"
+#include "Launcher/CommandLine.h"
+#include "Launcher/GameFolder.h"
+#include "Launcher/LauncherSettings.h"
+#include "Launcher/LauncherWindow.h"
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "Support/XPeerSession.h"
+#include "Support/TestFiles.h"
+#include "VeltrinWidgets/Core/DisplayWindow.h"
+#include "VeltrinWidgets/Widgets/Dropdown.h"
+#include "VeltrinWidgets/Widgets/ListView.h"
+#include "VeltrinWidgets/Widgets/PushButton.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+	// The detected games of a command line, for the life of the fixture; the process-wide settings come
+	// back as they were.
+	class LauncherFixture
+	{
+	public:
+		explicit LauncherFixture(const std::vector<std::string>& folders)
+		{
+			UseEditorDisplay();
+			Array<std::string> args;
+			for (const std::string& folder : folders)
+				args.push_back(folder);
+			Line = CommandLine::Parse(args);
+			Current = std::make_unique<CurrentCommandLineScope>(Line);
+			FindGameFolders();
+		}
+		~LauncherFixture() { LauncherSettings::Get() = SavedSettings; }
+
+		HomeScope Home;
+		CommandLine Line;
+		std::unique_ptr<CurrentCommandLineScope> Current;
+		LauncherSettings SavedSettings = LauncherSettings::Get();
+	};
+
+	// Runs the window's loop until it ends, ending it with -5 after five seconds so that a missed click
+	// fails the check instead of hanging.
+	int ExecWithTimeout(LauncherWindow& window)
+	{
+		void* timer = DisplayWindow::StartTimer(5000, [&] { window.Finish(-5); });
+		int result = window.Exec();
+		DisplayWindow::StopTimer(timer);
+		return result;
+	}
+
+	bool IsSelectionColor(const WindowPixels& pixels, Widget* window)
+	{
+		auto* launcher = static_cast<LauncherWindow*>(window);
+		ListViewBody* body = launcher->GetGameList()->GetBody();
+		return pixels.At(body, Point(300.0, 10.0)) != pixels.At(body, Point(300.0, 70.0));
+	}
+}
+
+TEST(LauncherWindowTest, ListsTheGamesAndPlaysTheOneClicked)
+{
+	MiniGame first({ .Game = "UnrealTournament" });
+	MiniGame second({ .Game = "DeusEx" });
+	LauncherFixture fixture({ first.Root.string(), second.Root.string() });
+	ASSERT_EQ(GetGameFolders().size(), 2u);
+
+	LauncherWindow window;
+	ListView* list = window.GetGameList();
+	ASSERT_EQ(list->GetItemCount(), 2);
+	EXPECT_EQ(list->GetRow(0), (std::vector<std::string>{ "UnrealTournament", "unknown build" }));
+	EXPECT_EQ(list->GetRow(1), (std::vector<std::string>{ "DeusEx", "unknown build" }));
+	EXPECT_EQ(list->GetSelectedItem(), 0);
+
+	window.Show();
+	WindowPixels pixels = GrabWindowWhen(&window, IsSelectionColor);
+	EXPECT_EQ(window.GetSize().width, LauncherWindow::Width);
+	EXPECT_EQ(window.GetSize().height, LauncherWindow::Height);
+	pixels.SavePng("editor-launcher.png");
+	// The selected first row stands out from the empty list below it, and its text shows as pixels of
+	// a colour other than the row's.
+	ListViewBody* body = list->GetBody();
+	uint32_t row = pixels.At(body, Point(300.0, 10.0));
+	EXPECT_NE(row, pixels.At(body, Point(300.0, 70.0)));
+	int textPixels = 0;
+	for (double x = 2.0; x < 120.0; x += 1.0)
+	{
+		for (double y = 3.0; y < 17.0; y += 1.0)
+			textPixels += pixels.At(body, Point(x, y)) != row ? 1 : 0;
+	}
+	EXPECT_GT(textPixels, 40);
+
+	// With the second row selected, a click on Play ends the window with it.
+	list->SetSelectedItem(1);
+	ClickWidget(window.GetPlayButton());
+	EXPECT_EQ(ExecWithTimeout(window), 1);
+	EXPECT_EQ(window.Choice, 1);
+	// Nothing was changed, so nothing was saved.
+	EXPECT_FALSE(std::filesystem::exists(LauncherSettings::GetFilePath()));
+}
+
+TEST(LauncherWindowTest, ExitAndNoGamesChooseNothing)
+{
+	TempFolder empty;
+	LauncherFixture fixture({ empty.Root.string() });
+	LauncherWindow window;
+	EXPECT_EQ(window.GetGameList()->GetItemCount(), 0);
+	window.Show();
+	PumpX11Events();
+	// Play without a game keeps the window open.
+	window.Play();
+	EXPECT_EQ(window.Choice, -1);
+	ClickWidget(window.GetExitButton());
+	EXPECT_EQ(ExecWithTimeout(window), 0);
+	EXPECT_EQ(window.Choice, -1);
+}
+
+TEST(LauncherWindowTest, SettingsAreSavedOnlyWhenChanged)
+{
+	MiniGame game;
+	LauncherFixture fixture({ game.Root.string() });
+	std::filesystem::path path = LauncherSettings::GetFilePath();
+	std::filesystem::create_directories(path.parent_path());
+
+	// A damaged file that the user never changes through the window stays as it is.
+	const std::string damaged = "{ \"RenderDevice\": { \"Type\": ";
+	WriteTestFile(path.string(), damaged);
+	{
+		LauncherWindow window;
+		window.Play();
+		EXPECT_EQ(window.Choice, 0);
+	}
+	EXPECT_EQ(ReadTestFile(path.string()), damaged);
+
+	LauncherWindow window;
+	Dropdown* device = window.GetRenderDeviceChoice();
+	ASSERT_EQ(device->GetItemCount(), 4);
+	EXPECT_EQ(device->GetItem(1), "Direct3D 11 (not available on this system)");
+	EXPECT_EQ(device->GetItem(2), "Direct3D 12 (not available on this system)");
+	// The Direct3D entries are shown, never chosen: the choice goes back.
+	for (int unavailable : { 1, 2 })
+	{
+		device->SetSelectedItem(unavailable);
+		EXPECT_EQ(device->GetSelectedItem(), 0);
+		EXPECT_EQ(window.Settings.RenderDevice.Type, 0);
+		EXPECT_FALSE(window.SettingsChanged);
+	}
+	device->SetSelectedItem(3);
+	window.GetAudioDeviceChoice()->SetSelectedItem(2);
+	EXPECT_TRUE(window.SettingsChanged);
+	window.Play();
+
+	LauncherSettings saved = LauncherSettings::Load(path);
+	EXPECT_EQ(saved.RenderDevice.Type, 3);
+	EXPECT_EQ(saved.RenderDevice.GetRenderAPI(), RenderAPI::OpenGL);
+	EXPECT_EQ(saved.AudioDevice.Type, 2);
+	EXPECT_EQ(LauncherSettings::Get().RenderDevice.Type, 3);
+}
