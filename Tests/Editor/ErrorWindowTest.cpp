@@ -1,0 +1,168 @@
+#include "Editor/EditorApp.h"
+#include "Editor/EditorTestSupport.h"
+#include "Launcher/CommandLine.h"
+#include "Launcher/CrashReport.h"
+#include "Launcher/ErrorWindow.h"
+#include "Support/TestFiles.h"
+#include "Utils/Logger.h"
+#include "VeltrinWidgets/Widgets/TextLabel.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+namespace
+{
+	// The members of a zip file with their bytes; raises when it is not one.
+	std::map<std::string, std::string> ReadZip(const std::string& path)
+	{
+		int error = 0;
+		zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+		if (!archive)
+			throw std::runtime_error("not a zip file: " + path);
+		std::map<std::string, std::string> members;
+		for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); i++)
+		{
+			zip_stat_t stat;
+			zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+			std::string bytes(size_t(stat.size), '\0');
+			zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+			zip_fread(file, bytes.data(), stat.size);
+			zip_fclose(file);
+			members[stat.name] = bytes;
+		}
+		zip_close(archive);
+		return members;
+	}
+
+	CommandLine Parse(const std::vector<std::string>& words)
+	{
+		Array<std::string> args;
+		for (const std::string& word : words)
+			args.push_back(word);
+		return CommandLine::Parse(args);
+	}
+
+	bool IsDark(uint32_t pixel)
+	{
+		return ((pixel >> 16) & 0xFF) < 100 && ((pixel >> 8) & 0xFF) < 100 && (pixel & 0xFF) < 100;
+	}
+}
+
+TEST(CrashReportTest, SavesLogAndDumpIntoAZip)
+{
+	TempFolder folder;
+	CrashReport report{ "line one\nline two\n", "at main\n" };
+	std::string path = folder.Path("CrashReport.zip");
+	report.Save(path);
+	EXPECT_EQ(ReadZip(path), (std::map<std::string, std::string>{ { "log.txt", "line one\nline two\n" }, { "minidump.dmp", "at main\n" } }));
+	// Nothing else is left beside it.
+	EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Root), std::filesystem::directory_iterator()), 1);
+
+	// A folder that does not exist: an error, and no file.
+	EXPECT_THROW(report.Save(folder.Path("missing/CrashReport.zip")), std::runtime_error);
+	EXPECT_FALSE(std::filesystem::exists(folder.Path("missing")));
+}
+
+TEST(CrashReportTest, ReportsOfErrorsAndOfFiles)
+{
+	Logger::Get().Log("a line of the crash report test");
+	CrashReport report = CrashReport::FromError("Something broke");
+	EXPECT_NE(report.LogText.find("a line of the crash report test\n"), std::string::npos);
+	// A text without a call stack of its own gets the one where it was caught.
+	EXPECT_EQ(report.DumpText.rfind("Something broke", 0), 0u);
+	EXPECT_NE(report.DumpText.find("Native call stack"), std::string::npos);
+	EXPECT_NE(report.DumpText.find("at "), std::string::npos);
+	EXPECT_EQ(CrashReport::FromError("Broke\nNative call stack: \nat f").DumpText, "Broke\nNative call stack: \nat f");
+
+	TempFolder folder;
+	WriteTestFile(folder.Path("log.txt"), "the log");
+	WriteTestFile(folder.Path("dump.txt"), std::string("a\0b", 3));
+	CrashReport files = CrashReport::FromFiles(folder.Path("log.txt"), folder.Path("dump.txt"));
+	EXPECT_EQ(files.LogText, "the log");
+	EXPECT_EQ(files.DumpText, std::string("a\0b", 3));
+	EXPECT_THROW(CrashReport::FromFiles(folder.Path("none.txt"), folder.Path("dump.txt")), std::runtime_error);
+}
+
+TEST(CrashReportTest, ShowCrashReportNamesTwoFiles)
+{
+	struct Case
+	{
+		std::vector<std::string> Args;
+		bool Found;
+		std::string Log, Dump;
+	};
+	const Case cases[] = {
+		{ { "--showcrashreport", "a.log", "b.dmp" }, true, "a.log", "b.dmp" },
+		{ { "--showcrashreport=a.log", "b.dmp" }, true, "a.log", "b.dmp" },
+		{ { "a.log", "--showcrashreport", "b.dmp", "c" }, true, "a.log", "b.dmp" },
+		{ { "GameFolder" }, false, "", "" },
+	};
+	for (const Case& c : cases)
+	{
+		std::string log, dump;
+		EXPECT_EQ(EditorApp::FindCrashReportFiles(Parse(c.Args), log, dump), c.Found) << c.Args[0];
+		EXPECT_EQ(log, c.Log);
+		EXPECT_EQ(dump, c.Dump);
+	}
+	std::string log, dump;
+	EXPECT_THROW(EditorApp::FindCrashReportFiles(Parse({ "--showcrashreport", "a.log" }), log, dump), std::runtime_error);
+}
+
+TEST(ErrorWindowTest, ShowsTheErrorAndTheLogAndSavesWhereChosen)
+{
+	UseEditorDisplay();
+	TempFolder folder;
+	std::string log;
+	for (int i = 0; i < 200; i++)
+		log += "[0.000000] <Veltrin Engine>: log line " + std::to_string(i) + "\n";
+	ErrorWindow window("Script execution error: something", CrashReport{ log, "at main" });
+	EXPECT_EQ(window.GetErrorLabel()->GetText(), "Script execution error: something");
+	LogView* view = window.GetLogView();
+	ASSERT_EQ(view->GetLines().size(), 200u);
+	EXPECT_EQ(view->GetLines()[199], "[0.000000] <Veltrin Engine>: log line 199");
+	// The view starts at the end of the log.
+	EXPECT_GT(view->GetTopLine(), 150);
+	window.Show();
+	WindowPixels pixels = GrabWindowWhen(&window, [](const WindowPixels& p, Widget* w) {
+		return p.Count(static_cast<ErrorWindow*>(w)->GetLogView(), IsDark) > 500;
+	});
+	pixels.SavePng("editor-error-window.png");
+	EXPECT_GT(pixels.Count(view, IsDark), 500);
+
+	std::string path = folder.Path("CrashReport.zip");
+	std::string offered;
+	std::string chosen;
+	window.ChooseFile = [&](const std::string& name) { offered = name; return chosen; };
+	bool replace = false;
+	int asked = 0;
+	window.ConfirmReplace = [&](const std::string&) { asked++; return replace; };
+
+	// Nothing chosen: nothing written.
+	window.SaveCrashReport();
+	EXPECT_EQ(offered, "CrashReport.zip");
+	EXPECT_FALSE(std::filesystem::exists(path));
+
+	chosen = path;
+	window.SaveCrashReport();
+	EXPECT_EQ(asked, 0);
+	EXPECT_EQ(ReadZip(path).at("log.txt"), log);
+
+	// An existing file is replaced only when the user agrees.
+	WriteTestFile(path, "keep me");
+	window.SaveCrashReport();
+	EXPECT_EQ(asked, 1);
+	EXPECT_EQ(ReadTestFile(path), "keep me");
+	replace = true;
+	window.SaveCrashReport();
+	EXPECT_EQ(asked, 2);
+	EXPECT_EQ(ReadZip(path).at("minidump.dmp"), "at main");
+
+	// A place that cannot be written says so in the window.
+	chosen = folder.Path("missing/CrashReport.zip");
+	window.SaveCrashReport();
+	EXPECT_NE(window.GetStatusLabel()->GetText().find("Could not write"), std::string::npos);
+}
