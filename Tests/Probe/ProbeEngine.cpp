@@ -50,6 +50,12 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 			options.Maps = true;
 			continue;
 		}
+		if (option == "--room")
+		{
+			options.Maps = true;
+			options.RoomMap = true;
+			continue;
+		}
 		if (i >= args.size())
 			ProbeUsageError(usage);
 		const std::string& value = args[i++];
@@ -72,7 +78,7 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--leave-out CLASS.PROPERTY]";
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--leave-out CLASS.PROPERTY]";
 	if (args.empty() || args[0].empty())
 		ProbeUsageError(usage);
 	MiniGame game(args[0], ParseMiniGameOptions(args, 1, usage));
@@ -334,8 +340,8 @@ static int AudioBreak(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
-			"game folder (without that property)", FixtureGame },
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
+			"game folder (without that property; --room: with the room map of BSP geometry as its start map)", FixtureGame },
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },
 		{ "resolve-config", "ROOT --game NAME --engine V --build V [--sub N] TEXT: the class a console get or set names", ResolveConfig },

@@ -35,7 +35,7 @@ int32_t MapPackageBuilder::AddTagged(const std::string& classPath, const std::st
 	return ref;
 }
 
-int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName)
+int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model)
 {
 	ByteWriter out;
 	out.I32(int32_t(actors.size()));
@@ -47,7 +47,7 @@ int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const st
 	out.Index(0);    // options
 	out.I32(7777);   // port
 	out.I32(0);
-	out.Index(0);    // no model
+	out.Index(model);
 	out.Index(0);    // no reach specs
 	return AddObject("Level", "MyLevel", out.Bytes);
 }

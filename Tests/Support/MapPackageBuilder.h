@@ -27,8 +27,9 @@ public:
 	// An export of a class of any package ("Package.Class") with tagged property values and export flags.
 	int32_t AddTagged(const std::string& classPath, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values,
 		uint32_t flags = 0);
-	// The level "MyLevel" of a map: its actor list and the URL it was saved under (map name, no model).
-	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName);
+	// The level "MyLevel" of a map: its actor list, the URL it was saved under (map name) and its model
+	// (0: none).
+	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model = 0);
 	// Replaces the body of an export added before (for bodies that refer to exports added after them).
 	void SetBody(int32_t ref, const std::vector<uint8_t>& body);
 

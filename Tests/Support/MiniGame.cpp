@@ -1,6 +1,7 @@
 #include "Support/MiniGame.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "Support/BspBuilder.h"
 #include "Support/MapPackageBuilder.h"
 #include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
@@ -666,7 +667,7 @@ void MiniGame::Build()
 	const std::string engineSection = "[Engine.Engine]\n";
 	systemIni.insert(systemIni.find(engineSection) + engineSection.size(), "Console=Engine.Console\n");
 	if (Options.Maps)
-		systemIni.insert(systemIni.find("[URL]\n") + 6, "LocalMap=Test.unr\n");
+		systemIni.insert(systemIni.find("[URL]\n") + 6, Options.RoomMap ? "LocalMap=Room.unr\n" : "LocalMap=Test.unr\n");
 	WriteIni((Options.Game == "Undying" ? std::string("System") : Options.Game) + ".ini", systemIni);
 	WriteIni("Default.ini", systemIni);
 
@@ -676,6 +677,14 @@ void MiniGame::Build()
 		WriteMaps();
 }
 
+BspBuilder RoomMapModel()
+{
+	BspBuilder builder;
+	builder.Room(vec3(-1024.0f, -1024.0f, -256.0f), vec3(1024.0f, 1024.0f, 512.0f));
+	builder.Box(vec3(256.0f, -128.0f, -256.0f), vec3(512.0f, 128.0f, 128.0f));
+	return builder;
+}
+
 void MiniGame::WriteMaps() const
 {
 	// Test's spawner spawns a spark in BeginPlay; its second actor is one the editor deleted.
@@ -683,6 +692,12 @@ void MiniGame::WriteMaps() const
 	WriteMap({ "Test", { { "MiniGame.MiniSpawner", "MiniSpawner0" }, { "MiniGame.MiniActor", "MiniActor0" },
 		{ "MiniGame.MiniActor", "MiniActor1", 0x200000 } } });
 	WriteMap({ "Test2", { { "MiniGame.MiniActor", "MiniActor0" } } });
+	if (Options.RoomMap)
+	{
+		MiniGameMap room{ "Room" };
+		room.Model = [](MapPackageBuilder& builder) { return AddModelToMap(builder, *RoomMapModel().Build(), "Model0"); };
+		WriteMap(room);
+	}
 }
 
 void MiniGame::WriteMap(const MiniGameMap& map) const
@@ -702,7 +717,7 @@ void MiniGame::WriteMap(const MiniGameMap& map) const
 	for (const MiniGameMapActor& actor : map.Actors)
 		actors.push_back(builder.AddTagged(actor.Class, actor.Name, [&](TaggedPropertyWriter& tags) { tags.Object("Level", levelInfo); }, actor.Flags));
 	if (map.Level)
-		builder.AddLevel(actors, map.Name);
+		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0);
 	WritePackage("Maps/" + map.Name + ".unr", builder.B);
 }
 

@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+class BspBuilder;
+class MapPackageBuilder;
+
 // What a mini game holds beyond its engine classes. Features that need more of the game (maps,
 // scripts, music) add their switch here and their files in MiniGame.cpp.
 struct MiniGameOptions
@@ -22,6 +25,8 @@ struct MiniGameOptions
 	// Maps/Entry.unr, Maps/Test.unr (the start map) and Maps/Test2.unr, with package MiniGame holding the
 	// game info, player, inventory and actor classes they play (their events are natives bound by name).
 	bool Maps = false;
+	// With Maps: Maps/Room.unr as the start map, a room with a pillar of BSP geometry (RoomMapModel).
+	bool RoomMap = false;
 	// "Class.Property": a script property of the list below that the packages leave out, to show what
 	// the engine does with a game that lacks it.
 	std::string LeaveOut = {};
@@ -132,12 +137,18 @@ struct MiniGameMap
 	bool DefaultGame = true;
 	bool Level = true; // false leaves the level object out
 	bool BegunPlay = false; // a level that has played before, as a saved one
+	// Adds the level's model to the map and returns its reference; empty: no model.
+	std::function<int32_t(MapPackageBuilder&)> Model = {};
 };
 
 // The one small game of the tests: a fake game folder whose packages hold the classes, script properties
 // and objects that the engine constructs and reads (the list above), whose system ini names the console
 // class, and whose System folder holds an executable stub named after the game, so that game detection
 // finds the folder. Its digest matches no known build.
+// The geometry of the room map: a room from (-1024, -1024, -256) to (1024, 1024, 512) with a box pillar
+// from (256, -128, -256) to (512, 128, 128).
+BspBuilder RoomMapModel();
+
 class MiniGame : public FakeGameFolder
 {
 public:

@@ -1,0 +1,22 @@
+#include "Editor/EditorApp.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+// The editor program: the launcher, then the editor for the chosen game.
+int main(int argc, char** argv)
+{
+	try
+	{
+		Array<std::string> args;
+		for (int i = 1; i < argc; i++)
+			args.push_back(argv[i]);
+		return EditorApp::Main(args);
+	}
+	catch (const std::exception& error)
+	{
+		std::cout << error.what() << std::endl;
+		return 1;
+	}
+}

@@ -1,0 +1,152 @@
+#include "Editor/EditorMainWindow.h"
+#include "Editor/EditorTestSupport.h"
+#include "Engine.h"
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "UObject/ULevel.h"
+#include "VeltrinWidgets/MainWindow/Menubar.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+	bool IsLine(uint32_t pixel)
+	{
+		const Colorf& line = EditorViewport::LineColor;
+		return IsNear(pixel, line.r, line.g, line.b, 40);
+	}
+
+	bool IsFrame(uint32_t pixel)
+	{
+		const Colorf& frame = EditorViewport::FrameColor;
+		return IsNear(pixel, frame.r, frame.g, frame.b, 10);
+	}
+
+	bool ShowsLines(const WindowPixels& pixels, Widget* window)
+	{
+		for (EditorViewport* view : static_cast<EditorMainWindow*>(window)->GetViewports()->Views)
+		{
+			if (pixels.Count(view, IsLine) < 100)
+				return false;
+		}
+		return true;
+	}
+
+	// A point on one of the room's walls as each 2D view shows it: the middle of an edge of its outline.
+	vec3 RoomEdgePoint(EditorViewKind kind)
+	{
+		switch (kind)
+		{
+		case EditorViewKind::Top: return vec3(0.0f, -1024.0f, 0.0f);
+		case EditorViewKind::Front: return vec3(0.0f, 0.0f, -256.0f);
+		default: return vec3(0.0f, 0.0f, 512.0f);
+		}
+	}
+
+	// Whether a line pixel lies within two pixels of the point.
+	bool LineNear(const WindowPixels& pixels, EditorViewport* view, const Point& pos)
+	{
+		for (double dy = -2.0; dy <= 2.0; dy += 1.0)
+		{
+			for (double dx = -2.0; dx <= 2.0; dx += 1.0)
+			{
+				if (IsLine(pixels.At(view, Point(pos.x + dx, pos.y + dy))))
+					return true;
+			}
+		}
+		return false;
+	}
+}
+
+class EditorMainWindowTest : public testing::TestWithParam<RenderAPI>
+{
+};
+
+TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
+{
+	UseEditorDisplay();
+	HomeScope home;
+	MiniGame game({ .Maps = true, .RoomMap = true });
+	{
+		Engine engine(game.Info);
+		engine.InEditor = true;
+		auto window = std::make_unique<EditorMainWindow>(&engine, GetParam());
+		ASSERT_NE(window->GetRenderDevice(), nullptr);
+		EXPECT_EQ(window->GetStartMap(), "Room.unr");
+		window->OpenMap(window->GetStartMap());
+		ASSERT_NE(engine.CurrentLevel.Level, nullptr);
+		EXPECT_EQ(window->GetMenubar()->GetItems().size(), 2u);
+
+		const auto& views = window->GetViewports()->Views;
+		// The room's six faces and the pillar's six, each a closed polygon of four edges.
+		for (EditorViewport* view : views)
+			EXPECT_EQ(view->GetEdges().size(), 48u) << EditorViewport::KindName(view->GetKind());
+
+		WindowPixels pixels = GrabWindowWhen(window.get(), ShowsLines);
+		pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-main-vulkan.png" : "editor-main-opengl.png");
+		for (EditorViewport* view : views)
+		{
+			SCOPED_TRACE(EditorViewport::KindName(view->GetKind()));
+			Size size = view->GetSize();
+			// The frame on all four sides, and the view's lines inside it.
+			EXPECT_TRUE(IsFrame(pixels.At(view, Point(0.5, size.height * 0.5))));
+			EXPECT_TRUE(IsFrame(pixels.At(view, Point(size.width - 0.5, size.height * 0.5))));
+			EXPECT_TRUE(IsFrame(pixels.At(view, Point(size.width * 0.5, 0.5))));
+			EXPECT_TRUE(IsFrame(pixels.At(view, Point(size.width * 0.5, size.height - 0.5))));
+			EXPECT_GE(pixels.Count(view, IsLine), 100);
+			if (view->GetKind() != EditorViewKind::Perspective)
+			{
+				Point edge;
+				ASSERT_TRUE(view->Project(RoomEdgePoint(view->GetKind()), edge));
+				EXPECT_TRUE(LineNear(pixels, view, edge));
+				// The middle of the room's floor or ceiling: nothing there in the views that look along it.
+				if (view->GetKind() == EditorViewKind::Top)
+				{
+					Point middle;
+					view->Project(vec3(-512.0f, 512.0f, 0.0f), middle);
+					EXPECT_FALSE(LineNear(pixels, view, middle));
+				}
+			}
+		}
+
+		// One view alone fills the grid.
+		window->GetViewports()->ShowOnly(2);
+		EXPECT_EQ(views[2]->GetSize().width, window->GetViewports()->GetSize().width);
+		EXPECT_TRUE(views[0]->IsHidden());
+		window->GetViewports()->ShowOnly(-1);
+		EXPECT_FALSE(views[0]->IsHidden());
+	}
+	// The engine's end writes the log.
+	EXPECT_TRUE(std::filesystem::exists(home.Folder.Root / ".config" / "VeltrinEngine" / "VE-Log-LastRun.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EditorMainWindowTest, testing::Values(RenderAPI::Vulkan, RenderAPI::OpenGL),
+	[](const testing::TestParamInfo<RenderAPI>& info) { return info.param == RenderAPI::Vulkan ? "Vulkan" : "OpenGL"; });
+
+TEST(EditorViewportTest, CameraMovesAndTurns)
+{
+	UseEditorDisplay();
+	EditorViewport view(nullptr, EditorViewKind::Perspective);
+	view.SetFrameGeometry(Rect(0.0, 0.0, 400.0, 300.0));
+	Point p;
+	// Straight ahead lands in the middle; behind the camera does not land.
+	ASSERT_TRUE(view.Project(vec3(100.0f, 0.0f, 0.0f), p));
+	EXPECT_NEAR(p.x, 200.0, 1e-6);
+	EXPECT_NEAR(p.y, 150.0, 1e-6);
+	EXPECT_FALSE(view.Project(vec3(-100.0f, 0.0f, 0.0f), p));
+	// +y is to the right, +z up.
+	ASSERT_TRUE(view.Project(vec3(100.0f, 50.0f, 50.0f), p));
+	EXPECT_GT(p.x, 200.0);
+	EXPECT_LT(p.y, 150.0);
+
+	view.MoveCamera(64.0f, 0.0f, 0.0f);
+	EXPECT_NEAR(view.CameraLocation.x, 64.0f, 1e-4f);
+	view.TurnCamera(3.14159265f * 0.5f, 0.0f);
+	view.MoveCamera(10.0f, 0.0f, 0.0f);
+	EXPECT_NEAR(view.CameraLocation.y, 10.0f, 1e-3f);
+	// Pitch stops short of straight up.
+	view.TurnCamera(0.0f, 10.0f);
+	EXPECT_LT(view.CameraPitch, 1.5708f);
+}

@@ -1,0 +1,145 @@
+// GoogleTest before Xlib, whose None macro would rename GoogleTest's.
+#include <gtest/gtest.h>
+
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "Support/TestFiles.h"
+#include "Support/XPeer.h"
+#include "Support/XvfbServer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+	// The editor program in a child process on this test program's display, with its output in files.
+	class EditorProcess
+	{
+	public:
+		explicit EditorProcess(const std::vector<std::string>& args)
+		{
+			std::vector<std::string> words = { VE_EDITOR_PATH };
+			words.insert(words.end(), args.begin(), args.end());
+			std::vector<char*> argv;
+			for (std::string& word : words)
+				argv.push_back(word.data());
+			argv.push_back(nullptr);
+			posix_spawn_file_actions_t actions;
+			posix_spawn_file_actions_init(&actions);
+			posix_spawn_file_actions_addopen(&actions, 1, Output.Path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			posix_spawn_file_actions_addopen(&actions, 2, Output.Path("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			int spawned = posix_spawn(&Pid, VE_EDITOR_PATH, &actions, nullptr, argv.data(), environ);
+			posix_spawn_file_actions_destroy(&actions);
+			if (spawned != 0)
+				throw std::runtime_error("could not start the editor");
+		}
+		~EditorProcess()
+		{
+			if (Pid > 0)
+			{
+				kill(Pid, SIGKILL);
+				waitpid(Pid, nullptr, 0);
+			}
+		}
+
+		// The exit status, or -1 when the program has not ended within the time.
+		int Wait(int milliseconds)
+		{
+			for (int waited = 0; waited <= milliseconds; waited += 20)
+			{
+				int status = 0;
+				if (waitpid(Pid, &status, WNOHANG) == Pid)
+				{
+					Pid = -1;
+					return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+				}
+				std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			}
+			return -1;
+		}
+
+		std::string Out() const { return ReadTestFile(Output.Path("out.txt")) + ReadTestFile(Output.Path("err.txt")); }
+
+		TempFolder Output;
+		pid_t Pid = -1;
+	};
+
+	// The mapped top-level window of that title, waiting up to twenty seconds for it; 0 when none comes.
+	::Window FindWindow(XPeer& peer, Display* display, const std::string& title)
+	{
+		for (int attempt = 0; attempt < 1000; attempt++)
+		{
+			::Window root = 0, parent = 0, *children = nullptr;
+			unsigned count = 0;
+			::Window found = 0;
+			if (XQueryTree(display, peer.Root(), &root, &parent, &children, &count))
+			{
+				for (unsigned i = 0; i < count && !found; i++)
+				{
+					char* name = nullptr;
+					XWindowAttributes attributes;
+					if (XFetchName(display, children[i], &name) && name)
+					{
+						if (title == name && XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+							found = children[i];
+						XFree(name);
+					}
+				}
+				if (children)
+					XFree(children);
+			}
+			if (found)
+				return found;
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+		return 0;
+	}
+
+	// Closes the program's window of that title as a window manager would; the program's exit status,
+	// -1 when the window never came or the program did not end.
+	int CloseWindow(EditorProcess& editor, const std::string& title)
+	{
+		XPeer peer;
+		::Window window = FindWindow(peer, peer.Display, title);
+		if (!window)
+			return -1;
+		peer.SendDeleteWindow(window);
+		peer.Sync();
+		return editor.Wait(10000);
+	}
+}
+
+TEST(EditorProgramTest, ClosingTheLauncherEndsTheProgram)
+{
+	XvfbServer::Shared();
+	HomeScope home;
+	MiniGame game;
+	EditorProcess editor({ game.Root.string() });
+	EXPECT_EQ(CloseWindow(editor, "Veltrin Engine Launcher"), 0) << editor.Out();
+	// No engine ran, so no log was written.
+	EXPECT_FALSE(std::filesystem::exists(home.Folder.Root / ".config" / "VeltrinEngine" / "VE-Log-LastRun.txt"));
+}
+
+TEST(EditorProgramTest, ShowCrashReportOpensTheReportView)
+{
+	XvfbServer::Shared();
+	HomeScope home;
+	TempFolder files;
+	WriteTestFile(files.Path("log.txt"), "[0.000000] <Veltrin Engine>: the last line\n");
+	WriteTestFile(files.Path("dump.txt"), "at main\n");
+	EditorProcess editor({ "--showcrashreport", files.Path("log.txt"), files.Path("dump.txt") });
+	EXPECT_EQ(CloseWindow(editor, "Veltrin Engine - Unhandled Exception"), 0) << editor.Out();
+
+	// A report of files that are not there is an error of its own, shown the same way.
+	EditorProcess missing({ "--showcrashreport", files.Path("none.txt"), files.Path("dump.txt") });
+	EXPECT_EQ(CloseWindow(missing, "Veltrin Engine - Unhandled Exception"), 1) << missing.Out();
+}

@@ -1,0 +1,80 @@
+#include "Editor/EditorApp.h"
+
+#include "Editor/EditorMainWindow.h"
+#include "Engine.h"
+#include "Launcher/CommandLine.h"
+#include "Launcher/CrashReport.h"
+#include "Launcher/ErrorWindow.h"
+#include "Launcher/GameFolder.h"
+#include "Launcher/LauncherSettings.h"
+#include "Launcher/LauncherWindow.h"
+#include "Launcher/WidgetResources.h"
+#include "Utils/Exception.h"
+
+#include <exception>
+#include <memory>
+
+bool EditorApp::FindCrashReportFiles(const CommandLine& commandLine, std::string& logFile, std::string& dumpFile)
+{
+	const CommandLine::Option* option = commandLine.FindOption("showcrashreport", "");
+	if (!option)
+		return false;
+	std::vector<std::string> files;
+	if (option->HasValue)
+		files.push_back(option->Value);
+	files.insert(files.end(), commandLine.Positional.begin(), commandLine.Positional.end());
+	if (files.size() < 2)
+		throw std::runtime_error("--showcrashreport needs a log file and a minidump file");
+	logFile = files[0];
+	dumpFile = files[1];
+	return true;
+}
+
+int EditorApp::Main(const Array<std::string>& args)
+{
+	WidgetResourcesScope widgets("light");
+	CommandLine commandLine = CommandLine::Parse(args);
+	CurrentCommandLineScope current(commandLine);
+	try
+	{
+		return Run(commandLine);
+	}
+	catch (const std::exception& error)
+	{
+		// The engine is gone by now, and with it the log file of the run; the report keeps the lines.
+		std::string text = error.what();
+		ErrorWindow::ExecModal(text, CrashReport::FromError(text));
+		return 1;
+	}
+}
+
+int EditorApp::Run(const CommandLine& commandLine)
+{
+	std::string logFile, dumpFile;
+	if (FindCrashReportFiles(commandLine, logFile, dumpFile))
+	{
+		ErrorWindow::ExecModal("A crash report of an earlier run", CrashReport::FromFiles(logFile, dumpFile));
+		return 0;
+	}
+
+	FindGameFolders();
+	int choice = LauncherWindow::ExecModal();
+	if (choice < 0)
+		return 0;
+	GameLaunchInfo info = GetLaunchInfo(choice);
+	if (info.EngineVersion <= 0)
+		Exception::Throw(info.GameName + " is an unknown build: give its engine version with --engineversion=VERSION");
+
+	auto engine = std::make_unique<Engine>(info);
+	engine->InEditor = true;
+	{
+		auto window = std::make_unique<EditorMainWindow>(engine.get(), LauncherSettings::Get().RenderDevice.GetRenderAPI());
+		std::string startMap = window->GetStartMap();
+		if (!startMap.empty())
+			window->OpenMap(startMap);
+		DisplayWindow::RunLoop();
+	}
+	// Destroying the engine writes the log file.
+	engine.reset();
+	return 0;
+}

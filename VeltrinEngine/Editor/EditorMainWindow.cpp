@@ -1,0 +1,145 @@
+#include "Editor/EditorMainWindow.h"
+
+#include "Engine.h"
+#include "Launcher/CrashReport.h"
+#include "Launcher/ErrorWindow.h"
+#include "Package/PackageManager.h"
+#include "RenderDevice/RenderDeviceCanvas.h"
+#include "VeltrinWidgets/MainWindow/Menu.h"
+#include "VeltrinWidgets/MainWindow/Menubar.h"
+#include "VeltrinWidgets/MainWindow/Toolbar.h"
+#include "VeltrinWidgets/Window/FileDialog.h"
+
+#include <exception>
+#include <filesystem>
+
+ViewportGrid::ViewportGrid(Widget* parent) : Widget(parent)
+{
+	const EditorViewKind kinds[4] = { EditorViewKind::Top, EditorViewKind::Perspective, EditorViewKind::Front, EditorViewKind::Side };
+	for (int i = 0; i < 4; i++)
+		Views[size_t(i)] = new EditorViewport(this, kinds[i]);
+}
+
+void ViewportGrid::ShowOnly(int index)
+{
+	ShownOnly = index >= 0 && index < 4 ? index : -1;
+	for (int i = 0; i < 4; i++)
+	{
+		if (ShownOnly < 0 || ShownOnly == i)
+			Views[size_t(i)]->Show();
+		else
+			Views[size_t(i)]->Hide();
+	}
+	OnGeometryChanged();
+	Update();
+}
+
+void ViewportGrid::OnGeometryChanged()
+{
+	Size size = GetSize();
+	if (ShownOnly >= 0)
+	{
+		Views[size_t(ShownOnly)]->SetFrameGeometry(Rect(0.0, 0.0, size.width, size.height));
+		return;
+	}
+	const double gap = 2.0;
+	double w = std::max((size.width - gap) * 0.5, 0.0), h = std::max((size.height - gap) * 0.5, 0.0);
+	for (int i = 0; i < 4; i++)
+		Views[size_t(i)]->SetFrameGeometry(Rect((i % 2) * (w + gap), (i / 2) * (h + gap), w, h));
+}
+
+EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(api), EngineObj(engine)
+{
+	std::string title = "Veltrin Editor";
+	if (engine)
+		title = engine->LaunchInfo.Title.empty() ? engine->LaunchInfo.GameName + " - " + title : engine->LaunchInfo.Title + " - " + title;
+	SetWindowTitle(title);
+
+	GetMenubar()->AddItem("File", [this](Menu* menu) {
+		menu->AddItem(nullptr, "Open map...", [this] { ChooseMap(); });
+		menu->AddSeparator();
+		menu->AddItem(nullptr, "Exit", [this] { Close(); });
+	});
+	GetMenubar()->AddItem("View", [this](Menu* menu) {
+		menu->AddItem(nullptr, "All viewports", [this] { Grid->ShowOnly(-1); });
+		for (int i = 0; i < 4; i++)
+		{
+			std::string name = EditorViewport::KindName(Grid->Views[size_t(i)]->GetKind());
+			menu->AddItem(nullptr, name == "3D" ? "3D view" : name + " view", [this, i] { Grid->ShowOnly(i); });
+		}
+	});
+	// The editor has no tools yet: the tool bars stay out of the way.
+	GetToolbar()->Hide();
+	GetLeftToolbar()->Hide();
+
+	Grid = new ViewportGrid(nullptr);
+	SetCentralWidget(Grid);
+
+	Size screen = GetScreenSize();
+	SetFrameGeometry(Rect(std::max((screen.width - Width) * 0.5, 0.0), std::max((screen.height - Height) * 0.5, 0.0), Width, Height));
+	ShowMaximized();
+	Device = RenderDevice::Create(GetDisplayWindow(), api);
+	SetCanvas(std::make_unique<RenderDeviceCanvas>(Device.get()));
+	Update();
+}
+
+EditorMainWindow::~EditorMainWindow()
+{
+	// The canvas draws with the device: it goes first.
+	SetCanvas(nullptr);
+	Device.reset();
+}
+
+void EditorMainWindow::OnClose()
+{
+	if (Closed)
+		return;
+	Closed = true;
+	Hide();
+	DisplayWindow::ExitLoop();
+}
+
+std::string EditorMainWindow::GetStartMap() const
+{
+	if (!EngineObj)
+		return {};
+	if (!EngineObj->LaunchInfo.StartUrl.empty())
+		return EngineObj->LaunchInfo.StartUrl;
+	return EngineObj->Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap"));
+}
+
+void EditorMainWindow::OpenMap(const std::string& mapText)
+{
+	if (!EngineObj)
+		return;
+	for (EditorViewport* view : Grid->Views)
+		view->SetLevel(nullptr);
+	EngineObj->LoadMap(EngineObj->MakeLocalURL(mapText), {});
+	for (EditorViewport* view : Grid->Views)
+		view->SetLevel(EngineObj->CurrentLevel.Level);
+	Update();
+}
+
+void EditorMainWindow::ChooseMap()
+{
+	if (!EngineObj)
+		return;
+	std::unique_ptr<OpenFileDialog> chooser = OpenFileDialog::Create(this);
+	chooser->SetTitle("Open map");
+	std::string extension = EngineObj->Packages->MapExtension;
+	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
+	chooser->AddFilter("All files", "*.*");
+	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
+	if (!chooser->Show())
+		return;
+	// Maps are found by name along the game's search paths.
+	std::string name = std::filesystem::path(chooser->Filename()).filename().string();
+	try
+	{
+		OpenMap(name);
+	}
+	catch (const std::exception& error)
+	{
+		ErrorWindow::ExecModal(error.what(), CrashReport::FromError(error.what()));
+	}
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Utils/Vec.h"
+#include "VeltrinWidgets/Core/Widget.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class ULevel;
+class UModel;
+
+enum class EditorViewKind
+{
+	Perspective, // the 3D view from a camera
+	Top,         // looking down: x to the right, y downwards
+	Front,       // looking along +y: x to the right, z upwards
+	Side,        // looking along -x: y to the right, z upwards
+};
+
+// One view of the loaded map: the 3D view from a camera moved with the mouse and keys, or a 2D view that
+// draws the map's BSP polygons as lines, panned by dragging and zoomed with the wheel. Each view shows
+// its name in its top left corner and a frame around it.
+class EditorViewport : public Widget
+{
+public:
+	EditorViewport(Widget* parent, EditorViewKind kind);
+
+	// The level whose BSP the view shows (null: none); the 2D views fit it, the 3D view starts at the
+	// level's first player start (else the middle of the map) looking along +x.
+	void SetLevel(ULevel* level);
+
+	EditorViewKind GetKind() const { return Kind; }
+	static std::string KindName(EditorViewKind kind);
+	// The polygon edges of the BSP, world coordinates.
+	const std::vector<std::pair<vec3, vec3>>& GetEdges() const { return Edges; }
+
+	// The 3D camera: yaw and pitch in radians, yaw 0 along +x, pitch up positive.
+	vec3 CameraLocation = vec3(0.0f);
+	float CameraYaw = 0.0f;
+	float CameraPitch = 0.0f;
+	float FieldOfView = 90.0f;
+	// The 2D views: the world point at the view's centre, and content units per world unit.
+	vec3 ViewCenter = vec3(0.0f);
+	double ViewScale = 0.1;
+
+	// The point a world position lands on in the view (content units); false when it is behind the 3D camera.
+	bool Project(const vec3& world, Point& out) const;
+	// Moves the 3D camera: forward along the view and to the right, in world units; turns in radians.
+	void MoveCamera(float forward, float right, float up);
+	void TurnCamera(float yaw, float pitch);
+
+	static const Colorf BackgroundColor;
+	static const Colorf LineColor;
+	static const Colorf FrameColor;
+
+protected:
+	void OnPaint(Canvas* canvas) override;
+	bool OnMouseDown(const Point& pos, InputKey key) override;
+	bool OnMouseUp(const Point& pos, InputKey key) override;
+	void OnMouseMove(const Point& pos) override;
+	bool OnMouseWheel(const Point& pos, InputKey key) override;
+	void OnKeyDown(InputKey key) override;
+	void OnGeometryChanged() override;
+
+private:
+	void FitView();
+	vec3 ToView(const vec3& world) const;
+	void DrawLine3D(Canvas* canvas, vec3 a, vec3 b, const Colorf& color) const;
+
+	EditorViewKind Kind;
+	std::vector<std::pair<vec3, vec3>> Edges;
+	vec3 BoundsMin = vec3(0.0f);
+	vec3 BoundsMax = vec3(0.0f);
+	bool HasBounds = false;
+	bool Dragging = false;
+	Point LastDrag;
+};
