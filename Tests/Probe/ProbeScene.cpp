@@ -1,7 +1,16 @@
 #include "Probe.h"
 
+#include "Launcher/GameLaunchInfo.h"
+#include "Render/RenderSubsystem.h"
 #include "Render/SpanBuffer.h"
 #include "Support/NumberText.h"
+#include "Support/SceneRecordingDevice.h"
+#include "Support/SceneWorld.h"
+#include "UObject/UCanvas.h"
+#include "UObject/UConsole.h"
+#include "UObject/UFont.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UModel.h"
 
 #include <fstream>
 #include <iostream>
@@ -78,9 +87,164 @@ namespace
 	}
 }
 
+namespace
+{
+	UTexture* PageOf(UFont* font)
+	{
+		return font->Pages.empty() ? nullptr : font->Pages[0].Texture;
+	}
+
+	const char* const RenderFrameUsage =
+		"box|two-rooms [--size W H] [--camera X Y Z PITCH YAW ROLL] [--engine V] [--game NAME] [--stat render] [--no-draw-world]\n"
+		"      draws one game frame of the fixture level on the recording device and prints its calls; glyph runs of the\n"
+		"      statistics font print as 'text X Y \"...\"', surfaces with the centre of their polygon.";
+
+	int RenderFrameCommand(const std::vector<std::string>& args)
+	{
+		if (args.empty() || (args[0] != "box" && args[0] != "two-rooms"))
+			ProbeUsageError(std::string("usage: render-frame ") + RenderFrameUsage);
+		GameLaunchInfo game = GameLaunchInfo::Running();
+		game.GameName = "UnrealTournament";
+		game.EngineVersion = 436;
+		int width = 1024, height = 768;
+		vec3 camera = args[0] == "box" ? vec3(100, 256, 128) : vec3(500, 256, 128);
+		Rotator rotation;
+		bool statRender = false, noDrawWorld = false;
+		for (size_t i = 1; i < args.size(); i++)
+		{
+			const std::string& word = args[i];
+			auto value = [&]() -> const std::string& {
+				if (i + 1 >= args.size())
+					ProbeUsageError(word + " needs a value");
+				return args[++i];
+			};
+			if (word == "--size")
+			{
+				width = int(ParseIntegerText(value()));
+				height = int(ParseIntegerText(value()));
+				if (width < 0 || height < 0 || width > 16384 || height > 16384)
+					ProbeUsageError("size outside 0..16384");
+			}
+			else if (word == "--camera")
+			{
+				camera.x = ParseFloatText(value());
+				camera.y = ParseFloatText(value());
+				camera.z = ParseFloatText(value());
+				rotation.Pitch = int32_t(ParseIntegerText(value()));
+				rotation.Yaw = int32_t(ParseIntegerText(value()));
+				rotation.Roll = int32_t(ParseIntegerText(value()));
+			}
+			else if (word == "--engine")
+				game.EngineVersion = int32_t(ParseIntegerText(value()));
+			else if (word == "--game")
+				game.GameName = value();
+			else if (word == "--stat")
+			{
+				if (value() != "render")
+					ProbeUsageError("--stat takes render");
+				statRender = true;
+			}
+			else if (word == "--no-draw-world")
+				noDrawWorld = true;
+			else
+				ProbeUsageError("unknown option: " + word);
+		}
+
+		SceneWorld world;
+		GameLaunchInfo::SetRunning(game);
+		world.Build(args[0] == "box" ? SceneWorld::BoxRoom() : SceneWorld::TwoRooms());
+		world.Viewport->SizeX = width;
+		world.Viewport->SizeY = height;
+		world.CameraLocation = camera;
+		world.CameraRotation = rotation;
+		UFont* font = world.MakeFixedFont(8, 16);
+		world.Canvas->SmallFont() = font;
+		world.Console->bNoDrawWorld() = noDrawWorld;
+
+		SceneRecordingDevice device;
+		device.GlyphPage = PageOf(font);
+		device.GlyphWidth = 8;
+		RenderSubsystem render(&device, &world);
+		render.ShowRenderStats = statRender;
+		render.DrawGame(0.0f);
+		device.FlushText();
+		for (const std::string& line : device.Calls)
+			std::cout << line << "\n";
+		return 0;
+	}
+
+	const char* const RenderTextUsage =
+		"--glyph W H --clip CLIPX [--center] [--space X Y] [--cr] TEXT\n"
+		"      draws wrapped text at the origin with a fixed-width font and prints each line as 'line X Y \"...\"',\n"
+		"      then 'XL n' and 'YL n'.";
+
+	int RenderTextCommand(const std::vector<std::string>& args)
+	{
+		int glyphWidth = 0, glyphHeight = 0;
+		float clipX = 0.0f, spaceX = 0.0f, spaceY = 0.0f;
+		bool center = false, cr = false;
+		std::string text;
+		bool haveText = false;
+		for (size_t i = 0; i < args.size(); i++)
+		{
+			const std::string& word = args[i];
+			auto value = [&]() -> const std::string& {
+				if (i + 1 >= args.size())
+					ProbeUsageError(word + " needs a value");
+				return args[++i];
+			};
+			if (word == "--glyph")
+			{
+				glyphWidth = int(ParseIntegerText(value()));
+				glyphHeight = int(ParseIntegerText(value()));
+			}
+			else if (word == "--clip")
+				clipX = ParseFloatText(value());
+			else if (word == "--space")
+			{
+				spaceX = ParseFloatText(value());
+				spaceY = ParseFloatText(value());
+			}
+			else if (word == "--center")
+				center = true;
+			else if (word == "--cr")
+				cr = true;
+			else if (!haveText)
+			{
+				text = word;
+				haveText = true;
+			}
+			else
+				ProbeUsageError("unexpected argument: " + word);
+		}
+		if (!haveText || glyphWidth <= 0 || glyphHeight <= 0 || glyphWidth > 64 || glyphHeight > 64)
+			ProbeUsageError(std::string("usage: render-text ") + RenderTextUsage);
+
+		SceneWorld world;
+		UFont* font = world.MakeFixedFont(glyphWidth, glyphHeight);
+		SceneRecordingDevice device;
+		device.GlyphPage = PageOf(font);
+		device.GlyphWidth = glyphWidth;
+		RenderSubsystem render(&device, &world);
+		float curX = 0.0f, curY = 0.0f, xl = 0.0f, yl = 0.0f;
+		render.DrawText(font, curX, curY, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 0.0f, spaceX, spaceY, clipX, 100000.0f, cr, text,
+			0, center, false);
+		device.FlushText();
+		for (const std::string& line : device.Calls)
+		{
+			if (line.rfind("text ", 0) == 0)
+				std::cout << "line " << line.substr(5) << "\n";
+		}
+		std::cout << "XL " << FormatShortest(xl) << "\nYL " << FormatShortest(yl) << "\n";
+		return 0;
+	}
+}
+
 ProbeCommands GetSceneProbeCommands()
 {
 	return {
 		{ "span-buffer", SpanBufferUsage, SpanBufferCommand },
+		{ "render-frame", RenderFrameUsage, RenderFrameCommand },
+		{ "render-text", RenderTextUsage, RenderTextCommand },
 	};
 }

@@ -13,17 +13,14 @@
 #include <memory>
 #include <stdexcept>
 
-namespace
+UObject* CollisionWorld::NewEngineObject(const std::string& className, const std::string& name)
 {
-	UObject* NewOf(const std::string& className, const std::string& name)
-	{
-		PackageManager& packages = CollisionWorld::Packages();
-		UClass* cls = packages.FindClass(NameString("Engine." + className));
-		if (!cls)
-			throw std::runtime_error("no class Engine." + className);
-		cls->LoadNow();
-		return packages.GetPackage(NameString("Transient"))->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true);
-	}
+	PackageManager& packages = Packages();
+	UClass* cls = packages.FindClass(NameString("Engine." + className));
+	if (!cls)
+		throw std::runtime_error("no class Engine." + className);
+	cls->LoadNow();
+	return packages.GetPackage(NameString("Transient"))->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true);
 }
 
 namespace
@@ -78,7 +75,7 @@ namespace
 CollisionWorld::CollisionWorld()
 {
 	SetActorDefaults();
-	LevelInfo = UObject::Cast<ULevelInfo>(NewOf("LevelInfo", "LevelInfo0"));
+	LevelInfo = UObject::Cast<ULevelInfo>(NewEngineObject("LevelInfo", "LevelInfo0"));
 	Level = GC::New<ULevel>(NameString("MyLevel"), nullptr, ObjectFlags::NoFlags);
 	Level->Model = GC::New<UModel>(NameString("Model0"), nullptr, ObjectFlags::NoFlags);
 	Level->InitRuntime(LevelInfo);
@@ -101,7 +98,7 @@ void CollisionWorld::Place(UActor* actor)
 
 UActor* CollisionWorld::Spawn(const std::string& className, const std::string& name, const vec3& location, float radius, float height)
 {
-	UActor* actor = UObject::Cast<UActor>(NewOf(className, name));
+	UActor* actor = UObject::Cast<UActor>(NewEngineObject(className, name));
 	actor->Location() = location;
 	actor->CollisionRadius() = radius;
 	actor->CollisionHeight() = height;
@@ -112,7 +109,7 @@ UActor* CollisionWorld::Spawn(const std::string& className, const std::string& n
 UActor* CollisionWorld::SpawnMover(const std::string& name, const vec3& location, const vec3& min, const vec3& max, const Rotator& rotation,
 	const vec3& scale, const vec3& prePivot)
 {
-	UActor* mover = UObject::Cast<UActor>(NewOf("Mover", name));
+	UActor* mover = UObject::Cast<UActor>(NewEngineObject("Mover", name));
 	BspBuilder brush;
 	brush.Box(min, max);
 	mover->Brush() = brush.Build(name + "Brush");

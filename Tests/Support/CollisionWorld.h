@@ -12,6 +12,7 @@ class UActor;
 class ULevel;
 class ULevelInfo;
 class UModel;
+class UObject;
 
 // A level for the collision tests, the probe's world scenes and the collision benchmark: the mini game's
 // classes (one game folder and package manager per process), a LevelInfo named LevelInfo0, and a level
@@ -34,6 +35,8 @@ public:
 		const vec3& scale = vec3(1, 1, 1), const vec3& prePivot = vec3());
 
 	static PackageManager& Packages();
+	// A new object of an Engine class in the transient package.
+	static UObject* NewEngineObject(const std::string& className, const std::string& name);
 	// The mini game whose classes the worlds of this process use (the default one unless this is called
 	// before the first world, and before anything else asks for Packages).
 	static void UseGame(const MiniGameOptions& options);

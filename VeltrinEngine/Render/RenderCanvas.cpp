@@ -1,3 +1,4 @@
+#include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/TileClip.h"
 
@@ -20,14 +21,6 @@ namespace
 	{
 		return std::round(value);
 	}
-}
-
-void RenderSubsystem::UpdateTexture(UTexture* texture)
-{
-	if (!texture || texture->UpdateFrame == FrameNumber)
-		return;
-	texture->Update(FrameSeconds);
-	texture->UpdateFrame = FrameNumber;
 }
 
 TextureInfo RenderSubsystem::Describe(UTexture* texture, bool takeChanged)
@@ -102,6 +95,12 @@ void RenderSubsystem::DrawTileRect(TextureInfo& info, CanvasRect t, CanvasRect r
 	float s = static_cast<float>(UIScale);
 	Device->DrawTile(&info, polyFlags, t.X0 * s, t.Y0 * s, (t.X1 - t.X0) * s, (t.Y1 - t.Y0) * s, r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0, z,
 		color, fog);
+}
+
+void RenderSubsystem::DrawDeviceTile(TextureInfo* info, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v,
+	float ul, float vl, float z, vec4 color, vec4 fog)
+{
+	Device->DrawTile(info, polyFlags, x, y, xl, yl, u, v, ul, vl, z, color, fog);
 }
 
 void RenderSubsystem::Draw2DLine(uint32_t polyFlags, bool scaled, vec3 color, vec3 p1, vec3 p2)
@@ -311,7 +310,7 @@ void RenderSubsystem::DrawActorPasses(UActor* actor, bool clearZ)
 void RenderSubsystem::DrawActor(UActor* actor, bool wireframe, bool clearZ)
 {
 	(void)wireframe;
-	Device->SetSceneFrame(&RootView);
+	Device->SetSceneFrame(&RootView.Frame);
 	DrawActorPasses(actor, clearZ);
 }
 
@@ -327,7 +326,8 @@ void RenderSubsystem::DrawClippedActor(UActor* actor, bool wireframe, int32_t x,
 	frame.FY = float(y * UIScale);
 	frame.FX2 = 0.5f * frame.FX;
 	frame.FY2 = 0.5f * frame.FY;
-	frame.FovAngle = CameraFOV;
+	RenderHost* host = Host();
+	frame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
 	// The actor's location is relative to the view: world +X ahead (view +z), +Y right (view +x), +Z up.
 	mat4 exchange;
 	std::fill(std::begin(exchange.Matrix), std::end(exchange.Matrix), 0.0f);
@@ -337,7 +337,7 @@ void RenderSubsystem::DrawClippedActor(UActor* actor, bool wireframe, int32_t x,
 	exchange.Matrix[15] = 1.0f;
 	frame.ObjectToWorld = exchange;
 	frame.WorldToView = mat4::identity();
-	float t = std::tan(CameraFOV * 3.14159265358979f / 180.0f * 0.5f);
+	float t = std::tan(frame.FovAngle * 3.14159265358979f / 180.0f * 0.5f);
 	float aspect = frame.FX != 0.0f ? frame.FY / frame.FX : 1.0f;
 	frame.Projection = mat4::frustum(LeftHanded, ZeroPositiveW, -t, t, -t * aspect, t * aspect, 1.0f, 32768.0f);
 	frame.NearClip = vec4(0.0f, 0.0f, 1.0f, -1.0f);

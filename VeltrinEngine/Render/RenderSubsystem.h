@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Render/SceneView.h"
 #include "RenderDevice/RenderDevice.h"
+#include "Utils/Array.h"
 #include "Utils/Vec.h"
 
 #include <cstdint>
@@ -9,9 +11,13 @@
 #include <vector>
 
 class RenderDevice;
+class RenderHost;
 class UActor;
 class UFont;
 class UTexture;
+class UViewportWindow;
+struct BspPolygon;
+struct BspSurface;
 struct Rotator;
 struct TextureInfo;
 
@@ -35,22 +41,54 @@ struct Tile3DOffset
 	bool FlagB = false;
 };
 
-// The scene renderer of a running game on its window's device. The scene drawing arrives with the scene
-// renderer; the canvas drawing of the heads-up display and the scripted canvases is here.
+// The view axes of a camera rotation (X forward, Y right, Z up) and the world-to-view matrix of a camera
+// there: view x = Y·d, view y = -(Z·d), view z = X·d for d = p - location.
+Coords CameraAxes(const Rotator& rotation);
+mat4 CameraWorldToView(const Coords& axes, const vec3& location);
+
+// The scene renderer of a running game on its window's device: one frame of the game view (the scene
+// from the engine's camera, the scripts' heads-up display, the statistics), movie frames, the editor's
+// scene and the Deus Ex viewport windows, and the canvas drawing the scripts and windows use.
 class RenderSubsystem
 {
 public:
-	explicit RenderSubsystem(RenderDevice* device) : Device(device) {}
+	// The host is what the renderer reads of the game; none means the running engine.
+	explicit RenderSubsystem(RenderDevice* device, RenderHost* host = nullptr);
+	RenderSubsystem(const RenderSubsystem&) = delete;
+	RenderSubsystem& operator=(const RenderSubsystem&) = delete;
 
-	// One game frame: the scene from the engine's camera, then the heads-up display.
-	void DrawGame(float deltaSeconds) { (void)deltaSeconds; }
-	// Flushes the device and forgets the light data of the old level after a map change.
-	void ResetForNewLevel() {}
+	// One game frame: the scene from the engine's camera, then the heads-up display. deltaSeconds is the
+	// frame time scaled by the level's time dilation.
+	void DrawGame(float deltaSeconds);
+	// The current level from the engine camera through the root view.
+	void DrawScene();
+	// The editor's scene, inside the editor's own Lock and Unlock.
+	void DrawEditorScene();
 	// One movie picture over the viewport, with its background over it when given.
-	void DrawVideoFrame(const TextureInfo& picture, const TextureInfo* background) { (void)picture, (void)background; }
+	void DrawVideoFrame(const TextureInfo& picture, const TextureInfo* background);
+	// The 3D view of a Deus Ex viewport window, inside the window tree's drawing.
+	void DrawViewportWindowScene(UViewportWindow* window);
+	// Flushes the device and forgets the light data of the old level after a map change.
+	void ResetForNewLevel();
 
-	// Advances a texture (and the frame it shows) once per rendered frame by the frame's time.
+	// The steps of a frame.
+	void SetupCanvas();
+	void PreRenderScript();
+	void PostRenderScript();
+	void DrawInventoryView();
+	void PostRenderFlash();
+	// The frame rate and the statistics lines; the collision debug text.
+	void DrawStats();
+	void DrawCollisionDebug();
+
+	// Advances a texture (and the frame it shows) at most once per scene by the frame's time.
 	void UpdateTexture(UTexture* texture);
+
+	// Texture descriptions for the device: the texture's own, and panned as a BSP surface or a brush
+	// polygon is (by the zone's pan speeds when the surface pans automatically).
+	void GetTextureInfo(TextureInfo& info, UTexture* texture);
+	void GetSurfaceTextureInfo(TextureInfo& info, const BspSurface& surface, UTexture* texture, float panSpeedU, float panSpeedV);
+	void GetPolyTextureInfo(TextureInfo& info, const BspPolygon& poly, UTexture* texture, float panSpeedU, float panSpeedV);
 
 	// Tiles: positions and sizes in canvas units (times UIScale on the device), texture regions in texels.
 	void DrawTile(UTexture* texture, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl, float z,
@@ -60,6 +98,9 @@ public:
 	// The target cut to the clip rectangle, the source region shrinking in proportion.
 	void DrawTileRect(TextureInfo& info, CanvasRect target, CanvasRect source, const CanvasRect& clip, uint32_t polyFlags, float z, vec4 color,
 		vec4 fog);
+	// A tile in device pixels, unchanged.
+	void DrawDeviceTile(TextureInfo* info, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl,
+		float z, vec4 color, vec4 fog);
 
 	void Draw2DLine(uint32_t polyFlags, bool scaled, vec3 color, vec3 p1, vec3 p2);
 	void Draw3DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2);
@@ -84,24 +125,44 @@ public:
 	void SetTile3DOffset(bool enable, std::optional<vec3> offset, std::optional<Rotator> rotation, std::optional<bool> flagA,
 		std::optional<float> scale, std::optional<bool> flagB);
 
-	RenderDevice* Device = nullptr;
+	// What the renderer reads of the game: the given host, else the running engine's (null without one).
+	RenderHost* Host() const;
+
 	// Display flags of the console's timedemo, stat and collisiondebug commands.
 	bool ShowTimedemo = false;
 	bool ShowRenderStats = false;
 	bool ShowAudioStats = false;
 	bool ShowCollisionDebug = false;
-
+	// Scenes drawn; textures update once per value.
+	int32_t FrameCounter = 0;
+	// The stamp the next view set up takes.
+	int32_t ViewSerial = 0;
+	RenderDevice* Device = nullptr;
+	// The texture slots and environment map of the mesh being drawn.
+	Array<UTexture*> MeshTextures;
+	UTexture* MeshEnvironmentMap = nullptr;
+	// Counted per frame for the statistics.
+	uint32_t ViewsThisFrame = 0;
+	uint32_t SurfacesThisFrame = 0;
+	uint32_t ActorsThisFrame = 0;
+	uint32_t LightMapsThisFrame = 0;
+	// The view of the main scene; canvas actors are drawn in its frame too.
+	SceneView RootView;
+	float DeltaTime = 0.0f;
+	// The clock of automatic texture panning: 64 units per second of frame time.
+	float AutoPanTime = 0.0f;
 	// Canvas units to device pixels.
 	int32_t UIScale = 1;
-	// The rendered frame's number and elapsed time, for texture updates.
-	int32_t FrameNumber = 0;
-	float FrameSeconds = 0.0f;
-	// The frames of the last scene drawn and of the canvas over it.
-	SceneFrame RootView;
+	// Frames counted in the last full second, and the count since FPSTime (engine microseconds).
+	int32_t FPS = 0;
+	int32_t FramesThisSecond = 0;
+	uint64_t FPSTime = 0;
+	// The 2D frame of the canvas.
 	SceneFrame CanvasFrame;
-	// The field of view of clipped actors: the engine's camera.
-	float CameraFOV = 90.0f;
 	::Tile3DOffset Tile3DOffset;
+	// Polygon vertices shared by the BSP walk and the surface drawing.
+	Array<vec3> ScratchVertices;
+	Array<GouraudVertex> DecalVertices;
 
 private:
 	// The description of a texture for the device; takes the texture's changed flag when asked.
@@ -110,4 +171,8 @@ private:
 	// for a masked texture.
 	TextureInfo PrepareTile(UTexture* texture, uint32_t& polyFlags);
 	void DrawActorPasses(UActor* actor, bool clearZ);
+	// The statistics lines, right-aligned 16 units from the right edge from y = 180, one line height apart.
+	void DrawRightAlignedLines(UFont* font, const Array<std::string>& lines);
+
+	RenderHost* GivenHost = nullptr;
 };

@@ -1,0 +1,103 @@
+#include "Render/LightCache.h"
+#include "Render/RenderHost.h"
+#include "Render/RenderSubsystem.h"
+#include "Render/SceneView.h"
+
+#include "UObject/UActor.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
+#include "UObject/UTexture.h"
+#include "UObject/UZoneInfo.h"
+
+namespace
+{
+	constexpr uint32_t Unlit = 0x00400000;
+
+	// The texture a surface shows of a texture: its current animation frame when it has one.
+	UTexture* CurrentFrame(UTexture* texture)
+	{
+		if (!texture)
+			return nullptr;
+		UTexture* current = texture->AnimCurrent();
+		return current ? current : texture;
+	}
+}
+
+void SceneView::DrawSurface(const SurfaceEntry& entry)
+{
+	RenderHost* host = Renderer->Host();
+	ULevel* level = host ? host->GetLevel() : nullptr;
+	UModel* model = level ? level->Model : nullptr;
+	const BspNode& node = *entry.Node;
+	const BspSurface* surf = model ? model->SurfaceAt(node.Surface) : nullptr;
+	if (!surf)
+		return;
+	const vec3* base = model->PointAt(surf->Base);
+	const vec3* u = model->VectorAt(surf->TextureU);
+	const vec3* v = model->VectorAt(surf->TextureV);
+
+	Renderer->UpdateTexture(surf->Texture);
+	UZoneInfo* zone = host->GetZoneInfo(node.Zone[entry.EyeBehind ? 0 : 1]);
+	float uSpeed = zone ? zone->TexUPanSpeed() : 0.0f;
+	float vSpeed = zone ? zone->TexVPanSpeed() : 0.0f;
+
+	TextureInfo main, detail, macro;
+	UTexture* tex = surf->Texture ? CurrentFrame(surf->Texture) : nullptr;
+	if (!surf->Texture)
+	{
+		ULevelInfo* levelInfo = host->GetLevelInfo();
+		tex = levelInfo ? levelInfo->DefaultTexture() : nullptr;
+	}
+	Renderer->UpdateTexture(tex);
+	Renderer->GetSurfaceTextureInfo(main, *surf, tex, uSpeed, vSpeed);
+	// Detail and macro textures are those of the surface's texture, not of its animation frame.
+	UTexture* detailTexture = surf->Texture ? CurrentFrame(surf->Texture->DetailTexture()) : nullptr;
+	if (detailTexture)
+	{
+		Renderer->UpdateTexture(detailTexture);
+		Renderer->GetSurfaceTextureInfo(detail, *surf, detailTexture, uSpeed, vSpeed);
+	}
+	UTexture* macroTexture = surf->Texture ? CurrentFrame(surf->Texture->MacroTexture()) : nullptr;
+	if (macroTexture)
+	{
+		Renderer->UpdateTexture(macroTexture);
+		Renderer->GetSurfaceTextureInfo(macro, *surf, macroTexture, uSpeed, vSpeed);
+	}
+
+	int count = GatherPolygon(node);
+
+	TextureInfo lightMap, fogMap;
+	if (!(entry.PolyFlags & Unlit))
+		lightMap = level->Lights.GetSurfaceLightMap(*surf, zone, model);
+	UActor* viewer = host->GetCameraActor();
+	if (viewer)
+		fogMap = level->Lights.GetSurfaceFogMap(*surf, viewer->Region().Zone, model);
+
+	SurfaceInfo info;
+	info.PolyFlags = entry.PolyFlags;
+	info.Texture = &main;
+	info.LightMap = lightMap.NumMips != 0 ? &lightMap : nullptr;
+	info.MacroTexture = macroTexture ? &macro : nullptr;
+	info.DetailTexture = detailTexture ? &detail : nullptr;
+	info.FogMap = fogMap.NumMips != 0 ? &fogMap : nullptr;
+
+	SurfaceFacet facet;
+	facet.MapCoords.Origin = base ? *base : vec3(0.0f);
+	facet.MapCoords.XAxis = u ? *u : vec3(0.0f);
+	facet.MapCoords.YAxis = v ? *v : vec3(0.0f);
+	facet.Points = Renderer->ScratchVertices.data();
+	facet.NumPoints = count;
+	Device->DrawComplexSurface(&info, &facet);
+	Renderer->SurfacesThisFrame++;
+	DrawDecals(node);
+}
+
+void SceneView::DrawStencilNodes(const PortalEntry& entry, int32_t mode)
+{
+	for (const SurfaceEntry& surface : entry.Nodes)
+	{
+		int count = GatherPolygon(*surface.Node);
+		Device->DrawStencilPolygon(mode, Renderer->ScratchVertices.data(), count);
+	}
+}
