@@ -8,6 +8,7 @@
 #include "Support/XPeerSession.h"
 #include "Support/TestFiles.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"
+#include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Widgets/Dropdown.h"
 #include "VeltrinWidgets/Widgets/ListView.h"
 #include "VeltrinWidgets/Widgets/PushButton.h"
@@ -72,6 +73,11 @@ TEST(LauncherWindowTest, ListsTheGamesAndPlaysTheOneClicked)
 	EXPECT_EQ(list->GetRow(0), (std::vector<std::string>{ "UnrealTournament", "unknown build" }));
 	EXPECT_EQ(list->GetRow(1), (std::vector<std::string>{ "DeusEx", "unknown build" }));
 	EXPECT_EQ(list->GetSelectedItem(), 0);
+	// The program's icons of the archive, in their seven sizes.
+	std::vector<int> iconSizes;
+	for (const auto& icon : window.GetWindowIcon())
+		iconSizes.push_back(icon->GetWidth());
+	EXPECT_EQ(iconSizes, (std::vector<int>{ 16, 24, 32, 48, 64, 128, 256 }));
 
 	window.Show();
 	WindowPixels pixels = GrabWindowWhen(&window, IsSelectionColor);

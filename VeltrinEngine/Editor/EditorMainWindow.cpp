@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Launcher/CrashReport.h"
 #include "Launcher/ErrorWindow.h"
+#include "Launcher/WidgetResources.h"
 #include "Package/PackageManager.h"
 #include "RenderDevice/RenderDeviceCanvas.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
@@ -54,6 +55,7 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 	if (engine)
 		title = engine->LaunchInfo.Title.empty() ? engine->LaunchInfo.GameName + " - " + title : engine->LaunchInfo.Title + " - " + title;
 	SetWindowTitle(title);
+	SetWindowIcon(LoadWindowIcons());
 
 	GetMenubar()->AddItem("File", [this](Menu* menu) {
 		menu->AddItem(nullptr, "Open map...", [this] { ChooseMap(); });

@@ -1,5 +1,6 @@
 #include "Launcher/ErrorWindow.h"
 
+#include "Launcher/WidgetResources.h"
 #include "VeltrinWidgets/Core/Canvas.h"
 #include "VeltrinWidgets/Text/SpanLayout.h"
 #include "VeltrinWidgets/Widgets/PushButton.h"
@@ -129,6 +130,14 @@ void LogView::OnKeyDown(InputKey key)
 ErrorWindow::ErrorWindow(const std::string& errorText, CrashReport report) : Dialog(nullptr), Report(std::move(report))
 {
 	SetWindowTitle("Veltrin Engine - Unhandled Exception");
+	try
+	{
+		SetWindowIcon(LoadWindowIcons());
+	}
+	catch (const std::exception&)
+	{
+		// The error may be the archive's own: the window shows without icons then.
+	}
 
 	ErrorText = new TextLabel(this);
 	ErrorText->SetVerticalTextAlignment(TextLabelVerticalAlignment::Top);

@@ -1,6 +1,7 @@
 #include "Launcher/LauncherWindow.h"
 
 #include "Launcher/GameFolder.h"
+#include "Launcher/WidgetResources.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Widgets/CheckboxLabel.h"
 #include "VeltrinWidgets/Widgets/Dropdown.h"
@@ -44,6 +45,7 @@ int LauncherWindow::ExecModal()
 LauncherWindow::LauncherWindow() : Dialog(nullptr), Settings(LauncherSettings::Get())
 {
 	SetWindowTitle("Veltrin Engine Launcher");
+	SetWindowIcon(LoadWindowIcons());
 
 	Header = new TextLabel(this);
 	Header->SetText("Select a game to play");

@@ -1,6 +1,7 @@
 #include "Launcher/WidgetResources.h"
 
 #include "Launcher/ResourceArchive.h"
+#include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Theme/StylesheetTheme.h"
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 
@@ -10,6 +11,14 @@ void InitWidgetResources(const std::string& themeClass)
 	ResourceLoader::Set(ArchiveResourceLoader::FromSearch());
 	std::vector<uint8_t> stylesheet = ResourceLoader::Get()->ReadAllBytes("theme/Theme.css");
 	WidgetTheme::SetTheme(std::make_unique<StylesheetTheme>(std::string(stylesheet.begin(), stylesheet.end()), themeClass));
+}
+
+std::vector<std::shared_ptr<Image>> LoadWindowIcons()
+{
+	std::vector<std::shared_ptr<Image>> icons;
+	for (int size : { 16, 24, 32, 48, 64, 128, 256 })
+		icons.push_back(Image::LoadResource("veltrin-engine-icon-" + std::to_string(size) + ".png"));
+	return icons;
 }
 
 void DeinitWidgetResources()

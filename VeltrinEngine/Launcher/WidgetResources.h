@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class Image;
 
 // The toolkit's process-wide resources for windows: the display backend the environment asks for, the
 // loader over the resource archive, and the stylesheet theme "theme/Theme.css" of the archive with the
@@ -9,6 +13,10 @@
 void InitWidgetResources(const std::string& themeClass);
 // Removes the resource loader. The display backend stays until the process exits.
 void DeinitWidgetResources();
+
+// The program's window icons of the resource archive, "veltrin-engine-icon-16.png" to "...-256.png" in
+// seven sizes, smallest first; an icon that cannot be loaded raises.
+std::vector<std::shared_ptr<Image>> LoadWindowIcons();
 
 // Keeps the widget resources for the life of the scope, released on every way out of it.
 class WidgetResourcesScope
