@@ -15,6 +15,7 @@
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 #include "Utils/Rotator.h"
+#include "UObject/WindowSystem.h"
 #include "VM/CallEvent.h"
 
 #include <cmath>
@@ -99,6 +100,12 @@ RenderSubsystem::RenderSubsystem(RenderDevice* device, RenderHost* host) : Devic
 {
 }
 
+RenderSubsystem::~RenderSubsystem()
+{
+	if (WindowSystem::GetWindowRenderer() == &WindowDrawing)
+		WindowSystem::SetWindowRenderer(nullptr);
+}
+
 RenderHost* RenderSubsystem::Host() const
 {
 	return GivenHost ? GivenHost : RenderHost::Current();
@@ -123,6 +130,9 @@ void RenderSubsystem::DrawGame(float deltaSeconds)
 	}
 	if (host)
 		Device->Brightness = host->GetBrightness();
+	// The Deus Ex scripts draw their window tree from PostRender.
+	if (host && host->GetRootWindow())
+		WindowSystem::SetWindowRenderer(&WindowDrawing);
 	Device->Lock(vec4(flashScale, 1.0f), vec4(flashFog, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);
 	SetupCanvas();
 	PreRenderScript();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Render/RenderWindowDrawing.h"
 #include "Render/SceneView.h"
 #include "RenderDevice/RenderDevice.h"
 #include "Utils/Array.h"
@@ -54,6 +55,7 @@ class RenderSubsystem
 public:
 	// The host is what the renderer reads of the game; none means the running engine.
 	explicit RenderSubsystem(RenderDevice* device, RenderHost* host = nullptr);
+	~RenderSubsystem();
 	RenderSubsystem(const RenderSubsystem&) = delete;
 	RenderSubsystem& operator=(const RenderSubsystem&) = delete;
 
@@ -163,6 +165,8 @@ public:
 	// Polygon vertices shared by the BSP walk and the surface drawing.
 	Array<vec3> ScratchVertices;
 	Array<GouraudVertex> DecalVertices;
+	// The Deus Ex window tree draws through this while a frame of a game with a root window is drawn.
+	RenderWindowDrawing WindowDrawing{ *this };
 
 private:
 	// The description of a texture for the device; takes the texture's changed flag when asked.

@@ -1,0 +1,161 @@
+#include "Render/RenderSubsystem.h"
+#include "Render/SceneView.h"
+#include "Support/CountingOperatorNew.h"
+#include "Support/RecordingRenderDevice.h"
+#include "Support/SceneWorld.h"
+#include "UObject/ULevel.h"
+#include "UObject/UModel.h"
+#include "UObject/UPlayer.h"
+#include "Utils/GC.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+// The scene view's set-up and BSP walk on a synthetic 20,000-node model, beside the plain scan-line fill
+// of the same triangles into a 2048 x 1080 byte mask: the occlusion work against the least a rasteriser
+// of those triangles must do. The walk's row also counts the allocations of a steady frame.
+
+namespace
+{
+	constexpr int NodeCount = 20000;
+
+	// Squares facing an eye at the origin that looks down +X, scattered through its view; node i has
+	// children 2i + 1 (behind) and 2i + 2 (in front), each on the plane of its own square.
+	UModel* MakeModel()
+	{
+		UModel* model = GC::New<UModel>(NameString("BenchModel"), nullptr, ObjectFlags::NoFlags);
+		std::mt19937 random(63);
+		std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+		for (int i = 0; i < NodeCount; i++)
+		{
+			float d = 200.0f + unit(random) * 20000.0f;
+			float y = (unit(random) * 2.0f - 1.0f) * d * 0.9f;
+			float z = (unit(random) * 2.0f - 1.0f) * d * 0.5f;
+			float h = 5.0f + unit(random) * 0.02f * d;
+			BspSurface surface;
+			surface.Base = int32_t(model->Points.size());
+			BspNode node;
+			node.Plane = vec4(1, 0, 0, d);
+			node.Surface = int32_t(model->Surfaces.size());
+			node.FirstVertex = int32_t(model->Verts.size());
+			node.VertexCount = 4;
+			node.Back = 2 * i + 1 < NodeCount ? 2 * i + 1 : -1;
+			node.Front = 2 * i + 2 < NodeCount ? 2 * i + 2 : -1;
+			for (vec3 corner : { vec3(d, y - h, z - h), vec3(d, y + h, z - h), vec3(d, y + h, z + h), vec3(d, y - h, z + h) })
+			{
+				model->Verts.push_back({ int32_t(model->Points.size()), 0 });
+				model->Points.push_back(corner);
+			}
+			model->Surfaces.push_back(surface);
+			model->Nodes.push_back(node);
+		}
+		return model;
+	}
+
+	struct QuietDevice : RecordingRenderDevice
+	{
+		void SetSceneFrame(SceneFrame*) override {}
+		void DrawComplexSurface(SurfaceInfo*, SurfaceFacet*) override {}
+	};
+
+	struct Scene
+	{
+		Scene()
+		{
+			World.Viewport->SizeX = 2048;
+			World.Viewport->SizeY = 1080;
+			World.World.Level->Model = MakeModel();
+		}
+
+		void Setup()
+		{
+			Coords axes = CameraAxes(Rotator());
+			Render.RootView.Setup(vec3(0.0f), CameraWorldToView(axes, vec3(0.0f)), axes, false, 0, {}, vec4(0, 0, 0, 1));
+		}
+
+		SceneWorld World;
+		QuietDevice Device;
+		RenderSubsystem Render{ &Device, &World };
+	};
+
+	Scene& TheScene()
+	{
+		static Scene scene;
+		return scene;
+	}
+
+	// The plain fill: each square's two triangles projected and filled row by row, no clipping, no
+	// occlusion.
+	void FillMask(const UModel& model, const mat4& worldToClip, std::vector<uint8_t>& mask)
+	{
+		std::fill(mask.begin(), mask.end(), 0);
+		auto screen = [&](const vec3& p) {
+			vec4 c = worldToClip * vec4(p, 1.0f);
+			return vec2((c.x / c.w + 1.0f) * 1024.0f, (1.0f - c.y / c.w) * 540.0f);
+		};
+		auto fill = [&](vec2 a, vec2 b, vec2 c) {
+			if (b.y < a.y)
+				std::swap(a, b);
+			if (c.y < b.y)
+				std::swap(b, c);
+			if (b.y < a.y)
+				std::swap(a, b);
+			int y0 = std::max(0, int(a.y + 0.5f)), y1 = std::min(1080, int(c.y + 0.5f));
+			for (int y = y0; y < y1; y++)
+			{
+				float fy = float(y) + 0.5f;
+				float xl = a.x + (c.x - a.x) * (fy - a.y) / (c.y - a.y);
+				float xs = fy < b.y ? a.x + (b.x - a.x) * (fy - a.y) / std::max(b.y - a.y, 1e-6f)
+									: b.x + (c.x - b.x) * (fy - b.y) / std::max(c.y - b.y, 1e-6f);
+				int x0 = std::clamp(int(std::min(xl, xs) + 0.5f), 0, 2048), x1 = std::clamp(int(std::max(xl, xs) + 0.5f), 0, 2048);
+				if (x1 > x0)
+					std::memset(&mask[size_t(y) * 2048 + size_t(x0)], 1, size_t(x1 - x0));
+			}
+		};
+		for (const BspNode& node : model.Nodes)
+		{
+			const vec3* p = &model.Points[uint64_t(model.Verts[uint64_t(node.FirstVertex)].Point)];
+			fill(screen(p[0]), screen(p[1]), screen(p[2]));
+			fill(screen(p[0]), screen(p[2]), screen(p[3]));
+		}
+	}
+}
+
+static void BM_SceneViewSetup20000Nodes(benchmark::State& state)
+{
+	Scene& scene = TheScene();
+	scene.Setup(); // warmed up: the lists and rows grow once
+	AllocationCount::Allocations = 0;
+	AllocationCount::Counting = true;
+	for (auto _ : state)
+	{
+		scene.Setup();
+		benchmark::DoNotOptimize(scene.Render.RootView.OpaqueSurfaces.size());
+	}
+	AllocationCount::Counting = false;
+	state.counters["allocs/frame"] = double(AllocationCount::Allocations) / double(state.iterations());
+	state.counters["visible"] = double(scene.Render.RootView.OpaqueSurfaces.size());
+	state.counters["nodes"] = double(NodeCount);
+}
+BENCHMARK(BM_SceneViewSetup20000Nodes)->Unit(benchmark::kMillisecond);
+
+static void BM_ScanlineFillOfTheSameTriangles(benchmark::State& state)
+{
+	Scene& scene = TheScene();
+	scene.Setup();
+	const SceneFrame& frame = scene.Render.RootView.Frame;
+	mat4 worldToClip = frame.Projection * frame.WorldToView;
+	std::vector<uint8_t> mask(size_t(2048) * 1080);
+	for (auto _ : state)
+	{
+		FillMask(*scene.World.World.Level->Model, worldToClip, mask);
+		benchmark::DoNotOptimize(mask.data());
+	}
+	state.counters["nodes"] = double(NodeCount);
+}
+BENCHMARK(BM_ScanlineFillOfTheSameTriangles)->Unit(benchmark::kMillisecond);
