@@ -10,6 +10,7 @@
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 #include "UObject/PropertyOffsets.h"
+#include "UObject/UInfo.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UPawn.h"
@@ -423,4 +424,70 @@ TEST(GameLoopProbeTest, SaveSlotsBelowZeroAreRefusedOutsideDeusEx)
 	ASSERT_EQ(other.ExitCode, 0) << other.Err;
 	EXPECT_TRUE(std::filesystem::is_regular_file(deusEx.Path("Save/Save00-1/Test.usa")));
 	EXPECT_TRUE(std::filesystem::is_regular_file(deusEx.Path("Save/Save00-1/SaveInfo.usa")));
+}
+
+TEST(GameLoopTest, ThePlayersCalcViewSetsTheCameraOnlyWhenItTakesAnActorAVectorAndARotator)
+{
+	for (bool fitting : { true, false })
+	{
+		SCOPED_TRACE(fitting);
+		LoopWorld world;
+		world.Game.Info.StartUrl = fitting ? "Test?Class=MiniGame.MiniViewer" : "Test?Class=MiniGame.MiniOddViewer";
+		Engine& engine = world.Start();
+		world.Run(2, 20000);
+		size_t calls = std::count_if(world.Events->Lines.begin(), world.Events->Lines.end(),
+			[](const std::string& line) { return line.find("PlayerCalcView") != std::string::npos; });
+		if (fitting)
+		{
+			EXPECT_EQ(calls, 2u);
+			EXPECT_EQ(engine.CameraActor, engine.Viewport->Actor());
+			EXPECT_EQ(engine.CameraLocation, vec3(10.0f, 20.0f, 30.0f));
+			EXPECT_EQ(engine.CameraRotation, Rotator(100, 200, 300));
+		}
+		else
+		{
+			// Mended: a declaration of another shape is not called with the camera fields.
+			EXPECT_EQ(calls, 0u);
+			EXPECT_EQ(engine.CameraActor, nullptr);
+			EXPECT_EQ(engine.CameraLocation, vec3(0.0f));
+		}
+	}
+}
+
+TEST(GameLoopTest, OnlyTheUnreal227BuildsScaleTimeByThePlayersZone)
+{
+	// The zone's dilation is a property of the Unreal 227 builds alone; the other games never read it.
+	struct Case
+	{
+		const char* Game;
+		int Version;
+		bool InZone;
+		float Factor;
+	};
+	const Case cases[] = { { "Unreal", 227, true, 2.0f }, { "Unreal", 227, false, 1.0f }, { "UnrealTournament", 436, true, 1.0f } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.Game) + " " + std::to_string(c.Version) + (c.InZone ? " in a zone" : ""));
+		MiniGameOptions options;
+		options.Game = c.Game;
+		options.EngineVersion = c.Version;
+		LoopWorld world(options);
+		Engine& engine = world.Start();
+		std::vector<float> seconds;
+		world.Run(3, 20000, [&](const FrameReport& report) {
+			ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+			seconds.push_back(level->TimeSeconds());
+			if (report.Frame == 1)
+			{
+				level->TimeDilation() = 1.0f;
+				if (c.Version == 227)
+					level->ZoneTimeDilation() = 2.0f;
+				if (c.InZone)
+					engine.Viewport->Actor()->PlayerReplicationInfo()->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone) = level;
+			}
+		});
+		ASSERT_EQ(seconds.size(), 3u);
+		EXPECT_NEAR(seconds[1] - seconds[0], c.Factor * 0.02f, 1e-6f);
+		EXPECT_NEAR(seconds[2] - seconds[1], c.Factor * 0.02f, 1e-6f);
+	}
 }

@@ -212,6 +212,11 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "MiniGame", "MiniPlayer", "Engine.PlayerPawn", { { "Int", "Health", {}, 1, Travel }, { "Object", "Inventory", "Engine.Inventory" },
 			{ "Object", "Notes", "MiniNote", 2, Travel } },
 			MiniGameFor::Maps, WithBeginPlay({ { "Possess" }, { "TravelPreAccept" }, { "TravelPostAccept" } }) },
+		// Players whose script computes the camera: one with the parameters the engine binds, one without.
+		{ "MiniGame", "MiniViewer", "MiniPlayer", {}, MiniGameFor::Maps,
+			{ { "PlayerCalcView", 0, { Out("Object", "ViewActor"), Out("Vector", "CameraLocation"), Out("Rotator", "CameraRotation") } } } },
+		{ "MiniGame", "MiniOddViewer", "MiniPlayer", {}, MiniGameFor::Maps,
+			{ { "PlayerCalcView", 0, { Out("Object", "ViewActor"), Out("Rotator", "CameraRotation"), Out("Vector", "CameraLocation") } } } },
 		{ "MiniGame", "MiniItem", "Engine.Inventory", { { "Int", "Charge", {}, 1, Travel }, { "Object", "Inventory", "Engine.Inventory" } },
 			MiniGameFor::Maps, WithBeginPlay({ { "TravelPreAccept" }, { "TravelPostAccept" } }) },
 		{ "MiniGame", "MiniActor", "Engine.Actor", {}, MiniGameFor::Maps, WithBeginPlay({}) },

@@ -67,6 +67,14 @@ namespace
 		args[4].Store(ExpressionValue::ObjectValue(pawn));
 	}
 
+	// The camera of a MiniViewer: itself, at (10, 20, 30), turned (100, 200, 300).
+	void PlayerCalcView(MiniGameEvents&, UObject* self, ExpressionValue* args)
+	{
+		args[0].Store(ExpressionValue::ObjectValue(self));
+		args[1].Store(ExpressionValue::VectorValue(vec3(10.0f, 20.0f, 30.0f)));
+		args[2].Store(ExpressionValue::RotatorValue(Rotator(100, 200, 300)));
+	}
+
 	void BeginPlay(MiniGameEvents&, UObject* self, ExpressionValue*)
 	{
 		if (self->IsA(NameString("MiniSpawner")))
@@ -88,6 +96,7 @@ namespace
 		{ "MiniGameInfo", "Login", Login }, { "MiniGameInfo", "AcceptInventory", None }, { "MiniGameInfo", "PostLogin", None },
 		{ "MiniPlayer", "Possess", None }, { "MiniPlayer", "TravelPreAccept", None }, { "MiniPlayer", "TravelPostAccept", None },
 		{ "MiniItem", "TravelPreAccept", None }, { "MiniItem", "TravelPostAccept", None },
+		{ "MiniViewer", "PlayerCalcView", PlayerCalcView }, { "MiniOddViewer", "PlayerCalcView", PlayerCalcView },
 	};
 
 	void Bind(const char* cls, const char* event, Handler run)

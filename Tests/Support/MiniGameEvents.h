@@ -9,7 +9,8 @@ class UObject;
 // The event handlers of the mini game's map classes (package MiniGame): natives bound by name. While a
 // recorder lives, each handler that runs adds "event OBJECT EVENT" to Lines (and calls OnLine), then plays
 // the game's part: Login spawns the player pawn (of the class asked for, else MiniGame.MiniPlayer) with a
-// PlayerReplicationInfo named after the Name option, and a MiniSpawner spawns a MiniSpark in BeginPlay.
+// PlayerReplicationInfo named after the Name option, a MiniSpawner spawns a MiniSpark in BeginPlay, and
+// a MiniViewer's PlayerCalcView puts the camera at (10, 20, 30) turned (100, 200, 300).
 // The texts below make InitGame, PreLogin and Login fail. Construct it after the engine: a package manager
 // clears the registered natives when it is built.
 class MiniGameEvents
