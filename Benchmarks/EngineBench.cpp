@@ -19,10 +19,7 @@ namespace
 	{
 		BigMap() : Game(Options())
 		{
-			MiniGameMap map{ "Big" };
-			for (int i = 0; i < ActorCount; i++)
-				map.Actors.push_back({ "Engine.Actor", "Actor" + std::to_string(i) });
-			Game.WriteMap(map);
+			Game.WriteMap(PlainActorsMap("Big", ActorCount));
 			E = std::make_unique<Engine>(Game.Info);
 		}
 

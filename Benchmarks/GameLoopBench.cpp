@@ -23,10 +23,7 @@ namespace
 	{
 		ThousandActors() : Game(Options())
 		{
-			MiniGameMap map{ "Test" };
-			for (int i = 0; i < ActorCount; i++)
-				map.Actors.push_back({ "Engine.Actor", "Actor" + std::to_string(i) });
-			Game.WriteMap(map);
+			Game.WriteMap(PlainActorsMap("Test", ActorCount));
 			GameWindow::WindowFactory = [](GameWindowHost* host) { return std::make_unique<HeadlessGameWindow>(host); };
 		}
 

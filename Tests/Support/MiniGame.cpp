@@ -712,6 +712,14 @@ void MiniGame::WriteMaps() const
 	}
 }
 
+MiniGameMap PlainActorsMap(const std::string& name, int count)
+{
+	MiniGameMap map{ name };
+	for (int i = 0; i < count; i++)
+		map.Actors.push_back({ "Engine.Actor", "Actor" + std::to_string(i) });
+	return map;
+}
+
 void MiniGame::WriteMap(const MiniGameMap& map) const
 {
 	MapPackageBuilder builder;

@@ -141,6 +141,9 @@ struct MiniGameMap
 	std::function<int32_t(MapPackageBuilder&)> Model = {};
 };
 
+// A map of count plain actors (Engine.Actor, named Actor0 up), which no script handles.
+MiniGameMap PlainActorsMap(const std::string& name, int count);
+
 // The one small game of the tests: a fake game folder whose packages hold the classes, script properties
 // and objects that the engine constructs and reads (the list above), whose system ini names the console
 // class, and whose System folder holds an executable stub named after the game, so that game detection
