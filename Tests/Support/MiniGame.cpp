@@ -147,10 +147,11 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Class", "DefaultGameType", "GameInfo" }, { "Object", "Game", "GameInfo" },
 			{ "Bool", "bBegunPlay" }, { "Bool", "bStartup" }, { "Object", "SpawnNotify", "SpawnNotify" }, { "Bool", "bPlayersOnly" },
 			{ "Object", "PawnList", "Pawn" } } },
-		{ "Engine", "GameInfo", "Info", { { "Int", "Difficulty" } }, MiniGameFor::EveryGame,
+		{ "Engine", "GameInfo", "Info", { { "Int", "Difficulty" }, { "Bool", "bTeamGame" } }, MiniGameFor::EveryGame,
 			{ { "GetNetworkNumber" }, { "ParseKillMessage" } } },
 		{ "Engine", "ReplicationInfo", "Info" },
-		{ "Engine", "PlayerReplicationInfo", "ReplicationInfo", { { "Object", "PlayerZone", "ZoneInfo" }, { "Str", "PlayerName" } } },
+		{ "Engine", "PlayerReplicationInfo", "ReplicationInfo", { { "Object", "PlayerZone", "ZoneInfo" }, { "Str", "PlayerName" },
+			{ "Byte", "Team" } } },
 		{ "Engine", "Pawn", "Actor", { { "Object", "PlayerReplicationInfo", "PlayerReplicationInfo" }, { "Float", "FovAngle" }, { "Bool", "bIsPlayer" },
 			{ "Struct", "FootRegion", "Actor.PointRegion" }, { "Struct", "HeadRegion", "Actor.PointRegion" }, { "Float", "EyeHeight" },
 			{ "Float", "PainTime" }, { "Float", "UnderWaterTime" }, { "Rotator", "ViewRotation" }, { "Object", "nextPawn", "Pawn" },
@@ -158,9 +159,25 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			// What the pawn physics modes read.
 			{ "Float", "AccelRate" }, { "Float", "AirControl" }, { "Float", "AirSpeed" }, { "Float", "DesiredSpeed" },
 			{ "Float", "GroundSpeed" }, { "Float", "WaterSpeed" }, { "Float", "MaxStepHeight" }, { "Bool", "bCanJump" },
-			{ "Bool", "bIsWalking" } } },
+			{ "Bool", "bIsWalking" },
+			// The pawn's AI clock, its movement commands, senses and noise slots.
+			{ "Int", "Health", {}, 1, Travel }, { "Float", "MoveTimer" }, { "Bool", "bViewTarget" }, { "Bool", "bAdvancedTactics" },
+			{ "Float", "SpeechTime" }, { "Float", "SightCounter" }, { "Object", "Enemy", "Pawn" }, { "Vector", "LastSeenPos" },
+			{ "Vector", "LastSeeingPos" }, { "Float", "LastSeenTime" }, { "Object", "Weapon", "Weapon" }, { "Vector", "Destination" },
+			{ "Vector", "Focus" }, { "Object", "MoveTarget", "Actor" }, { "Object", "FaceTarget", "Actor" }, { "Float", "MaxDesiredSpeed" },
+			{ "Bool", "bReducedSpeed" }, { "Float", "JumpZ" }, { "Bool", "bFromWall" }, { "Float", "SightRadius" },
+			{ "Float", "PeripheralVision" }, { "Byte", "SightCheckType" }, { "Float", "HearingThreshold" }, { "Float", "Alertness" },
+			{ "Float", "Stimulus" }, { "Vector", "noise1spot" }, { "Float", "noise1time" }, { "Float", "noise1loudness" },
+			{ "Vector", "noise2spot" }, { "Float", "noise2time" }, { "Float", "noise2loudness" } } },
 		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" },
-			{ "Float", "DesiredFlashScale" }, { "Vector", "DesiredFlashFog" }, { "Vector", "FlashScale" }, { "Vector", "FlashFog" } } },
+			{ "Float", "DesiredFlashScale" }, { "Vector", "DesiredFlashFog" }, { "Vector", "FlashScale" }, { "Vector", "FlashFog" },
+			// The input axes a tick clears and the player settings of the user ini.
+			{ "Float", "aForward" }, { "Float", "aTurn" }, { "Float", "aLookUp" }, { "Float", "aStrafe" }, { "Bool", "bInvertMouse" }, { "Float", "MouseSensitivity" },
+			{ "Float", "DodgeClickTime" }, { "Float", "Bob" }, { "Float", "MyAutoAim" }, { "Float", "Handedness" }, { "Bool", "bLookUpStairs" },
+			{ "Bool", "bSnapToLevel" }, { "Bool", "bAlwaysMouseLook" }, { "Bool", "bKeyboardLook" }, { "Bool", "bMaxMouseSmoothing" },
+			{ "Bool", "bNoFlash" }, { "Bool", "bNoVoices" }, { "Bool", "bMessageBeep" }, { "Float", "MouseSmoothThreshold" },
+			{ "Str", "ngWorldSecret" }, { "Float", "DefaultFOV" } } },
+		{ "Engine", "Camera", "PlayerPawn" },
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
 		{ "Engine", "Decoration", "Actor", { { "Bool", "bPushable" }, { "Bool", "bBobbing" } } },
@@ -168,6 +185,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ { "AttachDecal", 0, { In("Float", "TraceDistance"), Optional("Vector", "DecalDir"), Returns("Object") } }, { "DetachDecal" } } },
 		{ "Engine", "Carcass", "Decoration" },
 		{ "Engine", "Inventory", "Actor" },
+		{ "Engine", "Weapon", "Inventory" },
 		{ "Engine", "Projectile", "Actor", { { "Float", "MaxSpeed" } } },
 		// The trace of a ChallengeHUD (Botpack's in the games) also stops at zone infos; only the class's name counts.
 		{ "Engine", "HUD", "Actor" },
@@ -209,7 +227,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		// A travelling object that is no actor.
 		{ "MiniGame", "MiniNote", "Core.Object", { { "Str", "Text", {}, 1, Travel }, { "Object", "Item", "Engine.Inventory", 1, Travel },
 			{ "Int", "Counts", {}, 2, Travel } }, MiniGameFor::Maps },
-		{ "MiniGame", "MiniPlayer", "Engine.PlayerPawn", { { "Int", "Health", {}, 1, Travel }, { "Object", "Inventory", "Engine.Inventory" },
+		{ "MiniGame", "MiniPlayer", "Engine.PlayerPawn", { { "Object", "Inventory", "Engine.Inventory" },
 			{ "Object", "Notes", "MiniNote", 2, Travel } },
 			MiniGameFor::Maps, WithBeginPlay({ { "Possess" }, { "TravelPreAccept" }, { "TravelPostAccept" } }) },
 		// Players whose script computes the camera: one with the parameters the engine binds, one without.

@@ -36,6 +36,8 @@ namespace
 		{ "EncroachingOn", "o", 'b' }, { "EncroachedBy", "o", 'b' }, { "Expired", "", 0 }, { "FellOutOfWorld", "", 0 },
 		{ "EndedRotation", "", 0 }, { "PlayerInput", "f", 0 }, { "MayFall", "", 0 }, { "InterpolateEnd", "o", 0 },
 		{ "PreTravel", "", 0 },
+		{ "PlayerTick", "f", 0 }, { "UpdateEyeHeight", "f", 0 }, { "UpdateTactics", "f", 0 }, { "PainTimer", "", 0 }, { "SpeechTimer", "", 0 },
+		{ "SeePlayer", "o", 0 }, { "EnemyNotVisible", "", 0 }, { "HearNoise", "fo", 0 },
 	};
 
 	std::string Number(double value)
@@ -57,7 +59,7 @@ namespace
 
 	const char* const ProbedClasses[] = { "Actor", "Info", "ZoneInfo", "LevelInfo", "Pawn", "PlayerPawn", "Decoration", "Carcass",
 		"Inventory", "Projectile", "SpawnNotify", "Brush", "Mover", "Light", "NavigationPoint", "PathNode", "PlayerStart",
-		"Keypoint", "InterpolationPoint" };
+		"Keypoint", "InterpolationPoint", "Camera", "Weapon" };
 
 	void Bind()
 	{

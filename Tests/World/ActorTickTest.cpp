@@ -16,23 +16,6 @@
 namespace
 {
 	using ActorTickTest = WorldFixture;
-
-	// A state whose code is one Stop: running it leaves the frame stopped (latent state 1).
-	std::shared_ptr<Frame> StoppingStateFrame(UActor* actor)
-	{
-		static Package* package = MakeMemoryPackage(69, { "None" });
-		UState* state = NewField<UState>("Waiting");
-		state->ProbeMask = ~uint64_t(0);
-		state->IgnoreMask = ~uint64_t(0); // a set bit: not ignored
-		BytecodeAssembler a;
-		a.Token(Op::Stop);
-		a.Token(Op::LabelTable).Label(0, 0);
-		for (uint8_t b : a.Bytes)
-			state->Script.push_back(b);
-		state->Code = std::make_shared<Bytecode>(state->Script, package);
-		actor->StateFrame = std::make_shared<Frame>(actor, state, 0, true);
-		return actor->StateFrame;
-	}
 }
 
 TEST_F(ActorTickTest, TimerFiresOnAStrictExcessAndRereadsRateAndCounter)
@@ -287,11 +270,11 @@ TEST_F(ActorTickTest, PausedAndPlayersOnlyLevelsTickOnlyPlayersAndAlwaysTickActo
 	Events.Take();
 
 	World.Level->Tick(false, 0.1f);
-	EXPECT_EQ(ticked(), (std::vector<std::string>{ "Tick " + plain->Name.ToString(), "Tick " + a, "Tick " + p }));
+	EXPECT_EQ(ticked(), (std::vector<std::string>{ "Tick " + plain->Name.ToString(), "Tick " + a, "Tick " + p, "PlayerInput " + p }));
 
 	World.LevelInfo->bPlayersOnly() = true;
 	World.Level->Tick(false, 0.1f);
-	EXPECT_EQ(ticked(), (std::vector<std::string>{ "Tick " + a, "Tick " + p }));
+	EXPECT_EQ(ticked(), (std::vector<std::string>{ "Tick " + a, "Tick " + p, "PlayerInput " + p }));
 
 	World.LevelInfo->bPlayersOnly() = false;
 	World.Level->Tick(true, 0.1f);

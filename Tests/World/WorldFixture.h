@@ -3,6 +3,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Support/BytecodeAssembler.h"
 #include "Support/BspBuilder.h"
 #include "Support/CollisionWorld.h"
 #include "Support/WorldEvents.h"
@@ -13,12 +14,35 @@
 #include "UObject/ULevelInfo.h"
 #include "UObject/UModel.h"
 #include "UObject/UModelRecords.h"
+#include "UObject/ObjectTestSupport.h"
+#include "UObject/UState.h"
 #include "UObject/UZoneInfo.h"
+#include "VM/Bytecode.h"
+#include "VM/BytecodeTestSupport.h"
+#include "VM/Frame.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+// A state whose code is one Stop: running it leaves the frame stopped (latent state 1).
+inline std::shared_ptr<Frame> StoppingStateFrame(UActor* actor)
+{
+	static Package* package = MakeMemoryPackage(69, { "None" });
+	UState* state = NewField<UState>("Waiting");
+	state->ProbeMask = ~uint64_t(0);
+	state->IgnoreMask = ~uint64_t(0); // a set bit: not ignored
+	BytecodeAssembler a;
+	a.Token(Op::Stop);
+	a.Token(Op::LabelTable).Label(0, 0);
+	for (uint8_t b : a.Bytes)
+		state->Script.push_back(b);
+	state->Code = std::make_shared<Bytecode>(state->Script, package);
+	actor->StateFrame = std::make_shared<Frame>(actor, state, 0, true);
+	return actor->StateFrame;
+}
 
 // A bound level that has begun play, with the mini game as the running game (restored afterwards) and an
 // event recorder. Actors are spawned by the LevelInfo.

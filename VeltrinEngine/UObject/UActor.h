@@ -283,6 +283,9 @@ public:
 	// Whether a pawn of the level's pawn list other than this actor is within 500 units, has the actor in the
 	// 75-degree half-angle cone of its view (any direction in behind view) and a clear line from its eye.
 	bool PlayerCanSeeMe();
+	// A noise made for the Instigator pawn: recorded in its two noise slots unless it repeats a recent one,
+	// and heard (HearNoise) by every other pawn of the level that can hear it.
+	void MakeNoise(float loudness);
 
 	// Whether other is the actor itself or lies in its chain of Owner properties. A chain that loops
 	// ends where it first comes back on itself.

@@ -62,26 +62,16 @@ namespace
 	// One component turned toward its desired value, as a number from 0 to 65535.
 	int32_t TurnToward(int32_t current, int32_t desired, int32_t rate, float deltaTime, bool fixedDirection)
 	{
+		if (!fixedDirection)
+			return TurnComponentShortWay(current, desired, std::abs(RateStep(rate, deltaTime)));
 		int32_t cur = Low16(current), des = Low16(desired);
+		int32_t step = RateStep(rate, deltaTime);
+		int32_t distance = des - cur;
 		int32_t next;
-		if (fixedDirection)
-		{
-			int32_t step = RateStep(rate, deltaTime);
-			int32_t distance = des - cur;
-			if (step > 0)
-				next = cur + std::min(step, cur > des ? distance + 65536 : distance);
-			else
-				next = cur + std::max(step, cur < des ? distance - 65536 : distance);
-		}
+		if (step > 0)
+			next = cur + std::min(step, cur > des ? distance + 65536 : distance);
 		else
-		{
-			// The shorter way round; half a turn exactly goes the wrapping way.
-			int32_t step = std::abs(RateStep(rate, deltaTime));
-			if (cur <= des)
-				next = des - cur <= 32767 ? cur + std::min(step, des - cur) : cur - std::min(step, cur + 65536 - des);
-			else
-				next = cur - des <= 32767 ? cur - std::min(step, cur - des) : cur + std::min(step, des + 65536 - cur);
-		}
+			next = cur + std::max(step, cur < des ? distance - 65536 : distance);
 		return ((next % 65536) + 65536) % 65536;
 	}
 

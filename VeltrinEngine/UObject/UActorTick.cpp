@@ -99,12 +99,6 @@ void UInternetLink::Tick(float deltaTime)
 	Poll();
 }
 
-void UPlayerPawn::TickWhilePaused(float deltaTime)
-{
-	if (Role() > 1 && Player() && !dynamic_cast<UCamera*>(this))
-		RaiseWithTime(this, EventName::PlayerInput, deltaTime);
-}
-
 namespace
 {
 	// The actors whose owners are being ticked first, innermost last: an owner chain that a map stores as a

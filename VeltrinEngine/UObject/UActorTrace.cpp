@@ -1,11 +1,10 @@
-// The actor looking into its level: first-blocking traces, the world-only sight test and overlaps.
+// The actor looking into its level: first-blocking traces, the world-only line test and overlaps.
 
 #include "UObject/UActor.h"
 
 #include "Collision/CollisionHash.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
-#include "UObject/UPawn.h"
 #include "UObject/UModelRecords.h"
 #include "Utils/Logger.h"
 
@@ -103,32 +102,4 @@ bool UActor::IsOverlapping(UActor* other)
 {
 	ULevel* level = XLevel();
 	return other && level && level->Hash.ActorsOverlap(this, other);
-}
-
-bool UActor::PlayerCanSeeMe()
-{
-	ULevelInfo* levelInfo = UObject::Cast<ULevelInfo>(Level());
-	if (!levelInfo)
-		return false;
-	// The pawn list comes from scripts: a chain that loops is walked once round.
-	size_t limit = XLevel() ? XLevel()->Actors.size() + 1 : 65536;
-	for (UPawn* pawn = levelInfo->PawnList(); pawn && limit > 0; pawn = pawn->nextPawn(), limit--)
-	{
-		if (pawn == this)
-			continue;
-		vec3 delta = Location() - pawn->Location();
-		float distanceSquared = dot(delta, delta);
-		if (distanceSquared > 250000.0f)
-			continue;
-		if (!pawn->bBehindView())
-		{
-			vec3 forward = GetRotatorAxes(pawn->ViewRotation()).X;
-			if (dot(delta, forward) < 0.25881904f * std::sqrt(distanceSquared))
-				continue;
-		}
-		vec3 eye = pawn->Location() + vec3(0.0f, 0.0f, pawn->BaseEyeHeight());
-		if (pawn->FastTrace(Location(), eye))
-			return true;
-	}
-	return false;
 }

@@ -2,6 +2,7 @@
 
 #include "Utils/Vec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -18,6 +19,19 @@ struct Rotator
 	constexpr bool operator==(const Rotator& other) const { return Pitch == other.Pitch && Yaw == other.Yaw && Roll == other.Roll; }
 	constexpr bool operator!=(const Rotator& other) const { return !(*this == other); }
 };
+
+// A component turned the shorter way toward desired by at most step units (step not negative), as a
+// number from 0 to 65535; only the low 16 bits of both count, and half a turn exactly goes the wrapping way.
+inline int32_t TurnComponentShortWay(int32_t current, int32_t desired, int32_t step)
+{
+	int32_t cur = int32_t(uint32_t(current) & 0xFFFF), des = int32_t(uint32_t(desired) & 0xFFFF);
+	int32_t next;
+	if (cur <= des)
+		next = des - cur <= 32767 ? cur + std::min(step, des - cur) : cur - std::min(step, cur + 65536 - des);
+	else
+		next = cur - des <= 32767 ? cur - std::min(step, cur - des) : cur + std::min(step, des + 65536 - cur);
+	return ((next % 65536) + 65536) % 65536;
+}
 
 // The axes of an orientation in world space: each component counts by its low 16 bits, unsigned, and a
 // positive Yaw turns +X toward +Y. Computed in single precision.
