@@ -16,9 +16,11 @@
 #include "UObject/UModelRecords.h"
 #include "UObject/UProperty.h"
 #include "UObject/UClass.h"
+#include "UObject/UPawn.h"
 #include "UObject/UTexture.h"
 #include "UObject/UZoneInfo.h"
 #include "Utils/Logger.h"
+#include "VM/Frame.h"
 #include "VM/Iterators.h"
 
 #include <cmath>
@@ -75,6 +77,10 @@ namespace
 		"        | ZoneActors ZONE CLASS | RadiusActors CLASS RADIUS LOC | VisibleActors CALLER CLASS RADIUS LOC\n"
 		"        | VisibleCollidingActors CLASS RADIUS LOC [hidden] | TraceActors|TraceTexture|TraceVisibleActors CALLER CLASS END [start=P] [extent=X,Y,Z]\n"
 		"      hide NAME | texture NAME [group=G] [invisible] | skin NAME TEXTURE | surfaces TEXTURE   what the loops see\n"
+		"      moveto NAME DEST [speed=S] [dt=DT] [ticks=N] -> MoveTimer T; turnto NAME FOCUS [dt=DT] [ticks=N]\n"
+		"                                               -> latent-end TICK|None, actor NAME location L rotation R movetimer T\n"
+		"      cansee NAME OTHER -> cansee 0|1; lineofsight NAME OTHER [unlimited] -> lineofsight 0|1\n"
+		"      noise NAME LOUDNESS -> events, noise PAWN noise1 T L noise2 T L; playercanseeme NAME -> playercanseeme 0|1\n"
 		"    events print 'event NAME RECEIVER [ARG]' as they are raised\n"
 		"    points are X,Y,Z; a hit prints 'hit ACTOR time T normal (X,Y,Z) node N' (node -1: none)";
 
@@ -177,7 +183,7 @@ namespace
 				Actors(Hash().CollidingActorsInRadius(Point(Arg(w, 1)), Number(Arg(w, 2))));
 			else if (command == "ray")
 				Ray(w);
-			else if (!ActorCommand(w) && !QueryCommand(w) && !MovementCommand(w))
+			else if (!ActorCommand(w) && !QueryCommand(w) && !MovementCommand(w) && !PawnCommand(w))
 				ProbeUsageError("unknown scene command: " + command);
 		}
 
@@ -964,6 +970,90 @@ namespace
 				}
 			}
 			std::cout << "end " << NameOf(out.Actor) << "\n";
+		}
+
+		UPawn* NamedPawn(const std::string& name)
+		{
+			UPawn* pawn = dynamic_cast<UPawn*>(Named(name));
+			if (!pawn)
+				ProbeUsageError(name + " is no pawn");
+			return pawn;
+		}
+
+		// The scene commands of pawns (whose properties and chain the set command gives): the movement
+		// commands, sight and noise.
+		bool PawnCommand(const std::vector<std::string>& w)
+		{
+			const std::string& command = w[0];
+			if (command == "moveto" || command == "turnto")
+				PawnMove(w);
+			else if (command == "cansee")
+				std::cout << "cansee " << (NamedPawn(Arg(w, 1))->CanSee(Named(Arg(w, 2))) ? 1 : 0) << "\n";
+			else if (command == "lineofsight")
+			{
+				bool seen = NamedPawn(Arg(w, 1))->LineOfSightTo(Named(Arg(w, 2)), Options(w, 3).Has("unlimited"));
+				std::cout << "lineofsight " << (seen ? 1 : 0) << "\n";
+			}
+			else if (command == "noise")
+			{
+				BindLevel();
+				UActor* maker = Named(Arg(w, 1));
+				maker->MakeNoise(Number(Arg(w, 2)));
+				if (UPawn* instigator = dynamic_cast<UPawn*>(maker->Value<UObject*>(PropOffsets_Actor.Instigator)))
+				{
+					std::cout << "noise " << instigator->Name.ToString();
+					std::cout << " noise1 " << Short(instigator->Value<float>(PropOffsets_Pawn.noise1time)) << " "
+							  << Short(instigator->Value<float>(PropOffsets_Pawn.noise1loudness)) << " noise2 "
+							  << Short(instigator->Value<float>(PropOffsets_Pawn.noise2time)) << " "
+							  << Short(instigator->Value<float>(PropOffsets_Pawn.noise2loudness));
+					std::cout << "\n";
+				}
+			}
+			else if (command == "playercanseeme")
+			{
+				BindLevel();
+				std::cout << "playercanseeme " << (Named(Arg(w, 1))->PlayerCanSeeMe() ? 1 : 0) << "\n";
+			}
+			else
+				return false;
+			return true;
+		}
+
+		// moveto NAME DEST [speed=S] [dt=DT] [ticks=N] | turnto NAME FOCUS [dt=DT] [ticks=N]: the command in the
+		// pawn's state code, then level ticks until it ends.
+		void PawnMove(const std::vector<std::string>& w)
+		{
+			ListActors();
+			UPawn* pawn = NamedPawn(Arg(w, 1));
+			vec3 point = Point(Arg(w, 2));
+			Options options(w, 3);
+			float dt = options.Value("dt") ? Number(*options.Value("dt")) : 0.05f;
+			int ticks = options.Value("ticks") ? int(Number(*options.Value("ticks"))) : 200;
+			if (!pawn->StateFrame)
+				pawn->StateFrame = std::make_shared<Frame>(pawn, nullptr, 0, true);
+			if (w[0] == "moveto")
+			{
+				pawn->MoveTo(point, options.Value("speed") ? Number(*options.Value("speed")) : 1.0f);
+				char timer[32];
+				std::snprintf(timer, sizeof(timer), "%f", pawn->MoveTimer());
+				std::cout << "MoveTimer " << timer << "\n";
+			}
+			else
+				pawn->TurnTo(point);
+			// The Tick events of every frame are not printed.
+			int ended = 0;
+			Muted = { "Tick" };
+			for (int tick = 1; tick <= ticks && !ended; tick++)
+			{
+				World.Level->Tick(false, dt);
+				if (!pawn->StateFrame || pawn->StateFrame->LatentState == 0)
+					ended = tick;
+			}
+			Muted.clear();
+			std::cout << "latent-end " << (ended ? std::to_string(ended) : std::string("None")) << "\n";
+			const Rotator& r = pawn->Rotation();
+			std::cout << "actor " << pawn->Name.ToString() << " location " << VectorText(pawn->Location()) << " rotation (" << r.Pitch << ","
+					  << r.Yaw << "," << r.Roll << ") movetimer " << Short(pawn->MoveTimer()) << "\n";
 		}
 
 		WorldEventRecorder Recorder;
