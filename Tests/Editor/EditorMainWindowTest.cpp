@@ -1,6 +1,7 @@
 #include "Editor/EditorMainWindow.h"
 #include "Editor/EditorTestSupport.h"
 #include "Engine.h"
+#include "Render/RenderSubsystem.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "UObject/ULevel.h"
@@ -85,6 +86,10 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 			EXPECT_EQ(view->GetEdges().size(), 48u) << EditorViewport::KindName(view->GetKind());
 
 		WindowPixels pixels = GrabWindowWhen(window.get(), ShowsLines);
+		// The 3D view's scene went through the scene renderer, which walked the room's BSP.
+		ASSERT_NE(window->GetScene(), nullptr);
+		EXPECT_GT(window->GetScene()->ViewsThisFrame, 0u);
+		EXPECT_GT(window->GetScene()->SurfacesThisFrame, 0u);
 		pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-main-vulkan.png" : "editor-main-opengl.png");
 		for (EditorViewport* view : views)
 		{

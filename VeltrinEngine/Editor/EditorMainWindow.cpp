@@ -5,12 +5,15 @@
 #include "Launcher/ErrorWindow.h"
 #include "Launcher/WidgetResources.h"
 #include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
 #include "RenderDevice/RenderDeviceCanvas.h"
+#include "UObject/UPlayer.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
 #include "VeltrinWidgets/MainWindow/Toolbar.h"
 #include "VeltrinWidgets/Window/FileDialog.h"
 
+#include <cmath>
 #include <exception>
 #include <filesystem>
 
@@ -82,12 +85,19 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 	ShowMaximized();
 	Device = RenderDevice::Create(GetDisplayWindow(), api);
 	SetCanvas(std::make_unique<RenderDeviceCanvas>(Device.get()));
+	Scene = std::make_unique<RenderSubsystem>(Device.get());
+	for (EditorViewport* view : Grid->Views)
+	{
+		if (view->GetKind() == EditorViewKind::Perspective)
+			view->DrawScene = [this](EditorViewport& v, Canvas* canvas) { return DrawScene(v, canvas); };
+	}
 	Update();
 }
 
 EditorMainWindow::~EditorMainWindow()
 {
-	// The canvas draws with the device: it goes first.
+	// The renderer and the canvas draw with the device: they go first.
+	Scene.reset();
 	SetCanvas(nullptr);
 	Device.reset();
 }
@@ -117,9 +127,35 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 	for (EditorViewport* view : Grid->Views)
 		view->SetLevel(nullptr);
 	EngineObj->LoadMap(EngineObj->MakeLocalURL(mapText), {});
+	if (Scene)
+		Scene->ResetForNewLevel();
 	for (EditorViewport* view : Grid->Views)
 		view->SetLevel(EngineObj->CurrentLevel.Level);
 	Update();
+}
+
+bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
+{
+	if (!EngineObj || !Scene || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
+		return false;
+	// The scene takes its pixel rectangle from the viewport object and its camera from the engine.
+	double scale = GetDpiScale();
+	Point origin = view.MapTo(this, Point(0.0, 0.0));
+	Size size = view.GetSize();
+	UViewport* viewport = EngineObj->Viewport;
+	viewport->ViewX = int32_t(std::lround(origin.x * scale));
+	viewport->ViewY = int32_t(std::lround(origin.y * scale));
+	viewport->SizeX = int32_t(std::lround(size.width * scale));
+	viewport->SizeY = int32_t(std::lround(size.height * scale));
+	const double unitsPerRadian = 65536.0 / 6.283185307179586;
+	EngineObj->CameraActor = nullptr;
+	EngineObj->CameraLocation = view.CameraLocation;
+	EngineObj->CameraRotation = Rotator(int32_t(std::lround(view.CameraPitch * unitsPerRadian)), int32_t(std::lround(view.CameraYaw * unitsPerRadian)), 0);
+	EngineObj->CameraFovAngle = view.FieldOfView;
+	canvas->Begin3D();
+	Scene->DrawEditorScene();
+	canvas->End3D();
+	return true;
 }
 
 void EditorMainWindow::ChooseMap()

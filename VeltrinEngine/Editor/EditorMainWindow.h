@@ -9,6 +9,7 @@
 
 class Engine;
 class RenderDevice;
+class RenderSubsystem;
 
 // The four views of the editor in a grid (top, 3D / front, side), or one of them alone.
 class ViewportGrid : public Widget
@@ -51,14 +52,19 @@ public:
 
 	ViewportGrid* GetViewports() const { return Grid; }
 	RenderDevice* GetRenderDevice() const { return Device.get(); }
+	RenderSubsystem* GetScene() const { return Scene.get(); }
 	bool IsClosed() const { return Closed; }
 
 protected:
 	void OnClose() override;
 
 private:
+	// The scene of the engine's current level in the 3D view, from the view's camera.
+	bool DrawScene(EditorViewport& view, Canvas* canvas);
+
 	Engine* EngineObj = nullptr;
 	std::unique_ptr<RenderDevice> Device;
+	std::unique_ptr<RenderSubsystem> Scene;
 	ViewportGrid* Grid = nullptr;
 	bool Closed = false;
 };

@@ -193,6 +193,9 @@ void EditorViewport::OnPaint(Canvas* canvas)
 	canvas->FillRect(Rect(0.0, 0.0, size.width, size.height), BackgroundColor);
 	if (Kind == EditorViewKind::Perspective)
 	{
+		// The scene where a renderer draws it, and the polygons' outlines over it.
+		if (DrawScene)
+			DrawScene(*this, canvas);
 		for (const auto& [a, b] : Edges)
 			DrawLine3D(canvas, a, b, LineColor);
 	}

@@ -3,6 +3,7 @@
 #include "Utils/Vec.h"
 #include "VeltrinWidgets/Core/Widget.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,8 @@ enum class EditorViewKind
 	Side,        // looking along -x: y to the right, z upwards
 };
 
-// One view of the loaded map: the 3D view from a camera moved with the mouse and keys, or a 2D view that
-// draws the map's BSP polygons as lines, panned by dragging and zoomed with the wheel. Each view shows
+// One view of the loaded map: the 3D view from a camera moved with the mouse and keys, the scene with the
+// BSP polygons' outlines over it, or a 2D view that draws the map's BSP polygons as lines, panned by dragging and zoomed with the wheel. Each view shows
 // its name in its top left corner and a frame around it.
 class EditorViewport : public Widget
 {
@@ -40,6 +41,9 @@ public:
 	float CameraYaw = 0.0f;
 	float CameraPitch = 0.0f;
 	float FieldOfView = 90.0f;
+	// Draws the 3D view's scene from the camera onto the canvas, under the polygons' outlines; false when
+	// it cannot (no scene renderer for this canvas, no map).
+	std::function<bool(EditorViewport& view, Canvas* canvas)> DrawScene;
 	// The 2D views: the world point at the view's centre, and content units per world unit.
 	vec3 ViewCenter = vec3(0.0f);
 	double ViewScale = 0.1;
