@@ -621,9 +621,10 @@ TEST(MapLoadTest, LevelRunLoadsEveryMapAndCountsUnboundNatives)
 	EXPECT_EQ(result.Out,
 		"map Broken failed Could not find any gameinfo class!\n"
 		"map Entry actors 2 colliding 0 based 0 script-errors 0 unbound 6\n"
+		"map Floor actors 7 colliding 0 based 0 script-errors 0 unbound 18\n"
 		"map Test actors 4 colliding 0 based 0 script-errors 0 unbound 14\n"
 		"map Test2 actors 3 colliding 0 based 0 script-errors 0 unbound 10\n"
-		"total maps 4 failed 1 script-errors 0 unbound 30\n");
+		"total maps 5 failed 1 script-errors 0 unbound 48\n");
 	ProbeResult one = RunProbe(VE_PROBE_PATH, GameArgs("level-run", game, { "--map", "Test2", "--ticks", "0" }));
 	EXPECT_EQ(one.Out, "map Test2 actors 3 colliding 0 based 0 script-errors 0 unbound 10\ntotal maps 1 failed 0 script-errors 0 unbound 10\n");
 	EXPECT_EQ(RunProbe(VE_PROBE_PATH, GameArgs("level-run", game, {})).ExitCode, 1);

@@ -112,6 +112,44 @@ TEST(EngineNativeProbeTest, NativeCallStepsTheLoopAForeachNativeStarts)
 	EXPECT_EQ(lines, (std::vector<std::string>{ "yield end", "arg 0 obj Actor", "arg 1 obj None" }));
 }
 
+TEST(EngineNativeProbeTest, NativeCallRunsOnAnActorOfALoadedMap)
+{
+	TempFolder folder;
+	std::string root = (folder.Root / "game").string();
+	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-game", root, "--maps" }).ExitCode, 0);
+	std::vector<std::string> common = { "native-call", root, "--game", "UnrealTournament", "--engine", "436", "--build", "436", "--map", "Floor" };
+	auto call = [&](const std::vector<std::string>& more) {
+		std::vector<std::string> args = common;
+		args.insert(args.end(), more.begin(), more.end());
+		return Probe(args);
+	};
+	// Decal0 hangs 100 units above the floor looking down: 200 units reach it, 100 do not.
+	using Lines = std::vector<std::string>;
+	EXPECT_EQ(call({ "--self", "Decal0", "Decal.AttachDecal", "float:200", "vec:1,0,0", "out:obj", "--print-decals" }),
+		(Lines{ "arg 0 float 200", "arg 1 vec 1,0,0", "arg 2 obj LevelInfo0", "decal 5 0 32,32,0 0,0", "decal 5 1 32,-32,0 64,0",
+			"decal 5 2 -32,-32,0 64,64", "decal 5 3 -32,32,0 0,64" }));
+	EXPECT_EQ(call({ "--self", "Decal0", "Decal.AttachDecal", "float:100", "vec:1,0,0", "out:obj", "--print-decals" }),
+		(Lines{ "arg 0 float 100", "arg 1 vec 1,0,0", "arg 2 obj None" }));
+
+	// The mini game's login puts the player at the origin: MiniActor2 (900 units off) lies beyond 500 units,
+	// everything else within, in level order.
+	EXPECT_EQ(call({ "--self", "Player", "Actor.RadiusActors", "class:Engine.Actor", "out:obj", "float:500" }),
+		(Lines{ "yield 0 LevelInfo0", "yield 1 Decal0", "yield 2 PlayerStart0", "yield 3 MiniActor0", "yield 4 MiniActor1", "yield 5 gameinfo",
+			"yield 6 MiniPlayer0", "yield 7 PlayerReplicationInfo0", "yield end", "arg 0 obj Actor", "arg 1 obj None", "arg 2 float 500" }));
+	// From the player start, 300 units away, MiniActor1 (583 units off) is beyond them too.
+	EXPECT_EQ(call({ "--self", "PlayerStart0", "Actor.RadiusActors", "class:Engine.Actor", "out:obj", "float:500" }),
+		(Lines{ "yield 0 LevelInfo0", "yield 1 Decal0", "yield 2 PlayerStart0", "yield 3 MiniActor0", "yield 4 gameinfo", "yield end", "arg 0 obj Actor", "arg 1 obj None",
+			"arg 2 float 500" }));
+
+	ProbeResult missing = RunProbe(VE_PROBE_PATH, [&] {
+		std::vector<std::string> args = common;
+		args.insert(args.end(), { "--self", "Nobody", "Actor.RadiusActors", "class:Engine.Actor", "out:obj", "float:500" });
+		return args;
+	}());
+	EXPECT_NE(missing.ExitCode, 0);
+	EXPECT_NE(missing.Err.find("No actor Nobody in the map"), std::string::npos) << missing.Err;
+}
+
 TEST(EngineNativeProbeTest, NativeCoverageListsTheLoadedNativesWithoutAnImplementation)
 {
 	TempFolder folder;

@@ -1,5 +1,11 @@
 #include "Probe.h"
 
+#include "Engine.h"
+#include "Support/MiniGameEvents.h"
+#include "UObject/UActor.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/LoadAllPackages.h"
@@ -419,34 +425,70 @@ namespace
 		}
 	}
 
+	// The actor of the current level with that name; "Player", when no actor has that name, logs the
+	// player in and is its pawn.
+	UObject* MapActor(Engine& engine, const std::string& name)
+	{
+		NameString wanted(name);
+		for (UActor* actor : engine.CurrentLevel.Level->Actors)
+		{
+			if (actor && actor->Name == wanted)
+				return actor;
+		}
+		if (name == "Player")
+		{
+			engine.LoginPlayer();
+			if (engine.Viewport && engine.Viewport->Actor())
+				return engine.Viewport->Actor();
+		}
+		throw std::runtime_error("No actor " + name + " in the map");
+	}
+
 	std::string FirstLine(const std::exception& e)
 	{
 		std::string text = e.what();
 		return text.substr(0, text.find('\n'));
 	}
 
-	// native-call [ROOT] --game ... [--self PKG.CLASS] [--set P=TEXT] [--print P] CLASS.FUNCTION ARG...
+	// native-call [ROOT] --game ... [--map MAP] [--self PKG.CLASS|NAME] [--set P=TEXT] [--print P] CLASS.FUNCTION ARG...
 	int NativeCall(const std::vector<std::string>& arguments)
 	{
-		const char* usage = "usage: native-call [ROOT] --game NAME --engine V --build V [--sub S] [--self PKG.CLASS] [--set P=TEXT] "
-			"[--print P] [--print-decals] CLASS.FUNCTION ARG...";
+		const char* usage = "usage: native-call [ROOT] --game NAME --engine V --build V [--sub S] [--map MAP] [--self PKG.CLASS|NAME] "
+			"[--set P=TEXT] [--print P] [--print-decals] CLASS.FUNCTION ARG...";
 		std::vector<std::string> args = arguments;
+		std::vector<std::string> maps = TakeOption(args, "--map", usage);
 		std::vector<std::string> selfClass = TakeOption(args, "--self", usage);
 		std::vector<std::string> sets = TakeOption(args, "--set", usage);
 		std::vector<std::string> prints = TakeOption(args, "--print", usage);
 		bool printDecals = TakeFlag(args, "--print-decals");
 		std::vector<std::string> rest;
 		GameLaunchInfo info = ParseOptionalRoot(args, rest, usage);
-		if (rest.empty() || selfClass.size() > 1)
+		if (rest.empty() || selfClass.size() > 1 || maps.size() > 1 || (!maps.empty() && info.RootFolderText.empty()))
 			ProbeUsageError(usage);
-		auto packages = RegisterGame(info);
-		// Natives that read the game's files (maps, localisation entries, ini values) find them here.
-		RunningPackagesScope running(packages.get());
-
+		// With a map the engine loads it as the current level, and --self names one of its actors.
+		std::unique_ptr<PackageManager> packages;
+		std::unique_ptr<RunningPackagesScope> running;
+		std::unique_ptr<Engine> engine;
+		std::unique_ptr<MiniGameEvents> events;
 		CallContext context;
-		context.Packages = packages.get();
+		if (!maps.empty())
+		{
+			if (Logger::Get().LineCallback == nullptr)
+				Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+			engine = std::make_unique<Engine>(info);
+			events = std::make_unique<MiniGameEvents>();
+			engine->LoadMap(engine->MakeLocalURL(maps[0]), {});
+			context.Packages = engine->Packages.get();
+		}
+		else
+		{
+			packages = RegisterGame(info);
+			// Natives that read the game's files (maps, localisation entries, ini values) find them here.
+			running = std::make_unique<RunningPackagesScope>(packages.get());
+			context.Packages = packages.get();
+		}
 		if (!selfClass.empty())
-			context.Self = NewObjectOf(context, selfClass[0]);
+			context.Self = engine ? MapActor(*engine, selfClass[0]) : NewObjectOf(context, selfClass[0]);
 		if ((!sets.empty() || !prints.empty()) && !context.Self)
 			ProbeUsageError("--set and --print need --self");
 		for (const std::string& set : sets)
@@ -550,7 +592,8 @@ ProbeCommands GetEngineNativeProbeCommands()
 	return {
 		{ "native-registry", "[ROOT] --game NAME --engine V --build V [--sub S] [--class A,B]: each native registration in order, then the count",
 			NativeRegistry },
-		{ "native-call", "[ROOT] --game ... [--self PKG.CLASS] [--set P=TEXT] [--print P] [--print-decals] CLASS.FUNCTION ARG...: calls one native, "
+		{ "native-call", "[ROOT] --game ... [--map MAP] [--self PKG.CLASS|NAME] [--set P=TEXT] [--print P] [--print-decals] CLASS.FUNCTION ARG...: "
+			"calls one native (on a new object of the class, or with --map on the map's actor of that name, Player the logged-in pawn), "
 			"steps the loop it starts (yield I NAME ..., yield end) and prints the decal's pieces (decal NODE I X,Y,Z U,V) "
 			"(ARG: KIND:TEXT for str, name, int, byte, float, bool, vec, rot, color, obj, class; none; out:KIND)", NativeCall },
 		{ "native-coverage", "ROOT --game NAME --engine V --build V [--sub S] [--class A,B]: loaded native functions without an implementation",

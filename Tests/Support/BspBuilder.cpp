@@ -442,13 +442,17 @@ std::vector<uint8_t> EncodePolysBody(const UPolys& polys, MapPackageBuilder& map
 	return out.Bytes;
 }
 
-int32_t AddModelToMap(MapPackageBuilder& map, const UModel& model, const std::string& name)
+int32_t AddModelToMap(MapPackageBuilder& map, const UModel& model, const std::string& name, const ObjectRefOf& otherRefs)
 {
 	int32_t polysRef = 0;
 	if (model.Polys)
 		polysRef = map.AddObject("Polys", name + "Polys", EncodePolysBody(*model.Polys, map, [](UObject*) { return 0; }));
 	UObject* polys = model.Polys;
-	ObjectRefOf refOf = [&](UObject* object) { return object && object == polys ? polysRef : 0; };
+	ObjectRefOf refOf = [&](UObject* object) {
+		if (object && object == polys)
+			return polysRef;
+		return object && otherRefs ? otherRefs(object) : 0;
+	};
 
 	std::vector<int32_t> oldFormRefs;
 	if (map.B.FileVersion <= 61)

@@ -78,6 +78,6 @@ public:
 std::vector<uint8_t> EncodePolysBody(const UPolys& polys, MapPackageBuilder& map, const ObjectRefOf& refOf);
 
 // Adds the model (its Polys export first, and for files of version 61 and below the five objects that
-// hold its arrays) to a map; references to other objects are written as None. Returns the model's
-// reference.
-int32_t AddModelToMap(MapPackageBuilder& map, const UModel& model, const std::string& name = "Model0");
+// hold its arrays) to a map; references to other objects are written as otherRefs gives them (None
+// without it). Returns the model's reference.
+int32_t AddModelToMap(MapPackageBuilder& map, const UModel& model, const std::string& name = "Model0", const ObjectRefOf& otherRefs = {});

@@ -6,9 +6,15 @@
 #include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
+#include "UObject/UModel.h"
+#include "UObject/UModelRecords.h"
+#include "UObject/UTexture.h"
+#include "Utils/GC.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace
@@ -728,6 +734,78 @@ void MiniGame::WriteMaps() const
 		room.Model = [](MapPackageBuilder& builder) { return AddModelToMap(builder, *RoomMapModel().Build(), "Model0"); };
 		WriteMap(room);
 	}
+	WriteFloorMap();
+}
+
+// Floor: two slabs whose top faces form a floor at height 0, x -64..64 (the node under the origin, heading a
+// coplanar chain) and 64..192, a wall at x 256..288, textured with a 64 x 64 texture; Decal0 of that texture
+// at (0, 0, 100) looking down (Pitch 16384); a player start at (0, -300, 60) and three actors about the floor.
+void MiniGame::WriteFloorMap() const
+{
+	MiniGameMap map{ "Floor" };
+	auto floorTexture = std::make_shared<int32_t>(0);
+	map.Contents = [floorTexture](MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors) {
+		int32_t texture = *floorTexture = builder.AddTagged("Engine.Texture", "FloorTexture", [](TaggedPropertyWriter& tags) {
+			tags.Int("USize", 64);
+			tags.Int("VSize", 64);
+		});
+		// No mip maps after the tagged properties.
+		ByteWriter noMips;
+		noMips.Index(0);
+		std::vector<uint8_t>& body = builder.B.Export(texture).Data;
+		body.insert(body.end(), noMips.Bytes.begin(), noMips.Bytes.end());
+		auto place = [&](const std::string& cls, const std::string& name, const vec3& at, const std::function<void(TaggedPropertyWriter&)>& more) {
+			actors.push_back(builder.AddTagged(cls, name, [&](TaggedPropertyWriter& tags) {
+				tags.Object("Level", levelInfo);
+				ByteWriter location;
+				location.Float(at.x);
+				location.Float(at.y);
+				location.Float(at.z);
+				tags.Struct("Location", "Vector", location.Bytes);
+				if (more)
+					more(tags);
+			}));
+		};
+		place("Engine.Decal", "Decal0", vec3(0, 0, 100), [&](TaggedPropertyWriter& tags) {
+			ByteWriter rotation;
+			rotation.I32(16384);
+			rotation.I32(0);
+			rotation.I32(0);
+			tags.Struct("Rotation", "Rotator", rotation.Bytes);
+			tags.Object("Texture", texture);
+			tags.Float("DrawScale", 1);
+		});
+		place("Engine.PlayerStart", "PlayerStart0", vec3(0, -300, 60), {});
+		place("MiniGame.MiniActor", "MiniActor0", vec3(100, 0, 40), {});
+		place("MiniGame.MiniActor", "MiniActor1", vec3(-300, 200, 40), {});
+		place("MiniGame.MiniActor", "MiniActor2", vec3(900, 0, 40), {});
+	};
+	map.Model = [floorTexture](MapPackageBuilder& builder) {
+		int32_t texture = *floorTexture;
+		BspBuilder bsp;
+		bsp.Slab(vec3(-64, -64, 0), vec3(64, 64, 0), -16, 0).Slab(vec3(64, -64, 0), vec3(192, 64, 0), -16, 0);
+		bsp.Box(vec3(256, -256, 0), vec3(288, 256, 256));
+		UModel* model = bsp.Build("Model0");
+		int32_t head = -1, other = -1;
+		for (size_t i = 0; i < model->Nodes.size(); i++)
+		{
+			const BspNode& node = model->Nodes[i];
+			if (node.Plane.z < 0.99f || std::abs(node.Plane.w) > 0.01f || node.VertexCount == 0)
+				continue;
+			float x = 0;
+			for (int32_t v = 0; v < node.VertexCount; v++)
+				x += model->Points[size_t(model->Verts[size_t(node.FirstVertex + v)].Point)].x / float(node.VertexCount);
+			(x < 64.0f ? head : other) = int32_t(i);
+		}
+		if (head >= 0 && other >= 0)
+			model->Nodes[size_t(head)].Coplanar = other;
+		// Every surface shows the floor texture; a stand-in object marks it for the reference writer.
+		UObject* marker = GC::New<UTexture>(NameString("FloorTexture"), nullptr, ObjectFlags::NoFlags);
+		for (BspSurface& surface : model->Surfaces)
+			surface.Texture = static_cast<UTexture*>(marker);
+		return AddModelToMap(builder, *model, "Model0", [&](UObject* object) { return object == marker ? texture : 0; });
+	};
+	WriteMap(map);
 }
 
 MiniGameMap PlainActorsMap(const std::string& name, int count)
@@ -754,6 +832,8 @@ void MiniGame::WriteMap(const MiniGameMap& map) const
 	std::vector<int32_t> actors = { levelInfo };
 	for (const MiniGameMapActor& actor : map.Actors)
 		actors.push_back(builder.AddTagged(actor.Class, actor.Name, [&](TaggedPropertyWriter& tags) { tags.Object("Level", levelInfo); }, actor.Flags));
+	if (map.Contents)
+		map.Contents(builder, levelInfo, actors);
 	if (map.Level)
 		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0);
 	WritePackage("Maps/" + map.Name + ".unr", builder.B);

@@ -3,6 +3,8 @@
 #include "Support/FakeGameFolder.h"
 #include "Support/PackageBuilder.h"
 
+class MapPackageBuilder;
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,7 +24,8 @@ struct MiniGameOptions
 	int BuildVersion = -1; // -1: the engine version
 	int SubVersion = 0;
 	bool MusicPlayer = false; // System/RMusicPlayer.u with the music player class
-	// Maps/Entry.unr, Maps/Test.unr (the start map) and Maps/Test2.unr, with package MiniGame holding the
+	// Maps/Entry.unr, Maps/Test.unr (the start map), Maps/Test2.unr and Maps/Floor.unr (a BSP floor with a
+	// decal above it, see WriteFloorMap), with package MiniGame holding the
 	// game info, player, inventory and actor classes they play (their events are natives bound by name).
 	bool Maps = false;
 	// With Maps: Maps/Room.unr as the start map, a room with a pillar of BSP geometry (RoomMapModel).
@@ -139,7 +142,9 @@ struct MiniGameMap
 	bool BegunPlay = false; // a level that has played before, as a saved one
 	// Adds the level's model to the map and returns its reference; empty: no model.
 	std::function<int32_t(MapPackageBuilder&)> Model = {};
-};
+	// Adds what the map holds besides the actors above, before the model: more exports, and actors appended
+	// to the level's list.
+	std::function<void(MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors)> Contents = {};};
 
 // A map of count plain actors (Engine.Actor, named Actor0 up), which no script handles.
 MiniGameMap PlainActorsMap(const std::string& name, int count);
@@ -171,4 +176,5 @@ private:
 	void Build();
 	void WritePackages();
 	void WriteMaps() const;
+	void WriteFloorMap() const;
 };
