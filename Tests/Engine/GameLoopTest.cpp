@@ -491,3 +491,53 @@ TEST(GameLoopTest, OnlyTheUnreal227BuildsScaleTimeByThePlayersZone)
 		EXPECT_NEAR(seconds[2] - seconds[1], c.Factor * 0.02f, 1e-6f);
 	}
 }
+
+TEST(GameLoopTest, ARestartRequestReloadsTheCurrentMapWithItsOwnURL)
+{
+	for (bool throughLevel : { false, true })
+	{
+		SCOPED_TRACE(throughLevel ? "NextURL" : "client travel");
+		LoopWorld world;
+		world.Game.Info.StartUrl = "Test?Name=Hero";
+		Engine& engine = world.Start();
+		Package* first = nullptr;
+		size_t inits = 0;
+		world.Run(2, 20000, [&](const FrameReport& report) {
+			if (report.Frame != 1)
+				return;
+			first = engine.CurrentLevel.Package;
+			world.Events->Lines.clear();
+			if (throughLevel)
+				engine.CurrentLevel.LevelInfo->NextURL() = "Test2?restart";
+			else
+				engine.ClientTravel("?restart", 0, false);
+		});
+		inits = std::count(world.Events->Lines.begin(), world.Events->Lines.end(), "event gameinfo InitGame");
+		EXPECT_EQ(inits, 1u);
+		EXPECT_NE(engine.CurrentLevel.Package, first);
+		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Test");
+		EXPECT_EQ(engine.CurrentLevel.LevelInfo->LevelURL.GetOption("Name"), "Hero");
+		EXPECT_EQ(engine.Viewport->Actor()->PlayerReplicationInfo()->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName), "Hero");
+	}
+}
+
+TEST(GameLoopTest, WithoutAnEntryMapOnlyTheStartMapPlays)
+{
+	LoopWorld world;
+	world.Game.Info.NoEntryMap = true;
+	Engine& engine = world.Start();
+	std::vector<float> seconds;
+	world.Run(3, 20000, [&](const FrameReport& report) {
+		seconds.push_back(engine.CurrentLevel.LevelInfo->TimeSeconds());
+		if (report.Frame == 1)
+			engine.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
+		else if (report.Frame == 2)
+			engine.ClientTravel("?entry", 0, false);
+	});
+	EXPECT_EQ(engine.EntryLevel.Level, nullptr);
+	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Test");
+	ASSERT_EQ(seconds.size(), 3u);
+	EXPECT_NEAR(seconds[2] - seconds[1], 0.02f, 1e-6f);
+	// A request to return to the entry map has nowhere to go.
+	EXPECT_FALSE(engine.TravelToEntry);
+}
