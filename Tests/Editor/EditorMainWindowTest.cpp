@@ -5,6 +5,7 @@
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "UObject/ULevel.h"
+#include "Utils/Logger.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,25 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorMainWindowTest, testing::Values(RenderAPI::Vulkan, RenderAPI::OpenGL),
 	[](const testing::TestParamInfo<RenderAPI>& info) { return info.param == RenderAPI::Vulkan ? "Vulkan" : "OpenGL"; });
+
+TEST(EditorMainWindowTest, AMapTheRendererCannotDrawKeepsItsOutlines)
+{
+	// A game whose Actor class lacks the light type the scene's light list reads.
+	UseEditorDisplay();
+	HomeScope home;
+	MiniGame game({ .Maps = true, .RoomMap = true, .LeaveOut = "Actor.LightType" });
+	Engine engine(game.Info);
+	engine.InEditor = true;
+	size_t logged = Logger::Get().Lines.size();
+	auto window = std::make_unique<EditorMainWindow>(&engine, RenderAPI::Vulkan);
+	window->OpenMap(window->GetStartMap());
+	WindowPixels pixels = GrabWindowWhen(window.get(), ShowsLines);
+	EXPECT_TRUE(ShowsLines(pixels, window.get()));
+	int reports = 0;
+	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+		reports += Logger::Get().Lines[i].Text.rfind("The 3D view cannot draw the scene: Property offset out of bounds!", 0) == 0 ? 1 : 0;
+	EXPECT_EQ(reports, 1);
+}
 
 TEST(EditorViewportTest, CameraMovesAndTurns)
 {

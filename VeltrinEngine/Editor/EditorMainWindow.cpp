@@ -8,6 +8,7 @@
 #include "Render/RenderSubsystem.h"
 #include "RenderDevice/RenderDeviceCanvas.h"
 #include "UObject/UPlayer.h"
+#include "Utils/Logger.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
 #include "VeltrinWidgets/MainWindow/Toolbar.h"
@@ -129,6 +130,7 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 	EngineObj->LoadMap(EngineObj->MakeLocalURL(mapText), {});
 	if (Scene)
 		Scene->ResetForNewLevel();
+	SceneFailed = false;
 	for (EditorViewport* view : Grid->Views)
 		view->SetLevel(EngineObj->CurrentLevel.Level);
 	Update();
@@ -136,7 +138,7 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 
 bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 {
-	if (!EngineObj || !Scene || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
+	if (!EngineObj || !Scene || SceneFailed || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
 		return false;
 	// The scene takes its pixel rectangle from the viewport object and its camera from the engine.
 	double scale = GetDpiScale();
@@ -153,7 +155,19 @@ bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 	EngineObj->CameraRotation = Rotator(int32_t(std::lround(view.CameraPitch * unitsPerRadian)), int32_t(std::lround(view.CameraYaw * unitsPerRadian)), 0);
 	EngineObj->CameraFovAngle = view.FieldOfView;
 	canvas->Begin3D();
-	Scene->DrawEditorScene();
+	try
+	{
+		Scene->DrawEditorScene();
+	}
+	catch (const std::exception& error)
+	{
+		// A map the renderer cannot draw leaves the editor usable: the view keeps its outlines, and the
+		// log says why once.
+		canvas->End3D();
+		SceneFailed = true;
+		LogMessage(std::string("The 3D view cannot draw the scene: ") + error.what());
+		return false;
+	}
 	canvas->End3D();
 	return true;
 }

@@ -65,6 +65,7 @@ private:
 	Engine* EngineObj = nullptr;
 	std::unique_ptr<RenderDevice> Device;
 	std::unique_ptr<RenderSubsystem> Scene;
+	bool SceneFailed = false;
 	ViewportGrid* Grid = nullptr;
 	bool Closed = false;
 };
