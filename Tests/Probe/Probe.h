@@ -51,6 +51,7 @@ ProbeCommands GetSoundProbeCommands();
 ProbeCommands GetMapProbeCommands();
 ProbeCommands GetSceneProbeCommands();
 ProbeCommands GetGameLoopProbeCommands();
+ProbeCommands GetPlayerProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

@@ -21,7 +21,7 @@ static ProbeCommands AllCommands()
 		     GetCommandletProbeCommands, GetCollisionProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands, GetFileDialogProbeCommands,
 		     GetExtensionProbeCommands, GetOpenGLProbeCommands, GetDeusExProbeCommands, GetSoundProbeCommands, GetMapProbeCommands,
-		     GetSceneProbeCommands, GetGameLoopProbeCommands })
+		     GetSceneProbeCommands, GetGameLoopProbeCommands, GetPlayerProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

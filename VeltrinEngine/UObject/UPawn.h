@@ -2,6 +2,10 @@
 
 #include "UObject/UActor.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class Frame;
 class USound;
 
@@ -124,8 +128,14 @@ public:
 	// Driven by the local player: a role above 1, a Player, and no camera.
 	bool IsControlled();
 	// Reads the player settings of section Engine.PlayerPawn of the user ini into the pawn; the login
-	// calls it for every new player. It reads nothing yet.
+	// calls it for every new player. A value that does not convert is logged and its key keeps its default.
 	void LoadConfig();
+	// The object's config values, then the player settings into the user ini.
+	void SaveConfig() override;
+	// The settings the running game reads, in the ini's order: each key with the text saving writes for it.
+	std::vector<std::pair<std::string, std::string>> GetPlayerSettings();
+	// Sets the setting of the key from its text as loading converts it; false for a key that is no setting.
+	bool SetPlayerSetting(const std::string& key, const std::string& text);
 };
 
 class UCamera : public UPlayerPawn
