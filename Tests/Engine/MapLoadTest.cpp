@@ -635,4 +635,9 @@ TEST(MapLoadTest, LevelRunLoadsEveryMapAndCountsUnboundNatives)
 	ASSERT_EQ(ticked.ExitCode, 0) << ticked.Err;
 	EXPECT_NE(ticked.Out.find(" script-errors 0 "), std::string::npos) << ticked.Out;
 	EXPECT_NE(ticked.Out.find(" ticks 600 fell-out 0 long-falls 0\n"), std::string::npos) << ticked.Out;
+
+	// With a player logged in through the game's login, the player pawn is ticked in every frame.
+	ProbeResult login = RunProbe(VE_PROBE_PATH, GameArgs("level-run", game, { "--map", "Test", "--login", "--ticks", "600" }));
+	ASSERT_EQ(login.ExitCode, 0) << login.Err;
+	EXPECT_NE(login.Out.find(" script-errors 0 unbound 0 ticks 600 fell-out 0 long-falls 0 player-ticks 600\n"), std::string::npos) << login.Out;
 }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <unordered_map>
 
 namespace
@@ -169,7 +170,7 @@ namespace
 	// Ticks the current level count times at 60 frames a second and says how many pawns that started inside
 	// a zone ended outside every zone, and how many pawns were still falling after ten seconds of falling
 	// (physics 2 for the last 600 ticks): " ticks N fell-out F long-falls L".
-	std::string TickMap(Engine& engine, int count)
+	std::string TickMap(Engine& engine, int count, UActor* player)
 	{
 		ULevel* level = engine.CurrentLevel.Level;
 		std::vector<UActor*> inside;
@@ -180,10 +181,14 @@ namespace
 		}
 		const int longFall = 600;
 		std::unordered_map<UActor*, int> falling;
+		int playerTicks = 0;
 		for (int i = 0; i < count; i++)
 		{
 			ULevelInfo* info = engine.CurrentLevel.LevelInfo;
 			level->Tick(info && !info->Pauser().empty(), 1.0f / 60.0f);
+			// A ticked actor carries the parity of the tick that has just ended.
+			bool listed = player && std::find(level->Actors.begin(), level->Actors.end(), player) != level->Actors.end();
+			playerTicks += listed && !player->bDeleteMe() && player->bTicked() != level->TickParity ? 1 : 0;
 			// Only actors still in the level's list are looked at, so a destroyed pawn is never read.
 			std::unordered_map<UActor*, int> next;
 			for (UActor* actor : level->Actors)
@@ -202,14 +207,15 @@ namespace
 		int longFalls = 0;
 		for (const auto& [pawn, ticks] : falling)
 			longFalls += ticks >= longFall ? 1 : 0;
-		return " ticks " + std::to_string(count) + " fell-out " + std::to_string(fellOut) + " long-falls " + std::to_string(longFalls);
+		std::string text = " ticks " + std::to_string(count) + " fell-out " + std::to_string(fellOut) + " long-falls " + std::to_string(longFalls);
+		return player ? text + " player-ticks " + std::to_string(playerTicks) : text;
 	}
 
 	// Brings each map of a game up through the engine's map load and prints its actors, the colliding and
 	// based ones among them, and the script errors and calls of unbound natives the load met.
 	int LevelRun(const std::vector<std::string>& args)
 	{
-		const std::string usage = "usage: level-run ROOT --game NAME --engine V --build V [--sub N] [--map M] --ticks N";
+		const std::string usage = "usage: level-run ROOT --game NAME --engine V --build V [--sub N] [--map M] [--login] --ticks N";
 		std::vector<std::string> rest;
 		int scriptErrors = 0, unbound = 0;
 		Logger::Get().LineCallback = [&](const LogMessageLine& line) {
@@ -219,12 +225,14 @@ namespace
 		};
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
 		std::string only;
-		bool ticks = false;
+		bool ticks = false, login = false;
 		int tickCount = 0;
 		for (size_t i = 0; i < rest.size(); i++)
 		{
 			if (rest[i] == "--map" && i + 1 < rest.size())
 				only = rest[++i];
+			else if (rest[i] == "--login")
+				login = true;
 			else if (rest[i] == "--ticks" && i + 1 < rest.size())
 			{
 				ticks = true;
@@ -235,15 +243,23 @@ namespace
 		}
 		if (!ticks)
 			ProbeUsageError(usage);
+		// The mini game's game info logs players in through handlers of its own; no real game has its classes.
+		std::unique_ptr<MiniGameEvents> miniGame = login ? std::make_unique<MiniGameEvents>() : nullptr;
 
 		std::vector<std::string> maps = only.empty() ? GameMaps(*engine->Packages) : std::vector<std::string>{ only };
 		int failed = 0, totalErrors = 0, totalUnbound = 0;
 		for (const std::string& map : maps)
 		{
 			scriptErrors = unbound = 0;
+			UActor* player = nullptr;
 			try
 			{
 				engine->LoadMap(engine->MakeLocalURL(map), {});
+				if (login)
+				{
+					engine->LoginPlayer();
+					player = engine->Viewport ? engine->Viewport->Actor() : nullptr;
+				}
 			}
 			catch (const std::exception& e)
 			{
@@ -270,7 +286,7 @@ namespace
 			try
 			{
 				if (tickCount > 0)
-					ticked = TickMap(*engine, tickCount);
+					ticked = TickMap(*engine, tickCount, player);
 			}
 			catch (const std::exception& e)
 			{
@@ -297,7 +313,7 @@ ProbeCommands GetMapProbeCommands()
 			"player in and prints the events, the level, the game info and the pawn", EngineLoadMap },
 		{ "engine-travel", "DIR --game NAME --engine V --build V --to MAP [--items]: travels from the start map with type 2 and prints "
 			"the travel texts and the accepted objects", EngineTravel },
-		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] --ticks N: loads each map, ticks it N times at 60 frames "
+		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] [--login] --ticks N: loads each map (with --login, logs a player in and counts the ticks it gets), ticks it N times at 60 frames "
 			"a second and prints its actors, script errors, unbound native calls and the pawns that fell out of the world", LevelRun },
 		{ "travel-escape", "TEXT: the text escaped as a travel value", TravelEscape },
 		{ "travel-unescape", "TEXT: the travel value unescaped", TravelUnescape },
