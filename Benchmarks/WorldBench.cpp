@@ -279,9 +279,116 @@ namespace
 		Report(state, micros);
 		state.SetItemsProcessed(state.iterations() * (Projectiles + Decorations));
 	}
+
+	constexpr int Sentries = 100;
+
+	// 100 pawns on a 10 x 10 grid 300 units apart in a room with a row of pillars, all in the level's pawn
+	// chain, alive, with authority, seeing all round to 5000 units: every sight check tests every other pawn.
+	struct Watch
+	{
+		Watch()
+		{
+			BspBuilder builder;
+			builder.Room(vec3(-2000, -2000, -100), vec3(2000, 2000, 500));
+			for (int i = 0; i < 5; i++)
+				builder.Box(vec3(float(i) * 600 - 1300, -100, -100), vec3(float(i) * 600 - 1200, 100, 500));
+			World.Build(builder);
+			World.LevelInfo->XLevel() = World.Level;
+			World.LevelInfo->Level() = World.LevelInfo;
+			World.LevelInfo->bBegunPlay() = true;
+			UClass* pawnClass = CollisionWorld::Packages().FindClass(NameString("Engine.Pawn"));
+			pawnClass->LoadNow();
+			pawnClass->ProbeMask |= uint64_t(1) << int(EventName::SeePlayer);
+			UPawn* next = nullptr;
+			for (int i = 0; i < Sentries; i++)
+			{
+				UPawn* pawn = UObject::Cast<UPawn>(World.Spawn("Pawn", "Sentry" + std::to_string(i),
+					vec3(float(i % 10) * 300 - 1350, float(i / 10) * 300 - 1350, 0), 17, 39));
+				pawn->Health() = 100;
+				pawn->SightRadius() = 5000;
+				pawn->PeripheralVision() = -1;
+				pawn->BaseEyeHeight() = 27;
+				pawn->Rotation() = Rotator(0, i * 6553, 0);
+				pawn->Level() = World.LevelInfo;
+				// Listed in the level as in a map: the chain walk is bounded by the level's actor count.
+				pawn->ActorIndex = int32_t(World.Level->Actors.size());
+				World.Level->Actors.push_back(pawn);
+				pawn->nextPawn() = next;
+				next = pawn;
+				Pawns.push_back(pawn);
+			}
+			World.LevelInfo->PawnList() = next;
+		}
+
+		CollisionWorld World;
+		std::vector<UPawn*> Pawns;
+	};
+
+	Watch& TheWatch()
+	{
+		static Watch watch;
+		return watch;
+	}
+
+	// One round of sight checks: every pawn looks for every other.
+	void PawnSightChecks(benchmark::State& state)
+	{
+		Watch& watch = TheWatch();
+		std::vector<double> micros;
+		for (auto _ : state)
+		{
+			auto start = std::chrono::steady_clock::now();
+			for (UPawn* pawn : watch.Pawns)
+			{
+				pawn->Value<float>(PropOffsets_Pawn.SightCounter) = 0;
+				pawn->CheckSight(FrameTime);
+			}
+			micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+		}
+		Report(state, micros);
+		state.SetItemsProcessed(state.iterations() * Sentries * (Sentries - 1));
+	}
+
+	// The peer: the world line tests those checks make, alone (the centre, then the top and the bottom while
+	// the lines before are blocked).
+	void SightFastTracesAlone(benchmark::State& state)
+	{
+		Watch& watch = TheWatch();
+		std::vector<double> micros;
+		int64_t traces = 0;
+		for (auto _ : state)
+		{
+			traces = 0;
+			auto start = std::chrono::steady_clock::now();
+			for (UPawn* viewer : watch.Pawns)
+			{
+				vec3 eye = viewer->Location() + vec3(0, 0, viewer->BaseEyeHeight());
+				for (UPawn* other : watch.Pawns)
+				{
+					if (other == viewer)
+						continue;
+					vec3 half(0, 0, 0.5f * other->CollisionHeight());
+					traces++;
+					if (viewer->FastTrace(other->Location(), eye))
+						continue;
+					traces++;
+					if (viewer->FastTrace(other->Location() + half, eye))
+						continue;
+					traces++;
+					benchmark::DoNotOptimize(viewer->FastTrace(other->Location() - half, eye));
+				}
+			}
+			micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+		}
+		Report(state, micros);
+		state.counters["traces"] = double(traces);
+		state.SetItemsProcessed(state.iterations() * Sentries * (Sentries - 1));
+	}
 }
 
 BENCHMARK(LevelTick)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TickEventsAlone)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PawnWalking)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PawnWalkingMovesAlone)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PawnSightChecks)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SightFastTracesAlone)->Iterations(200)->Unit(benchmark::kMicrosecond);
