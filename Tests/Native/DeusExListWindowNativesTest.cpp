@@ -26,19 +26,6 @@ namespace
 	{
 		UWindow* P = New("P", Root);
 		UTexture* Tex = MakeWindowTestTexture("T", 8, 8);
-
-		std::string CastError(UObject* object, const char* type)
-		{
-			return "Script error: Could not cast object " + object->Name.ToString() + " (class " + object->Class->Name.ToString() + ") to " + type;
-		}
-
-		// The one script error of the last calls, or a failure.
-		std::string OneScriptError()
-		{
-			Lines log = TakeLog();
-			EXPECT_EQ(log.size(), 1u);
-			return log.empty() ? std::string() : log[0];
-		}
 	};
 
 	using DeusExListWindowNatives = WidgetNatives;

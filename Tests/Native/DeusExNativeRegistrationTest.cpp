@@ -1,4 +1,5 @@
 #include "Launcher/GameLaunchInfo.h"
+#include "Native/NConversation.h"
 #include "Package/PackageManager.h"
 #include "VM/NativeFunc.h"
 #include "Utils/Color.h"
@@ -38,6 +39,12 @@ namespace
 	}
 	template<typename... Args> constexpr Signature Self = &SelfInvoker<Args...>;
 
+	// The one slot that serves two script functions by the class of Self.
+	const std::type_info& SharedSlot2054()
+	{
+		return typeid(NConversation::SharedSlot2054);
+	}
+
 	enum Games
 	{
 		DeusExOnly,
@@ -54,6 +61,45 @@ namespace
 	};
 
 	const Row Rows[] = {
+		{ DeusExOnly, "DeusExDecoration", "ConBindEvents", 2101, Self<> },
+
+		{ DeusExOnly, "DeusExPlayer", "ConBindEvents", 2100, Self<> },
+		{ DeusExOnly, "DeusExPlayer", "CreateDataVaultImageNoteObject", 3014, Self<UObject*&> },
+		{ DeusExOnly, "DeusExPlayer", "CreateDumpLocationObject", 3015, Self<UObject*&> },
+		{ DeusExOnly, "DeusExPlayer", "CreateGameDirectoryObject", 3013, Self<UObject*&> },
+		{ DeusExOnly, "DeusExPlayer", "CreateHistoryEvent", 3003, Self<UObject*&> },
+		{ DeusExOnly, "DeusExPlayer", "CreateHistoryObject", 3002, Self<UObject*&> },
+		{ DeusExOnly, "DeusExPlayer", "CreateLogObject", 3010, Self<UObject*&> },
+		{ DeusExOnly, "DeusExPlayer", "DeleteSaveGameFiles", 3012, Self<std::optional<Str>> },
+		{ DeusExOnly, "DeusExPlayer", "SaveGame", 3011, Self<int, std::optional<Str>> },
+		{ DeusExOnly, "DeusExPlayer", "SetBoolFlagFromString", 3001, Self<const Str&, bool, NameString&> },
+		{ DeusExOnly, "DeusExPlayer", "UnloadTexture", 3016, Self<UObject*> },
+
+		{ DeusExOnly, "ParticleIterator", "UpdateParticles", 3017, Self<float> },
+
+		{ DeusExOnly, "ScriptedPawn", "ConBindEvents", 2102, Self<> },
+		{ DeusExOnly, "ScriptedPawn", "IsValidEnemy", 2105, Self<UObject*, std::optional<bool>, BitfieldBool&> },
+		{ DeusExOnly, "ScriptedPawn", "GetAllianceType", 2106, Self<const NameString&, uint8_t&> },
+		{ DeusExOnly, "ScriptedPawn", "GetPawnAllianceType", 2107, Self<UObject*, uint8_t&> },
+		{ DeusExOnly, "ScriptedPawn", "HaveSeenCarcass", 2108, Self<const NameString&, BitfieldBool&> },
+		{ DeusExOnly, "ScriptedPawn", "AddCarcass", 2109, Self<const NameString&> },
+
+		{ DeusExOnly, "PlayerPawnExt", "PreRenderWindows", 1050, Self<UObject*> },
+		{ DeusExOnly, "PlayerPawnExt", "PostRenderWindows", 1051, Self<UObject*> },
+		{ DeusExOnly, "PlayerPawnExt", "InitRootWindow", 1052, Self<> },
+
+		// ConEvent.GetSoundLength shares 2054 with ClearBindEvents and is not registered: the slot serves both.
+		{ DeusExOnly, "ConEventRandomLabel", "GetLabelCount", 2060, Self<int&> },
+		{ DeusExOnly, "ConEventRandomLabel", "GetLabel", 2061, Self<int, Str&> },
+		{ DeusExOnly, "ConEventRandomLabel", "GetRandomLabel", 2062, Self<Str&> },
+		{ DeusExOnly, "Conversation", "CreateFlagRef", 2050, Self<const NameString&, bool, UObject*&> },
+		{ DeusExOnly, "Conversation", "CreateConCamera", 2051, Self<UObject*&> },
+		{ DeusExOnly, "Conversation", "BindEvents", 2052, Self<UObject*&, UObject*> },
+		{ DeusExOnly, "Conversation", "BindActorEvents", 2053, Self<UObject*> },
+		{ DeusExOnly, "Conversation", "ClearBindEvents", 2054, &SharedSlot2054 },
+		{ DeusExOnly, "Conversation", "GetSpeechAudio", 2055, Self<int, UObject*&> },
+		{ DeusExOnly, "Conversation", "GetSpeechLength", 2056, Self<int, float&> },
+
 		{ DeusExOnly, "DebugInfo", "AddTimingData", 4000, Self<const Str&, const Str&, int> },
 		{ DeusExOnly, "DebugInfo", "Command", 4001, Self<const Str&> },
 		{ DeusExOnly, "DebugInfo", "GetString", 4003, Self<const Str&, Str&> },

@@ -20,11 +20,6 @@ namespace
 	struct TextNatives : WindowNativeCalls
 	{
 		UWindow* P = New("P", Root);
-
-		std::string CastError(UObject* object, const char* type)
-		{
-			return "Script error: Could not cast object " + object->Name.ToString() + " (class " + object->Class->Name.ToString() + ") to " + type;
-		}
 	};
 
 	using DeusExTextWindowNatives = TextNatives;

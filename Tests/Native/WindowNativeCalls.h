@@ -24,10 +24,11 @@ struct WindowNativeCalls : WindowTreeFixture
 
 	explicit WindowNativeCalls(const std::function<void(const MiniGame&)>& writeMore = {}) : WindowTreeFixture(writeMore) {}
 
-	// Calls the native function of the kit's class Extension.CLS on self as a script call would.
+	// Calls the native function of the kit's class CLS (of package Extension unless it names its own) on
+	// self as a script call would.
 	ExpressionValue Native(UObject* self, const std::string& cls, const std::string& function, std::vector<ExpressionValue> args = {})
 	{
-		UClass* owner = Class("Extension." + cls);
+		UClass* owner = Class(cls.find('.') == std::string::npos ? "Extension." + cls : cls);
 		EXPECT_NE(owner, nullptr) << cls;
 		if (!owner)
 			return {};
@@ -58,6 +59,20 @@ struct WindowNativeCalls : WindowTreeFixture
 		}
 		LogMark = log.size();
 		return lines;
+	}
+
+	// The cast failure of an object to the run-time type name of a class, as the log shows it.
+	static std::string CastError(UObject* object, const char* type)
+	{
+		return "Script error: Could not cast object " + object->Name.ToString() + " (class " + object->Class->Name.ToString() + ") to " + type;
+	}
+
+	// The one script error of the calls since the last look at the log.
+	std::string OneScriptError()
+	{
+		Lines log = TakeLog();
+		EXPECT_EQ(log.size(), 1u);
+		return log.empty() ? std::string() : log[0];
 	}
 
 	UObject* NewObject(const std::string& cls, const std::string& name)

@@ -3,6 +3,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Support/BspBuilder.h"
 #include "Support/MapPackageBuilder.h"
+#include "Support/MiniGameConversationNatives.h"
 #include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
@@ -125,7 +126,10 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Name", "BlendAnimSequence", {}, 4 }, { "Vector", "Velocity" }, { "Vector", "Acceleration" }, { "Bool", "bMovable" },
 			{ "Bool", "bJustTeleported" }, { "Bool", "bBounce" }, { "Rotator", "DesiredRotation" }, { "Rotator", "RotationRate" },
 			{ "Bool", "bRotateToDesired" }, { "Bool", "bFixedRotationDir" }, { "Bool", "bTrailerPrePivot" }, { "Bool", "bTrailerSameRotation" },
-			{ "Float", "Mass" }, { "Float", "Buoyancy" }, { "Float", "PhysRate" }, { "Float", "PhysAlpha" }, { "Object", "Target", "Actor" } },
+			{ "Float", "Mass" }, { "Float", "Buoyancy" }, { "Float", "PhysRate" }, { "Float", "PhysAlpha" }, { "Object", "Target", "Actor" },
+			// The names conversations know the actor by, and its own conversations.
+			{ "Str", "BindName", {}, 1, 0, MiniGameFor::DeusEx }, { "Str", "BarkBindName", {}, 1, 0, MiniGameFor::DeusEx },
+			{ "Object", "ConListItems", "Core.Object", 1, 0, MiniGameFor::DeusEx }, { "Bool", "bBlockSight", {}, 1, 0, MiniGameFor::DeusEx } },
 			MiniGameFor::EveryGame, {}, { { "PointRegion", { { "Object", "Zone", "ZoneInfo" }, { "Int", "iLeaf" }, { "Byte", "ZoneNumber" } } } } },
 		{ "Engine", "Info", "Actor" },
 		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" },
@@ -174,7 +178,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bReducedSpeed" }, { "Float", "JumpZ" }, { "Bool", "bFromWall" }, { "Float", "SightRadius" },
 			{ "Float", "PeripheralVision" }, { "Byte", "SightCheckType" }, { "Float", "HearingThreshold" }, { "Float", "Alertness" },
 			{ "Float", "Stimulus" }, { "Vector", "noise1spot" }, { "Float", "noise1time" }, { "Float", "noise1loudness" },
-			{ "Vector", "noise2spot" }, { "Float", "noise2time" }, { "Float", "noise2loudness" } } },
+			{ "Vector", "noise2spot" }, { "Float", "noise2time" }, { "Float", "noise2loudness" },
+			{ "Name", "Alliance", {}, 1, 0, MiniGameFor::DeusEx }, { "Int", "KillCount", {}, 1, 0, MiniGameFor::DeusEx } } },
 		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" },
 			{ "Float", "DesiredFlashScale" }, { "Vector", "DesiredFlashFog" }, { "Vector", "FlashScale" }, { "Vector", "FlashFog" },
 			// The input axes a tick clears and the player settings of the user ini.
@@ -288,7 +293,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		} },
 		{ "Extension", "PlayerPawnExt", "Engine.PlayerPawn", {
 			{ "Object", "FlagBase", "FlagBase" }, { "Object", "RootWindow" }, { "Struct", "actorList", "ActorRef", 32 }, { "Int", "actorCount" } },
-			MiniGameFor::DeusEx, {}, { { "ActorRef", { { "Object", "Actor", "Engine.Actor" }, { "Int", "refCount" } } } } },
+			MiniGameFor::DeusEx, PlayerPawnExtKitNatives(), { { "ActorRef", { { "Object", "Actor", "Engine.Actor" }, { "Int", "refCount" } } } } },
 		{ "DeusEx", "DeusExLevelInfo", "Engine.Info", { { "Int", "missionNumber" }, { "Str", "MissionLocation" } }, MiniGameFor::DeusEx },
 		{ "DeusEx", "DeusExSaveInfo", "Core.Object", {
 			{ "Int", "DirectoryIndex" }, { "Str", "Description" }, { "Str", "MissionLocation" }, { "Str", "MapName" },
@@ -299,9 +304,28 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "ConSys", "ConItem", "ConObject", { { "Object", "ConObject", "ConObject" }, { "Object", "Next", "ConItem" } }, MiniGameFor::DeusEx },
 		{ "ConSys", "ConversationList", "ConObject", { { "Int", "missionNumber" }, { "Object", "conversations", "ConItem" } }, MiniGameFor::DeusEx },
 		{ "ConSys", "ConversationMissionList", "ConObject", { { "Object", "missions", "ConItem" } }, MiniGameFor::DeusEx },
-		{ "ConSys", "ConEvent", "ConObject", { { "Byte", "eventType" }, { "Object", "nextEvent", "ConEvent" } }, MiniGameFor::DeusEx },
-		{ "ConSys", "Conversation", "ConObject", { { "Object", "eventList", "ConEvent" } }, MiniGameFor::DeusEx },
-		{ "ConSys", "ConEventTransferObject", "ConEvent", { { "Str", "ObjectName" }, { "Class", "giveObject", "Engine.Inventory" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEvent", "ConObject", { { "Byte", "eventType" }, { "Object", "nextEvent", "ConEvent" } }, MiniGameFor::DeusEx,
+			ConEventKitNatives() },
+		{ "ConSys", "Conversation", "ConObject", { { "Object", "eventList", "ConEvent" }, { "Str", "audioPackageName" }, { "Str", "conOwnerName" },
+			{ "Bool", "bFirstPerson" } }, MiniGameFor::DeusEx, ConversationKitNatives() },
+		{ "ConSys", "ConEventTransferObject", "ConEvent", { { "Str", "ObjectName" }, { "Class", "giveObject", "Engine.Inventory" },
+			{ "Str", "fromName" }, { "Object", "fromActor", "Engine.Actor" }, { "Str", "toName" }, { "Object", "toActor", "Engine.Actor" } },
+			MiniGameFor::DeusEx },
+		// The other event kinds that name actors, and the objects the conversation natives make.
+		{ "ConSys", "ConEventSpeech", "ConEvent", { { "Str", "speakerName" }, { "Object", "speaker", "Engine.Actor" }, { "Str", "speakingToName" },
+			{ "Object", "speakingTo", "Engine.Actor" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEventMoveCamera", "ConEvent", { { "Str", "cameraActorName" }, { "Object", "cameraActor", "Engine.Actor" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEventAnimation", "ConEvent", { { "Str", "eventOwnerName" }, { "Object", "eventOwner", "Engine.Actor" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEventTrade", "ConEvent", { { "Str", "eventOwnerName" }, { "Object", "eventOwner", "Engine.Actor" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEventJump", "ConEvent", {}, MiniGameFor::DeusEx },
+		{ "ConSys", "ConEventRandomLabel", "ConEvent", { { "Bool", "bCycleEvents" }, { "Bool", "bCycleOnce" }, { "Bool", "bCycleRandom" },
+			{ "Bool", "bLabelsCycled" }, { "Int", "cycleIndex" } }, MiniGameFor::DeusEx, ConEventRandomLabelKitNatives() },
+		{ "ConSys", "ConFlagRef", "ConObject", { { "Name", "FlagName" }, { "Bool", "Value" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConCamera", "ConObject", {}, MiniGameFor::DeusEx },
+		{ "ConSys", "ConListItem", "ConObject", { { "Object", "con", "Conversation" }, { "Object", "Next", "ConListItem" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConHistory", "ConObject", { { "Str", "conOwnerName" } }, MiniGameFor::DeusEx },
+		{ "ConSys", "ConHistoryEvent", "ConObject", {}, MiniGameFor::DeusEx },
+		{ "ConSys", "ConAudioList", "ConObject", {}, MiniGameFor::DeusEx },
 		{ "ConSys", "ConEventCheckObject", "ConEvent", { { "Str", "ObjectName" }, { "Class", "checkObject", "Engine.Inventory" } }, MiniGameFor::DeusEx },
 
 		// The Deus Ex fixture kit: the native classes of the Deus Ex packages on their bases, and the classes
@@ -433,12 +457,14 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Object", "incButton", "ButtonWindow" }, { "Byte", "orientation" }, { "Byte", "childHAlign" }, { "Byte", "childVAlign" },
 			{ "Float", "marginWidth" }, { "Float", "marginHeight" }, { "Float", "Spacing" }, { "Bool", "bStretchScaleField" },
 			{ "Bool", "bStretchValueField" } }, MiniGameFor::DeusEx, ScaleManagerWindowKitNatives() },
-		{ "DeusEx", "DeusExPlayer", "Extension.PlayerPawnExt", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "DeusExPlayer", "Extension.PlayerPawnExt", {}, MiniGameFor::DeusEx, DeusExPlayerKitNatives() },
+		{ "DeusEx", "DeusExLog", "Core.Object", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "DataVaultImageNote", "Core.Object", {}, MiniGameFor::DeusEx },
 		{ "DeusEx", "ScriptedPawn", "Engine.Pawn", {
 			{ "Struct", "AlliancesEx", "AllianceInfoEx", 16 }, { "Bool", "bLikesNeutral" }, { "Bool", "bReverseAlliances" },
-			{ "Name", "Carcasses", {}, 4 }, { "Int", "NumCarcasses" } }, MiniGameFor::DeusEx, {},
+			{ "Name", "Carcasses", {}, 4 }, { "Int", "NumCarcasses" } }, MiniGameFor::DeusEx, ScriptedPawnKitNatives(),
 			{ { "AllianceInfoEx", { { "Name", "AllianceName" }, { "Float", "AllianceLevel" }, { "Float", "AgitationLevel" }, { "Bool", "bPermanent" } } } } },
-		{ "DeusEx", "DeusExDecoration", "Engine.Decoration", {}, MiniGameFor::DeusEx },
+		{ "DeusEx", "DeusExDecoration", "Engine.Decoration", {}, MiniGameFor::DeusEx, DeusExDecorationKitNatives() },
 			{ "DeusExText", "DeusExTextParser", "Core.Object", {
 				{ "Int", "Text" }, { "Int", "textPos" }, { "Int", "tagEndPos" }, { "Byte", "lastTag" }, { "Color", "DefaultColor" }, { "Color", "lastColor" },
 				{ "Name", "lastName" }, { "Bool", "bParagraphStarted" },

@@ -1,5 +1,16 @@
 #include "Native/NConEvent.h"
 
+#include "UObject/UConEvent.h"
+#include "UObject/USound.h"
+#include "VM/NativeFuncBinders.h"
+
 void NConEvent::RegisterFunctions()
 {
+	RegisterVMNativeFunc_2("ConEvent", "GetSoundLength", &NConEvent::GetSoundLength, 2054);
+}
+
+void NConEvent::GetSoundLength(UObject* self, UObject* sound, float& result)
+{
+	UObject::Cast<UConEvent>(self);
+	result = UConEvent::GetSoundLength(UObject::Cast<USound>(sound));
 }

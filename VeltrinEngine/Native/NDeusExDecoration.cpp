@@ -1,5 +1,15 @@
 #include "Native/NDeusExDecoration.h"
 
+#include "UObject/UConversation.h"
+#include "UObject/UDecoration.h"
+#include "VM/NativeFuncBinders.h"
+
 void NDeusExDecoration::RegisterFunctions()
 {
+	RegisterVMNativeFunc_0("DeusExDecoration", "ConBindEvents", &NDeusExDecoration::ConBindEvents, 2101);
+}
+
+void NDeusExDecoration::ConBindEvents(UObject* self)
+{
+	UConversation::BuildConListItems(UObject::Cast<UDeusExDecoration>(self));
 }

@@ -1,9 +1,13 @@
 #pragma once
 
-// The native functions of script class ParticleIterator.
+class UObject;
+
+// The native function of script class ParticleIterator (Deus Ex), which only reports itself.
 class NParticleIterator
 {
 public:
 	// Adds the natives of ParticleIterator to the native function registry.
 	static void RegisterFunctions();
+
+	static void UpdateParticles(UObject* self, float deltaTime);
 };

@@ -10,6 +10,9 @@ class UConEvent : public UConObject
 {
 public:
 	using UConObject::UConObject;
+
+	// The sound's length in seconds; 1 for no sound.
+	static float GetSoundLength(USound* sound);
 };
 
 class UConEventAddCredits : public UConEvent

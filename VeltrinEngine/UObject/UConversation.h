@@ -60,10 +60,34 @@ public:
 	using UConObject::UConObject;
 };
 
+class UActor;
+
+// A conversation: a chain of events from eventList through nextEvent, bound to the level's actors by name.
 class UConversation : public UConObject
 {
 public:
 	using UConObject::UConObject;
+
+	// Sets every actor field of the events from the name beside it: the level's actors by BindName (names
+	// compared as names, the later actor winning), the invoking actor over them; None for a name no actor
+	// bears.
+	void BindEvents(UObject* invokingActor);
+	// Puts the actor into the actor fields whose name is the actor's BindName or BarkBindName (texts
+	// compared byte for byte, by the rules of each event kind); other fields keep their actors.
+	void BindActorEvents(UObject* actor);
+	// Sets every actor field of the events to None.
+	void ClearBindEvents();
+	// The speech sound of a sound number from the conversation's audio package; null when there is none.
+	UObject* GetSpeechAudio(int32_t soundNumber);
+	// The speech sound's length in seconds; 1 without a sound.
+	float GetSpeechLength(int32_t soundNumber);
+	// New unnamed objects in the current map's package.
+	UObject* CreateConCamera();
+	UObject* CreateFlagRef(const NameString& flagName, bool value);
+
+	// Rebuilds the actor's ConListItems from the conversations of the current mission that its BindName
+	// and then its BarkBindName own, each new item going in front.
+	static void BuildConListItems(UActor* actor);
 };
 
 class UConversationList : public UConObject

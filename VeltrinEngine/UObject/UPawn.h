@@ -2,6 +2,7 @@
 
 #include "UObject/UActor.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,10 +107,28 @@ public:
 	using UPawn::UPawn;
 };
 
+// A Deus Ex AI pawn: its alliances with the other pawns and the carcasses it has seen.
 class UScriptedPawn : public UPawn
 {
 public:
 	using UPawn::UPawn;
+
+	// 0 friendly, 1 neutral, 2 hostile.
+	static constexpr uint8_t Friendly = 0, Neutral = 1, Hostile = 2;
+
+	// How the pawn stands to an alliance: the first of its AlliancesEx entries of that name decides.
+	uint8_t GetAllianceType(const NameString& alliance);
+	// How it stands to another pawn: hostile when either is hostile to the other's alliance. None is neutral.
+	uint8_t GetPawnAllianceType(UObject* pawn);
+	// An enemy worth fighting: another living scripted pawn it is hostile to, asked with the flag given.
+	bool IsValidEnemy(UObject* pawn, std::optional<bool> checkEnemy = {});
+	bool HaveSeenCarcass(const NameString& carcass);
+	// Remembers up to four carcass names.
+	void AddCarcass(const NameString& carcass);
+
+private:
+	// The carcasses remembered: NumCarcasses, within the array.
+	size_t KnownCarcasses();
 };
 
 class UPlayerPawn : public UPawn
