@@ -8,6 +8,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UActor.h"
 #include "UObject/UClass.h"
+#include "UObject/UConversation.h"
 #include "UObject/UInfo.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace
@@ -306,6 +308,58 @@ namespace
 	}
 }
 
+namespace
+{
+	// Loads a Deus Ex map through the engine, builds every actor's conversation list, binds each listed
+	// conversation with its owner and counts the named actor references bound and left unbound.
+	int DxConversations(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: dx-conversations ROOT --game NAME --engine V --build V [--sub N] MAP";
+		std::vector<std::string> rest;
+		int scriptErrors = 0;
+		Logger::Get().LineCallback = [&](const LogMessageLine& line) {
+			std::cerr << "log: " << line.Text << std::endl;
+			scriptErrors += line.Text.rfind("Script error: ", 0) == 0 ? 1 : 0;
+		};
+		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
+		if (rest.size() != 1 || rest[0].rfind("--", 0) == 0)
+			ProbeUsageError(usage);
+		engine->LoadMap(engine->MakeLocalURL(rest[0]), {});
+		int bound = 0, unbound = 0;
+		for (UActor* actor : engine->CurrentLevel.Level->Actors)
+		{
+			if (!actor)
+				continue;
+			try
+			{
+				UConversation::BuildConListItems(actor);
+				int count = 0;
+				std::set<UObject*> seen;
+				for (UObject* item = actor->Value<UObject*>(PropOffsets_Actor.ConListItems); item && seen.insert(item).second;
+					 item = item->Value<UObject*>(PropOffsets_ConListItem.Next))
+				{
+					auto* conversation = UObject::Cast<UConversation>(item->Value<UObject*>(PropOffsets_ConListItem.con));
+					if (!conversation)
+						continue;
+					conversation->BindEvents(actor);
+					conversation->CountBindings(bound, unbound);
+					count++;
+				}
+				if (count > 0)
+					std::cout << "owner " << actor->Value<std::string>(PropOffsets_Actor.BindName) << " conversations " << count << "\n";
+			}
+			catch (const std::exception& e)
+			{
+				scriptErrors++;
+				std::cerr << "error: " << actor->Name.ToString() << ": " << Exception::FirstLine(e) << std::endl;
+			}
+		}
+		std::cout << "bound " << bound << " unbound " << unbound << "\n";
+		std::cout << "script-errors " << scriptErrors << "\n";
+		return 0;
+	}
+}
+
 ProbeCommands GetMapProbeCommands()
 {
 	return {
@@ -315,6 +369,8 @@ ProbeCommands GetMapProbeCommands()
 			"the travel texts and the accepted objects", EngineTravel },
 		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] [--login] --ticks N: loads each map (with --login, logs a player in and counts the ticks it gets), ticks it N times at 60 frames "
 			"a second and prints its actors, script errors, unbound native calls and the pawns that fell out of the world", LevelRun },
+		{ "dx-conversations", "ROOT --game NAME --engine V --build V [--sub N] MAP: loads MAP, builds each actor's conversations and binds "
+			"them with their owner: owner BINDNAME conversations N per actor with any, then bound B unbound U and script-errors N", DxConversations },
 		{ "travel-escape", "TEXT: the text escaped as a travel value", TravelEscape },
 		{ "travel-unescape", "TEXT: the travel value unescaped", TravelUnescape },
 		{ "travel-parse", "TEXT: the records and properties of a travel text", TravelParse },

@@ -85,6 +85,9 @@ public:
 	UObject* CreateConCamera();
 	UObject* CreateFlagRef(const NameString& flagName, bool value);
 
+	// Counts the named actor references of the events: those that hold an actor and those that do not.
+	void CountBindings(int& bound, int& unbound);
+
 	// Rebuilds the actor's ConListItems from the conversations of the current mission that its BindName
 	// and then its BarkBindName own, each new item going in front.
 	static void BuildConListItems(UActor* actor);

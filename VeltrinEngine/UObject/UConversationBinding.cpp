@@ -196,6 +196,18 @@ void UConversation::ClearBindEvents()
 	});
 }
 
+void UConversation::CountBindings(int& bound, int& unbound)
+{
+	WalkActorEvents(this, false, [&](UObject* event, const EventKind& kind) {
+		for (int i = 0; i < kind.Count; i++)
+		{
+			if (event->Value<std::string>(*kind.References[i].NameField).empty())
+				continue;
+			(event->Value<UObject*>(*kind.References[i].ActorField) ? bound : unbound)++;
+		}
+	});
+}
+
 UObject* UConversation::GetSpeechAudio(int32_t soundNumber)
 {
 	const std::string audioPackage = Value<std::string>(PropOffsets_Conversation.audioPackageName);
