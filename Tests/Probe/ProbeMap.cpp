@@ -319,7 +319,8 @@ namespace
 		int scriptErrors = 0;
 		Logger::Get().LineCallback = [&](const LogMessageLine& line) {
 			std::cerr << "log: " << line.Text << std::endl;
-			scriptErrors += line.Text.rfind("Script error: ", 0) == 0 ? 1 : 0;
+			// Calls of unbound natives are native-coverage's business (and all a mini game's events are such).
+			scriptErrors += line.Text.rfind("Script error: ", 0) == 0 && line.Text.find("bad_function_call") == std::string::npos ? 1 : 0;
 		};
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
 		if (rest.size() != 1 || rest[0].rfind("--", 0) == 0)
@@ -370,7 +371,7 @@ ProbeCommands GetMapProbeCommands()
 		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] [--login] --ticks N: loads each map (with --login, logs a player in and counts the ticks it gets), ticks it N times at 60 frames "
 			"a second and prints its actors, script errors, unbound native calls and the pawns that fell out of the world", LevelRun },
 		{ "dx-conversations", "ROOT --game NAME --engine V --build V [--sub N] MAP: loads MAP, builds each actor's conversations and binds "
-			"them with their owner: owner BINDNAME conversations N per actor with any, then bound B unbound U and script-errors N", DxConversations },
+			"them with their owner: owner BINDNAME conversations N per actor with any, then bound B unbound U and script-errors N (calls of unbound natives aside)", DxConversations },
 		{ "travel-escape", "TEXT: the text escaped as a travel value", TravelEscape },
 		{ "travel-unescape", "TEXT: the travel value unescaped", TravelUnescape },
 		{ "travel-parse", "TEXT: the records and properties of a travel text", TravelParse },
