@@ -242,27 +242,3 @@ std::string Engine::ResolveConfigClassName(const std::string& text)
 	}
 	return Packages->GetIniValue(NameString("System"), section, key);
 }
-
-void Engine::OnWindowMouseMove(double x, double y)
-{
-	if (MoviePlaying)
-		return;
-	// A modal window of the window tree keeps the absolute position for itself.
-	if (RootWindow && RootWindow->HandleMousePosition(x, y))
-		return;
-	if (LaunchInfo.EngineVersion < 220)
-		return;
-	double scale = Window ? Window->GetDpiScale() : 1.0;
-	Viewport->WindowsMouseX() = static_cast<float>(x * scale);
-	Viewport->WindowsMouseY() = static_cast<float>(y * scale);
-}
-
-void Engine::OnWindowRawMouseMove(int32_t dx, int32_t dy)
-{
-	if (MoviePlaying)
-		return;
-	if (RootWindow && RootWindow->HandleMouseDelta(dx, dy))
-		return;
-	RawMouseDelta[0] += dx;
-	RawMouseDelta[1] += dy;
-}

@@ -3,6 +3,7 @@
 #include "GameWindow.h"
 #include "Launcher/GameLaunchInfo.h"
 #include "Utils/Array.h"
+#include "Utils/BitfieldBool.h"
 #include "Utils/GC.h"
 #include "Utils/NameString.h"
 #include "Utils/Rotator.h"
@@ -144,11 +145,26 @@ public:
 	// The system files whose digests the log gets, for a game executable name.
 	static Array<std::string> GetHashedSystemFiles(const std::string& gameName);
 
-	// Input hooks of the frame: the key bindings are read once before the window opens, and the input
-	// step runs once per frame with the unscaled frame time (window events, mouse, the frame hook).
+	// Console lines. ConsoleCommand runs one line through the engine's own command words, else through
+	// the exec functions; found tells whether anything recognised it. ExecCommand calls the exec function
+	// the first word names on the player's pawn, else on the console, with the other words as arguments.
+	std::string ConsoleCommand(UObject* caller, const std::string& command, BitfieldBool found);
+	bool ExecCommand(const Array<std::string>& words);
+
+	// Input. Keys, buttons, the wheel and mouse motion go to the console's KeyEvent first, then to the
+	// key's binding from the user ini; held buttons and axes are written into the pawn once per frame.
+	// The key bindings are read once before the window opens, and the input step runs once per frame
+	// with the unscaled frame time (window events, mouse, the frame hook).
 	void LoadKeyBindings();
-	void UpdateInput(float deltaTime);
+	// action: 1 press, 3 release, 4 axis (delta is the motion).
+	void InputEvent(int32_t key, int32_t action, int32_t delta);
+	void ExecBinding(const std::string& text, int32_t key, int32_t value);
+	void SendKeyType(const std::string& text);
 	void UpdateMouseCapture();
+	void UpdateInput(float deltaTime);
+	void ReleaseHeldInput();
+	// Whether a key holds a button of the pawn.
+	bool IsKeyHeld(int32_t key) const;
 	// Plays the movies a console line names ("playavi" and its words); returns when they end.
 	void PlayMovie(const Array<std::string>& words);
 
@@ -163,18 +179,18 @@ public:
 	// GameWindowHost
 	void OnWindowPaint() override {}
 	void OnWindowMouseMove(double x, double y) override;
-	void OnWindowMouseDown(double, double, int32_t) override {}
-	void OnWindowMouseDoubleclick(double, double, int32_t) override {}
-	void OnWindowMouseUp(double, double, int32_t) override {}
-	void OnWindowMouseWheel(double, double, int32_t) override {}
+	void OnWindowMouseDown(double x, double y, int32_t key) override;
+	void OnWindowMouseDoubleclick(double x, double y, int32_t key) override;
+	void OnWindowMouseUp(double x, double y, int32_t key) override;
+	void OnWindowMouseWheel(double x, double y, int32_t key) override;
 	void OnWindowRawMouseMove(int32_t dx, int32_t dy) override;
-	void OnWindowKeyChar(const std::string&) override {}
-	void OnWindowKeyDown(int32_t) override {}
-	void OnWindowKeyUp(int32_t) override {}
+	void OnWindowKeyChar(const std::string& text) override;
+	void OnWindowKeyDown(int32_t key) override;
+	void OnWindowKeyUp(int32_t key) override;
 	void OnWindowGeometryChanged() override {}
 	void OnWindowClose() override { QuitRequested = true; }
 	void OnWindowActivated() override {}
-	void OnWindowDeactivated() override {}
+	void OnWindowDeactivated() override;
 
 	UGameEngine* GameEngine = nullptr;
 	UVeltrinRenderDevice* RenderDev = nullptr;

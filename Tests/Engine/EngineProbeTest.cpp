@@ -104,3 +104,56 @@ TEST(EngineProbeTest, ResolveConfig)
 		}
 	}
 }
+
+TEST(EngineProbeTest, EngineConsoleAnswersEachLineInOrderWithItsLog)
+{
+	HomeScope home;
+	MiniGameOptions options;
+	options.Maps = true;
+	MiniGame game(options);
+	ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-console", game, { "keyname 288", "getcolordepths",
+		"set Engine.VeltrinRenderDevice ShinySurfaces 0", "get Engine.VeltrinRenderDevice ShinySurfaces", "timedemo", "open NoMap",
+		"MiniSay hello 12abc", "EXIT" }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(OutputLines(result.Out), (std::vector<std::string>{ "found 1 result Space", "found 1 result 32 16", "found 1 result ",
+		"found 1 result False", "log: Unknown command: timedemo", "found 0 result ", "log: Couldn't find map NoMap", "found 1 result ",
+		"exec MiniSay hello 12", "found 1 result ", "found 1 result ", "quit requested" }));
+}
+
+TEST(EngineProbeTest, EngineInputFeedsBindingsAndFrames)
+{
+	HomeScope home;
+	MiniGameOptions options;
+	options.Maps = true;
+	MiniGame game(options);
+	struct Case
+	{
+		std::vector<std::string> Steps;
+		std::vector<std::string> Lines;
+	};
+	const Case cases[] = {
+		{ { "--ini", "MouseX=Axis aMouseX Speed=6.0", "--raw-mouse", "5,0", "--frame", "0.01", "--show", "aMouseX" }, { "aMouseX 320.000000" } },
+		{ { "--ini", "Space=Button bFire", "--down", "32", "--frame", "0.01", "--show", "bFire", "--up", "32", "--frame", "0.01", "--show", "bFire" },
+			{ "bFire True", "bFire False" } },
+		{ { "--ini", "J=Jump||Fire", "--down", "74" }, { "exec Jump", "exec Fire" } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Steps[1]);
+		ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-input", game, c.Steps));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err;
+		EXPECT_EQ(OutputLines(result.Out), c.Lines);
+	}
+}
+
+TEST(EngineProbeTest, KeyNamesListsTheSharedTable)
+{
+	ProbeResult result = RunProbe(VE_PROBE_PATH, { "key-names" });
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	std::vector<std::string> lines = OutputLines(result.Out);
+	ASSERT_EQ(lines.size(), 256u);
+	EXPECT_EQ(lines[5], "5 Unknown05");
+	EXPECT_EQ(lines[32], "32 Space");
+	EXPECT_EQ(lines[238], "238 Unknown10E");
+	EXPECT_EQ(lines[255], "255 ");
+}

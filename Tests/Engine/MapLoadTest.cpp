@@ -215,7 +215,8 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	EXPECT_EQ(game->Name.ToString(), "gameinfo");
 	EXPECT_EQ(game->Tag().ToString(), "MiniGameInfo");
 	EXPECT_EQ(game->Package, engine.CurrentLevel.Package);
-	EXPECT_EQ(level->Actors[5]->Name.ToString(), "MiniSpark0");
+	// Spawn numbers count on through the process, so earlier tests decide the spark's number.
+	EXPECT_EQ(level->Actors[5]->GetClassName().ToString(), "MiniSpark");
 	for (UActor* actor : level->Actors)
 	{
 		if (actor)

@@ -52,6 +52,7 @@ ProbeCommands GetMapProbeCommands();
 ProbeCommands GetSceneProbeCommands();
 ProbeCommands GetGameLoopProbeCommands();
 ProbeCommands GetPlayerProbeCommands();
+ProbeCommands GetEngineInputProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,
@@ -88,6 +89,13 @@ class FakeDisplayWindow;
 // Draws a canvas-render scene file on a canvas for a window whose size the scene may set, from Attach
 // to End.
 void RunCanvasScene(Canvas& canvas, FakeDisplayWindow& window, const std::string& scenePath);
+
+class Engine;
+// The engine of a game folder "DIR --game NAME --engine V --build V [--sub N]"; the other words go to
+// rest. Log lines go to stderr unless a log callback is set already.
+std::unique_ptr<Engine> ConstructGameEngine(const std::vector<std::string>& args, const std::string& usage, std::vector<std::string>& rest);
+// The game's start: the entry map (when asked), the start map (LocalMap, with the start URL over it) and the login.
+void StartGame(Engine& engine, bool entryMap, const std::string& startUrl);
 
 // Raised by a command for a usage error; the probe prints it and exits with status 1.
 void ProbeUsageError(const std::string& message);

@@ -21,7 +21,8 @@ static ProbeCommands AllCommands()
 		     GetCommandletProbeCommands, GetCollisionProbeCommands,
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands, GetFileDialogProbeCommands,
 		     GetExtensionProbeCommands, GetOpenGLProbeCommands, GetDeusExProbeCommands, GetSoundProbeCommands, GetMapProbeCommands,
-		     GetSceneProbeCommands, GetGameLoopProbeCommands, GetPlayerProbeCommands })
+		     GetSceneProbeCommands, GetGameLoopProbeCommands, GetPlayerProbeCommands,
+		     GetEngineInputProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

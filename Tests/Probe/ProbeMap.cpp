@@ -61,33 +61,31 @@ namespace
 	}
 }
 
+std::unique_ptr<Engine> ConstructGameEngine(const std::vector<std::string>& args, const std::string& usage, std::vector<std::string>& rest)
+{
+	if (args.empty() || args[0].rfind("--", 0) == 0)
+		ProbeUsageError(usage);
+	GameLaunchInfo info = ParseGameOptions(args, 1, args.size(), rest, usage);
+	info.RootFolderText = args[0];
+	if (Logger::Get().LineCallback == nullptr)
+		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	return std::make_unique<Engine>(info);
+}
+
+// The game's start: the entry map, the start map (LocalMap, with the start URL over it) and the login.
+void StartGame(Engine& engine, bool entryMap, const std::string& startUrl)
+{
+	if (entryMap)
+		engine.LoadEntryMap();
+	URL url = engine.MakeLocalURL(engine.Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	if (!startUrl.empty())
+		url = URL(url, URL(startUrl));
+	engine.LoadMap(url, {});
+	engine.LoginPlayer();
+}
+
 namespace
 {
-	// The engine of a game folder "DIR --game NAME --engine V --build V [--sub N]"; the other words go to
-	// rest. Log lines go to stderr.
-	std::unique_ptr<Engine> ConstructGameEngine(const std::vector<std::string>& args, const std::string& usage, std::vector<std::string>& rest)
-	{
-		if (args.empty() || args[0].rfind("--", 0) == 0)
-			ProbeUsageError(usage);
-		GameLaunchInfo info = ParseGameOptions(args, 1, args.size(), rest, usage);
-		info.RootFolderText = args[0];
-		if (Logger::Get().LineCallback == nullptr)
-			Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
-		return std::make_unique<Engine>(info);
-	}
-
-	// The game's start: the entry map, the start map (LocalMap, with the start URL over it) and the login.
-	void StartGame(Engine& engine, bool entryMap, const std::string& startUrl)
-	{
-		if (entryMap)
-			engine.LoadEntryMap();
-		URL url = engine.MakeLocalURL(engine.Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
-		if (!startUrl.empty())
-			url = URL(url, URL(startUrl));
-		engine.LoadMap(url, {});
-		engine.LoginPlayer();
-	}
-
 	// Loads the entry and start maps of a game and logs the player in, printing each event of the mini
 	// game's classes as it runs, then the level, game info and pawn.
 	int EngineLoadMap(const std::vector<std::string>& args)

@@ -238,9 +238,18 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		// A travelling object that is no actor.
 		{ "MiniGame", "MiniNote", "Core.Object", { { "Str", "Text", {}, 1, Travel }, { "Object", "Item", "Engine.Inventory", 1, Travel },
 			{ "Int", "Counts", {}, 2, Travel } }, MiniGameFor::Maps },
+		// The player also holds input: buttons (a bool and, as the games declare theirs, a byte), axes, and exec
+		// functions that record their calls (Support/MiniGameEvents.h).
 		{ "MiniGame", "MiniPlayer", "Engine.PlayerPawn", { { "Object", "Inventory", "Engine.Inventory" },
-			{ "Object", "Notes", "MiniNote", 2, Travel } },
-			MiniGameFor::Maps, WithBeginPlay({ { "Possess" }, { "TravelPreAccept" }, { "TravelPostAccept" } }) },
+			{ "Object", "Notes", "MiniNote", 2, Travel }, { "Bool", "bFire" }, { "Bool", "bZoom" }, { "Bool", "bRun" },
+			{ "Bool", "bLook" }, { "Bool", "bDuck" }, { "Bool", "bStrafe" }, { "Bool", "bSnapLevel" }, { "Bool", "bFreeLook" }, { "Bool", "bExtra0" },
+			{ "Bool", "bExtra1" }, { "Byte", "bAltFire" }, { "Float", "aBaseX" }, { "Float", "aBaseY" }, { "Float", "aMouseX" }, { "Float", "aMouseY" } },
+			MiniGameFor::Maps, WithBeginPlay({ { "Possess" }, { "TravelPreAccept" }, { "TravelPostAccept" },
+				{ "Jump", 0, {}, MiniGameExec }, { "Fire", 0, {}, MiniGameExec },
+				{ "MiniSay", 0, { In("Str", "Text"), In("Int", "Count") }, MiniGameExec },
+				{ "MiniTypes", 0, { In("Bool", "Flag"), In("Byte", "Small"), In("Float", "Real"), In("Name", "Label"), Optional("Int", "Extra") },
+					MiniGameExec },
+				{ "MiniAim", 0, { Optional("Vector", "Dir") }, MiniGameExec }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden" } }) },
 		// Players whose script computes the camera: one with the parameters the engine binds, one without.
 		{ "MiniGame", "MiniViewer", "MiniPlayer", {}, MiniGameFor::Maps,
 			{ { "PlayerCalcView", 0, { Out("Object", "ViewActor"), Out("Vector", "CameraLocation"), Out("Rotator", "CameraRotation") } } } },
@@ -251,6 +260,10 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "MiniGame", "MiniActor", "Engine.Actor", {}, MiniGameFor::Maps, WithBeginPlay({}) },
 		{ "MiniGame", "MiniSpawner", "MiniActor", {}, MiniGameFor::Maps },
 		{ "MiniGame", "MiniSpark", "MiniActor", {}, MiniGameFor::Maps },
+		// A console that sees key events and typed keys and has exec functions of its own.
+		{ "MiniGame", "MiniConsole", "Engine.Console", {}, MiniGameFor::Maps, {
+			{ "KeyEvent", 0, { In("Byte", "Key"), In("Byte", "Action"), In("Float", "Delta"), Returns("Bool") } },
+			{ "KeyType", 0, { In("Byte", "Key") } }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden", 0, {}, MiniGameExec } } },
 
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
 		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx,
@@ -727,7 +740,7 @@ void MiniGame::Build()
 	// The console class the engine creates, named in the system ini as the games do.
 	std::string systemIni = StandardSystemIni();
 	const std::string engineSection = "[Engine.Engine]\n";
-	systemIni.insert(systemIni.find(engineSection) + engineSection.size(), "Console=Engine.Console\n");
+	systemIni.insert(systemIni.find(engineSection) + engineSection.size(), "Console=" + Options.Console + "\n");
 	if (Options.Maps)
 		systemIni.insert(systemIni.find("[URL]\n") + 6, Options.RoomMap ? "LocalMap=Room.unr\n" : "LocalMap=Test.unr\n");
 	WriteIni((Options.Game == "Undying" ? std::string("System") : Options.Game) + ".ini", systemIni);
@@ -923,7 +936,7 @@ void MiniGame::WritePackages()
 		std::vector<ScriptPackageBuilder::Function> natives;
 		for (const MiniGameNative& native : cls.Natives)
 		{
-			ScriptPackageBuilder::Function function{ native.Name, {}, UFunction::FunctionNative, native.Index };
+			ScriptPackageBuilder::Function function{ native.Name, {}, UFunction::FunctionNative | native.Flags, native.Index };
 			for (const MiniGameProperty& parm : native.Parms)
 				function.Locals.push_back(target.Declaration(parm, cls.Name));
 			natives.push_back(function);

@@ -33,6 +33,9 @@ struct MiniGameOptions
 	// "Class.Property": a script property of the list below that the packages leave out, to show what
 	// the engine does with a game that lacks it.
 	std::string LeaveOut = {};
+	// The console class the system ini names ("Package.Class"); MiniGame.MiniConsole (a game with maps)
+	// takes key events and has exec functions of its own.
+	std::string Console = "Engine.Console";
 };
 
 // The games a class (or a member) of the mini game exists in.
@@ -78,14 +81,18 @@ struct MiniGameStruct
 	std::vector<MiniGameProperty> Members;
 };
 
-// A native function a mini game class declares: its name, native index (0: bound by name) and its
-// parameters in script order, the return value last.
+// A native function a mini game class declares: its name, native index (0: bound by name), its
+// parameters in script order, the return value last, and function flags beyond the native flag.
 struct MiniGameNative
 {
 	std::string Name;
 	uint16_t Index = 0;
 	std::vector<MiniGameProperty> Parms = {};
+	uint32_t Flags = 0;
 };
+
+// The flag of a function the console can call by name.
+constexpr uint32_t MiniGameExec = 0x200;
 
 // One script class of the mini game: its package, name and base ("Package.Class", or a class of the same
 // package listed before it), the script properties it declares, its games, native functions and structs.

@@ -11,6 +11,7 @@
 #include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace
@@ -81,6 +82,61 @@ namespace
 			UObject::Cast<UActor>(self)->Spawn(FindClass("MiniGame.MiniSpark"));
 	}
 
+	// An argument of a recorded call as text; "-" for one the caller did not give.
+	std::string ArgumentText(const ExpressionValue& value)
+	{
+		char number[32];
+		switch (value.GetType())
+		{
+		case ExpressionValueType::Byte: return std::to_string(value.ToByte());
+		case ExpressionValueType::Int: return std::to_string(value.ToInt());
+		case ExpressionValueType::Bool: return value.ToBool() ? "True" : "False";
+		case ExpressionValueType::Float: snprintf(number, sizeof(number), "%f", value.ToFloat()); return number;
+		case ExpressionValueType::String: return value.ToString();
+		case ExpressionValueType::Name: return value.ToName().ToString();
+		default: return "-";
+		}
+	}
+
+	void Record(MiniGameEvents& events, const std::string& line)
+	{
+		events.Lines.push_back(line);
+		if (events.OnLine)
+			events.OnLine(line);
+	}
+
+	// An exec function or console event taking argCount arguments, recorded as prefix, name, arguments.
+	void BindRecorded(const char* cls, const char* function, const std::string& prefix, size_t argCount)
+	{
+		std::string name = function;
+		NativeFunctions::RegisterNativeFunc(NameString(cls), NameString(function), 0, [=](UObject*, ExpressionValue* args) {
+			if (!Current)
+				return;
+			std::string line = prefix + name;
+			for (size_t i = 0; i < argCount; i++)
+				line += " " + ArgumentText(args[i]);
+			Record(*Current, line);
+			if (name == "KeyEvent" && args[0].ToByte() == Current->ConsoleTakesKey)
+				args[3].Store(ExpressionValue::BoolValue(true));
+		});
+	}
+
+	struct Recorded
+	{
+		const char* Class;
+		const char* Function;
+		const char* Prefix;
+		size_t ArgCount;
+	};
+
+	const Recorded RecordedCalls[] = {
+		{ "MiniPlayer", "Jump", "exec ", 0 }, { "MiniPlayer", "Fire", "exec ", 0 }, { "MiniPlayer", "MiniSay", "exec ", 2 },
+		{ "MiniPlayer", "MiniTypes", "exec ", 5 }, { "MiniPlayer", "MiniAim", "exec ", 1 }, { "MiniPlayer", "MiniBoth", "exec ", 0 },
+		{ "MiniPlayer", "MiniHidden", "exec ", 0 }, { "MiniConsole", "MiniBoth", "console exec ", 0 },
+		{ "MiniConsole", "MiniHidden", "console exec ", 0 }, { "MiniConsole", "KeyEvent", "console ", 3 },
+		{ "MiniConsole", "KeyType", "console ", 1 },
+	};
+
 	struct Binding
 	{
 		const char* Class;
@@ -105,11 +161,8 @@ namespace
 		NativeFunctions::RegisterNativeFunc(NameString(cls), NameString(event), 0, [eventName, run](UObject* self, ExpressionValue* args) {
 			if (!Current)
 				return;
-			std::string line = "event " + self->Name.ToString() + " " + eventName;
 			MiniGameEvents& events = *Current;
-			events.Lines.push_back(line);
-			if (events.OnLine)
-				events.OnLine(line);
+			Record(events, "event " + self->Name.ToString() + " " + eventName);
 			run(events, self, args);
 		});
 	}
@@ -126,6 +179,8 @@ MiniGameEvents::MiniGameEvents()
 	}
 	for (const Binding& binding : Bindings)
 		Bind(binding.Class, binding.Event, binding.Run);
+	for (const Recorded& call : RecordedCalls)
+		BindRecorded(call.Class, call.Function, call.Prefix, call.ArgCount);
 	Current = this;
 }
 

@@ -11,7 +11,9 @@ class UObject;
 // the game's part: Login spawns the player pawn (of the class asked for, else MiniGame.MiniPlayer) with a
 // PlayerReplicationInfo named after the Name option, a MiniSpawner spawns a MiniSpark in BeginPlay, and
 // a MiniViewer's PlayerCalcView puts the camera at (10, 20, 30) turned (100, 200, 300).
-// The texts below make InitGame, PreLogin and Login fail. Construct it after the engine: a package manager
+// The player's exec functions add "exec FUNCTION ARG..." (each argument in its text form, "-" for one
+// not given); the MiniConsole adds "console exec FUNCTION", "console KeyEvent KEY ACTION DELTA" and
+// "console KeyType KEY". The texts below make InitGame, PreLogin and Login fail. Construct it after the engine: a package manager
 // clears the registered natives when it is built.
 class MiniGameEvents
 {
@@ -31,4 +33,6 @@ public:
 	bool LoginReturnsNone = false;
 	// A pawn Login answers instead of spawning one.
 	UObject* LoginAnswer = nullptr;
+	// The key whose events the MiniConsole's KeyEvent takes (answers true); -1: it takes none.
+	int ConsoleTakesKey = -1;
 };

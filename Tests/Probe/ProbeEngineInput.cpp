@@ -1,0 +1,151 @@
+#include "Probe.h"
+
+#include "Engine.h"
+#include "Package/PackageManager.h"
+#include "Support/MiniGameEvents.h"
+#include "UObject/UActor.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "Utils/Logger.h"
+#include "Utils/StrUtil.h"
+
+#include <iostream>
+
+namespace
+{
+	// Log lines go to stderr while the game starts and to stdout, in order with the rest, afterwards.
+	struct ProbeLog
+	{
+		ProbeLog()
+		{
+			Logger::Get().LineCallback = [this](const LogMessageLine& line) {
+				(Started ? std::cout : std::cerr) << "log: " << line.Text << std::endl;
+			};
+		}
+		~ProbeLog() { Logger::Get().LineCallback = nullptr; }
+		bool Started = false;
+	};
+
+	// The calls of the mini game's exec functions and console events, printed once the game runs.
+	void PrintRecordedCalls(MiniGameEvents& events)
+	{
+		events.OnLine = [](const std::string& line) {
+			if (line.rfind("exec ", 0) == 0 || line.rfind("console ", 0) == 0)
+				std::cout << line << std::endl;
+		};
+	}
+
+	// Starts the game headless and runs each line through the console.
+	int EngineConsole(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: engine-console DIR --game NAME --engine V --build V [--sub N] LINE...";
+		ProbeLog log;
+		std::vector<std::string> lines;
+		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, lines);
+		MiniGameEvents events;
+		StartGame(*engine, true, {});
+		PrintRecordedCalls(events);
+		log.Started = true;
+
+		bool quitShown = false;
+		for (const std::string& line : lines)
+		{
+			uint32_t word = 0;
+			std::string result = engine->ConsoleCommand(nullptr, line, BitfieldBool(&word, 1));
+			std::cout << "found " << (word & 1) << " result " << result << std::endl;
+			if (engine->QuitRequested && !quitShown)
+			{
+				std::cout << "quit requested" << std::endl;
+				quitShown = true;
+			}
+		}
+		return 0;
+	}
+
+	// Starts the game headless with key bindings from --ini, then runs the input steps in order.
+	int EngineInput(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: engine-input DIR --game NAME --engine V --build V [--sub N] [--ini KEY=BINDING]... "
+			"[--down KEY | --up KEY | --char TEXT | --mouse-down KEY | --mouse-up KEY | --wheel KEY | --raw-mouse DX,DY | "
+			"--deactivate | --frame SECONDS | --show PROPERTY]...";
+		ProbeLog log;
+		std::vector<std::string> rest;
+		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
+		MiniGameEvents events;
+		StartGame(*engine, true, {});
+
+		std::vector<std::pair<std::string, std::string>> steps;
+		for (size_t i = 0; i < rest.size(); i++)
+		{
+			if (rest[i] == "--deactivate")
+			{
+				steps.emplace_back(rest[i], std::string());
+				continue;
+			}
+			if (rest[i].rfind("--", 0) != 0 || i + 1 >= rest.size())
+				ProbeUsageError(usage);
+			steps.emplace_back(rest[i], rest[i + 1]);
+			i++;
+		}
+		for (const auto& [option, value] : steps)
+		{
+			if (option != "--ini")
+				continue;
+			size_t equals = value.find('=');
+			if (equals == std::string::npos || equals == 0)
+				ProbeUsageError(usage);
+			engine->Packages->SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(value.substr(0, equals)), value.substr(equals + 1));
+		}
+		engine->LoadKeyBindings();
+		PrintRecordedCalls(events);
+		log.Started = true;
+
+		for (const auto& [option, value] : steps)
+		{
+			if (option == "--ini")
+				continue;
+			else if (option == "--down")
+				engine->OnWindowKeyDown(ParseInt(value));
+			else if (option == "--up")
+				engine->OnWindowKeyUp(ParseInt(value));
+			else if (option == "--char")
+				engine->OnWindowKeyChar(value);
+			else if (option == "--mouse-down")
+				engine->OnWindowMouseDown(0.0, 0.0, ParseInt(value));
+			else if (option == "--mouse-up")
+				engine->OnWindowMouseUp(0.0, 0.0, ParseInt(value));
+			else if (option == "--wheel")
+				engine->OnWindowMouseWheel(0.0, 0.0, ParseInt(value));
+			else if (option == "--deactivate")
+				engine->OnWindowDeactivated();
+			else if (option == "--raw-mouse")
+			{
+				size_t comma = value.find(',');
+				if (comma == std::string::npos)
+					ProbeUsageError(usage);
+				engine->OnWindowRawMouseMove(ParseInt(value.substr(0, comma)), ParseInt(value.substr(comma + 1)));
+			}
+			else if (option == "--frame")
+				engine->UpdateInput(ParseFloat(value));
+			else if (option == "--show")
+			{
+				UPlayerPawn* pawn = engine->Viewport->Actor();
+				std::cout << value << " " << (pawn ? pawn->GetPropertyAsString(NameString(value)) : std::string("(no pawn)")) << std::endl;
+			}
+			else
+				ProbeUsageError(usage);
+		}
+		return 0;
+	}
+}
+
+ProbeCommands GetEngineInputProbeCommands()
+{
+	return {
+		{ "engine-console", "DIR --game NAME --engine V --build V [--sub N] LINE...: starts the game and prints what the console "
+			"answers to each line and the log lines it writes", EngineConsole },
+		{ "engine-input", "DIR --game NAME --engine V --build V [--ini KEY=BINDING]... STEP...: starts the game with those key "
+			"bindings and feeds it window input and frames (--down, --up, --char, --mouse-down, --mouse-up, --wheel, --raw-mouse DX,DY, "
+			"--deactivate, --frame SECONDS, --show PROPERTY)", EngineInput },
+	};
+}

@@ -1,0 +1,382 @@
+#include "Engine.h"
+
+#include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "UObject/UClass.h"
+#include "UObject/UClient.h"
+#include "UObject/UConsole.h"
+#include "UObject/UFunction.h"
+#include "UObject/UInfo.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
+#include "UObject/UProperty.h"
+#include "UObject/UVeltrinAudioDevice.h"
+#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/UVeltrinRenderDevice.h"
+#include "Utils/Logger.h"
+#include "Utils/StrUtil.h"
+#include "VM/CallEvent.h"
+#include "VeltrinWidgets/Core/InputKey.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+namespace
+{
+	constexpr uint32_t FunctionExec = 0x200;
+	constexpr uint32_t PropertyOptionalParm = 0x10;
+	constexpr uint32_t PropertyParm = 0x80;
+	constexpr uint32_t PropertyReturnParm = 0x400;
+
+	// One console line: its words and the line as typed (for the log).
+	struct ConsoleLine
+	{
+		const Array<std::string>& Words;
+		const std::string& Text;
+	};
+
+	using ConsoleHandler = std::string (*)(Engine& engine, const ConsoleLine& line);
+
+	// A command word of the engine's own table: whether the line fits the row (the word count, the game)
+	// and what it does, or the fixed text it answers. A line that does not fit goes on down the table and
+	// so ends with the exec functions.
+	struct ConsoleRow
+	{
+		const char* Word;
+		int Words; // 0: any count
+		int OrWords;
+		ConsoleHandler Run;
+		const char* Answer = nullptr;
+		const char* Game = nullptr;
+	};
+
+	std::string Nothing(Engine&, const ConsoleLine&)
+	{
+		return {};
+	}
+
+	std::string Quit(Engine& engine, const ConsoleLine&)
+	{
+		engine.QuitRequested = true;
+		return {};
+	}
+
+	std::string Timedemo(Engine& engine, const ConsoleLine& line)
+	{
+		if (engine.Render)
+			engine.Render->ShowTimedemo = line.Words[1] == "1";
+		return {};
+	}
+
+	std::string Stat(Engine& engine, const ConsoleLine& line)
+	{
+		if (engine.Render)
+		{
+			engine.Render->ShowRenderStats = line.Words[1] == "render";
+			engine.Render->ShowAudioStats = line.Words[1] == "audio";
+		}
+		return {};
+	}
+
+	std::string CollisionDebug(Engine& engine, const ConsoleLine& line)
+	{
+		if (engine.Render)
+			engine.Render->ShowCollisionDebug = line.Words[1] == "1";
+		return {};
+	}
+
+	std::string WindowDebug(Engine& engine, const ConsoleLine&)
+	{
+		engine.WindowDebug = !engine.WindowDebug;
+		return {};
+	}
+
+	std::string KeyName(Engine&, const ConsoleLine& line)
+	{
+		// A number that does not parse raises to the script that asked.
+		int key = ParseInt(line.Words[1]);
+		return std::string(GetInputKeyName(InputKey(uint32_t(key) & 0xff)));
+	}
+
+	std::string KeyBinding(Engine& engine, const ConsoleLine& line)
+	{
+		return engine.KeyBindings[line.Words[1]];
+	}
+
+	// The map file whose name without its extension is the URL's map name, in ASCII case; empty when none.
+	std::string FindMapFile(Engine& engine, const URL& url)
+	{
+		for (const std::string& file : engine.Packages->MapFileNames)
+		{
+			if (EqualsIgnoreCase(std::filesystem::path(file).stem().string(), url.Map))
+				return file;
+		}
+		return {};
+	}
+
+	std::string Open(Engine& engine, const ConsoleLine& line)
+	{
+		URL url(line.Words[1]);
+		if (FindMapFile(engine, url).empty())
+			LogMessage("Couldn't find map " + line.Words[1]);
+		else
+			engine.ClientTravel(url.ToString(), 0, false);
+		return {};
+	}
+
+	// The difficulty a level switch carries: the URL's own, else the current level's, else the game's.
+	std::string CarriedDifficulty(Engine& engine, const URL& url)
+	{
+		if (url.HasOption("difficulty"))
+			return {};
+		ULevelInfo* levelInfo = engine.CurrentLevel.LevelInfo;
+		std::string difficulty = levelInfo ? levelInfo->LevelURL.GetOption("difficulty") : std::string();
+		UGameInfo* game = engine.CurrentLevel.GameInfo;
+		if (difficulty.empty() && game && game->HasProperty(NameString("Difficulty")))
+			difficulty = game->GetPropertyAsString(NameString("Difficulty"));
+		return difficulty;
+	}
+
+	std::string SwitchLevel(Engine& engine, const ConsoleLine& line)
+	{
+		URL url(line.Words[1]);
+		std::string difficulty = CarriedDifficulty(engine, url);
+		if (!difficulty.empty())
+			url.AddOrReplaceOption("difficulty=" + difficulty);
+		if (FindMapFile(engine, url).empty())
+			LogMessage("Couldn't find map " + line.Words[1]);
+		else if (engine.CurrentLevel.LevelInfo)
+			engine.CurrentLevel.LevelInfo->NextURL() = url.ToString();
+		return {};
+	}
+
+	std::string SaveGame(Engine& engine, const ConsoleLine& line)
+	{
+		int slot;
+		try
+		{
+			slot = ParseInt(line.Words[1]);
+		}
+		catch (const std::exception&)
+		{
+			return {};
+		}
+		engine.PendingSaveSlot = slot;
+		if (line.Words.size() == 3)
+			engine.PendingSaveDescription = line.Words[2];
+		return {};
+	}
+
+	// The settings object whose section the class name is: render, audio, network device, then client.
+	UObject* SettingsObject(Engine& engine, NameString className)
+	{
+		if (className == NameString(engine.RenderDev->FullClassName))
+			return engine.RenderDev;
+		if (className == NameString(engine.AudioDev->FullClassName))
+			return engine.AudioDev;
+		if (className == NameString(engine.NetDev->FullClassName))
+			return engine.NetDev;
+		if (className == NameString(engine.Client->FullClassName))
+			return engine.Client;
+		return nullptr;
+	}
+
+	// The object a get or set reads or writes (the class's defaults unless a settings object answers for
+	// it); null, logged, when no such class exists.
+	UObject* SettingsTarget(Engine& engine, const ConsoleLine& line)
+	{
+		std::string className = engine.ResolveConfigClassName(line.Words[1]);
+		UClass* cls = engine.Packages->FindClass(NameString(className));
+		if (!cls)
+		{
+			LogMessage("Could not find class '" + className + "': " + line.Text);
+			return nullptr;
+		}
+		UObject* settings = SettingsObject(engine, NameString(className));
+		return settings ? settings : cls;
+	}
+
+	std::string Get(Engine& engine, const ConsoleLine& line)
+	{
+		UObject* target = SettingsTarget(engine, line);
+		if (!target)
+			return {};
+		try
+		{
+			return target->GetPropertyAsString(NameString(line.Words[2]));
+		}
+		catch (const std::exception&)
+		{
+			LogMessage("Could not get property '" + line.Words[2] + "': " + line.Text);
+			return {};
+		}
+	}
+
+	std::string Set(Engine& engine, const ConsoleLine& line)
+	{
+		const std::string& className = line.Words[1];
+		bool input = EqualsIgnoreCase(className, "input") || (engine.LaunchInfo.GameName == "DeusEx" && EqualsIgnoreCase(className, "inputext"));
+		if (input)
+		{
+			engine.KeyBindings[line.Words[2]] = line.Words[3];
+			engine.Packages->SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
+			return {};
+		}
+		UObject* target = SettingsTarget(engine, line);
+		if (!target)
+			return {};
+		try
+		{
+			target->SetPropertyFromString(NameString(line.Words[2]), line.Words[3]);
+		}
+		catch (const std::exception&)
+		{
+			LogMessage("Could not set property '" + line.Words[2] + "': " + line.Text);
+		}
+		return {};
+	}
+
+	std::string GetSplash(Engine& engine, const ConsoleLine&)
+	{
+		return engine.SplashFlag ? "true" : "false";
+	}
+
+	std::string SetSplash(Engine& engine, const ConsoleLine&)
+	{
+		engine.SplashFlag = true;
+		return {};
+	}
+
+	std::string Flush(Engine& engine, const ConsoleLine&)
+	{
+		if (engine.Render && engine.Render->Device)
+			engine.Render->Device->Flush(true);
+		return {};
+	}
+
+	// In the order the words are tested.
+	const ConsoleRow ConsoleRows[] = {
+		{ "exit", 0, 0, Quit },
+		{ "quit", 0, 0, Quit },
+		{ "timedemo", 2, 2, Timedemo },
+		{ "stat", 2, 2, Stat },
+		{ "collisiondebug", 2, 2, CollisionDebug },
+		{ "dxwindowdebug", 0, 0, WindowDebug, nullptr, "DeusEx" },
+		{ "showlog", 0, 0, Nothing },
+		{ "getcolordepths", 0, 0, nullptr, "32 16" },
+		{ "getcurrentcolordepth", 0, 0, nullptr, "32" },
+		{ "getping", 0, 0, nullptr, "0" },
+		{ "getloss", 0, 0, nullptr, "0" },
+		{ "keyname", 2, 2, KeyName },
+		{ "keybinding", 2, 2, KeyBinding },
+		{ "open", 2, 2, Open },
+		{ "start", 2, 2, Open },
+		{ "switchlevel", 2, 2, SwitchLevel },
+		{ "savegame", 2, 3, SaveGame },
+		{ "get", 3, 3, Get },
+		{ "set", 4, 4, Set },
+		{ "prsq", 0, 0, nullptr, "mpgameplay" },
+		{ "os", 0, 0, nullptr, "Linux" },
+		{ "getsplash", 0, 0, GetSplash },
+		{ "setsplash", 0, 0, SetSplash },
+		{ "flush", 0, 0, Flush },
+	};
+
+	bool Fits(const ConsoleRow& row, const Engine& engine, size_t words)
+	{
+		if (row.Game && engine.LaunchInfo.GameName != row.Game)
+			return false;
+		return row.Words == 0 || words == size_t(row.Words) || words == size_t(row.OrWords);
+	}
+
+	// The value an exec function's parameter receives from its word, or its zero value without one;
+	// false for the types a console word cannot give.
+	// The type decides before the word does: a function with a vector parameter is never called, even
+	// when that parameter is optional and not given.
+	bool ExecArgument(UProperty* parm, const std::string* word, ExpressionValue& value)
+	{
+		switch (parm->ValueType)
+		{
+		case ExpressionValueType::Nothing: case ExpressionValueType::Byte: case ExpressionValueType::Int: case ExpressionValueType::Bool:
+		case ExpressionValueType::Float: case ExpressionValueType::String: case ExpressionValueType::Name: break;
+		default: return false;
+		}
+		if (!word && (parm->PropertyFlags & PropertyOptionalParm))
+		{
+			value = ExpressionValue::NothingValue();
+			return true;
+		}
+		const std::string text = word ? *word : std::string();
+		switch (parm->ValueType)
+		{
+		case ExpressionValueType::Byte: value = ExpressionValue::ByteValue(uint8_t(std::strtol(text.c_str(), nullptr, 10))); return true;
+		case ExpressionValueType::Int: value = ExpressionValue::IntValue(int32_t(std::strtol(text.c_str(), nullptr, 10))); return true;
+		case ExpressionValueType::Bool: value = ExpressionValue::BoolValue(text == "1" || text == "true"); return true;
+		case ExpressionValueType::Float: value = ExpressionValue::FloatValue(float(std::strtod(text.c_str(), nullptr))); return true;
+		case ExpressionValueType::String: value = ExpressionValue::StringValue(text); return true;
+		case ExpressionValueType::Name: value = ExpressionValue::NameValue(word ? NameString(text) : NameString()); return true;
+		default: value = ExpressionValue::NothingValue(); return true;
+		}
+	}
+}
+
+std::string Engine::ConsoleCommand(UObject* caller, const std::string& command, BitfieldBool found)
+{
+	(void)caller;
+	found = false;
+	Array<std::string> words = SplitCommand(command);
+	if (words.empty())
+		return {};
+	found = true;
+	// Only the command word is case-insensitive; its arguments are compared as written.
+	std::string word = ToLowerAscii(words[0]);
+	ConsoleLine line{ words, command };
+	for (const ConsoleRow& row : ConsoleRows)
+	{
+		if (word == row.Word && Fits(row, *this, words.size()))
+			return row.Run ? row.Run(*this, line) : std::string(row.Answer);
+	}
+
+	if (!ExecCommand(words))
+	{
+		LogMessage("Unknown command: " + command);
+		found = false;
+	}
+	return {};
+}
+
+bool Engine::ExecCommand(const Array<std::string>& words)
+{
+	if (words.empty())
+		return false;
+	NameString name(words[0]);
+	UObject* candidates[] = { Viewport->Actor(), Console };
+	for (UObject* candidate : candidates)
+	{
+		UFunction* function = FindEventFunction(candidate, name);
+		if (!function || !(function->FunctionFlags & FunctionExec))
+			continue;
+
+		Array<ExpressionValue> args;
+		size_t wordIndex = 1;
+		for (UProperty* parm : function->Properties)
+		{
+			if (!(parm->PropertyFlags & PropertyParm) || (parm->PropertyFlags & PropertyReturnParm))
+				continue;
+			const std::string* word = wordIndex < words.size() ? &words[wordIndex] : nullptr;
+			wordIndex++;
+			ExpressionValue value;
+			if (!ExecArgument(parm, word, value))
+			{
+				LogMessage("Unsupported value type found in Engine.ExecCommand");
+				return false;
+			}
+			args.push_back(std::move(value));
+		}
+		CallEventByName(candidate, name, args);
+		return true;
+	}
+	return false;
+}
