@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "GameWindow.h"
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
 #include "UObject/UClass.h"
@@ -90,6 +91,49 @@ namespace
 	std::string WindowDebug(Engine& engine, const ConsoleLine&)
 	{
 		engine.WindowDebug = !engine.WindowDebug;
+		return {};
+	}
+
+	std::string GetRes(Engine& engine, const ConsoleLine&)
+	{
+		if (engine.LaunchInfo.GameName == "HP")
+			return "1024x768";
+		return engine.Window ? engine.Window->DisplayModesText() : std::string();
+	}
+
+	std::string GetCurrentRes(Engine& engine, const ConsoleLine&)
+	{
+		int width = engine.Window ? engine.Window->GetPixelWidth() : 0;
+		int height = engine.Window ? engine.Window->GetPixelHeight() : 0;
+		return std::to_string(width) + "x" + std::to_string(height);
+	}
+
+	std::string SetRes(Engine& engine, const ConsoleLine& line)
+	{
+		if (engine.Window)
+			engine.Window->SetResolution(line.Words[1]);
+		return {};
+	}
+
+	// The viewport takes the size as configured, not the display mode the window may snap to.
+	std::string ToggleFullscreen(Engine& engine, const ConsoleLine&)
+	{
+		if (!engine.Window)
+			return {};
+		bool fullscreen = engine.Window->IsFullscreen();
+		int32_t width = fullscreen ? engine.Client->WindowedViewportX : engine.Client->FullscreenViewportX;
+		int32_t height = fullscreen ? engine.Client->WindowedViewportY : engine.Client->FullscreenViewportY;
+		engine.Window->ToggleFullscreen(width, height);
+		engine.Viewport->ViewX = 0;
+		engine.Viewport->ViewY = 0;
+		engine.Viewport->SizeX = width;
+		engine.Viewport->SizeY = height;
+		return {};
+	}
+
+	std::string PlayAvi(Engine& engine, const ConsoleLine& line)
+	{
+		engine.PlayMovie(line.Words);
 		return {};
 	}
 
@@ -265,7 +309,9 @@ namespace
 		{ "collisiondebug", 2, 2, CollisionDebug },
 		{ "dxwindowdebug", 0, 0, WindowDebug, nullptr, "DeusEx" },
 		{ "showlog", 0, 0, Nothing },
+		{ "getres", 0, 0, GetRes },
 		{ "getcolordepths", 0, 0, nullptr, "32 16" },
+		{ "getcurrentres", 0, 0, GetCurrentRes },
 		{ "getcurrentcolordepth", 0, 0, nullptr, "32" },
 		{ "getping", 0, 0, nullptr, "0" },
 		{ "getloss", 0, 0, nullptr, "0" },
@@ -277,10 +323,13 @@ namespace
 		{ "savegame", 2, 3, SaveGame },
 		{ "get", 3, 3, Get },
 		{ "set", 4, 4, Set },
+		{ "setres", 2, 2, SetRes },
+		{ "togglefullscreen", 0, 0, ToggleFullscreen },
 		{ "prsq", 0, 0, nullptr, "mpgameplay" },
 		{ "os", 0, 0, nullptr, "Linux" },
 		{ "getsplash", 0, 0, GetSplash },
 		{ "setsplash", 0, 0, SetSplash },
+		{ "playavi", 0, 0, PlayAvi },
 		{ "flush", 0, 0, Flush },
 	};
 

@@ -1,9 +1,11 @@
 #include "Engine.h"
 
+#include "HeadlessGameWindow.h"
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
 #include "Support/InputWorld.h"
 #include "UObject/UActor.h"
+#include "UObject/UClient.h"
 #include "UObject/UInfo.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UPawn.h"
@@ -197,4 +199,30 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheirWordsByParameterType)
 	EXPECT_TRUE(W.Run("MiniBoth").Found);
 	EXPECT_EQ(W.TakeCalls(), std::vector<std::string>{ "console exec MiniBoth" });
 	EXPECT_FALSE(W.Run("MiniSay hello").Found);
+}
+
+TEST_F(ConsoleTest, WindowCommandsWorkOnTheGameWindow)
+{
+	ExpectAnswers(W, { { "getres", true, "" }, { "getcurrentres", true, "0x0" }, { "togglefullscreen", true, "" }, { "setres 800x600", true, "" } });
+
+	W.E->Window = std::make_unique<HeadlessGameWindow>(W.E.get(), Size(2560, 1440), 2.0);
+	W.E->OpenWindow();
+	W.E->Client->FullscreenViewportX = 1280;
+	W.E->Client->FullscreenViewportY = 720;
+	auto& window = static_cast<HeadlessGameWindow&>(*W.E->Window);
+	ExpectAnswers(W, { { "getres", true, "2560x1440" }, { "getcurrentres", true, "1920x1080" },
+		{ "setres 800x600", true, "" }, { "getcurrentres", true, "800x600" },
+		{ "setres 639x480", true, "" }, { "setres 1024*768", true, "" }, { "getcurrentres", true, "800x600" } });
+	EXPECT_DOUBLE_EQ(window.Frame.width, 400.0);
+
+	ExpectAnswers(W, { { "togglefullscreen", true, "" }, { "getcurrentres", true, "2560x1440" } });
+	EXPECT_TRUE(window.Fullscreen);
+	// The viewport takes the configured size, not the mode the window snapped to.
+	EXPECT_EQ(W.E->Viewport->SizeX, 1280);
+	EXPECT_EQ(W.E->Viewport->SizeY, 720);
+	ExpectAnswers(W, { { "setres 800x600", true, "" }, { "getcurrentres", true, "2560x1440" } });
+	ExpectAnswers(W, { { "togglefullscreen", true, "" }, { "getcurrentres", true, "1920x1080" } });
+	EXPECT_FALSE(window.Fullscreen);
+	EXPECT_EQ(W.E->Viewport->SizeX, 1920);
+	EXPECT_EQ(W.E->Viewport->SizeY, 1080);
 }

@@ -1,8 +1,10 @@
 #include "Engine.h"
 
+#include "HeadlessGameWindow.h"
 #include "Package/PackageManager.h"
 #include "Support/InputWorld.h"
 #include "UObject/UActor.h"
+#include "UObject/UConsole.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
 #include "VM/Frame.h"
@@ -198,4 +200,49 @@ TEST(EngineInputTest, TypedTextGoesToTheConsoleByteByByte)
 	InputWorld world;
 	world.E->OnWindowKeyChar("a\xc3\xa9");
 	EXPECT_EQ(world.TakeCalls(), (std::vector<std::string>{ "console KeyType 97", "console KeyType 195", "console KeyType 169" }));
+}
+
+TEST(EngineInputTest, TheFrameTakesTheWindowsEventsAndSetsThePointerCapture)
+{
+	InputWorld world({}, { { "Space", "Button bFire" }, { "MouseX", "Axis aMouseX Speed=6.0" } });
+	Engine& e = *world.E;
+	e.Window = std::make_unique<HeadlessGameWindow>(&e);
+	auto& window = static_cast<HeadlessGameWindow&>(*e.Window);
+	window.KeyDown(Space);
+	window.RawMouseMove(5, 0);
+	e.UpdateInput(0.01f);
+	EXPECT_TRUE(Button(world, "bFire"));
+	EXPECT_FLOAT_EQ(Axis(world, "aMouseX"), 320.0f);
+	EXPECT_TRUE(window.PointerCaptured);
+
+	// The scripts show the desktop's pointer where it may be used: the game lets it go.
+	e.Viewport->bShowWindowsMouse() = true;
+	e.Viewport->bWindowsMouseAvailable() = true;
+	window.KeyUp(Space);
+	e.UpdateInput(0.01f);
+	EXPECT_FALSE(Button(world, "bFire"));
+	EXPECT_FALSE(window.PointerCaptured);
+	e.Viewport->bWindowsMouseAvailable() = false;
+	e.UpdateInput(0.01f);
+	EXPECT_TRUE(window.PointerCaptured);
+}
+
+TEST(EngineInputTest, DeusExOpensTheConsoleWithShiftAndTilde)
+{
+	MiniGameOptions deusEx;
+	deusEx.Game = "DeusEx";
+	deusEx.EngineVersion = 500;
+	deusEx.BuildVersion = 1112;
+	for (bool shift : { false, true })
+	{
+		SCOPED_TRACE(shift);
+		InputWorld world(deusEx);
+		auto window = std::make_unique<HeadlessGameWindow>(world.E.get());
+		if (shift)
+			window->HeldKeys.insert(int32_t(InputKey::Shift));
+		world.E->Window = std::move(window);
+		world.E->OnWindowKeyChar("~");
+		EXPECT_EQ(world.E->Console->GetStateName() == NameString("Typing"), shift);
+		EXPECT_EQ(world.TakeCalls(), std::vector<std::string>{ "console KeyType 126" });
+	}
 }

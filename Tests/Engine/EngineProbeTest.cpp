@@ -118,6 +118,15 @@ TEST(EngineProbeTest, EngineConsoleAnswersEachLineInOrderWithItsLog)
 	EXPECT_EQ(OutputLines(result.Out), (std::vector<std::string>{ "found 1 result Space", "found 1 result 32 16", "found 1 result ",
 		"found 1 result False", "log: Unknown command: timedemo", "found 0 result ", "log: Couldn't find map NoMap", "found 1 result ",
 		"exec MiniSay hello 12", "found 1 result ", "found 1 result ", "quit requested" }));
+
+	// getres answers the headless window's screen, and for the game HP a fixed text.
+	result = RunProbe(VE_PROBE_PATH, GameArgs("engine-console", game, { "--screen", "2560x1440", "getres" }));
+	EXPECT_EQ(OutputLines(result.Out), std::vector<std::string>{ "found 1 result 2560x1440" }) << result.Err;
+	options.Game = "HP";
+	options.EngineVersion = 500;
+	MiniGame hp(options);
+	result = RunProbe(VE_PROBE_PATH, GameArgs("engine-console", hp, { "--screen", "2560x1440", "getres" }));
+	EXPECT_EQ(OutputLines(result.Out), std::vector<std::string>{ "found 1 result 1024x768" }) << result.Err;
 }
 
 TEST(EngineProbeTest, EngineInputFeedsBindingsAndFrames)

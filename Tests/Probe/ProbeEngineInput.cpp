@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include "Engine.h"
+#include "HeadlessGameWindow.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGameEvents.h"
 #include "UObject/UActor.h"
@@ -9,6 +10,7 @@
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 
+#include <cstdio>
 #include <iostream>
 
 namespace
@@ -26,6 +28,35 @@ namespace
 		bool Started = false;
 	};
 
+	// Takes "--screen WxH" out of the words (the headless window's screen size, 1920x1080 without it).
+	Size TakeScreenSize(std::vector<std::string>& words, const std::string& usage)
+	{
+		Size screen(1920, 1080);
+		for (size_t i = 0; i < words.size(); i++)
+		{
+			if (words[i] != "--screen")
+				continue;
+			int width = 0, height = 0;
+			if (i + 1 >= words.size() || sscanf(words[i + 1].c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+				ProbeUsageError(usage);
+			screen = Size(width, height);
+			words.erase(words.begin() + long(i), words.begin() + long(i) + 2);
+			break;
+		}
+		return screen;
+	}
+
+	// The game's window, headless on a screen of that size, opened as the game loop opens it.
+	struct ProbeWindow
+	{
+		ProbeWindow(Engine& engine, Size screen)
+		{
+			GameWindow::WindowFactory = [screen](GameWindowHost* host) { return std::make_unique<HeadlessGameWindow>(host, screen); };
+			engine.OpenWindow();
+		}
+		~ProbeWindow() { GameWindow::WindowFactory = nullptr; }
+	};
+
 	// The calls of the mini game's exec functions and console events, printed once the game runs.
 	void PrintRecordedCalls(MiniGameEvents& events)
 	{
@@ -38,12 +69,14 @@ namespace
 	// Starts the game headless and runs each line through the console.
 	int EngineConsole(const std::vector<std::string>& args)
 	{
-		const std::string usage = "usage: engine-console DIR --game NAME --engine V --build V [--sub N] LINE...";
+		const std::string usage = "usage: engine-console DIR --game NAME --engine V --build V [--sub N] [--screen WxH] LINE...";
 		ProbeLog log;
 		std::vector<std::string> lines;
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, lines);
+		Size screen = TakeScreenSize(lines, usage);
 		MiniGameEvents events;
 		StartGame(*engine, true, {});
+		ProbeWindow window(*engine, screen);
 		PrintRecordedCalls(events);
 		log.Started = true;
 
@@ -65,14 +98,16 @@ namespace
 	// Starts the game headless with key bindings from --ini, then runs the input steps in order.
 	int EngineInput(const std::vector<std::string>& args)
 	{
-		const std::string usage = "usage: engine-input DIR --game NAME --engine V --build V [--sub N] [--ini KEY=BINDING]... "
+		const std::string usage = "usage: engine-input DIR --game NAME --engine V --build V [--sub N] [--screen WxH] [--ini KEY=BINDING]... "
 			"[--down KEY | --up KEY | --char TEXT | --mouse-down KEY | --mouse-up KEY | --wheel KEY | --raw-mouse DX,DY | "
 			"--deactivate | --frame SECONDS | --show PROPERTY]...";
 		ProbeLog log;
 		std::vector<std::string> rest;
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
+		Size screen = TakeScreenSize(rest, usage);
 		MiniGameEvents events;
 		StartGame(*engine, true, {});
+		ProbeWindow window(*engine, screen);
 
 		std::vector<std::pair<std::string, std::string>> steps;
 		for (size_t i = 0; i < rest.size(); i++)
@@ -142,9 +177,9 @@ namespace
 ProbeCommands GetEngineInputProbeCommands()
 {
 	return {
-		{ "engine-console", "DIR --game NAME --engine V --build V [--sub N] LINE...: starts the game and prints what the console "
-			"answers to each line and the log lines it writes", EngineConsole },
-		{ "engine-input", "DIR --game NAME --engine V --build V [--ini KEY=BINDING]... STEP...: starts the game with those key "
+		{ "engine-console", "DIR --game NAME --engine V --build V [--sub N] [--screen WxH] LINE...: starts the game in a headless "
+			"window and prints what the console answers to each line and the log lines it writes", EngineConsole },
+		{ "engine-input", "DIR --game NAME --engine V --build V [--screen WxH] [--ini KEY=BINDING]... STEP...: starts the game with those key "
 			"bindings and feeds it window input and frames (--down, --up, --char, --mouse-down, --mouse-up, --wheel, --raw-mouse DX,DY, "
 			"--deactivate, --frame SECONDS, --show PROPERTY)", EngineInput },
 	};

@@ -260,10 +260,11 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "MiniGame", "MiniActor", "Engine.Actor", {}, MiniGameFor::Maps, WithBeginPlay({}) },
 		{ "MiniGame", "MiniSpawner", "MiniActor", {}, MiniGameFor::Maps },
 		{ "MiniGame", "MiniSpark", "MiniActor", {}, MiniGameFor::Maps },
-		// A console that sees key events and typed keys and has exec functions of its own.
+		// A console that sees key events and typed keys, has exec functions of its own and a state Typing.
 		{ "MiniGame", "MiniConsole", "Engine.Console", {}, MiniGameFor::Maps, {
 			{ "KeyEvent", 0, { In("Byte", "Key"), In("Byte", "Action"), In("Float", "Delta"), Returns("Bool") } },
-			{ "KeyType", 0, { In("Byte", "Key") } }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden", 0, {}, MiniGameExec } } },
+			{ "KeyType", 0, { In("Byte", "Key") } }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden", 0, {}, MiniGameExec } }, {},
+			{ "Typing" } },
 
 		// Deus Ex: the graphics context, the player's flags, the save information and the conversations.
 		{ "Extension", "ExtensionObject", "Core.Object", {}, MiniGameFor::DeusEx,
@@ -941,8 +942,11 @@ void MiniGame::WritePackages()
 				function.Locals.push_back(target.Declaration(parm, cls.Name));
 			natives.push_back(function);
 		}
+		std::vector<ScriptPackageBuilder::State> states;
+		for (const std::string& state : cls.States)
+			states.push_back({ state, {} });
 		target.Builder.ClassProbeMask = cls.Games == MiniGameFor::Maps ? ~uint64_t(0) : 0;
-		if (target.Builder.AddClass(cls.Name, base, members, {}, 0, natives) != classRef)
+		if (target.Builder.AddClass(cls.Name, base, members, {}, 0, natives, states) != classRef)
 			throw std::logic_error("mini game: class " + cls.Name + " is not the export its structs name as their outer");
 		target.Classes[cls.Name] = classRef;
 	}

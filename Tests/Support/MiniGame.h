@@ -95,7 +95,7 @@ struct MiniGameNative
 constexpr uint32_t MiniGameExec = 0x200;
 
 // One script class of the mini game: its package, name and base ("Package.Class", or a class of the same
-// package listed before it), the script properties it declares, its games, native functions and structs.
+// package listed before it), the script properties it declares, its games, native functions, structs and states.
 struct MiniGameClass
 {
 	std::string Package;
@@ -105,6 +105,8 @@ struct MiniGameClass
 	MiniGameFor Games = MiniGameFor::EveryGame;
 	std::vector<MiniGameNative> Natives = {};
 	std::vector<MiniGameStruct> Structs = {};
+	// States without code or functions of their own, for objects that only go to them.
+	std::vector<std::string> States = {};
 };
 
 // One object of the mini game's packages: package, class ("Package.Class"), name and games, its tagged
