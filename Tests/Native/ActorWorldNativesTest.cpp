@@ -227,6 +227,19 @@ TEST(ActorWorldNatives, PlayerCanSeeMeWithinFiveHundredUnitsInTheViewCone)
 	EXPECT_FALSE(pawn->PlayerCanSeeMe()) << "a pawn does not see itself";
 }
 
+TEST(ActorWorldNatives, MakeNoiseRecordsTheNoiseForTheInstigator)
+{
+	NativeWorld world;
+	world.LevelInfo->TimeSeconds() = 5;
+	UActor* maker = world.Add("Actor", "Maker", vec3(-100, 0, 0));
+	UPawn* pawn = UObject::Cast<UPawn>(world.Add("Pawn", "Instigator", vec3(-300, 0, 0)));
+	maker->Instigator() = pawn;
+	NActor::MakeNoise(maker, 0.75f);
+	EXPECT_EQ(pawn->Value<float>(PropOffsets_Pawn.noise1time), 5);
+	EXPECT_EQ(pawn->Value<float>(PropOffsets_Pawn.noise1loudness), 0.75f);
+	EXPECT_EQ(pawn->Value<vec3>(PropOffsets_Pawn.noise1spot), maker->Location());
+}
+
 TEST(ActorWorldNatives, ZoneActorsAndGetLocZone)
 {
 	NativeWorld world;

@@ -61,6 +61,7 @@ namespace
 		{ All, "Actor.GetURLMap 547 1 self" },
 		{ Unreal227, "Actor.IntDescIterator 313 4 self" },
 		{ All, "Actor.IsOverlapping 718 2 self" },
+		{ All, "Actor.MakeNoise 512 1 self" },
 		{ All, "Actor.LastRendered 723 1 self" },
 		{ All, "Actor.Move 266 2 self" },
 		{ All, "Actor.MoveCacheEntry 0 3 self" },

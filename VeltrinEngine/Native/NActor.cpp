@@ -56,6 +56,7 @@ void NActor::RegisterFunctions()
 	if (u227)
 		RegisterVMNativeFunc_4("Actor", "IntDescIterator", &NActor::IntDescIterator, 313);
 	RegisterVMNativeFunc_2("Actor", "IsOverlapping", &NActor::IsOverlapping, 718);
+	RegisterVMNativeFunc_1("Actor", "MakeNoise", &NActor::MakeNoise, 512);
 	RegisterVMNativeFunc_1("Actor", "LastRendered", &NActor::LastRendered, 723);
 	RegisterVMNativeFunc_2("Actor", "Move", &NActor::Move, 266);
 	RegisterVMNativeFunc_3("Actor", "MoveCacheEntry", &NActor::MoveCacheEntry, 0);

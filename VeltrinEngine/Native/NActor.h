@@ -96,6 +96,7 @@ public:
 	static void TraceSurfHitInfo(UObject* self, vec3& hitLocation, vec3& hitNormal, vec3* traceStart, vec3* traceEnd, UObject* hitTexture,
 		int32_t* hitFlags, BitfieldBool& result);
 	static void PlayerCanSeeMe(UObject* self, BitfieldBool& result);
+	static void MakeNoise(UObject* self, float loudness);
 	// Deus Ex: a falling body simulated in fixed steps; the result is the time simulated.
 	static void ParabolicTrace(UObject* self, vec3& finalLocation, std::optional<vec3> startVelocity, std::optional<vec3> startLocation,
 		std::optional<bool> bCheckActors, std::optional<vec3> extent, std::optional<float> maxTime, std::optional<float> elasticity,

@@ -81,6 +81,11 @@ void NActor::PlayerCanSeeMe(UObject* self, BitfieldBool& result)
 	result = SelfActor(self)->PlayerCanSeeMe();
 }
 
+void NActor::MakeNoise(UObject* self, float loudness)
+{
+	SelfActor(self)->MakeNoise(loudness);
+}
+
 void NActor::ParabolicTrace(UObject* self, vec3& finalLocation, std::optional<vec3> startVelocity, std::optional<vec3> startLocation,
 	std::optional<bool> bCheckActors, std::optional<vec3> extent, std::optional<float> maxTime, std::optional<float> elasticity,
 	std::optional<bool> bBounce, std::optional<float> landingSpeed, std::optional<float> step, float& result)
