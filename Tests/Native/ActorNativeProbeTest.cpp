@@ -53,11 +53,14 @@ TEST(ActorNativeProbe, NativeCallRunsTheColourOperators)
 TEST(ActorNativeProbe, PlayerPawnRegistersItsOldOrNewFormsByEngineVersion)
 {
 	std::vector<std::string> old = Registry("Unreal", "200", "PlayerPawn,Console");
+	EXPECT_TRUE(Has(old, "PlayerPawn.ConsoleCommand 537 1 self"));
+	EXPECT_TRUE(Has(old, "PlayerPawn.ConsoleCommandResult 542 2 self"));
 	EXPECT_TRUE(Has(old, "PlayerPawn.UpdateURL 546 1 self"));
 	EXPECT_TRUE(Has(old, "PlayerPawn.ClientMessage 0 1 self"));
 
 	std::vector<std::string> current = Registry("Unreal", "220", "PlayerPawn,Console");
 	EXPECT_TRUE(Has(current, "PlayerPawn.UpdateURL 546 3 self"));
+	EXPECT_TRUE(Has(current, "PlayerPawn.ConsoleCommand 0 2 self"));
 	for (const std::string& line : current)
 	{
 		EXPECT_NE(line.rfind("PlayerPawn.ConsoleCommandResult ", 0), 0u) << line;

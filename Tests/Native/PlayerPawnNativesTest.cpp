@@ -1,4 +1,5 @@
 #include "Native/NActor.h"
+#include "Native/NConsole.h"
 #include "Native/NPlayerPawn.h"
 
 #include "Engine.h"
@@ -8,12 +9,17 @@
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "Support/MiniGameEvents.h"
+#include "UObject/ObjectTestSupport.h"
 #include "UObject/PropertyOffsets.h"
+#include "UObject/UClass.h"
+#include "UObject/UConsole.h"
+#include "UObject/UFunction.h"
+#include "UObject/UProperty.h"
+#include "VM/NativeFunc.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
-#include "World/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +73,98 @@ namespace
 		void SetClipboardText(const std::string& text) override { Text = text; }
 		std::string Text;
 	};
+}
+
+namespace
+{
+	// Gives a class a handler of the name whose parameters are of the kinds given ('o' object, 's' text,
+	// 'n' name); each call adds the texts of its values, joined by '|', to calls.
+	void BindHandler(UClass* cls, const std::string& name, const std::string& kinds, std::vector<std::string>& calls)
+	{
+		UFunction* handler = NewField<UFunction>(name);
+		UField** link = &handler->Children;
+		for (size_t i = 0; i < kinds.size(); i++)
+		{
+			std::string name = "Arg" + std::to_string(i);
+			UProperty* parm = kinds[i] == 'o' ? static_cast<UProperty*>(NewProperty<UObjectProperty>(name))
+				: kinds[i] == 's'             ? static_cast<UProperty*>(NewProperty<UStrProperty>(name))
+											  : static_cast<UProperty*>(NewProperty<UNameProperty>(name));
+			parm->PropertyFlags = 0x80;
+			*link = parm;
+			link = &parm->Next;
+		}
+		handler->FunctionFlags = UFunction::FunctionNative;
+		handler->DeclaringStruct = cls;
+		handler->LayoutProperties();
+		handler->UseNativeLocals();
+		cls->FunctionsByName[handler->Name] = handler;
+		NativeFunctions::RegisterNativeFunc(cls->Name, handler->Name, 0, [kinds, &calls](UObject*, ExpressionValue* values) {
+			std::string call;
+			for (size_t i = 0; i < kinds.size(); i++)
+			{
+				const ExpressionValue& v = values[i];
+				call += std::string(i ? "|" : "") +
+					(kinds[i] == 'o' ? (v.ToObject() ? v.ToObject()->Name.ToString() : "None") : kinds[i] == 's' ? v.ToString() : v.ToName().ToString());
+			}
+			calls.push_back(call);
+		});
+	}
+}
+
+TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
+{
+	UConsole* console = E->Console;
+	ASSERT_NE(console, nullptr);
+	std::vector<std::string> calls;
+	struct Case
+	{
+		int32_t EngineVersion;
+		const char* Kinds;
+		const char* Line;
+		bool Handled;
+		std::vector<std::string> Calls;
+	};
+	const Case cases[] = {
+		{ 436, "osn", "getcurrentcolordepth", true, { "None|32|Console" } },
+		{ 227, "osn", "GetCurrentColorDepth", true, { "None|32|Console" } },
+		{ 219, "sn", "getcurrentcolordepth", true, { "32|Console" } },
+		// Handled without a reply, not handled, and no word at all: no message.
+		{ 436, "osn", "showlog", true, {} },
+		{ 436, "osn", "nosuchcommand at all", false, {} },
+		{ 436, "osn", "", false, {} },
+	};
+	// The running engine's launch information is the running game's.
+	const int32_t saved = E->LaunchInfo.EngineVersion;
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.EngineVersion << " [" << c.Line << "]");
+		E->LaunchInfo.EngineVersion = c.EngineVersion;
+		BindHandler(console->Class, "Message", c.Kinds, calls);
+		calls.clear();
+		BoolSlot slot;
+		NConsole::ConsoleCommand(console, c.Line, slot.Ref);
+		EXPECT_EQ(slot.Check(), c.Handled);
+		EXPECT_EQ(calls, c.Calls);
+	}
+	E->LaunchInfo.EngineVersion = saved;
+
+	// A console class without a Message handler takes the reply silently.
+	console->Class->FunctionsByName.erase(NameString("Message"));
+	BoolSlot slot;
+	NConsole::ConsoleCommand(console, "getcurrentcolordepth", slot.Ref);
+	EXPECT_TRUE(slot.Check());
+
+	// The pawn's and the actor's forms answer the reply; the old pawn form drops it.
+	std::string reply;
+	NPlayerPawn::ConsoleCommand(Pawn, "getcolordepths", reply);
+	EXPECT_EQ(reply, "32 16");
+	NPlayerPawn::ConsoleCommandResult(Pawn, "getping", reply);
+	EXPECT_EQ(reply, "0");
+	NActor::ConsoleCommand(Pawn, "os", reply);
+	EXPECT_EQ(reply, "Linux");
+	NActor::ConsoleCommand(Pawn, "nosuchcommand", reply);
+	EXPECT_EQ(reply, "");
+	NPlayerPawn::ConsoleCommand(Pawn, "getping");
 }
 
 TEST_F(PlayerPawnNatives, UpdateURLChangesTheLevelsOptionAndSavesTheDefaultOnlyWhenAsked)
@@ -156,23 +254,34 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	NPlayerPawn::PasteFromClipboard(Pawn, pasted);
 	EXPECT_EQ(pasted, "kept");
 	E->Window.reset();
-}
 
-namespace
-{
-	using PlayerPawnTravel = WorldFixture;
+	// A key counts as pressed while it holds a button binding down; codes above 127 are unsigned.
+	E->HeldButtons["bFire"] = 200;
+	for (int key : { 200, 1 })
+	{
+		uint8_t code = uint8_t(key);
+		BoolSlot slot;
+		NPlayerPawn::IsPressing(Pawn, code, slot.Ref);
+		EXPECT_EQ(slot.Check(), key == 200) << key;
+	}
+	uint8_t code = 200;
+	BoolSlot slot;
+	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::IsPressing(E->CurrentLevel.LevelInfo, code, slot.Ref); }).rfind("Could not cast object", 0), 0u);
 }
 
 // Deus Ex saves the player's belongings in PreTravel before the travel is recorded; no other game raises it.
-TEST_F(PlayerPawnTravel, OnlyDeusExRaisesPreTravel)
+TEST_F(PlayerPawnNatives, OnlyDeusExRaisesPreTravelBeforeTheTravel)
 {
-	UActor* pawn = Spawn("PlayerPawn");
+	std::vector<std::string> calls;
+	BindHandler(Pawn->Class, "PreTravel", "", calls);
 	for (const char* game : { "DeusEx", "UnrealTournament" })
 	{
 		SCOPED_TRACE(game);
-		SetGame(game, std::string(game) == "DeusEx" ? 1112 : 436);
-		Events.Lines.clear();
-		NPlayerPawn::ClientTravel(pawn, "Elsewhere", 0, false);
-		EXPECT_EQ(Lines("event PreTravel").size(), std::string(game) == "DeusEx" ? 1u : 0u);
+		E->LaunchInfo.GameName = game;
+		calls.clear();
+		E->TravelURL = URL();
+		NPlayerPawn::ClientTravel(Pawn, "Test2", 0, false);
+		EXPECT_EQ(calls.size(), std::string(game) == "DeusEx" ? 1u : 0u);
+		EXPECT_EQ(E->TravelURL.Map, "Test2");
 	}
 }

@@ -35,7 +35,6 @@ namespace
 		{ "Bump", "o", 0 }, { "Tick", "f", 0 }, { "Timer", "", 0 }, { "HitWall", "vo", 0 }, { "Landed", "v", 0 },
 		{ "EncroachingOn", "o", 'b' }, { "EncroachedBy", "o", 'b' }, { "Expired", "", 0 }, { "FellOutOfWorld", "", 0 },
 		{ "EndedRotation", "", 0 }, { "PlayerInput", "f", 0 }, { "MayFall", "", 0 }, { "InterpolateEnd", "o", 0 },
-		{ "PreTravel", "", 0 },
 		{ "PlayerTick", "f", 0 }, { "UpdateEyeHeight", "f", 0 }, { "UpdateTactics", "f", 0 }, { "PainTimer", "", 0 }, { "SpeechTimer", "", 0 },
 		{ "SeePlayer", "o", 0 }, { "EnemyNotVisible", "", 0 }, { "HearNoise", "fo", 0 },
 	};

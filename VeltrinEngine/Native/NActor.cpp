@@ -37,6 +37,7 @@ void NActor::RegisterFunctions()
 	RegisterVMNativeFunc_1("Actor", "AutonomousPhysics", &NActor::AutonomousPhysics, 3971);
 	RegisterVMNativeFunc_2("Actor", "BasedActors", &NActor::BasedActors, 306);
 	RegisterVMNativeFunc_2("Actor", "ChildActors", &NActor::ChildActors, 305);
+	RegisterVMNativeFunc_2("Actor", "ConsoleCommand", &NActor::ConsoleCommand, 0);
 	RegisterVMNativeFunc_3("Actor", "CycleActors", &NActor::CycleActors, 1002);
 	RegisterVMNativeFunc_1("Actor", "Destroy", &NActor::Destroy, 279);
 	RegisterVMNativeFunc_1("Actor", "Error", &NActor::Error, 233);

@@ -56,7 +56,8 @@ public:
 	static void GetWorldCollisionBox(UObject* self, std::optional<bool> unused, BoundingBox& result);
 	static void GetRenderExtent(UObject* self, vec3& result);
 
-	// Timer, latent waits and utilities.
+	// Timer, latent waits and utilities. ConsoleCommand answers the engine's reply to the line.
+	static void ConsoleCommand(UObject* self, const std::string& command, std::string& result);
 	static void SetTimer(UObject* self, float rate, bool loop);
 	static void Sleep(UObject* self, float seconds);
 	static void FinishInterpolation(UObject* self);

@@ -6,6 +6,7 @@
 
 #include "Engine.h"
 #include "Native/NObjectMathSupport.h"
+#include "Native/NPlayerPawn.h"
 #include "Native/NativeRandom.h"
 #include "Package/PackageManager.h"
 #include "UObject/UActor.h"
@@ -136,6 +137,11 @@ void NActor::Sleep(UObject* self, float seconds)
 void NActor::FinishInterpolation(UObject* self)
 {
 	WaitIn(SelfActor(self), FinishInterpolationLatentAction);
+}
+
+void NActor::ConsoleCommand(UObject* self, const std::string& command, std::string& result)
+{
+	NPlayerPawn::ConsoleCommand(self, command, result);
 }
 
 void NActor::Add_ColorColor(const Color& a, const Color& b, Color& result)

@@ -22,7 +22,15 @@ void NPlayerPawn::RegisterFunctions()
 
 	RegisterVMNativeFunc_3("PlayerPawn", "ClientTravel", &NPlayerPawn::ClientTravel, 0);
 	if (old)
+	{
 		RegisterVMNativeFunc_1("PlayerPawn", "ClientMessage", &NPlayerPawn::ClientMessage, 0);
+		RegisterVMNativeFunc_1<Str>("PlayerPawn", "ConsoleCommand", &NPlayerPawn::ConsoleCommand, 537);
+		RegisterVMNativeFunc_2("PlayerPawn", "ConsoleCommandResult", &NPlayerPawn::ConsoleCommandResult, 542);
+	}
+	else
+	{
+		RegisterVMNativeFunc_2<Str, std::string&>("PlayerPawn", "ConsoleCommand", &NPlayerPawn::ConsoleCommand, 0);
+	}
 	RegisterVMNativeFunc_1("PlayerPawn", "CopyToClipboard", &NPlayerPawn::CopyToClipboard, 0);
 	RegisterVMNativeFunc_2("PlayerPawn", "GetDefaultURL", &NPlayerPawn::GetDefaultURL, 0);
 	RegisterVMNativeFunc_1("PlayerPawn", "GetEntryLevel", &NPlayerPawn::GetEntryLevel, 0);
@@ -33,6 +41,8 @@ void NPlayerPawn::RegisterFunctions()
 		RegisterVMNativeFunc_1<Str>("PlayerPawn", "UpdateURL", &NPlayerPawn::UpdateURL, 546);
 	else
 		RegisterVMNativeFunc_3<Str, Str, bool>("PlayerPawn", "UpdateURL", &NPlayerPawn::UpdateURL, 546);
+	if (IsUnreal227(game))
+		RegisterVMNativeFunc_2("PlayerPawn", "IsPressing", &NPlayerPawn::IsPressing, 549);
 }
 
 namespace
@@ -127,6 +137,33 @@ void NPlayerPawn::ClientTravel(UObject* self, const std::string& url, uint8_t tr
 void NPlayerPawn::ClientMessage(UObject*, const std::string&)
 {
 	LogUnimplemented("Playerawn.ClientMessage");
+}
+
+void NPlayerPawn::ConsoleCommand(UObject* self, const std::string& command, std::string& result)
+{
+	result.clear();
+	if (!CurrentEngine)
+		return;
+	// Whether the engine knew the line is not the script's concern here.
+	uint32_t handledWord = 0;
+	result = CurrentEngine->ConsoleCommand(self, command, BitfieldBool(&handledWord, 1));
+}
+
+void NPlayerPawn::ConsoleCommand(UObject* self, const std::string& command)
+{
+	std::string reply;
+	ConsoleCommand(self, command, reply);
+}
+
+void NPlayerPawn::ConsoleCommandResult(UObject* self, const std::string& command, std::string& result)
+{
+	ConsoleCommand(self, command, result);
+}
+
+void NPlayerPawn::IsPressing(UObject* self, uint8_t& key, BitfieldBool& result)
+{
+	SelfPlayer(self);
+	result = CurrentEngine && CurrentEngine->IsKeyHeld(key);
 }
 
 void NPlayerPawn::CopyToClipboard(UObject*, const std::string& text)

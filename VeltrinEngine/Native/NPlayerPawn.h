@@ -17,6 +17,13 @@ public:
 
 	static void ClientTravel(UObject* self, const std::string& url, uint8_t travelType, bool items);
 	static void ClientMessage(UObject* self, const std::string& text);
+	// The console line runs through the engine; the old games' ConsoleCommand drops the reply, which
+	// ConsoleCommandResult returns.
+	static void ConsoleCommand(UObject* self, const std::string& command, std::string& result);
+	static void ConsoleCommand(UObject* self, const std::string& command);
+	static void ConsoleCommandResult(UObject* self, const std::string& command, std::string& result);
+	// Unreal 227: whether the key holds a button down now.
+	static void IsPressing(UObject* self, uint8_t& key, BitfieldBool& result);
 	static void CopyToClipboard(UObject* self, const std::string& text);
 	static void PasteFromClipboard(UObject* self, std::string& result);
 	// The saved default of a player option: section DefaultPlayer of the user ini.
