@@ -1,5 +1,8 @@
 #include "ConsoleFixture.h"
 
+#include "Engine.h"
+#include "Support/MiniGame.h"
+
 #include "Utils/Logger.h"
 #include "VM/Frame.h"
 #include "VM/RunningPackages.h"
@@ -48,8 +51,7 @@ namespace
 
 TEST(DebuggerMainTest, ListsTheGamesChoosesOneAndRunsCommandsUntilQuit)
 {
-	FakeGameFolder game;
-	AddExecutableStub(game);
+	MiniGame game;
 	SessionResult session = RunSession("1\nhelp\nhelp delete\nhelp r\nRun\nquit\nhelp\n", { game.Root.string(), "--engineversion=436" });
 	EXPECT_EQ(session.Status, 0);
 	const std::string& out = session.Output;
@@ -84,8 +86,7 @@ TEST(DebuggerMainTest, ListsTheGamesChoosesOneAndRunsCommandsUntilQuit)
 
 TEST(DebuggerMainTest, EndsWithoutAGameOnChoicesThatAreNotPositive)
 {
-	FakeGameFolder game;
-	AddExecutableStub(game);
+	MiniGame game;
 	for (const char* input : { "abc\n", "0\n", "-1\n", "", "\n\n", "  \n" })
 	{
 		SCOPED_TRACE(input);
@@ -133,10 +134,14 @@ TEST(DebuggerMainTest, AnUnknownBuildNeedsTheEngineVersion)
 
 TEST(DebuggerMainTest, EndsAtTheEndOfInputAndMakesTheGameTheRunningOne)
 {
-	FakeGameFolder game;
-	AddExecutableStub(game);
+	MiniGame game;
 	ConsoleFixture console("1\nhelp\nrun\n");
+	// The game loop sees the engine Main constructed, with the console's poll and break callback installed.
+	bool hooked = false;
+	console.App.GameLoop = [&hooked] { hooked = CurrentEngine && CurrentEngine->FrameHook && Frame::BreakCallback; };
 	EXPECT_EQ(console.App.Main(Array<std::string>{ game.Root.string(), "--engineversion=436", "--game=Tournament" }), 0);
+	EXPECT_TRUE(hooked);
+	EXPECT_EQ(CurrentEngine, nullptr);
 	std::string out = StripEscapes(console.TakeOutput());
 	EXPECT_NE(out.find("collision            Simple collision tester\n"), std::string::npos);
 	EXPECT_NE(out.find("Launching game...\n"), std::string::npos);
@@ -162,8 +167,7 @@ TEST(DebuggerMainTest, AGameThatFailsToLoadEndsMainWithItsErrorAndRemovesTheHook
 
 TEST(DebuggerMainTest, AClosedOutputDropsTheTextAndTheConsoleGoesOn)
 {
-	FakeGameFolder game;
-	AddExecutableStub(game);
+	MiniGame game;
 	ConsoleFixture console("1\nhelp\nquit\n");
 	int fds[2];
 	ASSERT_EQ(pipe(fds), 0);

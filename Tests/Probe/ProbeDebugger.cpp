@@ -408,6 +408,65 @@ namespace
 	}
 }
 
+namespace
+{
+	// The console over a game folder's packages with a game loop of its own: each frame calls one script
+	// function on a new object, and the console is polled between frames, as the engine's frame hook does.
+	int DebuggerRun(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: debugger-run ROOT --game NAME --engine V --build V PACKAGE.CLASS.FUNCTION [--frames N]";
+		if (args.empty() || args[0].empty() || args[0].rfind("--", 0) == 0)
+			ProbeUsageError(usage);
+		std::vector<std::string> words;
+		GameLaunchInfo info = ParseGameOptions(args, 1, args.size(), words, usage);
+		info.RootFolderText = args[0];
+		int64_t frames = 1;
+		std::vector<std::string> rest;
+		for (size_t i = 0; i < words.size(); i++)
+		{
+			if (words[i] == "--frames" && i + 1 < words.size())
+				frames = ParseInt(words[++i]);
+			else
+				rest.push_back(words[i]);
+		}
+		if (rest.size() != 1 || frames < 0)
+			ProbeUsageError(usage);
+		Array<std::string> target = SplitString(rest[0], '.');
+		if (target.size() != 3)
+			ProbeUsageError(usage);
+
+		std::unique_ptr<PackageManager> packages = OpenGameFolder(info);
+		RunningPackagesScope running(packages.get());
+		DebuggerApp app;
+		app.LaunchInfo = info;
+		app.EngineTest = [] { return true; };
+		app.GameLoop = [&]() {
+			Package* package = packages->GetPackage(NameString(target[0]));
+			UClass* cls = package->GetClass(NameString(target[1]));
+			UFunction* function = cls ? dynamic_cast<UFunction*>(FindProbeCode(cls, { target[2] })) : nullptr;
+			if (!function)
+				throw std::runtime_error(rest[0] + " is not a function");
+			function->LoadNow();
+			for (int64_t frame = 0; frame < frames; frame++)
+			{
+				if (frame > 0)
+					app.ProcessInput();
+				if (app.GameQuitRequested)
+					break;
+				UObject* object = cls->Package->NewObject(NameString(cls->Name.ToString() + std::to_string(frame)), cls, ObjectFlags::NoFlags, true);
+				Frame::Call(function, object, {});
+			}
+		};
+		Logger::Get().LineCallback = [&app](const LogMessageLine& line) { app.PrintLogLine(line); };
+		Frame::BreakCallback = [&app]() { app.OnBreak(); };
+		app.RegisterCommandlets();
+		app.CommandLoop();
+		Frame::BreakCallback = nullptr;
+		Logger::Get().LineCallback = nullptr;
+		return 0;
+	}
+}
+
 ProbeCommands GetDebuggerProbeCommands()
 {
 	return {
@@ -417,6 +476,8 @@ ProbeCommands GetDebuggerProbeCommands()
 			DebugInfoCheck },
 		{ "debugger-frames", "[--game=NAME] [--build=N] PKGDIR PACKAGE [CLASS.FUNCTION:INDEX...]: the console over those frames, outermost first",
 			DebuggerFrames },
+		{ "debugger-run", "ROOT --game NAME --engine V --build V PACKAGE.CLASS.FUNCTION [--frames N]: the console whose run calls "
+			"the function on a new object once per frame, polling the console between frames", DebuggerRun },
 		{ "script-call", "[--game=NAME] [--build=N] PKGDIR PACKAGE CLASS.FUNCTION: calls it on a new object; log lines and the error; "
 			"or ROOT --game NAME --engine V --build V PACKAGE.CLASS.FUNCTION [TYPE:VALUE...] [--repeat N]: result, out parameters, time per call",
 			ScriptCall },

@@ -5,6 +5,7 @@
 #include "Launcher/ResourceArchive.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Support/DebugFixtures.h"
 #include "Support/MiniGame.h"
 #include "Support/RecordingAudioDevice.h"
 #include "Support/TestFiles.h"
@@ -27,6 +28,7 @@
 #include "VM/Frame.h"
 #include "VeltrinWidgets/Core/Image.h"
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <iostream>
@@ -78,10 +80,17 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--leave-out CLASS.PROPERTY]";
-	if (args.empty() || args[0].empty())
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--scripts] [--leave-out CLASS.PROPERTY]";
+	std::vector<std::string> options = args;
+	auto scripts = std::find(options.begin(), options.end(), "--scripts");
+	bool withScripts = scripts != options.end();
+	if (withScripts)
+		options.erase(scripts);
+	if (options.empty() || options[0].empty())
 		ProbeUsageError(usage);
-	MiniGame game(args[0], ParseMiniGameOptions(args, 1, usage));
+	MiniGame game(options[0], ParseMiniGameOptions(options, 1, usage));
+	if (withScripts)
+		WriteDebugFixturesPackage(game.Path("System"));
 	for (const auto& [relative, bytes] : game.Snapshot())
 		std::cout << "wrote " << game.Path(relative) << "\n";
 	return 0;
@@ -340,8 +349,9 @@ static int AudioBreak(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
-			"game folder (without that property; --room: with the room map of BSP geometry as its start map)", FixtureGame },
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--scripts] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
+			"game folder (without that property; --room: with the room map of BSP geometry as its start map; --scripts: "
+			"with the DebugFixtures package in System)", FixtureGame },
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },
 		{ "resolve-config", "ROOT --game NAME --engine V --build V [--sub N] TEXT: the class a console get or set names", ResolveConfig },

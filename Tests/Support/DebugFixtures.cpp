@@ -436,3 +436,9 @@ void WriteDebugFixtures(const std::string& folder)
 	BuildDebugFixtures().Save((root / "DebugFixtures.u").string());
 	BuildDebugBroken().Save((root / "DebugBroken.u").string());
 }
+
+void WriteDebugFixturesPackage(const std::string& folder)
+{
+	std::filesystem::create_directories(folder);
+	BuildDebugFixtures().Save((std::filesystem::path(folder) / "DebugFixtures.u").string());
+}

@@ -27,3 +27,6 @@ const std::string& DebugFixtureSource();
 
 // Writes Core.u (the fixtures' mini Core), DebugFixtures.u and DebugBroken.u into the folder.
 void WriteDebugFixtures(const std::string& folder);
+
+// Writes DebugFixtures.u alone into the folder, for a game folder whose Core it then uses.
+void WriteDebugFixturesPackage(const std::string& folder);

@@ -120,7 +120,7 @@ TEST_F(EvaluatorCallTest, ArgumentsAreEvaluatedInTheCallersContext)
 	EXPECT_EQ(other->GetInt("Count"), 0);
 }
 
-TEST_F(EvaluatorCallTest, BreakpointsBreakAtEveryVisitOfTheirStatement)
+TEST_F(EvaluatorCallTest, BreakpointsBreakOnceBeforeTheirStatement)
 {
 	int breaks = 0;
 	Frame::BreakCallback = [&] { breaks++; };
@@ -138,7 +138,8 @@ TEST_F(EvaluatorCallTest, BreakpointsBreakAtEveryVisitOfTheirStatement)
 	Frame::Breakpoints.clear();
 	Frame::BreakCallback = nullptr;
 	Frame::StepMode = 0;
-	EXPECT_EQ(breaks, 2);
+	// The statement node is dispatched again after its children; only the first visit breaks.
+	EXPECT_EQ(breaks, 1);
 	EXPECT_EQ(Object->GetInt("Count"), 4);
 }
 

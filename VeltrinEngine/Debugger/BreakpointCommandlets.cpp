@@ -1,9 +1,45 @@
 #include "Debugger/BreakpointCommandlets.h"
+#include "Debugger/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
+#include "VM/Frame.h"
+
+#include <exception>
+
+namespace
+{
+	// The breakpoint a number argument names; null (with the message) when there is none.
+	Breakpoint* FindBreakpoint(DebuggerApp* app, int index)
+	{
+		if (index < 0 || static_cast<uint64_t>(index) >= Frame::Breakpoints.size())
+		{
+			app->Write("Breakpoint not found" + NewLine());
+			return nullptr;
+		}
+		return &Frame::Breakpoints[static_cast<uint64_t>(index)];
+	}
+
+	void SetEnabled(DebuggerApp* app, const std::string& args, bool enabled)
+	{
+		if (args.empty())
+			return;
+		int index = ParseConsoleNumber(args);
+		if (Breakpoint* breakpoint = FindBreakpoint(app, index))
+		{
+			breakpoint->Enabled = enabled;
+			app->Write("Breakpoint #" + std::to_string(index) + (enabled ? " enabled" : " disabled") + NewLine());
+		}
+	}
+}
 
 void ListBreakpointsCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 {
-	WriteNotImplemented(app);
+	for (uint64_t i = 0; i < Frame::Breakpoints.size(); i++)
+	{
+		const Breakpoint& breakpoint = Frame::Breakpoints[i];
+		std::string state = breakpoint.State.IsNone() ? "None" : breakpoint.State.ToString();
+		app->Write("#" + std::to_string(i) + ": " + ConsoleSafeText(breakpoint.Class.ToString()) + " " +
+			ConsoleSafeText(breakpoint.Function.ToString()) + " " + ConsoleSafeText(state) + (breakpoint.Enabled ? "" : " [disabled]") + NewLine());
+	}
 }
 
 void ListBreakpointsCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -11,9 +47,42 @@ void ListBreakpointsCommandlet::OnPrintHelp(DebuggerApp* app)
 	WriteLines(app, { "Syntax: breakpoints" });
 }
 
-void BreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string&)
+void BreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
-	WriteNotImplemented(app);
+	if (!app->HasEngine())
+	{
+		app->Write("Game must be running before breakpoints can be added" + NewLine());
+		return;
+	}
+	Array<std::string> words = SplitString(args, ' ');
+	if (words.size() == 1)
+	{
+		if (words[0] == "error")
+			Frame::BreakOnError = true;
+		return;
+	}
+	if (words.size() < 2 || words.size() > 4)
+		return;
+
+	NameString state = words.size() >= 3 ? NameString(words[2]) : NameString();
+	int statement = words.size() == 4 ? ParseConsoleNumber(words[3]) : 0;
+	uint64_t number = Frame::Breakpoints.size();
+	bool added = false;
+	try
+	{
+		added = Frame::AddBreakpoint(NameString(words[0]), NameString(words[1]), state, statement);
+	}
+	catch (const std::exception&)
+	{
+		// A package that fails to load is a location that does not exist.
+		added = false;
+	}
+	if (added)
+		app->Write("Added breakpoint #" + std::to_string(number) + NewLine());
+	else if (words.size() == 2)
+		app->Write("Could not add breakpoint: package/class/function not found" + NewLine());
+	else
+		app->Write("Could not add breakpoint: location not found" + NewLine());
 }
 
 void BreakpointCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -31,9 +100,13 @@ void WatchpointCommandlet::OnPrintHelp(DebuggerApp* app)
 	WriteLines(app, { "Syntax: watch <package> <class> <property>" });
 }
 
-void DeleteBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string&)
+void DeleteBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
-	WriteNotImplemented(app);
+	if (args.empty())
+		return;
+	int index = ParseConsoleNumber(args);
+	if (FindBreakpoint(app, index))
+		Frame::Breakpoints.erase(Frame::Breakpoints.begin() + index);
 }
 
 void DeleteBreakpointCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -43,7 +116,11 @@ void DeleteBreakpointCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void ClearBreakpointsCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 {
-	WriteNotImplemented(app);
+	Frame::Breakpoints.clear();
+	while (!Frame::Tracepoints.empty())
+		Frame::Tracepoints.pop_back();
+	Frame::BreakOnError = false;
+	app->Write("Removed all breakpoints and traces" + NewLine());
 }
 
 void ClearBreakpointsCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -51,9 +128,9 @@ void ClearBreakpointsCommandlet::OnPrintHelp(DebuggerApp* app)
 	WriteLines(app, { "Syntax: clear" });
 }
 
-void EnableBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string&)
+void EnableBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
-	WriteNotImplemented(app);
+	SetEnabled(app, args, true);
 }
 
 void EnableBreakpointCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -61,9 +138,9 @@ void EnableBreakpointCommandlet::OnPrintHelp(DebuggerApp* app)
 	WriteLines(app, { "Syntax: enable <breakpoint index>" });
 }
 
-void DisableBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string&)
+void DisableBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
-	WriteNotImplemented(app);
+	SetEnabled(app, args, false);
 }
 
 void DisableBreakpointCommandlet::OnPrintHelp(DebuggerApp* app)

@@ -3,7 +3,6 @@
 #include "Debugger/Commandlet.h"
 
 // The breakpoint commands: listing, setting, removing, enabling and disabling the virtual machine's breakpoints.
-// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
 
 class ListBreakpointsCommandlet : public Commandlet
 {

@@ -15,16 +15,15 @@
 #include "Debugger/RunCommandlets.h"
 #include "Debugger/StepCommandlets.h"
 #include "Debugger/TraceCommandlets.h"
+#include "Engine.h"
 #include "Launcher/CommandLine.h"
 #include "Launcher/GameFolder.h"
 #include "Launcher/LauncherWindow.h"
 #include "Launcher/WidgetResources.h"
-#include "Package/PackageManager.h"
 #include "Utils/Logger.h"
 #include "UObject/UStruct.h"
 #include "VM/Bytecode.h"
 #include "VM/Frame.h"
-#include "VM/RunningPackages.h"
 
 #include <cerrno>
 #include <cmath>
@@ -240,6 +239,24 @@ void DebuggerApp::ProcessInput()
 	PrintPrompt();
 	PendingInput += ReadAvailableInput();
 	ProcessPendingInput();
+	// Nobody can type "quit" any more: the game ends by itself once the lines read have run.
+	// A step or continue that the last line gave at a break is still carried out.
+	bool resuming = BreakDepth > 0 && ResumeProgram;
+	if (InputEnded && (GameRunning || BreakDepth > 0) && !HasCompleteLine() && !resuming)
+		QuitAtEndOfInput();
+}
+
+bool DebuggerApp::HasCompleteLine() const
+{
+	return PendingInput.find('\n') != std::string::npos;
+}
+
+void DebuggerApp::QuitAtEndOfInput()
+{
+	ExitRequested = true;
+	GameQuitRequested = true;
+	if (CurrentEngine)
+		CurrentEngine->QuitRequested = true;
 }
 
 void DebuggerApp::ProcessPendingInput()
@@ -249,6 +266,14 @@ void DebuggerApp::ProcessPendingInput()
 		// A stored line waits for the ReadLine that asked for it; the lines behind it wait too.
 		if (LineRequested && !EnteredLine.empty())
 			return;
+		// Lines typed ahead of a step or continue are for the stop it leads to, not for the frames between.
+		if (HoldPendingLines)
+			return;
+		if (BreakDepth > 0 && ResumeProgram)
+		{
+			HoldPendingLines = PendingInput.find('\n') != std::string::npos;
+			return;
+		}
 
 		size_t end = PendingInput.find('\n');
 		if (end == std::string::npos)
@@ -514,26 +539,97 @@ void DebuggerApp::RunGame()
 		return;
 
 	Write("Launching game..." + NewLine());
-	GameRunning = true;
-	// The game loop comes with the engine; until then the game ends as soon as it is launched.
-	Write(SetColor(91) + "The game loop is not available yet" + ResetColor() + NewLine());
-	GameRunning = false;
+	{
+		// Clear on every way out, so that a game loop that failed can be run again.
+		struct RunningScope
+		{
+			DebuggerApp* App;
+			~RunningScope()
+			{
+				App->GameRunning = false;
+				App->HoldPendingLines = false;
+			}
+		} running{ this };
+		GameRunning = true;
+		GameQuitRequested = false;
+		if (GameLoop)
+			GameLoop();
+		else if (CurrentEngine)
+		{
+			CurrentEngine->QuitRequested = false;
+			CurrentEngine->Run();
+		}
+	}
 	EndPromptLine();
 	Write("Game ended." + NewLine());
 }
 
+bool DebuggerApp::HasEngine() const
+{
+	return EngineTest ? EngineTest() : CurrentEngine != nullptr;
+}
+
+void DebuggerApp::OnBreak()
+{
+	struct BreakScope
+	{
+		DebuggerApp* App;
+		explicit BreakScope(DebuggerApp* app) : App(app) { App->BreakDepth++; }
+		~BreakScope() { App->BreakDepth--; }
+	} scope(this);
+	HoldPendingLines = false;
+
+	EndPromptLine();
+	SelectedFrameIndex = 0;
+	// The virtual machine keeps the error after the break; taken here, a later breakpoint is reported as one.
+	std::string error = std::move(Frame::ErrorText);
+	Frame::ErrorText.clear();
+	if (!error.empty())
+	{
+		Write(SetColor(91) + ConsoleSafeText(error) + ResetColor() + NewLine());
+	}
+	else
+	{
+		Write("Breakpoint encountered" + NewLine());
+		PrintCurrentFrame();
+	}
+	Write(NewLine());
+	PrintPrompt();
+
+	while (true)
+	{
+		if (ExitRequested)
+		{
+			ResumeProgram = false;
+			throw DebuggerExit();
+		}
+		if (ResumeProgram)
+		{
+			ResumeProgram = false;
+			return;
+		}
+		if (InputEnded && !HasCompleteLine())
+		{
+			QuitAtEndOfInput();
+			continue;
+		}
+		WaitForInput();
+		ProcessInput();
+	}
+}
+
 void DebuggerApp::StartGame()
 {
-	Packages = std::make_unique<PackageManager>(LaunchInfo);
-	RunningPackages = std::make_unique<RunningPackagesScope>(Packages.get());
+	Frame::BreakCallback = [this]() { OnBreak(); };
+	GameEngine = std::make_unique<Engine>(LaunchInfo);
+	GameEngine->FrameHook = [this]() { ProcessInput(); };
 	GameLaunchInfo::SetRunning(LaunchInfo);
 }
 
 void DebuggerApp::StopGame()
 {
-	if (!Packages)
+	if (!GameEngine)
 		return;
-	RunningPackages.reset();
-	Packages.reset();
+	GameEngine.reset();
 	GameLaunchInfo::SetRunning(GameLaunchInfo());
 }

@@ -5,14 +5,14 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Utils/Array.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
+class Engine;
 class Expression;
 class Frame;
 struct LogMessageLine;
-class PackageManager;
-class RunningPackagesScope;
 
 // The console of the debugger program: it lets the user choose a detected game, starts it, and reads,
 // edits and executes command lines from its input, also while the game runs and while a script is stopped.
@@ -37,6 +37,10 @@ public:
 	std::string ReadAvailableInput();
 	// Waits for one complete non-empty line and returns it instead of executing it; "" once input has ended.
 	std::string ReadLine();
+	// Whether a whole line is waiting in PendingInput.
+	bool HasCompleteLine() const;
+	// What the end of input does while the game runs or is stopped: quit, and let the game end.
+	void QuitAtEndOfInput();
 	// Waits until input is readable, or returns at once when it has ended.
 	void WaitForInput();
 	void ExecuteCommand();
@@ -48,7 +52,13 @@ public:
 	void PrintLogLine(const LogMessageLine& line);
 	static std::string FormatLogTime(float seconds);
 
+	// "run": the game loop until the game ends; GameRunning is clear again on every way out.
 	void RunGame();
+	// The break callback of the virtual machine: reports the stop and reads commands inside the stopped
+	// script call until a step or continue resumes it; raises DebuggerExit when quitting was requested.
+	void OnBreak();
+	// Whether the breakpoint and trace commands find an engine.
+	bool HasEngine() const;
 	// Reads and executes command lines until quit or the end of input.
 	void CommandLoop();
 
@@ -60,6 +70,10 @@ public:
 	void WriteStatement(Expression* statement);
 
 	GameLaunchInfo LaunchInfo;
+	// The game loop "run" enters: the engine's own unless set (checks without a game put theirs here).
+	std::function<void()> GameLoop;
+	// The engine test of the breakpoint and trace commands: whether CurrentEngine is set, unless set.
+	std::function<bool()> EngineTest;
 	int SelectedFrameIndex = 0;
 	int ListOffset = 0;
 	bool ResumeProgram = false;
@@ -70,6 +84,12 @@ public:
 	bool PromptShown = false;
 	bool GameRunning = false;
 	bool LineRequested = false;
+	// Breaks being served (OnBreak calls on the stack).
+	int BreakDepth = 0;
+	// Lines read together with the command that resumed a break wait for the next break or the game's end.
+	bool HoldPendingLines = false;
+	// The end of input asked the running game to quit (as a closed game window would).
+	bool GameQuitRequested = false;
 
 	// The console's descriptors: standard input and output, other ones in tests.
 	int InputFd = 0;
@@ -88,10 +108,11 @@ private:
 	void PrintHelpList();
 	void PrintCommandHelp(const std::string& word);
 	void DispatchCommand(const std::string& word, const std::string& args);
-	// Sets up the chosen game: its packages, made the running package manager, and its launch information.
+	// Constructs the chosen game's engine (its packages become the running ones) and hooks the console's
+	// poll into its frames.
 	void StartGame();
+	// Destroys the engine (its log file is written).
 	void StopGame();
 
-	std::unique_ptr<PackageManager> Packages;
-	std::unique_ptr<RunningPackagesScope> RunningPackages;
+	std::unique_ptr<Engine> GameEngine;
 };

@@ -1,9 +1,26 @@
 #include "Debugger/StepCommandlets.h"
+#include "Debugger/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
+#include "VM/Frame.h"
+
+namespace
+{
+	// A step starts from the frame that is stopped; without a break there is none, and nothing changes.
+	void StartStep(DebuggerApp* app, void (*step)())
+	{
+		if (app->BreakDepth == 0 || Frame::Callstack.empty())
+		{
+			app->Write("No script is stopped at a break" + NewLine());
+			return;
+		}
+		step();
+		app->ResumeProgram = true;
+	}
+}
 
 void StepInCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 {
-	WriteNotImplemented(app);
+	StartStep(app, &Frame::StepInto);
 }
 
 void StepInCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -13,7 +30,7 @@ void StepInCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void StepOverCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 {
-	WriteNotImplemented(app);
+	StartStep(app, &Frame::StepOver);
 }
 
 void StepOverCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -23,7 +40,7 @@ void StepOverCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void StepOutCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 {
-	WriteNotImplemented(app);
+	StartStep(app, &Frame::StepOut);
 }
 
 void StepOutCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -33,7 +50,9 @@ void StepOutCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void ContinueCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 {
-	WriteNotImplemented(app);
+	// Also outside a break: the next break then reports itself and goes on at once.
+	Frame::Resume();
+	app->ResumeProgram = true;
 }
 
 void ContinueCommandlet::OnPrintHelp(DebuggerApp* app)

@@ -3,7 +3,6 @@
 #include "Debugger/Commandlet.h"
 
 // Stepping through script code from a break, and letting it go on.
-// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
 
 class StepInCommandlet : public Commandlet
 {

@@ -156,7 +156,8 @@ ExpressionEvalResult ExpressionEvaluator::Eval(Expression* statement, UObject* c
 			Expression* node = entry.Node;
 			int32_t visits = entry.Visits++;
 			Frame::CurrentExpression = node;
-			if (!Frame::Breakpoints.empty())
+			// A node is dispatched again after each of its children: a breakpoint stops before its first visit only.
+			if (visits == 0 && !Frame::Breakpoints.empty())
 				BreakAtBreakpoints(node);
 			Dispatch(ev, node, visits);
 		}

@@ -403,6 +403,10 @@ ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<Expr
 		// The slots go with the frame: the result is moved out, not copied.
 		return returnSlot ? std::move(*returnSlot) : ExpressionValue();
 	}
+	catch (const DebuggerExit&)
+	{
+		throw;
+	}
 	catch (const std::exception& e)
 	{
 		LogMessage(std::string("Script error: ") + e.what());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class Expression;
@@ -16,6 +17,14 @@ class UFunction;
 class UObject;
 class UStruct;
 struct ExpressionEvalResult;
+
+// Raised from a break when the debugger quits: it unwinds the stopped script call and the game loop. The
+// virtual machine's error handlers (a native's failure, for one) pass it on instead of going on with the game.
+class DebuggerExit : public std::runtime_error
+{
+public:
+	DebuggerExit() : std::runtime_error("Debugger exit") {}
+};
 
 // A statement of script code the debugger stops at.
 struct Breakpoint

@@ -1,0 +1,124 @@
+#include "ConsoleFixture.h"
+
+#include "Debugger/DebuggerApp.h"
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
+#include "VM/Frame.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace
+{
+	struct RunSession
+	{
+		int Status = -1;
+		std::string Output; // without colour sequences
+	};
+
+	// The console of ve_probe debugger-run over the mini game with the script fixtures, its run calling
+	// function once per frame, fed with input.
+	RunSession RunConsole(const std::string& function, int frames, const std::string& input)
+	{
+		TempFolder folder;
+		ProbeResult made = RunProbe(VE_PROBE_PATH, { "fixture-game", folder.Root.string(), "--scripts" });
+		EXPECT_EQ(made.ExitCode, 0) << made.Err;
+		std::string inputPath = folder.Path("input.txt");
+		WriteTestFile(inputPath, input);
+		std::string command = std::string("'") + VE_PROBE_PATH + "' debugger-run '" + folder.Root.string() +
+			"' --game UnrealTournament --engine 436 --build 436 " + function + " --frames " + std::to_string(frames) + " < '" + inputPath + "' 2>&1";
+		RunSession session;
+		if (FILE* pipe = popen(command.c_str(), "r"))
+		{
+			char buffer[4096];
+			size_t count;
+			while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+				session.Output.append(buffer, count);
+			int status = pclose(pipe);
+			session.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+		}
+		session.Output = StripEscapes(session.Output);
+		return session;
+	}
+
+	void ExpectInOrder(const std::string& text, std::initializer_list<const char*> pieces)
+	{
+		size_t at = 0;
+		for (const char* piece : pieces)
+		{
+			size_t found = text.find(piece, at);
+			ASSERT_NE(found, std::string::npos) << "missing after " << at << ": " << piece << "\n" << text;
+			at = found + std::string(piece).size();
+		}
+	}
+
+	size_t Count(const std::string& text, const std::string& what)
+	{
+		size_t count = 0;
+		for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+			count++;
+		return count;
+	}
+}
+
+TEST(DebuggerRunTest, BreaksStepsAndContinuesThroughTheGameFrames)
+{
+	RunSession session = RunConsole("DebugFixtures.Lines.Outer", 2,
+		"break DebugFixtures.Lines Outer None 2\nbreak Lines Outer\nbreakpoints\nrun\nbt\nnext\nstep\nfinish\nc\nrun\ndisable 0\nbreakpoints\nclear\nquit\n");
+	const std::string& out = session.Output;
+	EXPECT_EQ(session.Status, 0) << out;
+	EXPECT_NE(out.find("Added breakpoint #0\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("Could not add breakpoint: package/class/function not found\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("#0: DebugFixtures.Lines Outer None\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("Launching game...\n"), std::string::npos) << out;
+	// The breakpoint in both frames, then the stops of next (Outer), step (Middle) and finish (Outer again).
+	EXPECT_EQ(Count(out, "Breakpoint encountered\n"), 5u) << out;
+	// The prompt that a stop takes back is left in the text without its cursor sequences, so the pieces are
+	// looked for in order.
+	ExpectInOrder(out, { "Breakpoint encountered\n#0: Lines.Outer line ", "> bt\n#0: Lines.Outer line ",
+		"> next\n", "Breakpoint encountered\n#0: Lines.Outer line ",
+		"> step\n", "Breakpoint encountered\n",
+		"> finish\n", "Breakpoint encountered\n#0: Lines.Outer line ",
+		"> c\n", "Breakpoint encountered\n#0: Lines.Outer line ",
+		"> run\nGame is already running!\n" });
+	EXPECT_NE(out.find("Breakpoint #0 disabled\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("#0: DebugFixtures.Lines Outer None [disabled]\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("Removed all breakpoints and traces\n"), std::string::npos) << out;
+	// Quit at the break unwinds the game: it does not end normally.
+	EXPECT_EQ(out.find("Game ended."), std::string::npos) << out;
+}
+
+TEST(DebuggerRunTest, AScriptErrorIsShownInRedAndALaterBreakpointReportsItself)
+{
+	// Fails fails its assert at statement 1; the breakpoint is at its return, statement 2.
+	RunSession session = RunConsole("DebugFixtures.Lines.Fails", 1, "break DebugFixtures.Lines Fails None 2\nrun\nc\n");
+	const std::string& out = session.Output;
+	EXPECT_EQ(session.Status, 0) << out;
+	ExpectInOrder(out, { "> run\nLaunching game...\n", "Script assert failed for Lines0 line 28\n", "> c\n",
+		"Breakpoint encountered\n#0: Lines.Fails line 25\n" });
+	// The old error is not reported again, and the input that ends at the break ends the program.
+	EXPECT_EQ(Count(out, "Script assert failed"), 1u) << out;
+	EXPECT_EQ(out.find("Game ended."), std::string::npos) << out;
+}
+
+TEST(DebuggerRunTest, BreakpointsRemovedAtTheirOwnBreakAndResumeRequestsOutsideABreak)
+{
+	// Two breakpoints at one statement: the first stop clears both, so the walk over the list goes on over
+	// an empty one. A continue given before the game runs makes the next break report and go on at once;
+	// step outside a break changes nothing.
+	RunSession session = RunConsole("DebugFixtures.Lines.Outer", 1,
+		"step\nbreak DebugFixtures.Lines Outer None 2\nbreak DebugFixtures.lines OUTER none 2\nrun\nclear\nc\n");
+	const std::string& out = session.Output;
+	EXPECT_EQ(session.Status, 0) << out;
+	ExpectInOrder(out, { "> step\nNo script is stopped at a break\n", "Added breakpoint #0\n", "Added breakpoint #1\n",
+		"Breakpoint encountered\n", "> clear\nRemoved all breakpoints and traces\n", "> c\n", "Game ended.\n" });
+	EXPECT_EQ(Count(out, "Breakpoint encountered"), 1u) << out;
+
+	session = RunConsole("DebugFixtures.Lines.Outer", 2, "c\nbreak DebugFixtures.Lines Outer\nrun\n");
+	EXPECT_EQ(session.Status, 0) << session.Output;
+	// The break goes on at once; then the game finds the input ended and quits before its second frame.
+	ExpectInOrder(session.Output, { "Added breakpoint #0\n", "Launching game...\n", "Breakpoint encountered\n#0: Lines.Outer line 18\n",
+		"Game ended.\n" });
+	EXPECT_EQ(Count(session.Output, "Breakpoint encountered"), 1u) << session.Output;
+}
