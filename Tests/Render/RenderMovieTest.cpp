@@ -2,8 +2,10 @@
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
 #include "UObject/UModelRecords.h"
+#include "UObject/UPalette.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UTexture.h"
+#include "UObject/WindowRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,17 @@ TEST(RenderMovie, TextureDescriptionsScaleAndPanAsTheirSurfaces)
 	EXPECT_EQ(info.NumMips, 1);
 	EXPECT_TRUE(info.bRealtimeChanged);
 	EXPECT_FALSE(texture->TextureChanged);
+
+	// A palette of fewer than 256 colours never reaches a device, from the scene or from the window tree.
+	UPalette* palette = UObject::Cast<UPalette>(SceneWorld::NewEngineObject("Palette", "Short"));
+	palette->Colors.resize(16);
+	texture->Palette() = palette;
+	TextureInfo shortPalette;
+	render.GetTextureInfo(shortPalette, texture);
+	EXPECT_EQ(shortPalette.Palette, nullptr);
+	EXPECT_EQ(FillTextureInfo(texture).Palette, nullptr);
+	palette->Colors.resize(256);
+	EXPECT_EQ(FillTextureInfo(texture).Palette, palette->Colors.data());
 
 	TextureInfo none;
 	render.GetTextureInfo(none, nullptr);

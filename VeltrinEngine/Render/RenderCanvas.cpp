@@ -4,7 +4,7 @@
 
 #include "UObject/UActor.h"
 #include "UObject/UFont.h"
-#include "UObject/UPalette.h"
+#include "UObject/WindowRenderer.h"
 #include "UObject/UTexture.h"
 #include "Utils/Logger.h"
 #include "Utils/Rotator.h"
@@ -25,17 +25,7 @@ namespace
 
 TextureInfo RenderSubsystem::Describe(UTexture* texture, bool takeChanged)
 {
-	TextureInfo info;
-	info.CacheID = reinterpret_cast<uint64_t>(texture);
-	info.Texture = texture;
-	info.Format = static_cast<uint32_t>(texture->Format);
-	info.NumMips = static_cast<int32_t>(texture->Mips.size());
-	info.Mips = texture->Mips.empty() ? nullptr : texture->Mips.data();
-	info.USize = texture->USize();
-	info.VSize = texture->VSize();
-	UPalette* palette = texture->Palette();
-	// A palette of fewer than 256 colours would be read beyond its end by the device.
-	info.Palette = palette && palette->Colors.size() >= 256 ? palette->Colors.data() : nullptr;
+	TextureInfo info = FillTextureInfo(texture);
 	if (takeChanged)
 	{
 		info.bRealtimeChanged = texture->TextureChanged;

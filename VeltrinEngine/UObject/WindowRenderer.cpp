@@ -15,8 +15,9 @@ TextureInfo FillTextureInfo(UTexture* texture)
 	info.USize = texture->USize();
 	info.VSize = texture->VSize();
 	info.NumMips = static_cast<int32_t>(texture->Mips.size());
-	info.Mips = texture->Mips.data();
+	info.Mips = texture->Mips.empty() ? nullptr : texture->Mips.data();
 	UPalette* palette = texture->Palette();
-	info.Palette = palette && !palette->Colors.empty() ? palette->Colors.data() : nullptr;
+	// A palette of fewer than 256 colours would be read beyond its end by the device.
+	info.Palette = palette && palette->Colors.size() >= 256 ? palette->Colors.data() : nullptr;
 	return info;
 }
