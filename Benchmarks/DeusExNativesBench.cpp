@@ -2,6 +2,8 @@
 // through the virtual machine's native call and its binder, beside the same drawing called directly, both
 // into one renderer that keeps the last tile. Each run also counts the heap allocations per call.
 #include "Engine.h"
+#include "Native/NUdpLink.h"
+#include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/CountingOperatorNew.h"
 #include "Support/HomeScope.h"
@@ -11,6 +13,7 @@
 #include "UObject/UFunction.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UGC.h"
+#include "UObject/UInternetLink.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowRenderer.h"
 #include "UObject/WindowSystem.h"
@@ -18,6 +21,11 @@
 #include "VM/Frame.h"
 
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <stdexcept>
@@ -111,3 +119,83 @@ static void BM_GCDrawStretchedTextureDirect(benchmark::State& state)
 	});
 }
 BENCHMARK(BM_GCDrawStretchedTextureDirect);
+
+namespace
+{
+	// A UdpLink of the Deus Ex kit bound to a port of the system's choice, and a receiver on 127.0.0.1 that
+	// each iteration empties, so that the socket buffers never fill.
+	struct UdpSending
+	{
+		HomeScope Home;
+		MiniGame Game{ { "DeusEx", 500, 1112 } };
+		PackageManager Packages{ Game.Info };
+		UUdpLink* Link = nullptr;
+		int Receiver = -1;
+		IpAddr To;
+		std::string Text = std::string(64, 'x');
+
+		UdpSending()
+		{
+			UClass* cls = Packages.FindClass(NameString("IpDrv.UdpLink"));
+			cls->LoadNow();
+			Link = UObject::Cast<UUdpLink>(Packages.GetPackage(NameString("Transient"))->NewObject(NameString("UdpLink0"), cls, ObjectFlags::NoFlags, true));
+			if (Link->BindPort(0) == 0)
+				throw std::runtime_error("no UDP port");
+			Receiver = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+			sockaddr_in address{};
+			address.sin_family = AF_INET;
+			address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+			socklen_t size = sizeof(address);
+			if (::bind(Receiver, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+				::getsockname(Receiver, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+				throw std::runtime_error("no loopback receiver");
+			To = { int32_t(address.sin_addr.s_addr), int32_t(address.sin_port) };
+		}
+		~UdpSending() { ::close(Receiver); }
+
+		void Drain()
+		{
+			char buffer[128];
+			while (::recv(Receiver, buffer, sizeof(buffer), 0) > 0)
+			{
+			}
+		}
+	};
+
+	UdpSending& TheUdpSending()
+	{
+		static UdpSending sending;
+		return sending;
+	}
+}
+
+// 64 bytes through the UdpLink.SendText native (its checks, the copy, the send).
+static void BM_UdpSendTextNative(benchmark::State& state)
+{
+	UdpSending& s = TheUdpSending();
+	uint32_t word = 0;
+	BitfieldBool sent{ &word, 1 };
+	for (auto _ : state)
+	{
+		NUdpLink::SendText(s.Link, s.To, s.Text, sent);
+		benchmark::DoNotOptimize(word);
+		s.Drain();
+	}
+}
+BENCHMARK(BM_UdpSendTextNative);
+
+// The peer: the same 64 bytes by a bare sendto on the same socket.
+static void BM_UdpBareSendto(benchmark::State& state)
+{
+	UdpSending& s = TheUdpSending();
+	sockaddr_in to{};
+	to.sin_family = AF_INET;
+	to.sin_addr.s_addr = uint32_t(s.To.Addr);
+	to.sin_port = uint16_t(s.To.Port);
+	for (auto _ : state)
+	{
+		benchmark::DoNotOptimize(::sendto(s.Link->SocketHandle, s.Text.data(), s.Text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)));
+		s.Drain();
+	}
+}
+BENCHMARK(BM_UdpBareSendto);

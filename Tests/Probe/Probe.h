@@ -53,6 +53,7 @@ ProbeCommands GetSceneProbeCommands();
 ProbeCommands GetGameLoopProbeCommands();
 ProbeCommands GetPlayerProbeCommands();
 ProbeCommands GetEngineInputProbeCommands();
+ProbeCommands GetInternetProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,

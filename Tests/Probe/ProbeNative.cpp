@@ -381,7 +381,7 @@ namespace
 			p.Print("LightMapId", u.LightMapId);
 		});
 		Family<UInternetLink>(o, p, [](UInternetLink& u, MemberPrinter& p) {
-			p.Print("ResolveThread", u.ResolveThread.joinable() ? "joinable" : "not joinable");
+			p.Print("Lookup", u.Lookup ? "pending" : "none");
 			p.Print("LastError", u.LastError);
 			p.Print("ResolvedAddress", std::to_string(u.ResolvedAddress.Addr) + ":" + std::to_string(u.ResolvedAddress.Port));
 			p.Print("ResolveState", u.ResolveState);

@@ -532,7 +532,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "InternetInfo", "Info", {}, MiniGameFor::DeusEx },
 		{ "IpDrv", "InternetLink", "Engine.InternetInfo", {
 			{ "Byte", "LinkMode" }, { "Byte", "ReceiveMode" }, { "Int", "Socket" }, { "Int", "Port" }, { "Int", "RemoteSocket" },
-			{ "Int", "PrivateResolveInfo" }, { "Int", "DataPending" } }, MiniGameFor::DeusEx, {},
+			{ "Int", "PrivateResolveInfo" }, { "Int", "DataPending" } }, MiniGameFor::DeusEx,
+			{ { "Resolved", 0, { { "Struct", "Addr", "IpAddr", 1, MiniGameParm } } }, { "ResolveFailed" } },
 			{ { "IpAddr", { { "Int", "Addr" }, { "Int", "Port" } } } } },
 		{ "IpDrv", "TcpLink", "InternetLink", {
 			{ "Byte", "LinkState" }, { "Struct", "RemoteAddr", "InternetLink.IpAddr" }, { "Class", "AcceptClass", "TcpLink" } },

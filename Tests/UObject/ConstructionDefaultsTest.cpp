@@ -278,13 +278,13 @@ TEST(ConstructionDefaultsTest, InternetLinksOwnASocketAndNoThread)
 	ASSERT_GE(tcp->SocketHandle, 0);
 	ASSERT_GE(udp->SocketHandle, 0);
 	EXPECT_NE(tcp->SocketHandle, udp->SocketHandle);
-	EXPECT_FALSE(tcp->ResolveThread.joinable());
+	EXPECT_EQ(tcp->Lookup, nullptr);
 	EXPECT_EQ(tcp->ResolveState, 0);
 	ExpectActorDefaults(*tcp);
 
 	// The plain link has the same members and no socket.
 	UInternetLink* link = Create<UInternetLink>("InternetLink");
-	EXPECT_FALSE(link->ResolveThread.joinable());
+	EXPECT_EQ(link->Lookup, nullptr);
 
 	// Destroying a link closes its socket and, with no resolve started, joins nothing.
 	int socket = udp->SocketHandle;

@@ -13,6 +13,7 @@
 #include "UObject/UDecoration.h"
 #include "UObject/UInventory.h"
 #include "UObject/UDecal.h"
+#include "UObject/UInternetLink.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UMesh.h"
@@ -408,6 +409,8 @@ bool UActor::Destroy()
 	UnlinkBoundsNode();
 	if (UDecal* decal = TryCast<UDecal>(this))
 		decal->DetachDecal();
+	if (UInternetLink* link = TryCast<UInternetLink>(this))
+		link->CloseLink();
 	if (XLevel())
 		XLevel()->Hash.RemoveActor(this);
 	Raise(this, EventName::Destroyed);
