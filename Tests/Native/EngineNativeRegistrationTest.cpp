@@ -130,6 +130,43 @@ namespace
 		{ Unreal227, "LevelInfo.AllocateObj 1710 3 static" },
 		{ Unreal227, "LevelInfo.FreeObject 1711 2 static" },
 		{ All, "NavigationPoint.describeSpec 519 5 self" },
+		{ All, "Pawn.AddPawn 529 0 self" },
+		{ NotDeusEx, "Pawn.AIPickRandomDestination 709 9 self" },
+		{ DeusEx, "Pawn.AIPickRandomDestination 709 10 self" },
+		{ All, "Pawn.CanSee 533 2 self" },
+		{ All, "Pawn.CheckValidSkinPackage 0 3 static" },
+		{ All, "Pawn.ClearPaths 522 0 self" },
+		{ All, "Pawn.ClientHearSound 0 5 self" },
+		{ All, "Pawn.EAdjustJump 523 1 self" },
+		{ All, "Pawn.FindBestInventoryPath 540 3 self" },
+		{ All, "Pawn.FindPathTo 518 4 self" },
+		{ All, "Pawn.FindPathToward 517 4 self" },
+		{ All, "Pawn.FindRandomDest 525 2 self" },
+		{ All, "Pawn.FindStairRotation 524 2 self" },
+		{ NotDeusEx, "Pawn.LineOfSightTo 514 2 self" },
+		{ DeusEx, "Pawn.LineOfSightTo 514 3 self" },
+		{ All, "Pawn.MoveTo 500 2 self" },
+		{ All, "Pawn.MoveToward 502 2 self" },
+		{ All, "Pawn.PickAnyTarget 534 5 self" },
+		{ All, "Pawn.PickTarget 531 5 self" },
+		{ All, "Pawn.PickWallAdjust 526 1 self" },
+		{ All, "Pawn.RemovePawn 530 0 self" },
+		{ All, "Pawn.StopWaiting 0 0 self" },
+		{ NotDeusEx, "Pawn.StrafeFacing 506 2 self" },
+		{ DeusEx, "Pawn.StrafeFacing 506 3 self" },
+		{ NotDeusEx, "Pawn.StrafeTo 504 2 self" },
+		{ DeusEx, "Pawn.StrafeTo 504 3 self" },
+		{ All, "Pawn.TurnTo 508 1 self" },
+		{ All, "Pawn.TurnToward 510 1 self" },
+		{ All, "Pawn.WaitForLanding 527 0 self" },
+		{ All, "Pawn.actorReachable 520 2 self" },
+		{ All, "Pawn.pointReachable 521 2 self" },
+		{ DeusEx, "Pawn.AICanHear 706 4 self" },
+		{ DeusEx, "Pawn.AICanSee 705 7 self" },
+		{ DeusEx, "Pawn.AICanSmell 707 3 self" },
+		{ DeusEx, "Pawn.AIDirectionReachable 708 7 self" },
+		{ DeusEx, "Pawn.ComputePathnodeDistances 1020 1 self" },
+		{ DeusEx, "Pawn.ReachablePathnodes 1004 5 self" },
 		{ All, "PlayerPawn.ClientTravel 0 3 self" },
 		{ OldEngine, "PlayerPawn.ClientMessage 0 1 self" },
 		{ OldEngine, "PlayerPawn.ConsoleCommand 537 1 self" },
@@ -185,7 +222,7 @@ namespace
 		{ Unreal227, "Projector.DeattachAllActors 354 0 self" },
 	};
 
-	const char* const Classes[] = { "Actor", "Console", "PlayerPawn", "ZoneInfo", "Commandlet", "GameInfo", "LevelInfo", "NavigationPoint", "StatLog", "StatLogFile", "WarpZoneInfo",
+	const char* const Classes[] = { "Actor", "Console", "PlayerPawn", "ZoneInfo", "Commandlet", "GameInfo", "LevelInfo", "NavigationPoint", "Pawn", "StatLog", "StatLogFile", "WarpZoneInfo",
 		"PathNodeIterator", "PawnPathNodeIterator", "XParticleEmitter", "XEmitter", "Projector" };
 
 	struct GameCase
@@ -248,6 +285,13 @@ namespace
 		// The polls of Sleep and FinishInterpolation wait in the actions their natives record.
 		if (NativeFunctions::GetLatentAction(257) != 2 || NativeFunctions::GetLatentAction(302) != 4)
 			latent = "the latent polls 257 and 302 are not actions 2 and 4\n";
+		// The Pawn movement commands wait in actions 5 to 11, polled at the index after each command's own.
+		const int pawnPolls[] = { 501, 503, 505, 507, 509, 511, 528 };
+		for (int i = 0; i < 7; i++)
+		{
+			if (NativeFunctions::GetLatentAction(pawnPolls[i]) != 5 + i)
+				latent += "the latent poll " + std::to_string(pawnPolls[i]) + " is not action " + std::to_string(5 + i) + "\n";
+		}
 		if (actual == expected)
 			return latent;
 		std::string problems = latent + "registered:\n";

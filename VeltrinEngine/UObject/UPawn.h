@@ -8,6 +8,8 @@
 #include <vector>
 
 class Frame;
+class UNavigationPoint;
+struct PathRoute;
 class USound;
 
 class UPawn : public UActor
@@ -84,6 +86,28 @@ public:
 
 	// Set while the path-finding natives hand a found path to script; a path request made meanwhile finds none.
 	bool FindingPath = false;
+
+	// Reachability: whether the pawn could get to the actor or point from where it stands. Each test probes
+	// with test moves of the pawn's cylinder and leaves Location as it found it. The path functions pass
+	// navAware false; the script native passes true, which also asks for a reach spec into the target node.
+	bool ActorReachable(UActor* target, bool navAware);
+	bool PointReachable(const vec3& point);
+	bool WalkReachable(UActor* target);
+	bool FlyReachable(UActor* target);
+	bool SpiderReachable(UActor* target);
+
+	// Route finding over the level's navigation points (the code sits beside the Pawn natives).
+	void ClearPaths();
+	bool MarkStartNodes();
+	UNavigationPoint* FindAnchor(const vec3& location);
+	UActor* SetRouteCache(const PathRoute& route);
+	UActor* FollowRoute(const PathRoute& route);
+	UActor* FindPathToward(UObject* target, bool singlePath);
+	UActor* FindPathTo(const vec3& point, bool singlePath);
+	UActor* FindRandomDestination();
+	UActor* FindBestInventoryPath(float& weight);
+	vec3 AIPickRandomDestination(float minDist, float maxDist, int32_t centralYaw, float yawDistribution, int32_t centralPitch,
+		float pitchDistribution, float distanceFactor);
 };
 
 // A walk along the pawn chain of an actor's level: LevelInfo.PawnList, then each pawn's nextPawn. The
