@@ -170,3 +170,24 @@ TEST_F(EvaluatorCallTest, NativeCallsFindTheirFunctionByIndex)
 	EXPECT_EQ(debugger.Errors, std::vector<std::string>{ "Script native function 3894 not found!" });
 	NativeFunctions::ForgetFunction(twice);
 }
+
+TEST_F(EvaluatorCallTest, ANativeCallPassesTheDebuggersExitOnAndLogsOtherErrors)
+{
+	constexpr int32_t index = 0xF38;
+	UFunction* fails = MakeStruct<UFunction>("FailsNatively", {});
+	fails->FunctionFlags = UFunction::FunctionNative;
+	fails->NativeIndex = index;
+	fails->UseNativeLocals();
+	bool quitting = true;
+	NativeFunctions::RegisterNativeFunc(NameString("Object"), NameString("FailsNatively"), index, [&quitting](UObject*, ExpressionValue*) {
+		if (quitting)
+			throw DebuggerExit();
+		throw std::runtime_error("native failure");
+	});
+	NativeFunctions::AssignNativeIndex(fails);
+	// Quitting the debugger unwinds the game; any other failure costs only the native's result.
+	EXPECT_THROW(Frame::CallNative(fails, Object, {}), DebuggerExit);
+	quitting = false;
+	EXPECT_EQ(Frame::CallNative(fails, Object, {}).GetType(), ExpressionValueType::Nothing);
+	NativeFunctions::ForgetFunction(fails);
+}
