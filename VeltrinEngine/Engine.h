@@ -47,7 +47,9 @@ class UVeltrinNetworkDevice;
 class UVeltrinRenderDevice;
 class UViewport;
 class UZoneInfo;
+class VideoPlayer;
 struct BspNode;
+struct MovieFrame;
 
 // One loaded map: its package, the level "MyLevel", the level's info actor and its game info; all null
 // when no map is bound. Copied and cleared as a whole.
@@ -167,6 +169,9 @@ public:
 	bool IsKeyHeld(int32_t key) const;
 	// Plays the movies a console line names ("playavi" and its words); returns when they end.
 	void PlayMovie(const Array<std::string>& words);
+	// Plays one film, drawn over by the background when given; its last picture when it ran to its end,
+	// null when it was aborted or quit or showed no picture.
+	MovieFrame* RunMovieLoop(VideoPlayer* player, MovieFrame* background);
 
 	// Save games. SaveGame writes the current level to a slot (raising for an invalid slot); LoadGame
 	// makes the slot named by the URL's "load" option the current level, and answers whether it did (a
@@ -250,6 +255,10 @@ public:
 	std::function<void()> FrameHook;
 	// Called at the end of every frame when set (tests and the probe watch the loop there).
 	std::function<void(const FrameReport& report)> FrameObserver;
+	// Opens the player of a movie file when set (tests and the probe give films a stand-in picture decoder).
+	std::function<std::unique_ptr<VideoPlayer>(const std::string& path)> MoviePlayerFactory;
+	// Called when a film starts (picture -1) and when a picture of it is first drawn, when set.
+	std::function<void(const VideoPlayer& film, bool background, int picture)> MovieObserver;
 	// Frames run by the game loop so far.
 	int64_t FrameCount = 0;
 	// The zone time-dilation factor of the frames (changed only by the Unreal 227 builds).

@@ -53,6 +53,8 @@ public:
 	int GetSoundRate() const { return SoundRate; }
 
 	const AviFile& GetFile() const { return File; }
+	// The path or name it was opened with.
+	const std::string& GetName() const { return Name; }
 
 private:
 	VideoPlayer() = default;
