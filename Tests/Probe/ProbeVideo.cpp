@@ -1,14 +1,23 @@
 #include "Probe.h"
 
+#include "Engine.h"
+#include "HeadlessGameWindow.h"
+#include "Package/PackageManager.h"
+#include "RenderDevice/NullRenderDevice.h"
 #include "Support/MovieFixture.h"
 #include "Support/TestFiles.h"
+#include "Utils/Clock.h"
+#include "Utils/Logger.h"
+#include "Utils/NameString.h"
 #include "Utils/SHA1.h"
 #include "VeltrinVideo/VeltrinVideo.h"
 #include "Video/AviFile.h"
 #include "Video/MovieCarve.h"
 #include "Video/VideoPlayer.h"
 
+#include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,6 +186,181 @@ namespace
 	}
 }
 
+namespace
+{
+	// "NAME:frames=N,fps=F[,bad=I]": a stand-in film of N pictures at F a second whose picture I (when
+	// given) does not decode.
+	struct FakeFilm
+	{
+		std::string Name;
+		TestAvi Avi;
+	};
+
+	FakeFilm ParseFakeFilm(const std::string& text, const std::string& usage)
+	{
+		size_t colon = text.find(':');
+		if (colon == std::string::npos || colon == 0)
+			ProbeUsageError(usage);
+		FakeFilm film;
+		film.Name = text.substr(0, colon);
+		int frames = 30, bad = -1;
+		std::istringstream fields(text.substr(colon + 1));
+		std::string field;
+		while (std::getline(fields, field, ','))
+		{
+			size_t equals = field.find('=');
+			if (equals == std::string::npos)
+				ProbeUsageError(usage);
+			std::string key = field.substr(0, equals);
+			int value = std::stoi(field.substr(equals + 1));
+			if (key == "frames")
+				frames = value;
+			else if (key == "fps")
+				film.Avi.Rate = value;
+			else if (key == "bad")
+				bad = value;
+			else
+				ProbeUsageError(usage);
+		}
+		if (frames < 1 || frames > 3600 || film.Avi.Rate < 1 || film.Avi.Rate > 120)
+			ProbeUsageError("a fake film has 1 to 3600 pictures at 1 to 120 a second");
+		film.Avi.Seconds = double(frames) / double(film.Avi.Rate);
+		film.Avi.VideoPicture = [bad](int index) {
+			return std::vector<uint8_t>{ uint8_t(index == bad ? 0xEE : index & 0xFF), uint8_t(index >> 8) };
+		};
+		return film;
+	}
+
+	// Runs a "playavi" line in the first frame of the game loop, headless on a steady clock, with fake
+	// films: prints each film as it starts and each picture as it is first drawn, then whether input is
+	// back on. Escape or the window's close can be sent once the play time reaches a point.
+	int EngineMovie(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: engine-movie DIR --game NAME --engine V --build V [--sub N] [--fake-film NAME:frames=N,fps=F[,bad=I]]... "
+			"[--step-ms MS] [--escape-at S] [--close-at S] \"playavi ...\"";
+		if (args.empty() || args[0].rfind("--", 0) == 0)
+			ProbeUsageError(usage);
+		std::vector<std::string> rest;
+		GameLaunchInfo info = ParseGameOptions(args, 1, args.size(), rest, usage);
+		info.RootFolderText = args[0];
+
+		std::vector<FakeFilm> films;
+		double stepMs = 10.0, escapeAt = -1.0, closeAt = -1.0;
+		std::string line;
+		for (size_t i = 0; i < rest.size(); i++)
+		{
+			const std::string& option = rest[i];
+			if (option.rfind("--", 0) != 0)
+			{
+				if (!line.empty())
+					ProbeUsageError(usage);
+				line = option;
+				continue;
+			}
+			if (i + 1 >= rest.size())
+				ProbeUsageError(usage);
+			const std::string& value = rest[++i];
+			if (option == "--fake-film")
+				films.push_back(ParseFakeFilm(value, usage));
+			else if (option == "--step-ms")
+				stepMs = std::stod(value);
+			else if (option == "--escape-at")
+				escapeAt = std::stod(value);
+			else if (option == "--close-at")
+				closeAt = std::stod(value);
+			else
+				ProbeUsageError(usage);
+		}
+		if (line.empty() || !(stepMs >= 0.0))
+			ProbeUsageError(usage);
+
+		struct Restore
+		{
+			~Restore()
+			{
+				Clock::SteadyOverride = nullptr;
+				GameWindow::WindowFactory = nullptr;
+				Logger::Get().LineCallback = nullptr;
+			}
+		} restore;
+		auto now = std::make_shared<uint64_t>(1000000);
+		uint64_t step = static_cast<uint64_t>(stepMs * 1000.0);
+		Clock::SteadyOverride = [now, step] {
+			uint64_t value = *now;
+			*now += step;
+			return value;
+		};
+		HeadlessGameWindow* window = nullptr;
+		GameWindow::WindowFactory = [&window](GameWindowHost* host) {
+			auto made = std::make_unique<HeadlessGameWindow>(host);
+			window = made.get();
+			return made;
+		};
+		Logger::Get().LineCallback = [](const LogMessageLine& logLine) {
+			if (logLine.Text.rfind("Error playing ", 0) == 0)
+				std::cout << "log: " << logLine.Text.substr(0, logLine.Text.find('\n')) << "\n";
+		};
+
+		TempFolder folder;
+		Engine engine(info);
+		for (const FakeFilm& film : films)
+		{
+			std::vector<uint8_t> bytes = film.Avi.Write();
+			WriteTestFile(folder.Path(film.Name), std::string(bytes.begin(), bytes.end()));
+			engine.Packages->VideoFiles[NameString(film.Name)] = folder.Path(film.Name);
+		}
+		engine.MoviePlayerFactory = [](const std::string& path) { return VideoPlayer::Create(path, std::make_shared<FakeVideoDecoder>()); };
+		uint64_t filmStart = 0;
+		bool escaped = false, closed = false;
+		// The device's frames and tiles of each film, printed when the next one starts and at the end.
+		int locks = -1, tiles = 0;
+		auto filmDraws = [&] {
+			if (locks >= 0)
+				std::cout << "film-draws " << window->Device->Locks - locks << " tiles " << window->Device->Tiles - tiles << "\n";
+			locks = -1;
+		};
+		engine.MovieObserver = [&](const VideoPlayer& film, bool background, int picture) {
+			if (picture < 0)
+			{
+				filmDraws();
+				locks = window->Device->Locks;
+				tiles = window->Device->Tiles;
+				std::cout << "play " << std::filesystem::path(film.GetName()).filename().string() << (background ? " background" : "") << "\n";
+				filmStart = *now;
+				return;
+			}
+			std::cout << "drawn " << picture << "\n";
+			double played = double(*now - filmStart) / 1000000.0;
+			if (escapeAt >= 0.0 && !escaped && played >= escapeAt)
+			{
+				escaped = true;
+				window->KeyDown(27);
+			}
+			if (closeAt >= 0.0 && !closed && played >= closeAt)
+			{
+				closed = true;
+				window->Close();
+			}
+		};
+		engine.FrameObserver = [&](const FrameReport& report) {
+			if (report.Frame == 1)
+			{
+				std::istringstream words(line);
+				Array<std::string> command;
+				for (std::string word; words >> word;)
+					command.push_back(word);
+				engine.PlayMovie(command);
+				filmDraws();
+				std::cout << "input " << (engine.MoviePlaying ? "off" : "on") << "\n";
+			}
+			engine.QuitRequested = true;
+		};
+		engine.Run();
+		std::cout.flush();
+		return 0;
+	}
+}
+
 ProbeCommands GetVideoProbeCommands()
 {
 	return {
@@ -186,5 +370,7 @@ ProbeCommands GetVideoProbeCommands()
 		{ "avi-info", "FILE: the picture and sound streams and chunk counts of an AVI movie", AviInfo },
 		{ "movie-carve", "WIDTH HEIGHT [--row R]: the window cut into an opening film's last picture", MovieCarve },
 		{ "movie-frames", "FILM: frame I W H SHA1 for every decoded picture", MovieFrames },
+		{ "engine-movie", "DIR --game NAME --engine V --build V [--fake-film NAME:frames=N,fps=F[,bad=I]]... [--step-ms MS] [--escape-at S] "
+			"[--close-at S] \"playavi ...\": a playavi line in a headless game on fake films", EngineMovie },
 	};
 }

@@ -309,3 +309,13 @@ std::vector<uint8_t> TestAvi::Write() const
 	w.End(riff);
 	return w.Bytes;
 }
+
+int FakeVideoDecoder::Decode(const void* data, int size)
+{
+	const uint8_t* bytes = static_cast<const uint8_t*>(data);
+	if (size < 2 || bytes[0] == 0xEE)
+		return VideoDecode::Error;
+	Pixels.assign(12, uint32_t(bytes[0] | bytes[1] << 8));
+	Decoded++;
+	return VideoDecode::OutputReady;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VeltrinVideo/VeltrinVideo.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,4 +37,19 @@ struct TestAvi
 
 	int FrameCount() const;
 	std::vector<uint8_t> Write() const;
+};
+
+// Stands in for the Indeo Video 5 decoder: a picture chunk's first two bytes are its number, and the
+// picture is 4 x 3 pixels of that number. A chunk starting with 0xEE is an error.
+class FakeVideoDecoder : public IVideoDecoder
+{
+public:
+	int Decode(const void* data, int size) override;
+	int GetWidth() override { return 4; }
+	int GetHeight() override { return 3; }
+	const uint32_t* GetPixels() override { return Pixels.data(); }
+	void Release() override {}
+
+	std::vector<uint32_t> Pixels;
+	int Decoded = 0;
 };

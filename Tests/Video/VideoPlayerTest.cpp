@@ -14,29 +14,6 @@
 
 namespace
 {
-	// Stands in for the Indeo Video 5 decoder: a picture chunk's first two bytes are its number, and the
-	// picture is 4 x 3 pixels of that number. A chunk starting with 0xEE is an error.
-	class FakeVideoDecoder : public IVideoDecoder
-	{
-	public:
-		int Decode(const void* data, int size) override
-		{
-			const uint8_t* bytes = static_cast<const uint8_t*>(data);
-			if (size < 2 || bytes[0] == 0xEE)
-				return VideoDecode::Error;
-			Pixels.assign(12, uint32_t(bytes[0] | bytes[1] << 8));
-			Decoded++;
-			return VideoDecode::OutputReady;
-		}
-		int GetWidth() override { return 4; }
-		int GetHeight() override { return 3; }
-		const uint32_t* GetPixels() override { return Pixels.data(); }
-		void Release() override {}
-
-		std::vector<uint32_t> Pixels;
-		int Decoded = 0;
-	};
-
 	class VideoPlayerTest : public testing::Test
 	{
 	protected:
