@@ -76,9 +76,13 @@ TEST_F(EngineMovieTest, AFilmShowsEveryPictureOnItsClockThenInputIsBack)
 
 TEST_F(EngineMovieTest, SlowStepsSkipPicturesAndCountAtMostOneSecond)
 {
-	// Steps of 2.5 s count as 1 s each: pictures 0 and 15 are shown, those between are passed over.
+	// Steps of 2.5 s count as 1 s each, the first one too (the clock restarted as the films opened):
+	// picture 15 is shown, those before it are passed over, and the next step ends the film.
 	EXPECT_EQ(Play({ "--fake-film", "film.avi:frames=30,fps=15", "--step-ms", "2500", "playavi film.avi X" }),
-		(std::vector<std::string>{ "play film.avi", "drawn 0", "drawn 15", "input on" }));
+		(std::vector<std::string>{ "play film.avi", "drawn 15", "input on" }));
+	// Steps of 125 ms at 15 pictures a second: every other picture is passed over.
+	EXPECT_EQ(Play({ "--fake-film", "film.avi:frames=15,fps=15", "--step-ms", "125", "playavi film.avi X" }),
+		(std::vector<std::string>{ "play film.avi", "drawn 1", "drawn 3", "drawn 5", "drawn 7", "drawn 9", "drawn 11", "drawn 13", "input on" }));
 }
 
 TEST_F(EngineMovieTest, TheYSequencePlaysTheMainFilmOverTheOpeningOne)

@@ -4,8 +4,10 @@
 #include "HeadlessGameWindow.h"
 #include "Package/PackageManager.h"
 #include "RenderDevice/NullRenderDevice.h"
+#include "Support/MiniGameEvents.h"
 #include "Support/MovieFixture.h"
 #include "Support/TestFiles.h"
+#include "Utils/BitfieldBool.h"
 #include "Utils/Clock.h"
 #include "Utils/Logger.h"
 #include "Utils/NameString.h"
@@ -303,6 +305,8 @@ namespace
 
 		TempFolder folder;
 		Engine engine(info);
+		// The mini game's event natives, for the fixture games of the checks.
+		MiniGameEvents events;
 		for (const FakeFilm& film : films)
 		{
 			std::vector<uint8_t> bytes = film.Avi.Write();
@@ -342,14 +346,14 @@ namespace
 				window->Close();
 			}
 		};
+		// The line runs in the first frame, as a script's console command would.
 		engine.FrameObserver = [&](const FrameReport& report) {
 			if (report.Frame == 1)
 			{
-				std::istringstream words(line);
-				Array<std::string> command;
-				for (std::string word; words >> word;)
-					command.push_back(word);
-				engine.PlayMovie(command);
+				uint32_t found = 0;
+				engine.ConsoleCommand(nullptr, line, BitfieldBool(&found, 1));
+				if (!found)
+					std::cout << "unknown command\n";
 				filmDraws();
 				std::cout << "input " << (engine.MoviePlaying ? "off" : "on") << "\n";
 			}
