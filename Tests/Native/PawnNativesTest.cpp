@@ -63,17 +63,17 @@ namespace
 
 		static UObject*& Next(UNavigationPoint* node) { return node->Value<UObject*>(PropOffsets_NavigationPoint.nextNavigationPoint); }
 
-		// A reach spec from start to end, listed in start's Paths and end's upstreamPaths.
+		// A path from start to end, listed in start's Paths and end's upstreamPaths.
 		void Connect(UNavigationPoint* start, UNavigationPoint* end, int32_t distance, int32_t radius = 40, int32_t height = 60)
 		{
 			int32_t index = int32_t(Level->ReachSpecs.size());
-			ReachSpec spec;
-			spec.Distance = distance;
-			spec.Start = start;
-			spec.End = end;
-			spec.ValueA = radius;
-			spec.ValueB = height;
-			Level->ReachSpecs.push_back(spec);
+			ReachSpec path;
+			path.Distance = distance;
+			path.Start = start;
+			path.End = end;
+			path.ValueA = radius;
+			path.ValueB = height;
+			Level->ReachSpecs.push_back(path);
 			Append(start, PropOffsets_NavigationPoint.Paths, index);
 			Append(end, PropOffsets_NavigationPoint.upstreamPaths, index);
 		}
@@ -138,12 +138,12 @@ TEST(PawnReachability, TheNativeAsksForAReachSpecIntoANavigationPoint)
 		uint32_t word = 0;
 		BitfieldBool result(&word, 1);
 		NPawn::actorReachable(world.Pawn, goal, result);
-		EXPECT_FALSE(result) << "no spec leads into the node";
+		EXPECT_FALSE(result) << "no path leads into the node";
 		EXPECT_TRUE(world.Pawn->ActorReachable(goal, false)) << "the path functions ask for none";
 
 		world.Connect(from, goal, 300, 10, 60);
 		NPawn::actorReachable(world.Pawn, goal, result);
-		EXPECT_FALSE(result) << "the only spec is narrower than the pawn";
+		EXPECT_FALSE(result) << "the only path is narrower than the pawn";
 
 		world.Connect(from, goal, 300);
 		NPawn::actorReachable(world.Pawn, goal, result);
