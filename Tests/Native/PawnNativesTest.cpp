@@ -1,98 +1,14 @@
 #include "Native/NPawn.h"
 #include "Native/PawnPaths.h"
+#include "Native/PawnWorld.h"
 
-#include "Support/CollisionWorld.h"
-#include "UObject/PropertyOffsets.h"
-#include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/UNavigationPoint.h"
-#include "UObject/UPawn.h"
+#include "Support/ErrorText.h"
+#include "Utils/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-namespace
-{
-	// A floor from x = -200 to 600 (its top at z = 0) in open air, a walking pawn standing on it at the
-	// origin, and the navigation points the test adds, listed in the level in order.
-	struct PawnWorld : CollisionWorld
-	{
-		UPawn* Pawn = nullptr;
-
-		PawnWorld()
-		{
-			BspBuilder builder;
-			builder.Slab(vec3(-200, -200, 0), vec3(600, 200, 0), -64, 0);
-			Build(builder);
-			LevelInfo->XLevel() = Level;
-			LevelInfo->Level() = LevelInfo;
-			Pawn = UObject::Cast<UPawn>(Add("Pawn", "Bot0", vec3(0, 0, 40), 17, 39));
-			Pawn->bCollideWorld() = true;
-			Pawn->Physics() = 1;
-			Pawn->MaxStepHeight() = 25;
-		}
-
-		UActor* Add(const std::string& className, const std::string& name, const vec3& at, float radius, float height)
-		{
-			UActor* actor = Spawn(className, name, at, radius, height);
-			actor->ActorIndex = int32_t(Level->Actors.size());
-			Level->Actors.push_back(actor);
-			return actor;
-		}
-
-		// A path node that blocks nothing, with empty path lists, appended to the navigation point list.
-		UNavigationPoint* Node(const std::string& name, const vec3& at)
-		{
-			auto* node = UObject::Cast<UNavigationPoint>(Add("PathNode", name, at, 17, 39));
-			node->SetCollision(false, false, false);
-			for (const PropertyDataOffset* list :
-				{ &PropOffsets_NavigationPoint.Paths, &PropOffsets_NavigationPoint.PrunedPaths, &PropOffsets_NavigationPoint.upstreamPaths })
-			{
-				for (size_t i = 0; i < 16; i++)
-					node->Element<int32_t>(*list, i) = -1;
-			}
-			if (Nodes.empty())
-				LevelInfo->NavigationPointList() = node;
-			else
-				Next(Nodes.back()) = node;
-			Nodes.push_back(node);
-			return node;
-		}
-
-		static UObject*& Next(UNavigationPoint* node) { return node->Value<UObject*>(PropOffsets_NavigationPoint.nextNavigationPoint); }
-
-		// A path from start to end, listed in start's Paths and end's upstreamPaths.
-		void Connect(UNavigationPoint* start, UNavigationPoint* end, int32_t distance, int32_t radius = 40, int32_t height = 60)
-		{
-			int32_t index = int32_t(Level->ReachSpecs.size());
-			ReachSpec path;
-			path.Distance = distance;
-			path.Start = start;
-			path.End = end;
-			path.ValueA = radius;
-			path.ValueB = height;
-			Level->ReachSpecs.push_back(path);
-			Append(start, PropOffsets_NavigationPoint.Paths, index);
-			Append(end, PropOffsets_NavigationPoint.upstreamPaths, index);
-		}
-
-		static void Append(UNavigationPoint* node, const PropertyDataOffset& list, int32_t index)
-		{
-			for (size_t i = 0; i < 16; i++)
-			{
-				if (node->Element<int32_t>(list, i) < 0)
-				{
-					node->Element<int32_t>(list, i) = index;
-					return;
-				}
-			}
-		}
-
-		std::vector<UNavigationPoint*> Nodes;
-	};
-}
 
 TEST(PawnReachability, AnswersByPhysicsAndDistanceAndLeavesThePawnWhereItWas)
 {
@@ -175,4 +91,81 @@ TEST(PawnList, AddAndRemoveKeepTheListOpen)
 	EXPECT_EQ(world.Pawn->nextPawn(), nullptr);
 	NPawn::RemovePawn(world.Pawn);
 	EXPECT_EQ(world.LevelInfo->PawnList(), nullptr);
+}
+
+TEST(PawnReachability, AWalkClimbsAGentleRampButNotASteepOne)
+{
+	struct Case
+	{
+		const char* Label;
+		float Rise; // over the 300 units of the ramp from x = 600 to 900
+		vec3 Target;
+		bool Reachable;
+	};
+	// Slopes of 1 in 2 (normal Z 0.89) and 2 in 1 (normal Z 0.45, below the 0.7071 a walk stands on).
+	const Case cases[] = {
+		{ "a gentle ramp", 150, vec3(800, 0, 149), true },
+		{ "a steep ramp", 600, vec3(800, 0, 479), false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		BspBuilder geometry = PawnWorld::Floor();
+		geometry.SlantedPlane(vec3(600, -200, 0), vec3(900, 200, c.Rise), 64);
+		PawnWorld world(geometry);
+		UActor* target = world.Add("Actor", "Goal", c.Target, 1, 1);
+		target->SetCollision(false, false, false);
+		EXPECT_EQ(world.Pawn->ActorReachable(target, false), c.Reachable);
+		EXPECT_EQ(world.Pawn->Location(), vec3(0, 0, 40));
+	}
+}
+
+TEST(PawnReachability, EveryWayOutOfATestPutsThePawnBack)
+{
+	// A counting stand-in for the world's test move, which raises an error at move FailAt (0: never).
+	struct CountingMove
+	{
+		int Moves = 0;
+		int FailAt = 0;
+		PawnTestMove Previous;
+		CountingMove()
+		{
+			Previous = SetPawnTestMove([this](UPawn* pawn, const vec3& delta) {
+				if (++Moves == FailAt)
+					Exception::Throw("the test move broke");
+				return WorldTestMove(pawn, delta);
+			});
+		}
+		~CountingMove() { SetPawnTestMove(std::move(Previous)); }
+	};
+	struct Case
+	{
+		const char* Label;
+		uint8_t Physics;
+		vec3 Target;
+		int FailAt;
+		bool AnyMoves;
+		const char* Error;
+	};
+	const Case cases[] = {
+		{ "a walk to the pawn's own spot makes no move", 1, vec3(0, 0, 40), 0, false, "(no error)" },
+		{ "a falling pawn makes none either", 2, vec3(300, 0, 40), 0, false, "(no error)" },
+		{ "a walk along the floor", 1, vec3(300, 0, 40), 0, true, "(no error)" },
+		{ "a walk whose fifth move fails", 1, vec3(300, 0, 40), 5, true, "the test move broke" },
+		{ "a flight whose first move fails", 4, vec3(300, 0, 200), 1, true, "the test move broke" },
+	};
+	PawnWorld world;
+	UActor* target = world.Add("Actor", "Goal", vec3(), 1, 1);
+	target->SetCollision(false, false, false);
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		CountingMove counting;
+		counting.FailAt = c.FailAt;
+		world.Pawn->Physics() = c.Physics;
+		target->Location() = c.Target;
+		EXPECT_EQ(FirstErrorLine([&] { world.Pawn->ActorReachable(target, false); }), c.Error);
+		EXPECT_EQ(counting.Moves > 0, c.AnyMoves);
+		EXPECT_EQ(world.Pawn->Location(), vec3(0, 0, 40));
+	}
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Collision/TraceHitList.h"
 #include "UObject/ULevel.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class UActor;
@@ -18,6 +20,13 @@ struct PathRoute
 	std::vector<UNavigationPoint*> Nodes;
 	int32_t Cost = 0;
 };
+
+// The test move the reach tests probe with: the pawn's cylinder swept by delta, the pawn left where it is
+// and nothing raised. A test or a benchmark puts a fake or a counting wrapper in its place; SetPawnTestMove
+// returns the move it replaces, and an empty function puts the world's own back.
+using PawnTestMove = std::function<CollisionHit(UPawn* pawn, const vec3& delta)>;
+PawnTestMove SetPawnTestMove(PawnTestMove move);
+CollisionHit WorldTestMove(UPawn* pawn, const vec3& delta);
 
 // A walk along LevelInfo.NavigationPointList and each point's nextNavigationPoint. The links come from map
 // data and may loop: the walk stops after as many steps as the level has actors and logs that once.

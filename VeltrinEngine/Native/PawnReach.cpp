@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -32,11 +33,18 @@ namespace
 		vec3 Saved;
 	};
 
+	PawnTestMove& ReplacedTestMove()
+	{
+		static PawnTestMove move;
+		return move;
+	}
+
 	// A test move of the pawn's cylinder: nothing moves and nothing is raised; the caller advances Location
-	// by the free part itself. Actors riding on the pawn do not block it.
+	// by the free part itself.
 	CollisionHit TestMove(UPawn* pawn, const vec3& delta)
 	{
-		return UActor::MoveWithCollision(pawn, delta, true, false);
+		const PawnTestMove& replaced = ReplacedTestMove();
+		return replaced ? replaced(pawn, delta) : WorldTestMove(pawn, delta);
 	}
 
 	void Advance(UPawn* pawn, const vec3& delta, float time)
@@ -104,6 +112,19 @@ namespace
 		}
 		return false;
 	}
+}
+
+// Actors riding on the pawn do not block its test moves.
+CollisionHit WorldTestMove(UPawn* pawn, const vec3& delta)
+{
+	return UActor::MoveWithCollision(pawn, delta, true, false);
+}
+
+PawnTestMove SetPawnTestMove(PawnTestMove move)
+{
+	PawnTestMove previous = std::move(ReplacedTestMove());
+	ReplacedTestMove() = std::move(move);
+	return previous;
 }
 
 bool UPawn::ActorReachable(UActor* target, bool navAware)
