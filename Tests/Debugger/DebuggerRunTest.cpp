@@ -122,3 +122,21 @@ TEST(DebuggerRunTest, BreakpointsRemovedAtTheirOwnBreakAndResumeRequestsOutsideA
 		"Game ended.\n" });
 	EXPECT_EQ(Count(session.Output, "Breakpoint encountered"), 1u) << session.Output;
 }
+
+TEST(DebuggerRunTest, BreakErrorStopsAtAReadThroughNone)
+{
+	// Without it (clear resets it) the read is logged with the call stack and the game goes on.
+	RunSession session = RunConsole("DebugFixtures.Lines.ReadsNone", 1, "break error\nclear\nrun\n");
+	EXPECT_EQ(session.Status, 0) << session.Output;
+	ExpectInOrder(session.Output, { "Launching game...\n", "Accessed None\n", "at Lines.ReadsNone", "Game ended.\n" });
+	EXPECT_EQ(session.Output.find("Breakpoint encountered"), std::string::npos) << session.Output;
+
+	// With it every such read stops at the statement that read.
+	session = RunConsole("DebugFixtures.Lines.ReadsNone", 2, "break error\nrun\nc\nclear\nc\n");
+	const std::string& out = session.Output;
+	EXPECT_EQ(session.Status, 0) << out;
+	ExpectInOrder(out, { "> break error\n\n", "Accessed None\n", "Breakpoint encountered\n#0: Lines.ReadsNone line 116\n", "> c\n",
+		"Breakpoint encountered\n#0: Lines.ReadsNone line 116\n", "> clear\nRemoved all breakpoints and traces\n", "> c\n", "Game ended.\n" });
+	EXPECT_EQ(Count(out, "Breakpoint encountered"), 2u) << out;
+	EXPECT_EQ(Count(out, "Accessed None\n"), 2u) << out;
+}

@@ -19,7 +19,7 @@ function Inner()
 	Count = 5;
 }
 
-function Middle()
+function Middle(optional int Depth)
 {
 	Inner();
 }
@@ -118,6 +118,15 @@ Next:
 	stop;
 }
 
+function ReadsNone()
+{
+	local Lines Other;
+	local int Values[3];
+
+	Values[1] = 2;
+	Count = Other.Count;
+}
+
 defaultproperties
 {
 }
@@ -156,6 +165,7 @@ function F()
 
 		int32_t Name(const std::string& name) { return Pkg.B.Name(name); }
 		void Var(const std::string& name) { A.Token(Op::InstanceVariable).Object(Refs.at(name)); }
+		void Local(const std::string& name) { A.Token(Op::LocalVariable).Object(Refs.at(name)); }
 		void Ready() { A.Token(Op::BoolVariable); Var("bReady"); }
 
 		// Count = value;
@@ -211,14 +221,18 @@ function F()
 		int32_t Line;
 		CodeBody Body;
 		std::vector<int32_t> StatementLines;
+		// Parameters and locals; an object variable without a class refers to the fixture's own class.
+		std::vector<ScriptPackageBuilder::Property> Locals = {};
 	};
+
+	constexpr uint32_t OptionalParm = 0x10 | 0x80;
 
 	// Lines's functions in declaration order, each with its code and its statements' source lines.
 	std::vector<FixtureCode> LinesFunctions()
 	{
 		return {
 			{ "Inner", 6, [](CodeWriter& c) { c.SetCount(5); c.Return(); }, { 8, 6 } },
-			{ "Middle", 11, [](CodeWriter& c) { c.Call("Inner"); c.Return(); }, { 13, 11 } },
+			{ "Middle", 11, [](CodeWriter& c) { c.Call("Inner"); c.Return(); }, { 13, 11 }, { { "IntProperty", "Depth", 1, OptionalParm } } },
 			{ "Outer", 16, [](CodeWriter& c) {
 				c.SetCount(1); c.SetCount(2); c.SetCount(3); c.Call("Middle"); c.SetCount(4); c.Return();
 			}, { 18, 19, 20, 21, 22, 16 } },
@@ -310,6 +324,20 @@ function F()
 				c.DefaultCase();
 				c.Return();
 			}, { 80, 82, 83, 84, 85, 86, 87, 89, 91, 92, 89, 78 } },
+			{ "ReadsNone", 110, [](CodeWriter& c) {
+				// Values[1] = 2;
+				c.A.Token(Op::Let).Token(Op::ArrayElement).Token(Op::IntConst).I32(1);
+				c.Local("Values");
+				c.A.Token(Op::IntConst).I32(2);
+				// Count = Other.Count;
+				c.A.Token(Op::Let);
+				c.Var("Count");
+				c.A.Token(Op::Context);
+				c.Local("Other");
+				c.A.U16(5).U8(4);
+				c.Var("Count");
+				c.Return();
+			}, { 115, 116, 110 }, { { "ObjectProperty", "Other" }, { "IntProperty", "Values", 3 } } },
 		};
 	}
 
@@ -333,13 +361,24 @@ function F()
 		}, { 103, 104, 106, 107, 96, 96 } };
 	}
 
-	ScriptPackageBuilder::Function MakeFunction(const FixtureCode& code, ScriptPackageBuilder& pkg, const std::map<std::string, int32_t>& refs)
+	// The function with its locals; its code only once the references are known (layoutOnly: refs is empty).
+	ScriptPackageBuilder::Function MakeFunction(const FixtureCode& code, ScriptPackageBuilder& pkg, const std::map<std::string, int32_t>& refs,
+		bool layoutOnly = false)
 	{
-		CodeWriter writer(pkg, refs);
-		if (code.Body)
+		ScriptPackageBuilder::Function function{ code.Name, {} };
+		if (code.Body && !layoutOnly)
+		{
+			CodeWriter writer(pkg, refs);
 			code.Body(writer);
-		ScriptPackageBuilder::Function function{ code.Name, code.Body ? writer.Script() : ScriptPackageBuilder::Script() };
+			function.Code = writer.Script();
+		}
 		function.Line = code.Line;
+		function.Locals = code.Locals;
+		for (ScriptPackageBuilder::Property& local : function.Locals)
+		{
+			if (local.Kind == "ObjectProperty" && local.Refs.empty())
+				local.Refs = { layoutOnly ? 0 : refs.at("class") };
+		}
 		return function;
 	}
 
@@ -361,6 +400,12 @@ function F()
 			layout.AddClass(name, object, members, {}, 0, functions, states);
 			for (const ScriptPackageBuilder::Property& member : members)
 				refs[member.Name] = layout.ExportRef(member.Name);
+			for (const ScriptPackageBuilder::Function& function : functions)
+			{
+				for (const ScriptPackageBuilder::Property& local : function.Locals)
+					refs[local.Name] = layout.ExportRef(local.Name);
+			}
+			refs["class"] = layout.ExportRef(name);
 		}
 		functions.clear();
 		states.clear();
@@ -377,7 +422,7 @@ function F()
 			[](ScriptPackageBuilder& target, const std::map<std::string, int32_t>& refs, std::vector<ScriptPackageBuilder::Function>& functions,
 				std::vector<ScriptPackageBuilder::State>& states, bool layoutOnly) {
 				for (const FixtureCode& code : LinesFunctions())
-					functions.push_back(layoutOnly ? ScriptPackageBuilder::Function{ code.Name, {} } : MakeFunction(code, target, refs));
+					functions.push_back(MakeFunction(code, target, refs, layoutOnly));
 				ScriptPackageBuilder::Function native{ "NativeOne", {}, 0x401, 0 };
 				native.Line = 64;
 				functions.push_back(native);

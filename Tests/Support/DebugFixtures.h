@@ -9,8 +9,10 @@
 // its code is assembled construct by construct as the games' compiler writes it, so the records compiled
 // from the source can be held against the statements the virtual machine reads.
 //
-// Lines has the int Count and the bool bReady; Outer calls Middle at its statement 3 and Middle calls Inner;
-// Fails fails its assert; the other functions and the state Idle hold every form of statement.
+// Lines has the int Count and the bool bReady; Outer calls Middle at its statement 3 and Middle (with its
+// optional int Depth) calls Inner; Fails fails its assert; ReadsNone sets its local Values[1] (int[3]) and then
+// reads Count through its local Other, which is None; the other functions and the state Idle hold every form of
+// statement.
 
 // The source line of each statement of one function or state, in code order; Key as the records name it.
 struct FixtureStatementLines

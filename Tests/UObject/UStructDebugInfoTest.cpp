@@ -149,9 +149,9 @@ TEST(StructDebugInfoProbeTest, TheProbesCheckTheFixturesAndShowLinesInCallStacks
 	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-scripts", dir }).ExitCode, 0);
 	ProbeResult check = RunProbe(VE_PROBE_PATH, { "debuginfo-check", dir, "DebugFixtures", "DebugBroken" });
 	EXPECT_EQ(check.ExitCode, 0) << check.Err;
-	EXPECT_EQ(check.Out, "class DebugFixtures.Lines functions 12 mismatched 0\n"
+	EXPECT_EQ(check.Out, "class DebugFixtures.Lines functions 13 mismatched 0\n"
 		"failed DebugBroken.Broken: Broken.uc(8): error: ; expected\n"
-		"total classes 2 failed 1 functions 12 mismatched 0\n");
+		"total classes 2 failed 1 functions 13 mismatched 0\n");
 
 	ProbeResult outer = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.Outer" });
 	EXPECT_EQ(outer.Out, "0 18 Count = 1\n1 19 Count = 2\n2 20 Count = 3\n3 21 Middle()\n4 22 Count = 4\n5 16 return nothing\n");
