@@ -28,6 +28,11 @@ std::string DeleteChars(int count)
 	return "\033[" + std::to_string(count) + "P";
 }
 
+std::string PadRight(const std::string& text, size_t width)
+{
+	return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
 Array<std::string> SplitString(const std::string& text, char separator)
 {
 	Array<std::string> pieces;

@@ -2,6 +2,7 @@
 
 #include "Utils/Array.h"
 
+#include <cstddef>
 #include <string>
 
 // ANSI terminal texts of the debugger console.
@@ -13,6 +14,9 @@ std::string DeleteChars(int count);
 
 // The pieces of text between separators: runs of separators count as one, and no piece is empty.
 Array<std::string> SplitString(const std::string& text, char separator);
+
+// The text followed by spaces up to width characters; a longer text stays whole.
+std::string PadRight(const std::string& text, size_t width);
 
 // Text from packages, scripts and game folders made safe for the terminal: control bytes (below 32, except
 // the line feed), delete (127) and the one-byte control sequence introducer (0x9B) become visible escapes

@@ -36,11 +36,6 @@
 
 namespace
 {
-	std::string PadRight(const std::string& text, size_t width)
-	{
-		return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-	}
-
 	// The console's hooks into the log and the virtual machine, taken back when Main returns on any path,
 	// so that no hook outlives the console it points to.
 	class ConsoleHooks
@@ -172,7 +167,11 @@ Frame* DebuggerApp::GetSelectedFrame() const
 
 void DebuggerApp::PrintCurrentFrame()
 {
-	Frame* frame = GetSelectedFrame();
+	PrintFrameLocation("#" + std::to_string(SelectedFrameIndex) + ": ", GetSelectedFrame());
+}
+
+void DebuggerApp::PrintFrameLocation(const std::string& prefix, Frame* frame)
+{
 	if (!frame || frame->StatementIndex == 0 || !frame->Func)
 		return;
 	UStruct* func = frame->Func;
@@ -180,13 +179,12 @@ void DebuggerApp::PrintCurrentFrame()
 	if (func->Code && frame->StatementIndex - 1 < func->Code->Statements.size())
 		statement = func->Code->Statements[frame->StatementIndex - 1];
 	int32_t line = statement ? func->GetLineForStatement(statement) : -1;
-	std::string head = "#" + std::to_string(SelectedFrameIndex) + ": " + SetColor(96) + ConsoleSafeText(Frame::GetFunctionName(frame)) +
-		ResetColor() + " line " + SetColor(96);
+	std::string head = prefix + SetColor(96) + ConsoleSafeText(Frame::GetFunctionName(frame)) + ResetColor() + " line " + SetColor(96);
 	if (line != -1)
 	{
 		Write(head + std::to_string(line) + ResetColor() + NewLine());
 		ListOffset = 0;
-		PrintSourceLines(this, line, nullptr);
+		PrintSourceLines(this, line, frame);
 		return;
 	}
 	Write(head + std::to_string(func->Line) + ResetColor());

@@ -66,6 +66,9 @@ public:
 	Frame* GetSelectedFrame() const;
 	// The selected frame's function and line with the source around it, or its statement when no line is known.
 	void PrintCurrentFrame();
+	// Where a frame stands, after the prefix: its function and line with the source around it, or its statement
+	// when no line is known; nothing for a frame that has not begun a statement.
+	void PrintFrameLocation(const std::string& prefix, Frame* frame);
 	// Writes a statement as source-like text, its fragments through the console filter; "\n" is not added.
 	void WriteStatement(Expression* statement);
 
