@@ -140,3 +140,32 @@ TEST(DebuggerRunTest, BreakErrorStopsAtAReadThroughNone)
 	EXPECT_EQ(Count(out, "Breakpoint encountered"), 2u) << out;
 	EXPECT_EQ(Count(out, "Accessed None\n"), 2u) << out;
 }
+
+TEST(DebuggerRunTest, TracesLogPrintAndBreakWhileTheGameRuns)
+{
+	RunSession session = RunConsole("DebugFixtures.Lines.Outer", 1,
+		"trace Inner\ntrace Lines.Inner Count\ntrace Inner break\ntrace\ntraces\ndisable trace 0\ntraces\nrun\nlocals\np this\np Count\np Nope\np\n"
+		"enable trace 0\ndelete trace 2\ntraces\nc\nquit\n");
+	const std::string& out = session.Output;
+	EXPECT_EQ(session.Status, 0) << out;
+	ExpectInOrder(out, { "Added trace #0\n", "Added trace #1\n", "Added trace #2\n",
+		"> trace\nSyntax: trace <function>              - Print callstack when called\n"
+		"        trace <function> <property>   - Print variable when called \n"
+		"        trace <function> break        - Break debugger when called \n",
+		"> traces\n#0: Inner\n#1: Inner\n#2: Inner\n", "Trace #0 disabled\n", "#0: Inner [disabled]\n#1: Inner\n#2: Inner\n",
+		"Launching game...\n",
+		// The property row, then the break before Inner has a frame: the caller's frame and locals.
+		"Lines0                          Lines                                                   Count                           3\n",
+		"Breakpoint encountered\n#0: Lines.Middle line 13\n", "> locals\nDepth                                    0\n",
+		"> p this\nthis                            Lines'Lines0'\n", "> p Count\nCount                           3\n",
+		"> p Nope\nUnknown variable Nope\n", "> p\nNo level is loaded\n", "Trace #0 enabled\n", "> traces\n#0: Inner\n#1: Inner\n\n" });
+	// Trace #0 was disabled when Inner was called; the hook removed at its own break did not run again.
+	EXPECT_EQ(out.find("Trace hit for Inner"), std::string::npos) << out;
+	EXPECT_EQ(Count(out, "Breakpoint encountered"), 1u) << out;
+	ExpectInOrder(out, { "> c\n", "Game ended.\n", "> quit\n" });
+
+	// A call-stack trace that is enabled logs the hit and the stack as one entry; quit ends the game there.
+	session = RunConsole("DebugFixtures.Lines.Outer", 1, "trace lines.INNER\nrun\n");
+	EXPECT_EQ(session.Status, 0) << session.Output;
+	ExpectInOrder(session.Output, { "Added trace #0\n", "Launching game...\n", "Trace hit for INNER\n", "at Lines.Middle", "at Lines.Outer", "Game ended.\n" });
+}

@@ -1,6 +1,7 @@
 #include "Debugger/BreakpointCommandlets.h"
 #include "Debugger/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
+#include "Debugger/TraceCommandlets.h"
 #include "VM/Frame.h"
 
 #include <exception>
@@ -102,6 +103,8 @@ void WatchpointCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void DeleteBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
+	if (PassOnToDeleteTrace(app, args))
+		return;
 	if (args.empty())
 		return;
 	int index = ParseConsoleNumber(args);
@@ -130,6 +133,8 @@ void ClearBreakpointsCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void EnableBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
+	if (PassOnToEnableTrace(app, args))
+		return;
 	SetEnabled(app, args, true);
 }
 
@@ -140,6 +145,8 @@ void EnableBreakpointCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void DisableBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
+	if (PassOnToDisableTrace(app, args))
+		return;
 	SetEnabled(app, args, false);
 }
 

@@ -2,8 +2,9 @@
 
 #include "Debugger/Commandlet.h"
 
-// The trace commands: calls of a function name print the call stack or a variable, or break.
-// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
+// The trace commands: calls of a function name print the call stack or a variable, or break. The trace
+// forms of delete, enable and disable are reached by typing "delete trace N" and the like (the breakpoint
+// commands of the same words pass them on).
 
 class ListTracesCommandlet : public Commandlet
 {
@@ -19,6 +20,9 @@ public:
 	TraceCommandlet() : Commandlet("", "trace", "Set a new trace") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
+
+	// One cell of a two-cell row, as the print command writes them.
+	static void PrintValue(DebuggerApp* app, const std::string& name, const std::string& value, bool endOfRow);
 };
 
 class DeleteTraceCommandlet : public Commandlet
@@ -44,3 +48,9 @@ public:
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
+
+// "trace" and a number after delete, enable or disable: runs the trace command of that word with the
+// number and answers true; false for any other argument text.
+bool PassOnToDeleteTrace(DebuggerApp* app, const std::string& args);
+bool PassOnToEnableTrace(DebuggerApp* app, const std::string& args);
+bool PassOnToDisableTrace(DebuggerApp* app, const std::string& args);
