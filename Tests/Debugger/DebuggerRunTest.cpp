@@ -169,3 +169,19 @@ TEST(DebuggerRunTest, TracesLogPrintAndBreakWhileTheGameRuns)
 	EXPECT_EQ(session.Status, 0) << session.Output;
 	ExpectInOrder(session.Output, { "Added trace #0\n", "Launching game...\n", "Trace hit for INNER\n", "at Lines.Middle", "at Lines.Outer", "Game ended.\n" });
 }
+
+TEST(DebuggerRunTest, CollisionTesterWritesTheDistanceOrAnError)
+{
+	RunSession session = RunConsole("DebugFixtures.Lines.Outer", 0,
+		"collision cylindercylindertrace -100 0 0 1 0 0 0 1000 0 0 0 5 15 15 5\n"
+		"collision cylindercylindertrace -100 0 0 1 0 0 0 1000 0 0 0 15 5 5 15\n"
+		"collision cylindercylindertrace -100 0 0 -1 0 0 0 1000 0 0 0 5 15 15 5\n"
+		"collision cylindercylindertrace -100 0 0 1 0 0 0 1000 0 0 0 5 15 15\n"
+		"collision cylinder -100 0 0 1 0 0 0 1000 0 0 0 5 15 15 5\n"
+		"collision cylindercylindertrace -100 zero 0 1 0 0 0 1000 0 0 0 5 15 15 5\n");
+	const std::string& out = session.Output;
+	EXPECT_EQ(session.Status, 0) << out;
+	ExpectInOrder(out, { "5 15 15 5\n80.000000\n", "15 5 5 15\n80.000000\n", "5 15 15 5\n1000.000000\n",
+		"5 15 15\nInvalid number of arguments", "> collision cylinder -100 0 0 1 0 0 0 1000 0 0 0 5 15 15 5\n\n", "> collision cylindercylindertrace -100 zero" });
+	EXPECT_EQ(Count(out, ".000000"), 3u) << out;
+}

@@ -2,9 +2,9 @@
 
 #include "Debugger/Commandlet.h"
 
-// A test bench for the trace of a moving cylinder against a fixed one.
-// Until their behaviour is built, the commands answer "Not implemented"; their words and help are final.
-
+// A test bench for the trace of a moving cylinder against a fixed one: "collision cylindercylindertrace"
+// with the start, the direction, the start and end values, the centre and the two cylinders' half heights
+// and radii writes the distance at which the line meets the combined cylinder (the end value when it does not).
 class CollisionCommandlet : public Commandlet
 {
 public:
