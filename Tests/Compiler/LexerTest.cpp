@@ -82,6 +82,8 @@ TEST(Lexer, TokenForms)
 		{ "0X1F", "IntegerLiteral 0|Identifier X1F" },
 		{ "1uu", "IntegerLiteral 1u|Identifier u" },
 		{ "'It''s' ''", "NameLiteral It's|NameLiteral " },
+		// Bytes of 0x80 and more are ISO 8859-1 characters in names too.
+		{ "'\xE9\xFF'", "NameLiteral \xC3\xA9\xC3\xBF" },
 		{ "<<= >> >>= :: -> ~= ^^ **", "Operator <<=|Operator >|Operator >|Operator >|Operator >=|Operator ::|Operator ->|"
 									"Operator ~=|Operator ^^|Operator **" },
 		{ "a<=b<<c", "Identifier a|Operator <=|Identifier b|Operator <<|Identifier c" },

@@ -18,7 +18,7 @@ namespace uc
 	AstCompilationUnit::~AstCompilationUnit()
 	{
 		// Nodes are released in the order they were made.
-		for (std::unique_ptr<AstNode>& node : Nodes)
+		for (auto& node : Nodes)
 			node.reset();
 	}
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VM/ExpressionArena.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,8 +51,15 @@ namespace uc
 		~AstNameVisitor() = default;
 	};
 
+	// Ends a node that lives in its unit's arena: the destructor runs, the memory goes with the arena.
+	struct AstNodeDestroyer
+	{
+		void operator()(AstNode* node) const { node->~AstNode(); }
+	};
+
 	// The result of parsing one source. Its node list alone owns every node made for the source;
-	// the pointers between nodes never own.
+	// the pointers between nodes never own. The nodes' memory comes from the unit's arena, so a
+	// source's thousands of nodes cost a few block allocations instead of one each.
 	class AstCompilationUnit
 	{
 	public:
@@ -59,7 +68,25 @@ namespace uc
 		AstCompilationUnit& operator=(const AstCompilationUnit&) = delete;
 		~AstCompilationUnit();
 
+		// Constructs a node in the arena and appends it to Nodes.
+		template<typename T, typename... Args>
+		T* AddNode(Args&&... args)
+		{
+			// Room first, so that the node is never made without its owner.
+			if (Nodes.size() == Nodes.capacity())
+				Nodes.reserve(Nodes.empty() ? 256 : Nodes.capacity() * 2);
+			T* node = new (Arena.Alloc(sizeof(T), alignof(T) > 8 ? alignof(T) : 8)) T(std::forward<Args>(args)...);
+			Nodes.emplace_back(node);
+			return node;
+		}
+
 		AstClassDeclaration* Class = nullptr;
-		std::vector<std::unique_ptr<AstNode>> Nodes;
+
+	private:
+		// Declared before the list, so that it is released after every node has been destroyed.
+		ExpressionArena Arena{ 0x8000 };
+
+	public:
+		std::vector<std::unique_ptr<AstNode, AstNodeDestroyer>> Nodes;
 	};
 }

@@ -17,9 +17,9 @@ namespace uc
 		return text + diagnostic.Message;
 	}
 
-	void Compiler::AddSource(const std::string& text, const std::string& name)
+	void Compiler::AddSource(std::string text, const std::string& name)
 	{
-		Sources.emplace_back(text, name);
+		Sources.emplace_back(std::move(text), name);
 	}
 
 	bool Compiler::Compile()

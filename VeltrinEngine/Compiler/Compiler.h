@@ -21,7 +21,7 @@ namespace uc
 		Compiler(const Compiler&) = delete;
 		Compiler& operator=(const Compiler&) = delete;
 
-		void AddSource(const std::string& text, const std::string& name);
+		void AddSource(std::string text, const std::string& name);
 
 		// True when every source parsed and the debug information was built. Errors in the sources
 		// never escape: each costs its own source only and becomes a diagnostic naming it.

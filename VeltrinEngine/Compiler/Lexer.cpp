@@ -11,12 +11,31 @@ namespace uc
 		// Tried in this order, the first full match winning; so "<<=" must come before "<<" and
 		// every two-character operator before its one-character prefix. There is no ">>": the
 		// expression parser joins adjacent ">" tokens, which keeps "array<class<Actor>>" readable.
-		const std::u32string_view OperatorTable[] = {
-			U"::", U"++", U"--", U"&&", U"||", U"->", U"==", U"!=", U"~=", U"<=", U">=", U"+=", U"-=", U"*=",
-			U"/=", U"%=", U"&=", U"|=", U"^=", U"<<=", U"<<", U"**", U"^^", U"{", U"}", U"[", U"]", U"(",
-			U")", U".", U",", U":", U";", U"$", U"@", U"+", U"-", U"*", U"/", U"%", U"&", U"|", U"^", U"!",
-			U"~", U"=", U"<", U">", U"?",
+		const std::string_view OperatorTable[] = {
+			"::", "++", "--", "&&", "||", "->", "==", "!=", "~=", "<=", ">=", "+=", "-=", "*=",
+			"/=", "%=", "&=", "|=", "^=", "<<=", "<<", "**", "^^", "{", "}", "[", "]", "(",
+			")", ".", ",", ":", ";", "$", "@", "+", "-", "*", "/", "%", "&", "|", "^", "!",
+			"~", "=", "<", ">", "?",
 		};
+
+		// The table's entries by their first character, each list in table order, so that a look-up
+		// tries only the entries that can match and still lets the first full match win.
+		struct OperatorIndex
+		{
+			OperatorIndex()
+			{
+				for (std::string_view op : OperatorTable)
+				{
+					auto first = static_cast<unsigned char>(op[0]);
+					Entries[first][Counts[first]++] = op;
+				}
+			}
+
+			std::string_view Entries[256][4];
+			uint8_t Counts[256] = {};
+		};
+
+		const OperatorIndex Operators;
 
 		bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 		bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -42,7 +61,7 @@ namespace uc
 		return index < std::size(names) ? names[index] : "Unknown";
 	}
 
-	Lexer::Lexer(std::string_view source, uint32_t fileIndex) : FileIndex(fileIndex), Text(Latin1ToUtf32(PrepareSource(source)))
+	Lexer::Lexer(std::string_view source, uint32_t fileIndex) : FileIndex(fileIndex), Text(PrepareSource(source))
 	{
 	}
 
@@ -125,9 +144,9 @@ namespace uc
 		return MakeToken(TokenKind::Error, message, at);
 	}
 
-	bool Lexer::Matches(std::u32string_view word) const
+	bool Lexer::Matches(std::string_view word) const
 	{
-		return Remaining() >= word.size() && std::u32string_view(Text).substr(Position, word.size()) == word;
+		return Remaining() >= word.size() && std::string_view(Text).substr(Position, word.size()) == word;
 	}
 
 	bool Lexer::SkipLineBreak()
@@ -223,16 +242,16 @@ namespace uc
 		SkipWhitespace();
 
 		// Each handler moves past what it matched even when it then fails; the next one goes on from there.
-		bool consumed = (MatchWord({ U"define", U"undef" }) && SkipDefineTail()) ||
-			(MatchWord({ U"if", U"elif", U"else", U"endif" }) && SkipLineComment()) || SkipWordAndRestOfLine({ U"line" }) ||
-			(MatchWord({ U"error", U"warning" }) && SkipDefineTail()) || SkipWordAndRestOfLine({ U"region", U"endregion" }) ||
-			SkipWordAndRestOfLine({ U"pragma" });
+		bool consumed = (MatchWord({ "define", "undef" }) && SkipDefineTail()) ||
+			(MatchWord({ "if", "elif", "else", "endif" }) && SkipLineComment()) || SkipWordAndRestOfLine({ "line" }) ||
+			(MatchWord({ "error", "warning" }) && SkipDefineTail()) || SkipWordAndRestOfLine({ "region", "endregion" }) ||
+			SkipWordAndRestOfLine({ "pragma" });
 		if (!consumed)
 			SetPosition(saved);
 	}
-	bool Lexer::MatchWord(std::initializer_list<std::u32string_view> words)
+	bool Lexer::MatchWord(std::initializer_list<std::string_view> words)
 	{
-		for (std::u32string_view word : words)
+		for (std::string_view word : words)
 		{
 			if (Matches(word))
 			{
@@ -255,7 +274,7 @@ namespace uc
 		return SkipLineBreak();
 	}
 
-	bool Lexer::SkipWordAndRestOfLine(std::initializer_list<std::u32string_view> words)
+	bool Lexer::SkipWordAndRestOfLine(std::initializer_list<std::string_view> words)
 	{
 		if (!MatchWord(words))
 			return false;
@@ -266,16 +285,16 @@ namespace uc
 
 	bool Lexer::ReadBoolLiteral(Token& token)
 	{
-		std::u32string_view lower, upper;
+		std::string_view lower, upper;
 		if (Peek() == 't' || Peek() == 'T')
 		{
-			lower = U"true";
-			upper = U"TRUE";
+			lower = "true";
+			upper = "TRUE";
 		}
 		else if (Peek() == 'f' || Peek() == 'F')
 		{
-			lower = U"false";
-			upper = U"FALSE";
+			lower = "false";
+			upper = "FALSE";
 		}
 		else
 		{
@@ -286,25 +305,25 @@ namespace uc
 			return false;
 		for (size_t i = 0; i < lower.size(); i++)
 		{
-			if (Peek(i) != lower[i] && Peek(i) != upper[i])
+			if (Peek(i) != static_cast<char32_t>(lower[i]) && Peek(i) != static_cast<char32_t>(upper[i]))
 				return false;
 		}
 		if (Remaining() > lower.size() && IsIdentifierPart(Peek(lower.size())))
 			return false;
 
-		token = MakeToken(TokenKind::BoolLiteral, Utf32ToUtf8(lower), Position);
+		token = MakeToken(TokenKind::BoolLiteral, std::string(lower), Position);
 		Position += lower.size();
 		return true;
 	}
 
 	bool Lexer::ReadNoneLiteral(Token& token)
 	{
-		const std::u32string_view word = U"none";
+		const std::string_view word = "none";
 		if (Remaining() < word.size())
 			return false;
 		for (size_t i = 0; i < word.size(); i++)
 		{
-			if (ToLower(Peek(i)) != word[i])
+			if (ToLower(Peek(i)) != static_cast<char32_t>(word[i]))
 				return false;
 		}
 		if (Remaining() > word.size() && IsIdentifierPart(Peek(word.size())))
@@ -319,10 +338,10 @@ namespace uc
 	{
 		size_t start = Position;
 		size_t p = Position;
-		auto at = [&](size_t i) -> char32_t { return i < Text.size() ? Text[i] : 0; };
+		auto at = [&](size_t i) -> char32_t { return i < Text.size() ? At(i) : 0; };
 		auto digits = [&]() {
 			size_t first = p;
-			while (p < Text.size() && IsDigit(Text[p]))
+			while (p < Text.size() && IsDigit(At(p)))
 				p++;
 			return p - first;
 		};
@@ -350,13 +369,14 @@ namespace uc
 			exponent = true;
 		}
 
-		static const std::u32string_view suffixes = U"FfDdMm";
-		if (p < Text.size() && suffixes.find(Text[p]) != std::u32string_view::npos)
+		static const std::string_view suffixes = "FfDdMm";
+		if (p < Text.size() && suffixes.find(Text[p]) != std::string_view::npos)
 			p++;
 		else if (!point && !exponent)
 			return false;
 
-		token = MakeToken(TokenKind::FloatLiteral, Utf32ToUtf8(std::u32string_view(Text).substr(start, p - start)), start);
+		// Literals are ASCII, so the source bytes are the token's UTF-8 text.
+		token = MakeToken(TokenKind::FloatLiteral, Text.substr(start, p - start), start);
 		Position = p;
 		return true;
 	}
@@ -369,7 +389,7 @@ namespace uc
 		{
 			p += 2;
 			size_t first = p;
-			while (p < Text.size() && IsHexDigit(Text[p]))
+			while (p < Text.size() && IsHexDigit(At(p)))
 				p++;
 			if (p == first)
 				return false;
@@ -378,11 +398,11 @@ namespace uc
 		{
 			if (!IsDigit(Peek()))
 				return false;
-			while (p < Text.size() && IsDigit(Text[p]))
+			while (p < Text.size() && IsDigit(At(p)))
 				p++;
 		}
 
-		auto isSuffix = [&](char32_t a) { return p < Text.size() && (Text[p] == a || Text[p] == a - 'A' + 'a'); };
+		auto isSuffix = [&](char32_t a) { return p < Text.size() && (At(p) == a || At(p) == a - 'A' + 'a'); };
 		if (isSuffix('U'))
 		{
 			p++;
@@ -396,7 +416,7 @@ namespace uc
 				p++;
 		}
 
-		token = MakeToken(TokenKind::IntegerLiteral, Utf32ToUtf8(std::u32string_view(Text).substr(start, p - start)), start);
+		token = MakeToken(TokenKind::IntegerLiteral, Text.substr(start, p - start), start);
 		Position = p;
 		return true;
 	}
@@ -406,7 +426,7 @@ namespace uc
 		if (Peek() != '\'')
 			return false;
 		size_t start = Position;
-		std::u32string text;
+		std::string text;
 		size_t p = Position + 1;
 		for (;;)
 		{
@@ -420,17 +440,17 @@ namespace uc
 			{
 				if (p + 1 < Text.size() && Text[p + 1] == '\'')
 				{
-					text += U'\'';
+					text += '\'';
 					p += 2;
 					continue;
 				}
 				break;
 			}
 			// Line breaks inside a name are kept as they are and not counted.
-			text += Text[p++];
+			AppendUtf8(text, At(p++));
 		}
 		Position = p + 1;
-		token = MakeToken(TokenKind::NameLiteral, Utf32ToUtf8(text), start);
+		token = MakeToken(TokenKind::NameLiteral, std::move(text), start);
 		return true;
 	}
 
@@ -440,7 +460,7 @@ namespace uc
 			return false;
 		size_t start = Position;
 		Position++;
-		std::u32string text;
+		std::string text;
 		for (;;)
 		{
 			if (AtEnd())
@@ -451,7 +471,7 @@ namespace uc
 			if (Peek() == '"')
 			{
 				Position++;
-				token = MakeToken(TokenKind::StringLiteral, Utf32ToUtf8(text), start);
+				token = MakeToken(TokenKind::StringLiteral, std::move(text), start);
 				return true;
 			}
 			if (!ReadStringCharacter(text, token))
@@ -461,7 +481,7 @@ namespace uc
 
 	// Appends one character of a string literal, decoding an escape. On failure fills error and
 	// returns false.
-	bool Lexer::ReadStringCharacter(std::u32string& text, Token& error)
+	bool Lexer::ReadStringCharacter(std::string& text, Token& error)
 	{
 		if (SkipLineBreak())
 		{
@@ -475,7 +495,7 @@ namespace uc
 		}
 		if (Peek() != '\\')
 		{
-			text += Text[Position++];
+			AppendUtf8(text, At(Position++));
 			return true;
 		}
 		if (Remaining() < 3)
@@ -495,7 +515,7 @@ namespace uc
 		{
 			if (escape.Letter == letter)
 			{
-				text += escape.Value;
+				AppendUtf8(text, escape.Value);
 				Position += 2;
 				return true;
 			}
@@ -516,24 +536,26 @@ namespace uc
 			}
 			char32_t value = 0;
 			for (size_t i = first; i < Position; i++)
-				value = value * 16 + HexValue(Text[i]);
-			text += value;
+				value = value * 16 + HexValue(At(i));
+			AppendUtf8(text, value);
 			return true;
 		}
 
 		// Not an escape: the backslash stands for itself and the next character is read on its own.
-		text += U'\\';
+		text += '\\';
 		Position++;
 		return true;
 	}
 
 	bool Lexer::ReadOperator(Token& token)
 	{
-		for (std::u32string_view op : OperatorTable)
+		auto first = static_cast<unsigned char>(Text[Position]);
+		for (uint8_t i = 0; i < Operators.Counts[first]; i++)
 		{
+			std::string_view op = Operators.Entries[first][i];
 			if (Matches(op))
 			{
-				token = MakeToken(TokenKind::Operator, Utf32ToUtf8(op), Position);
+				token = MakeToken(TokenKind::Operator, std::string(op), Position);
 				Position += op.size();
 				return true;
 			}
@@ -548,7 +570,7 @@ namespace uc
 		size_t start = Position;
 		while (!AtEnd() && IsIdentifierPart(Peek()))
 			Position++;
-		token = MakeToken(TokenKind::Identifier, Utf32ToUtf8(std::u32string_view(Text).substr(start, Position - start)), start);
+		token = MakeToken(TokenKind::Identifier, Text.substr(start, Position - start), start);
 		return true;
 	}
 }

@@ -35,8 +35,10 @@ namespace uc
 
 		bool AtEnd() const { return Position >= Text.size(); }
 		size_t Remaining() const { return Text.size() - Position; }
-		char32_t Peek(size_t offset = 0) const { return Position + offset < Text.size() ? Text[Position + offset] : 0; }
-		bool Matches(std::u32string_view word) const;
+		// The source bytes are ISO 8859-1: each is the character of the same value.
+		char32_t At(size_t index) const { return static_cast<unsigned char>(Text[index]); }
+		char32_t Peek(size_t offset = 0) const { return Position + offset < Text.size() ? At(Position + offset) : 0; }
+		bool Matches(std::string_view word) const;
 
 		bool SkipLineBreak();
 		bool SkipWhitespace();
@@ -45,9 +47,9 @@ namespace uc
 		void SkipRestOfLine();
 
 		void SkipDirective();
-		bool MatchWord(std::initializer_list<std::u32string_view> words);
+		bool MatchWord(std::initializer_list<std::string_view> words);
 		bool SkipDefineTail();
-		bool SkipWordAndRestOfLine(std::initializer_list<std::u32string_view> words);
+		bool SkipWordAndRestOfLine(std::initializer_list<std::string_view> words);
 
 		bool ReadBoolLiteral(Token& token);
 		bool ReadNoneLiteral(Token& token);
@@ -55,14 +57,15 @@ namespace uc
 		bool ReadIntegerLiteral(Token& token);
 		bool ReadNameLiteral(Token& token);
 		bool ReadStringLiteral(Token& token);
-		bool ReadStringCharacter(std::u32string& text, Token& error);
+		bool ReadStringCharacter(std::string& text, Token& error);
 		bool ReadOperator(Token& token);
 		bool ReadIdentifier(Token& token);
 
 		Token MakeToken(TokenKind kind, std::string text, size_t start) const;
 		Token MakeError(const char* message, size_t at) const;
 
-		std::u32string Text;
+		// The prepared source, read once from front to back; token texts are cut from it directly.
+		std::string Text;
 		size_t Position = 0;
 		size_t LineStart = 0;
 		uint64_t Line = 1;

@@ -99,9 +99,7 @@ namespace uc
 		{
 			if (!Unit)
 				throw std::logic_error("Parser::MakeNode called without a compilation unit");
-			auto node = std::make_unique<T>(std::forward<Args>(args)...);
-			T* result = node.get();
-			Unit->Nodes.push_back(std::move(node));
+			T* result = Unit->AddNode<T>(std::forward<Args>(args)...);
 			SetNodeLocation(result);
 			return result;
 		}

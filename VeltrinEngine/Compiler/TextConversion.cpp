@@ -26,33 +26,36 @@ namespace uc
 		return result;
 	}
 
+	void AppendUtf8(std::string& text, char32_t c)
+	{
+		if (c >= 0x80000000u)
+			throw TextException("Invalid UTF-32 character");
+		if (c == 0)
+		{
+			text += static_cast<char>(0xC0);
+			text += static_cast<char>(0x80);
+			return;
+		}
+		if (c < 0x80)
+		{
+			text += static_cast<char>(c);
+			return;
+		}
+
+		// Count the continuation bytes, then write the lead byte with its marker and the rest.
+		int continuation = c < 0x800 ? 1 : c < 0x10000 ? 2 : c < 0x200000 ? 3 : c < 0x4000000 ? 4 : 5;
+		static const unsigned char leadMarks[6] = { 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC };
+		text += static_cast<char>(leadMarks[continuation] | (c >> (6 * continuation)));
+		for (int i = continuation - 1; i >= 0; i--)
+			text += static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
+	}
+
 	std::string Utf32ToUtf8(std::u32string_view text)
 	{
 		std::string result;
 		result.reserve(text.size());
 		for (char32_t c : text)
-		{
-			if (c >= 0x80000000u)
-				throw TextException("Invalid UTF-32 character");
-			if (c == 0)
-			{
-				result += static_cast<char>(0xC0);
-				result += static_cast<char>(0x80);
-				continue;
-			}
-			if (c < 0x80)
-			{
-				result += static_cast<char>(c);
-				continue;
-			}
-
-			// Count the continuation bytes, then write the lead byte with its marker and the rest.
-			int continuation = c < 0x800 ? 1 : c < 0x10000 ? 2 : c < 0x200000 ? 3 : c < 0x4000000 ? 4 : 5;
-			static const unsigned char leadMarks[6] = { 0x00, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC };
-			result += static_cast<char>(leadMarks[continuation] | (c >> (6 * continuation)));
-			for (int i = continuation - 1; i >= 0; i--)
-				result += static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
-		}
+			AppendUtf8(result, c);
 		return result;
 	}
 
