@@ -88,3 +88,37 @@ TEST(ActorNativeProbe, GetMapNameFindsTheFixturesFirstMapOfAPrefixInAnyCase)
 		"str:dm", "str:", "int:1", "out:str" });
 	EXPECT_TRUE(Has(lines, "arg 3 str " + first)) << first;
 }
+
+// The music player's natives come with RMusicPlayer.u in the System folder, and it plays only what lies
+// inside the game folder.
+TEST(ActorNativeProbe, MusicPlayerNativesComeWithItsPackageAndPlayInsideTheGameFolder)
+{
+	TempFolder folder;
+	const std::vector<std::string> game = { "--game", "UnrealTournament", "--engine", "436", "--build", "436" };
+	auto with = [&](std::vector<std::string> args, const std::string& root) {
+		args.insert(args.begin() + 1, root);
+		args.insert(args.begin() + 2, game.begin(), game.end());
+		return Probe(args);
+	};
+	auto count = [](const std::vector<std::string>& lines) {
+		return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("RMusic_Player.", 0) == 0; });
+	};
+	const std::string plain = folder.Path("plain"), music = folder.Path("music");
+	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-game", plain }).ExitCode, 0);
+	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-game", music, "--rmusic" }).ExitCode, 0);
+	EXPECT_EQ(count(with({ "native-registry", "--class", "RMusic_Player" }, plain)), 0);
+	EXPECT_EQ(count(with({ "native-registry", "--class", "RMusic_Player" }, music)), 17);
+
+	// A WAV of two silent samples.
+	const char wav[] = "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\x04\0\0\0\0\0\0\0";
+	std::filesystem::create_directories(std::filesystem::path(music) / "Music");
+	WriteTestFile(music + "/Music/intro.wav", std::string(wav, sizeof(wav) - 1));
+	auto play = [&](const std::string& file) {
+		return with({ "native-call", "--self", "RMusicPlayer.RMusic_Player", "--set", "RMusic_Directory=../Music", "RMusic_Player.RMusic_Play",
+			"str:" + file, "bool:false", "out:bool" }, music);
+	};
+	EXPECT_TRUE(Has(play("intro.wav"), "arg 2 bool true"));
+	std::vector<std::string> refused = play("/outside/intro.wav");
+	EXPECT_TRUE(Has(refused, "arg 2 bool false"));
+	EXPECT_EQ(std::count_if(refused.begin(), refused.end(), [](const std::string& line) { return line.rfind("log RMusic_Player refuses", 0) == 0; }), 1);
+}

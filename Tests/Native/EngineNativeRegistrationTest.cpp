@@ -30,6 +30,7 @@ namespace
 		NotDeusEx,
 		NotUnrealGame, // every game but the game Unreal
 		HarryPotter,
+		NotHarryPotter,
 	};
 
 	struct Row
@@ -48,25 +49,34 @@ namespace
 		{ All, "Actor.ChildActors 305 2 self" },
 		{ All, "Actor.ConsoleCommand 0 2 self" },
 		{ All, "Actor.CycleActors 1002 3 self" },
+		{ All, "Actor.DemoPlaySound 0 6 self" },
 		{ All, "Actor.Destroy 279 1 self" },
 		{ All, "Actor.Error 233 1 self" },
 		{ All, "Actor.FastTrace 548 3 self" },
 		{ All, "Actor.FinishInterpolation 301 0 self" },
+		{ All, "Actor.GetAnimGroup 293 2 self" },
 		{ All, "Actor.GetBoundingBox 724 6 self" },
 		{ All, "Actor.GetCacheEntry 0 4 self" },
 		{ All, "Actor.GetMapName 539 4 self" },
+		{ All, "Actor.GetMeshTexture 1013 2 self" },
 		{ All, "Actor.GetNextInt 0 3 self" },
 		{ All, "Actor.GetNextIntDesc 0 4 self" },
 		{ OldEngine, "Actor.GetNextSkin 545 4 self" },
 		{ NewEngine, "Actor.GetNextSkin 545 5 self" },
+		{ All, "Actor.GetSoundDuration 0 2 self" },
 		{ All, "Actor.GetURLMap 547 1 self" },
+		{ All, "Actor.HasAnim 263 2 self" },
 		{ Unreal227, "Actor.IntDescIterator 313 4 self" },
 		{ All, "Actor.IsOverlapping 718 2 self" },
-		{ All, "Actor.MakeNoise 512 1 self" },
 		{ All, "Actor.LastRendered 723 1 self" },
+		{ All, "Actor.LinkSkelAnim 0 1 self" },
+		{ All, "Actor.MakeNoise 512 1 self" },
 		{ All, "Actor.Move 266 2 self" },
 		{ All, "Actor.MoveCacheEntry 0 3 self" },
 		{ All, "Actor.MoveSmooth 3969 2 self" },
+		{ All, "Actor.PlayOwnedSound 0 6 self" },
+		{ NotDeusEx, "Actor.PlaySound 264 6 self" },
+		{ DeusEx, "Actor.PlaySound 264 7 self" },
 		{ All, "Actor.PlayerCanSeeMe 532 1 self" },
 		{ All, "Actor.RadiusActors 310 4 self" },
 		{ All, "Actor.SetBase 298 1 self" },
@@ -84,10 +94,19 @@ namespace
 		{ Unreal227, "Actor.Trace 277 9 self" },
 		{ NotUnreal227, "Actor.Trace 277 7 self" },
 		{ All, "Actor.TraceActors 309 7 self" },
+		{ All, "Actor.TweenAnim 294 2 self" },
 		{ All, "Actor.VisibleActors 311 4 self" },
 		{ OldEngine, "Actor.VisibleCollidingActors 312 4 self" },
 		{ NewEngine, "Actor.VisibleCollidingActors 312 5 self" },
 		{ All, "Actor.GetPlayerPawn 720 1 self" },
+		{ All, "Actor.AIClearEvent 716 1 self" },
+		{ All, "Actor.AIClearEventCallback 711 1 self" },
+		{ All, "Actor.AIEndEvent 715 2 self" },
+		{ All, "Actor.AIGetLightLevel 700 2 self" },
+		{ All, "Actor.AISendEvent 713 4 self" },
+		{ All, "Actor.AISetEventCallback 710 7 self" },
+		{ All, "Actor.AIStartEvent 714 4 self" },
+		{ All, "Actor.AIVisibility 701 2 self" },
 		{ All, "Actor.TraceTexture 1000 10 self" },
 		{ All, "Actor.TraceVisibleActors 1003 7 self" },
 		{ NotUnrealGame, "Actor.Add_ColorColor 551 3 static" },
@@ -103,8 +122,24 @@ namespace
 		{ DeusEx, "Actor.InStasis 721 1 self" },
 		{ DeusEx, "Actor.ParabolicTrace 722 11 self" },
 		{ DeusEx, "Actor.RandomBiasedRotation 717 5 self" },
+		{ DeusEx, "Actor.SetInstantMusicVolume 270 1 self" },
+		{ DeusEx, "Actor.SetInstantSoundVolume 268 1 self" },
+		{ DeusEx, "Actor.SetInstantSpeechVolume 269 1 self" },
+		{ DeusEx, "Actor.StopSound 265 1 self" },
+		{ DeusEx, "Actor.PlayBlendAnim 1010 4 self" },
+		{ DeusEx, "Actor.TweenBlendAnim 1012 3 self" },
+		{ NotHarryPotter, "Actor.PlayAnim 259 3 self" },
+		{ NotHarryPotter, "Actor.LoopAnim 260 4 self" },
+		{ NotHarryPotter, "Actor.IsAnimating 282 1 self" },
+		{ NotHarryPotter, "Actor.FinishAnim 261 0 self" },
+		{ HarryPotter, "Actor.PlayAnim 259 5 self" },
+		{ HarryPotter, "Actor.LoopAnim 260 6 self" },
 		{ HarryPotter, "Actor.GetWorldCollisionBox 286 2 self" },
 		{ HarryPotter, "Actor.GetRenderExtent 274 1 self" },
+		{ HarryPotter, "Actor.CreateAnimChannel 265 5 self" },
+		{ HarryPotter, "Actor.BoneNumber 268 2 self" },
+		{ HarryPotter, "Actor.BoneName 269 2 self" },
+		{ HarryPotter, "Actor.BonePos 257 2 self" },
 		{ HarryPotter, "Actor.CreateTextureFromScreenShot 322 2 self" },
 		{ HarryPotter, "Actor.CreateTextureFromBMP 321 3 self" },
 		{ HarryPotter, "Actor.SaveObjectAsFile 323 3 self" },
@@ -112,6 +147,9 @@ namespace
 		{ HarryPotter, "Actor.SaveGameSaveInfo 325 3 self" },
 		{ HarryPotter, "Actor.LoadGameSaveInfo 326 3 self" },
 		{ HarryPotter, "Actor.IsOSVer2kOrXP 327 1 self" },
+		{ HarryPotter, "Actor.StopSound 568 2 self" },
+		{ HarryPotter, "Actor.IsAnimating 282 2 self" },
+		{ HarryPotter, "Actor.FinishAnim 261 1 self" },
 		{ All, "Commandlet.Main 0 2 self" },
 		{ All, "Console.ConsoleCommand 0 2 self" },
 		{ All, "Console.SaveTimeDemo 0 1 self" },
@@ -250,6 +288,7 @@ namespace
 		case NotDeusEx: return info.GameName != "DeusEx";
 		case NotUnrealGame: return info.GameName != "Unreal";
 		case HarryPotter: return info.GameName == "HP";
+		case NotHarryPotter: return info.GameName != "HP";
 		}
 		return false;
 	}
@@ -282,9 +321,9 @@ namespace
 				expected.push_back(row.Line);
 		}
 		std::string latent;
-		// The polls of Sleep and FinishInterpolation wait in the actions their natives record.
-		if (NativeFunctions::GetLatentAction(257) != 2 || NativeFunctions::GetLatentAction(302) != 4)
-			latent = "the latent polls 257 and 302 are not actions 2 and 4\n";
+		// The polls of Sleep, FinishInterpolation and FinishAnim wait in the actions their natives record.
+		if (NativeFunctions::GetLatentAction(257) != 2 || NativeFunctions::GetLatentAction(302) != 4 || NativeFunctions::GetLatentAction(262) != 3)
+			latent = "the latent polls 257, 302 and 262 are not actions 2, 4 and 3\n";
 		// The Pawn movement commands wait in actions 5 to 11, polled at the index after each command's own.
 		const int pawnPolls[] = { 501, 503, 505, 507, 509, 511, 528 };
 		for (int i = 0; i < 7; i++)
@@ -316,6 +355,7 @@ namespace
 	const GameCase Games[] = {
 		{ "Unreal227k", "Unreal", 227, 227, 11 },
 		{ "Unreal227j", "Unreal", 227, 227, 10 },
+		{ "Unreal227i", "Unreal", 227, 227, 9 },
 		{ "Unreal227AtEngineVersion226", "Unreal", 226, 227, 10 },
 		{ "Unreal226", "Unreal", 226, 226, 0 },
 		{ "Unreal200", "Unreal", 200, 200, 0 },
@@ -324,6 +364,7 @@ namespace
 		{ "UnrealTournament469", "UnrealTournament", 469, 469, 0 },
 		{ "DeusEx", "DeusEx", 1100, 1100, 0 },
 		{ "HarryPotter", "HP", 500, 500, 0 },
+		{ "Klingons", "Klingons", 219, 219, 0 },
 	};
 }
 

@@ -111,7 +111,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Object", "Touching", "Actor", 4, 0, MiniGameFor::NotUT469 }, { "Array", "Touching", "Object:Actor", 1, 0, MiniGameFor::UT469 },
 			{ "Byte", "StandingCount" }, { "Name", "AttachTag" }, { "Object", "PendingTouch", "Actor" },
 			{ "Struct", "Region", "PointRegion" }, { "Object", "Instigator", "Pawn" }, { "Vector", "OldLocation" },
-			{ "Byte", "DrawType" }, { "Object", "Texture", "Texture" }, { "Object", "Mesh", "Mesh" },
+			{ "Byte", "DrawType" }, { "Object", "Texture", "Texture" }, { "Object", "Mesh", "Mesh" }, { "Object", "MultiSkins", "Texture", 8 },
 			// What the scene renderer reads: the actor tests of its walk and the light list.
 			{ "Bool", "bCorona" }, { "Bool", "bOnlyOwnerSee" }, { "Bool", "bOwnerNoSee" }, { "Byte", "LightType" }, { "Byte", "LightEffect" },
 			{ "Byte", "LightBrightness" }, { "Byte", "LightHue" }, { "Byte", "LightSaturation" }, { "Byte", "LightRadius" },
@@ -230,7 +230,16 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Fire", "WaterTexture", "FractalTexture", { { "Byte", "Drops", {}, 2048 }, { "Int", "NumDrops" } } },
 		{ "Fire", "WaveTexture", "WaterTexture" },
 		{ "Fire", "WetTexture", "WaterTexture", { { "Object", "SourceTexture", "Engine.Texture" } } },
-		{ "RMusicPlayer", "RMusic_Player", "Engine.Info", { { "Int", "RMusic_Volume" }, { "Str", "RMusic_Directory" } }, MiniGameFor::MusicPlayer },
+		// The music player package with its natives, which a level's scripts call by name.
+		{ "RMusicPlayer", "RMusic_Component", "Engine.Actor", {}, MiniGameFor::MusicPlayer },
+		{ "RMusicPlayer", "RMusic_Player", "RMusic_Component", { { "Int", "RMusic_Volume" }, { "Str", "RMusic_Directory" } }, MiniGameFor::MusicPlayer,
+			{ { "RMusic_Startup", 0, { Returns("Bool") } }, { "RMusic_LoadPlugin", 0, { In("Str", "Plugin"), Returns("Bool") } },
+				{ "RMusic_UnloadPlugin", 0, { In("Str", "Plugin") } },
+				{ "RMusic_SetDSPParam", 0, { In("Str", "Effect"), In("Int", "Param"), In("Float", "Value") } }, { "RMusic_Update" },
+				{ "RMusic_Play", 0, { In("Str", "FileName"), In("Bool", "bLoop"), Returns("Bool") } }, { "RMusic_Pause", 0, { In("Bool", "bPause") } },
+				{ "RMusic_IsPlaying", 0, { Returns("Bool") } }, { "RMusic_SetCfgVolume" }, { "RMusic_SetVolume", 0, { In("Int", "Volume") } },
+				{ "RMusic_IncVolume" }, { "RMusic_DecVolume" }, { "RMusic_GetVolume", 0, { Returns("Int") } }, { "RMusic_Stop" }, { "RMusic_Close" },
+				{ "RMusic_GetTotalTime", 0, { Returns("Int") } }, { "RMusic_GetCurrentTime", 0, { Returns("Int") } } } },
 
 		// The game the maps play: every event handler is a native bound by name (Support/MiniGameEvents.h).
 		{ "MiniGame", "MiniGameInfo", "Engine.GameInfo", {}, MiniGameFor::Maps, WithBeginPlay({

@@ -26,6 +26,8 @@ void NActor::RegisterFunctions()
 	using OptName = std::optional<NameString>;
 	using OptBool = std::optional<bool>;
 	using OptObject = std::optional<UObject*>;
+	using OptByte = std::optional<uint8_t>;
+	using OptFloat = std::optional<float>;
 	using Str = const std::string&;
 
 	if (u227k)
@@ -39,29 +41,40 @@ void NActor::RegisterFunctions()
 	RegisterVMNativeFunc_2("Actor", "ChildActors", &NActor::ChildActors, 305);
 	RegisterVMNativeFunc_2("Actor", "ConsoleCommand", &NActor::ConsoleCommand, 0);
 	RegisterVMNativeFunc_3("Actor", "CycleActors", &NActor::CycleActors, 1002);
+	RegisterVMNativeFunc_6<UObject*, OptByte, OptFloat, OptBool, OptFloat, OptFloat>("Actor", "DemoPlaySound", &NActor::PlaySound, 0);
 	RegisterVMNativeFunc_1("Actor", "Destroy", &NActor::Destroy, 279);
 	RegisterVMNativeFunc_1("Actor", "Error", &NActor::Error, 233);
 	RegisterVMNativeFunc_3("Actor", "FastTrace", &NActor::FastTrace, 548);
 	RegisterVMNativeFunc_0("Actor", "FinishInterpolation", &NActor::FinishInterpolation, 301);
 	NativeFunctions::RegisterLatentAction(302, 4);
+	RegisterVMNativeFunc_2("Actor", "GetAnimGroup", &NActor::GetAnimGroup, 293);
 	RegisterVMNativeFunc_6("Actor", "GetBoundingBox", &NActor::GetBoundingBox, 724);
 	RegisterVMNativeFunc_4("Actor", "GetCacheEntry", &NActor::GetCacheEntry, 0);
 	RegisterVMNativeFunc_4("Actor", "GetMapName", &NActor::GetMapName, 539);
+	RegisterVMNativeFunc_2("Actor", "GetMeshTexture", &NActor::GetMeshTexture, 1013);
 	RegisterVMNativeFunc_3("Actor", "GetNextInt", &NActor::GetNextInt, 0);
 	RegisterVMNativeFunc_4("Actor", "GetNextIntDesc", &NActor::GetNextIntDesc, 0);
 	if (old)
 		RegisterVMNativeFunc_4<Str, Str, int32_t, std::string&>("Actor", "GetNextSkin", &NActor::GetNextSkin, 545);
 	else
 		RegisterVMNativeFunc_5<Str, Str, int32_t, std::string&, std::string&>("Actor", "GetNextSkin", &NActor::GetNextSkin, 545);
+	RegisterVMNativeFunc_2("Actor", "GetSoundDuration", &NActor::GetSoundDuration, 0);
 	RegisterVMNativeFunc_1("Actor", "GetURLMap", &NActor::GetURLMap, 547);
+	RegisterVMNativeFunc_2("Actor", "HasAnim", &NActor::HasAnim, 263);
 	if (u227)
 		RegisterVMNativeFunc_4("Actor", "IntDescIterator", &NActor::IntDescIterator, 313);
 	RegisterVMNativeFunc_2("Actor", "IsOverlapping", &NActor::IsOverlapping, 718);
-	RegisterVMNativeFunc_1("Actor", "MakeNoise", &NActor::MakeNoise, 512);
 	RegisterVMNativeFunc_1("Actor", "LastRendered", &NActor::LastRendered, 723);
+	RegisterVMNativeFunc_1("Actor", "LinkSkelAnim", &NActor::LinkSkelAnim, 0);
+	RegisterVMNativeFunc_1("Actor", "MakeNoise", &NActor::MakeNoise, 512);
 	RegisterVMNativeFunc_2("Actor", "Move", &NActor::Move, 266);
 	RegisterVMNativeFunc_3("Actor", "MoveCacheEntry", &NActor::MoveCacheEntry, 0);
 	RegisterVMNativeFunc_2("Actor", "MoveSmooth", &NActor::MoveSmooth, 3969);
+	RegisterVMNativeFunc_6<UObject*, OptByte, OptFloat, OptBool, OptFloat, OptFloat>("Actor", "PlayOwnedSound", &NActor::PlaySound, 0);
+	if (deusEx)
+		RegisterVMNativeFunc_7<UObject*, OptByte, OptFloat, OptBool, OptFloat, OptFloat, int32_t&>("Actor", "PlaySound", &NActor::PlaySound, 264);
+	else
+		RegisterVMNativeFunc_6<UObject*, OptByte, OptFloat, OptBool, OptFloat, OptFloat>("Actor", "PlaySound", &NActor::PlaySound, 264);
 	RegisterVMNativeFunc_1("Actor", "PlayerCanSeeMe", &NActor::PlayerCanSeeMe, 532);
 	RegisterVMNativeFunc_4("Actor", "RadiusActors", &NActor::RadiusActors, 310);
 	RegisterVMNativeFunc_1("Actor", "SetBase", &NActor::SetBase, 298);
@@ -80,22 +93,32 @@ void NActor::RegisterFunctions()
 	RegisterVMNativeFunc_6("Actor", "Spawn", &NActor::Spawn, 278);
 	RegisterVMNativeFunc_2("Actor", "TouchingActors", &NActor::TouchingActors, 307);
 	if (u227)
-		RegisterVMNativeFunc_9<vec3&, vec3&, const vec3&, OptVec, OptBool, OptVec, OptBool, std::optional<uint8_t>, UObject*&>(
+		RegisterVMNativeFunc_9<vec3&, vec3&, const vec3&, OptVec, OptBool, OptVec, OptBool, OptByte, UObject*&>(
 			"Actor", "Trace", &NActor::Trace, 277);
 	else
 		RegisterVMNativeFunc_7<vec3&, vec3&, const vec3&, OptVec, OptBool, OptVec, UObject*&>("Actor", "Trace", &NActor::Trace, 277);
 	RegisterVMNativeFunc_7("Actor", "TraceActors", &NActor::TraceActors, 309);
+	RegisterVMNativeFunc_2("Actor", "TweenAnim", &NActor::TweenAnim, 294);
 	RegisterVMNativeFunc_4("Actor", "VisibleActors", &NActor::VisibleActors, 311);
 	if (old)
-		RegisterVMNativeFunc_4<UObject*, UObject*&, std::optional<float>, OptVec>("Actor", "VisibleCollidingActors", &NActor::VisibleCollidingActors, 312);
+		RegisterVMNativeFunc_4<UObject*, UObject*&, OptFloat, OptVec>("Actor", "VisibleCollidingActors", &NActor::VisibleCollidingActors, 312);
 	else
-		RegisterVMNativeFunc_5<UObject*, UObject*&, std::optional<float>, OptVec, OptBool>(
-			"Actor", "VisibleCollidingActors", &NActor::VisibleCollidingActors, 312);
+		RegisterVMNativeFunc_5<UObject*, UObject*&, OptFloat, OptVec, OptBool>("Actor", "VisibleCollidingActors", &NActor::VisibleCollidingActors, 312);
 	RegisterVMNativeFunc_1("Actor", "GetPlayerPawn", &NActor::GetPlayerPawn, 720);
+
+	// The Deus Ex AI lists: every game's Actor declares them.
+	RegisterVMNativeFunc_1("Actor", "AIClearEvent", &NActor::AIClearEvent, 716);
+	RegisterVMNativeFunc_1("Actor", "AIClearEventCallback", &NActor::AIClearEventCallback, 711);
+	RegisterVMNativeFunc_2("Actor", "AIEndEvent", &NActor::AIEndEvent, 715);
+	RegisterVMNativeFunc_2("Actor", "AIGetLightLevel", &NActor::AIGetLightLevel, 700);
+	RegisterVMNativeFunc_4("Actor", "AISendEvent", &NActor::AISendEvent, 713);
+	RegisterVMNativeFunc_7("Actor", "AISetEventCallback", &NActor::AISetEventCallback, 710);
+	RegisterVMNativeFunc_4("Actor", "AIStartEvent", &NActor::AIStartEvent, 714);
+	RegisterVMNativeFunc_2("Actor", "AIVisibility", &NActor::AIVisibility, 701);
 	RegisterVMNativeFunc_10("Actor", "TraceTexture", &NActor::TraceTexture, 1000);
 	RegisterVMNativeFunc_7("Actor", "TraceVisibleActors", &NActor::TraceVisibleActors, 1003);
 
-	// The colour operators: every game but Unreal has them, and Unreal 227k has them two indices on.
+	// The colour operators: every game but Unreal has them, and Unreal 227k has them one index on.
 	if (game.GameName != "Unreal" || u227k)
 	{
 		const int shift = u227k ? 1 : 0;
@@ -114,11 +137,32 @@ void NActor::RegisterFunctions()
 		RegisterVMNativeFunc_1("Actor", "InStasis", &NActor::InStasis, 721);
 		RegisterVMNativeFunc_11("Actor", "ParabolicTrace", &NActor::ParabolicTrace, 722);
 		RegisterVMNativeFunc_5("Actor", "RandomBiasedRotation", &NActor::RandomBiasedRotation, 717);
+		RegisterVMNativeFunc_1("Actor", "SetInstantMusicVolume", &NActor::SetInstantMusicVolume, 270);
+		RegisterVMNativeFunc_1("Actor", "SetInstantSoundVolume", &NActor::SetInstantSoundVolume, 268);
+		RegisterVMNativeFunc_1("Actor", "SetInstantSpeechVolume", &NActor::SetInstantSpeechVolume, 269);
+		RegisterVMNativeFunc_1("Actor", "StopSound", &NActor::StopSound, 265);
+		RegisterVMNativeFunc_4("Actor", "PlayBlendAnim", &NActor::PlayBlendAnim, 1010);
+		RegisterVMNativeFunc_3("Actor", "TweenBlendAnim", &NActor::TweenBlendAnim, 1012);
 	}
-	if (harryPotter)
+
+	// The animation block: Harry Potter declares its own forms, with natives of its own between them.
+	if (!harryPotter)
 	{
+		RegisterVMNativeFunc_3("Actor", "PlayAnim", &NActor::PlayAnim, 259);
+		RegisterVMNativeFunc_4("Actor", "LoopAnim", &NActor::LoopAnim, 260);
+		RegisterVMNativeFunc_1("Actor", "IsAnimating", &NActor::IsAnimating, 282);
+		RegisterVMNativeFunc_0("Actor", "FinishAnim", &NActor::FinishAnim, 261);
+	}
+	else
+	{
+		RegisterVMNativeFunc_5("Actor", "PlayAnim", &NActor::PlayAnim_HP, 259);
+		RegisterVMNativeFunc_6("Actor", "LoopAnim", &NActor::LoopAnim_HP, 260);
 		RegisterVMNativeFunc_2("Actor", "GetWorldCollisionBox", &NActor::GetWorldCollisionBox, 286);
 		RegisterVMNativeFunc_1("Actor", "GetRenderExtent", &NActor::GetRenderExtent, 274);
+		RegisterVMNativeFunc_5("Actor", "CreateAnimChannel", &NActor::CreateAnimChannel, 265);
+		RegisterVMNativeFunc_2("Actor", "BoneNumber", &NActor::BoneNumber, 268);
+		RegisterVMNativeFunc_2("Actor", "BoneName", &NActor::BoneName, 269);
+		RegisterVMNativeFunc_2("Actor", "BonePos", &NActor::BonePos, 257);
 		RegisterVMNativeFunc_2("Actor", "CreateTextureFromScreenShot", &NActor::CreateTextureFromScreenShot, 322);
 		RegisterVMNativeFunc_3("Actor", "CreateTextureFromBMP", &NActor::CreateTextureFromBMP, 321);
 		RegisterVMNativeFunc_3("Actor", "SaveObjectAsFile", &NActor::SaveObjectAsFile, 323);
@@ -126,5 +170,9 @@ void NActor::RegisterFunctions()
 		RegisterVMNativeFunc_3("Actor", "SaveGameSaveInfo", &NActor::SaveGameSaveInfo, 325);
 		RegisterVMNativeFunc_3("Actor", "LoadGameSaveInfo", &NActor::LoadGameSaveInfo, 326);
 		RegisterVMNativeFunc_1("Actor", "IsOSVer2kOrXP", &NActor::IsOSVer2kOrXP, 327);
+		RegisterVMNativeFunc_2("Actor", "StopSound", &NActor::StopSound_HP, 568);
+		RegisterVMNativeFunc_2("Actor", "IsAnimating", &NActor::IsAnimating_HP, 282);
+		RegisterVMNativeFunc_1("Actor", "FinishAnim", &NActor::FinishAnim_HP, 261);
 	}
+	NativeFunctions::RegisterLatentAction(262, 3);
 }

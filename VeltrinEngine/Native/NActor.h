@@ -103,6 +103,62 @@ public:
 		std::optional<bool> bCheckActors, std::optional<vec3> extent, std::optional<float> maxTime, std::optional<float> elasticity,
 		std::optional<bool> bBounce, std::optional<float> landingSpeed, std::optional<float> step, float& result);
 
+	// Animation: the defaults are filled in here, the work is the actor's. The Harry Potter forms only
+	// report themselves, but for IsAnimating and FinishAnim, which then do the standard work.
+	static void PlayAnim(UObject* self, const NameString& sequence, std::optional<float> rate, std::optional<float> tweenTime);
+	static void LoopAnim(UObject* self, const NameString& sequence, std::optional<float> rate, std::optional<float> tweenTime,
+		std::optional<float> minRate);
+	static void TweenAnim(UObject* self, const NameString& sequence, float time);
+	static void IsAnimating(UObject* self, BitfieldBool& result);
+	static void FinishAnim(UObject* self);
+	static void HasAnim(UObject* self, const NameString& sequence, BitfieldBool& result);
+	static void GetAnimGroup(UObject* self, const NameString& sequence, NameString& result);
+	static void PlayBlendAnim(UObject* self, const NameString& sequence, std::optional<float> rate, std::optional<float> tweenTime,
+		std::optional<uint8_t> slot);
+	static void TweenBlendAnim(UObject* self, const NameString& sequence, float time, std::optional<int32_t> slot);
+	// The first texture of the chain that is set: the MultiSkins slot, the mesh's own texture (first for a
+	// slot other than 0), Skin, Texture; the engine's DefaultTexture when none is or the slot is outside the mesh.
+	static void GetMeshTexture(UObject* self, std::optional<int32_t> textureNum, UObject*& result);
+	static void LinkSkelAnim(UObject* self, UObject* skeleton);
+	static void PlayAnim_HP(UObject* self, const NameString& sequence, std::optional<float> rate, std::optional<float> tweenTime,
+		std::optional<uint8_t> channel, std::optional<NameString> channelName);
+	static void LoopAnim_HP(UObject* self, const NameString& sequence, std::optional<float> rate, std::optional<float> tweenTime,
+		std::optional<float> minRate, std::optional<uint8_t> channel, std::optional<NameString> channelName);
+	static void IsAnimating_HP(UObject* self, std::optional<NameString> channelName, BitfieldBool& result);
+	static void FinishAnim_HP(UObject* self, std::optional<NameString> channelName);
+	static void CreateAnimChannel(UObject* self, UObject* cls, uint8_t channel, const NameString& channelName, std::optional<bool> unused,
+		UObject*& result);
+	static void BoneNumber(UObject* self, const NameString& bone, int32_t& result);
+	static void BoneName(UObject* self, int32_t bone, NameString& result);
+	static void BonePos(UObject* self, const NameString& bone, vec3& result);
+
+	// Sounds go to the engine's audio device object; without one nothing plays. PlayOwnedSound and
+	// DemoPlaySound are PlaySound.
+	static void PlaySound(UObject* self, UObject* sound, std::optional<uint8_t> slot, std::optional<float> volume, std::optional<bool> noOverride,
+		std::optional<float> radius, std::optional<float> pitch);
+	// Deus Ex: the radius default is always TransientSoundRadius, and the result is the id (0 for None).
+	static void PlaySound(UObject* self, UObject* sound, std::optional<uint8_t> slot, std::optional<float> volume, std::optional<bool> noOverride,
+		std::optional<float> radius, std::optional<float> pitch, int32_t& result);
+	// The sound's length in seconds; 0 for None.
+	static void GetSoundDuration(UObject* self, UObject* sound, float& result);
+	static void StopSound(UObject* self, int32_t id);
+	static void StopSound_HP(UObject* self, std::optional<UObject*> sound, std::optional<uint8_t> slot);
+	static void SetInstantMusicVolume(UObject* self, uint8_t volume);
+	static void SetInstantSoundVolume(UObject* self, uint8_t volume);
+	static void SetInstantSpeechVolume(UObject* self, uint8_t volume);
+
+	// The Deus Ex AI event and callback lists, kept by the actor; sending, light level and visibility only
+	// report themselves.
+	static void AIStartEvent(UObject* self, const NameString& name, uint8_t type, std::optional<float> value, std::optional<float> radius);
+	static void AIEndEvent(UObject* self, const NameString& name, uint8_t type);
+	static void AIClearEvent(UObject* self, const NameString& name);
+	static void AISetEventCallback(UObject* self, const NameString& name, const NameString& callback, std::optional<NameString> scoreCallback,
+		std::optional<bool> flag1, std::optional<bool> flag2, std::optional<bool> flag3, std::optional<bool> flag4);
+	static void AIClearEventCallback(UObject* self, const NameString& name);
+	static void AISendEvent(UObject* self, const NameString& name, uint8_t type, std::optional<float> value, std::optional<float> radius);
+	static void AIGetLightLevel(UObject* self, const vec3& location, float& result);
+	static void AIVisibility(UObject* self, std::optional<bool> bIncludeVelocity, float& result);
+
 	// The foreach natives: each hands its iterator to the calling loop.
 	static void AllActors(UObject* self, UObject* cls, UObject*& actor, std::optional<NameString> matchTag);
 	static void AllActors(UObject* self, UObject* cls, UObject*& actor, std::optional<NameString> matchTag, std::optional<NameString> matchEvent);
