@@ -2,6 +2,8 @@
 
 #include "GameWindow.h"
 
+#include "Launcher/LauncherSettings.h"
+#include "ToolkitGameWindow.h"
 #include "Utils/Exception.h"
 
 #include <cctype>
@@ -13,7 +15,7 @@ GameWindow::Factory GameWindow::WindowFactory;
 std::unique_ptr<GameWindow> GameWindow::Create(GameWindowHost* host)
 {
 	if (!WindowFactory)
-		Exception::Throw("No game window is available");
+		return std::make_unique<ToolkitGameWindow>(host, LauncherSettings::Get().RenderDevice.GetRenderAPI());
 	std::unique_ptr<GameWindow> window = WindowFactory(host);
 	if (!window)
 		Exception::Throw("The game window could not be created");

@@ -56,8 +56,9 @@ class GameWindow
 public:
 	virtual ~GameWindow() = default;
 
-	// Makes the game's window through the installed factory; a program or test installs the factory of
-	// the window it runs in. Without one there is no window to make and the start fails.
+	// Makes the game's window: through the installed factory when a program or test installs one (a
+	// headless window), else the toolkit window on the desktop for the graphics interface of the
+	// launcher settings.
 	static std::unique_ptr<GameWindow> Create(GameWindowHost* host);
 	using Factory = std::function<std::unique_ptr<GameWindow>(GameWindowHost* host)>;
 	static Factory WindowFactory;

@@ -55,7 +55,8 @@ ProbeCommands GetPlayerProbeCommands();
 ProbeCommands GetEngineInputProbeCommands();
 ProbeCommands GetInternetProbeCommands();
 
-// Reads --game, --engine, --build (all required), --sub and --root from args[begin, end); other words go to rest.
+// Reads --game, --engine, --build (all required), --sub, --root, --title (the game's title, the game name
+// without it) and --version-text from args[begin, end); other words go to rest.
 GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t begin, size_t end,
 	std::vector<std::string>& rest, const std::string& usage);
 // The game folder options "ROOT --game NAME --engine V --build V [--sub N]" in args[0] up to end, as

@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "ProbeGameWindow.h"
 
 #include "Engine.h"
 #include "HeadlessGameWindow.h"
@@ -10,6 +11,7 @@
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -66,17 +68,38 @@ namespace
 		};
 	}
 
-	// Starts the game headless and runs each line through the console.
+	// Takes the word "--window" out of the words; true when it was there.
+	bool TakeWindowOption(std::vector<std::string>& words)
+	{
+		auto it = std::find(words.begin(), words.end(), "--window");
+		if (it == words.end())
+			return false;
+		words.erase(it);
+		return true;
+	}
+
+	// Starts the game headless, or (--window) in its window on the X server, and runs each line through
+	// the console.
 	int EngineConsole(const std::vector<std::string>& args)
 	{
-		const std::string usage = "usage: engine-console DIR --game NAME --engine V --build V [--sub N] [--screen WxH] LINE...";
+		const std::string usage = "usage: engine-console DIR --game NAME --engine V --build V [--sub N] [--screen WxH] [--window] LINE...";
 		ProbeLog log;
 		std::vector<std::string> lines;
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, lines);
 		Size screen = TakeScreenSize(lines, usage);
+		std::unique_ptr<ProbeGameWindow> desktop;
+		if (TakeWindowOption(lines))
+			desktop = std::make_unique<ProbeGameWindow>();
 		MiniGameEvents events;
 		StartGame(*engine, true, {});
-		ProbeWindow window(*engine, screen);
+		std::unique_ptr<ProbeWindow> headless;
+		if (desktop)
+		{
+			engine->LoadEngineSettings();
+			engine->OpenWindow();
+		}
+		else
+			headless = std::make_unique<ProbeWindow>(*engine, screen);
 		PrintRecordedCalls(events);
 		log.Started = true;
 
@@ -92,6 +115,8 @@ namespace
 				quitShown = true;
 			}
 		}
+		// The desktop window goes while the toolkit's resources are still there.
+		engine->CloseWindow();
 		return 0;
 	}
 
@@ -177,8 +202,8 @@ namespace
 ProbeCommands GetEngineInputProbeCommands()
 {
 	return {
-		{ "engine-console", "DIR --game NAME --engine V --build V [--sub N] [--screen WxH] LINE...: starts the game in a headless "
-			"window and prints what the console answers to each line and the log lines it writes", EngineConsole },
+		{ "engine-console", "DIR --game NAME --engine V --build V [--sub N] [--screen WxH] [--window] LINE...: starts the game in a headless "
+			"window (or its window on the X server) and prints what the console answers to each line and the log lines it writes", EngineConsole },
 		{ "engine-input", "DIR --game NAME --engine V --build V [--screen WxH] [--ini KEY=BINDING]... STEP...: starts the game with those key "
 			"bindings and feeds it window input and frames (--down, --up, --char, --mouse-down, --mouse-up, --wheel, --raw-mouse DX,DY, "
 			"--deactivate, --frame SECONDS, --show PROPERTY)", EngineInput },

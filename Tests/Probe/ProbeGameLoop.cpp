@@ -1,10 +1,14 @@
 #include "Probe.h"
+#include "ProbeGameWindow.h"
 
 #include "Engine.h"
 #include "HeadlessGameWindow.h"
 #include "Package/Package.h"
+#include "Package/PackageManager.h"
 #include "Support/MiniGameEvents.h"
 #include "UObject/ULevelInfo.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
 #include "Utils/Clock.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
@@ -50,11 +54,22 @@ namespace
 		}
 	};
 
-	// Runs the game loop headless for a number of frames and prints each frame's times and calendar.
+	// "X,Y" as two ints.
+	std::pair<int, int> ParsePair(const std::string& text, const std::string& usage)
+	{
+		size_t comma = text.find(',');
+		if (comma == std::string::npos)
+			ProbeUsageError(usage);
+		return { ParseInt(text.substr(0, comma)), ParseInt(text.substr(comma + 1)) };
+	}
+
+	// Runs the game loop for a number of frames, headless or (--window) in the game's own window on the
+	// X server, and prints each frame's times and calendar.
 	int EngineRun(const std::vector<std::string>& args)
 	{
-		const std::string usage = "usage: engine-run DIR --game NAME --engine V --build V [--sub N] --frames N [--step-ms MS] "
-			"[--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] [--travel URL] [--events] [--screen WxH] [--dpi S]";
+		const std::string usage = "usage: engine-run DIR --game NAME --engine V --build V [--sub N] [--title TEXT] [--version-text TEXT] "
+			"--frames N [--step-ms MS] [--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] [--travel URL] [--events] [--screen WxH] "
+			"[--dpi S] [--ini KEY=BINDING]... [--show PROPERTY]... [--window [--screenshot OUT.png] [--close-at N] [--move-pointer DX,DY]]";
 		if (args.empty() || args[0].rfind("--", 0) == 0)
 			ProbeUsageError(usage);
 		std::vector<std::string> rest;
@@ -64,16 +79,20 @@ namespace
 		int frames = -1;
 		double stepMs = -1.0;
 		std::string date, travel;
-		bool events = false, save = false;
+		bool events = false, save = false, window = false;
+		std::string screenshot;
+		int closeAt = 0, moveAt = 0;
+		std::pair<int, int> pointerMotion;
+		std::vector<std::string> bindings, shown;
 		int32_t saveSlot = -2;
 		Size screen(1920, 1080);
 		double dpi = 1.0;
 		for (size_t i = 0; i < rest.size(); i++)
 		{
 			const std::string& option = rest[i];
-			if (option == "--events")
+			if (option == "--events" || option == "--window")
 			{
-				events = true;
+				(option == "--events" ? events : window) = true;
 				continue;
 			}
 			if (i + 1 >= rest.size())
@@ -101,10 +120,24 @@ namespace
 			}
 			else if (option == "--dpi")
 				dpi = std::stod(value);
+			else if (option == "--ini")
+				bindings.push_back(value);
+			else if (option == "--show")
+				shown.push_back(value);
+			else if (option == "--screenshot")
+				screenshot = value;
+			else if (option == "--close-at")
+				closeAt = ParseInt(value);
+			else if (option == "--move-pointer")
+			{
+				// The motion comes after frame 5, so that the next frame's input step reads it.
+				pointerMotion = ParsePair(value, usage);
+				moveAt = 5;
+			}
 			else
 				ProbeUsageError(usage);
 		}
-		if (frames < 1)
+		if (frames < 1 || (!window && (!screenshot.empty() || closeAt != 0 || moveAt != 0)))
 			ProbeUsageError(usage);
 
 		ProbeClocks restore;
@@ -123,11 +156,22 @@ namespace
 			std::tm fixed = ParseDate(date, usage);
 			Clock::CalendarOverride = [fixed] { return fixed; };
 		}
-		GameWindow::WindowFactory = [screen, dpi](GameWindowHost* host) { return std::make_unique<HeadlessGameWindow>(host, screen, dpi); };
+		std::unique_ptr<ProbeGameWindow> desktop;
+		if (window)
+			desktop = std::make_unique<ProbeGameWindow>();
+		else
+			GameWindow::WindowFactory = [screen, dpi](GameWindowHost* host) { return std::make_unique<HeadlessGameWindow>(host, screen, dpi); };
 
 		// Log lines and frame lines in one stream, in the order they happen.
 		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cout << "log: " << line.Text << "\n"; };
 		Engine engine(info);
+		for (const std::string& binding : bindings)
+		{
+			size_t equals = binding.find('=');
+			if (equals == std::string::npos || equals == 0)
+				ProbeUsageError(usage);
+			engine.Packages->SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(binding.substr(0, equals)), binding.substr(equals + 1));
+		}
 		MiniGameEvents recorder;
 		if (events)
 			recorder.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
@@ -143,8 +187,25 @@ namespace
 			     << engine.CurrentLevel.Package->Name.ToString() << " TimeSeconds " << level->TimeSeconds() << " Year " << level->Year()
 			     << " Month " << level->Month() << " Day " << level->Day() << " DayOfWeek " << level->DayOfWeek();
 			std::cout << line.str() << "\n";
+			UPlayerPawn* pawn = engine.Viewport->Actor();
+			for (const std::string& property : shown)
+				std::cout << property << " " << (pawn ? pawn->GetPropertyAsString(NameString(property)) : std::string("(no pawn)")) << "\n";
 			if (report.Frame == 1 && !travel.empty())
 				engine.ClientTravel(travel, 0, false);
+			if (desktop)
+			{
+				if (report.Frame == 1)
+				{
+					desktop->Opened(engine);
+					desktop->PrintWindow(engine);
+				}
+				if (report.Frame == moveAt)
+					desktop->MovePointer(pointerMotion.first, pointerMotion.second);
+				if (report.Frame >= frames && !screenshot.empty())
+					desktop->Screenshot(engine, screenshot);
+				if (report.Frame == closeAt)
+					desktop->Close(engine);
+			}
 			if (report.Frame >= frames)
 				engine.QuitRequested = true;
 		};
@@ -237,8 +298,10 @@ namespace
 ProbeCommands GetGameLoopProbeCommands()
 {
 	return {
-		{ "engine-run", "DIR --game NAME --engine V --build V --frames N [--step-ms MS] [--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] "
-			"[--travel URL] [--events] [--screen WxH] [--dpi S]: runs the game loop headless on fake clocks and prints each frame", EngineRun },
+		{ "engine-run", "DIR --game NAME --engine V --build V [--title TEXT] [--version-text TEXT] --frames N [--step-ms MS] "
+			"[--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] [--travel URL] [--events] [--screen WxH] [--dpi S] [--ini KEY=BINDING]... "
+			"[--show PROPERTY]... [--window [--screenshot OUT.png] [--close-at N] [--move-pointer DX,DY]]: runs the game loop, headless on "
+			"fake clocks or in its window on the X server, and prints each frame (and the pawn's properties shown after it)", EngineRun },
 		{ "window-logic", "[--screen WxH] [--dpi S] [--frame X,Y,W,H] STEP...: the display-mode logic of a headless window (modes, parse T, "
 			"setres T, toggle WxH, fullscreen)", WindowLogic },
 		{ "window-title", "TITLE [VERSION]: the title of a game's window", WindowTitle },

@@ -140,11 +140,13 @@ GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t beg
 	std::vector<std::string>& rest, const std::string& usage)
 {
 	GameLaunchInfo info;
-	bool haveGame = false, haveEngine = false, haveBuild = false;
+	bool haveGame = false, haveEngine = false, haveBuild = false, haveTitle = false;
+	std::string title;
 	for (size_t i = begin; i < end; i++)
 	{
 		const std::string& option = args[i];
-		bool known = option == "--game" || option == "--engine" || option == "--build" || option == "--sub" || option == "--root";
+		bool known = option == "--game" || option == "--engine" || option == "--build" || option == "--sub" || option == "--root" ||
+			option == "--title" || option == "--version-text";
 		if (!known)
 		{
 			rest.push_back(option);
@@ -161,11 +163,17 @@ GameLaunchInfo ParseGameOptions(const std::vector<std::string>& args, size_t beg
 			info.BuildVersion = ParseInt(value), haveBuild = true;
 		else if (option == "--sub")
 			info.SubVersion = ParseInt(value);
+		else if (option == "--title")
+			title = value, haveTitle = true;
+		else if (option == "--version-text")
+			info.VersionText = value;
 		else
 			info.RootFolderText = value;
 	}
 	if (!haveGame || !haveEngine || !haveBuild)
 		ProbeUsageError(usage);
+	if (haveTitle)
+		info.Title = title;
 	return info;
 }
 

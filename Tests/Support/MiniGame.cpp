@@ -982,3 +982,11 @@ void MiniGame::WritePackages()
 	for (const std::string& name : order)
 		WritePackage("System/" + name + ".u", packages.at(name).Builder.B);
 }
+
+std::vector<std::string> MiniGame::ProbeArgs(const std::string& command, const std::vector<std::string>& more) const
+{
+	std::vector<std::string> args = { command, Root.string(), "--game", Options.Game, "--engine", std::to_string(Options.EngineVersion), "--build",
+		std::to_string(Info.BuildVersion) };
+	args.insert(args.end(), more.begin(), more.end());
+	return args;
+}

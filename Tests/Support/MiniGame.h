@@ -181,6 +181,9 @@ public:
 	// The executable stub, relative to the root: System/<game>.exe.
 	std::string ExecutablePath() const { return "System/" + Options.Game + ".exe"; }
 
+	// The words of a probe command on this game: the command, the root, --game, --engine and --build, then more.
+	std::vector<std::string> ProbeArgs(const std::string& command, const std::vector<std::string>& more = {}) const;
+
 private:
 	void Build();
 	void WritePackages();

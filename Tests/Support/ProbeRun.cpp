@@ -72,6 +72,26 @@ ProbeResult RunProbe(const std::string& probePath, const std::vector<std::string
 	return result;
 }
 
+ProbeResult RunProbeOnDisplay(const std::string& probePath, const std::string& display, const std::vector<std::string>& args)
+{
+	const char* old = std::getenv("DISPLAY");
+	std::string saved = old ? old : "";
+	setenv("DISPLAY", display.c_str(), 1);
+	struct Restore
+	{
+		const char* Old;
+		const std::string& Saved;
+		~Restore()
+		{
+			if (Old)
+				setenv("DISPLAY", Saved.c_str(), 1);
+			else
+				unsetenv("DISPLAY");
+		}
+	} restore{ old, saved };
+	return RunProbe(probePath, args);
+}
+
 std::vector<std::string> OutputLines(const std::string& text)
 {
 	std::vector<std::string> lines;

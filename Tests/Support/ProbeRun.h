@@ -14,5 +14,8 @@ struct ProbeResult
 // Runs the probe at probePath with the given arguments (passed as they are, no shell involved).
 ProbeResult RunProbe(const std::string& probePath, const std::vector<std::string>& args);
 
+// The same with DISPLAY naming the given X server (":N") in the probe's environment.
+ProbeResult RunProbeOnDisplay(const std::string& probePath, const std::string& display, const std::vector<std::string>& args);
+
 // The lines of a probe's output, without their line ends.
 std::vector<std::string> OutputLines(const std::string& text);

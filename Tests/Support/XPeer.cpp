@@ -291,6 +291,11 @@ void XPeerSession::MoveTo(int x, int y)
 	Peer->MoveTo(x, y);
 }
 
+void XPeerSession::MoveBy(int dx, int dy)
+{
+	Peer->MoveBy(dx, dy);
+}
+
 void XPeerSession::Click(int button)
 {
 	Peer->Click(button);
@@ -342,6 +347,11 @@ void XPeerSession::Sync()
 void XPeerSession::WindowOrigin(void* window, int& x, int& y)
 {
 	Peer->WindowOrigin(::Window(reinterpret_cast<uintptr_t>(window)), x, y);
+}
+
+std::string XPeerSession::GetTextProperty(void* window, const char* name)
+{
+	return Peer->GetProperty(::Window(reinterpret_cast<uintptr_t>(window)), name).Bytes;
 }
 
 std::vector<uint32_t> XPeerSession::GrabRoot(int x, int y, int width, int height)

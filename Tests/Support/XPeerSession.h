@@ -20,6 +20,8 @@ public:
 	void InternDesktopAtoms();
 	void SetResources(const std::string& text);
 	void MoveTo(int x, int y);
+	// Relative motion of the pointer, as a mouse makes it (raw motion too).
+	void MoveBy(int dx, int dy);
 	void Click(int button);
 	void Button(int button, bool press);
 	// Keys by X keysym name; a combination "ctrl+a" presses the modifiers first and releases them last.
@@ -35,6 +37,8 @@ public:
 	// Both this client's requests and the toolkit's have reached the server.
 	void Sync();
 	void WindowOrigin(void* window, int& x, int& y);
+	// The bytes of a window's 8-bit property (a title, "_NET_WM_NAME"); empty when it has none.
+	std::string GetTextProperty(void* window, const char* name);
 	std::vector<uint32_t> GrabRoot(int x, int y, int width, int height);
 
 private:

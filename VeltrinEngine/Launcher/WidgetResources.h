@@ -14,9 +14,17 @@ void InitWidgetResources(const std::string& themeClass);
 // Removes the resource loader. The display backend stays until the process exits.
 void DeinitWidgetResources();
 
+// What loading the window icons does with an icon that cannot be loaded: raise, or log it and leave it
+// out (the game's window, which must open without it).
+enum class WindowIconFailure
+{
+	Raise,
+	Log,
+};
+
 // The program's window icons of the resource archive, "veltrin-engine-icon-16.png" to "...-256.png" in
-// seven sizes, smallest first; an icon that cannot be loaded raises.
-std::vector<std::shared_ptr<Image>> LoadWindowIcons();
+// seven sizes, smallest first.
+std::vector<std::shared_ptr<Image>> LoadWindowIcons(WindowIconFailure failure = WindowIconFailure::Raise);
 
 // Keeps the widget resources for the life of the scope, released on every way out of it.
 class WidgetResourcesScope

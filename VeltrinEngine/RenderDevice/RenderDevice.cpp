@@ -24,13 +24,9 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(DisplayWindow* window, Render
 
 RenderAPI RenderDevice::APIFromSettingsType(int type)
 {
-	switch (type)
-	{
-	case 1: return RenderAPI::D3D11;
-	case 2: return RenderAPI::D3D12;
-	case 3: return RenderAPI::OpenGL;
-	default: return RenderAPI::Vulkan;
-	}
+	RenderDeviceSettings settings;
+	settings.Type = type;
+	return settings.GetRenderAPI();
 }
 
 RenderDevice::RenderDevice()

@@ -28,6 +28,8 @@ public:
 	virtual void* StartTimer(int timeoutMilliseconds, std::function<void()> onTimer) = 0;
 	virtual void StopTimer(void* timerId) = 0;
 	virtual Size GetScreenSize() = 0;
+	// The screen's size in device pixels; a backend whose units are pixels keeps this default.
+	virtual Size GetScreenPixelSize() { return GetScreenSize(); }
 
 	// The platform's file choosers for an owner window (may be null). Backends without one keep these
 	// stubs, which never choose anything.

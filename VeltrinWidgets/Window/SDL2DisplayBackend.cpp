@@ -191,8 +191,14 @@ void SDL2DisplayBackend::RunTimerEvent(const SDL_UserEvent& event)
 
 Size SDL2DisplayBackend::GetScreenSize()
 {
+	Size pixels = GetScreenPixelSize();
+	return Size(pixels.width / DpiScale, pixels.height / DpiScale);
+}
+
+Size SDL2DisplayBackend::GetScreenPixelSize()
+{
 	SDL_Rect bounds;
 	if (SDL_GetDisplayBounds(0, &bounds) != 0)
 		throw std::runtime_error(std::string("Unable to get screen size:") + SDL_GetError());
-	return Size(bounds.w / DpiScale, bounds.h / DpiScale);
+	return Size(bounds.w, bounds.h);
 }

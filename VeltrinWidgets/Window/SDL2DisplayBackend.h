@@ -31,6 +31,7 @@ public:
 	void* StartTimer(int timeoutMilliseconds, std::function<void()> onTimer) override;
 	void StopTimer(void* timerId) override;
 	Size GetScreenSize() override;
+	Size GetScreenPixelSize() override;
 
 	double DpiScale = 1.0;
 

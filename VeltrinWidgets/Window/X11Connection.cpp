@@ -264,15 +264,19 @@ int X11Connection::GetNextTimerTimeout() const
 
 Size X11Connection::GetScreenSize()
 {
-	int screen = DefaultScreen(Display);
-	double width = DisplayWidth(Display, screen);
-	double height = DisplayHeight(Display, screen);
-	double widthMM = DisplayWidthMM(Display, screen);
+	Size pixels = GetScreenPixelSize();
+	double widthMM = DisplayWidthMM(Display, DefaultScreen(Display));
 	// Servers that report no sensible physical size get their pixel size.
 	if (widthMM < 24)
-		return Size(width, height);
-	double scale = (25.4 * width / widthMM) / 96.0;
-	return Size(width / scale, height / scale);
+		return pixels;
+	double scale = (25.4 * pixels.width / widthMM) / 96.0;
+	return Size(pixels.width / scale, pixels.height / scale);
+}
+
+Size X11Connection::GetScreenPixelSize()
+{
+	int screen = DefaultScreen(Display);
+	return Size(DisplayWidth(Display, screen), DisplayHeight(Display, screen));
 }
 
 ::Cursor X11Connection::GetStandardCursor(StandardCursor shape)

@@ -51,6 +51,7 @@ public:
 	int GetNextTimerTimeout() const;
 
 	Size GetScreenSize();
+	Size GetScreenPixelSize();
 
 	// The cursor-font cursor of a standard shape, made on first use and kept for the process.
 	::Cursor GetStandardCursor(StandardCursor shape);

@@ -61,6 +61,11 @@ Size X11DisplayBackend::GetScreenSize()
 	return X11Connection::Get()->GetScreenSize();
 }
 
+Size X11DisplayBackend::GetScreenPixelSize()
+{
+	return X11Connection::Get()->GetScreenPixelSize();
+}
+
 std::unique_ptr<OpenFileDialog> X11DisplayBackend::CreateOpenFileDialog(DisplayWindow* owner)
 {
 	return std::make_unique<DBusOpenFileDialog>(PortalParent(owner));

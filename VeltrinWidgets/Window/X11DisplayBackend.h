@@ -16,6 +16,7 @@ public:
 	void* StartTimer(int timeoutMilliseconds, std::function<void()> onTimer) override;
 	void StopTimer(void* timerId) override;
 	Size GetScreenSize() override;
+	Size GetScreenPixelSize() override;
 
 	// The desktop portal's choosers, with the owner as "x11:" and its window id in hex.
 	std::unique_ptr<OpenFileDialog> CreateOpenFileDialog(DisplayWindow* owner) override;

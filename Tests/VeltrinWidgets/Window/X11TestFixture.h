@@ -73,13 +73,5 @@ protected:
 // cases that need a fresh server state such as another Xft.dpi).
 inline ProbeResult RunProbeOnDisplay(const std::string& display, const std::vector<std::string>& args)
 {
-	const char* old = std::getenv("DISPLAY");
-	std::string saved = old ? old : "";
-	setenv("DISPLAY", display.c_str(), 1);
-	ProbeResult result = RunProbe(VE_PROBE_PATH, args);
-	if (old)
-		setenv("DISPLAY", saved.c_str(), 1);
-	else
-		unsetenv("DISPLAY");
-	return result;
+	return RunProbeOnDisplay(VE_PROBE_PATH, display, args);
 }

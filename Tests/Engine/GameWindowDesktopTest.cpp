@@ -1,0 +1,241 @@
+#include "Launcher/ResourceArchive.h"
+#include "Launcher/WidgetResources.h"
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "Support/PngFixture.h"
+#include "Support/ProbeRun.h"
+#include "Support/XPeerSession.h"
+#include "Support/XvfbServer.h"
+#include "ToolkitGameWindow.h"
+#include "Utils/Logger.h"
+#include "VeltrinWidgets/Core/Image.h"
+#include "VeltrinWidgets/Window/DisplayBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+// The game in its own window on a private X server of 1920 x 1080 pixels (Xvfb reports 100 dpi, so the
+// toolkit's screen units are not its pixels), run through the probe as the acceptance runs it.
+namespace
+{
+	class GameWindowDesktopTest : public testing::Test
+	{
+	protected:
+		static void SetUpTestSuite() { Server = std::make_unique<XvfbServer>(std::vector<std::string>{ "-screen", "0", "1920x1080x24" }); }
+		static void TearDownTestSuite() { Server.reset(); }
+
+		static ProbeResult Run(const std::vector<std::string>& args) { return RunProbeOnDisplay(VE_PROBE_PATH, Server->Display(), args); }
+
+		static std::unique_ptr<XvfbServer> Server;
+	};
+
+	std::unique_ptr<XvfbServer> GameWindowDesktopTest::Server;
+
+	// A game with the room map, its windowed size set in the game's own client section (read on the
+	// first run), and the launcher's render device type in the settings file of HOME.
+	struct DesktopGame
+	{
+		explicit DesktopGame(int renderType = 0, int windowedWidth = 1920, int windowedHeight = 1080) : Game(Options())
+		{
+			std::filesystem::path settings = Home.Folder.Root / ".config" / "VeltrinEngine" / "Settings.json";
+			std::filesystem::create_directories(settings.parent_path());
+			std::ofstream(settings) << "{ \"RenderDevice\": { \"Type\": " << renderType << " } }\n";
+			std::ofstream(Game.Path("System/" + Game.Options.Game + ".ini"), std::ios::app)
+				<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=" << windowedWidth << "\nWindowedViewportY=" << windowedHeight << "\n";
+		}
+
+		static MiniGameOptions Options()
+		{
+			MiniGameOptions options;
+			options.Maps = true;
+			options.RoomMap = true;
+			return options;
+		}
+
+		HomeScope Home;
+		MiniGame Game;
+	};
+
+	std::vector<std::string> Starting(const std::string& out, const std::string& prefix)
+	{
+		std::vector<std::string> lines;
+		for (const std::string& line : OutputLines(out))
+		{
+			if (line.rfind(prefix, 0) == 0)
+				lines.push_back(line);
+		}
+		return lines;
+	}
+
+	// The console's answers ("found F result R") of an engine-console run, results only.
+	std::vector<std::string> Results(const std::string& out)
+	{
+		std::vector<std::string> results;
+		for (const std::string& line : Starting(out, "found "))
+			results.push_back(line.substr(line.find(" result ") + 8));
+		return results;
+	}
+}
+
+TEST_F(GameWindowDesktopTest, TheGameShowsInItsTitledWindowOnBothDevicesAndItsLastFrameIsSaved)
+{
+	struct Case
+	{
+		int Type;
+		const char* Picture;
+	};
+	for (const Case& c : { Case{ 3, "GameWindowDesktopTest-opengl.png" }, Case{ 0, "GameWindowDesktopTest-vulkan.png" } })
+	{
+		SCOPED_TRACE(c.Picture);
+		DesktopGame game(c.Type);
+		std::string picture = (std::filesystem::current_path() / c.Picture).string();
+		std::filesystem::remove(picture);
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--title", "Unreal Tournament", "--version-text", "436", "--frames", "3",
+			"--window", "--screenshot", picture }));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+		EXPECT_EQ(Starting(result.Out, "window "), (std::vector<std::string>{ "window title Unreal Tournament (v436) - Veltrin Engine",
+			"window icons 16 24 32 48 64 128 256", "window pixels 1920 1080" }));
+		EXPECT_EQ(Starting(result.Out, "frame ").size(), 3u);
+
+		PngReferenceResult png = DecodePngWithLibpng(ReadFileBytes(picture));
+		ASSERT_TRUE(png.Ok) << png.Error;
+		EXPECT_EQ(png.Width, 1920u);
+		EXPECT_EQ(png.Height, 1080u);
+	}
+}
+
+TEST_F(GameWindowDesktopTest, OnlyVulkanAndOpenGLOpenAWindow)
+{
+	for (int type : { 1, 2 })
+	{
+		SCOPED_TRACE(type);
+		DesktopGame game(type);
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--frames", "3", "--window" }));
+		EXPECT_EQ(result.ExitCode, 1);
+		EXPECT_NE(result.Err.find("Render API not available on this platform"), std::string::npos) << result.Err;
+		EXPECT_TRUE(Starting(result.Out, "frame ").empty());
+	}
+}
+
+TEST_F(GameWindowDesktopTest, SetresAndTogglefullscreenSizeTheWindowInPixels)
+{
+	DesktopGame game(3, 1024, 768);
+	ProbeResult result = Run(game.Game.ProbeArgs("engine-console", { "--window", "getres", "getcurrentres", "setres 800x600", "getcurrentres",
+		"setres 639x480", "getcurrentres", "setres 1024*768", "getcurrentres", "togglefullscreen", "getcurrentres", "setres 1280x720",
+		"getcurrentres", "togglefullscreen", "getcurrentres" }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	// The screen's pixels, though the toolkit measures that screen as 1843 x 1037 units; fullscreen the
+	// window fills the screen and setres snaps to it; the way back restores the windowed size.
+	EXPECT_EQ(Results(result.Out), (std::vector<std::string>{ "1920x1080", "1024x768", "", "800x600", "", "800x600", "", "800x600", "",
+		"1920x1080", "", "1920x1080", "", "1024x768" }));
+}
+
+TEST_F(GameWindowDesktopTest, AtTwiceTheDpiScaleTheClientAreaStillHasTheConfiguredPixels)
+{
+	// Its own server: the scale comes from the Xft.dpi resource that every new client reads.
+	XvfbServer server({ "-screen", "0", "1920x1080x24" });
+	{
+		const char* old = std::getenv("DISPLAY");
+		std::string saved = old ? old : "";
+		setenv("DISPLAY", server.Display().c_str(), 1);
+		XPeerSession peer;
+		peer.SetResources("Xft.dpi:\t192\n");
+		if (old)
+			setenv("DISPLAY", saved.c_str(), 1);
+		else
+			unsetenv("DISPLAY");
+	}
+	DesktopGame game(3, 1024, 768);
+	ProbeResult result = RunProbeOnDisplay(VE_PROBE_PATH, server.Display(),
+		game.Game.ProbeArgs("engine-console", { "--window", "getcurrentres", "setres 800x600", "getcurrentres", "togglefullscreen", "getcurrentres",
+			"togglefullscreen", "getcurrentres" }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(Results(result.Out), (std::vector<std::string>{ "1024x768", "", "800x600", "", "1920x1080", "", "1024x768" }));
+}
+
+TEST_F(GameWindowDesktopTest, TheCloseButtonEndsTheGameAndMouseLookMovesTheAxis)
+{
+	DesktopGame game(3, 800, 600);
+	ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--frames", "50", "--window", "--close-at", "7", "--ini",
+		"MouseX=Axis aMouseX Speed=6.0", "--move-pointer", "5,0", "--show", "aMouseX" }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	std::vector<std::string> lines = OutputLines(result.Out);
+	std::vector<std::string> frames = Starting(result.Out, "frame ");
+	ASSERT_EQ(frames.size(), 7u);
+	auto last = std::find(lines.begin(), lines.end(), frames.back());
+	std::vector<std::string> after;
+	for (auto it = last + 1; it != lines.end(); ++it)
+	{
+		if (it->rfind("log: ", 0) == 0)
+			after.push_back(*it);
+	}
+	ASSERT_GE(after.size(), 3u);
+	EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3),
+		(std::vector<std::string>{ "log: Shutting down...", "log: Saving configurations...", "log: Closing window..." }));
+
+	// The motion comes after frame 5: the axis is still before it and moves in frame 6 alone.
+	std::vector<std::string> axis = Starting(result.Out, "aMouseX ");
+	ASSERT_EQ(axis.size(), 7u);
+	for (size_t frame = 1; frame <= 7; frame++)
+	{
+		SCOPED_TRACE(frame);
+		float value = std::stof(axis[frame - 1].substr(8));
+		if (frame == 6)
+			EXPECT_GT(value, 0.0f);
+		else
+			EXPECT_EQ(value, 0.0f);
+	}
+}
+
+TEST_F(GameWindowDesktopTest, AnIconThatCannotBeLoadedIsLoggedAndTheWindowOpensWithoutIt)
+{
+	// In this process: the server of the test program, which outlives the toolkit's connection.
+	XvfbServer::Shared();
+	HomeScope home;
+	WidgetResourcesScope resources("dark");
+	DisplayBackend::Set(DisplayBackend::TryCreateX11());
+	// The archive's icons, but 48 is missing and 64 is no picture.
+	std::unique_ptr<ArchiveResourceLoader> archive = ArchiveResourceLoader::FromSearch();
+	auto loader = std::make_unique<MemoryResourceLoader>();
+	for (int size : { 16, 24, 32, 128, 256 })
+	{
+		std::string name = "veltrin-engine-icon-" + std::to_string(size) + ".png";
+		loader->AddResource(name, archive->ReadAllBytes(name));
+	}
+	loader->AddResource("veltrin-engine-icon-64.png", { 'n', 'o', 't', ' ', 'p', 'n', 'g' });
+	ResourceLoader::Set(std::move(loader));
+
+	struct QuietHost : GameWindowHost
+	{
+		void OnWindowPaint() override {}
+		void OnWindowMouseMove(double, double) override {}
+		void OnWindowMouseDown(double, double, int32_t) override {}
+		void OnWindowMouseDoubleclick(double, double, int32_t) override {}
+		void OnWindowMouseUp(double, double, int32_t) override {}
+		void OnWindowMouseWheel(double, double, int32_t) override {}
+		void OnWindowRawMouseMove(int32_t, int32_t) override {}
+		void OnWindowKeyChar(const std::string&) override {}
+		void OnWindowKeyDown(int32_t) override {}
+		void OnWindowKeyUp(int32_t) override {}
+		void OnWindowGeometryChanged() override {}
+		void OnWindowClose() override {}
+		void OnWindowActivated() override {}
+		void OnWindowDeactivated() override {}
+	} host;
+	size_t from = Logger::Get().Lines.size();
+	ToolkitGameWindow window(&host, RenderAPI::OpenGL);
+	std::vector<int> sizes;
+	for (const std::shared_ptr<Image>& icon : window.GetWindowIcon())
+		sizes.push_back(icon->GetWidth());
+	EXPECT_EQ(sizes, (std::vector<int>{ 16, 24, 32, 128, 256 }));
+	std::vector<std::string> logged;
+	for (size_t i = from; i < Logger::Get().Lines.size(); i++)
+		logged.push_back(Logger::Get().Lines[i].Text);
+	ASSERT_EQ(logged.size(), 2u);
+	EXPECT_EQ(logged[0].rfind("Could not load the window icon veltrin-engine-icon-48.png: ", 0), 0u) << logged[0];
+	EXPECT_EQ(logged[1], "Could not load the window icon veltrin-engine-icon-64.png: Could not decode PNG file");
+	EXPECT_NE(window.GetRenderDevice(), nullptr);
+}
