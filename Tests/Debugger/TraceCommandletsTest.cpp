@@ -84,6 +84,32 @@ TEST_F(TraceCommandletsTest, PropertyHooksFollowObjectReferencesAndNameTheCalled
 	}
 }
 
+TEST_F(TraceCommandletsTest, TheSecondWordBreaksWhenItsPathIsTheWordBreakAlone)
+{
+	UObject* object = NewLines("Lines0");
+	int breaks = 0;
+	Frame::BreakCallback = [&breaks] { breaks++; };
+	struct Case
+	{
+		const char* Word;
+		bool Breaks;
+	};
+	const Case cases[] = { { "break", true }, { "break.", true }, { "..break", true }, { "Break", false }, { "break.Count", false },
+		{ "Count.break", false } };
+	for (const Case& c : cases)
+	{
+		Type(std::string("trace Lines0.Inner ") + c.Word + "\n");
+		breaks = 0;
+		Frame::RunTracepoints(Function("Inner"), object, {});
+		EXPECT_EQ(breaks, c.Breaks ? 1 : 0) << c.Word;
+		// The filter applies to breaks too.
+		Frame::RunTracepoints(Function("Inner"), NewLines("Lines1"), {});
+		EXPECT_EQ(breaks, c.Breaks ? 1 : 0) << c.Word;
+		Frame::Tracepoints.clear();
+	}
+	Frame::BreakCallback = nullptr;
+}
+
 TEST_F(TraceCommandletsTest, AValuePastTheEndOfTheBlockIsAnErrorNotARead)
 {
 	UObject* object = NewLines("Lines0");

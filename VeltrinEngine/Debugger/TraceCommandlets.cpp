@@ -152,7 +152,7 @@ void TraceCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 			LogMessage(Frame::GetCallstack());
 		};
 	}
-	else if (words[1] == "break")
+	else if (Array<std::string> parts = SplitString(words[1], '.'); parts.size() == 1 && parts[0] == "break")
 	{
 		hook = [target](UFunction*, UObject* object, const ArrayView<ExpressionValue>&) {
 			if (target.Matches(object))
@@ -162,7 +162,7 @@ void TraceCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 	else
 	{
 		Array<NameString> propertyPath;
-		for (const std::string& part : SplitString(words[1], '.'))
+		for (const std::string& part : parts)
 			propertyPath.push_back(NameString(part));
 		hook = [target, propertyPath = std::move(propertyPath), app](UFunction*, UObject* object, const ArrayView<ExpressionValue>&) {
 			if (target.Matches(object) && !propertyPath.empty())
