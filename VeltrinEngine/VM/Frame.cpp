@@ -725,7 +725,7 @@ void Frame::AddTracepoint(NameString functionName, std::function<void(UFunction*
 {
 	Tracepoint tracepoint;
 	tracepoint.Function = functionName;
-	tracepoint.Callback = std::move(callback);
+	tracepoint.Callback = std::make_shared<const Tracepoint::Hook>(std::move(callback));
 	tracepoint.Enabled = true;
 	Tracepoints.push_back(std::move(tracepoint));
 }
@@ -737,8 +737,8 @@ void Frame::RunTracepoints(UFunction* func, UObject* object, ArrayView<Expressio
 	{
 		if (Tracepoints[i].Enabled && Tracepoints[i].Function == func->Name && Tracepoints[i].Callback)
 		{
-			auto callback = Tracepoints[i].Callback;
-			callback(func, object, args);
+			std::shared_ptr<const Tracepoint::Hook> callback = Tracepoints[i].Callback;
+			(*callback)(func, object, args);
 		}
 	}
 }

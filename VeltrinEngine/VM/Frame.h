@@ -39,8 +39,12 @@ struct Breakpoint
 // A function name whose calls the debugger watches, in any class.
 struct Tracepoint
 {
+	using Hook = std::function<void(UFunction* func, UObject* object, const ArrayView<ExpressionValue>& args)>;
+
 	NameString Function;
-	std::function<void(UFunction* func, UObject* object, const ArrayView<ExpressionValue>& args)> Callback;
+	// Shared, so that a pass over the list keeps a hook alive that the debugger removes from inside it, without
+	// copying the hook for every call.
+	std::shared_ptr<const Hook> Callback;
 	bool Enabled = true;
 };
 
