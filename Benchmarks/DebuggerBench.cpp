@@ -1,4 +1,5 @@
 #include "Debugger/DebuggerApp.h"
+#include "Debugger/TraceCommandlets.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/DebugFixtures.h"
@@ -10,6 +11,7 @@
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
 #include "VM/Frame.h"
+#include "VM/RunningPackages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -219,4 +221,77 @@ namespace
 			benchmark::DoNotOptimize(File::ReadAllText(folder.Path("Lines.uc")));
 	}
 	BENCHMARK(BM_ReadClassText10000Lines)->Unit(benchmark::kMillisecond);
+}
+
+namespace
+{
+	// One call of Outer runs ten statements in three calls: its own six, then Middle's two and Inner's two.
+	constexpr int64_t StatementsPerCall = 10;
+
+	// Fixture functions the Outer call never runs, with their statement counts: breakpoints there never stop,
+	// so a run measures the statement check alone.
+	const std::pair<const char*, int> IdleFunctions[] = { { "Branches", 15 }, { "Switches", 12 }, { "Loops", 10 }, { "BothReturn", 5 },
+		{ "Fails", 3 }, { "EndsInIfReturn", 3 }, { "ReadsNone", 3 }, { "Empty", 1 } };
+
+	void AddIdleBreakpoints(int count)
+	{
+		for (int added = 0; added < count;)
+		{
+			for (const auto& [function, statements] : IdleFunctions)
+			{
+				for (int i = 0; i < statements && added < count; i++, added++)
+					Frame::AddBreakpoint(NameString("DebugFixtures.Lines"), NameString(function), NameString(), i);
+			}
+		}
+	}
+
+	void RunOuterCalls(benchmark::State& state)
+	{
+		LoadedFixtures& f = Fixtures();
+		for (auto _ : state)
+			Frame::Call(f.Outer, f.Object, {});
+		state.SetItemsProcessed(state.iterations() * StatementsPerCall);
+	}
+
+	// The fixture's statements without a debugger: no break callback, no breakpoints, no traces.
+	void BM_FixtureStatementsWithoutDebugger(benchmark::State& state)
+	{
+		RunningPackagesScope running(Fixtures().Manager.get());
+		RunOuterCalls(state);
+	}
+	BENCHMARK(BM_FixtureStatementsWithoutDebugger);
+
+	// The same with the debugger's break callback and that many breakpoints, none of them reached.
+	void BM_FixtureStatementsWithBreakpoints(benchmark::State& state)
+	{
+		RunningPackagesScope running(Fixtures().Manager.get());
+		Frame::BreakCallback = [] {};
+		AddIdleBreakpoints(static_cast<int>(state.range(0)));
+		if (Frame::Breakpoints.size() != static_cast<uint64_t>(state.range(0)))
+			state.SkipWithError("the breakpoints were not added");
+		RunOuterCalls(state);
+		Frame::Breakpoints.clear();
+		Frame::BreakCallback = nullptr;
+	}
+	BENCHMARK(BM_FixtureStatementsWithBreakpoints)->Arg(0)->Arg(10)->Arg(100);
+
+	// The same with ten traces typed at the console on the three called functions, for another object: every
+	// call runs the trace list and the hooks of its name, which stop at their object filter.
+	void BM_FixtureStatementsWith10Traces(benchmark::State& state)
+	{
+		RunningPackagesScope running(Fixtures().Manager.get());
+		QuietConsole console;
+		console.App.EngineTest = [] { return true; };
+		console.App.RegisterCommandlets();
+		TraceCommandlet trace;
+		for (int i = 0; i < 10; i++)
+			trace.OnCommand(&console.App, std::string("Nobody.") + (i % 3 == 0 ? "Inner" : i % 3 == 1 ? "Middle" : "Outer"));
+		if (Frame::Tracepoints.size() != 10)
+			state.SkipWithError("the traces were not added");
+		Frame::BreakCallback = [] {};
+		RunOuterCalls(state);
+		Frame::Tracepoints.clear();
+		Frame::BreakCallback = nullptr;
+	}
+	BENCHMARK(BM_FixtureStatementsWith10Traces);
 }
