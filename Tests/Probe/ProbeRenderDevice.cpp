@@ -3,9 +3,13 @@
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
+#include "Launcher/GameLaunchInfo.h"
+#include "Render/RenderSubsystem.h"
 #include "Support/HeadlessRenderWindow.h"
 #include "Support/PngFixture.h"
 #include "Support/RenderScript.h"
+#include "Support/SceneFixtures.h"
+#include "UObject/UPlayer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -126,20 +130,15 @@ namespace
 		"      \"pixels N\", \"differing D\" (pixels with a channel more than 2 apart) and \"max M\" (the largest\n"
 		"      channel difference); DIFF.png shows the differing pixels white.";
 
-	int RenderCompareCommand(const std::vector<std::string>& args)
+	// Prints how two read-backs of one size differ: "pixels N", "differing D" (pixels with a channel more
+	// than 2 apart) and "max M"; marks holds the differing pixels white.
+	void PrintDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, std::vector<uint32_t>& marks)
 	{
-		if (args.empty() || args.size() > 2)
-			ProbeUsageError(std::string("usage: render-compare ") + RenderCompareUsage);
-		std::string script = ReadScript(args[0]);
-		DeviceRun vulkan = RunOnDevice(RenderAPI::Vulkan, script, false);
-		DeviceRun opengl = RunOnDevice(RenderAPI::OpenGL, script, false);
-		const std::vector<uint32_t>& a = vulkan.Script.Pixels;
-		const std::vector<uint32_t>& b = opengl.Script.Pixels;
 		if (a.size() != b.size())
 			throw std::runtime_error("the devices read back different sizes");
 		size_t differing = 0;
 		int largest = 0;
-		RenderScriptRun marks = vulkan.Script;
+		marks.assign(a.size(), 0);
 		for (size_t i = 0; i < a.size(); i++)
 		{
 			int worst = 0;
@@ -147,11 +146,81 @@ namespace
 				worst = std::max(worst, std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)));
 			largest = std::max(largest, worst);
 			differing += worst > 2 ? 1 : 0;
-			marks.Pixels[i] = worst > 2 ? 0xFFFFFFFF : 0xFF000000;
+			marks[i] = worst > 2 ? 0xFFFFFFFF : 0xFF000000;
 		}
 		std::cout << "pixels " << a.size() << "\n";
 		std::cout << "differing " << differing << "\n";
 		std::cout << "max " << largest << "\n";
+	}
+
+	int RenderCompareCommand(const std::vector<std::string>& args)
+	{
+		if (args.empty() || args.size() > 2)
+			ProbeUsageError(std::string("usage: render-compare ") + RenderCompareUsage);
+		std::string script = ReadScript(args[0]);
+		DeviceRun vulkan = RunOnDevice(RenderAPI::Vulkan, script, false);
+		DeviceRun opengl = RunOnDevice(RenderAPI::OpenGL, script, false);
+		RenderScriptRun marks = vulkan.Script;
+		PrintDifference(vulkan.Script.Pixels, opengl.Script.Pixels, marks.Pixels);
+		if (args.size() == 2)
+			WritePicture(marks, args[1]);
+		return 0;
+	}
+
+	constexpr int SceneWidth = 640;
+	constexpr int SceneHeight = 480;
+
+	// One game frame of a fixed scene on a new device of a headless window, read back.
+	RenderScriptRun DrawSceneOnDevice(const std::string& fixture, RenderAPI api)
+	{
+		GameLaunchInfo game = GameLaunchInfo::Running();
+		game.GameName = "UnrealTournament";
+		game.EngineVersion = 436;
+		GameLaunchInfo::SetRunning(game);
+		SceneWorld world;
+		if (!SceneFixtures::Build(world, fixture))
+			ProbeUsageError("unknown scene: " + fixture);
+		world.Viewport->SizeX = SceneWidth;
+		world.Viewport->SizeY = SceneHeight;
+		HeadlessRenderWindow window(SceneWidth, SceneHeight);
+		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
+		RenderSubsystem render(device.get(), &world);
+		render.DrawGame(0.0f);
+		RenderScriptRun run;
+		run.Width = SceneWidth;
+		run.Height = SceneHeight;
+		run.Pixels.assign(size_t(SceneWidth) * size_t(SceneHeight), 0);
+		device->ReadPixels(run.Pixels.data());
+		return run;
+	}
+
+	const char* const RenderSceneUsage =
+		"FIXTURE --api vulkan|opengl OUT.png\n"
+		"      draws one 640 x 480 game frame of a fixed scene (actor-room, mirror-room, warp-room, showroom) on the\n"
+		"      device of a window without a display and saves the picture.";
+
+	int RenderSceneCommand(const std::vector<std::string>& args)
+	{
+		if (args.size() != 4 || args[1] != "--api" || (args[2] != "vulkan" && args[2] != "opengl"))
+			ProbeUsageError(std::string("usage: render-scene ") + RenderSceneUsage);
+		RenderScriptRun run = DrawSceneOnDevice(args[0], args[2] == "vulkan" ? RenderAPI::Vulkan : RenderAPI::OpenGL);
+		WritePicture(run, args[3]);
+		return 0;
+	}
+
+	const char* const RenderSceneCompareUsage =
+		"FIXTURE [DIFF.png]\n"
+		"      draws a fixed scene as render-scene does on the Vulkan and on the OpenGL device and compares the\n"
+		"      pictures as render-compare does.";
+
+	int RenderSceneCompareCommand(const std::vector<std::string>& args)
+	{
+		if (args.empty() || args.size() > 2)
+			ProbeUsageError(std::string("usage: render-scene-compare ") + RenderSceneCompareUsage);
+		RenderScriptRun vulkan = DrawSceneOnDevice(args[0], RenderAPI::Vulkan);
+		RenderScriptRun opengl = DrawSceneOnDevice(args[0], RenderAPI::OpenGL);
+		RenderScriptRun marks = vulkan;
+		PrintDifference(vulkan.Pixels, opengl.Pixels, marks.Pixels);
 		if (args.size() == 2)
 			WritePicture(marks, args[1]);
 		return 0;
@@ -163,5 +232,7 @@ ProbeCommands GetRenderDeviceProbeCommands()
 	return {
 		{ "render-device", RenderDeviceUsage, RenderDeviceCommand },
 		{ "render-compare", RenderCompareUsage, RenderCompareCommand },
+		{ "render-scene", RenderSceneUsage, RenderSceneCommand },
+		{ "render-scene-compare", RenderSceneCompareUsage, RenderSceneCompareCommand },
 	};
 }

@@ -4,14 +4,18 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SpanBuffer.h"
 #include "Support/NumberText.h"
+#include "Support/SceneFixtures.h"
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
+#include "UObject/UActor.h"
+#include "UObject/UMesh.h"
 #include "UObject/UCanvas.h"
 #include "UObject/UConsole.h"
 #include "UObject/UFont.h"
 #include "UObject/UPlayer.h"
 #include "UObject/UModel.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -95,13 +99,19 @@ namespace
 	}
 
 	const char* const RenderFrameUsage =
-		"box|two-rooms [--size W H] [--camera X Y Z PITCH YAW ROLL] [--engine V] [--game NAME] [--stat render] [--no-draw-world]\n"
+		"box|two-rooms|actor-room|mirror-room|warp-room|showroom [--size W H] [--camera X Y Z PITCH YAW ROLL] [--engine V] [--game NAME] [--stat render] [--no-draw-world]\n"
 		"      draws one game frame of the fixture level on the recording device and prints its calls; glyph runs of the\n"
 		"      statistics font print as 'text X Y \"...\"', surfaces with the centre of their polygon.";
 
+	bool IsSceneFixture(const std::string& name)
+	{
+		std::vector<std::string> names = SceneFixtures::Names();
+		return std::find(names.begin(), names.end(), name) != names.end();
+	}
+
 	int RenderFrameCommand(const std::vector<std::string>& args)
 	{
-		if (args.empty() || (args[0] != "box" && args[0] != "two-rooms"))
+		if (args.empty() || (args[0] != "box" && args[0] != "two-rooms" && !IsSceneFixture(args[0])))
 			ProbeUsageError(std::string("usage: render-frame ") + RenderFrameUsage);
 		GameLaunchInfo game = GameLaunchInfo::Running();
 		game.GameName = "UnrealTournament";
@@ -109,7 +119,7 @@ namespace
 		int width = 1024, height = 768;
 		vec3 camera = args[0] == "box" ? vec3(100, 256, 128) : vec3(500, 256, 128);
 		Rotator rotation;
-		bool statRender = false, noDrawWorld = false;
+		bool statRender = false, noDrawWorld = false, cameraGiven = false;
 		for (size_t i = 1; i < args.size(); i++)
 		{
 			const std::string& word = args[i];
@@ -133,6 +143,7 @@ namespace
 				rotation.Pitch = int32_t(ParseIntegerText(value()));
 				rotation.Yaw = int32_t(ParseIntegerText(value()));
 				rotation.Roll = int32_t(ParseIntegerText(value()));
+				cameraGiven = true;
 			}
 			else if (word == "--engine")
 				game.EngineVersion = int32_t(ParseIntegerText(value()));
@@ -152,11 +163,17 @@ namespace
 
 		SceneWorld world;
 		GameLaunchInfo::SetRunning(game);
-		world.Build(args[0] == "box" ? SceneWorld::BoxRoom() : SceneWorld::TwoRooms());
+		if (IsSceneFixture(args[0]))
+			SceneFixtures::Build(world, args[0]);
+		else
+			world.Build(args[0] == "box" ? SceneWorld::BoxRoom() : SceneWorld::TwoRooms());
 		world.Viewport->SizeX = width;
 		world.Viewport->SizeY = height;
-		world.CameraLocation = camera;
-		world.CameraRotation = rotation;
+		if (cameraGiven || !IsSceneFixture(args[0]))
+		{
+			world.CameraLocation = camera;
+			world.CameraRotation = rotation;
+		}
 		UFont* font = world.MakeFixedFont(8, 16);
 		world.Canvas->SmallFont() = font;
 		world.Console->bNoDrawWorld() = noDrawWorld;
@@ -240,9 +257,89 @@ namespace
 	}
 }
 
+namespace
+{
+	const char* const MeshPoseUsage =
+		"[--anim-frame F] [--fatness N] [--draw-scale S] [--engine V] [--game NAME] [--lod]\n"
+		"      draws the fixture box mesh (two frames, sequence All; its recorded tween pose is the second frame) in the box\n"
+		"      room and prints the three vertices of its first triangle: 'position X Y Z', 'uv U V', 'light R G B'.";
+
+	int MeshPoseCommand(const std::vector<std::string>& args)
+	{
+		GameLaunchInfo game = GameLaunchInfo::Running();
+		game.GameName = "UnrealTournament";
+		game.EngineVersion = 436;
+		float animFrame = 0.0f, drawScale = 1.0f;
+		int fatness = 128;
+		bool lod = false;
+		for (size_t i = 0; i < args.size(); i++)
+		{
+			const std::string& word = args[i];
+			auto value = [&]() -> const std::string& {
+				if (i + 1 >= args.size())
+					ProbeUsageError(word + " needs a value");
+				return args[++i];
+			};
+			if (word == "--anim-frame")
+				animFrame = ParseFloatText(value());
+			else if (word == "--fatness")
+			{
+				long long n = ParseIntegerText(value());
+				if (n < 0 || n > 255)
+					ProbeUsageError("fatness outside 0..255");
+				fatness = int(n);
+			}
+			else if (word == "--draw-scale")
+				drawScale = ParseFloatText(value());
+			else if (word == "--engine")
+				game.EngineVersion = int32_t(ParseIntegerText(value()));
+			else if (word == "--game")
+				game.GameName = value();
+			else if (word == "--lod")
+				lod = true;
+			else
+				ProbeUsageError(std::string("usage: mesh-pose ") + MeshPoseUsage);
+		}
+		GameLaunchInfo::SetRunning(game);
+		SceneWorld world;
+		world.Build(SceneWorld::BoxRoom());
+		world.CameraLocation = vec3(100, 256, 128);
+		UTexture* texture = SceneFixtures::Texture("PoseTexture", 64, 0xFFFFFFFF, 0xFF000000);
+		UActor* actor = SceneFixtures::Place(world, "Actor", "PosedMesh", vec3(500, 256, 128));
+		actor->DrawType() = 2;
+		UMesh* mesh = lod ? SceneFixtures::LodBoxMesh("PoseLodBox", texture) : SceneFixtures::BoxMesh("PoseBox", texture);
+		actor->Mesh() = mesh;
+		actor->AnimSequence() = NameString("All");
+		actor->AnimFrame() = animFrame;
+		actor->Fatness() = uint8_t(fatness);
+		actor->DrawScale() = drawScale;
+		// The pose a tween starts from: the second frame, wholly.
+		actor->AnimFrames[0] = { mesh->FrameVertexCount, mesh->FrameVertexCount, 0.0f };
+
+		SceneRecordingDevice device;
+		RenderSubsystem render(&device, &world);
+		render.DrawScene();
+		for (const SceneRecordingDevice::PolygonCall& polygon : device.Polygons)
+		{
+			if (polygon.Texture != texture)
+				continue;
+			for (const GouraudVertex& v : polygon.Vertices)
+			{
+				std::cout << "position " << FormatShortest(v.Point.x) << " " << FormatShortest(v.Point.y) << " " << FormatShortest(v.Point.z) << "\n";
+				std::cout << "uv " << FormatShortest(v.U) << " " << FormatShortest(v.V) << "\n";
+				std::cout << "light " << FormatShortest(v.Light.x) << " " << FormatShortest(v.Light.y) << " " << FormatShortest(v.Light.z) << "\n";
+			}
+			return 0;
+		}
+		std::cout << "no triangle drawn\n";
+		return 1;
+	}
+}
+
 ProbeCommands GetSceneProbeCommands()
 {
 	return {
+		{ "mesh-pose", MeshPoseUsage, MeshPoseCommand },
 		{ "span-buffer", SpanBufferUsage, SpanBufferCommand },
 		{ "render-frame", RenderFrameUsage, RenderFrameCommand },
 		{ "render-text", RenderTextUsage, RenderTextCommand },

@@ -116,6 +116,10 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bCorona" }, { "Bool", "bOnlyOwnerSee" }, { "Bool", "bOwnerNoSee" }, { "Byte", "LightType" }, { "Byte", "LightEffect" },
 			{ "Byte", "LightBrightness" }, { "Byte", "LightHue" }, { "Byte", "LightSaturation" }, { "Byte", "LightRadius" },
 			{ "Byte", "LightPeriod" }, { "Byte", "VolumeRadius" },
+			// How the scene renderer draws the actor's sprite or mesh.
+			{ "Byte", "Style" }, { "Float", "ScaleGlow" }, { "Byte", "Fatness" }, { "Byte", "AmbientGlow" }, { "Bool", "bUnlit" },
+			{ "Bool", "bNoSmooth" }, { "Bool", "bSelected" }, { "Bool", "bMeshEnviroMap" }, { "Bool", "bMeshCurvy" }, { "Bool", "bAnimByOwner" },
+			{ "Float", "BlendAnimFrame", {}, 4 },
 			// Sounds the actor plays and its ambient sound.
 			{ "Object", "AmbientSound", "Sound" }, { "Byte", "SoundRadius" }, { "Byte", "SoundVolume" }, { "Byte", "SoundPitch" },
 			{ "Float", "TransientSoundVolume" }, { "Float", "TransientSoundRadius" },
@@ -135,7 +139,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" },
 			{ "Bool", "bPainZone" }, { "Bool", "bDestructive" }, { "Bool", "bNoInventory" }, { "Vector", "ZoneGravity" }, { "Vector", "ZoneVelocity" }, { "Name", "DamageType" },
 			{ "Float", "ZoneGroundFriction" }, { "Float", "ZoneFluidFriction" }, { "Float", "ZoneTerminalVelocity" },
-			{ "Float", "TexUPanSpeed" }, { "Float", "TexVPanSpeed" }, { "Object", "SkyZone", "SkyZoneInfo" } } },
+			{ "Float", "TexUPanSpeed" }, { "Float", "TexVPanSpeed" }, { "Object", "SkyZone", "SkyZoneInfo" },
+			{ "Object", "EnvironmentMap", "Texture" } } },
 		{ "Engine", "SkyZoneInfo", "ZoneInfo" },
 		// MainScale is a Scale struct in the games; its scale vector comes first, which is all the engine reads.
 		{ "Engine", "Brush", "Actor", { { "Vector", "MainScale" } } },
@@ -198,14 +203,15 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "Engine", "Decal", "Actor", { { "Float", "LastRenderedTime" } }, MiniGameFor::EveryGame,
 			{ { "AttachDecal", 0, { In("Float", "TraceDistance"), Optional("Vector", "DecalDir"), Returns("Object") } }, { "DetachDecal" } } },
 		{ "Engine", "Carcass", "Decoration" },
-		{ "Engine", "Inventory", "Actor", { { "Object", "myMarker", "InventorySpot" } } },
+		{ "Engine", "Inventory", "Actor", { { "Object", "myMarker", "InventorySpot" }, { "Object", "ThirdPersonMesh", "Mesh" },
+			{ "Float", "ThirdPersonScale" } } },
 		{ "Engine", "Weapon", "Inventory" },
 		{ "Engine", "Projectile", "Actor", { { "Float", "MaxSpeed" } } },
 		// The trace of a ChallengeHUD (Botpack's in the games) also stops at zone infos; only the class's name counts.
 		{ "Engine", "HUD", "Actor" },
 		{ "Engine", "ChallengeHUD", "HUD" },
 		{ "Engine", "SpawnNotify", "Actor", { { "Class", "ActorClass", "Actor" }, { "Object", "Next", "SpawnNotify" } } },
-		{ "Engine", "WarpZoneInfo", "ZoneInfo", { { "Coords", "WarpCoords" } }, MiniGameFor::EveryGame, { { "Warp", 314 }, { "UnWarp", 315 } } },
+		{ "Engine", "WarpZoneInfo", "ZoneInfo", { { "Coords", "WarpCoords" }, { "Object", "OtherSideActor", "WarpZoneInfo" } }, MiniGameFor::EveryGame, { { "Warp", 314 }, { "UnWarp", 315 } } },
 		{ "Engine", "NavigationPoint", "Actor", { { "Int", "upstreamPaths", {}, 16 }, { "Int", "Paths", {}, 16 }, { "Int", "PrunedPaths", {}, 16 },
 			{ "Object", "nextNavigationPoint", "NavigationPoint" }, { "Bool", "bEndPoint" }, { "Bool", "bPlayerOnly" }, { "Bool", "bSpecialCost" },
 			{ "Int", "ExtraCost" }, { "Int", "cost" } }, MiniGameFor::EveryGame, { { "describeSpec", 519 } } },

@@ -44,7 +44,14 @@ public:
 		Calls.back() += " centre " + FormatShortest(centre.x) + " " + FormatShortest(centre.y) + " " + FormatShortest(centre.z);
 		Surfaces.push_back({ *surface->Texture, surface->DetailTexture ? surface->DetailTexture->Texture : nullptr,
 			surface->MacroTexture ? surface->MacroTexture->Texture : nullptr, surface->LightMap != nullptr, surface->FogMap != nullptr,
-			std::vector<vec3>(facet->Points, facet->Points + facet->NumPoints) });
+			std::vector<vec3>(facet->Points, facet->Points + facet->NumPoints), Frame ? Frame->ObjectToWorld : mat4::identity(), surface->PolyFlags });
+	}
+
+	void DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points, int32_t numPoints, uint32_t polyFlags) override
+	{
+		FlushText();
+		RecordingRenderDevice::DrawGouraudPolygon(info, points, numPoints, polyFlags);
+		Polygons.push_back({ info ? info->Texture : nullptr, polyFlags, std::vector<GouraudVertex>(points, points + numPoints) });
 	}
 
 	void DrawStencilPolygon(int32_t mode, vec3* points, int32_t numPoints) override
@@ -58,6 +65,7 @@ public:
 	{
 		FlushText();
 		RecordingRenderDevice::SetSceneFrame(frame);
+		Frames.push_back(*frame);
 	}
 
 	void DrawScreenFlash() override
@@ -89,11 +97,25 @@ public:
 		bool LightMap = false;
 		bool FogMap = false;
 		std::vector<vec3> Points;
+		// The frame's object-to-world matrix when the surface was drawn.
+		mat4 ObjectToWorld;
+		uint32_t PolyFlags = 0;
+	};
+
+	// What each DrawGouraudPolygon received.
+	struct PolygonCall
+	{
+		UTexture* Texture = nullptr;
+		uint32_t PolyFlags = 0;
+		std::vector<GouraudVertex> Vertices;
 	};
 
 	UTexture* GlyphPage = nullptr;
 	int32_t GlyphWidth = 0;
 	std::vector<SurfaceCall> Surfaces;
+	std::vector<PolygonCall> Polygons;
+	// Every frame set, in order.
+	std::vector<SceneFrame> Frames;
 	std::vector<std::vector<vec3>> StencilPoints;
 
 private:

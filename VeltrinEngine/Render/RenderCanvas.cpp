@@ -286,27 +286,30 @@ void RenderSubsystem::DrawTextClipped(UFont* font, const std::string& text, uint
 	}
 }
 
-void RenderSubsystem::DrawActorPasses(UActor* actor, bool clearZ)
+void RenderSubsystem::DrawActorPasses(UActor* actor, bool wireframe, bool clearZ)
 {
 	if (clearZ)
 		Device->ClearDepth();
+	// The root view may not have drawn a scene yet (a canvas before the first level).
+	RootView.Device = Device;
 	actor->bHidden() = false;
-	// The mesh passes arrive with the actor drawing of the scene renderer.
-	LogUnimplemented("RenderSubsystem.DrawActor mesh passes");
+	Array<vec3> attachmentPoints;
+	if (RootView.DrawMeshActor(attachmentPoints, actor, wireframe, false))
+		RootView.DrawMeshActor(attachmentPoints, actor, wireframe, true);
+	// The actor is left hidden whatever it was before: the scripts that draw a weapon or a menu model
+	// on the canvas spawn it hidden and rely on it staying so in the scene.
 	actor->bHidden() = true;
 	Device->SetSceneFrame(&CanvasFrame);
 }
 
 void RenderSubsystem::DrawActor(UActor* actor, bool wireframe, bool clearZ)
 {
-	(void)wireframe;
 	Device->SetSceneFrame(&RootView.Frame);
-	DrawActorPasses(actor, clearZ);
+	DrawActorPasses(actor, wireframe, clearZ);
 }
 
 void RenderSubsystem::DrawClippedActor(UActor* actor, bool wireframe, int32_t x, int32_t y, int32_t xb, int32_t yb, bool clearZ)
 {
-	(void)wireframe;
 	SceneFrame frame;
 	frame.X = xb * UIScale;
 	frame.Y = yb * UIScale;
@@ -333,7 +336,7 @@ void RenderSubsystem::DrawClippedActor(UActor* actor, bool wireframe, int32_t x,
 	frame.NearClip = vec4(0.0f, 0.0f, 1.0f, -1.0f);
 	frame.Zoom = 1.0f;
 	Device->SetSceneFrame(&frame);
-	DrawActorPasses(actor, clearZ);
+	DrawActorPasses(actor, wireframe, clearZ);
 }
 
 void RenderSubsystem::SetTile3DOffset(bool enable, std::optional<vec3> offset, std::optional<Rotator> rotation, std::optional<bool> flagA,

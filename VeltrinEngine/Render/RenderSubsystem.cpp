@@ -96,6 +96,19 @@ mat4 CameraWorldToView(const Coords& axes, const vec3& location)
 	return m;
 }
 
+mat4 AxesMatrix(const Coords& axes)
+{
+	mat4 m = mat4::identity();
+	const vec3 columns[3] = { axes.XAxis, axes.YAxis, axes.ZAxis };
+	for (int c = 0; c < 3; c++)
+	{
+		m(0, c) = columns[c].x;
+		m(1, c) = columns[c].y;
+		m(2, c) = columns[c].z;
+	}
+	return m;
+}
+
 RenderSubsystem::RenderSubsystem(RenderDevice* device, RenderHost* host) : Device(device), RootView(this), GivenHost(host)
 {
 }
@@ -321,6 +334,12 @@ void RenderSubsystem::UpdateTexture(UTexture* texture)
 		return;
 	texture->Update(DeltaTime);
 	texture->UpdateFrame = FrameCounter;
+}
+
+UTexture* RenderSubsystem::CurrentFrame(UTexture* texture)
+{
+	UTexture* current = texture ? texture->AnimCurrent() : nullptr;
+	return current ? current : texture;
 }
 
 void RenderSubsystem::GetTextureInfo(TextureInfo& info, UTexture* texture)

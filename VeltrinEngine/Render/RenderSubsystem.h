@@ -46,6 +46,8 @@ struct Tile3DOffset
 // there: view x = Y·d, view y = -(Z·d), view z = X·d for d = p - location.
 Coords CameraAxes(const Rotator& rotation);
 mat4 CameraWorldToView(const Coords& axes, const vec3& location);
+// The rotation whose columns are the axes (no translation).
+mat4 AxesMatrix(const Coords& axes);
 
 // The scene renderer of a running game on its window's device: one frame of the game view (the scene
 // from the engine's camera, the scripts' heads-up display, the statistics), movie frames, the editor's
@@ -85,6 +87,8 @@ public:
 
 	// Advances a texture (and the frame it shows) at most once per scene by the frame's time.
 	void UpdateTexture(UTexture* texture);
+	// The texture a texture shows now: its current animation frame when it has one (null for null).
+	static UTexture* CurrentFrame(UTexture* texture);
 
 	// Texture descriptions for the device: the texture's own, and panned as a BSP surface or a brush
 	// polygon is (by the zone's pan speeds when the surface pans automatically).
@@ -174,7 +178,7 @@ private:
 	// A tile's texture brought up to date (its current animation frame), described, and Masked added
 	// for a masked texture.
 	TextureInfo PrepareTile(UTexture* texture, uint32_t& polyFlags);
-	void DrawActorPasses(UActor* actor, bool clearZ);
+	void DrawActorPasses(UActor* actor, bool wireframe, bool clearZ);
 	// The statistics lines, right-aligned 16 units from the right edge from y = 180, one line height apart.
 	void DrawRightAlignedLines(UFont* font, const Array<std::string>& lines);
 

@@ -230,7 +230,8 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 		else if (flags & WarpPortal)
 		{
 			UWarpZoneInfo* warp = farZone > 0 && host ? UObject::TryCast<UWarpZoneInfo>(host->GetZoneInfo(farZone)) : nullptr;
-			if (warp)
+			// A warp zone without another side has nothing to show through it: an ordinary surface.
+			if (warp && HasOtherSide(warp))
 			{
 				AddPortal(node, count, eyeBehind, flags, nullptr, warp);
 				return;

@@ -11,10 +11,13 @@
 
 class RenderSubsystem;
 class UActor;
+class UMesh;
 class UModel;
+class UMover;
 class USkyZoneInfo;
 class UWarpZoneInfo;
 struct BspNode;
+struct BspPolygon;
 
 // A visible BSP surface: its node, whether the eye is behind the node's plane, and the surface's poly
 // flags with its texture's flags merged in.
@@ -94,6 +97,27 @@ public:
 	// The decals laid onto a node's polygon.
 	void DrawDecals(const BspNode& node);
 
+	// A camera-facing sprite, drawn in the translucent pass only.
+	void DrawSprite(UActor* actor);
+	// The glow tile of one corona light, in screen space.
+	void DrawCorona(UActor* actor);
+	// A mover's brush for one pass; true when polygons were left for the translucent pass.
+	bool DrawBrushActor(UActor* actor, bool translucentPass);
+	bool DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMover* mover, bool translucentPass);
+	// An actor's mesh for one pass, and the weapon a pawn holds; true when triangles were left for the
+	// translucent pass. The LOD mesh paths append the world positions of the mesh's attachment points.
+	bool DrawMeshActor(Array<vec3>& attachmentPoints, UActor* actor, uint8_t unused, bool translucentPass);
+
+	// Carry a point, a direction and a set of axes through a warp zone to its other side. A zone without
+	// another side leaves them unchanged.
+	static vec3 WarpPoint(UWarpZoneInfo* warp, const vec3& point);
+	static vec3 WarpDirection(UWarpZoneInfo* warp, const vec3& direction);
+	static Coords WarpAxes(UWarpZoneInfo* warp, const Coords& axes);
+	// Whether the warp zone names the zone at its other end.
+	static bool HasOtherSide(UWarpZoneInfo* warp);
+
+	RenderSubsystem* GetRenderer() const { return Renderer; }
+
 	RenderDevice* Device = nullptr;
 	SceneFrame Frame;
 	SpanBuffer Spans;
@@ -117,6 +141,8 @@ private:
 	// mirrored view; answers how many points it holds (vertex references outside the model are skipped).
 	int GatherPolygon(const BspNode& node);
 	void AddPortal(const BspNode& node, int count, bool eyeBehind, uint32_t flags, USkyZoneInfo* sky, UWarpZoneInfo* warp);
+	// Sets up, draws and drops the view nested behind one portal entry.
+	void DrawNestedView(const PortalEntry& entry);
 
 	RenderSubsystem* Renderer = nullptr;
 	// A node entered by the walk, and whether its coplanar polygons are next (1 eye in front, 2 behind).

@@ -1,3 +1,4 @@
+#include "Render/ActorLightStandIn.h"
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
@@ -5,8 +6,26 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/UActor.h"
 #include "UObject/UBrush.h"
+#include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UModel.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
+#include "UObject/UTexture.h"
+#include "UObject/UZoneInfo.h"
+
+namespace
+{
+	// Translucent, modulated and alpha-blended polygons are drawn in the translucent pass.
+	constexpr uint32_t TranslucentPass = PolyFlag::Translucent | PolyFlag::Modulated | PolyFlag::AlphaBlend;
+	constexpr uint32_t Unlit = 0x00400000;
+
+	float DistanceSquared(const vec3& a, const vec4& eye)
+	{
+		vec3 d = a - vec3(eye.x, eye.y, eye.z);
+		return dot(d, d);
+	}
+}
 
 void SceneView::AddActor(UActor* actor)
 {
@@ -46,28 +65,152 @@ void SceneView::AddActor(UActor* actor)
 		Actors.push_back({ drawType, actor });
 }
 
-// The drawing of actors, portals, coronas and decals arrives with the actor renderer; until then the
-// views collect them and draw only the level's surfaces.
-
 void SceneView::DrawOpaqueActor(const ActorEntry& entry)
 {
-	(void)entry;
+	UActor* actor = entry.Actor;
+	bool deferred = false;
+	switch (entry.DrawType)
+	{
+	case 1:
+	case 7:
+		// Sprites are always drawn in the translucent pass.
+		deferred = true;
+		break;
+	case 2:
+	{
+		Array<vec3> points;
+		deferred = DrawMeshActor(points, actor, 0, false);
+		break;
+	}
+	case 3:
+		deferred = DrawBrushActor(actor, false);
+		break;
+	default:
+		break;
+	}
+	if (deferred)
+		Translucents.push_back({ entry.DrawType, actor, SurfaceEntry(), DistanceSquared(actor->Location(), Eye) });
 }
 
 void SceneView::DrawTranslucentActor(const TranslucentEntry& entry)
 {
-	(void)entry;
+	switch (entry.DrawType)
+	{
+	case 1:
+	case 7:
+		DrawSprite(entry.Actor);
+		break;
+	case 2:
+	{
+		Array<vec3> points;
+		DrawMeshActor(points, entry.Actor, 0, true);
+		break;
+	}
+	case 3:
+		DrawBrushActor(entry.Actor, true);
+		break;
+	default:
+		break;
+	}
 }
 
-void SceneView::DrawPortals()
+bool SceneView::DrawBrushActor(UActor* actor, bool translucentPass)
 {
+	UMover* mover = UObject::TryCast<UMover>(actor);
+	UModel* brush = mover ? mover->Brush() : nullptr;
+	if (!brush)
+		return false;
+	Renderer->ActorsThisFrame++;
+	RenderHost* host = Renderer->Host();
+	ULevel* level = host ? host->GetLevel() : nullptr;
+	ActorLightSeam::UpdateActorLights(level ? &level->Lights : nullptr, mover);
+
+	// Brush space to world: the brush is scaled about its pre-pivot, turned, then placed at the location.
+	mat4 rotation = AxesMatrix(CameraAxes(mover->Rotation()));
+	vec3 scale = mover->Value<vec3>(PropOffsets_Brush.MainScale);
+	vec3 location = mover->Location();
+	vec3 pivot = mover->PrePivot();
+	SceneFrame frame = Frame;
+	frame.ObjectToWorld = mat4::translate(location.x, location.y, location.z) * rotation * mat4::scale(scale.x, scale.y, scale.z) *
+		mat4::translate(-pivot.x, -pivot.y, -pivot.z);
+	Device->SetSceneFrame(&frame);
+
+	bool deferred = false;
+	if (brush->Polys)
+	{
+		for (const BspPolygon& polygon : brush->Polys->Polygons)
+			deferred |= DrawBrushSurface(brush, polygon, mover, translucentPass);
+	}
+	Device->SetSceneFrame(&Frame);
+	return deferred;
 }
 
-void SceneView::DrawCoronas()
+bool SceneView::DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMover* mover, bool translucentPass)
 {
-}
+	uint32_t flags = polygon.PolyFlags;
+	RenderHost* host = Renderer->Host();
+	if ((flags & PolyFlag::Invisible) && !(host && host->IsInEditor()))
+		return false;
+	bool translucent = (flags & TranslucentPass) != 0;
+	if (!translucentPass && translucent)
+		return true;
+	if (translucentPass && !translucent)
+		return false;
+	if (polygon.Vertices.size() < 3)
+		return false;
 
-void SceneView::DrawDecals(const BspNode& node)
-{
-	(void)node;
+	ULevelInfo* levelInfo = host ? host->GetLevelInfo() : nullptr;
+	UZoneInfo* zone = mover->Region().Zone;
+	if (!zone)
+		zone = levelInfo;
+	float uSpeed = zone ? zone->TexUPanSpeed() : 0.0f;
+	float vSpeed = zone ? zone->TexVPanSpeed() : 0.0f;
+
+	UTexture* texture = polygon.Texture ? polygon.Texture : (levelInfo ? levelInfo->DefaultTexture() : nullptr);
+	TextureInfo main, detail, macro;
+	UTexture* frameTexture = RenderSubsystem::CurrentFrame(texture);
+	UTexture* detailTexture = texture ? RenderSubsystem::CurrentFrame(texture->DetailTexture()) : nullptr;
+	UTexture* macroTexture = texture ? RenderSubsystem::CurrentFrame(texture->MacroTexture()) : nullptr;
+	Renderer->UpdateTexture(frameTexture);
+	Renderer->GetPolyTextureInfo(main, polygon, frameTexture, uSpeed, vSpeed);
+	if (detailTexture)
+	{
+		Renderer->UpdateTexture(detailTexture);
+		Renderer->GetPolyTextureInfo(detail, polygon, detailTexture, uSpeed, vSpeed);
+	}
+	if (macroTexture)
+	{
+		Renderer->UpdateTexture(macroTexture);
+		Renderer->GetPolyTextureInfo(macro, polygon, macroTexture, uSpeed, vSpeed);
+	}
+
+	Array<vec3>& points = Renderer->ScratchVertices;
+	if (points.size() < polygon.Vertices.size())
+		points.resize(polygon.Vertices.size());
+	for (uint64_t i = 0; i < polygon.Vertices.size(); i++)
+		points[i] = polygon.Vertices[i];
+	SurfaceFacet facet;
+	facet.MapCoords.Origin = polygon.Base;
+	facet.MapCoords.XAxis = polygon.TextureU;
+	facet.MapCoords.YAxis = polygon.TextureV;
+	facet.Points = points.data();
+	facet.NumPoints = int32_t(polygon.Vertices.size());
+
+	ULevel* level = host ? host->GetLevel() : nullptr;
+	LightCache* lights = level ? &level->Lights : nullptr;
+	TextureInfo lightMap, fogMap;
+	if (!(flags & Unlit))
+		lightMap = ActorLightSeam::GetBrushLightMap(lights, mover, polygon, zone, brush);
+	UActor* viewer = host ? host->GetCameraActor() : nullptr;
+	fogMap = ActorLightSeam::GetBrushFogMap(lights, mover, polygon, viewer ? viewer->Region().Zone : nullptr, brush);
+
+	SurfaceInfo info;
+	info.PolyFlags = flags;
+	info.Texture = &main;
+	info.LightMap = lightMap.NumMips != 0 ? &lightMap : nullptr;
+	info.MacroTexture = macroTexture ? &macro : nullptr;
+	info.DetailTexture = detailTexture ? &detail : nullptr;
+	info.FogMap = fogMap.NumMips != 0 ? &fogMap : nullptr;
+	Device->DrawComplexSurface(&info, &facet);
+	return false;
 }

@@ -13,15 +13,6 @@
 namespace
 {
 	constexpr uint32_t Unlit = 0x00400000;
-
-	// The texture a surface shows of a texture: its current animation frame when it has one.
-	UTexture* CurrentFrame(UTexture* texture)
-	{
-		if (!texture)
-			return nullptr;
-		UTexture* current = texture->AnimCurrent();
-		return current ? current : texture;
-	}
 }
 
 void SceneView::DrawSurface(const SurfaceEntry& entry)
@@ -43,7 +34,7 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	float vSpeed = zone ? zone->TexVPanSpeed() : 0.0f;
 
 	TextureInfo main, detail, macro;
-	UTexture* tex = surf->Texture ? CurrentFrame(surf->Texture) : nullptr;
+	UTexture* tex = surf->Texture ? RenderSubsystem::CurrentFrame(surf->Texture) : nullptr;
 	if (!surf->Texture)
 	{
 		ULevelInfo* levelInfo = host->GetLevelInfo();
@@ -52,13 +43,13 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	Renderer->UpdateTexture(tex);
 	Renderer->GetSurfaceTextureInfo(main, *surf, tex, uSpeed, vSpeed);
 	// Detail and macro textures are those of the surface's texture, not of its animation frame.
-	UTexture* detailTexture = surf->Texture ? CurrentFrame(surf->Texture->DetailTexture()) : nullptr;
+	UTexture* detailTexture = surf->Texture ? RenderSubsystem::CurrentFrame(surf->Texture->DetailTexture()) : nullptr;
 	if (detailTexture)
 	{
 		Renderer->UpdateTexture(detailTexture);
 		Renderer->GetSurfaceTextureInfo(detail, *surf, detailTexture, uSpeed, vSpeed);
 	}
-	UTexture* macroTexture = surf->Texture ? CurrentFrame(surf->Texture->MacroTexture()) : nullptr;
+	UTexture* macroTexture = surf->Texture ? RenderSubsystem::CurrentFrame(surf->Texture->MacroTexture()) : nullptr;
 	if (macroTexture)
 	{
 		Renderer->UpdateTexture(macroTexture);

@@ -1,0 +1,111 @@
+#include "Support/ProbeRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+	std::vector<std::string> RunLines(const std::vector<std::string>& args)
+	{
+		ProbeResult r = RunProbe(VE_PROBE_PATH, args);
+		EXPECT_EQ(r.ExitCode, 0) << r.Err;
+		return OutputLines(r.Out);
+	}
+
+	// The index of each prefix, each found after the one before; -1 from the first one missing.
+	std::vector<int> InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes)
+	{
+		std::vector<int> at;
+		size_t from = 0;
+		for (const std::string& prefix : prefixes)
+		{
+			int found = -1;
+			for (size_t i = from; i < lines.size(); i++)
+			{
+				if (lines[i].rfind(prefix, 0) == 0)
+				{
+					found = int(i);
+					break;
+				}
+			}
+			at.push_back(found);
+			if (found < 0)
+				break;
+			from = size_t(found) + 1;
+		}
+		return at;
+	}
+
+	long Count(const std::vector<std::string>& lines, size_t from, size_t to, const std::string& prefix)
+	{
+		return std::count_if(lines.begin() + long(from), lines.begin() + long(to), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+	}
+
+	const std::vector<std::string> PortalSequence = { "DrawStencilPolygon 0", "SetStencilReference 1", "DrawStencilPolygon 2", "SetSceneFrame",
+		"DrawComplexSurface", "SetSceneFrame", "DrawStencilPolygon 1", "SetStencilReference 0" };
+}
+
+TEST(SceneProbe, PortalRoomsDrawTheirViewsBetweenTheStencilMarks)
+{
+	for (const char* room : { "mirror-room", "warp-room" })
+	{
+		SCOPED_TRACE(room);
+		std::vector<std::string> lines = RunLines({ "render-frame", room });
+		std::vector<int> at = InOrder(lines, PortalSequence);
+		ASSERT_EQ(at.size(), PortalSequence.size());
+		ASSERT_GE(at.back(), 0);
+		// One portal: a mirror seen in the mirror is neither marked nor drawn.
+		EXPECT_EQ(Count(lines, 0, lines.size(), "DrawStencilPolygon"), 3);
+		EXPECT_GE(Count(lines, size_t(at[3]), size_t(at[6]), "DrawComplexSurface"), 4);
+	}
+}
+
+TEST(SceneProbe, ActorRoomHidesTheOwnersMeshFrom220AndDrawsTheSpriteFirst)
+{
+	std::vector<std::string> old = RunLines({ "render-frame", "actor-room", "--engine", "219" });
+	std::vector<std::string> now = RunLines({ "render-frame", "actor-room", "--engine", "220" });
+	EXPECT_EQ(Count(old, 0, old.size(), "DrawGouraudPolygon 0x40000000"), 12);
+	EXPECT_EQ(Count(now, 0, now.size(), "DrawGouraudPolygon 0x40000000"), 0);
+	std::vector<int> at = InOrder(now, { "DrawGouraudPolygon 0x00000100", "DrawComplexSurface 0x00000004" });
+	EXPECT_GE(at.back(), 0);
+}
+
+TEST(SceneProbe, MeshPosePrintsTheFirstTriangle)
+{
+	auto corners = [](const std::vector<std::string>& lines) {
+		std::vector<float> values;
+		for (const std::string& line : lines)
+		{
+			if (line.rfind("position ", 0) != 0)
+				continue;
+			std::istringstream words(line.substr(9));
+			float v;
+			while (words >> v)
+				values.push_back(v);
+		}
+		return values;
+	};
+	std::vector<std::string> plain = RunLines({ "mesh-pose" });
+	ASSERT_EQ(plain.size(), 9u);
+	EXPECT_EQ(plain[0], "position 532 224 96");
+	EXPECT_EQ(plain[1], "uv 64 0");
+	EXPECT_EQ(plain[2], "light 1 1 1");
+	// Fatness 0 moves each corner 8 units in along its normal.
+	std::vector<float> thin = corners(RunLines({ "mesh-pose", "--fatness", "0" }));
+	std::vector<float> fat = corners(plain);
+	ASSERT_EQ(thin.size(), 9u);
+	for (size_t c = 0; c < 3; c++)
+	{
+		float dx = fat[c * 3] - thin[c * 3], dy = fat[c * 3 + 1] - thin[c * 3 + 1], dz = fat[c * 3 + 2] - thin[c * 3 + 2];
+		EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 8.0f, 1e-3);
+	}
+	// AnimFrame -0.5 shows the recorded pose: the second, taller frame.
+	std::vector<std::string> recorded = RunLines({ "mesh-pose", "--anim-frame", "-0.5" });
+	ASSERT_FALSE(recorded.empty());
+	EXPECT_EQ(recorded[0], "position 532 224 80");
+}
