@@ -59,10 +59,10 @@ namespace
 		actor->SetRegion(actor->FindRegion(vec3(0, 0, 0)));
 	}
 
-	UTexture* Paint(SceneWorld& world, const std::string& name, uint32_t a, uint32_t b)
+	UTexture* Paint(SceneWorld& world, const std::string& name, uint32_t a, uint32_t b, int32_t size = 32)
 	{
 		(void)world;
-		return SceneFixtures::Texture(name, 32, a, b);
+		return SceneFixtures::Texture(name, size, a, b);
 	}
 
 	// The far and near walls of the box room as mirrors, a sprite between them.
@@ -121,10 +121,10 @@ namespace
 		world.CameraLocation = vec3(100, 256, 128);
 		UPlayerPawn* player = SceneFixtures::Player(world);
 		UModel* model = world.World.Level->Model;
-		UTexture* wall = Paint(world, "WallTexture", 0xFF806040, 0xFF604830);
+		UTexture* wall = Paint(world, "WallTexture", 0xFF806040, 0xFF604830, 256);
 		for (BspSurface& surface : model->Surfaces)
 			surface.Texture = wall;
-		model->Surfaces[uint64_t(SceneFixtures::Face(world, 2, 0)->Surface)].Texture = Paint(world, "FloorTexture", 0xFF404040, 0xFF707070);
+		model->Surfaces[uint64_t(SceneFixtures::Face(world, 2, 0)->Surface)].Texture = Paint(world, "FloorTexture", 0xFF404040, 0xFF707070, 256);
 		model->Surfaces[uint64_t(SceneFixtures::Face(world, 0, 1024)->Surface)].PolyFlags |= Mirror;
 		(void)player;
 
@@ -209,22 +209,47 @@ namespace SceneFixtures
 		texture->USize() = size;
 		texture->VSize() = size;
 		texture->DrawScale() = 1.0f;
+		// Soft spots: the two colours blend along a cosine across the texture, so that the devices'
+		// filtering, which rounds apart, moves a sample by little.
 		TextureMip mip;
 		mip.USize = mip.VSize = size;
 		mip.Data.resize(uint64_t(size) * uint64_t(size) * 4);
+		const float turn = 6.2831853f / float(size);
 		for (int32_t y = 0; y < size; y++)
 		{
 			for (int32_t x = 0; x < size; x++)
 			{
-				uint32_t c = ((x / 8) + (y / 8)) % 2 == 0 ? colorA : colorB;
+				float t = 0.5f + 0.25f * (std::cos(float(x) * turn) + std::cos(float(y) * turn));
 				uint8_t* p = mip.Data.data() + (uint64_t(y) * uint64_t(size) + uint64_t(x)) * 4;
-				p[0] = uint8_t(c);
-				p[1] = uint8_t(c >> 8);
-				p[2] = uint8_t(c >> 16);
-				p[3] = uint8_t(c >> 24);
+				for (int channel = 0; channel < 4; channel++)
+				{
+					float a = float((colorA >> (8 * channel)) & 0xFF), b = float((colorB >> (8 * channel)) & 0xFF);
+					p[channel] = uint8_t(std::lround(a * t + b * (1.0f - t)));
+				}
 			}
 		}
 		texture->Mips.push_back(std::move(mip));
+		// Each smaller mip averages four texels of the one before.
+		while (texture->Mips.back().USize > 1)
+		{
+			const TextureMip& big = texture->Mips.back();
+			TextureMip small;
+			small.USize = small.VSize = big.USize / 2;
+			small.Data.resize(uint64_t(small.USize) * uint64_t(small.VSize) * 4);
+			for (int32_t y = 0; y < small.VSize; y++)
+			{
+				for (int32_t x = 0; x < small.USize; x++)
+				{
+					for (int channel = 0; channel < 4; channel++)
+					{
+						auto at = [&](int32_t u, int32_t v) { return int(big.Data[(uint64_t(v) * uint64_t(big.USize) + uint64_t(u)) * 4 + uint64_t(channel)]); };
+						int sum = at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1);
+						small.Data[(uint64_t(y) * uint64_t(small.USize) + uint64_t(x)) * 4 + uint64_t(channel)] = uint8_t((sum + 2) / 4);
+					}
+				}
+			}
+			texture->Mips.push_back(std::move(small));
+		}
 		return texture;
 	}
 
@@ -289,6 +314,8 @@ namespace SceneFixtures
 		UPlayerPawn* player = UObject::Cast<UPlayerPawn>(Place(world, "PlayerPawn", "Player", world.CameraLocation));
 		world.Viewport->Actor() = player;
 		world.CameraActor = player;
+		// The screen's neutral flash.
+		player->FlashScale() = vec3(0.5f, 0.5f, 0.5f);
 		return player;
 	}
 

@@ -28,7 +28,8 @@ namespace SceneFixtures
 	// Builds the named scene into a fresh world; false for an unknown name.
 	bool Build(SceneWorld& world, const std::string& name);
 
-	// A BGRA texture of one mip: a checker of 8-texel squares of two colours (0xAARRGGBB), sizes set.
+	// A BGRA texture with its mips down to 1 x 1: soft spots of two colours (0xAARRGGBB) that blend along
+	// a cosine, one period across the texture; its sizes set. size is a power of two.
 	UTexture* Texture(const std::string& name, int32_t size, uint32_t colorA, uint32_t colorB);
 	// A box of half size 32 around the origin as a vertex mesh of two frames (the second stretched to 1.5
 	// times the height), one sequence "All" of both frames and one texture slot. Its first triangle lies
