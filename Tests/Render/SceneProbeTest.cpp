@@ -1,9 +1,12 @@
+#include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
+#include "Utils/Vec.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -108,4 +111,31 @@ TEST(SceneProbe, MeshPosePrintsTheFirstTriangle)
 	std::vector<std::string> recorded = RunLines({ "mesh-pose", "--anim-frame", "-0.5" });
 	ASSERT_FALSE(recorded.empty());
 	EXPECT_EQ(recorded[0], "position 532 224 80");
+}
+
+TEST(SceneProbe, TheShowroomLooksAlikeOnBothDevices)
+{
+	std::string diff = ::testing::TempDir() + "showroom-difference.png";
+	std::vector<std::string> lines = RunLines({ "render-scene-compare", "showroom", diff });
+	ASSERT_EQ(lines.size(), 3u);
+	long pixels = 0, differing = -1;
+	ASSERT_EQ(std::sscanf(lines[0].c_str(), "pixels %ld", &pixels), 1);
+	ASSERT_EQ(std::sscanf(lines[1].c_str(), "differing %ld", &differing), 1);
+	EXPECT_EQ(pixels, 640 * 480);
+	EXPECT_LE(differing, pixels / 100);
+
+	// The picture shows the lit room around the red box mesh in front of the camera.
+	std::string picture = ::testing::TempDir() + "showroom-vulkan.png";
+	RunLines({ "render-scene", "showroom", "--api", "vulkan", picture });
+	PngReferenceResult png = DecodePngWithLibpng(ReadFileBytes(picture));
+	ASSERT_TRUE(png.Ok) << png.Error;
+	auto pixel = [&](uint32_t x, uint32_t y) {
+		const uint8_t* p = png.Rgba.data() + (size_t(y) * png.Width + x) * 4;
+		return vec3(p[0], p[1], p[2]);
+	};
+	vec3 box = pixel(235, 295);
+	EXPECT_GT(box.x, 150.0f);
+	EXPECT_LT(box.y, 80.0f);
+	vec3 wall = pixel(40, 200);
+	EXPECT_GT(wall.x, wall.z + 20.0f);
 }
