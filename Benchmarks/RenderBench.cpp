@@ -2,8 +2,11 @@
 #include "Render/SceneView.h"
 #include "Support/CountingOperatorNew.h"
 #include "Support/RecordingRenderDevice.h"
+#include "Support/SceneFixtures.h"
 #include "Support/SceneWorld.h"
+#include "UObject/UActor.h"
 #include "UObject/ULevel.h"
+#include "UObject/UMesh.h"
 #include "UObject/UModel.h"
 #include "UObject/UPlayer.h"
 #include "Utils/GC.h"
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 // The scene view's set-up and BSP walk on a synthetic 20,000-node model, beside the plain scan-line fill
@@ -159,3 +163,134 @@ static void BM_ScanlineFillOfTheSameTriangles(benchmark::State& state)
 	state.counters["nodes"] = double(NodeCount);
 }
 BENCHMARK(BM_ScanlineFillOfTheSameTriangles)->Unit(benchmark::kMillisecond);
+
+// DrawMeshActor of a LOD mesh of 1,000 triangles lit by 8 lights and crossed by 4 fog volumes, into a
+// device that takes the polygons and does nothing, beside the plain mat4 transform of the corners of
+// the same triangles: the cost of posing, texturing and lighting every corner against the least any
+// drawing of them must do.
+
+namespace
+{
+	constexpr int MeshRings = 21;
+	constexpr int MeshSegments = 25;
+
+	// A sphere of rings x segments quads, two triangles each (1,050 triangles), in two frames.
+	ULodMesh* SphereMesh(UTexture* texture)
+	{
+		ULodMesh* mesh = GC::New<ULodMesh>(NameString("BenchSphere"), nullptr, ObjectFlags::NoFlags);
+		int perFrame = (MeshRings + 1) * MeshSegments;
+		for (int frame = 0; frame < 2; frame++)
+		{
+			float radius = frame == 0 ? 64.0f : 72.0f;
+			for (int r = 0; r <= MeshRings; r++)
+			{
+				float pitch = 3.14159265f * (float(r) / float(MeshRings) - 0.5f);
+				for (int s = 0; s < MeshSegments; s++)
+				{
+					float yaw = 6.2831853f * float(s) / float(MeshSegments);
+					mesh->Vertices.push_back(vec3(std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), std::sin(pitch)) * radius);
+				}
+			}
+		}
+		for (int v = 0; v < perFrame; v++)
+			mesh->Wedges.push_back({ uint16_t(v), uint8_t(v * 7), uint8_t(v * 3) });
+		for (int r = 0; r < MeshRings; r++)
+		{
+			for (int s = 0; s < MeshSegments; s++)
+			{
+				uint16_t a = uint16_t(r * MeshSegments + s), b = uint16_t(r * MeshSegments + (s + 1) % MeshSegments);
+				uint16_t c = uint16_t(a + MeshSegments), d = uint16_t(b + MeshSegments);
+				mesh->Faces.push_back({ { a, b, d }, 0 });
+				mesh->Faces.push_back({ { a, d, c }, 0 });
+			}
+		}
+		mesh->Materials.push_back({ 0, 0 });
+		mesh->Textures.push_back(texture);
+		mesh->FrameVertexCount = perFrame;
+		mesh->FrameCount = 2;
+		MeshAnimSequence all;
+		all.Name = NameString("All");
+		all.FrameCount = 2;
+		mesh->AnimSequences.push_back(all);
+		mesh->Scale = vec3(1, 1, 1);
+		mesh->Bounds = BoundingBox(vec3(-72, -72, -72), vec3(72, 72, 72));
+		mesh->BoundingSphere = vec4(0, 0, 0, 72);
+		mesh->ComputeMeshTransform();
+		mesh->ComputeFaceNormals();
+		return mesh;
+	}
+
+	struct NullMeshDevice : RecordingRenderDevice
+	{
+		void SetSceneFrame(SceneFrame*) override {}
+		void DrawGouraudPolygon(TextureInfo*, GouraudVertex* points, int32_t, uint32_t) override { benchmark::DoNotOptimize(points[0].Light); }
+	};
+
+	struct MeshScene
+	{
+		MeshScene()
+		{
+			World.Build(SceneWorld::BoxRoom());
+			World.CameraLocation = vec3(100, 256, 128);
+			Actor = SceneFixtures::Place(World, "Actor", "BenchMesh", vec3(500, 256, 128));
+			Actor->DrawType() = 2;
+			Actor->Mesh() = SphereMesh(SceneFixtures::Texture("BenchSkin", 64, 0xFFFFFFFF, 0xFF808080));
+			Actor->AnimSequence() = NameString("All");
+			Actor->AnimFrame() = 0.25f;
+			for (int i = 0; i < 12; i++)
+			{
+				UActor* light = SceneFixtures::Place(World, "Light", "BenchLight" + std::to_string(i), vec3(450 + 10 * i, 200 + 10 * i, 100));
+				light->LightType() = 1;
+				light->LightBrightness() = 200;
+				light->LightRadius() = 20;
+				// The last four are fog volumes.
+				if (i >= 8)
+					light->VolumeRadius() = 20;
+			}
+			for (UActor* actor : World.World.Level->Actors)
+				actor->GetBoundingBox();
+			Coords axes = CameraAxes(Rotator());
+			Render.RootView.Setup(World.CameraLocation, CameraWorldToView(axes, World.CameraLocation), axes, false, 0, {}, vec4(0, 0, 0, 1));
+		}
+
+		SceneWorld World;
+		NullMeshDevice Device;
+		RenderSubsystem Render{ &Device, &World };
+		UActor* Actor = nullptr;
+	};
+}
+
+static void BM_DrawMeshActorLod1000Triangles(benchmark::State& state)
+{
+	MeshScene scene;
+	Array<vec3> points;
+	for (auto _ : state)
+	{
+		points.resize(0);
+		benchmark::DoNotOptimize(scene.Render.RootView.DrawMeshActor(points, scene.Actor, 0, false));
+	}
+	state.counters["triangles"] = double(static_cast<ULodMesh*>(scene.Actor->Mesh())->Faces.size());
+}
+BENCHMARK(BM_DrawMeshActorLod1000Triangles)->Unit(benchmark::kMicrosecond);
+
+static void BM_Mat4TransformOfTheSameCorners(benchmark::State& state)
+{
+	MeshScene scene;
+	ULodMesh* mesh = static_cast<ULodMesh*>(scene.Actor->Mesh());
+	mat4 objectToWorld = mat4::translate(500, 256, 128) * mesh->MeshTransform;
+	for (auto _ : state)
+	{
+		vec4 sum(0.0f, 0.0f, 0.0f, 0.0f);
+		for (const LodFace& face : mesh->Faces)
+		{
+			for (uint16_t corner : face.Index)
+			{
+				vec4 p = objectToWorld * vec4(mesh->Vertices[mesh->Wedges[corner].VertexIndex], 1.0f);
+				sum = sum + p;
+			}
+		}
+		benchmark::DoNotOptimize(sum);
+	}
+	state.counters["triangles"] = double(mesh->Faces.size());
+}
+BENCHMARK(BM_Mat4TransformOfTheSameCorners)->Unit(benchmark::kMicrosecond);
