@@ -82,6 +82,17 @@ TEST(PathFillRasterizer, FillsAnAlignedSquareExactly)
 	ExpectPixels(large, 40, 41, [](int x, int y) { return x >= 3 && x < 37 && y >= 5 && y < 36 ? 255 : 0; });
 }
 
+TEST(PathFillRasterizer, TakesATileAsFullWhenSpansReachItsLast127Columns)
+{
+	// The right edge at x = 15.875 covers 7 of pixel 15's 8 sample columns. In the first band every
+	// sub-scanline spans columns 0 to 126, which makes the tile full; in the second, whose lower
+	// sub-scanlines stay empty, the pixel gets its 56 samples (224). A larger image rasterised
+	// before must leave nothing behind.
+	Rasterize(Rectangle(1, 1, 60, 60), 64, 64);
+	auto pixels = Rasterize(Rectangle(0, 0, 15.875, 20), 17, 20);
+	ExpectPixels(pixels, 17, 20, [](int x, int y) { return x < 15 ? 255 : x == 15 ? (y < 16 ? 255 : 224) : 0; });
+}
+
 TEST(PathFillRasterizer, AppliesTheFillRule)
 {
 	auto nonZero = Rasterize(Rectangle(2, 2, 6, 6, 2, 1), 8, 8);

@@ -67,13 +67,15 @@ void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32
 	if (!keepContents)
 		memset(buffer, 0, (size_t)width * (size_t)height);
 
-	auto rasterizer = std::unique_ptr<PathFillRasterizer>(new PathFillRasterizer(width, height));
+	// One rasteriser per thread, reused: a glyph costs no allocation once the storage fits.
+	static thread_local PathFillRasterizer rasterizer;
+	rasterizer.Begin(width, height);
 	for (const GlyphPathContour& contour : path.contours)
 	{
 		const std::vector<GlyphPathPoint>& points = contour.points;
 		if (points.empty())
 			continue;
-		rasterizer->StartPoint = rasterizer->CurrentPoint = points[0];
+		rasterizer.StartPoint = rasterizer.CurrentPoint = points[0];
 		size_t n = 1;
 		for (int32_t kind : contour.segments)
 		{
@@ -81,25 +83,41 @@ void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32
 			if (n + taken > points.size())
 				break;
 			if (kind == GlyphPathLine)
-				rasterizer->LineTo(points[n]);
+				rasterizer.LineTo(points[n]);
 			else if (kind == GlyphPathQuadratic)
-				rasterizer->QuadraticTo(points[n], points[n + 1]);
+				rasterizer.QuadraticTo(points[n], points[n + 1]);
 			else if (kind == GlyphPathCubic)
-				rasterizer->CubicTo(points[n], points[n + 1], points[n + 2]);
+				rasterizer.CubicTo(points[n], points[n + 1], points[n + 2]);
 			n += taken;
 		}
 		if (contour.closed)
-			rasterizer->LineTo(rasterizer->StartPoint);
+			rasterizer.LineTo(rasterizer.StartPoint);
 	}
-	rasterizer->FillBands(path.fillRule, buffer);
+	rasterizer.FillBands(path.fillRule, buffer);
 }
 
-PathFillRasterizer::PathFillRasterizer(int32_t width, int32_t height) : Width(width), Height(height)
+namespace
 {
+	// floor(v) for results within [-1, limit + 1]; values beyond give those bounds, which every
+	// caller clamps to [0, limit] anyway. Cheaper than std::floor without SSE 4.1.
+	int32_t FloorWithin(double v, int32_t limit)
+	{
+		v = std::clamp(v, -1.0, (double)limit + 1.0);
+		int32_t t = (int32_t)v;
+		return t > v ? t - 1 : t;
+	}
+}
+
+void PathFillRasterizer::Begin(int32_t width, int32_t height)
+{
+	Width = width;
+	Height = height;
 	SubSampleWidth = (width + TileSize - 1) / TileSize * BandSubScanlines;
 	SubScanlineCount = (height + TileSize - 1) / TileSize * BandSubScanlines;
-	CrossingCounts.resize(SubScanlineCount);
-	CrossingStore.reset(new Crossing[(size_t)SubScanlineCount * CrossingCapacity]);
+	CrossingCapacity = 8;
+	CrossingCounts.assign(SubScanlineCount, 0);
+	if (CrossingStore.size() < (size_t)SubScanlineCount * CrossingCapacity)
+		CrossingStore.resize((size_t)SubScanlineCount * CrossingCapacity);
 	FirstTouched = SubScanlineCount;
 	EndTouched = 0;
 }
@@ -119,50 +137,47 @@ void PathFillRasterizer::LineTo(GlyphPathPoint point)
 
 	// A sample line s = i + 0.5 is crossed when min(y0, y1) < s <= max(y0, y1). Both ends are
 	// clamped to the list range before converting, which keeps far-away edges defined.
-	double firstLine = std::clamp(std::floor(std::min(y0, y1) + 0.5), 0.0, (double)SubScanlineCount);
-	double endLine = std::clamp(std::floor(std::max(y0, y1) - 0.5) + 1.0, 0.0, (double)SubScanlineCount);
-	int32_t first = (int32_t)firstLine;
-	int32_t end = (int32_t)endLine;
+	int32_t first = std::clamp(FloorWithin(std::min(y0, y1) + 0.5, SubScanlineCount), 0, SubScanlineCount);
+	int32_t end = std::clamp(FloorWithin(std::max(y0, y1) - 0.5, SubScanlineCount) + 1, 0, SubScanlineCount);
 	FirstTouched = std::min(FirstTouched, first);
 	EndTouched = std::max(EndTouched, end);
 
 	bool up = y0 > y1;
 	double inverseDy = 1.0 / dy;
+	double dx = x1 - x0;
 	// Crossings far outside the image are pulled to just outside it: that keeps their order and
 	// the spans they bound inside the image, and every later conversion to an integer defined.
 	double minX = -2.0 * SubSamples, maxX = SubSampleWidth + 2.0 * SubSamples;
 	for (int32_t i = first; i < end; i++)
 	{
 		double sampleY = (double)((float)i + 0.5f);
-		double x = (sampleY - y0) * (x1 - x0) * inverseDy + x0;
+		double x = (sampleY - y0) * dx * inverseDy + x0;
 		x = std::isnan(x) ? minX : std::clamp(x, minX, maxX);
 
-		AddCrossing(i, { x, up });
+		// Sorted insertion: a new crossing lands before older crossings of equal x.
+		if (CrossingCounts[i] == CrossingCapacity)
+			GrowCrossingLists();
+		Crossing* list = CrossingStore.data() + (size_t)i * CrossingCapacity;
+		size_t k = CrossingCounts[i]++;
+		while (k > 0 && list[k - 1].x >= x)
+		{
+			list[k] = list[k - 1];
+			k--;
+		}
+		list[k] = { x, up };
 	}
 }
 
-// Sorted insertion: a new crossing lands before older crossings of equal x.
-void PathFillRasterizer::AddCrossing(int32_t line, Crossing crossing)
-{
-	if (CrossingCounts[line] == CrossingCapacity)
-		GrowCrossingLists();
-	Crossing* list = CrossingStore.get() + (size_t)line * CrossingCapacity;
-	size_t k = CrossingCounts[line]++;
-	while (k > 0 && list[k - 1].x >= crossing.x)
-	{
-		list[k] = list[k - 1];
-		k--;
-	}
-	list[k] = crossing;
-}
-
+// Doubles every list's room in place: lists move to their new places from the last one down, so
+// none is overwritten before it has moved.
 void PathFillRasterizer::GrowCrossingLists()
 {
 	size_t capacity = CrossingCapacity * 2;
-	std::unique_ptr<Crossing[]> store(new Crossing[(size_t)SubScanlineCount * capacity]);
-	for (size_t line = 0; line < (size_t)SubScanlineCount; line++)
-		std::copy_n(CrossingStore.get() + line * CrossingCapacity, CrossingCounts[line], store.get() + line * capacity);
-	CrossingStore = std::move(store);
+	if (CrossingStore.size() < (size_t)SubScanlineCount * capacity)
+		CrossingStore.resize((size_t)SubScanlineCount * capacity);
+	Crossing* store = CrossingStore.data();
+	for (size_t line = (size_t)SubScanlineCount; line-- > 1;)
+		memmove(store + line * capacity, store + line * CrossingCapacity, CrossingCounts[line] * sizeof(Crossing));
 	CrossingCapacity = capacity;
 }
 
@@ -194,13 +209,11 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 	{
 		double t = (double)k / n;
 		double s = 1.0 - t;
-		GlyphPathPoint p[4] = { p0, control1, control2, point };
-		for (int pass = 3; pass > 0; pass--)
-		{
-			for (int j = 0; j < pass; j++)
-				p[j] = { p[j].x * s + p[j + 1].x * t, p[j].y * s + p[j + 1].y * t };
-		}
-		LineTo(k == n ? point : p[0]);
+		// de Casteljau's three passes, written out so that the points stay in registers.
+		auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
+		GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
+		GlyphPathPoint d = mix(a, b), e = mix(b, c);
+		LineTo(k == n ? point : mix(d, e));
 	}
 }
 
@@ -208,31 +221,44 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 {
 	if (SubScanlineCount == 0)
 		return;
+	FillRule = fillRule;
 	int32_t bandBegin = FirstTouched / BandSubScanlines * BandSubScanlines;
 	int32_t bandEnd = (EndTouched + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
 	for (int32_t b = bandBegin; b < bandEnd; b += BandSubScanlines)
 	{
 		int32_t xmin = INT32_MAX, xmax = 0;
+		LiveCount = 0;
 		for (int k = 0; k < BandSubScanlines; k++)
 		{
 			SpanIterator& it = Spans[k];
 			it = SpanIterator();
-			it.crossings = CrossingStore.get() + (size_t)(b + k) * CrossingCapacity;
+			it.crossings = CrossingStore.data() + (size_t)(b + k) * CrossingCapacity;
 			it.crossingCount = CrossingCounts[b + k];
-			it.fillRule = fillRule;
+			if (it.crossingCount == 0)
+				continue;
+			xmin = std::min(xmin, (int32_t)it.crossings[0].x);
+			xmax = std::max(xmax, (int32_t)it.crossings[it.crossingCount - 1].x);
 			NextSpan(it);
-			if (it.crossingCount != 0)
-			{
-				xmin = std::min(xmin, (int32_t)it.crossings[0].x);
-				xmax = std::max(xmax, (int32_t)it.crossings[it.crossingCount - 1].x);
-			}
+			if (it.valid)
+				Live[LiveCount++] = (uint8_t)k;
 		}
 		xmin = std::max(xmin, 0);
 		xmax = std::min(xmax, SubSampleWidth);
 
 		int32_t py = b / SubSamples;
 		int32_t rows = std::min(py + TileSize, Height) - py;
-		for (int32_t x = xmin / SubSamples * SubSamples; x < xmax; x += BandSubScanlines)
+		int32_t tilesBegin = xmin / SubSamples * SubSamples;
+		if (LiveCount == 0 || tilesBegin >= xmax || rows <= 0)
+			continue;
+		if (LiveCount < BandSubScanlines)
+		{
+			// A sub-scanline without a span rules out a full tile anywhere in the band, so the tiles
+			// add up to the spans' samples between the first tile's start and the last tile's end.
+			int32_t tilesEnd = tilesBegin + (xmax - tilesBegin + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
+			FillBandRows(tilesBegin, tilesEnd, py, rows, buffer);
+			continue;
+		}
+		for (int32_t x = tilesBegin; x < xmax && LiveCount > 0; x += BandSubScanlines)
 		{
 			TileResult result = FillTile(x);
 			int32_t px = x / SubSamples;
@@ -247,27 +273,79 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 					memset(line, 255, columns);
 					continue;
 				}
-				const uint8_t* tileLine = Tile + j * TileSize;
+				// Each sample inside adds 4, so a pixel with all 64 reaches 255.
+				const uint16_t* samples = TileSamples + j * TileSize;
 				for (int32_t i = 0; i < columns; i++)
-					line[i] = (uint8_t)std::min(255, line[i] + tileLine[i]);
+					line[i] = (uint8_t)std::min(255, line[i] + std::min(255, 4 * samples[i]));
 			}
 		}
 	}
 }
 
-void PathFillRasterizer::NextSpan(SpanIterator& it)
+// Counts the samples of sub-sample columns s to e - 1 (s < e) into the pixels of row, whose first pixel
+// starts at column x0; whole pixels at once, the first and last may be partly inside. Returns one past
+// the last pixel touched.
+int32_t PathFillRasterizer::AddSpanSamples(uint16_t* row, int32_t x0, int32_t s, int32_t e)
+{
+	int32_t first = (int32_t)((uint32_t)(s - x0) / SubSamples), last = (int32_t)((uint32_t)(e - 1 - x0) / SubSamples);
+	if (first == last)
+	{
+		row[first] += (uint16_t)(e - s);
+		return last + 1;
+	}
+	row[first] += (uint16_t)(x0 + (first + 1) * SubSamples - s);
+	for (int32_t pixel = first + 1; pixel < last; pixel++)
+		row[pixel] += SubSamples;
+	row[last] += (uint16_t)(e - (x0 + last * SubSamples));
+	return last + 1;
+}
+
+// Adds the samples of every live sub-scanline's spans between sub-sample columns x0 and x1 (both
+// multiples of 8) to the band's pixel rows from py on, each span counted once as the tiles would.
+void PathFillRasterizer::FillBandRows(int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer)
+{
+	int32_t pixels = (x1 - x0) / SubSamples;
+	BandSamples.assign((size_t)TileSize * pixels, 0);
+	int32_t touchedEnd = 0;
+	for (int n = 0; n < LiveCount; n++)
+	{
+		int k = Live[n];
+		SpanIterator& it = Spans[k];
+		uint16_t* row = BandSamples.data() + (size_t)(k / SubSamples) * pixels;
+		for (; it.valid && it.start < x1; NextSpan(it))
+		{
+			int32_t s = std::max(it.start, x0);
+			int32_t e = std::min(it.end, x1);
+			if (s >= e)
+				continue;
+			touchedEnd = std::max(touchedEnd, AddSpanSamples(row, x0, s, e));
+		}
+	}
+
+	int32_t px = x0 / SubSamples;
+	int32_t columns = std::min(px + touchedEnd, Width) - px;
+	for (int32_t j = 0; j < rows; j++)
+	{
+		uint8_t* line = buffer + (size_t)(py + j) * Width + px;
+		const uint16_t* samples = BandSamples.data() + (size_t)j * pixels;
+		for (int32_t i = 0; i < columns; i++)
+			line[i] = (uint8_t)std::min(255, line[i] + std::min(255, 4 * samples[i]));
+	}
+}
+
+void PathFillRasterizer::NextSpan(SpanIterator& it) const
 {
 	const Crossing* c = it.crossings;
-	size_t m = it.crossingCount;
+	uint32_t m = it.crossingCount;
 	if (it.nextIndex + 1 >= m)
 	{
 		it.valid = false;
 		return;
 	}
 
-	size_t index = it.nextIndex;
+	uint32_t index = it.nextIndex;
 	it.start = (int32_t)(c[index].x + 0.5);
-	if (it.fillRule == 0)
+	if (FillRule == 0)
 	{
 		it.end = (int32_t)(c[index + 1].x - 0.5) + 1;
 		it.nextIndex = index + 2;
@@ -276,7 +354,7 @@ void PathFillRasterizer::NextSpan(SpanIterator& it)
 	}
 
 	it.winding += c[index].up ? 1 : -1;
-	for (size_t j = index + 1;; j++)
+	for (uint32_t j = index + 1;; j++)
 	{
 		it.end = (int32_t)(c[j].x - 0.5) + 1;
 		it.winding += c[j].up ? 1 : -1;
@@ -294,27 +372,34 @@ void PathFillRasterizer::NextSpan(SpanIterator& it)
 	}
 }
 
+// The tile covers sub-sample columns x0 to x0 + 127 of the band. Iterators keep their state from
+// tile to tile, so every span is consumed from left to right once; only the live ones are visited.
 PathFillRasterizer::TileResult PathFillRasterizer::FillTile(int32_t x0)
 {
 	const int32_t tileWidth = BandSubScanlines; // sub-sample columns of one tile
-	bool full = true;
-	for (const SpanIterator& it : Spans)
+	if (LiveCount == BandSubScanlines)
 	{
-		if (!it.valid || it.start > x0 || it.end <= x0 + tileWidth - 2)
+		bool full = true;
+		for (const SpanIterator& it : Spans)
 		{
-			full = false;
-			break;
+			if (it.start > x0 || it.end <= x0 + tileWidth - 2)
+			{
+				full = false;
+				break;
+			}
 		}
+		if (full)
+			return TileFull;
 	}
-	if (full)
-		return TileFull;
 
-	memset(Tile, 0, sizeof(Tile));
+	memset(TileSamples, 0, sizeof(TileSamples));
 	bool touched = false;
-	for (int k = 0; k < BandSubScanlines; k++)
+	int live = 0;
+	for (int n = 0; n < LiveCount; n++)
 	{
+		int k = Live[n];
 		SpanIterator& it = Spans[k];
-		uint8_t* tileLine = Tile + (k / SubSamples) * TileSize;
+		uint16_t* row = TileSamples + (k / SubSamples) * TileSize;
 		while (it.valid)
 		{
 			if (it.start > x0 + tileWidth - 1)
@@ -326,17 +411,13 @@ PathFillRasterizer::TileResult PathFillRasterizer::FillTile(int32_t x0)
 				NextSpan(it);
 				continue;
 			}
-			// Every sample adds 4; whole pixels at once, saturating at 255.
-			for (int32_t column = s; column < e;)
-			{
-				int32_t pixel = (column - x0) / SubSamples;
-				int32_t pixelEnd = std::min(e, x0 + (pixel + 1) * SubSamples);
-				tileLine[pixel] = (uint8_t)std::min(255, tileLine[pixel] + 4 * (pixelEnd - column));
-				column = pixelEnd;
-			}
+			AddSpanSamples(row, x0, s, e);
 			touched = true;
 			it.start = e;
 		}
+		if (it.valid)
+			Live[live++] = (uint8_t)k;
 	}
+	LiveCount = live;
 	return touched ? TilePartial : TileEmpty;
 }

@@ -64,14 +64,13 @@ private:
 
 	struct SpanIterator
 	{
-		bool valid = false;
 		int32_t start = 0;
 		int32_t end = 0; // exclusive
 		const Crossing* crossings = nullptr;
-		size_t crossingCount = 0;
-		int32_t fillRule = 1;
-		size_t nextIndex = 0;
+		uint32_t crossingCount = 0;
+		uint32_t nextIndex = 0;
 		int32_t winding = 0;
+		bool valid = false;
 	};
 
 	enum TileResult
@@ -85,31 +84,42 @@ private:
 	static constexpr int SubSamples = 8;
 	static constexpr int BandSubScanlines = TileSize * SubSamples;
 
-	PathFillRasterizer(int32_t width, int32_t height);
+	PathFillRasterizer() = default;
 
+	// Readies the working state for one image, keeping the storage of earlier calls.
+	void Begin(int32_t width, int32_t height);
 	void LineTo(GlyphPathPoint point);
 	void QuadraticTo(GlyphPathPoint control, GlyphPathPoint point);
 	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
-	void AddCrossing(int32_t line, Crossing crossing);
 	void GrowCrossingLists();
 	void FillBands(int32_t fillRule, uint8_t* buffer);
-	static void NextSpan(SpanIterator& it);
+	void FillBandRows(int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer);
+	static int32_t AddSpanSamples(uint16_t* row, int32_t x0, int32_t s, int32_t e);
+	void NextSpan(SpanIterator& it) const;
 	TileResult FillTile(int32_t x0);
 
-	int32_t Width;
-	int32_t Height;
+	int32_t Width = 0;
+	int32_t Height = 0;
 	GlyphPathPoint StartPoint;
 	GlyphPathPoint CurrentPoint;
-	int32_t SubSampleWidth;
-	int32_t SubScanlineCount;
+	int32_t SubSampleWidth = 0;
+	int32_t SubScanlineCount = 0;
+	int32_t FillRule = 1;
 	// One sorted crossing list per sub-scanline, kept in one block: list i holds
 	// CrossingCounts[i] entries from CrossingStore[i * CrossingCapacity]. The capacity doubles
-	// when a list fills, so no list needs an allocation of its own.
-	std::unique_ptr<Crossing[]> CrossingStore; // entries past a list's count are never read
+	// when a list fills, so no list needs an allocation of its own; the block stays with the
+	// thread's rasteriser for the next call.
+	std::vector<Crossing> CrossingStore; // entries past a list's count are never read
 	std::vector<uint32_t> CrossingCounts;
 	size_t CrossingCapacity = 8;
-	int32_t FirstTouched;
-	int32_t EndTouched;
-	uint8_t Tile[TileSize * TileSize];
+	int32_t FirstTouched = 0;
+	int32_t EndTouched = 0;
+	// Samples inside the outline per pixel of the current tile, made coverage when the tile is written.
+	uint16_t TileSamples[TileSize * TileSize];
 	SpanIterator Spans[BandSubScanlines];
+	// Samples inside the outline per pixel of the band's 16 rows, for bands that have no full tile.
+	std::vector<uint16_t> BandSamples;
+	// The band's sub-scanlines whose iterator is still valid, and how many there are.
+	uint8_t Live[BandSubScanlines];
+	int LiveCount = 0;
 };
