@@ -1,9 +1,8 @@
 #pragma once
 
-#include "VM/ExpressionArena.h"
-
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace uc
@@ -75,7 +74,7 @@ namespace uc
 			// Room first, so that the node is never made without its owner.
 			if (Nodes.size() == Nodes.capacity())
 				Nodes.reserve(Nodes.empty() ? 256 : Nodes.capacity() * 2);
-			T* node = new (Arena.Alloc(sizeof(T), alignof(T) > 8 ? alignof(T) : 8)) T(std::forward<Args>(args)...);
+			T* node = new (Arena.allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
 			Nodes.emplace_back(node);
 			return node;
 		}
@@ -84,7 +83,7 @@ namespace uc
 
 	private:
 		// Declared before the list, so that it is released after every node has been destroyed.
-		ExpressionArena Arena{ 0x8000 };
+		std::pmr::monotonic_buffer_resource Arena{ 0x4000 };
 
 	public:
 		std::vector<std::unique_ptr<AstNode, AstNodeDestroyer>> Nodes;

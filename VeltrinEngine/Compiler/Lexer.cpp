@@ -107,6 +107,13 @@ namespace uc
 
 	Token Lexer::NextToken()
 	{
+		Token token;
+		NextToken(token);
+		return token;
+	}
+
+	void Lexer::NextToken(Token& token)
+	{
 		for (;;)
 		{
 			while (SkipLineBreak())
@@ -119,29 +126,45 @@ namespace uc
 		}
 
 		if (AtEnd())
-			return MakeToken(TokenKind::EndOfFile, {}, Position);
+		{
+			SetToken(token, TokenKind::EndOfFile, {}, Position);
+			return;
+		}
 
-		Token token;
-		if (ReadBoolLiteral(token) || ReadNoneLiteral(token) || ReadFloatLiteral(token) || ReadIntegerLiteral(token) ||
-			ReadNameLiteral(token) || ReadStringLiteral(token) || ReadOperator(token) || ReadIdentifier(token))
-			return token;
-		return MakeError("Unexpected character", Position);
+		// The readers are tried in a fixed order, the first to accept making the token. Each accepts
+		// only from certain first characters, so only those that can accept this one are tried.
+		char32_t c = Peek();
+		bool accepted;
+		if (IsLetter(c) || c == '_')
+			accepted = ((c == 't' || c == 'T' || c == 'f' || c == 'F') && ReadBoolLiteral(token)) ||
+				((c == 'n' || c == 'N') && ReadNoneLiteral(token)) || ReadIdentifier(token);
+		else if (IsDigit(c))
+			accepted = ReadFloatLiteral(token) || ReadIntegerLiteral(token);
+		else if (c == '.')
+			accepted = ReadFloatLiteral(token) || ReadOperator(token);
+		else if (c == '\'')
+			accepted = ReadNameLiteral(token);
+		else if (c == '"')
+			accepted = ReadStringLiteral(token);
+		else
+			accepted = ReadOperator(token);
+		if (!accepted)
+			SetError(token, "Unexpected character", Position);
 	}
 
-	Token Lexer::MakeToken(TokenKind kind, std::string text, size_t start) const
+	// Fills the token in place, so that its text reuses the room it already has.
+	void Lexer::SetToken(Token& token, TokenKind kind, std::string_view text, size_t start) const
 	{
-		Token token;
 		token.Kind = kind;
-		token.Text = std::move(text);
+		token.Text.assign(text.data(), text.size());
 		token.FileIndex = FileIndex;
 		token.Line = Saturate(Line);
 		token.Column = Saturate(start >= LineStart ? start - LineStart : 0);
-		return token;
 	}
 
-	Token Lexer::MakeError(const char* message, size_t at) const
+	void Lexer::SetError(Token& token, const char* message, size_t at) const
 	{
-		return MakeToken(TokenKind::Error, message, at);
+		SetToken(token, TokenKind::Error, message, at);
 	}
 
 	bool Lexer::Matches(std::string_view word) const
@@ -311,7 +334,7 @@ namespace uc
 		if (Remaining() > lower.size() && IsIdentifierPart(Peek(lower.size())))
 			return false;
 
-		token = MakeToken(TokenKind::BoolLiteral, std::string(lower), Position);
+		SetToken(token, TokenKind::BoolLiteral, lower, Position);
 		Position += lower.size();
 		return true;
 	}
@@ -329,7 +352,7 @@ namespace uc
 		if (Remaining() > word.size() && IsIdentifierPart(Peek(word.size())))
 			return false;
 
-		token = MakeToken(TokenKind::NoneLiteral, "none", Position);
+		SetToken(token, TokenKind::NoneLiteral, "none", Position);
 		Position += word.size();
 		return true;
 	}
@@ -376,7 +399,7 @@ namespace uc
 			return false;
 
 		// Literals are ASCII, so the source bytes are the token's UTF-8 text.
-		token = MakeToken(TokenKind::FloatLiteral, Text.substr(start, p - start), start);
+		SetToken(token, TokenKind::FloatLiteral, std::string_view(Text).substr(start, p - start), start);
 		Position = p;
 		return true;
 	}
@@ -416,7 +439,7 @@ namespace uc
 				p++;
 		}
 
-		token = MakeToken(TokenKind::IntegerLiteral, Text.substr(start, p - start), start);
+		SetToken(token, TokenKind::IntegerLiteral, std::string_view(Text).substr(start, p - start), start);
 		Position = p;
 		return true;
 	}
@@ -433,7 +456,7 @@ namespace uc
 			if (p >= Text.size())
 			{
 				Position = Text.size();
-				token = MakeError("Unexpected end of file", Position);
+				SetError(token, "Unexpected end of file", Position);
 				return true;
 			}
 			if (Text[p] == '\'')
@@ -450,7 +473,7 @@ namespace uc
 			AppendUtf8(text, At(p++));
 		}
 		Position = p + 1;
-		token = MakeToken(TokenKind::NameLiteral, std::move(text), start);
+		SetToken(token, TokenKind::NameLiteral, text, start);
 		return true;
 	}
 
@@ -465,13 +488,13 @@ namespace uc
 		{
 			if (AtEnd())
 			{
-				token = MakeError("Unexpected end of file", Position);
+				SetError(token, "Unexpected end of file", Position);
 				return true;
 			}
 			if (Peek() == '"')
 			{
 				Position++;
-				token = MakeToken(TokenKind::StringLiteral, std::move(text), start);
+				SetToken(token, TokenKind::StringLiteral, text, start);
 				return true;
 			}
 			if (!ReadStringCharacter(text, token))
@@ -485,12 +508,12 @@ namespace uc
 	{
 		if (SkipLineBreak())
 		{
-			error = MakeError("Unexpected newline", Position);
+			SetError(error, "Unexpected newline", Position);
 			return false;
 		}
 		if (AtEnd())
 		{
-			error = MakeError("Unexpected end of file", Position);
+			SetError(error, "Unexpected end of file", Position);
 			return false;
 		}
 		if (Peek() != '\\')
@@ -500,7 +523,7 @@ namespace uc
 		}
 		if (Remaining() < 3)
 		{
-			error = MakeError("Unexpected end of file", Position + 1);
+			SetError(error, "Unexpected end of file", Position + 1);
 			return false;
 		}
 
@@ -531,7 +554,7 @@ namespace uc
 			size_t count = Position - first;
 			if (count < 1 || count > 4)
 			{
-				error = MakeError("Invalid hex escape", Position);
+				SetError(error, "Invalid hex escape", Position);
 				return false;
 			}
 			char32_t value = 0;
@@ -553,9 +576,10 @@ namespace uc
 		for (uint8_t i = 0; i < Operators.Counts[first]; i++)
 		{
 			std::string_view op = Operators.Entries[first][i];
-			if (Matches(op))
+			// The first character matches already; operators have at most three.
+			if (op.size() <= Remaining() && (op.size() < 2 || Text[Position + 1] == op[1]) && (op.size() < 3 || Text[Position + 2] == op[2]))
 			{
-				token = MakeToken(TokenKind::Operator, std::string(op), Position);
+				SetToken(token, TokenKind::Operator, op, Position);
 				Position += op.size();
 				return true;
 			}
@@ -570,7 +594,7 @@ namespace uc
 		size_t start = Position;
 		while (!AtEnd() && IsIdentifierPart(Peek()))
 			Position++;
-		token = MakeToken(TokenKind::Identifier, Text.substr(start, Position - start), start);
+		SetToken(token, TokenKind::Identifier, std::string_view(Text).substr(start, Position - start), start);
 		return true;
 	}
 }

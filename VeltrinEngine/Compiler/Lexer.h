@@ -24,6 +24,8 @@ namespace uc
 		Lexer(std::string_view source, uint32_t fileIndex);
 
 		Token NextToken();
+		// The same, written into token.
+		void NextToken(Token& token);
 
 		LexerPosition GetPosition() const { return { Position, LineStart, Line }; }
 		void SetPosition(const LexerPosition& position);
@@ -61,8 +63,8 @@ namespace uc
 		bool ReadOperator(Token& token);
 		bool ReadIdentifier(Token& token);
 
-		Token MakeToken(TokenKind kind, std::string text, size_t start) const;
-		Token MakeError(const char* message, size_t at) const;
+		void SetToken(Token& token, TokenKind kind, std::string_view text, size_t start) const;
+		void SetError(Token& token, const char* message, size_t at) const;
 
 		// The prepared source, read once from front to back; token texts are cut from it directly.
 		std::string Text;

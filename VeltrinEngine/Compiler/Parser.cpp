@@ -14,24 +14,10 @@ namespace uc
 
 	void Parser::ReadToken()
 	{
-		CurrentToken = Source.NextToken();
+		Source.NextToken(CurrentToken);
 		// The lexer's own message is not shown; only the error's position is.
 		if (CurrentToken.Kind == TokenKind::Error)
 			ThrowParseException("syntax error");
-	}
-
-	bool Parser::IsKeyword(std::string_view word) const
-	{
-		const std::string& text = CurrentToken.Text;
-		if (CurrentToken.Kind != TokenKind::Identifier || text.size() > 50 || text.size() != word.size())
-			return false;
-		for (size_t i = 0; i < text.size(); i++)
-		{
-			char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-			if (c != word[i])
-				return false;
-		}
-		return true;
 	}
 
 	bool Parser::IsKeywordType() const

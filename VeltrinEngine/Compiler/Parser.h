@@ -53,7 +53,7 @@ namespace uc
 	template<typename Node>
 	struct ModifierWord
 	{
-		const char* Word;
+		std::string_view Word;
 		bool Node::*Flag;
 		int32_t Access;
 		const char* Repeated;
@@ -81,11 +81,36 @@ namespace uc
 
 		void ReadToken();
 
-		bool IsKeyword(std::string_view word) const;
+		// Keywords are identifiers of at most 50 characters, matched with A-Z taken as a-z.
+		bool IsKeyword(std::string_view word) const
+		{
+			const std::string& text = CurrentToken.Text;
+			if (CurrentToken.Kind != TokenKind::Identifier || text.size() != word.size() || text.size() > 50)
+				return false;
+			for (size_t i = 0; i < text.size(); i++)
+			{
+				char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+				if (c != word[i])
+					return false;
+			}
+			return true;
+		}
 		bool IsKeywordType() const;
 		bool IsIdentifier() const { return CurrentToken.Kind == TokenKind::Identifier; }
 		bool IsNameLiteral() const { return CurrentToken.Kind == TokenKind::NameLiteral; }
-		bool IsOperator(std::string_view text) const { return CurrentToken.Kind == TokenKind::Operator && CurrentToken.Text == text; }
+		bool IsOperator(std::string_view text) const
+		{
+			// Operators are one to three characters: compared in place, without a library call.
+			const std::string& current = CurrentToken.Text;
+			if (CurrentToken.Kind != TokenKind::Operator || current.size() != text.size())
+				return false;
+			for (size_t i = 0; i < text.size(); i++)
+			{
+				if (current[i] != text[i])
+					return false;
+			}
+			return true;
+		}
 
 		ParserPosition SavePosition() const;
 		void RestorePosition(const ParserPosition& position);

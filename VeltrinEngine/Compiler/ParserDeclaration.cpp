@@ -6,7 +6,7 @@ namespace uc
 	{
 		struct ClassFlag
 		{
-			const char* Word;
+			std::string_view Word;
 			bool AstClassDeclaration::*Flag;
 		};
 
@@ -40,11 +40,11 @@ namespace uc
 		// The words that open a function declaration inside a state body. Beyond the usual
 		// function, event, singular, simulated and exec, the games' sources also start state
 		// functions with the other function modifiers ("final function").
-		const char* const StateFunctionWords[] = { "function", "event", "singular", "simulated", "exec", "final",
+		const std::string_view StateFunctionWords[] = { "function", "event", "singular", "simulated", "exec", "final",
 			"static", "native", "intrinsic", "latent", "iterator", "private", "public" };
 
 		// After a state function word these make it a variable being assigned instead.
-		const char* const AssignmentOperators[] = { "=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "^=", "|=" };
+		const std::string_view AssignmentOperators[] = { "=", "*=", "/=", "%=", "+=", "-=", "<<=", ">>=", "&=", "^=", "|=" };
 	}
 
 	std::shared_ptr<AstCompilationUnit> Parser::ParseCompilationUnit()
@@ -326,7 +326,7 @@ namespace uc
 		}
 
 		bool functionWord = false;
-		for (const char* word : StateFunctionWords)
+		for (std::string_view word : StateFunctionWords)
 			functionWord = functionWord || IsKeyword(word);
 		if (!functionWord)
 			return false;
@@ -334,7 +334,7 @@ namespace uc
 		ParserPosition start = SavePosition();
 		ReadToken();
 		bool assignment = false;
-		for (const char* op : AssignmentOperators)
+		for (std::string_view op : AssignmentOperators)
 			assignment = assignment || IsOperator(op);
 		RestorePosition(start);
 		if (assignment)

@@ -27,7 +27,7 @@ namespace uc
 		// of ">" are handled apart, as the lexer has no ">>" token.
 		struct BinaryOperator
 		{
-			const char* Text;
+			std::string_view Text;
 			bool Word;
 			int Level;
 			AstBinaryExpression* (*Make)(Parser& parser);
@@ -78,7 +78,7 @@ namespace uc
 
 		struct PrefixOperator
 		{
-			const char* Text;
+			std::string_view Text;
 			AstUnaryExpression* (*Make)(Parser& parser);
 		};
 
@@ -89,7 +89,7 @@ namespace uc
 		struct StopToken
 		{
 			ExpressionStop Stop;
-			const char* Text;
+			std::string_view Text;
 		};
 
 		const StopToken StopTokens[] = {

@@ -20,7 +20,7 @@ namespace uc
 
 		struct ParameterModifier
 		{
-			const char* Word;
+			std::string_view Word;
 			bool AstMethodFixedParameter::*Flag;
 		};
 

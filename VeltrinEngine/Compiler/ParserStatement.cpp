@@ -15,7 +15,7 @@ namespace uc
 
 		struct KeywordStatement
 		{
-			const char* Word;
+			std::string_view Word;
 			AstStatement* (*Parse)(Parser& parser);
 		};
 		static const KeywordStatement keywordStatements[] = {
