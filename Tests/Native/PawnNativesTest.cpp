@@ -1,6 +1,6 @@
 #include "Native/NPawn.h"
 #include "Native/PawnPaths.h"
-#include "Native/PawnWorld.h"
+#include "Support/PawnWorld.h"
 
 #include "Support/ErrorText.h"
 #include "Utils/Exception.h"

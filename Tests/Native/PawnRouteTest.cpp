@@ -1,7 +1,7 @@
 #include "Native/NPawn.h"
 #include "Native/NativeTestSupport.h"
 #include "Native/PawnPaths.h"
-#include "Native/PawnWorld.h"
+#include "Support/PawnWorld.h"
 
 #include "Support/ErrorText.h"
 #include "UObject/ObjectTestSupport.h"

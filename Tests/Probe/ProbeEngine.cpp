@@ -58,6 +58,12 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 			options.RoomMap = true;
 			continue;
 		}
+		if (option == "--nav")
+		{
+			options.Maps = true;
+			options.NavMap = true;
+			continue;
+		}
 		if (i >= args.size())
 			ProbeUsageError(usage);
 		const std::string& value = args[i++];
@@ -80,7 +86,7 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--scripts] [--leave-out CLASS.PROPERTY]";
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--scripts] [--leave-out CLASS.PROPERTY]";
 	std::vector<std::string> options = args;
 	auto scripts = std::find(options.begin(), options.end(), "--scripts");
 	bool withScripts = scripts != options.end();
@@ -349,8 +355,9 @@ static int AudioBreak(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--scripts] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
-			"game folder (without that property; --room: with the room map of BSP geometry as its start map; --scripts: "
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--scripts] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
+			"game folder (without that property; --room: with the room map of BSP geometry as its start map; --nav: with the map Nav, "
+			"a pawn and paths on a floor; --scripts: "
 			"with the DebugFixtures package in System)", FixtureGame },
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },

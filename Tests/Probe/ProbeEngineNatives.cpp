@@ -198,7 +198,11 @@ namespace
 	{
 		PackageManager* Packages = nullptr;
 		UObject* Self = nullptr;
+		// With --map: the engine that loaded it, whose actors obj:NAME names.
+		Engine* Map = nullptr;
 	};
+
+	UObject* MapActor(Engine& engine, const std::string& name);
 
 	// The loaded top-level object "Package.Name" of a package's exports; null when the package has none.
 	UObject* ExistingObject(CallContext& context, const std::string& fullName)
@@ -241,6 +245,8 @@ namespace
 			return nullptr;
 		if (text == "self")
 			return context.Self;
+		if (context.Map && text.find('.') == std::string::npos)
+			return MapActor(*context.Map, text);
 		// An object of a package (obj:Engine.DefaultTexture), else a new object of a class.
 		if (context.Packages && !context.Packages->FindClass(NameString(text)))
 		{
@@ -479,6 +485,7 @@ namespace
 			events = std::make_unique<MiniGameEvents>();
 			engine->LoadMap(engine->MakeLocalURL(maps[0]), {});
 			context.Packages = engine->Packages.get();
+			context.Map = engine.get();
 		}
 		else
 		{
@@ -534,8 +541,24 @@ namespace
 			PrintDecals(context.Self);
 		for (const std::string& name : prints)
 		{
-			// Floats in their shortest form, as the argument lines print them.
+			// Floats in their shortest form, as the argument lines print them; a static array one line per
+			// element, objects by name.
 			UProperty* prop = context.Self->FindProperty(NameString(name));
+			if (prop && prop->ArrayDim > 1)
+			{
+				for (int32_t i = 0; i < prop->ArrayDim; i++)
+				{
+					const void* element = context.Self->PropertyData.ValuePtr(prop, size_t(i));
+					std::string text = prop->GetValueText(element);
+					if (dynamic_cast<UObjectProperty*>(prop))
+					{
+						UObject* object = UObjectProperty::Get(element);
+						text = object ? object->Name.ToString() : "None";
+					}
+					std::cout << "self " << name << "[" << i << "] " << text << "\n";
+				}
+				continue;
+			}
 			std::string text = prop && prop->ValueType == ExpressionValueType::Float ? FloatText(context.Self->GetFloat(NameString(name)))
 																					: context.Self->GetPropertyAsString(NameString(name));
 			std::cout << "self " << name << " " << text << "\n";
@@ -593,7 +616,8 @@ ProbeCommands GetEngineNativeProbeCommands()
 		{ "native-registry", "[ROOT] --game NAME --engine V --build V [--sub S] [--class A,B]: each native registration in order, then the count",
 			NativeRegistry },
 		{ "native-call", "[ROOT] --game ... [--map MAP] [--self PKG.CLASS|NAME] [--set P=TEXT] [--print P] [--print-decals] CLASS.FUNCTION ARG...: "
-			"calls one native (on a new object of the class, or with --map on the map's actor of that name, Player the logged-in pawn), "
+			"calls one native (on a new object of the class, or with --map on the map's actor of that name, Player the logged-in pawn; "
+			"with --map obj:NAME is also an actor of the map), prints Self's properties after it (self P TEXT; an array self P[I] TEXT each), "
 			"steps the loop it starts (yield I NAME ..., yield end) and prints the decal's pieces (decal NODE I X,Y,Z U,V) "
 			"(ARG: KIND:TEXT for str, name, int, byte, float, bool, vec, rot, color, obj, class; none; out:KIND)", NativeCall },
 		{ "native-coverage", "ROOT --game NAME --engine V --build V [--sub S] [--class A,B]: loaded native functions without an implementation",

@@ -35,7 +35,7 @@ int32_t MapPackageBuilder::AddTagged(const std::string& classPath, const std::st
 	return ref;
 }
 
-int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model)
+int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model, const std::vector<MapReachSpec>& paths)
 {
 	ByteWriter out;
 	out.I32(int32_t(actors.size()));
@@ -48,7 +48,17 @@ int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const st
 	out.I32(7777);   // port
 	out.I32(0);
 	out.Index(model);
-	out.Index(0);    // no reach specs
+	out.Index(int32_t(paths.size()));
+	for (const MapReachSpec& path : paths)
+	{
+		out.I32(path.Distance);
+		out.Index(path.Start);
+		out.Index(path.End);
+		out.I32(path.CollisionRadius);
+		out.I32(path.CollisionHeight);
+		out.I32(path.ReachFlags);
+		out.U8(path.Pruned);
+	}
 	return AddObject("Level", "MyLevel", out.Bytes);
 }
 

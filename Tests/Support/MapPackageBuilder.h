@@ -8,6 +8,19 @@
 #include <string>
 #include <vector>
 
+// One path of a level's reach-spec table as a map stores it: its distance, the export references of its
+// start and end navigation points, the collision radius and height it admits, its flags and its pruned byte.
+struct MapReachSpec
+{
+	int32_t Distance = 0;
+	int32_t Start = 0;
+	int32_t End = 0;
+	int32_t CollisionRadius = 40;
+	int32_t CollisionHeight = 60;
+	int32_t ReachFlags = 1;
+	uint8_t Pruned = 0;
+};
+
 // Builds map packages: exports of the Engine classes (Level, Model, BspNodes, ZoneInfo, ...) whose
 // bodies the test assembles byte by byte after an empty tagged property list. Written from the file
 // format alone, like the package builder it wraps.
@@ -27,9 +40,9 @@ public:
 	// An export of a class of any package ("Package.Class") with tagged property values and export flags.
 	int32_t AddTagged(const std::string& classPath, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values,
 		uint32_t flags = 0);
-	// The level "MyLevel" of a map: its actor list, the URL it was saved under (map name) and its model
-	// (0: none).
-	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model = 0);
+	// The level "MyLevel" of a map: its actor list, the URL it was saved under (map name), its model
+	// (0: none) and its reach-spec table.
+	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model = 0, const std::vector<MapReachSpec>& paths = {});
 	// Replaces the body of an export added before (for bodies that refer to exports added after them).
 	void SetBody(int32_t ref, const std::vector<uint8_t>& body);
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -187,7 +188,18 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Name", "Alliance", {}, 1, 0, MiniGameFor::DeusEx }, { "Int", "KillCount", {}, 1, 0, MiniGameFor::DeusEx },
 			// What reachability and route finding read and write.
 			{ "Bool", "bCanSwim" }, { "Bool", "bCanDoSpecial" }, { "Name", "ReducedDamageType" }, { "Object", "RouteCache", "Actor", 16 },
-			{ "Object", "SpecialGoal", "Actor" } } },
+			{ "Object", "SpecialGoal", "Actor" } },
+			// The natives of the games' Pawn, by name and index; their parameters are left out.
+			MiniGameFor::EveryGame, {
+			{ "AddPawn", 529 }, { "AIPickRandomDestination", 709 }, { "CanSee", 533 }, { "CheckValidSkinPackage" }, { "ClearPaths", 522 },
+			{ "ClientHearSound" }, { "EAdjustJump", 523 }, { "FindBestInventoryPath", 540 }, { "FindPathTo", 518 }, { "FindPathToward", 517 },
+			{ "FindRandomDest", 525 }, { "FindStairRotation", 524 }, { "LineOfSightTo", 514 }, { "MoveTo", 500 }, { "MoveToward", 502 },
+			{ "PickAnyTarget", 534 }, { "PickTarget", 531 }, { "PickWallAdjust", 526 }, { "RemovePawn", 530 }, { "StopWaiting" },
+			{ "StrafeFacing", 506 }, { "StrafeTo", 504 }, { "TurnTo", 508 }, { "TurnToward", 510 }, { "WaitForLanding", 527 },
+			{ "actorReachable", 520 }, { "pointReachable", 521 },
+			{ "AICanHear", 706, {}, 0, MiniGameFor::DeusEx }, { "AICanSee", 705, {}, 0, MiniGameFor::DeusEx },
+			{ "AICanSmell", 707, {}, 0, MiniGameFor::DeusEx }, { "AIDirectionReachable", 708, {}, 0, MiniGameFor::DeusEx },
+			{ "ComputePathnodeDistances", 1020, {}, 0, MiniGameFor::DeusEx }, { "ReachablePathnodes", 1004, {}, 0, MiniGameFor::DeusEx } } },
 		{ "Engine", "PlayerPawn", "Pawn", { { "Object", "Player", "Player" }, { "Object", "Song", "Music" }, { "Byte", "SongSection" },
 			{ "Float", "DesiredFlashScale" }, { "Vector", "DesiredFlashFog" }, { "Vector", "FlashScale" }, { "Vector", "FlashFog" },
 			// The input axes a tick clears and the player settings of the user ini.
@@ -797,6 +809,8 @@ void MiniGame::WriteMaps() const
 		WriteMap(room);
 	}
 	WriteFloorMap();
+	if (Options.NavMap)
+		WriteNavMap();
 }
 
 // Floor: two slabs whose top faces form a floor at height 0, x -64..64 (the node under the origin, heading a
@@ -870,6 +884,78 @@ void MiniGame::WriteFloorMap() const
 	WriteMap(map);
 }
 
+// Nav: a floor from (-200, -600) to (2400, 600) at height 0 and the walking pawn Bot0 at (0, 0, 40), standing
+// on the path node Start; from Start a diamond of paths to the path node Goal at (2200, 0, 40): over Left
+// (1100, 400, 40) at 150 + 150 = 300 and over Right (1100, -400, 40) at 100 + 150 = 250. Left and Right lie
+// more than 1000 units from the pawn, so Start is its one start node. Paths are reach specs 0 to 3 in that
+// order (Start-Left, Left-Goal, Start-Right, Right-Goal); the level info lists the nodes in the order above.
+void MiniGame::WriteNavMap() const
+{
+	struct Node
+	{
+		const char* Name;
+		vec3 At;
+		std::vector<int32_t> Paths, Upstream;
+	};
+	static const Node nodes[] = {
+		{ "Start", vec3(0, 0, 40), { 0, 2 }, {} },
+		{ "Left", vec3(1100, 400, 40), { 1 }, { 0 } },
+		{ "Right", vec3(1100, -400, 40), { 3 }, { 2 } },
+		{ "Goal", vec3(2200, 0, 40), {}, { 1, 3 } },
+	};
+	auto first = std::make_shared<int32_t>(0);
+	MiniGameMap map{ "Nav" };
+	map.Contents = [first](MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors) {
+		auto location = [](TaggedPropertyWriter& tags, const vec3& at) {
+			ByteWriter out;
+			out.Float(at.x);
+			out.Float(at.y);
+			out.Float(at.z);
+			tags.Struct("Location", "Vector", out.Bytes);
+		};
+		actors.push_back(builder.AddTagged("Engine.Pawn", "Bot0", [&](TaggedPropertyWriter& tags) {
+			tags.Object("Level", levelInfo);
+			location(tags, vec3(0, 0, 40));
+			tags.Float("CollisionRadius", 17);
+			tags.Float("CollisionHeight", 39);
+			tags.Byte("Physics", 1);
+			tags.Bool("bCollideWorld", true);
+			tags.Bool("bMovable", true);
+			tags.Float("MaxStepHeight", 25);
+		}));
+		// Exports are numbered in the order they are added: each node names the one after it.
+		*first = int32_t(builder.B.Exports.size()) + 1;
+		for (size_t i = 0; i < std::size(nodes); i++)
+		{
+			const Node& node = nodes[i];
+			actors.push_back(builder.AddTagged("Engine.PathNode", node.Name, [&](TaggedPropertyWriter& tags) {
+				tags.Object("Level", levelInfo);
+				location(tags, node.At);
+				if (i + 1 < std::size(nodes))
+					tags.Object("nextNavigationPoint", *first + int32_t(i) + 1);
+				// Unused slots hold -1, as the games' path builder leaves them.
+				for (int slot = 0; slot < 16; slot++)
+				{
+					tags.Int("Paths", size_t(slot) < node.Paths.size() ? node.Paths[size_t(slot)] : -1, slot);
+					tags.Int("upstreamPaths", size_t(slot) < node.Upstream.size() ? node.Upstream[size_t(slot)] : -1, slot);
+					tags.Int("PrunedPaths", -1, slot);
+				}
+			}));
+		}
+	};
+	map.LevelInfoValues = [first](TaggedPropertyWriter& tags) { tags.Object("NavigationPointList", *first); };
+	map.Paths = [first] {
+		const int32_t start = *first, left = start + 1, right = start + 2, goal = start + 3;
+		return std::vector<MapReachSpec>{ { 150, start, left }, { 150, left, goal }, { 100, start, right }, { 150, right, goal } };
+	};
+	map.Model = [](MapPackageBuilder& builder) {
+		BspBuilder bsp;
+		bsp.Slab(vec3(-200, -600, 0), vec3(2400, 600, 0), -64, 0);
+		return AddModelToMap(builder, *bsp.Build("Model0"), "Model0");
+	};
+	WriteMap(map);
+}
+
 MiniGameMap PlainActorsMap(const std::string& name, int count)
 {
 	MiniGameMap map{ name };
@@ -884,20 +970,30 @@ void MiniGame::WriteMap(const MiniGameMap& map) const
 	int32_t gameClass = builder.ClassImport("MiniGame", "MiniGameInfo");
 	// The level info is its own Level, as every actor's.
 	int32_t levelInfo = int32_t(builder.B.Exports.size()) + 1;
-	builder.AddTagged("Engine.LevelInfo", map.LevelInfoName, [&](TaggedPropertyWriter& tags) {
+	auto levelInfoValues = [&](TaggedPropertyWriter& tags) {
 		tags.Object("Level", levelInfo);
 		if (map.DefaultGame)
 			tags.Object("DefaultGameType", gameClass);
 		if (map.BegunPlay)
 			tags.Bool("bBegunPlay", true);
-	});
+		if (map.LevelInfoValues)
+			map.LevelInfoValues(tags);
+	};
+	builder.AddTagged("Engine.LevelInfo", map.LevelInfoName, levelInfoValues);
 	std::vector<int32_t> actors = { levelInfo };
 	for (const MiniGameMapActor& actor : map.Actors)
 		actors.push_back(builder.AddTagged(actor.Class, actor.Name, [&](TaggedPropertyWriter& tags) { tags.Object("Level", levelInfo); }, actor.Flags));
 	if (map.Contents)
 		map.Contents(builder, levelInfo, actors);
+	if (map.LevelInfoValues)
+	{
+		// Written again, now that what it names exists.
+		TaggedPropertyWriter tags(builder.B);
+		levelInfoValues(tags);
+		builder.B.Export(levelInfo).Data = tags.Finish();
+	}
 	if (map.Level)
-		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0);
+		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0, map.Paths ? map.Paths() : std::vector<MapReachSpec>());
 	WritePackage("Maps/" + map.Name + ".unr", builder.B);
 }
 
@@ -959,6 +1055,8 @@ void MiniGame::WritePackages()
 		std::vector<ScriptPackageBuilder::Function> natives;
 		for (const MiniGameNative& native : cls.Natives)
 		{
+			if (!InGame(native.Games, Options))
+				continue;
 			ScriptPackageBuilder::Function function{ native.Name, {}, UFunction::FunctionNative | native.Flags, native.Index };
 			for (const MiniGameProperty& parm : native.Parms)
 				function.Locals.push_back(target.Declaration(parm, cls.Name));

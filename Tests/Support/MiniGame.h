@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Support/FakeGameFolder.h"
+#include "Support/MapPackageBuilder.h"
 #include "Support/PackageBuilder.h"
 
 class MapPackageBuilder;
@@ -24,12 +25,14 @@ struct MiniGameOptions
 	int BuildVersion = -1; // -1: the engine version
 	int SubVersion = 0;
 	bool MusicPlayer = false; // System/RMusicPlayer.u with the music player class
-	// Maps/Entry.unr, Maps/Test.unr (the start map), Maps/Test2.unr and Maps/Floor.unr (a BSP floor with a
+	// Maps/Entry.unr, Maps/Test.unr (the start map), Maps/Test2.unr, Maps/Floor.unr (a BSP floor with a
 	// decal above it, see WriteFloorMap), with package MiniGame holding the
 	// game info, player, inventory and actor classes they play (their events are natives bound by name).
 	bool Maps = false;
 	// With Maps: Maps/Room.unr as the start map, a room with a pillar of BSP geometry (RoomMapModel).
 	bool RoomMap = false;
+	// With Maps: Maps/Nav.unr, a pawn and a diamond of paths on a floor (see WriteNavMap).
+	bool NavMap = false;
 	// "Class.Property": a script property of the list below that the packages leave out, to show what
 	// the engine does with a game that lacks it.
 	std::string LeaveOut = {};
@@ -82,13 +85,15 @@ struct MiniGameStruct
 };
 
 // A native function a mini game class declares: its name, native index (0: bound by name), its
-// parameters in script order, the return value last, and function flags beyond the native flag.
+// parameters in script order, the return value last, function flags beyond the native flag, and the games
+// it exists in (the class's games hold too).
 struct MiniGameNative
 {
 	std::string Name;
 	uint16_t Index = 0;
 	std::vector<MiniGameProperty> Parms = {};
 	uint32_t Flags = 0;
+	MiniGameFor Games = MiniGameFor::EveryGame;
 };
 
 // The flag of a function the console can call by name.
@@ -153,7 +158,12 @@ struct MiniGameMap
 	std::function<int32_t(MapPackageBuilder&)> Model = {};
 	// Adds what the map holds besides the actors above, before the model: more exports, and actors appended
 	// to the level's list.
-	std::function<void(MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors)> Contents = {};};
+	std::function<void(MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors)> Contents = {};
+	// More tagged values of the level info, and the level's reach-spec table; both are taken once Contents
+	// has run, so they may name its exports.
+	std::function<void(TaggedPropertyWriter& tags)> LevelInfoValues = {};
+	std::function<std::vector<MapReachSpec>()> Paths = {};
+};
 
 // A map of count plain actors (Engine.Actor, named Actor0 up), which no script handles.
 MiniGameMap PlainActorsMap(const std::string& name, int count);
@@ -189,4 +199,5 @@ private:
 	void WritePackages();
 	void WriteMaps() const;
 	void WriteFloorMap() const;
+	void WriteNavMap() const;
 };
