@@ -4,6 +4,7 @@
 
 #include "Support/ErrorText.h"
 #include "Utils/Exception.h"
+#include "Utils/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +66,16 @@ TEST(PawnReachability, TheNativeAsksForAReachSpecIntoANavigationPoint)
 		NPawn::actorReachable(world.Pawn, goal, result);
 		EXPECT_TRUE(result);
 
-		// A list that loops back on itself ends its walk instead of hanging.
+		// A list that loops back on itself ends its walk instead of hanging, and says so once.
 		PawnWorld::Next(goal) = from;
 		world.Level->ReachSpecs.clear();
 		NPawn::actorReachable(world.Pawn, goal, result);
 		EXPECT_FALSE(result);
+		const size_t logged = Logger::Get().Lines.size();
+		UObject* found = nullptr;
+		NPawn::FindPathToward(world.Pawn, goal, std::nullopt, std::nullopt, found);
+		EXPECT_EQ(found, goal);
+		EXPECT_EQ(Logger::Get().Lines.size(), logged);
 	}
 }
 

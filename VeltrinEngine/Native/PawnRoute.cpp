@@ -40,7 +40,11 @@ void NavigationWalk::Next()
 		return;
 	if (--StepsLeft == 0)
 	{
-		LogMessage("The navigation point list of the level loops; its walk stops after as many steps as the level has actors");
+		// Every path search walks the list again: one line says it for the run.
+		static bool logged = false;
+		if (!logged)
+			LogMessage("The navigation point list of the level loops; its walk stops after as many steps as the level has actors");
+		logged = true;
 		Current = nullptr;
 		return;
 	}
