@@ -163,6 +163,20 @@ TEST_F(PrintCommandletsTest, ActorsOfTheLevelAreListedSearchedAndFollowed)
 		EXPECT_EQ(out, typed + c.Out + "\n> ") << c.Args;
 	}
 
+	// Errors of the search are written by the command itself, plainly and without the call stacks: those of
+	// the expression, and a value past the end of an actor's block, after the actors already written.
+	Console = std::make_unique<ConsoleFixture>("p /[\np /pawn Health\n");
+	Console->App.RegisterCommandlets();
+	size_t size = bot2->PropertyData.Size;
+	bot2->PropertyData.Size = Property(bot2, "Health")->DataOffset + 1;
+	Console->App.CommandLoop();
+	bot2->PropertyData.Size = size;
+	std::string raw = Console->TakeOutput();
+	EXPECT_EQ(raw.find("\x1b[91m"), std::string::npos) << raw;
+	std::string plain = StripEscapes(raw);
+	EXPECT_NE(plain.find("> p /pawn Health\n" + Row("Bot1", "Pawn", "Health", "80") + "Property offset out of bounds!\n\n> "), std::string::npos) << plain;
+	EXPECT_EQ(plain.find("call stack"), std::string::npos) << plain;
+
 	// A state's line with its source window; no state frame writes nothing.
 	std::string out = Type("p /bot state\n");
 	EXPECT_EQ(out.substr(0, 35), "> p /bot state\nLines.Idle line 104\n") << out;
