@@ -1,5 +1,5 @@
 #include "Probe.h"
-#include "ProbeGameWindow.h"
+#include "ProbeDesktopWindow.h"
 
 #include "Engine.h"
 #include "HeadlessGameWindow.h"
@@ -87,9 +87,9 @@ namespace
 		std::vector<std::string> lines;
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, lines);
 		Size screen = TakeScreenSize(lines, usage);
-		std::unique_ptr<ProbeGameWindow> desktop;
+		std::unique_ptr<ProbeDesktopWindow> desktop;
 		if (TakeWindowOption(lines))
-			desktop = std::make_unique<ProbeGameWindow>();
+			desktop = std::make_unique<ProbeDesktopWindow>();
 		MiniGameEvents events;
 		StartGame(*engine, true, {});
 		std::unique_ptr<ProbeWindow> headless;

@@ -1,5 +1,5 @@
 #include "Probe.h"
-#include "ProbeGameWindow.h"
+#include "ProbeDesktopWindow.h"
 
 #include "Engine.h"
 #include "HeadlessGameWindow.h"
@@ -156,9 +156,9 @@ namespace
 			std::tm fixed = ParseDate(date, usage);
 			Clock::CalendarOverride = [fixed] { return fixed; };
 		}
-		std::unique_ptr<ProbeGameWindow> desktop;
+		std::unique_ptr<ProbeDesktopWindow> desktop;
 		if (window)
-			desktop = std::make_unique<ProbeGameWindow>();
+			desktop = std::make_unique<ProbeDesktopWindow>();
 		else
 			GameWindow::WindowFactory = [screen, dpi](GameWindowHost* host) { return std::make_unique<HeadlessGameWindow>(host, screen, dpi); };
 

@@ -1,4 +1,4 @@
-#include "ProbeGameWindow.h"
+#include "ProbeDesktopWindow.h"
 
 #include "Engine.h"
 #include "Launcher/WidgetResources.h"
@@ -28,7 +28,7 @@ namespace
 	}
 }
 
-ProbeGameWindow::ProbeGameWindow()
+ProbeDesktopWindow::ProbeDesktopWindow()
 {
 	// The desktop's atoms come first: the toolkit only looks atoms up when it connects.
 	Peer = std::make_unique<XPeerSession>();
@@ -37,18 +37,18 @@ ProbeGameWindow::ProbeGameWindow()
 	GameWindow::WindowFactory = nullptr;
 }
 
-ProbeGameWindow::~ProbeGameWindow()
+ProbeDesktopWindow::~ProbeDesktopWindow()
 {
 	GameWindow::WindowFactory = nullptr;
 }
 
-void ProbeGameWindow::Opened(Engine& engine)
+void ProbeDesktopWindow::Opened(Engine& engine)
 {
 	Peer->Sync();
 	Peer->Focus(WindowId(engine));
 }
 
-void ProbeGameWindow::PrintWindow(Engine& engine)
+void ProbeDesktopWindow::PrintWindow(Engine& engine)
 {
 	ToolkitGameWindow& window = DesktopWindow(engine);
 	Peer->Sync();
@@ -60,7 +60,7 @@ void ProbeGameWindow::PrintWindow(Engine& engine)
 	std::cout << "window pixels " << window.GetPixelWidth() << " " << window.GetPixelHeight() << "\n";
 }
 
-void ProbeGameWindow::Close(Engine& engine)
+void ProbeDesktopWindow::Close(Engine& engine)
 {
 	Peer->SendDeleteWindow(WindowId(engine));
 	Peer->Sync();
@@ -71,13 +71,13 @@ void ProbeGameWindow::Close(Engine& engine)
 		Exception::Throw("The game window did not receive its close message");
 }
 
-void ProbeGameWindow::MovePointer(int dx, int dy)
+void ProbeDesktopWindow::MovePointer(int dx, int dy)
 {
 	Peer->MoveBy(dx, dy);
 	Peer->Sync();
 }
 
-void ProbeGameWindow::Screenshot(Engine& engine, const std::string& path)
+void ProbeDesktopWindow::Screenshot(Engine& engine, const std::string& path)
 {
 	ToolkitGameWindow& window = DesktopWindow(engine);
 	int width = window.GetPixelWidth(), height = window.GetPixelHeight();

@@ -11,13 +11,13 @@ class XPeerSession;
 // headless window factory, the widget resources of the archive beside the probe, and a second X client
 // that stands in for the desktop (its atoms, the input focus a window manager gives, the close button and
 // the mouse). Raises when there is no X server.
-class ProbeGameWindow
+class ProbeDesktopWindow
 {
 public:
-	ProbeGameWindow();
-	~ProbeGameWindow();
-	ProbeGameWindow(const ProbeGameWindow&) = delete;
-	ProbeGameWindow& operator=(const ProbeGameWindow&) = delete;
+	ProbeDesktopWindow();
+	~ProbeDesktopWindow();
+	ProbeDesktopWindow(const ProbeDesktopWindow&) = delete;
+	ProbeDesktopWindow& operator=(const ProbeDesktopWindow&) = delete;
 
 	// The engine's window has opened: it gets the input focus, as a window manager gives a new window.
 	void Opened(Engine& engine);
