@@ -77,7 +77,7 @@ void ProbeDesktopWindow::MovePointer(int dx, int dy)
 	Peer->Sync();
 }
 
-void ProbeDesktopWindow::Screenshot(Engine& engine, const std::string& path)
+void ProbeDesktopWindow::SavePicture(Engine& engine, const std::string& path)
 {
 	ToolkitGameWindow& window = DesktopWindow(engine);
 	int width = window.GetPixelWidth(), height = window.GetPixelHeight();
@@ -85,6 +85,8 @@ void ProbeDesktopWindow::Screenshot(Engine& engine, const std::string& path)
 		Exception::Throw("The game window has no pixels to save");
 	std::vector<uint32_t> pixels(size_t(width) * size_t(height));
 	window.GetRenderDevice()->ReadPixels(pixels.data());
-	WriteRgbPngFile(path, uint32_t(width), uint32_t(height), pixels);
-	std::cout << "screenshot " << path << " " << width << " " << height << "\n";
+	if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ppm") == 0)
+		WriteRgbPpmFile(path, uint32_t(width), uint32_t(height), pixels);
+	else
+		WriteRgbPngFile(path, uint32_t(width), uint32_t(height), pixels);
 }

@@ -27,8 +27,8 @@ public:
 	void Close(Engine& engine);
 	// Relative motion of the mouse through the X server.
 	void MovePointer(int dx, int dy);
-	// The last frame the device presented, read back, as a PNG file.
-	void Screenshot(Engine& engine, const std::string& path);
+	// The last frame the device presented, read back, as a PNG file (a PPM file for a name ending in ".ppm").
+	void SavePicture(Engine& engine, const std::string& path);
 
 private:
 	std::unique_ptr<XPeerSession> Peer;

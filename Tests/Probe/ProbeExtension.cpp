@@ -1,9 +1,12 @@
 #include "Probe.h"
+#include "ProbeDesktopWindow.h"
 #include "ProbeExtensionWidgets.h"
 
 #include "Engine.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "RenderDevice/RenderDevice.h"
 #include "Support/HomeScope.h"
 #include "Support/CanvasWindowRenderer.h"
 #include "Support/FakeDisplayWindow.h"
@@ -11,6 +14,7 @@
 #include "Support/RecordingWindowRenderer.h"
 #include "Support/WindowFixture.h"
 #include "UObject/UClass.h"
+#include "UObject/UClient.h"
 #include "UObject/UDXExtString.h"
 #include "UObject/UDXSaveInfo.h"
 #include "UObject/UProperty.h"
@@ -128,6 +132,9 @@ namespace
 		}
 		~ExtRun()
 		{
+			// The desktop window and its renderer go while the toolkit's resources are still there.
+			if (Desktop)
+				Eng->CloseWindow();
 			UWindow::EventTrace = nullptr;
 			WindowSystem::SetWindowRenderer(nullptr);
 		}
@@ -194,6 +201,11 @@ namespace
 		bool CallTextFamily(UWindow* window, const std::string& native, const std::vector<std::string>& args);
 		void CallGC(const std::string& operation, const std::vector<std::string>& args);
 		void Picture(const std::string& path);
+		// The game's own window on the X server at width x height pixels, with the scene renderer on its
+		// device, in place of the headless window (whose held keys and clipboard go with it).
+		void OpenDesktopWindow(int width, int height);
+		// One frame of the window tree as the scene renderer draws it on the desktop window's device.
+		void DrawDesktopFrame();
 
 		// A texture or font by its probe name, else a window.
 		UObject* Resource(const std::string& name)
@@ -218,8 +230,15 @@ namespace
 		std::map<std::string, UObject*> Resources;
 		// Objects that are not windows, made by object or named by alias.
 		std::map<std::string, UObject*> Objects;
-		ProbeGameWindow* Keys = nullptr;
+		ProbeGameWindow* Keys = nullptr; // the headless window, null once the desktop window replaced it
+		ProbeGameWindow& HeadlessKeys()
+		{
+			if (!Keys)
+				ProbeUsageError("ext-run: hold and the clipboard need the headless window");
+			return *Keys;
+		}
 		RecordingWindowRenderer Recorder;
+		std::unique_ptr<ProbeDesktopWindow> Desktop;
 		// The commands since the last picture that drew something, replayed onto a canvas by picture.
 		std::vector<std::vector<std::string>> Drawing;
 	};
@@ -580,8 +599,46 @@ namespace
 		found->second();
 	}
 
+	void ExtRun::OpenDesktopWindow(int width, int height)
+	{
+		// The headless window goes first: it holds the fake display backend the desktop one replaces.
+		Eng->Window.reset();
+		Keys = nullptr;
+		Desktop = std::make_unique<ProbeDesktopWindow>();
+		Eng->Client->StartupFullscreen = false;
+		Eng->Client->WindowedViewportX = width;
+		Eng->Client->WindowedViewportY = height;
+		Eng->OpenWindow();
+		Eng->Render = std::make_unique<RenderSubsystem>(Eng->Window->GetRenderDevice());
+		Eng->Viewport->SizeX = Eng->Window->GetPixelWidth();
+		Eng->Viewport->SizeY = Eng->Window->GetPixelHeight();
+		if (Eng->GC)
+			Eng->GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+	}
+
+	void ExtRun::DrawDesktopFrame()
+	{
+		RenderSubsystem& render = *Eng->Render;
+		RenderDevice* device = Eng->Window->GetRenderDevice();
+		WindowSystem::SetWindowRenderer(&render.WindowDrawing);
+		device->Lock(vec4(0.5f, 0.5f, 0.5f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);
+		render.SetupCanvas();
+		render.WindowDrawing.SetCanvasSceneFrame();
+		WindowDrawing::PrepareWindows();
+		WindowDrawing::DrawWindows();
+		device->Unlock(true);
+		WindowSystem::SetWindowRenderer(&Recorder);
+	}
+
 	void ExtRun::Picture(const std::string& path)
 	{
+		if (Desktop)
+		{
+			DrawDesktopFrame();
+			Desktop->SavePicture(*Eng, path);
+			std::cout << "picture " << path << "\n";
+			return;
+		}
 		// The drawing commands so far, replayed onto a software canvas of the viewport's size.
 		CanvasWindowRenderer canvas(std::max(1, Eng->Viewport->SizeX), std::max(1, Eng->Viewport->SizeY));
 		WindowSystem::SetWindowRenderer(&canvas);
@@ -633,6 +690,11 @@ namespace
 			need(1);
 			CallGC(words[1], std::vector<std::string>(words.begin() + 2, words.end()));
 			Drawing.push_back(words);
+		}
+		else if (command == "window")
+		{
+			need(2);
+			OpenDesktopWindow(std::stoi(words[1]), std::stoi(words[2]));
 		}
 		else if (command == "picture")
 		{
@@ -718,9 +780,9 @@ namespace
 		{
 			need(2);
 			if (words[2] == "on")
-				Keys->Held.insert(std::stoi(words[1]));
+				HeadlessKeys().Held.insert(std::stoi(words[1]));
 			else
-				Keys->Held.erase(std::stoi(words[1]));
+				HeadlessKeys().Held.erase(std::stoi(words[1]));
 		}
 		else if (command == "key" || command == "button" || command == "text" || command == "wheel" || command == "delta")
 		{
@@ -762,11 +824,11 @@ namespace
 		else if (command == "clipboard")
 		{
 			need(1);
-			Keys->SetClipboardText(words[1]);
+			HeadlessKeys().SetClipboardText(words[1]);
 		}
 		else if (command == "print-clipboard")
 		{
-			std::cout << "clipboard " << Keys->GetClipboardText() << "\n";
+			std::cout << "clipboard " << HeadlessKeys().GetClipboardText() << "\n";
 		}
 		else if (command == "debug")
 		{

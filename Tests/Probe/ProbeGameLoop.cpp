@@ -202,7 +202,10 @@ namespace
 				if (report.Frame == moveAt)
 					desktop->MovePointer(pointerMotion.first, pointerMotion.second);
 				if (report.Frame >= frames && !screenshot.empty())
-					desktop->Screenshot(engine, screenshot);
+				{
+					desktop->SavePicture(engine, screenshot);
+					std::cout << "screenshot " << screenshot << " " << engine.Window->GetPixelWidth() << " " << engine.Window->GetPixelHeight() << "\n";
+				}
 				if (report.Frame == closeAt)
 					desktop->Close(engine);
 			}

@@ -217,19 +217,7 @@ namespace
 	// What the window was last given, as a binary PPM (alpha dropped).
 	void WritePresentedPpm(const FakeDisplayWindow& window, const std::string& path)
 	{
-		std::ofstream out(path, std::ios::binary);
-		out << "P6\n" << window.PresentedWidth << " " << window.PresentedHeight << "\n255\n";
-		std::string rgb;
-		rgb.reserve(window.Presented.size() * 3);
-		for (uint32_t p : window.Presented)
-		{
-			rgb.push_back(char(p >> 16 & 0xFF));
-			rgb.push_back(char(p >> 8 & 0xFF));
-			rgb.push_back(char(p & 0xFF));
-		}
-		out.write(rgb.data(), std::streamsize(rgb.size()));
-		if (!out)
-			throw std::runtime_error("Could not write " + path);
+		WriteRgbPpmFile(path, uint32_t(window.PresentedWidth), uint32_t(window.PresentedHeight), window.Presented);
 	}
 
 	const char* const CanvasRenderUsage =

@@ -1,6 +1,7 @@
 #include "Support/CanvasWindowRenderer.h"
 
 #include "RenderDevice/RenderDevice.h"
+#include "Support/PngFixture.h"
 #include "UObject/UTexture.h"
 #include "Utils/Color.h"
 
@@ -41,18 +42,5 @@ void CanvasWindowRenderer::DrawDeviceTile(UTexture* texture, uint32_t polyFlags,
 
 void CanvasWindowRenderer::WritePPM(const std::string& path) const
 {
-	FILE* file = std::fopen(path.c_str(), "wb");
-	if (!file)
-		throw std::runtime_error("could not create " + path);
-	const std::vector<uint32_t>& pixels = Canvas.GetPixels();
-	int w = Window.GetPixelWidth(), h = Window.GetPixelHeight();
-	std::fprintf(file, "P6\n%d %d\n255\n", w, h);
-	std::vector<uint8_t> row;
-	for (size_t i = 0; i < pixels.size(); i++)
-	{
-		uint32_t p = pixels[i];
-		row.insert(row.end(), { uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p) });
-	}
-	std::fwrite(row.data(), 1, row.size(), file);
-	std::fclose(file);
+	WriteRgbPpmFile(path, uint32_t(Window.GetPixelWidth()), uint32_t(Window.GetPixelHeight()), Canvas.GetPixels());
 }

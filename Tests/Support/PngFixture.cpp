@@ -3,10 +3,12 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <cstdio>
 #include <stdexcept>
 
@@ -511,6 +513,50 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path)
 	return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+namespace
+{
+	void WriteWholeFile(const std::string& path, const void* data, size_t size)
+	{
+		FILE* out = fopen(path.c_str(), "wb");
+		bool written = out && fwrite(data, 1, size, out) == size;
+		if (out)
+			written = fclose(out) == 0 && written;
+		if (!written)
+			throw std::runtime_error("cannot write " + path);
+	}
+}
+
+void WriteRgbPpmFile(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels)
+{
+	std::string file = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+	file.reserve(file.size() + pixels.size() * 3);
+	for (uint32_t p : pixels)
+		file.append({ char(p >> 16 & 0xFF), char(p >> 8 & 0xFF), char(p & 0xFF) });
+	WriteWholeFile(path, file.data(), file.size());
+}
+
+RgbPicture ReadRgbPpmFile(const std::string& path)
+{
+	std::vector<uint8_t> bytes = ReadFileBytes(path);
+	std::istringstream in(std::string(bytes.begin(), bytes.end()));
+	std::string magic;
+	int maxValue = 0;
+	RgbPicture picture;
+	in >> magic >> picture.Width >> picture.Height >> maxValue;
+	in.get();
+	size_t start = in ? size_t(in.tellg()) : bytes.size();
+	size_t count = size_t(std::max(picture.Width, 0)) * size_t(std::max(picture.Height, 0));
+	if (magic != "P6" || maxValue != 255 || bytes.size() - start != count * 3)
+		throw std::runtime_error(path + " is no binary PPM file of 8-bit samples");
+	picture.Pixels.resize(count);
+	for (size_t i = 0; i < count; i++)
+	{
+		const uint8_t* p = &bytes[start + i * 3];
+		picture.Pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+	}
+	return picture;
+}
+
 void WriteRgbPngFile(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels)
 {
 	PngTestImage image;
@@ -525,10 +571,5 @@ void WriteRgbPngFile(const std::string& path, uint32_t width, uint32_t height, c
 		image.Rows.push_back(uint8_t(p));
 	}
 	std::vector<uint8_t> file = EncodePngWithLibpng(image);
-	FILE* out = fopen(path.c_str(), "wb");
-	bool written = out && fwrite(file.data(), 1, file.size(), out) == file.size();
-	if (out)
-		written = fclose(out) == 0 && written;
-	if (!written)
-		throw std::runtime_error("cannot write " + path);
+	WriteWholeFile(path, file.data(), file.size());
 }

@@ -115,3 +115,16 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // Writes pixels (0x..RRGGBB, rows from the top) as an RGB PNG file, for pictures the checks look at.
 void WriteRgbPngFile(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels);
+// The same as a binary PPM file.
+void WriteRgbPpmFile(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels);
+
+// A binary PPM file of 8-bit samples read back; raises for anything else.
+struct RgbPicture
+{
+	int Width = 0;
+	int Height = 0;
+	std::vector<uint32_t> Pixels; // 0x00RRGGBB, rows from the top
+
+	uint32_t At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
+};
+RgbPicture ReadRgbPpmFile(const std::string& path);

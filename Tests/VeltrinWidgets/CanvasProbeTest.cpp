@@ -1,3 +1,4 @@
+#include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 
@@ -12,19 +13,6 @@
 
 namespace
 {
-	struct Ppm
-	{
-		int Width = 0;
-		int Height = 0;
-		std::string Rgb;
-
-		uint32_t At(int x, int y) const
-		{
-			size_t i = (size_t(y) * size_t(Width) + size_t(x)) * 3;
-			return uint32_t(uint8_t(Rgb[i])) << 16 | uint32_t(uint8_t(Rgb[i + 1])) << 8 | uint8_t(Rgb[i + 2]);
-		}
-	};
-
 	class CanvasProbeTest : public testing::Test
 	{
 	protected:
@@ -37,20 +25,7 @@ namespace
 			return result.ExitCode;
 		}
 
-		Ppm Read()
-		{
-			std::istringstream in(ReadTestFile(Folder.Path("out.ppm")));
-			std::string magic;
-			int maxValue = 0;
-			Ppm ppm;
-			in >> magic >> ppm.Width >> ppm.Height >> maxValue;
-			in.get();
-			EXPECT_EQ(magic, "P6");
-			EXPECT_EQ(maxValue, 255);
-			ppm.Rgb = in.str().substr(size_t(in.tellg()));
-			EXPECT_EQ(ppm.Rgb.size(), size_t(ppm.Width) * size_t(ppm.Height) * 3);
-			return ppm;
-		}
+		RgbPicture Read() { return ReadRgbPpmFile(Folder.Path("out.ppm")); }
 
 		TempFolder Folder;
 		std::string Errors;
@@ -69,7 +44,7 @@ TEST_F(CanvasProbeTest, RendersTheGoldenPixels)
 		"line 0 14 10 24 0 0 0 1\n"
 		"unclip\n"),
 		0) << Errors;
-	Ppm ppm = Read();
+	RgbPicture ppm = Read();
 	ASSERT_EQ(ppm.Width, 40);
 	ASSERT_EQ(ppm.Height, 30);
 
@@ -98,7 +73,7 @@ TEST_F(CanvasProbeTest, RendersTheGoldenPixels)
 TEST_F(CanvasProbeTest, ScaledScene)
 {
 	ASSERT_EQ(Render("size 8 8 2\nbegin 0 0 0 1\norigin 1 1\nfill 0 0 1 1 1 0 0 1\n"), 0) << Errors;
-	Ppm ppm = Read();
+	RgbPicture ppm = Read();
 	EXPECT_EQ(ppm.At(1, 1), 0x000000u);
 	EXPECT_EQ(ppm.At(2, 2), 0xFF0000u);
 	EXPECT_EQ(ppm.At(3, 3), 0xFF0000u);
