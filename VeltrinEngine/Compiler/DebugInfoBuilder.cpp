@@ -43,7 +43,8 @@ namespace uc
 	{
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
-		builder.BuildFunction(node->Body ? node->Body->Statements : std::vector<AstStatement*>(), node->Line);
+		static const std::vector<AstStatement*> noStatements;
+		builder.BuildFunction(node->Body ? node->Body->Statements : noStatements, node->Line);
 		std::string key = StateName.empty() ? node->Name : StateName + "." + node->Name;
 		Target->Functions[NameString(key)] = std::move(records);
 	}
