@@ -86,9 +86,10 @@ TEST(PathFillRasterizer, TakesATileAsFullWhenSpansReachItsLast127Columns)
 {
 	// The right edge at x = 15.875 covers 7 of pixel 15's 8 sample columns. In the first band every
 	// sub-scanline spans columns 0 to 126, which makes the tile full; in the second, whose lower
-	// sub-scanlines stay empty, the pixel gets its 56 samples (224). A larger image rasterised
-	// before must leave nothing behind.
+	// sub-scanlines stay empty, the pixel gets its 56 samples (224). Larger images rasterised
+	// before, one large enough that its storage is given back, must leave nothing behind.
 	Rasterize(Rectangle(1, 1, 60, 60), 64, 64);
+	Rasterize(Rectangle(1, 1, 1090, 1090), 1100, 1100);
 	auto pixels = Rasterize(Rectangle(0, 0, 15.875, 20), 17, 20);
 	ExpectPixels(pixels, 17, 20, [](int x, int y) { return x < 15 ? 255 : x == 15 ? (y < 16 ? 255 : 224) : 0; });
 }

@@ -115,9 +115,19 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	SubSampleWidth = (width + TileSize - 1) / TileSize * BandSubScanlines;
 	SubScanlineCount = (height + TileSize - 1) / TileSize * BandSubScanlines;
 	CrossingCapacity = 8;
+	size_t needed = (size_t)SubScanlineCount * CrossingCapacity;
+	// Storage left by a far larger image is given back rather than kept for the thread's lifetime.
+	const size_t keptEntries = 1 << 16;
+	if (CrossingStore.size() > keptEntries && CrossingStore.size() > 4 * needed)
+	{
+		CrossingStore = std::vector<Crossing>();
+		CrossingCounts = std::vector<uint32_t>();
+	}
+	if (BandSamples.capacity() > keptEntries && BandSamples.capacity() > 4 * (size_t)TileSize * (SubSampleWidth / SubSamples))
+		BandSamples = std::vector<uint16_t>();
 	CrossingCounts.assign(SubScanlineCount, 0);
-	if (CrossingStore.size() < (size_t)SubScanlineCount * CrossingCapacity)
-		CrossingStore.resize((size_t)SubScanlineCount * CrossingCapacity);
+	if (CrossingStore.size() < needed)
+		CrossingStore.resize(needed);
 	FirstTouched = SubScanlineCount;
 	EndTouched = 0;
 }
