@@ -5,6 +5,7 @@
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -85,11 +86,20 @@ public:
 		VE_EXPRESSION_NODE(name) \
 	};
 
+// The block layout and size a variable node last found its property to fit in (null: none yet). Whether a
+// property fits a block depends only on the three, so the evaluator checks again only when they change.
+struct CheckedBlock
+{
+	const UStruct* Layout = nullptr;
+	size_t Size = 0;
+};
+
 class LocalVariableExpression : public Expression
 {
 public:
 	VE_EXPRESSION_NODE(LocalVariable)
 	UProperty* Variable = nullptr; // a local variable or parameter of the function
+	CheckedBlock Checked;
 };
 
 class InstanceVariableExpression : public Expression
@@ -97,6 +107,7 @@ class InstanceVariableExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(InstanceVariable)
 	UProperty* Variable = nullptr; // a property of the object
+	CheckedBlock Checked;
 };
 
 class DefaultVariableExpression : public Expression
@@ -104,6 +115,7 @@ class DefaultVariableExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(DefaultVariable)
 	UProperty* Variable = nullptr; // a property read from the class defaults
+	CheckedBlock Checked;
 };
 
 // Value is null in packages whose return token carries no value.

@@ -28,3 +28,9 @@ ExpressionEvalResult::~ExpressionEvalResult()
 	delete NewIterator;
 	Value.ResetValue();
 }
+
+void ExpressionEvalResult::DeleteIterator()
+{
+	delete NewIterator;
+	NewIterator = nullptr;
+}

@@ -33,9 +33,24 @@ struct ExpressionEvalResult
 	// Deletes the iterator first, then releases the value.
 	~ExpressionEvalResult();
 
+	// Back to the result a statement starts with: Next, offset 0, label None, Nothing and no iterator (the
+	// one held is deleted).
+	void Clear()
+	{
+		if (NewIterator)
+			DeleteIterator();
+		Mode = ExpressionEvalMode::Next;
+		JumpOffset = 0;
+		Label = NameString();
+		Value = ExpressionValue();
+	}
+
 	ExpressionEvalMode Mode = ExpressionEvalMode::Next;
 	uint16_t JumpOffset = 0;
 	NameString Label;
 	ExpressionValue Value;
 	Iterator* NewIterator = nullptr;
+
+private:
+	void DeleteIterator();
 };

@@ -18,104 +18,30 @@ size_t ExpressionEvaluator::ContextCount = 0;
 
 using EV = ExpressionEvaluator;
 
-// A full stack is a script error (calls nested too deeply); evaluation cannot go on past it even when a
-// debugger returns from the break.
-[[noreturn]] static void StackOverflow(const char* stackName)
+// Evaluation cannot go on past a full stack even when a debugger returns from the break.
+void Evaluation::StackOverflow(const char* stackName)
 {
 	std::string message = std::string("Script ") + stackName + " stack overflow";
 	Frame::ThrowException(message);
 	Exception::Throw(message);
 }
 
-// Stands for a missing child: it leaves a Nothing value like any other child would leave its value.
-static NothingExpression MissingChild;
-
-Evaluation::Evaluation(UObject* context, UObject* self, void* localData)
-	: Context(context), Self(self), LocalData(localData), WorkBase(EV::WorkCount), ValueBase(EV::ValueCount), ContextBase(EV::ContextCount)
+void Evaluation::MissingValue()
 {
+	Exception::Throw("Script expression is missing a value");
 }
 
-void Evaluation::Evaluate(Expression* child)
+void Evaluation::EmptyContextStack()
 {
-	if (EV::WorkCount >= EV::StackSize)
-		StackOverflow("work");
-	EV::WorkStack[EV::WorkCount++] = { child ? child : &MissingChild, 0 };
+	Exception::Throw("Script context stack is empty");
 }
 
-void Evaluation::EvaluateInOrder(Expression* first, Expression* second)
-{
-	Evaluate(second);
-	Evaluate(first);
-}
-
-void Evaluation::PushValue(ExpressionValue&& value)
-{
-	if (EV::ValueCount >= EV::StackSize)
-		StackOverflow("value");
-	EV::ValueStack[EV::ValueCount++] = std::move(value);
-}
-
-ExpressionValue Evaluation::PopValue()
-{
-	RequireValues(1);
-	return ExpressionValue::PopValue();
-}
-
-void Evaluation::RequireValues(size_t count) const
-{
-	// Damaged code can put a node that leaves no value where a value is expected.
-	if (EV::ValueCount < ValueBase || EV::ValueCount - ValueBase < count)
-		Exception::Throw("Script expression is missing a value");
-}
-
-void Evaluation::PushContext(UObject* object)
-{
-	if (EV::ContextCount >= EV::StackSize)
-		StackOverflow("context");
-	EV::ContextStack[EV::ContextCount++] = object;
-}
-
-UObject* Evaluation::PopContext()
-{
-	if (EV::ContextCount <= ContextBase)
-		Exception::Throw("Script context stack is empty");
-	return EV::ContextStack[--EV::ContextCount];
-}
-
-void Evaluation::Done()
-{
-	EV::WorkCount--;
-}
-
-void Evaluation::Finish(ExpressionValue&& value)
-{
-	PushValue(std::move(value));
-	Done();
-}
-
-void Evaluation::PassOn(Expression* operand, int32_t visits)
-{
-	if (visits == 0)
-		Evaluate(operand);
-	else
-		Done();
-}
-
-void Evaluation::FinishWithMode(ExpressionEvalMode mode)
-{
-	Result.Mode = mode;
-	Finish(ExpressionValue());
-}
+NothingExpression Evaluation::MissingChild;
 
 ExpressionValue ReferenceAt(void* location, UProperty* prop)
 {
 	ExpressionValue value;
-	value.Type = prop->ValueType;
-	value.ValuePtr = location;
-	value.VariableProperty = prop;
-	// BitfieldBool assignment would write the bit; the view itself is set field by field.
-	value.BoolRef.Word = static_cast<uint32_t*>(location);
-	value.BoolRef.Mask = prop->BitfieldMask;
+	MakeReference(value, location, prop);
 	return value;
 }
 
@@ -146,7 +72,15 @@ static void Dispatch(Evaluation& ev, Expression* node, int32_t visits)
 
 ExpressionEvalResult ExpressionEvaluator::Eval(Expression* statement, UObject* context, UObject* self, void* localData)
 {
-	Evaluation ev(context, self, localData);
+	ExpressionEvalResult result;
+	Eval(result, statement, context, self, localData);
+	return result;
+}
+
+void ExpressionEvaluator::Eval(ExpressionEvalResult& result, Expression* statement, UObject* context, UObject* self, void* localData)
+{
+	result.Clear();
+	Evaluation ev(result, context, self, localData);
 	try
 	{
 		ev.Evaluate(statement);
@@ -162,7 +96,10 @@ ExpressionEvalResult ExpressionEvaluator::Eval(Expression* statement, UObject* c
 			Dispatch(ev, node, visits);
 		}
 		if (ValueCount > ev.ValueBase)
-			ev.Result.Value = ExpressionValue::PopValue();
+		{
+			result.Value = std::move(ev.Top());
+			ev.DropTop();
+		}
 		// Only damaged code leaves more than one value; they must not pile up on the shared stack.
 		if (ValueCount > ev.ValueBase)
 			ExpressionValue::PopValues(ValueCount - ev.ValueBase);
@@ -175,7 +112,6 @@ ExpressionEvalResult ExpressionEvaluator::Eval(Expression* statement, UObject* c
 			ExpressionValue::PopValues(ValueCount - ev.ValueBase);
 		throw;
 	}
-	return std::move(ev.Result);
 }
 
 void ExpressionValue::PopValues(size_t count)
@@ -228,7 +164,10 @@ namespace EvaluatorSteps
 	{
 		if (visits == 0)
 			return ev.Evaluate(node->Condition);
-		if (!ev.PopValue().ToBool())
+		ev.RequireValues(1);
+		bool condition = ev.Top().ToBool();
+		ev.DropTop();
+		if (!condition)
 		{
 			ev.Result.Mode = ExpressionEvalMode::Jump;
 			ev.Result.JumpOffset = node->Offset;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 class Expression;
 class UObject;
@@ -17,6 +18,9 @@ class ExpressionEvaluator
 public:
 	// Evaluates the statement with the given context and self objects and the frame's local data.
 	static ExpressionEvalResult Eval(Expression* statement, UObject* context, UObject* self, void* localData);
+	// The same into a result the statement loop keeps from one statement to the next: it starts over as a
+	// fresh result (what it still held is released) and the outcome replaces it.
+	static void Eval(ExpressionEvalResult& result, Expression* statement, UObject* context, UObject* self, void* localData);
 
 	static constexpr size_t StackSize = 1000;
 
@@ -33,4 +37,22 @@ public:
 	static size_t ValueCount;
 	static UObject* ContextStack[StackSize];
 	static size_t ContextCount;
+
+	// Whether values are the topmost ones on the value stack, with room for one more above them.
+	static bool AreTopValues(const ExpressionValue* values, size_t count)
+	{
+		return ValueCount < StackSize && values + count == ValueStack + ValueCount;
+	}
+
+	// A value pushed on the value stack for the lifetime of the scope and released with it. The caller has
+	// made sure of the room (AreTopValues).
+	class ValueStackScope
+	{
+	public:
+		explicit ValueStackScope(ExpressionValue&& value) { ValueStack[ValueCount++].MoveFrom(value); }
+		~ValueStackScope() { ValueStack[--ValueCount].Release(); }
+		ValueStackScope(const ValueStackScope&) = delete;
+		ValueStackScope& operator=(const ValueStackScope&) = delete;
+		ExpressionValue& Value() { return ValueStack[ValueCount - 1]; }
+	};
 };

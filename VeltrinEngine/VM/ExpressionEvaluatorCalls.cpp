@@ -81,8 +81,8 @@ static void FinishCall(Evaluation& ev, UFunction* func, size_t argCount, NotFoun
 		ExpressionValue::PopValues(argCount);
 		return ev.Finish(ExpressionValue());
 	}
-	ExpressionValue result = Frame::Call(func, ev.Context, ArrayView<ExpressionValue>(EV::ValueStack + (EV::ValueCount - argCount), argCount));
-	ExpressionValue::PopValues(argCount);
+	ExpressionValue result = Frame::Call(func, ev.Context, ArrayView<ExpressionValue>(EV::ValueStack + (EV::ValueCount - argCount), argCount), true);
+	ev.DropValues(argCount);
 	ev.Finish(std::move(result));
 }
 

@@ -3,6 +3,7 @@
 // The evaluator's inside: the state of one evaluation and one step function per node kind. Only the
 // evaluator's own sources include this.
 
+#include "UObject/UProperty.h"
 #include "UObject/UStruct.h"
 #include "VM/Expression.h"
 #include "VM/ExpressionEvalResult.h"
@@ -11,44 +12,146 @@
 #include <cstddef>
 #include <cstdint>
 
+// Makes an owned Nothing a reference to the variable of prop at location.
+inline void MakeReference(ExpressionValue& value, void* location, UProperty* prop)
+{
+	value.Type = prop->ValueType;
+	value.ValuePtr = location;
+	value.VariableProperty = prop;
+	// BitfieldBool assignment would write the bit; the view itself is set field by field.
+	value.BoolRef.Word = static_cast<uint32_t*>(location);
+	value.BoolRef.Mask = prop->BitfieldMask;
+}
+
 // One run of ExpressionEvaluator::Eval: its objects, its result and the stack counts it found at entry.
-// It works strictly above those counts, so evaluations nested through calls share the stacks.
+// It works strictly above those counts, so evaluations nested through calls share the stacks. The value
+// stack's slots above its count are always owned Nothing values, so a value is moved into a slot without
+// releasing it first; the steps read and replace their operands where they lie.
 class Evaluation
 {
+	using EV = ExpressionEvaluator;
+
 public:
-	Evaluation(UObject* context, UObject* self, void* localData);
+	Evaluation(ExpressionEvalResult& result, UObject* context, UObject* self, void* localData)
+		: Context(context), Self(self), LocalData(localData), Result(result), WorkBase(EV::WorkCount), ValueBase(EV::ValueCount),
+		  ContextBase(EV::ContextCount)
+	{
+	}
 
 	// Schedules a child node; it runs before the current node's next visit and leaves its value on the
 	// value stack. A missing child stands for a Nothing value.
-	void Evaluate(Expression* child);
+	void Evaluate(Expression* child)
+	{
+		if (EV::WorkCount >= EV::StackSize)
+			StackOverflow("work");
+		EV::WorkStack[EV::WorkCount++] = { child ? child : &MissingChild, 0 };
+	}
 	// Schedules children so that they run in the order given (their values land in that order).
-	void EvaluateInOrder(Expression* first, Expression* second);
+	void EvaluateInOrder(Expression* first, Expression* second)
+	{
+		Evaluate(second);
+		Evaluate(first);
+	}
 
-	void PushValue(ExpressionValue&& value);
-	// The top value of this evaluation; one that is not there raises.
-	ExpressionValue PopValue();
+	void PushValue(ExpressionValue&& value) { NewSlot().MoveFrom(value); }
+	// The top value of this evaluation, moved out; one that is not there raises.
+	ExpressionValue PopValue()
+	{
+		RequireValues(1);
+		return ExpressionValue::PopValue();
+	}
 	// Raises unless this evaluation has at least count values on the value stack.
-	void RequireValues(size_t count) const;
+	void RequireValues(size_t count) const
+	{
+		// Damaged code can put a node that leaves no value where a value is expected.
+		if (EV::ValueCount < ValueBase || EV::ValueCount - ValueBase < count)
+			MissingValue();
+	}
+	// The value depth places below the top, in place; the caller has required it.
+	ExpressionValue& Top(size_t depth = 0) { return EV::ValueStack[EV::ValueCount - 1 - depth]; }
+	// Releases the top value; the caller has required it.
+	void DropTop() { EV::ValueStack[--EV::ValueCount].Release(); }
+	// Releases the count values on top, top first; one that is not there raises.
+	void DropValues(size_t count)
+	{
+		RequireValues(count);
+		for (; count > 0; count--)
+			DropTop();
+	}
+	// The top value takes the place of the one below it; the caller has required both.
+	void SinkTop()
+	{
+		ExpressionValue& below = Top(1);
+		below.Release();
+		below.MoveFrom(Top());
+		DropTop();
+	}
 
-	void PushContext(UObject* object);
-	UObject* PopContext();
+	void PushContext(UObject* object)
+	{
+		if (EV::ContextCount >= EV::StackSize)
+			StackOverflow("context");
+		EV::ContextStack[EV::ContextCount++] = object;
+	}
+	UObject* PopContext()
+	{
+		if (EV::ContextCount <= ContextBase)
+			EmptyContextStack();
+		return EV::ContextStack[--EV::ContextCount];
+	}
 
 	// Ends the current node, its value already on the value stack (or none for the kinds that leave none).
-	void Done();
+	void Done() { EV::WorkCount--; }
 	// Ends the current node with its value.
-	void Finish(ExpressionValue&& value);
+	void Finish(ExpressionValue&& value)
+	{
+		PushValue(std::move(value));
+		Done();
+	}
+	// Ends the current node with a reference to the variable of prop at location.
+	void FinishWithReference(void* location, UProperty* prop)
+	{
+		MakeReference(NewSlot(), location, prop);
+		Done();
+	}
 	// The step of a node whose value is its operand's: the operand runs on the first visit, then the node ends.
-	void PassOn(Expression* operand, int32_t visits);
+	void PassOn(Expression* operand, int32_t visits)
+	{
+		if (visits == 0)
+			Evaluate(operand);
+		else
+			Done();
+	}
 	// Ends a node that only sets the statement's mode; it leaves Nothing.
-	void FinishWithMode(ExpressionEvalMode mode);
+	void FinishWithMode(ExpressionEvalMode mode)
+	{
+		Result.Mode = mode;
+		Finish(ExpressionValue());
+	}
 
 	UObject* Context;
 	UObject* Self;
 	void* LocalData;
-	ExpressionEvalResult Result;
+	ExpressionEvalResult& Result;
 	size_t WorkBase;
 	size_t ValueBase;
 	size_t ContextBase;
+
+private:
+	// A fresh slot on top of the value stack: an owned Nothing.
+	ExpressionValue& NewSlot()
+	{
+		if (EV::ValueCount >= EV::StackSize)
+			StackOverflow("value");
+		return EV::ValueStack[EV::ValueCount++];
+	}
+
+	// A full stack is a script error (calls nested too deeply).
+	[[noreturn]] static void StackOverflow(const char* stackName);
+	[[noreturn]] static void MissingValue();
+	[[noreturn]] static void EmptyContextStack();
+	// Stands for a missing child: it leaves a Nothing value like any other child would leave its value.
+	static NothingExpression MissingChild;
 };
 
 // A reference to the variable of prop at location (an array element or a struct member).

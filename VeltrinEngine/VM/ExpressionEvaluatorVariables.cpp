@@ -32,22 +32,26 @@ static bool LayoutHolds(const UStruct* layout, const UProperty* prop)
 	return AnyInBaseChain(const_cast<UStruct*>(layout), [&](UStruct* s) { return s == prop->LaidOutBy; });
 }
 
-// A reference to prop in a block of property data; Nothing for an empty block. Code comes from files, so
-// a variable of another struct than the block's is refused rather than read at a foreign offset.
-static ExpressionValue VariableIn(void* data, size_t size, const UStruct* layout, UProperty* prop)
+// Pushes a reference to prop in a block of property data; Nothing for an empty block. Code comes from files,
+// so a variable of another struct than the block's is refused rather than read at a foreign offset. The
+// node's last block that passed is not checked again.
+static void PushVariableIn(Evaluation& ev, CheckedBlock& checked, void* data, size_t size, const UStruct* layout, UProperty* prop)
 {
 	if (!prop)
 		Exception::Throw("Script variable expression without a property");
 	if (!data)
-		return ExpressionValue();
+		return ev.Finish(ExpressionValue());
+	if (layout && checked.Layout == layout && checked.Size == size)
+		return ev.FinishWithReference(static_cast<uint8_t*>(data) + prop->DataOffset, prop);
 	if (!LayoutHolds(layout, prop) || prop->DataOffset > size || prop->GetValueExtent() > size - prop->DataOffset)
 		ThrowPropertyOffsetOutOfBounds();
-	return ExpressionValue::Variable(data, prop);
+	ev.Finish(ExpressionValue::Variable(data, prop));
+	checked = { layout, size };
 }
 
-static ExpressionValue VariableIn(const PropertyData& block, UProperty* prop)
+static void PushVariableIn(Evaluation& ev, CheckedBlock& checked, const PropertyData& block, UProperty* prop)
 {
-	return VariableIn(block.Data, block.Size, block.Layout, prop);
+	PushVariableIn(ev, checked, block.Data, block.Size, block.Layout, prop);
 }
 
 // The function or state whose locals block localData is: that of the innermost running frame holding it.
@@ -130,12 +134,14 @@ namespace EvaluatorSteps
 		UStruct* layout = FindLocalsLayout(ev.LocalData);
 		if (!layout)
 			Exception::Throw("Script local variable used outside the locals of a running frame");
-		ev.Finish(VariableIn(ev.LocalData, layout->StructSize, layout, node->Variable));
+		PushVariableIn(ev, node->Checked, ev.LocalData, layout->StructSize, layout, node->Variable);
 	}
 
 	void Step(Evaluation& ev, InstanceVariableExpression* node, int32_t)
 	{
-		ev.Finish(ev.Context ? VariableIn(ev.Context->PropertyData, node->Variable) : ExpressionValue());
+		if (!ev.Context)
+			return ev.Finish(ExpressionValue());
+		PushVariableIn(ev, node->Checked, ev.Context->PropertyData, node->Variable);
 	}
 
 	void Step(Evaluation& ev, DefaultVariableExpression* node, int32_t)
@@ -147,7 +153,9 @@ namespace EvaluatorSteps
 			if (!cls)
 				cls = ev.Context->Class;
 		}
-		ev.Finish(cls ? VariableIn(cls->PropertyData, node->Variable) : ExpressionValue());
+		if (!cls)
+			return ev.Finish(ExpressionValue());
+		PushVariableIn(ev, node->Checked, cls->PropertyData, node->Variable);
 	}
 
 	void Step(Evaluation& ev, SelfExpression*, int32_t)
@@ -208,12 +216,16 @@ namespace EvaluatorSteps
 	{
 		if (visits == 0)
 			return ev.EvaluateInOrder(rightSide, leftSide);
-		ExpressionValue left = ev.PopValue();
-		ExpressionValue right = ev.PopValue();
+		ev.RequireValues(2);
+		ExpressionValue& left = ev.Top();
 		if (left.GetType() == ExpressionValueType::Nothing)
-			return ev.Finish(std::move(right));
-		left.Store(right);
-		ev.Finish(std::move(left));
+		{
+			ev.DropTop();
+			return ev.Done();
+		}
+		left.Store(ev.Top(1));
+		ev.SinkTop();
+		ev.Done();
 	}
 
 	void Step(Evaluation& ev, LetExpression* node, int32_t visits) { Assign(ev, node->LeftSide, node->RightSide, visits); }

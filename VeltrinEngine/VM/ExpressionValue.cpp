@@ -350,16 +350,6 @@ void ExpressionValue::ReleaseResource() noexcept
 }
 
 template<typename T>
-ExpressionValue ExpressionValue::InPlace(ExpressionValueType type, const T& value)
-{
-	ExpressionValue v;
-	new (v.Storage) T(value);
-	v.Type = type;
-	v.PointAtStorage();
-	return v;
-}
-
-template<typename T>
 ExpressionValue ExpressionValue::OwnedBlock(ExpressionValueType type, T* layout, void* block)
 {
 	ExpressionValue v;
@@ -369,19 +359,6 @@ ExpressionValue ExpressionValue::OwnedBlock(ExpressionValueType type, T* layout,
 	v.BoolRef.Word = static_cast<uint32_t*>(block);
 	return v;
 }
-
-ExpressionValue ExpressionValue::ByteValue(uint8_t value) { return InPlace(ExpressionValueType::Byte, value); }
-ExpressionValue ExpressionValue::IntValue(int32_t value) { return InPlace(ExpressionValueType::Int, value); }
-ExpressionValue ExpressionValue::BoolValue(bool value) { return InPlace<uint32_t>(ExpressionValueType::Bool, value ? 1 : 0); }
-ExpressionValue ExpressionValue::FloatValue(float value) { return InPlace(ExpressionValueType::Float, value); }
-ExpressionValue ExpressionValue::ObjectValue(UObject* value) { return InPlace(ExpressionValueType::Object, value); }
-ExpressionValue ExpressionValue::VectorValue(const vec3T<float>& value) { return InPlace(ExpressionValueType::Vector, value); }
-ExpressionValue ExpressionValue::RotatorValue(const Rotator& value) { return InPlace(ExpressionValueType::Rotator, value); }
-ExpressionValue ExpressionValue::StringValue(const std::string& value) { return InPlace(ExpressionValueType::String, value); }
-ExpressionValue ExpressionValue::NameValue(NameString value) { return InPlace(ExpressionValueType::Name, value); }
-ExpressionValue ExpressionValue::ColorValue(const Color& value) { return InPlace(ExpressionValueType::Color, value); }
-ExpressionValue ExpressionValue::CoordsValue(const Coords& value) { return InPlace(ExpressionValueType::Coords, value); }
-ExpressionValue ExpressionValue::QuatValue(const quaternionT<float>& value) { return InPlace(ExpressionValueType::Quat, value); }
 
 ExpressionValue ExpressionValue::Variable(void* data, UProperty* prop)
 {

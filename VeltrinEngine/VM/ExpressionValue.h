@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 
 class UArrayProperty;
@@ -70,18 +71,18 @@ public:
 
 	// Owned values.
 	static ExpressionValue NothingValue() { return {}; }
-	static ExpressionValue ByteValue(uint8_t value);
-	static ExpressionValue IntValue(int32_t value);
-	static ExpressionValue BoolValue(bool value);
-	static ExpressionValue FloatValue(float value);
-	static ExpressionValue ObjectValue(UObject* value);
-	static ExpressionValue VectorValue(const vec3T<float>& value);
-	static ExpressionValue RotatorValue(const Rotator& value);
-	static ExpressionValue StringValue(const std::string& value);
-	static ExpressionValue NameValue(NameString value);
-	static ExpressionValue ColorValue(const Color& value);
-	static ExpressionValue CoordsValue(const Coords& value);
-	static ExpressionValue QuatValue(const quaternionT<float>& value);
+	static ExpressionValue ByteValue(uint8_t value) { return InPlace(ExpressionValueType::Byte, value); }
+	static ExpressionValue IntValue(int32_t value) { return InPlace(ExpressionValueType::Int, value); }
+	static ExpressionValue BoolValue(bool value) { return InPlace<uint32_t>(ExpressionValueType::Bool, value ? 1 : 0); }
+	static ExpressionValue FloatValue(float value) { return InPlace(ExpressionValueType::Float, value); }
+	static ExpressionValue ObjectValue(UObject* value) { return InPlace(ExpressionValueType::Object, value); }
+	static ExpressionValue VectorValue(const vec3T<float>& value) { return InPlace(ExpressionValueType::Vector, value); }
+	static ExpressionValue RotatorValue(const Rotator& value) { return InPlace(ExpressionValueType::Rotator, value); }
+	static ExpressionValue StringValue(const std::string& value) { return InPlace(ExpressionValueType::String, value); }
+	static ExpressionValue NameValue(NameString value) { return InPlace(ExpressionValueType::Name, value); }
+	static ExpressionValue ColorValue(const Color& value) { return InPlace(ExpressionValueType::Color, value); }
+	static ExpressionValue CoordsValue(const Coords& value) { return InPlace(ExpressionValueType::Coords, value); }
+	static ExpressionValue QuatValue(const quaternionT<float>& value) { return InPlace(ExpressionValueType::Quat, value); }
 
 	// A reference to the variable of prop inside the data block (Nothing for a null block).
 	static ExpressionValue Variable(void* data, UProperty* prop);
@@ -154,9 +155,20 @@ public:
 	BitfieldBool BoolRef { nullptr, 1 };
 
 private:
+	// The evaluator keeps its values in place on the value stack: it moves into and out of the slots itself.
+	friend class Evaluation;
+	friend class ExpressionEvaluator;
+
 	// An owned value of a plain kind or a string, kept in Storage.
 	template<typename T>
-	static ExpressionValue InPlace(ExpressionValueType type, const T& value);
+	static ExpressionValue InPlace(ExpressionValueType type, const T& value)
+	{
+		ExpressionValue v;
+		new (v.Storage) T(value);
+		v.Type = type;
+		v.PointAtStorage();
+		return v;
+	}
 	// An owned Struct or Array value over its heap block (null: none).
 	template<typename T>
 	static ExpressionValue OwnedBlock(ExpressionValueType type, T* layout, void* block);

@@ -123,6 +123,15 @@ namespace
 		return found;
 	}
 
+	// Nothing may be built through a missing block: the call does not happen, with or without a debugger.
+	[[noreturn]] void ThrowLocalsOverflow(const UStruct* func, size_t size)
+	{
+		std::string message = "Script stack overflow: the locals of " + func->Name.ToString() + " (" + std::to_string(size) +
+			" bytes) do not fit in the locals stack";
+		Frame::ThrowException(message);
+		Exception::Throw(message);
+	}
+
 	// A break stops the game in the debugger: the running engine's sounds must not go on meanwhile. Breaks
 	// also come with no engine, no audio object or no output device (tests, a break during construction).
 	void MuteAudioForBreak()
@@ -167,6 +176,55 @@ void FrameLocalsStack::Release()
 		return;
 	Top = SavedTops.back();
 	SavedTops.pop_back();
+}
+
+// The block of a native function's argument slots on the locals stack, not yet built.
+static ExpressionValue* AllocNativeSlots(UFunction* func)
+{
+	size_t size = func->Properties.size() * sizeof(ExpressionValue);
+	if (size > UStruct::MaxStructSize)
+		ThrowPropertyOffsetOutOfBounds();
+	void* block = Frame::LocalsStack.Allocate(size, alignof(ExpressionValue));
+	if (!block)
+		ThrowLocalsOverflow(func, size);
+	return static_cast<ExpressionValue*>(block);
+}
+
+// Builds each slot of a native call once, in property order: a parameter from its argument (Nothing past
+// the arguments given), the return value as its type's default, other properties as Nothing. The slots
+// become the frame's locals, also when building one fails. Answers the return slot, null without one.
+static ExpressionValue* BuildNativeSlots(Frame& frame, ExpressionValue* slots, ArrayView<ExpressionValue> args)
+{
+	const Array<UProperty*>& properties = frame.Func->Properties;
+	ExpressionValue* returnSlot = nullptr;
+	size_t made = 0;
+	try
+	{
+		size_t n = 0;
+		for (; made < properties.size(); made++)
+		{
+			uint32_t flags = properties[made]->PropertyFlags;
+			if (!(flags & PropertyParm))
+				new (slots + made) ExpressionValue();
+			else if (flags & PropertyReturnParm)
+				returnSlot = new (slots + made) ExpressionValue(ExpressionValue::FromProperty(properties[made]));
+			else if (n < args.size())
+				new (slots + made) ExpressionValue(args[n]);
+			else
+				new (slots + made) ExpressionValue();
+			if (flags & PropertyParm)
+				n++;
+		}
+	}
+	catch (...)
+	{
+		for (; made < properties.size(); made++)
+			new (slots + made) ExpressionValue();
+		frame.LocalData = slots;
+		throw;
+	}
+	frame.LocalData = slots;
+	return returnSlot;
 }
 
 Frame::Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool heapLocals)
@@ -215,13 +273,7 @@ void Frame::AllocLocals()
 	{
 		block = LocalsStack.Allocate(size, alignment);
 		if (!block)
-		{
-			// Nothing may be built through a missing block: the call does not happen, with or without a debugger.
-			std::string message = "Script stack overflow: the locals of " + Func->Name.ToString() + " (" + std::to_string(size) +
-				" bytes) do not fit in the locals stack";
-			ThrowException(message);
-			Exception::Throw(message);
-		}
+			ThrowLocalsOverflow(Func, size);
 	}
 	// Bools share words, and their construction changes only their own bit.
 	std::memset(block, 0, size);
@@ -322,7 +374,7 @@ void Frame::Tick()
 	Run();
 }
 
-ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)
+ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack)
 {
 	if (!self)
 	{
@@ -330,11 +382,12 @@ ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<Expression
 		LogMessage(GetCallstack());
 		return {};
 	}
-	RunTracepoints(func, self, args);
+	if (!Tracepoints.empty())
+		RunTracepoints(func, self, args);
 	if (!self->IsEventEnabled(func->Name, func->AsEvent()))
 		return {};
 	if (func->FunctionFlags & UFunction::FunctionNative)
-		return CallNative(func, self, args);
+		return CallNative(func, self, args, onValueStack);
 
 	Frame frame(self, func, 0, false);
 	size_t n = 0;
@@ -368,34 +421,25 @@ ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<Expression
 	return result;
 }
 
-ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)
+// Whether a native's argument slots can be the evaluator's argument values where they lie: its properties
+// are exactly those arguments in order, then at most the return value.
+static bool SlotsAreArguments(const UFunction* func, size_t argCount)
 {
-	if (!func->NativeLocals)
-		Exception::Throw("Native function " + func->Name.ToString() + " has no argument slots");
-	Frame frame(self, func, 0, false);
-	FrameCallstackScope scope(&frame);
-
-	ExpressionValue* slots = static_cast<ExpressionValue*>(frame.LocalData);
-	ExpressionValue* returnSlot = nullptr;
-	size_t n = 0;
-	for (size_t i = 0; i < func->Properties.size(); i++)
+	const Array<UProperty*>& properties = func->Properties;
+	if (properties.size() != argCount && properties.size() != argCount + 1)
+		return false;
+	for (size_t i = 0; i < argCount; i++)
 	{
-		UProperty* prop = func->Properties[i];
-		if (!(prop->PropertyFlags & PropertyParm))
-			continue;
-		if (prop->PropertyFlags & PropertyReturnParm)
-		{
-			slots[i] = ExpressionValue::FromProperty(prop);
-			returnSlot = &slots[i];
-		}
-		else if (n < args.size())
-		{
-			slots[i] = args[n];
-		}
-		n++;
+		if ((properties[i]->PropertyFlags & (PropertyParm | PropertyReturnParm)) != PropertyParm)
+			return false;
 	}
+	return properties.size() == argCount || (properties[argCount]->PropertyFlags & (PropertyParm | PropertyReturnParm)) == (PropertyParm | PropertyReturnParm);
+}
 
-	// A native's failure costs only its own result: the script goes on with Nothing.
+// Runs the native on its built slots, in the frame that holds them. A native's failure costs only its own
+// result: it is logged and the script goes on with Nothing.
+static ExpressionValue RunNative(UFunction* func, UObject* self, ExpressionValue* slots, ExpressionValue* returnSlot)
+{
 	try
 	{
 		const NativeFuncInvoker& native = NativeFunctions::GetImplementation(func);
@@ -416,6 +460,45 @@ ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<Expr
 		LogMessage("Script error: Unknown error");
 	}
 	return {};
+}
+
+ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack)
+{
+	if (!func->NativeLocals)
+		Exception::Throw("Native function " + func->Name.ToString() + " has no argument slots");
+	Frame frame;
+	frame.Object = self;
+	frame.Func = func;
+	if (onValueStack && ExpressionEvaluator::AreTopValues(args.data(), args.size()) && SlotsAreArguments(func, args.size()))
+	{
+		// The return value's slot goes on the value stack after the arguments, so that script the native
+		// runs evaluates above both. The frame only borrows the slots.
+		struct Borrowed
+		{
+			Frame& Owner;
+			~Borrowed() { Owner.LocalData = nullptr; }
+		} borrowed{ frame };
+		frame.LocalData = args.data();
+		FrameCallstackScope scope(&frame);
+		if (func->Properties.size() == args.size())
+			return RunNative(func, self, args.data(), nullptr);
+		ExpressionEvaluator::ValueStackScope returnSlot(ExpressionValue::FromProperty(func->Properties.back()));
+		return RunNative(func, self, args.data(), &returnSlot.Value());
+	}
+
+	ExpressionValue* slots = AllocNativeSlots(func);
+	// The block becomes the frame's locals once its slots are built; a failure before that gives it back.
+	struct BlockGuard
+	{
+		Frame& Owner;
+		~BlockGuard()
+		{
+			if (!Owner.LocalData)
+				LocalsStack.Release();
+		}
+	} guard{ frame };
+	FrameCallstackScope scope(&frame);
+	return RunNative(func, self, slots, BuildNativeSlots(frame, slots, args));
 }
 
 // The run's way out when the code cannot go on after a debugger resumed it: the frame stops.
@@ -458,7 +541,7 @@ ExpressionEvalResult Frame::Run()
 			Break();
 		}
 
-		result = ExpressionEvaluator::Eval(statement, Object, Object, LocalData);
+		ExpressionEvaluator::Eval(result, statement, Object, Object, LocalData);
 		if (!Func)
 			return result;
 

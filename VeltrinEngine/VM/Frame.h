@@ -106,10 +106,12 @@ public:
 
 	// Calls a script or native function on self with the arguments (in parameter order; the callee may
 	// write out parameters through them). Returns the result, or Nothing when the call was skipped or the
-	// function returns nothing.
-	static ExpressionValue Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
+	// function returns nothing. With onValueStack the arguments are the evaluator's own temporaries at the
+	// top of its value stack, which it pops after the call: a native may then take them as its argument
+	// slots where they lie.
+	static ExpressionValue Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack = false);
 	// The native half of Call.
-	static ExpressionValue CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
+	static ExpressionValue CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack = false);
 
 	// Runs the frame's statements until a return, a stop, a latent suspension of a state frame or the end
 	// of its object's state.
