@@ -42,7 +42,7 @@ struct ExpressionEvalResult
 		Mode = ExpressionEvalMode::Next;
 		JumpOffset = 0;
 		Label = NameString();
-		Value = ExpressionValue();
+		Value.Clear();
 	}
 
 	ExpressionEvalMode Mode = ExpressionEvalMode::Next;

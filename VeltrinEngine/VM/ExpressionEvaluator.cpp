@@ -157,7 +157,7 @@ namespace EvaluatorSteps
 	{
 		ev.Result.Mode = ExpressionEvalMode::Jump;
 		ev.Result.JumpOffset = node->Offset;
-		ev.Finish(ExpressionValue());
+		ev.FinishWithNothing();
 	}
 
 	void Step(Evaluation& ev, JumpIfNotExpression* node, int32_t visits)
@@ -186,18 +186,18 @@ namespace EvaluatorSteps
 			std::string selfName = ev.Self ? ev.Self->Name.ToString() : "None";
 			Frame::ThrowException("Script assert failed for " + selfName + " line " + std::to_string(node->Line));
 		}
-		ev.Finish(ExpressionValue());
+		ev.FinishWithNothing();
 	}
 
 	// A case reached by falling through from the case before does nothing.
-	void Step(Evaluation& ev, CaseExpression*, int32_t) { ev.Finish(ExpressionValue()); }
-	void Step(Evaluation& ev, NothingExpression*, int32_t) { ev.Finish(ExpressionValue()); }
-	void Step(Evaluation& ev, FunctionArgumentsExpression*, int32_t) { ev.Finish(ExpressionValue()); }
+	void Step(Evaluation& ev, CaseExpression*, int32_t) { ev.FinishWithNothing(); }
+	void Step(Evaluation& ev, NothingExpression*, int32_t) { ev.FinishWithNothing(); }
+	void Step(Evaluation& ev, FunctionArgumentsExpression*, int32_t) { ev.FinishWithNothing(); }
 
 	void Step(Evaluation& ev, LabelTableExpression*, int32_t)
 	{
 		Frame::ThrowException("Label table expression is not implemented");
-		ev.Finish(ExpressionValue());
+		ev.FinishWithNothing();
 	}
 
 	void Step(Evaluation& ev, GotoLabelExpression* node, int32_t visits)
@@ -215,7 +215,7 @@ namespace EvaluatorSteps
 		if (visits == 0)
 			return ev.Evaluate(node->Value);
 		ev.PopValue();
-		ev.Finish(ExpressionValue());
+		ev.FinishWithNothing();
 	}
 
 	void Step(Evaluation& ev, Unknown0x15Expression*, int32_t) { ev.FinishWithMode(ExpressionEvalMode::Stop); }
@@ -233,13 +233,13 @@ namespace EvaluatorSteps
 	void Step(Evaluation& ev, Unknown0x46Expression*, int32_t)
 	{
 		Frame::ThrowException("Unknown0x46 expression encountered");
-		ev.Finish(ExpressionValue());
+		ev.FinishWithNothing();
 	}
 
 	void Step(Evaluation& ev, ConstructExpression*, int32_t)
 	{
 		Frame::ThrowException("Construct expression not implemented");
-		ev.Finish(ExpressionValue());
+		ev.FinishWithNothing();
 	}
 
 	// Foreach loops.

@@ -59,13 +59,24 @@ static UFunction* FindFunction(UObject* context, NameString name, bool searchSta
 	return found;
 }
 
-// First visit of a call: arguments are evaluated in the caller's own context, argument 0 first.
-static void StartCall(Evaluation& ev, const Array<Expression*>& args)
+// First visit of a call: arguments are evaluated in the caller's own context, argument 0 first. The leading
+// arguments that are variables or constants are evaluated at once; when all are, answers true and the call
+// follows in the same visit.
+static bool StartCall(Evaluation& ev, Expression* node, const Array<Expression*>& args)
 {
 	ev.PushContext(ev.Context);
 	ev.Context = ev.Self;
-	for (uint64_t i = args.size(); i > 0; i--)
+	uint64_t now = 0;
+	while (now < args.size() && EvaluateLeafNow(ev, args[now]))
+		now++;
+	if (now == args.size())
+	{
+		Frame::CurrentExpression = node;
+		return true;
+	}
+	for (uint64_t i = args.size(); i > now; i--)
 		ev.Evaluate(args[i - 1]);
+	return false;
 }
 
 // Second visit: calls func on the restored context with the argument values, which then leave the stack.
@@ -79,7 +90,7 @@ static void FinishCall(Evaluation& ev, UFunction* func, size_t argCount, NotFoun
 	{
 		Frame::ThrowException(notFound());
 		ExpressionValue::PopValues(argCount);
-		return ev.Finish(ExpressionValue());
+		return ev.FinishWithNothing();
 	}
 	ExpressionValue result = Frame::Call(func, ev.Context, ArrayView<ExpressionValue>(EV::ValueStack + (EV::ValueCount - argCount), argCount), true);
 	ev.DropValues(argCount);
@@ -111,8 +122,8 @@ namespace EvaluatorSteps
 {
 	void Step(Evaluation& ev, VirtualFunctionExpression* node, int32_t visits)
 	{
-		if (visits == 0)
-			return StartCall(ev, node->Args);
+		if (visits == 0 && !StartCall(ev, node, node->Args))
+			return;
 		ev.Context = ev.PopContext();
 		FinishCall(ev, FindFunction(ev.Context, node->Name, true), node->Args.size(),
 			[node] { return "Script virtual function " + node->Name.ToString() + " not found!"; });
@@ -121,16 +132,16 @@ namespace EvaluatorSteps
 	// Super calls are compiled this way.
 	void Step(Evaluation& ev, FinalFunctionExpression* node, int32_t visits)
 	{
-		if (visits == 0)
-			return StartCall(ev, node->Args);
+		if (visits == 0 && !StartCall(ev, node, node->Args))
+			return;
 		ev.Context = ev.PopContext();
 		FinishCall(ev, node->Function, node->Args.size(), [] { return std::string("Script final function not found!"); });
 	}
 
 	void Step(Evaluation& ev, GlobalFunctionExpression* node, int32_t visits)
 	{
-		if (visits == 0)
-			return StartCall(ev, node->Args);
+		if (visits == 0 && !StartCall(ev, node, node->Args))
+			return;
 		ev.Context = ev.PopContext();
 		FinishCall(ev, FindFunction(ev.Context, node->Name, false), node->Args.size(),
 			[node] { return "Script global function " + node->Name.ToString() + " not found!"; });
@@ -140,8 +151,8 @@ namespace EvaluatorSteps
 	{
 		if (node->NativeIndex == NativeAndAnd || node->NativeIndex == NativeOrOr)
 			return ShortCircuit(ev, node, visits);
-		if (visits == 0)
-			return StartCall(ev, node->Args);
+		if (visits == 0 && !StartCall(ev, node, node->Args))
+			return;
 		ev.Context = ev.PopContext();
 		FinishCall(ev, NativeFunctions::GetFunctionByIndex(node->NativeIndex), node->Args.size(),
 			[node] { return "Script native function " + std::to_string(node->NativeIndex) + " not found!"; });

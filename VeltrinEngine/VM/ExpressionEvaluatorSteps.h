@@ -8,6 +8,7 @@
 #include "VM/Expression.h"
 #include "VM/ExpressionEvalResult.h"
 #include "VM/ExpressionEvaluator.h"
+#include "VM/Frame.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -122,11 +123,17 @@ public:
 		else
 			Done();
 	}
+	// Ends the current node with a Nothing value.
+	void FinishWithNothing()
+	{
+		NewSlot();
+		Done();
+	}
 	// Ends a node that only sets the statement's mode; it leaves Nothing.
 	void FinishWithMode(ExpressionEvalMode mode)
 	{
 		Result.Mode = mode;
-		Finish(ExpressionValue());
+		FinishWithNothing();
 	}
 
 	UObject* Context;
@@ -179,4 +186,48 @@ namespace EvaluatorSteps
 #define VE_EVALUATOR_STEP(name) void Step(Evaluation& ev, name##Expression* node, int32_t visits);
 	VE_EXPRESSION_KINDS(VE_EVALUATOR_STEP)
 #undef VE_EVALUATOR_STEP
+}
+
+// Evaluates a child that finishes on its first visit (a variable or a constant) at once, as the evaluation
+// loop would when it came to it, and answers true; answers false for other children, and while breakpoints
+// are set (they are looked for at every node the loop takes). The child's value lands on the value stack.
+template<typename Node>
+bool EvaluateLeafNow(Evaluation& ev, Node* node)
+{
+	if (!Frame::Breakpoints.empty())
+		return false;
+	ev.Evaluate(node);
+	ExpressionEvaluator::WorkStack[ExpressionEvaluator::WorkCount - 1].Visits = 1;
+	Frame::CurrentExpression = node;
+	EvaluatorSteps::Step(ev, node, 0);
+	return true;
+}
+
+inline bool EvaluateLeafNow(Evaluation& ev, Expression* child)
+{
+	switch (child ? child->Kind : ExpressionKind::Count)
+	{
+#define VE_EVALUATOR_LEAF(name) \
+	case ExpressionKind::name: \
+		return EvaluateLeafNow(ev, static_cast<name##Expression*>(child));
+		VE_EVALUATOR_LEAF(LocalVariable)
+		VE_EVALUATOR_LEAF(InstanceVariable)
+		VE_EVALUATOR_LEAF(DefaultVariable)
+		VE_EVALUATOR_LEAF(Self)
+		VE_EVALUATOR_LEAF(IntConst)
+		VE_EVALUATOR_LEAF(FloatConst)
+		VE_EVALUATOR_LEAF(StringConst)
+		VE_EVALUATOR_LEAF(ObjectConst)
+		VE_EVALUATOR_LEAF(NameConst)
+		VE_EVALUATOR_LEAF(ByteConst)
+		VE_EVALUATOR_LEAF(IntZero)
+		VE_EVALUATOR_LEAF(IntOne)
+		VE_EVALUATOR_LEAF(True)
+		VE_EVALUATOR_LEAF(False)
+		VE_EVALUATOR_LEAF(NoObject)
+		VE_EVALUATOR_LEAF(IntConstByte)
+#undef VE_EVALUATOR_LEAF
+	default:
+		return false;
+	}
 }

@@ -40,7 +40,7 @@ static void PushVariableIn(Evaluation& ev, CheckedBlock& checked, void* data, si
 	if (!prop)
 		Exception::Throw("Script variable expression without a property");
 	if (!data)
-		return ev.Finish(ExpressionValue());
+		return ev.FinishWithNothing();
 	if (layout && checked.Layout == layout && checked.Size == size)
 		return ev.FinishWithReference(static_cast<uint8_t*>(data) + prop->DataOffset, prop);
 	if (!LayoutHolds(layout, prop) || prop->DataOffset > size || prop->GetValueExtent() > size - prop->DataOffset)
@@ -130,7 +130,7 @@ namespace EvaluatorSteps
 	void Step(Evaluation& ev, LocalVariableExpression* node, int32_t)
 	{
 		if (!ev.LocalData)
-			return ev.Finish(ExpressionValue());
+			return ev.FinishWithNothing();
 		UStruct* layout = FindLocalsLayout(ev.LocalData);
 		if (!layout)
 			Exception::Throw("Script local variable used outside the locals of a running frame");
@@ -140,7 +140,7 @@ namespace EvaluatorSteps
 	void Step(Evaluation& ev, InstanceVariableExpression* node, int32_t)
 	{
 		if (!ev.Context)
-			return ev.Finish(ExpressionValue());
+			return ev.FinishWithNothing();
 		PushVariableIn(ev, node->Checked, ev.Context->PropertyData, node->Variable);
 	}
 
@@ -154,7 +154,7 @@ namespace EvaluatorSteps
 				cls = ev.Context->Class;
 		}
 		if (!cls)
-			return ev.Finish(ExpressionValue());
+			return ev.FinishWithNothing();
 		PushVariableIn(ev, node->Checked, cls->PropertyData, node->Variable);
 	}
 
@@ -177,7 +177,7 @@ namespace EvaluatorSteps
 		{
 			UObject* context = enter(ev.PopValue().ToObject());
 			if (!context)
-				return ev.Finish(ExpressionValue());
+				return ev.FinishWithNothing();
 			ev.PushContext(ev.Context);
 			ev.Context = context;
 			return ev.Evaluate(member);
@@ -242,7 +242,7 @@ namespace EvaluatorSteps
 		if (!array.IsVariable() || !array.ValuePtr)
 		{
 			Frame::ThrowException("Array is not a variable in ArrayElementExpression");
-			return ev.Finish(ExpressionValue());
+			return ev.FinishWithNothing();
 		}
 		UProperty* prop = array.VariableProperty;
 		// Out-of-range indices select the first or the last element.
@@ -267,12 +267,12 @@ namespace EvaluatorSteps
 		if (!array.IsVariable())
 		{
 			Frame::ThrowException("Array is not a variable in DynArrayElementExpression");
-			return ev.Finish(ExpressionValue());
+			return ev.FinishWithNothing();
 		}
 		if (index < 0)
 		{
 			LogMessage("Negative index used");
-			return ev.Finish(ExpressionValue());
+			return ev.FinishWithNothing();
 		}
 		if (array.GetType() == ExpressionValueType::Nothing)
 			Exception::Throw("Accessed None");
@@ -300,13 +300,13 @@ namespace EvaluatorSteps
 			if (!node->Field)
 			{
 				Frame::ThrowException("Null field encountered in struct member expression");
-				return ev.Finish(ExpressionValue());
+				return ev.FinishWithNothing();
 			}
 			return ev.Evaluate(node->Struct);
 		}
 		ExpressionValue value = ev.PopValue();
 		if (!value.ValuePtr)
-			return ev.Finish(ExpressionValue());
+			return ev.FinishWithNothing();
 		UProperty* field = node->Field;
 		auto [layout, size] = StructLayoutOf(value, field);
 		if (!layout || !LayoutHolds(layout, field) || field->DataOffset > size || field->GetValueExtent() > size - field->DataOffset)

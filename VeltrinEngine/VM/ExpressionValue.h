@@ -103,6 +103,8 @@ public:
 		BoolRef.Word = nullptr;
 		BoolRef.Mask = 1;
 	}
+	// Drops a reference (the variable is untouched) or releases an owned value: the value becomes Nothing.
+	void Clear() noexcept { Release(); }
 	// Replaces a reference by an owned copy of the variable's current content.
 	void Detach();
 
