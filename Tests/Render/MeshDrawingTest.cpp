@@ -75,6 +75,7 @@ TEST(MeshDrawing, PoseFollowsTheFrameAndTweensFromTheRecordedPose)
 		{ -0.5f, true, -48 },  // Tween 0: the recorded pose alone
 		{ -0.25f, true, -40 }, // Tween 0.5 toward the sequence's first frame
 		{ -0.5f, false, -32 }, // nothing recorded: offsets 0 and Alpha -1 give the first frame
+		{ std::nanf(""), true, -48 }, // not a number: the recorded pose, untweened
 	};
 	for (const Case& c : cases)
 	{

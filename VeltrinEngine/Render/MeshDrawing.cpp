@@ -77,9 +77,10 @@ namespace
 		return pose;
 	}
 
+	// A position that is not a number (a damaged script's) counts as 0.
 	float Clamp01(float v)
 	{
-		return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+		return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 	}
 
 	// One mesh drawn for one pass by one of the four paths.
