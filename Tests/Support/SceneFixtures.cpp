@@ -65,10 +65,22 @@ namespace
 		return SceneFixtures::Texture(name, size, a, b);
 	}
 
+	// Soft brown walls and a grey floor (the face at z 0), so the pictures show the room.
+	void PaintRoom(SceneWorld& world)
+	{
+		UModel* model = world.World.Level->Model;
+		UTexture* wall = Paint(world, "WallTexture", 0xFF806040, 0xFF604830, 256);
+		for (BspSurface& surface : model->Surfaces)
+			surface.Texture = wall;
+		if (BspNode* floor = SceneFixtures::Face(world, 2, 0))
+			model->Surfaces[uint64_t(floor->Surface)].Texture = Paint(world, "FloorTexture", 0xFF404040, 0xFF707070, 256);
+	}
+
 	// The far and near walls of the box room as mirrors, a sprite between them.
 	void MirrorRoom(SceneWorld& world)
 	{
 		world.Build(SceneWorld::BoxRoom());
+		PaintRoom(world);
 		SceneFixtures::Player(world);
 		world.World.Level->Model->Surfaces[uint64_t(SceneFixtures::Face(world, 0, 1024)->Surface)].PolyFlags |= Mirror;
 		world.World.Level->Model->Surfaces[uint64_t(SceneFixtures::Face(world, 0, 0)->Surface)].PolyFlags |= Mirror;
@@ -80,6 +92,7 @@ namespace
 	void WarpRoom(SceneWorld& world)
 	{
 		world.Build(SceneWorld::TwoRooms());
+		PaintRoom(world);
 		world.CameraLocation = vec3(500, 256, 128);
 		SceneFixtures::Player(world);
 		UModel* model = world.World.Level->Model;
@@ -102,6 +115,7 @@ namespace
 	void ActorRoom(SceneWorld& world)
 	{
 		world.Build(SceneWorld::BoxRoom());
+		PaintRoom(world);
 		UPlayerPawn* player = SceneFixtures::Player(world);
 		UModel* model = world.World.Level->Model;
 		model->Surfaces[uint64_t(SceneFixtures::Face(world, 0, 1024)->Surface)].PolyFlags |= PolyFlag::Translucent;
@@ -121,10 +135,7 @@ namespace
 		world.CameraLocation = vec3(100, 256, 128);
 		UPlayerPawn* player = SceneFixtures::Player(world);
 		UModel* model = world.World.Level->Model;
-		UTexture* wall = Paint(world, "WallTexture", 0xFF806040, 0xFF604830, 256);
-		for (BspSurface& surface : model->Surfaces)
-			surface.Texture = wall;
-		model->Surfaces[uint64_t(SceneFixtures::Face(world, 2, 0)->Surface)].Texture = Paint(world, "FloorTexture", 0xFF404040, 0xFF707070, 256);
+		PaintRoom(world);
 		model->Surfaces[uint64_t(SceneFixtures::Face(world, 0, 1024)->Surface)].PolyFlags |= Mirror;
 		(void)player;
 
