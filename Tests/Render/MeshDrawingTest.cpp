@@ -388,3 +388,34 @@ TEST(MeshDrawing, CanvasActorsDrawBothPassesAndStayHidden)
 	EXPECT_EQ(s.Find("ClearDepth"), -1);
 	EXPECT_TRUE(s.Subject->bHidden());
 }
+
+TEST(MeshDrawing, DamagedLodMeshesDrawWhatTheyCanAndNeverReadOutside)
+{
+	struct Case
+	{
+		const char* Name;
+		void (*Damage)(ULodMesh& mesh, UActor& actor);
+		size_t Drawn;
+		size_t Points;
+	};
+	const Case cases[] = {
+		{ "a face through a missing wedge", [](ULodMesh& m, UActor&) { m.Faces[0].Index[2] = 500; }, 11, 3 },
+		{ "a face of a missing material", [](ULodMesh& m, UActor&) { m.Faces[1].MaterialIndex = 3; }, 11, 3 },
+		{ "a material of a missing texture slot", [](ULodMesh& m, UActor&) { m.Materials[0].TextureIndex = -1; }, 0, 3 },
+		{ "an attachment face past the frame", [](ULodMesh& m, UActor&) { m.SpecialFaces[0].Index[1] = 60000; }, 12, 1 },
+		{ "a negative attachment vertex count", [](ULodMesh& m, UActor&) { m.SpecialVertexCount = -100000; }, 0, 3 },
+		{ "a recorded pose far outside", [](ULodMesh&, UActor& a) { a.AnimFrame() = -0.5f; a.AnimFrames[0] = { 1 << 30, -(1 << 30), 0.5f }; }, 0, 0 },
+		{ "a sequence starting past the frames", [](ULodMesh& m, UActor&) { m.AnimSequences[0].StartFrame = 0x7FFFFFFF; }, 0, 0 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		MeshScene s;
+		ULodMesh* mesh = SceneFixtures::LodBoxMesh("Damaged", s.Skin);
+		s.Subject->Mesh() = mesh;
+		c.Damage(*mesh, *s.Subject);
+		EXPECT_FALSE(s.Pass(false));
+		EXPECT_EQ(s.Device.Polygons.size(), c.Drawn);
+		EXPECT_EQ(s.Points.size(), c.Points);
+	}
+}
