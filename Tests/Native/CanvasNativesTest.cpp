@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "GameWindow.h"
+#include "HeadlessGameWindow.h"
 #include "Native/NCanvas.h"
 #include "Native/NScriptedTexture.h"
 #include "Package/Package.h"
@@ -8,13 +9,18 @@
 #include "Support/ErrorText.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
+#include "Support/MiniGameEvents.h"
 #include "Support/ProbeRun.h"
 #include "Support/RecordingRenderDevice.h"
+#include "UObject/PropertyOffsets.h"
 #include "UObject/UActor.h"
 #include "UObject/UCanvas.h"
 #include "UObject/UClass.h"
 #include "UObject/UFont.h"
+#include "UObject/ULevel.h"
 #include "UObject/UPalette.h"
+#include "UObject/UPawn.h"
+#include "UObject/UPlayer.h"
 #include "UObject/UTexture.h"
 #include "Utils/Logger.h"
 
@@ -22,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -455,18 +462,28 @@ TEST(ScriptedTextureNatives, DrawAndMeasureThroughTheNatives)
 		"Could not cast object TwoPage (class Texture) to 16UScriptedTexture");
 }
 
-// The probe's call of the native on a canvas of the mini game: the cursor stops at the clip edge.
+// The probe's call of the native on a canvas of the mini game, a new one and the engine's own over a
+// loaded map: the cursor stops at the clip edge.
 TEST(CanvasNatives, ProbeCallsDrawTileClipped)
 {
-	MiniGame game;
-	ProbeResult result = RunProbe(VE_PROBE_PATH, { "native-call", game.Root.string(), "--game", game.Info.GameName, "--engine",
-		std::to_string(game.Info.EngineVersion), "--build", std::to_string(game.Info.BuildVersion), "--self", "Engine.Canvas", "--set", "CurX=90",
-		"--set", "ClipX=100", "--set", "SpaceX=2", "--print", "CurX", "Canvas.DrawTileClipped", "obj:Engine.DefaultTexture", "float:30",
-		"float:10", "float:0", "float:0", "float:1", "float:1" });
-	ASSERT_EQ(result.ExitCode, 0) << result.Err;
-	std::vector<std::string> lines = OutputLines(result.Out);
-	EXPECT_NE(std::find(lines.begin(), lines.end(), "self CurX 102"), lines.end()) << result.Out;
-	EXPECT_NE(std::find(lines.begin(), lines.end(), "arg 0 obj DefaultTexture"), lines.end()) << result.Out;
+	MiniGameOptions options;
+	options.Maps = true;
+	MiniGame game(options);
+	const std::vector<std::string> selves[] = { { "--self", "Engine.Canvas" }, { "--map", "Floor", "--self", "canvas" } };
+	for (const std::vector<std::string>& self : selves)
+	{
+		SCOPED_TRACE(self.back());
+		std::vector<std::string> args = { "native-call", game.Root.string(), "--game", game.Info.GameName, "--engine",
+			std::to_string(game.Info.EngineVersion), "--build", std::to_string(game.Info.BuildVersion) };
+		args.insert(args.end(), self.begin(), self.end());
+		args.insert(args.end(), { "--set", "CurX=90", "--set", "ClipX=100", "--set", "SpaceX=2", "--print", "CurX", "Canvas.DrawTileClipped",
+			"obj:Engine.DefaultTexture", "float:30", "float:10", "float:0", "float:0", "float:1", "float:1" });
+		ProbeResult result = RunProbe(VE_PROBE_PATH, args);
+		ASSERT_EQ(result.ExitCode, 0) << result.Err;
+		std::vector<std::string> lines = OutputLines(result.Out);
+		EXPECT_NE(std::find(lines.begin(), lines.end(), "self CurX 102"), lines.end()) << result.Out;
+		EXPECT_NE(std::find(lines.begin(), lines.end(), "arg 0 obj DefaultTexture"), lines.end()) << result.Out;
+	}
 }
 
 // An actor is drawn in a view of its own rectangle (times the UI scale) with the camera's field of view,
@@ -490,4 +507,93 @@ TEST(CanvasNatives, ClippedActorGetsAFrameOfItsOwn)
 	calls = f.TakeCalls();
 	ASSERT_EQ(calls.size(), 2u); // the last scene's frame, then the canvas frame; no depth clear
 	EXPECT_TRUE(actor->bHidden());
+}
+
+namespace
+{
+	// A headless game window that draws on a recording device.
+	struct RecordingGameWindow : HeadlessGameWindow
+	{
+		RecordingGameWindow(GameWindowHost* host, RecordingRenderDevice* device) : HeadlessGameWindow(host), Recorder(device) {}
+		RenderDevice* GetRenderDevice() override { return Recorder; }
+		RecordingRenderDevice* Recorder;
+	};
+
+	struct WindowFactoryScope
+	{
+		explicit WindowFactoryScope(RecordingRenderDevice* device)
+		{
+			GameWindow::WindowFactory = [device](GameWindowHost* host) { return std::make_unique<RecordingGameWindow>(host, device); };
+		}
+		~WindowFactoryScope() { GameWindow::WindowFactory = nullptr; }
+	};
+
+	std::string CacheText(const void* texture)
+	{
+		char text[40];
+		std::snprintf(text, sizeof(text), "cache 0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(texture)));
+		return text;
+	}
+}
+
+// Each game frame hands the engine's canvas to the player's PostRender; the HUD the player spawned then
+// draws its icon and its text line through the Canvas natives, on the canvas frame, before the frame ends.
+TEST(CanvasNatives, HudDrawsInTheGameFrame)
+{
+	HomeScope home;
+	MiniGameOptions options;
+	options.Maps = true;
+	MiniGame game(options);
+	GameLaunchInfo info = game.Info;
+	info.StartUrl = "Floor?HUD=MiniGame.MiniHUD";
+	RecordingRenderDevice device;
+	WindowFactoryScope factory(&device);
+	Engine engine(info);
+	MiniGameEvents events;
+	engine.FrameObserver = [&](const FrameReport& report) {
+		if (report.Frame >= 2)
+			engine.QuitRequested = true;
+	};
+	engine.Run();
+
+	Package* hudPackage = engine.Packages->GetPackage(NameString("MiniHUD"));
+	UObject* icon = hudPackage->GetUObject(NameString("Texture"), NameString("HUDIcon"));
+	UObject* page = hudPackage->GetUObject(NameString("Texture"), NameString("HUDFontPage"));
+	std::vector<std::string> frame;
+	std::vector<std::vector<std::string>> frames;
+	for (const std::string& call : device.Calls)
+	{
+		if (StartsWith(call, "Lock "))
+			frame.clear();
+		frame.push_back(call);
+		if (StartsWith(call, "Unlock"))
+			frames.push_back(frame);
+	}
+	ASSERT_EQ(frames.size(), 2u);
+	for (const std::vector<std::string>& calls : frames)
+	{
+		std::vector<std::string> tiles;
+		for (const std::string& call : calls)
+		{
+			if (StartsWith(call, "DrawTile "))
+				tiles.push_back(call);
+		}
+		// The icon, then one glyph per character from (56, 28), each advancing by its 8 texels: "H" is the
+		// page's third cell, the space its last.
+		ASSERT_EQ(tiles.size(), 11u);
+		EXPECT_TRUE(StartsWith(tiles[0], "DrawTile 0x00000100 " + CacheText(icon) + " 16 16 32 32 uv 0 0 16 16 z 1 color 1 1 1 1")) << tiles[0];
+		EXPECT_TRUE(StartsWith(tiles[1], "DrawTile 0x00000802 " + CacheText(page) + " 56 28 8 8 uv 16 0 8 8")) << tiles[1];
+		EXPECT_TRUE(StartsWith(tiles[7], "DrawTile 0x00000802 " + CacheText(page) + " 104 28 8 8 uv 56 0 8 8")) << tiles[7];
+		// The HUD draws over the scene.
+		auto lastSurface = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return StartsWith(c, "DrawComplexSurface"); });
+		ASSERT_NE(lastSurface, calls.rend());
+		EXPECT_GT(std::find(calls.begin(), calls.end(), tiles[0]) - calls.begin(), calls.rend() - lastSurface - 1);
+	}
+	// One HUD for the player, spawned at the first frame.
+	UObject* hud = engine.Viewport->Actor()->Value<UObject*>(PropOffsets_PlayerPawn.myHUD);
+	ASSERT_NE(hud, nullptr);
+	EXPECT_EQ(hud->GetClassName().ToString(), "MiniHUD");
+	size_t huds = std::count_if(engine.CurrentLevel.Level->Actors.begin(), engine.CurrentLevel.Level->Actors.end(),
+		[](UActor* a) { return a && a->IsA(NameString("MiniHUD")); });
+	EXPECT_EQ(huds, 1u);
 }

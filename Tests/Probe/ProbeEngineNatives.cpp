@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Support/MiniGameEvents.h"
 #include "UObject/UActor.h"
+#include "UObject/UCanvas.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
 
@@ -432,9 +433,11 @@ namespace
 	}
 
 	// The actor of the current level with that name; "Player", when no actor has that name, logs the
-	// player in and is its pawn.
+	// player in and is its pawn; "canvas" is the engine's script canvas.
 	UObject* MapActor(Engine& engine, const std::string& name)
 	{
+		if (name == "canvas")
+			return engine.Canvas;
 		NameString wanted(name);
 		for (UActor* actor : engine.CurrentLevel.Level->Actors)
 		{
@@ -616,8 +619,9 @@ ProbeCommands GetEngineNativeProbeCommands()
 		{ "native-registry", "[ROOT] --game NAME --engine V --build V [--sub S] [--class A,B]: each native registration in order, then the count",
 			NativeRegistry },
 		{ "native-call", "[ROOT] --game ... [--map MAP] [--self PKG.CLASS|NAME] [--set P=TEXT] [--print P] [--print-decals] CLASS.FUNCTION ARG...: "
-			"calls one native (on a new object of the class, or with --map on the map's actor of that name, Player the logged-in pawn; "
-			"with --map obj:NAME is also an actor of the map), prints Self's properties after it (self P TEXT; an array self P[I] TEXT each), "
+			"calls one native (on a new object of the class, or with --map on the map's actor of that name, Player the logged-in pawn, "
+			"canvas the engine's script canvas; with --map obj:NAME is also an actor of the map), prints Self's properties after it "
+			"(self P TEXT; an array self P[I] TEXT each), "
 			"steps the loop it starts (yield I NAME ..., yield end) and prints the decal's pieces (decal NODE I X,Y,Z U,V) "
 			"(ARG: KIND:TEXT for str, name, int, byte, float, bool, vec, rot, color, obj, class; none; out:KIND)", NativeCall },
 		{ "native-coverage", "ROOT --game NAME --engine V --build V [--sub S] [--class A,B]: loaded native functions without an implementation",

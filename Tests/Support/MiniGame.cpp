@@ -207,7 +207,9 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Float", "DodgeClickTime" }, { "Float", "Bob" }, { "Float", "MyAutoAim" }, { "Float", "Handedness" }, { "Bool", "bLookUpStairs" },
 			{ "Bool", "bSnapToLevel" }, { "Bool", "bAlwaysMouseLook" }, { "Bool", "bKeyboardLook" }, { "Bool", "bMaxMouseSmoothing" },
 			{ "Bool", "bNoFlash" }, { "Bool", "bNoVoices" }, { "Bool", "bMessageBeep" }, { "Float", "MouseSmoothThreshold" },
-			{ "Str", "ngWorldSecret" }, { "Float", "DefaultFOV" } } },
+			{ "Str", "ngWorldSecret" }, { "Float", "DefaultFOV" },
+			// The heads-up display a player's PostRender draws through.
+			{ "Object", "myHUD", "HUD" }, { "Class", "HUDType", "HUD" } } },
 		{ "Engine", "Camera", "PlayerPawn" },
 
 		// The classes of the natives that need no level, with the properties and native functions those read.
@@ -282,7 +284,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 				{ "MiniSay", 0, { In("Str", "Text"), In("Int", "Count") }, MiniGameExec },
 				{ "MiniTypes", 0, { In("Bool", "Flag"), In("Byte", "Small"), In("Float", "Real"), In("Name", "Label"), Optional("Int", "Extra") },
 					MiniGameExec },
-				{ "MiniAim", 0, { Optional("Vector", "Dir") }, MiniGameExec }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden" } }) },
+				{ "MiniAim", 0, { Optional("Vector", "Dir") }, MiniGameExec }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden" },
+				{ "PostRender", 0, { In("Object", "Canvas", "Engine.Canvas") } } }) },
 		// Players whose script computes the camera: one with the parameters the engine binds, one without.
 		{ "MiniGame", "MiniViewer", "MiniPlayer", {}, MiniGameFor::Maps,
 			{ { "PlayerCalcView", 0, { Out("Object", "ViewActor"), Out("Vector", "CameraLocation"), Out("Rotator", "CameraRotation") } } } },
@@ -293,6 +296,9 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 		{ "MiniGame", "MiniActor", "Engine.Actor", {}, MiniGameFor::Maps, WithBeginPlay({}) },
 		{ "MiniGame", "MiniSpawner", "MiniActor", {}, MiniGameFor::Maps },
 		{ "MiniGame", "MiniSpark", "MiniActor", {}, MiniGameFor::Maps },
+		// The heads-up display of a player whose Login options name it (?HUD=MiniGame.MiniHUD): an icon and a
+		// line of text from package MiniHUD (Support/MiniGameEvents.h).
+		{ "MiniGame", "MiniHUD", "Engine.HUD", {}, MiniGameFor::Maps, { { "PostRender", 0, { In("Object", "Canvas", "Engine.Canvas") } } } },
 		// A console that sees key events and typed keys, has exec functions of its own and a state Typing.
 		{ "MiniGame", "MiniConsole", "Engine.Console", {}, MiniGameFor::Maps, {
 			{ "KeyEvent", 0, { In("Byte", "Key"), In("Byte", "Action"), In("Float", "Delta"), Returns("Bool") } },
@@ -578,6 +584,64 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 
 namespace
 {
+	// One mip of size x size texels (at most 255 by 255) from a texel function, then its size and bits.
+	std::vector<uint8_t> TextureBody(int32_t width, int32_t height, const std::function<uint8_t(int32_t x, int32_t y)>& texel)
+	{
+		ByteWriter body;
+		body.U8(1);
+		body.I32(0);
+		body.Index(width * height);
+		for (int32_t y = 0; y < height; y++)
+		{
+			for (int32_t x = 0; x < width; x++)
+				body.U8(texel(x, y));
+		}
+		body.I32(width);
+		body.I32(height);
+		uint8_t ubits = 0, vbits = 0;
+		while ((1 << ubits) < width)
+			ubits++;
+		while ((1 << vbits) < height)
+			vbits++;
+		body.U8(ubits);
+		body.U8(vbits);
+		return body.Bytes;
+	}
+
+	// The HUD palette: 0 clear black, 1 white, 2 red, 3 green, 4 blue, the rest grey.
+	std::vector<uint8_t> HudPaletteBody()
+	{
+		ByteWriter body;
+		body.Index(256);
+		for (int i = 0; i < 256; i++)
+		{
+			const uint8_t colors[5][4] = { { 0, 0, 0, 0 }, { 255, 255, 255, 255 }, { 255, 0, 0, 255 }, { 0, 255, 0, 255 }, { 0, 0, 255, 255 } };
+			const uint8_t grey[4] = { 128, 128, 128, 255 };
+			body.Append(i < 5 ? colors[i] : grey, 4);
+		}
+		return body.Bytes;
+	}
+
+	// The HUD font: one page (the package's second export), every character a 6 x 7 block in an 8 x 8
+	// cell, the space an empty cell.
+	std::vector<uint8_t> HudFontBody()
+	{
+		ByteWriter body;
+		body.Index(1);
+		body.Index(2);
+		body.Index(128);
+		for (int32_t c = 0; c < 128; c++)
+		{
+			int32_t cell = c == ' ' ? 7 : c % 7;
+			body.I32(cell * 8);
+			body.I32(0);
+			body.I32(8);
+			body.I32(8);
+		}
+		body.I32(0);
+		return body.Bytes;
+	}
+
 	std::vector<uint8_t> DefaultTextureBody()
 	{
 		ByteWriter body;
@@ -627,6 +691,21 @@ const std::vector<MiniGameObject>& MiniGameObjects()
 			tags.Int("USize", 4);
 			tags.Int("VSize", 4);
 		}, DefaultTextureBody() },
+		// Package MiniHUD, in this order (the font names its page by export number): the palette, the font
+		// page, the 16 x 16 icon (a red square in a green frame) and the font.
+		{ "MiniHUD", "Engine.Palette", "HUDPalette", MiniGameFor::Maps, {}, HudPaletteBody() },
+		{ "MiniHUD", "Engine.Texture", "HUDFontPage", MiniGameFor::Maps, [](TaggedPropertyWriter& tags) {
+			tags.Int("USize", 64);
+			tags.Int("VSize", 8);
+			tags.Object("Palette", 1);
+			tags.Bool("bMasked", true);
+		}, TextureBody(64, 8, [](int32_t x, int32_t y) { return uint8_t(x < 56 && x % 8 < 6 && y < 7 ? 1 : 0); }) },
+		{ "MiniHUD", "Engine.Texture", "HUDIcon", MiniGameFor::Maps, [](TaggedPropertyWriter& tags) {
+			tags.Int("USize", 16);
+			tags.Int("VSize", 16);
+			tags.Object("Palette", 1);
+		}, TextureBody(16, 16, [](int32_t x, int32_t y) { return uint8_t(x < 2 || y < 2 || x > 13 || y > 13 ? 3 : 2); }) },
+		{ "MiniHUD", "Engine.Font", "HUDFont", MiniGameFor::Maps, {}, HudFontBody() },
 		{ "DeusExConText", "ConSys.ConversationMissionList", "ConMissionList", MiniGameFor::DeusEx },
 		// The long texts of books, data cubes and e-mails that the text parser reads.
 		{ "DeusExText", "Extension.ExtString", "KitBook", MiniGameFor::DeusEx, {},

@@ -1,18 +1,23 @@
 #include "Support/MiniGameEvents.h"
 
+#include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UActor.h"
+#include "UObject/UCanvas.h"
+#include "UObject/UFont.h"
 #include "UObject/UClass.h"
 #include "UObject/UInfo.h"
 #include "UObject/UPawn.h"
 #include "Utils/URL.h"
+#include "VM/CallEvent.h"
 #include "VM/ExpressionValue.h"
 #include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace
 {
@@ -65,6 +70,9 @@ namespace
 		pawn->PlayerReplicationInfo() = UObject::Cast<UPlayerReplicationInfo>(info);
 		// A player class's defaults mark its pawns as players.
 		pawn->bIsPlayer() = true;
+		std::string hud = URL("x" + args[1].ToString()).GetOption("HUD");
+		if (!hud.empty())
+			pawn->Value<UObject*>(PropOffsets_PlayerPawn.HUDType) = FindClass(hud.c_str());
 		args[4].Store(ExpressionValue::ObjectValue(pawn));
 	}
 
@@ -74,6 +82,55 @@ namespace
 		args[0].Store(ExpressionValue::ObjectValue(self));
 		args[1].Store(ExpressionValue::VectorValue(vec3(10.0f, 20.0f, 30.0f)));
 		args[2].Store(ExpressionValue::RotatorValue(Rotator(100, 200, 300)));
+	}
+
+	// A native of the running game's registry called as a script calls it: the arguments in order, the ones
+	// left out not given.
+	void CallNative(UObject* self, const char* cls, const char* function, int32_t index, std::vector<ExpressionValue> args)
+	{
+		NativeFunctions::FindImplementation(NameString(cls), NameString(function), index)(self, args.data());
+	}
+
+	UObject* HudObject(const char* cls, const char* name)
+	{
+		Package* package = RequireRunningPackages().GetPackage(NameString("MiniHUD"));
+		return package->GetUObject(NameString(cls), NameString(name));
+	}
+
+	// The player's PostRender as the games' player scripts have it: the HUD of its HUDType, spawned the
+	// first time, draws the frame's heads-up display.
+	void PlayerPostRender(MiniGameEvents&, UObject* self, ExpressionValue* args)
+	{
+		UActor* player = UObject::Cast<UActor>(self);
+		UObject*& hud = player->Value<UObject*>(PropOffsets_PlayerPawn.myHUD);
+		if (!hud)
+		{
+			UClass* type = UObject::TryCast<UClass>(player->Value<UObject*>(PropOffsets_PlayerPawn.HUDType));
+			if (!type)
+				return;
+			hud = player->Spawn(type, player);
+		}
+		ExpressionValue canvas = ExpressionValue::ObjectValue(args[0].ToObject());
+		CallEvent(hud, EventName::PostRender, ArrayView<ExpressionValue>(&canvas, 1));
+	}
+
+	// The MiniHUD: at (16, 16) a 32 x 32 icon, then "HEALTH 100" in the HUD font beside it, white, normal style.
+	void HudPostRender(MiniGameEvents&, UObject*, ExpressionValue* args)
+	{
+		UCanvas* canvas = UObject::TryCast<UCanvas>(args[0].ToObject());
+		if (!canvas)
+			return;
+		canvas->Style() = 1;
+		canvas->DrawColor() = Color(255, 255, 255, 255);
+		canvas->CurX() = 16;
+		canvas->CurY() = 16;
+		auto f = [](float value) { return ExpressionValue::FloatValue(value); };
+		CallNative(canvas, "Canvas", "DrawTile", 466,
+			{ ExpressionValue::ObjectValue(HudObject("Texture", "HUDIcon")), f(32), f(32), f(0), f(0), f(16), f(16) });
+		canvas->CurX() = 56;
+		canvas->CurY() = 28;
+		canvas->Font() = UObject::Cast<UFont>(HudObject("Font", "HUDFont"));
+		CallNative(canvas, "Canvas", "DrawText", 465, { ExpressionValue::StringValue("HEALTH 100"), ExpressionValue::BoolValue(false) });
 	}
 
 	void BeginPlay(MiniGameEvents&, UObject* self, ExpressionValue*)
@@ -181,6 +238,15 @@ MiniGameEvents::MiniGameEvents()
 		Bind(binding.Class, binding.Event, binding.Run);
 	for (const Recorded& call : RecordedCalls)
 		BindRecorded(call.Class, call.Function, call.Prefix, call.ArgCount);
+	// The render events come every frame and are not recorded.
+	for (const Binding& binding : { Binding{ "MiniPlayer", "PostRender", PlayerPostRender }, Binding{ "MiniHUD", "PostRender", HudPostRender } })
+	{
+		Handler run = binding.Run;
+		NativeFunctions::RegisterNativeFunc(NameString(binding.Class), NameString(binding.Event), 0, [run](UObject* self, ExpressionValue* args) {
+			if (Current)
+				run(*Current, self, args);
+		});
+	}
 	Current = this;
 }
 

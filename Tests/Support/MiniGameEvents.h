@@ -10,7 +10,9 @@ class UObject;
 // recorder lives, each handler that runs adds "event OBJECT EVENT" to Lines (and calls OnLine), then plays
 // the game's part: Login spawns the player pawn (of the class asked for, else MiniGame.MiniPlayer) with a
 // PlayerReplicationInfo named after the Name option, a MiniSpawner spawns a MiniSpark in BeginPlay, and
-// a MiniViewer's PlayerCalcView puts the camera at (10, 20, 30) turned (100, 200, 300).
+// a MiniViewer's PlayerCalcView puts the camera at (10, 20, 30) turned (100, 200, 300). A player whose Login
+// options hold HUD=CLASS gets that HUDType; its PostRender spawns the HUD once and hands it the canvas, and a
+// MiniHUD draws its icon and text through the Canvas natives (neither render event is recorded).
 // The player's exec functions add "exec FUNCTION ARG..." (each argument in its text form, "-" for one
 // not given); the MiniConsole adds "console exec FUNCTION", "console KeyEvent KEY ACTION DELTA" and
 // "console KeyType KEY". The texts below make InitGame, PreLogin and Login fail. Construct it after the engine: a package manager
