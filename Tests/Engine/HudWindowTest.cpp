@@ -1,0 +1,46 @@
+#include "Support/HomeScope.h"
+#include "Support/MiniGame.h"
+#include "Support/PngFixture.h"
+#include "Support/ProbeRun.h"
+#include "Support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+// The mini game's HUD in the game's own window on a private X server: the icon and the text line the HUD
+// script draws through the canvas stand where it put them in the saved frame.
+TEST(HudWindow, TheHudsIconAndTextStandInPlaceInTheWindow)
+{
+	XvfbServer server({ "-screen", "0", "1920x1080x24" });
+	HomeScope home;
+	MiniGameOptions options;
+	options.Maps = true;
+	MiniGame game(options);
+	std::string picture = (std::filesystem::current_path() / "HudWindowTest.png").string();
+	std::filesystem::remove(picture);
+	ProbeResult result = RunProbeOnDisplay(VE_PROBE_PATH, server.Display(),
+		game.ProbeArgs("engine-run", { "--url", "Floor?HUD=MiniGame.MiniHUD", "--frames", "3", "--window", "--screenshot", picture }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+
+	PngReferenceResult png = DecodePngWithLibpng(ReadFileBytes(picture));
+	ASSERT_TRUE(png.Ok) << png.Error;
+	auto pixel = [&](uint32_t x, uint32_t y) {
+		const uint8_t* p = &png.Rgba[(size_t(y) * png.Width + x) * 4];
+		return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+	};
+	struct Spot
+	{
+		uint32_t X, Y;
+		uint32_t Rgb;
+	};
+	// The 32 x 32 icon at (16, 16): a 16-texel red square in a green frame two texels wide; the glyphs from
+	// (56, 28) are 6 x 7 white blocks in 8-pixel cells, the space an empty cell; around them the scene.
+	const Spot spots[] = { { 32, 32, 0xFF0000 }, { 17, 17, 0x00FF00 }, { 46, 30, 0x00FF00 }, { 58, 31, 0xFFFFFF }, { 63, 31, 0x000000 },
+		{ 98, 33, 0xFFFFFF }, { 107, 31, 0x000000 }, { 130, 31, 0xFFFFFF }, { 58, 36, 0x000000 }, { 200, 31, 0x000000 } };
+	for (const Spot& s : spots)
+	{
+		SCOPED_TRACE(std::to_string(s.X) + "," + std::to_string(s.Y));
+		EXPECT_EQ(pixel(s.X, s.Y), s.Rgb);
+	}
+}
