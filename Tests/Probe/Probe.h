@@ -54,6 +54,7 @@ ProbeCommands GetGameLoopProbeCommands();
 ProbeCommands GetPlayerProbeCommands();
 ProbeCommands GetEngineInputProbeCommands();
 ProbeCommands GetInternetProbeCommands();
+ProbeCommands GetLightingProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub, --root, --title (the game's title, the game name
 // without it) and --version-text from args[begin, end); other words go to rest.

@@ -22,7 +22,7 @@ static ProbeCommands AllCommands()
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands, GetFileDialogProbeCommands,
 		     GetExtensionProbeCommands, GetOpenGLProbeCommands, GetDeusExProbeCommands, GetSoundProbeCommands, GetMapProbeCommands,
 		     GetSceneProbeCommands, GetGameLoopProbeCommands, GetPlayerProbeCommands,
-		     GetEngineInputProbeCommands, GetInternetProbeCommands })
+		     GetEngineInputProbeCommands, GetInternetProbeCommands, GetLightingProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

@@ -238,7 +238,8 @@ TEST(RenderFrame, StatisticsAndCollisionTextAreRightAlignedOneLineApart)
 	ASSERT_EQ(text.size(), 8u);
 	EXPECT_EQ(text[0], "text 968 180 \"1 FPS\"");
 	EXPECT_EQ(text[5], "text 864 260 \"5 visible surfaces\"");
-	EXPECT_EQ(text[7], "text 856 292 \"0 lightmaps updated\"");
+	// The five faces in view have their light maps built this frame.
+	EXPECT_EQ(text[7], "text 856 292 \"5 lightmaps updated\"");
 
 	// The collision text of a node without a surface: no texture line, numbers as %f.
 	BspNode node;
@@ -314,6 +315,14 @@ TEST(RenderFrame, ProbeDrawsTheFixtures)
 	ASSERT_FALSE(box.empty());
 	EXPECT_EQ(box.front().rfind("Lock", 0), 0u);
 	EXPECT_EQ(count(box, "DrawComplexSurface"), 5);
+	// Every face of the box room has a light map: four floats per texel, 4 x 4.
+	for (const std::string& line : box)
+	{
+		if (line.rfind("DrawComplexSurface", 0) == 0)
+		{
+			EXPECT_NE(line.find(" lightmap 53 4 4"), std::string::npos) << line;
+		}
+	}
 	EXPECT_EQ(count(box, "DrawScreenFlash"), 1);
 	EXPECT_EQ(box.back(), "Unlock 1");
 

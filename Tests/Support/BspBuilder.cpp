@@ -385,6 +385,7 @@ UModel* BspBuilder::Build(const std::string& name) const
 				LightMap map;
 				map.SizeU = map.SizeV = 4;
 				map.ScaleU = map.ScaleV = 32.0f;
+				map.Serial = UModel::TakeLightMapSerial();
 				model->LightMaps.push_back(map);
 				for (int i = 0; i < 16; i++)
 					model->LightBits.push_back(0x80);

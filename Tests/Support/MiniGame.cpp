@@ -121,6 +121,8 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Byte", "Style" }, { "Float", "ScaleGlow" }, { "Byte", "Fatness" }, { "Byte", "AmbientGlow" }, { "Bool", "bUnlit" },
 			{ "Bool", "bNoSmooth" }, { "Bool", "bSelected" }, { "Bool", "bMeshEnviroMap" }, { "Bool", "bMeshCurvy" }, { "Bool", "bAnimByOwner" },
 			{ "Float", "BlendAnimFrame", {}, 4 },
+			// What the lighting reads: light effects and colours, fog volumes and special lighting.
+			{ "Byte", "LightPhase" }, { "Byte", "LightCone" }, { "Byte", "VolumeBrightness" }, { "Byte", "VolumeFog" }, { "Bool", "bSpecialLit" },
 			// Sounds the actor plays and its ambient sound.
 			{ "Object", "AmbientSound", "Sound" }, { "Byte", "SoundRadius" }, { "Byte", "SoundVolume" }, { "Byte", "SoundPitch" },
 			{ "Float", "TransientSoundVolume" }, { "Float", "TransientSoundRadius" },
@@ -141,12 +143,14 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bPainZone" }, { "Bool", "bDestructive" }, { "Bool", "bNoInventory" }, { "Vector", "ZoneGravity" }, { "Vector", "ZoneVelocity" }, { "Name", "DamageType" },
 			{ "Float", "ZoneGroundFriction" }, { "Float", "ZoneFluidFriction" }, { "Float", "ZoneTerminalVelocity" },
 			{ "Float", "TexUPanSpeed" }, { "Float", "TexVPanSpeed" }, { "Object", "SkyZone", "SkyZoneInfo" },
-			{ "Object", "EnvironmentMap", "Texture" } } },
+			{ "Object", "EnvironmentMap", "Texture" }, { "Byte", "AmbientBrightness" }, { "Byte", "AmbientHue" }, { "Byte", "AmbientSaturation" },
+			{ "Bool", "bFogZone" } } },
 		{ "Engine", "SkyZoneInfo", "ZoneInfo" },
 		// MainScale is a Scale struct in the games; its scale vector comes first, which is all the engine reads.
 		{ "Engine", "Brush", "Actor", { { "Vector", "MainScale" } } },
 		{ "Engine", "Mover", "Brush", { { "Byte", "KeyNum" }, { "Byte", "MoverGlideType" }, { "Vector", "KeyPos", {}, 8 },
-			{ "Rotator", "KeyRot", {}, 8 }, { "Vector", "BasePos" }, { "Vector", "OldPos" }, { "Rotator", "BaseRot" }, { "Rotator", "OldRot" } } },
+			{ "Rotator", "KeyRot", {}, 8 }, { "Vector", "BasePos" }, { "Vector", "OldPos" }, { "Rotator", "BaseRot" }, { "Rotator", "OldRot" },
+			{ "Byte", "BrushRaytraceKey" }, { "Bool", "bDynamicLightMover" } } },
 		{ "Engine", "Keypoint", "Actor" },
 		{ "Engine", "InterpolationPoint", "Keypoint", { { "Object", "Prev", "InterpolationPoint" }, { "Object", "Next", "InterpolationPoint" },
 			{ "Float", "RateModifier" }, { "Float", "GameSpeedModifier" }, { "Float", "FovModifier" }, { "Float", "ScreenFlashScale" },

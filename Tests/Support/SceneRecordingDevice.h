@@ -3,6 +3,7 @@
 #include "Support/RecordingRenderDevice.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class UTexture;
@@ -42,6 +43,12 @@ public:
 		if (facet->NumPoints > 0)
 			centre *= 1.0f / float(facet->NumPoints);
 		Calls.back() += " centre " + FormatShortest(centre.x) + " " + FormatShortest(centre.y) + " " + FormatShortest(centre.z);
+		// The light and fog maps as 'lightmap FORMAT USIZE VSIZE'.
+		for (auto [word, map] : { std::pair{ " lightmap ", surface->LightMap }, std::pair{ " fogmap ", surface->FogMap } })
+		{
+			if (map)
+				Calls.back() += word + std::to_string(map->Format) + " " + std::to_string(map->USize) + " " + std::to_string(map->VSize);
+		}
 		Surfaces.push_back({ *surface->Texture, surface->DetailTexture ? surface->DetailTexture->Texture : nullptr,
 			surface->MacroTexture ? surface->MacroTexture->Texture : nullptr, surface->LightMap != nullptr, surface->FogMap != nullptr,
 			std::vector<vec3>(facet->Points, facet->Points + facet->NumPoints), Frame ? Frame->ObjectToWorld : mat4::identity(), surface->PolyFlags });

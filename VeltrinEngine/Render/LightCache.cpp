@@ -100,6 +100,8 @@ void LightCache::PrepareLight(UActor* light)
 void LightCache::Reset()
 {
 	VolumetricLights.resize(0);
+	LightMaps.clear();
+	FogMaps.clear();
 	UModel* model = Level ? Level->Model : nullptr;
 	if (!model)
 		return;
@@ -114,19 +116,6 @@ void LightCache::Reset()
 		if (light->VolumeRadius() != 0)
 			VolumetricLights.push_back(light);
 	}
-}
-
-TextureInfo LightCache::GetSurfaceLightMap(const BspSurface& surface, UZoneInfo* zone, UModel* model)
-{
-	// The light maps are built by the light-map builder; until it runs every surface draws unlit.
-	(void)surface, (void)zone, (void)model;
-	return TextureInfo();
-}
-
-TextureInfo LightCache::GetSurfaceFogMap(const BspSurface& surface, UZoneInfo* zone, UModel* model)
-{
-	(void)surface, (void)zone, (void)model;
-	return TextureInfo();
 }
 
 void LightTree::Build()

@@ -278,6 +278,8 @@ void RenderSubsystem::DrawScene()
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (!level)
 		return;
+	level->Lights.ViewLocation = host->GetCameraLocation();
+	uint32_t mapsBefore = level->Lights.MapsBuilt;
 	level->Lights.UpdateLights();
 	FrameCounter++;
 	for (UActor* actor : level->Actors)
@@ -290,6 +292,7 @@ void RenderSubsystem::DrawScene()
 	RootView.Setup(location, CameraWorldToView(axes, location), axes, false, 0, {}, vec4(0.0f, 0.0f, 0.0f, 1.0f));
 	RootView.Process();
 	RootView.DrawCoronas();
+	LightMapsThisFrame += level->Lights.MapsBuilt - mapsBefore;
 }
 
 void RenderSubsystem::DrawEditorScene()

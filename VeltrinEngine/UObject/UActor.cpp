@@ -1,5 +1,7 @@
 #include "UObject/UActor.h"
 
+#include "Utils/GC.h"
+
 bool UActor::IsOwnedBy(UActor* actor, UActor* other)
 {
 	// The slow walker moves one step for every two of the fast one; meeting it means the chain loops,
@@ -18,4 +20,12 @@ bool UActor::IsOwnedBy(UActor* actor, UActor* other)
 		}
 	}
 	return false;
+}
+
+GCHeader* UActor::MarkReferences(GCHeader* markList)
+{
+	markList = UObject::MarkReferences(markList);
+	for (UActor* light : ActorLights)
+		markList = GC::Mark(light, markList);
+	return markList;
 }

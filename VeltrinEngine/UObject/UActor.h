@@ -77,6 +77,10 @@ public:
 
 	using UObject::UObject;
 
+	// Keeps the lights of ActorLights alive, so that a light destroyed while listed is still there to be
+	// recognised (by bDeleteMe) and dropped when the list is read.
+	GCHeader* MarkReferences(GCHeader* markList) override;
+
 	// The main mesh animation. A sequence name compares without case; a name the mesh lacks plays the
 	// mesh's first sequence, and a sequence without frames counts as none. Without a mesh the start
 	// operations do nothing and the queries answer false, None or null.
@@ -311,6 +315,16 @@ public:
 	int32_t LightGatherMark = -1;
 	bool FlickerOn = false;
 	float NextFlickerTime = 0.0f;
+	// The light's colour in this frame by its LightType (pulses, blinks, flicker, palette cycles).
+	vec3 ComputeLightColor();
+
+	// The fog of a volumetric light, computed from its properties on first use and kept from then on;
+	// VolumeDensity below 0 means not yet computed.
+	vec3 VolumeColor = vec3(0.0f);
+	float VolumeDensity = -1.0f;
+	float VolumeFogFactor = -1.0f;
+	float VolumeWorldRadius = -1.0f;
+	vec3 VolumeCenter = vec3(0.0f);
 
 	// The lights found to light this actor, rebuilt when it moves; dirty until first built.
 	bool ActorLightsDirty = true;

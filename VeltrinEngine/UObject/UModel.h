@@ -102,6 +102,8 @@ public:
 
 	// The serial the next loaded light map gets; starts at 0 with the process and never goes back.
 	static int32_t PeekNextLightMapSerial();
+	// Takes the next serial, for a light map loaded or made.
+	static int32_t TakeLightMapSerial();
 
 private:
 	template<typename T>
@@ -115,7 +117,6 @@ private:
 	void SaveInlineArrays(ObjectStreamWriter& writer) const;
 	void FillZoneTable();
 	void ReportBadIndices() const;
-	static int32_t TakeLightMapSerial();
 };
 
 class UPolys : public UObject

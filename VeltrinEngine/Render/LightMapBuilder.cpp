@@ -1,0 +1,248 @@
+#include "Render/LightMapBuilder.h"
+
+#include "Render/LightColor.h"
+#include "Render/LightEffects.h"
+#include "UObject/UActor.h"
+#include "UObject/UModel.h"
+#include "UObject/UZoneInfo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+static_assert(sizeof(vec3) == 3 * sizeof(float), "colours are walked as a flat run of floats");
+
+namespace
+{
+	constexpr float Epsilon = 1.1920929e-7f;
+
+	// num / den, or 0 when den is 0 (a degenerate frame puts every texel on the base point).
+	float Ratio(float num, float den)
+	{
+		return den != 0.0f ? num / den : 0.0f;
+	}
+
+	// A texel's position in light-map coordinates: texture units along U and V, less the pan, per texel.
+	vec2 MapCoords(const vec3& p, const LightMap& record, const SurfaceFrame& frame)
+	{
+		vec3 d = p - frame.Base;
+		return vec2((dot(d, frame.U) - record.Pan.x) / record.ScaleU + 0.5f, (dot(d, frame.V) - record.Pan.y) / record.ScaleV + 0.5f);
+	}
+}
+
+bool LightShines(UActor* light)
+{
+	return light->LightType() != 0 && light->LightBrightness() != 0;
+}
+
+LightMapEntry::LightMapEntry(int32_t width, int32_t height, uint64_t cacheId) : CacheID(cacheId)
+{
+	Mip.USize = width;
+	Mip.VSize = height;
+	Mip.Data.resize(uint64_t(width) * uint64_t(height) * 16);
+}
+
+void ShadowMask::SetUnshadowed(int32_t width, int32_t height)
+{
+	Width = width;
+	Height = height;
+	Filtered.resize(uint64_t(width) * uint64_t(height));
+	std::fill(Filtered.begin(), Filtered.end(), 1.0f);
+}
+
+void ShadowMask::LoadBits(const UModel& model, const LightMap& record, int32_t plane)
+{
+	Width = record.SizeU;
+	Height = record.SizeV;
+	uint64_t count = uint64_t(Width) * uint64_t(Height);
+	Bits.resize(count);
+	Filtered.resize(count);
+	int64_t rowBytes = (int64_t(Width) + 7) / 8;
+	int64_t start = int64_t(record.Offset) + int64_t(plane) * int64_t(Height) * rowBytes;
+	int64_t size = int64_t(Height) * rowBytes;
+	bool inside = start >= 0 && start + size <= int64_t(model.LightBits.size());
+	for (int32_t y = 0; y < Height; y++)
+	{
+		for (int32_t x = 0; x < Width; x++)
+		{
+			bool lit = !inside || (model.LightBits[uint64_t(start + y * rowBytes + (x >> 3))] >> (x & 7) & 1) != 0;
+			Bits[uint64_t(y) * uint64_t(Width) + uint64_t(x)] = lit ? 1.0f : 0.0f;
+		}
+	}
+	static const float weights[3][3] = { { 0.125f, 0.25f, 0.125f }, { 0.25f, 0.5f, 0.25f }, { 0.125f, 0.25f, 0.125f } };
+	for (int32_t y = 0; y < Height; y++)
+	{
+		for (int32_t x = 0; x < Width; x++)
+		{
+			float sum = 0.0f;
+			for (int dy = -1; dy <= 1; dy++)
+			{
+				int32_t yy = std::clamp(y + dy, 0, Height - 1);
+				for (int dx = -1; dx <= 1; dx++)
+				{
+					int32_t xx = std::clamp(x + dx, 0, Width - 1);
+					sum += Bits[uint64_t(yy) * uint64_t(Width) + uint64_t(xx)] * weights[dy + 1][dx + 1];
+				}
+			}
+			Filtered[uint64_t(y) * uint64_t(Width) + uint64_t(x)] = sum;
+		}
+	}
+}
+
+void LightMapBuilder::Setup(const LightMap& record, const SurfaceFrame& frame)
+{
+	Width = record.SizeU;
+	Height = record.SizeV;
+	BasePoint = frame.Base;
+	float length = std::sqrt(dot(frame.Normal, frame.Normal));
+	Normal = length > Epsilon ? frame.Normal / length : vec3(0.0f);
+	uint64_t count = uint64_t(Width) * uint64_t(Height);
+	TexelPositions.resize(count);
+	Colors.resize(count);
+	Intensity.resize(count);
+	ComputeTexelPositions(TexelPositions, record, frame, true);
+}
+
+void LightMapBuilder::ComputeTexelPositions(Array<vec3>& positions, const LightMap& record, const SurfaceFrame& frame, bool planePoints)
+{
+	const vec3 &b = frame.Base, &u = frame.U, &v = frame.V, &n = frame.Normal;
+	int32_t width = record.SizeU, height = record.SizeV;
+	positions.resize(uint64_t(width) * uint64_t(height));
+	vec3 p0 = b, p1 = b + u, p2 = b + v;
+	float det = dot(u, cross(v, n));
+	if (planePoints && std::fabs(det) > Epsilon)
+	{
+		p1 = b + cross(v, n) / det;
+		p2 = b + cross(n, u) / det;
+	}
+	vec2 c0 = MapCoords(p0, record, frame), c1 = MapCoords(p1, record, frame), c2 = MapCoords(p2, record, frame);
+	for (int32_t i = 0; i < height; i++)
+	{
+		float y = float(i) + 0.5f;
+		float a = Ratio(y - c0.y, c2.y - c0.y);
+		vec3 pa = p0 + (p2 - p0) * a;
+		float xa = c0.x + a * (c2.x - c0.x) + 0.5f;
+		float bb = Ratio(y - c1.y, c2.y - c1.y);
+		vec3 pb = p1 + (p2 - p1) * bb;
+		float xb = c1.x + bb * (c2.x - c1.x) + 0.5f;
+		const vec3& left = xa <= xb ? pa : pb;
+		const vec3& right = xa <= xb ? pb : pa;
+		float xLeft = std::min(xa, xb), xRight = std::max(xa, xb);
+		vec3* row = positions.data() + uint64_t(i) * uint64_t(width);
+		for (int32_t j = 0; j < width; j++)
+		{
+			float c = Ratio(float(j) + 0.5f - xLeft, xRight - xLeft);
+			row[j] = left + (right - left) * c;
+		}
+	}
+}
+
+void LightMapBuilder::FillAmbient(UZoneInfo* zone)
+{
+	vec3 ambient = zone ? LightColorFromHSB(zone->AmbientBrightness(), zone->AmbientSaturation(), zone->AmbientHue()) : vec3(0.0f);
+	std::fill(Colors.begin(), Colors.end(), ambient);
+}
+
+void LightMapBuilder::ApplyEffect(UActor* light)
+{
+	ApplyLightEffect(light, Width, Height, TexelPositions.data(), Shadow.Filtered.data(), BasePoint, Normal, Intensity.data());
+}
+
+void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& record)
+{
+	if (record.FirstLight < 0)
+		return;
+	// Every entry of the run owns a shadow plane, dark and destroyed lights included.
+	for (uint64_t index = uint64_t(record.FirstLight), plane = 0; index < model.LightActors.size(); index++, plane++)
+	{
+		UActor* light = model.LightActors[index];
+		if (!light)
+			break;
+		if (light->bDeleteMe() || !LightShines(light))
+			continue;
+		Shadow.LoadBits(model, record, int32_t(plane));
+		ApplyEffect(light);
+		AddLight(light);
+	}
+}
+
+void LightMapBuilder::AddDynamicLights(const Array<UActor*>& lights)
+{
+	Shadow.SetUnshadowed(Width, Height);
+	for (UActor* light : lights)
+	{
+		if (!LightShines(light))
+			continue;
+		ApplyEffect(light);
+		AddLight(light);
+	}
+}
+
+void LightMapBuilder::AddColor(const vec3& color, int32_t first)
+{
+	float* colors = reinterpret_cast<float*>(Colors.data());
+	for (int32_t i = first; i < Width * Height; i++)
+	{
+		float k = Intensity[uint64_t(i)];
+		float* c = colors + 3 * i;
+		c[0] = std::min(1.0f, c[0] + k * color.x);
+		c[1] = std::min(1.0f, c[1] + k * color.y);
+		c[2] = std::min(1.0f, c[2] + k * color.z);
+	}
+}
+
+void LightMapBuilder::AddLightScalar(UActor* light)
+{
+	AddColor(light->ComputeLightColor(), 0);
+}
+
+void LightMapBuilder::AddLight(UActor* light)
+{
+	vec3 color = light->ComputeLightColor();
+	int32_t i = 0;
+#if defined(__SSE2__)
+	// Four texels are twelve floats: three registers of colour channels against the matching intensities.
+	float* colors = reinterpret_cast<float*>(Colors.data());
+	const __m128 c0 = _mm_set_ps(color.x, color.z, color.y, color.x);
+	const __m128 c1 = _mm_set_ps(color.y, color.x, color.z, color.y);
+	const __m128 c2 = _mm_set_ps(color.z, color.y, color.x, color.z);
+	const __m128 one = _mm_set1_ps(1.0f);
+	for (; i + 4 <= Width * Height; i += 4)
+	{
+		__m128 k = _mm_loadu_ps(Intensity.data() + i);
+		__m128 k0 = _mm_shuffle_ps(k, k, _MM_SHUFFLE(1, 0, 0, 0));
+		__m128 k1 = _mm_shuffle_ps(k, k, _MM_SHUFFLE(2, 2, 1, 1));
+		__m128 k2 = _mm_shuffle_ps(k, k, _MM_SHUFFLE(3, 3, 3, 2));
+		float* c = colors + 3 * i;
+		_mm_storeu_ps(c, _mm_min_ps(one, _mm_add_ps(_mm_loadu_ps(c), _mm_mul_ps(k0, c0))));
+		_mm_storeu_ps(c + 4, _mm_min_ps(one, _mm_add_ps(_mm_loadu_ps(c + 4), _mm_mul_ps(k1, c1))));
+		_mm_storeu_ps(c + 8, _mm_min_ps(one, _mm_add_ps(_mm_loadu_ps(c + 8), _mm_mul_ps(k2, c2))));
+	}
+#endif
+	AddColor(color, i);
+}
+
+void LightMapBuilder::SaveStatic(LightMapEntry& entry) const
+{
+	entry.SavedStatic = Colors;
+}
+
+void LightMapBuilder::RestoreStatic(const LightMapEntry& entry)
+{
+	Colors = entry.SavedStatic;
+}
+
+void LightMapBuilder::WriteTexels(LightMapEntry& entry) const
+{
+	float* out = reinterpret_cast<float*>(entry.Mip.Data.data());
+	for (uint64_t i = 0; i < Colors.size(); i++)
+	{
+		const vec3& c = Colors[i];
+		const float texel[4] = { std::min(1.0f, c.x), std::min(1.0f, c.y), std::min(1.0f, c.z), 1.0f };
+		std::memcpy(out + 4 * i, texel, sizeof(texel));
+	}
+}

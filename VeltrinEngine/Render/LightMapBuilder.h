@@ -1,0 +1,91 @@
+#pragma once
+
+#include "UObject/UTexture.h"
+#include "Utils/Array.h"
+#include "Utils/Vec.h"
+
+#include <cstdint>
+
+class UActor;
+class UModel;
+class UZoneInfo;
+struct LightMap;
+
+// Where a light map lies in world space: the surface's base point, its texture axes and its normal.
+struct SurfaceFrame
+{
+	vec3 Base = vec3(0.0f);
+	vec3 U = vec3(0.0f);
+	vec3 V = vec3(0.0f);
+	vec3 Normal = vec3(0.0f);
+};
+
+// A computed light map (or fog map): one mip of four floats per texel (red, green, blue, alpha), the
+// stamps of the lights it was built with, and the colours after ambient and static lights, kept so that a
+// change of dynamic lights alone redoes only those.
+struct LightMapEntry
+{
+	LightMapEntry(int32_t width, int32_t height, uint64_t cacheId);
+
+	uint32_t Format = 53;
+	TextureMip Mip;
+	int32_t StaticStamp = -1;
+	int32_t DynamicStamp = -1;
+	Array<vec3> SavedStatic;
+	// The device's identity of the texels: unique to this entry in the process.
+	uint64_t CacheID = 0;
+};
+
+// The shadow values of one light over a light map: its stored bits unpacked and filtered 3 x 3.
+struct ShadowMask
+{
+	int32_t Width = 0;
+	int32_t Height = 0;
+	Array<float> Filtered;
+	Array<float> Bits;
+
+	// Plane k of the record's shadow bits, row by row (bytes per row = (width + 7) / 8, least significant
+	// bit first), filtered with weights 0.125, 0.25 and 0.5 so that a fully lit texel gets 2. A plane that
+	// does not lie wholly inside the model's light bits counts as unshadowed (every bit lit).
+	void LoadBits(const UModel& model, const LightMap& record, int32_t plane);
+	// Every value 1.0: the visibility of a light without shadow bits.
+	void SetUnshadowed(int32_t width, int32_t height);
+};
+
+// The work area in which light maps are computed; its arrays keep their room from map to map.
+class LightMapBuilder
+{
+public:
+	void Setup(const LightMap& record, const SurfaceFrame& frame);
+	// The world position of every texel of the record's map over the frame's plane. With planePoints the
+	// two reference points are the in-plane points one texture unit along U and V; without, B + U and B + V.
+	static void ComputeTexelPositions(Array<vec3>& positions, const LightMap& record, const SurfaceFrame& frame, bool planePoints);
+	void FillAmbient(UZoneInfo* zone);
+	void AddStaticLights(const UModel& model, const LightMap& record);
+	void AddDynamicLights(const Array<UActor*>& lights);
+	// Colours += intensity x the light's colour, each channel at most 1; four texels at a time.
+	void AddLight(UActor* light);
+	// The same one texel at a time; the benchmark's peer.
+	void AddLightScalar(UActor* light);
+	void SaveStatic(LightMapEntry& entry) const;
+	void RestoreStatic(const LightMapEntry& entry);
+	// Writes the colours as texels of the entry's mip (each at most 1, alpha 1).
+	void WriteTexels(LightMapEntry& entry) const;
+
+	int32_t Width = 0;
+	int32_t Height = 0;
+	Array<vec3> Colors;
+	Array<vec3> TexelPositions;
+	vec3 Normal = vec3(0.0f);
+	vec3 BasePoint = vec3(0.0f);
+	ShadowMask Shadow;
+	Array<float> Intensity;
+
+private:
+	// The light's effect over the texels into Intensity, with the shadow values of Shadow.
+	void ApplyEffect(UActor* light);
+	void AddColor(const vec3& color, int32_t first);
+};
+
+// Whether a light adds anything to a map: it has a LightType and a LightBrightness.
+bool LightShines(UActor* light);
