@@ -166,7 +166,13 @@ namespace
 		if (IsSceneFixture(args[0]))
 			SceneFixtures::Build(world, args[0]);
 		else
-			world.Build(args[0] == "box" ? SceneWorld::BoxRoom() : SceneWorld::TwoRooms());
+		{
+			// The box room's faces carry light maps, so that its frame shows them passed with the surfaces.
+			BspBuilder level = args[0] == "box" ? SceneWorld::BoxRoom() : SceneWorld::TwoRooms();
+			if (args[0] == "box")
+				level.LitSurfaces = 6;
+			world.Build(level);
+		}
 		world.Viewport->SizeX = width;
 		world.Viewport->SizeY = height;
 		if (cameraGiven || !IsSceneFixture(args[0]))

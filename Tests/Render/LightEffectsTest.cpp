@@ -279,7 +279,9 @@ TEST(LightEffects, DefaultFourWideMatchesScalarAndShadows)
 		EXPECT_NEAR(wide[i], scalar[i], 2e-3f * std::max(1.0f, scalar[i]));
 		EXPECT_TRUE(std::isfinite(wide[i]));
 		if (shadow[i] == 0.0f || i == 5)
+		{
 			EXPECT_EQ(wide[i], 0.0f);
+		}
 	}
 }
 

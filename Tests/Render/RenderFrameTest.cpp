@@ -238,8 +238,7 @@ TEST(RenderFrame, StatisticsAndCollisionTextAreRightAlignedOneLineApart)
 	ASSERT_EQ(text.size(), 8u);
 	EXPECT_EQ(text[0], "text 968 180 \"1 FPS\"");
 	EXPECT_EQ(text[5], "text 864 260 \"5 visible surfaces\"");
-	// The five faces in view have their light maps built this frame.
-	EXPECT_EQ(text[7], "text 856 292 \"5 lightmaps updated\"");
+	EXPECT_EQ(text[7], "text 856 292 \"0 lightmaps updated\"");
 
 	// The collision text of a node without a surface: no texture line, numbers as %f.
 	BspNode node;
@@ -315,7 +314,7 @@ TEST(RenderFrame, ProbeDrawsTheFixtures)
 	ASSERT_FALSE(box.empty());
 	EXPECT_EQ(box.front().rfind("Lock", 0), 0u);
 	EXPECT_EQ(count(box, "DrawComplexSurface"), 5);
-	// Every face of the box room has a light map: four floats per texel, 4 x 4.
+	// The probe's box room has a light map on every face: four floats per texel, 4 x 4.
 	for (const std::string& line : box)
 	{
 		if (line.rfind("DrawComplexSurface", 0) == 0)

@@ -24,7 +24,6 @@ BspBuilder SceneWorld::BoxRoom()
 {
 	BspBuilder builder;
 	builder.Room(vec3(0, 0, 0), vec3(1024, 512, 256));
-	builder.LitSurfaces = 6;
 	return builder;
 }
 

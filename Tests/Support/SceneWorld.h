@@ -18,7 +18,7 @@ class SceneWorld : public RenderHost
 public:
 	SceneWorld();
 
-	// A room from (0, 0, 0) to (1024, 512, 256), open inside, whose six faces have light maps.
+	// A room from (0, 0, 0) to (1024, 512, 256), open inside.
 	static BspBuilder BoxRoom();
 	// A room from (0, 0, 0) to (2048, 512, 256) parted by a wall filling it from x 1000 to 1032, with a
 	// pillar in the far part from (1500, 200, 0) to (1600, 300, 256). Its nodes run room, pillar, wall.
