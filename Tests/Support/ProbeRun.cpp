@@ -36,60 +36,75 @@ namespace
 		close(fd);
 		return pattern;
 	}
+
+	ProbeResult RunProbeWithEnvironment(const std::string& probePath, const std::vector<std::string>& args, char** environment)
+	{
+		// Output goes to files rather than pipes, so a large output cannot block the child.
+		std::string outPath = TemporaryFile();
+		std::string errPath = TemporaryFile();
+
+		posix_spawn_file_actions_t actions;
+		posix_spawn_file_actions_init(&actions);
+		posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0);
+		posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0);
+
+		std::vector<char*> argv;
+		argv.push_back(const_cast<char*>(probePath.c_str()));
+		for (const std::string& arg : args)
+			argv.push_back(const_cast<char*>(arg.c_str()));
+		argv.push_back(nullptr);
+
+		ProbeResult result;
+		pid_t pid = 0;
+		int spawned = posix_spawn(&pid, probePath.c_str(), &actions, nullptr, argv.data(), environment);
+		posix_spawn_file_actions_destroy(&actions);
+		if (spawned == 0)
+		{
+			int status = 0;
+			if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+				result.ExitCode = WEXITSTATUS(status);
+		}
+		result.Out = ReadAndRemove(outPath);
+		result.Err = ReadAndRemove(errPath);
+		if (spawned != 0)
+			throw std::runtime_error("RunProbe: could not start " + probePath);
+		return result;
+	}
 }
 
 ProbeResult RunProbe(const std::string& probePath, const std::vector<std::string>& args)
 {
-	// Output goes to files rather than pipes, so a large output cannot block the child.
-	std::string outPath = TemporaryFile();
-	std::string errPath = TemporaryFile();
-
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0);
-	posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0);
-
-	std::vector<char*> argv;
-	argv.push_back(const_cast<char*>(probePath.c_str()));
-	for (const std::string& arg : args)
-		argv.push_back(const_cast<char*>(arg.c_str()));
-	argv.push_back(nullptr);
-
-	ProbeResult result;
-	pid_t pid = 0;
-	int spawned = posix_spawn(&pid, probePath.c_str(), &actions, nullptr, argv.data(), environ);
-	posix_spawn_file_actions_destroy(&actions);
-	if (spawned == 0)
-	{
-		int status = 0;
-		if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-			result.ExitCode = WEXITSTATUS(status);
-	}
-	result.Out = ReadAndRemove(outPath);
-	result.Err = ReadAndRemove(errPath);
-	if (spawned != 0)
-		throw std::runtime_error("RunProbe: could not start " + probePath);
-	return result;
+	return RunProbeWithEnvironment(probePath, args, environ);
 }
 
 ProbeResult RunProbeOnDisplay(const std::string& probePath, const std::string& display, const std::vector<std::string>& args)
 {
-	const char* old = std::getenv("DISPLAY");
-	std::string saved = old ? old : "";
-	setenv("DISPLAY", display.c_str(), 1);
-	struct Restore
+	// The child gets DISPLAY naming the server, and no leak check at its exit: the leak checker's
+	// thread tracer can crash while the GL and Vulkan drivers' worker threads are still winding down,
+	// which fails a run that did nothing wrong. Every other run of the probe keeps its leak check.
+	std::vector<std::string> entries;
+	std::string sanitizerOptions = "detect_leaks=0";
+	for (char** entry = environ; *entry; ++entry)
 	{
-		const char* Old;
-		const std::string& Saved;
-		~Restore()
+		std::string text = *entry;
+		if (text.rfind("DISPLAY=", 0) == 0)
+			continue;
+		if (text.rfind("ASAN_OPTIONS=", 0) == 0)
 		{
-			if (Old)
-				setenv("DISPLAY", Saved.c_str(), 1);
-			else
-				unsetenv("DISPLAY");
+			std::string old = text.substr(13);
+			if (!old.empty())
+				sanitizerOptions = old + ":" + sanitizerOptions;
+			continue;
 		}
-	} restore{ old, saved };
-	return RunProbe(probePath, args);
+		entries.push_back(std::move(text));
+	}
+	entries.push_back("DISPLAY=" + display);
+	entries.push_back("ASAN_OPTIONS=" + sanitizerOptions);
+	std::vector<char*> environment;
+	for (std::string& text : entries)
+		environment.push_back(text.data());
+	environment.push_back(nullptr);
+	return RunProbeWithEnvironment(probePath, args, environment.data());
 }
 
 std::vector<std::string> OutputLines(const std::string& text)
