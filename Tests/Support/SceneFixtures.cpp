@@ -314,6 +314,9 @@ namespace SceneFixtures
 		UActor* actor = world.World.Spawn(className, name, location, 16, 16);
 		actor->DrawScale() = 1.0f;
 		actor->ScaleGlow() = 1.0f;
+		// A glow of 85 is a third of full light, which the mesh light's triple brings to full-bright: the
+		// scenes' meshes show their textures as they are without lights of their own.
+		actor->AmbientGlow() = 85;
 		actor->Fatness() = 128;
 		Region(actor);
 		world.World.Level->Actors.push_back(actor);

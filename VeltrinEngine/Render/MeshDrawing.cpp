@@ -1,4 +1,5 @@
-#include "Render/ActorLightStandIn.h"
+#include "Render/ActorLighting.h"
+#include "Render/LightCache.h"
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
@@ -355,7 +356,10 @@ namespace
 		ULevel* level = host ? host->GetLevel() : nullptr;
 		const vec4& bounds = Mesh->BoundingSphere;
 		vec4 sphere(Transform(objectToWorld, vec3(bounds.x, bounds.y, bounds.z)), scale * bounds.w);
-		const auto light = ActorLightSeam::SetupActorLighting(level ? &level->Lights : nullptr, Lighting, zone, sphere);
+		// Without a level the mesh is drawn black: there is no light to light it.
+		ActorLighting light;
+		if (level)
+			level->Lights.SetupActorLighting(light, Lighting, zone, vec3(sphere.x, sphere.y, sphere.z), sphere.w);
 
 		const float fatness = float(Drawn->Fatness()) * 0.0625f - 8.0f;
 		const mat3 viewRotation(View.Frame.WorldToView * View.Frame.ObjectToWorld);
@@ -478,7 +482,8 @@ bool SceneView::DrawMeshActor(Array<vec3>& attachmentPoints, UActor* actor, uint
 	Renderer->ActorsThisFrame++;
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
-	ActorLightSeam::UpdateActorLights(level ? &level->Lights : nullptr, actor);
+	if (level)
+		level->Lights.UpdateActorLights(actor);
 
 	vec3 at = actor->Location() + actor->PrePivot();
 	float s = actor->DrawScale();

@@ -1,4 +1,4 @@
-#include "Render/ActorLightStandIn.h"
+#include "Render/LightCache.h"
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
@@ -123,7 +123,8 @@ bool SceneView::DrawBrushActor(UActor* actor, bool translucentPass)
 	Renderer->ActorsThisFrame++;
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
-	ActorLightSeam::UpdateActorLights(level ? &level->Lights : nullptr, mover);
+	if (level)
+		level->Lights.UpdateActorLights(mover);
 
 	// Brush space to world: the brush is scaled about its pre-pivot, turned, then placed at the location.
 	mat4 rotation = AxesMatrix(CameraAxes(mover->Rotation()));
@@ -199,10 +200,11 @@ bool SceneView::DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMove
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	LightCache* lights = level ? &level->Lights : nullptr;
 	TextureInfo lightMap, fogMap;
-	if (!(flags & Unlit))
-		lightMap = ActorLightSeam::GetBrushLightMap(lights, mover, polygon, zone, brush);
+	if (lights && !(flags & Unlit))
+		lightMap = lights->GetBrushLightMap(mover, polygon, zone, brush);
 	UActor* viewer = host ? host->GetCameraActor() : nullptr;
-	fogMap = ActorLightSeam::GetBrushFogMap(lights, mover, polygon, viewer ? viewer->Region().Zone : nullptr, brush);
+	if (lights)
+		fogMap = lights->GetBrushFogMap(mover, polygon, viewer ? viewer->Region().Zone : nullptr, brush);
 
 	SurfaceInfo info;
 	info.PolyFlags = flags;
