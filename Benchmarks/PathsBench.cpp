@@ -17,7 +17,7 @@
 // joined to its four neighbours both ways at distance 128, with a walking pawn at the grid's centre and the
 // destination in a corner. FindPathToward runs as a script calls it (the costs cleared, the start nodes
 // found with test moves, the backward search, the route cache); beside it the search alone, and a plain
-// Dijkstra search with a binary heap over the same reach-spec graph from the same start nodes.
+// Dijkstra search with a binary heap over the same reach graph from the same start nodes.
 namespace
 {
 	constexpr int Side = 32;
@@ -99,7 +99,7 @@ namespace
 	};
 
 	// The cost of the cheapest route back from the destination to a marked start node, Dijkstra's way: a
-	// binary heap of (cost, node), each node settled once, over the reach specs the route search may take.
+	// binary heap of (cost, node), each node settled once, over the reach entries the route search may take.
 	int32_t DijkstraRouteCost(UPawn* pawn, UNavigationPoint* destination)
 	{
 		ULevel* level = pawn->XLevel();
@@ -118,16 +118,16 @@ namespace
 				continue;
 			if (NavPoint::EndPoint(node))
 				return total;
-			for (const ReachSpec* spec : NodeReachSpecs(node, PropOffsets_NavigationPoint.upstreamPaths, level))
+			for (const ReachSpec* reach : NodeReaches(node, PropOffsets_NavigationPoint.upstreamPaths, level))
 			{
-				if (spec->ValueA < radius || spec->ValueB < height || spec->FlagByte != 0)
+				if (reach->ValueA < radius || reach->ValueB < height || reach->FlagByte != 0)
 					continue;
-				int32_t next = total + spec->Distance;
-				auto known = cost.find(spec->Start);
+				int32_t next = total + reach->Distance;
+				auto known = cost.find(reach->Start);
 				if (known != cost.end() && known->second <= next)
 					continue;
-				cost[spec->Start] = next;
-				open.push({ next, spec->Start });
+				cost[reach->Start] = next;
+				open.push({ next, reach->Start });
 			}
 		}
 		return -1;

@@ -1,4 +1,4 @@
-#include "InspectFixture.h"
+#include "DebugObjectsFixture.h"
 
 #include "Support/CollisionWorld.h"
 #include "UObject/RunningWorld.h"
@@ -8,7 +8,7 @@
 
 namespace
 {
-	class PrintCommandletsTest : public InspectFixture
+	class PrintCommandletsTest : public DebugObjectsFixture
 	{
 	protected:
 		~PrintCommandletsTest() override { Frame::Callstack.clear(); }

@@ -1,11 +1,11 @@
-#include "InspectFixture.h"
+#include "DebugObjectsFixture.h"
 
 #include "Utils/Exception.h"
 #include "VM/ExpressionValue.h"
 
 namespace
 {
-	class TraceCommandletsTest : public InspectFixture
+	class TraceCommandletsTest : public DebugObjectsFixture
 	{
 	protected:
 		// Runs the trace hooks of a call of the function on the object; true when a call-stack trace logged a hit.

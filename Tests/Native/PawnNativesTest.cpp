@@ -46,7 +46,7 @@ TEST(PawnReachability, AnswersByPhysicsAndDistanceAndLeavesThePawnWhereItWas)
 	EXPECT_FALSE(world.Pawn->ActorReachable(nullptr, false));
 }
 
-TEST(PawnReachability, TheNativeAsksForAReachSpecIntoANavigationPoint)
+TEST(PawnReachability, TheNativeAsksForAReachIntoANavigationPoint)
 {
 	PawnWorld world;
 	UNavigationPoint* from = world.Node("PathNode0", vec3(-100, 0, 40));

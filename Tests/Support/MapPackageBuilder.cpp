@@ -35,7 +35,7 @@ int32_t MapPackageBuilder::AddTagged(const std::string& classPath, const std::st
 	return ref;
 }
 
-int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model, const std::vector<MapReachSpec>& paths)
+int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model, const std::vector<MapReach>& paths)
 {
 	ByteWriter out;
 	out.I32(int32_t(actors.size()));
@@ -49,7 +49,7 @@ int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const st
 	out.I32(0);
 	out.Index(model);
 	out.Index(int32_t(paths.size()));
-	for (const MapReachSpec& path : paths)
+	for (const MapReach& path : paths)
 	{
 		out.I32(path.Distance);
 		out.Index(path.Start);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-// One path of a level's reach-spec table as a map stores it: its distance, the export references of its
+// One path of a level's reach table as a map stores it: its distance, the export references of its
 // start and end navigation points, the collision radius and height it admits, its flags and its pruned byte.
-struct MapReachSpec
+struct MapReach
 {
 	int32_t Distance = 0;
 	int32_t Start = 0;
@@ -41,8 +41,8 @@ public:
 	int32_t AddTagged(const std::string& classPath, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values,
 		uint32_t flags = 0);
 	// The level "MyLevel" of a map: its actor list, the URL it was saved under (map name), its model
-	// (0: none) and its reach-spec table.
-	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model = 0, const std::vector<MapReachSpec>& paths = {});
+	// (0: none) and its reach table.
+	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model = 0, const std::vector<MapReach>& paths = {});
 	// Replaces the body of an export added before (for bodies that refer to exports added after them).
 	void SetBody(int32_t ref, const std::vector<uint8_t>& body);
 

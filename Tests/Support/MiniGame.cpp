@@ -970,7 +970,7 @@ void MiniGame::WriteFloorMap() const
 // Nav: a floor from (-200, -600) to (2400, 600) at height 0 and the walking pawn Bot0 at (0, 0, 40), standing
 // on the path node Start; from Start a diamond of paths to the path node Goal at (2200, 0, 40): over Left
 // (1100, 400, 40) at 150 + 150 = 300 and over Right (1100, -400, 40) at 100 + 150 = 250. Left and Right lie
-// more than 1000 units from the pawn, so Start is its one start node. Paths are reach specs 0 to 3 in that
+// more than 1000 units from the pawn, so Start is its one start node. Paths are reach entries 0 to 3 in that
 // order (Start-Left, Left-Goal, Start-Right, Right-Goal); the level info lists the nodes in the order above.
 void MiniGame::WriteNavMap() const
 {
@@ -1029,7 +1029,7 @@ void MiniGame::WriteNavMap() const
 	map.LevelInfoValues = [first](TaggedPropertyWriter& tags) { tags.Object("NavigationPointList", *first); };
 	map.Paths = [first] {
 		const int32_t start = *first, left = start + 1, right = start + 2, goal = start + 3;
-		return std::vector<MapReachSpec>{ { 150, start, left }, { 150, left, goal }, { 100, start, right }, { 150, right, goal } };
+		return std::vector<MapReach>{ { 150, start, left }, { 150, left, goal }, { 100, start, right }, { 150, right, goal } };
 	};
 	map.Model = [](MapPackageBuilder& builder) {
 		BspBuilder bsp;
@@ -1076,7 +1076,7 @@ void MiniGame::WriteMap(const MiniGameMap& map) const
 		builder.B.Export(levelInfo).Data = tags.Finish();
 	}
 	if (map.Level)
-		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0, map.Paths ? map.Paths() : std::vector<MapReachSpec>());
+		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0, map.Paths ? map.Paths() : std::vector<MapReach>());
 	WritePackage("Maps/" + map.Name + ".unr", builder.B);
 }
 

@@ -159,10 +159,10 @@ struct MiniGameMap
 	// Adds what the map holds besides the actors above, before the model: more exports, and actors appended
 	// to the level's list.
 	std::function<void(MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors)> Contents = {};
-	// More tagged values of the level info, and the level's reach-spec table; both are taken once Contents
+	// More tagged values of the level info, and the level's reach table; both are taken once Contents
 	// has run, so they may name its exports.
 	std::function<void(TaggedPropertyWriter& tags)> LevelInfoValues = {};
-	std::function<std::vector<MapReachSpec>()> Paths = {};
+	std::function<std::vector<MapReach>()> Paths = {};
 };
 
 // A map of count plain actors (Engine.Actor, named Actor0 up), which no script handles.

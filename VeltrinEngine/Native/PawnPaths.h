@@ -14,7 +14,7 @@ class UPawn;
 struct PropertyDataOffset;
 
 // A route over the navigation network: the nodes in travel order (first = where to head next, last = the
-// destination) and the sum of the reach specs' distances; 0 for an empty or one-node route.
+// destination) and the sum of the reach entries' distances; 0 for an empty or one-node route.
 struct PathRoute
 {
 	std::vector<UNavigationPoint*> Nodes;
@@ -42,10 +42,10 @@ private:
 	size_t StepsLeft = 0;
 };
 
-// The reach specs that one of a node's 16-entry lists (Paths, PrunedPaths, upstreamPaths) names, in order:
-// the list ends at its first index that is negative or past the level's table. Specs without both ends
+// The reach entries that one of a node's 16-entry lists (Paths, PrunedPaths, upstreamPaths) names, in order:
+// the list ends at its first index that is negative or past the level's table. Entries without both ends
 // are left out.
-std::vector<const ReachSpec*> NodeReachSpecs(UNavigationPoint* node, const PropertyDataOffset& list, ULevel* level);
+std::vector<const ReachSpec*> NodeReaches(UNavigationPoint* node, const PropertyDataOffset& list, ULevel* level);
 
 // The backward search from the destination to the pawn's marked start nodes, over at most maxEntries
 // queue entries.

@@ -92,8 +92,8 @@ namespace
 		return pawn->FindPlacementSpot(check, location, pawn->CollisionRadius(), pawn->CollisionHeight(), spot);
 	}
 
-	// Whether some reach spec of the network leads into the node and is wide, tall and open enough for the pawn.
-	bool HasSpecInto(UPawn* pawn, UNavigationPoint* node)
+	// Whether some reach entry of the network leads into the node and is wide, tall and open enough for the pawn.
+	bool HasReachInto(UPawn* pawn, UNavigationPoint* node)
 	{
 		ULevel* level = pawn->XLevel();
 		if (!level)
@@ -102,10 +102,10 @@ namespace
 		{
 			for (const PropertyDataOffset* list : { &PropOffsets_NavigationPoint.Paths, &PropOffsets_NavigationPoint.PrunedPaths })
 			{
-				for (const ReachSpec* spec : NodeReachSpecs(walk.Node(), *list, level))
+				for (const ReachSpec* reach : NodeReaches(walk.Node(), *list, level))
 				{
-					if (spec->End == node && pawn->CollisionRadius() <= float(spec->ValueA) && pawn->CollisionHeight() <= float(spec->ValueB) &&
-						spec->FlagByte == 0 && (!NavPoint::PlayerOnly(node) || pawn->bIsPlayer()))
+					if (reach->End == node && pawn->CollisionRadius() <= float(reach->ValueA) && pawn->CollisionHeight() <= float(reach->ValueB) &&
+						reach->FlagByte == 0 && (!NavPoint::PlayerOnly(node) || pawn->bIsPlayer()))
 						return true;
 				}
 			}
@@ -143,7 +143,7 @@ bool UPawn::ActorReachable(UActor* target, bool navAware)
 			if (UInventory* item = UObject::TryCast<UInventory>(target))
 				node = UObject::TryCast<UNavigationPoint>(item->Value<UObject*>(PropOffsets_Inventory.myMarker));
 		}
-		if (node && !HasSpecInto(this, node))
+		if (node && !HasReachInto(this, node))
 			return false;
 	}
 

@@ -51,19 +51,19 @@ void NavigationWalk::Next()
 	Current = UObject::TryCast<UNavigationPoint>(Current->Value<UObject*>(PropOffsets_NavigationPoint.nextNavigationPoint));
 }
 
-std::vector<const ReachSpec*> NodeReachSpecs(UNavigationPoint* node, const PropertyDataOffset& list, ULevel* level)
+std::vector<const ReachSpec*> NodeReaches(UNavigationPoint* node, const PropertyDataOffset& list, ULevel* level)
 {
-	std::vector<const ReachSpec*> specs;
+	std::vector<const ReachSpec*> reaches;
 	for (size_t i = 0; i < 16; i++)
 	{
 		int32_t index = node->Element<int32_t>(list, i);
 		if (index < 0 || uint64_t(index) >= level->ReachSpecs.size())
 			break;
-		const ReachSpec& spec = level->ReachSpecs[uint64_t(index)];
-		if (spec.Start && spec.End)
-			specs.push_back(&spec);
+		const ReachSpec& reach = level->ReachSpecs[uint64_t(index)];
+		if (reach.Start && reach.End)
+			reaches.push_back(&reach);
 	}
-	return specs;
+	return reaches;
 }
 
 namespace
@@ -79,10 +79,10 @@ namespace
 		return !NavPoint::PlayerOnly(node) || pawn->bIsPlayer();
 	}
 
-	// Whether the spec is wide and tall enough for the pawn's cylinder, in whole units, and not pruned.
-	bool Passable(const ReachSpec& spec, int32_t radius, int32_t height)
+	// Whether the reach is wide and tall enough for the pawn's cylinder, in whole units, and not pruned.
+	bool Passable(const ReachSpec& reach, int32_t radius, int32_t height)
 	{
-		return spec.ValueA >= radius && spec.ValueB >= height && spec.FlagByte == 0;
+		return reach.ValueA >= radius && reach.ValueB >= height && reach.FlagByte == 0;
 	}
 
 	UNavigationPoint* ObjectNode(UObject* object)
@@ -180,18 +180,18 @@ PathRoute SearchRoute(UPawn* pawn, UNavigationPoint* destination, int32_t maxEnt
 	std::unordered_map<UNavigationPoint*, int32_t> bestCost;
 
 	auto expand = [&](UNavigationPoint* node, int32_t index, int32_t cost) {
-		for (const ReachSpec* spec : NodeReachSpecs(node, PropOffsets_NavigationPoint.upstreamPaths, level))
+		for (const ReachSpec* reach : NodeReaches(node, PropOffsets_NavigationPoint.upstreamPaths, level))
 		{
-			if (!Passable(*spec, radius, height) || !Usable(pawn, spec->Start))
+			if (!Passable(*reach, radius, height) || !Usable(pawn, reach->Start))
 				continue;
-			int32_t total = spec->Distance + cost;
-			int32_t& best = bestCost[spec->Start];
+			int32_t total = reach->Distance + cost;
+			int32_t& best = bestCost[reach->Start];
 			if (best != 0 && total >= best)
 				continue;
 			best = total;
-			if (NavPoint::EndPoint(spec->Start))
+			if (NavPoint::EndPoint(reach->Start))
 				ends.push_back(int32_t(queue.size()));
-			queue.push_back({ spec->Start, index, total });
+			queue.push_back({ reach->Start, index, total });
 		}
 	};
 
@@ -307,10 +307,10 @@ UActor* UPawn::FindRandomDestination()
 	const int32_t height = int32_t(CollisionHeight());
 	for (size_t i = 0; level && i < nodes.size(); i++)
 	{
-		for (const ReachSpec* spec : NodeReachSpecs(nodes[i], PropOffsets_NavigationPoint.Paths, level))
+		for (const ReachSpec* reach : NodeReaches(nodes[i], PropOffsets_NavigationPoint.Paths, level))
 		{
-			UNavigationPoint* end = spec->End;
-			if (NavPoint::EndPoint(end) || !Passable(*spec, radius, height) || !Usable(this, end))
+			UNavigationPoint* end = reach->End;
+			if (NavPoint::EndPoint(end) || !Passable(*reach, radius, height) || !Usable(this, end))
 				continue;
 			NavPoint::SetEndPoint(end, true);
 			nodes.push_back(end);

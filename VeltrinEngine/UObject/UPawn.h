@@ -89,7 +89,7 @@ public:
 
 	// Reachability: whether the pawn could get to the actor or point from where it stands. Each test probes
 	// with test moves of the pawn's cylinder and leaves Location as it found it. The path functions pass
-	// navAware false; the script native passes true, which also asks for a reach spec into the target node.
+	// navAware false; the script native passes true, which also asks for a reach entry into the target node.
 	bool ActorReachable(UActor* target, bool navAware);
 	bool PointReachable(const vec3& point);
 	bool WalkReachable(UActor* target);

@@ -21,10 +21,10 @@
 // The script fixtures loaded in this process, objects of class Lines made on demand, and consoles that run
 // typed commands over them; the log lines written meanwhile are kept. The debugger's lists are emptied after
 // each test.
-class InspectFixture : public testing::Test
+class DebugObjectsFixture : public testing::Test
 {
 protected:
-	InspectFixture() : Manager(std::make_unique<PackageManager>(GameLaunchInfo())), Running(Manager.get())
+	DebugObjectsFixture() : Manager(std::make_unique<PackageManager>(GameLaunchInfo())), Running(Manager.get())
 	{
 		WriteDebugFixtures(Folder.Root.string());
 		Manager->ScanFolder(Folder.Root.string(), "*.u");
@@ -32,7 +32,7 @@ protected:
 		Lines->LoadNow();
 		Logger::Get().LineCallback = [this](const LogMessageLine& line) { Log += line.Text + "\n"; };
 	}
-	~InspectFixture() override
+	~DebugObjectsFixture() override
 	{
 		Logger::Get().LineCallback = nullptr;
 		Frame::Tracepoints.clear();
