@@ -117,7 +117,7 @@ namespace uc
 
 	// A brace block. Functions and Ignores are filled only in state bodies, where declarations
 	// and state code may be mixed.
-	class AstBlockStatement : public AstEmbeddedStatement
+	class AstBlockStatement final : public AstEmbeddedStatement
 	{
 	public:
 		UC_VISITED_BY(BlockStatement)
@@ -238,7 +238,7 @@ namespace uc
 		std::string Label;
 	};
 
-	class AstReturnStatement : public AstJumpStatement
+	class AstReturnStatement final : public AstJumpStatement
 	{
 	public:
 		UC_VISITED_BY(ReturnStatement)

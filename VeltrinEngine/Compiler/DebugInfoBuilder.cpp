@@ -1,5 +1,7 @@
 #include "Compiler/DebugInfoBuilder.h"
 
+#include <typeinfo>
+
 namespace uc
 {
 	const char* GetStatementKindName(uint8_t kind)
@@ -92,10 +94,14 @@ namespace uc
 			Walk(statement);
 			if (Output->size() == before)
 				continue; // labels, declarations and empty statements compile to nothing
-			if (auto block = dynamic_cast<AstBlockStatement*>(statement))
-				endsInReturn = !block->Statements.empty() && dynamic_cast<AstReturnStatement*>(block->Statements.back());
+			// Neither class has subclasses, so comparing the exact type stands for the cast.
+			if (typeid(*statement) == typeid(AstBlockStatement))
+			{
+				const auto& inner = static_cast<AstBlockStatement*>(statement)->Statements;
+				endsInReturn = !inner.empty() && inner.back() && typeid(*inner.back()) == typeid(AstReturnStatement);
+			}
 			else
-				endsInReturn = dynamic_cast<AstReturnStatement*>(statement) != nullptr;
+				endsInReturn = typeid(*statement) == typeid(AstReturnStatement);
 		}
 		return endsInReturn;
 	}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace uc
 {
@@ -36,6 +37,20 @@ namespace uc
 		};
 
 		const OperatorIndex Operators;
+
+		// The bytes an identifier goes on with: letters, digits and "_".
+		struct IdentifierTable
+		{
+			IdentifierTable()
+			{
+				for (int c = 0; c < 256; c++)
+					Part[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+			}
+
+			bool Part[256];
+		};
+
+		const IdentifierTable IdentifierBytes;
 
 		bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 		bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -73,34 +88,33 @@ namespace uc
 	}
 
 	// Blanks every line whose first character other than spaces and tabs is "#" (#exec and the
-	// like), keeping the line breaks so that line numbers stay those of the source.
+	// like), keeping the line breaks so that line numbers stay those of the source. Only the "#"
+	// bytes are looked at: one starts a directive when nothing but spaces and tabs stands between it
+	// and the line break before it (or the start of the text).
 	std::string Lexer::PrepareSource(std::string_view source)
 	{
 		std::string result(source);
-		bool atLineStart = true;
-		bool inDirective = false;
-		for (char& c : result)
+		char* data = result.data();
+		size_t size = result.size();
+		size_t at = 0;
+		while (at < size)
 		{
-			if (inDirective)
+			auto found = static_cast<char*>(std::memchr(data + at, '#', size - at));
+			if (!found)
+				break;
+			size_t hash = static_cast<size_t>(found - data);
+			size_t before = hash;
+			while (before > 0 && (data[before - 1] == ' ' || data[before - 1] == '\t'))
+				before--;
+			if (before > 0 && data[before - 1] != '\r' && data[before - 1] != '\n')
 			{
-				if (c == '\r' || c == '\n')
-					inDirective = false;
-				else
-					c = ' ';
+				at = hash + 1;
+				continue;
 			}
-			else if (c == '\r' || c == '\n')
-			{
-				atLineStart = true;
-			}
-			else if (c == '#' && atLineStart)
-			{
-				c = ' ';
-				inDirective = true;
-			}
-			else if (c != '\t' && c != ' ')
-			{
-				atLineStart = false;
-			}
+			size_t end = hash;
+			while (end < size && data[end] != '\r' && data[end] != '\n')
+				data[end++] = ' ';
+			at = end;
 		}
 		return result;
 	}
@@ -114,15 +128,24 @@ namespace uc
 
 	void Lexer::NextToken(Token& token)
 	{
-		for (;;)
+		// Line breaks (each followed by a look for a directive), blanks and comments, in any order.
+		// Each is known by its first byte, so one look at it picks the one to skip.
+		while (!AtEnd())
 		{
-			while (SkipLineBreak())
+			char c = Text[Position];
+			if (c == '\n' || c == '\r')
+			{
+				SkipLineBreak();
 				SkipDirective();
-			if (SkipWhitespace())
-				continue;
-			if (SkipComment())
-				continue;
-			break;
+			}
+			else if (c == ' ' || c == '\t' || c == '\v' || c == '\f')
+			{
+				SkipWhitespace();
+			}
+			else if (c != '/' || !SkipComment())
+			{
+				break;
+			}
 		}
 
 		if (AtEnd())
@@ -156,7 +179,8 @@ namespace uc
 	void Lexer::SetToken(Token& token, TokenKind kind, std::string_view text, size_t start) const
 	{
 		token.Kind = kind;
-		token.Text.assign(text.data(), text.size());
+		token.Text.clear();
+		token.Text.append(text.data(), text.size());
 		token.FileIndex = FileIndex;
 		token.Line = Saturate(Line);
 		token.Column = Saturate(start >= LineStart ? start - LineStart : 0);
@@ -257,6 +281,12 @@ namespace uc
 	// vertical tab or form feed stands before the "#". They are skipped without any effect.
 	void Lexer::SkipDirective()
 	{
+		// Most lines start without one: a look past the blanks settles it without moving.
+		size_t first = Position;
+		while (first < Text.size() && (Text[first] == '\t' || Text[first] == '\v' || Text[first] == '\f' || Text[first] == ' '))
+			first++;
+		if (first >= Text.size() || Text[first] != '#')
+			return;
 		LexerPosition saved = GetPosition();
 		SkipWhitespace();
 		if (AtEnd() || Peek() != '#')
@@ -592,8 +622,12 @@ namespace uc
 		if (!IsLetter(Peek()) && Peek() != '_')
 			return false;
 		size_t start = Position;
-		while (!AtEnd() && IsIdentifierPart(Peek()))
-			Position++;
+		const char* data = Text.data();
+		size_t size = Text.size();
+		size_t p = Position;
+		while (p < size && IdentifierBytes.Part[static_cast<unsigned char>(data[p])])
+			p++;
+		Position = p;
 		SetToken(token, TokenKind::Identifier, std::string_view(Text).substr(start, Position - start), start);
 		return true;
 	}

@@ -72,6 +72,51 @@ namespace uc
 			{ "|=", false, 1, MakeAssignment },
 		};
 
+		// The table's entries by their first character (words under their lower-case letter), each
+		// list in table order; entries are unique, so the one exact match is the first one too.
+		struct BinaryOperatorIndex
+		{
+			BinaryOperatorIndex()
+			{
+				for (const BinaryOperator& op : BinaryOperators)
+				{
+					auto first = static_cast<unsigned char>(op.Text[0]);
+					Entries[first][Counts[first]++] = &op;
+				}
+			}
+
+			const BinaryOperator* Entries[256][4] = {};
+			uint8_t Counts[256] = {};
+		};
+
+		const BinaryOperatorIndex BinaryOperatorsByFirst;
+
+		// The entry whose operator (for an operator token) or word (for an identifier, in any letter
+		// case) is the token's text, or null.
+		const BinaryOperator* FindBinaryOperator(const Token& token)
+		{
+			bool word = token.Kind == TokenKind::Identifier;
+			if (!word && token.Kind != TokenKind::Operator)
+				return nullptr;
+			const std::string& text = token.Text;
+			if (text.empty() || text.size() > 5)
+				return nullptr;
+			auto lower = [word](char c) { return word && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+			auto first = static_cast<unsigned char>(lower(text[0]));
+			for (uint8_t i = 0; i < BinaryOperatorsByFirst.Counts[first]; i++)
+			{
+				const BinaryOperator* op = BinaryOperatorsByFirst.Entries[first][i];
+				if (op->Word != word || op->Text.size() != text.size())
+					continue;
+				size_t at = 1;
+				while (at < text.size() && lower(text[at]) == op->Text[at])
+					at++;
+				if (at == text.size())
+					return op;
+			}
+			return nullptr;
+		}
+
 		constexpr int ShiftLevel = 11;
 		constexpr int ComparisonLevel = 10;
 		constexpr int AssignmentLevel = 1;
@@ -158,9 +203,12 @@ namespace uc
 
 	bool Parser::IsExpressionStop(ExpressionStop stops) const
 	{
+		// Every stop is a one-character operator.
+		if (stops == ExpressionStop::None || CurrentToken.Kind != TokenKind::Operator || CurrentToken.Text.size() != 1)
+			return false;
 		for (const StopToken& stop : StopTokens)
 		{
-			if (HasStop(stops, stop.Stop) && IsOperator(stop.Text))
+			if (HasStop(stops, stop.Stop) && CurrentToken.Text[0] == stop.Text[0])
 				return true;
 		}
 		return false;
@@ -177,12 +225,8 @@ namespace uc
 				return ComparisonLevel;
 			return run == GreaterRun::ShiftRightAssign ? AssignmentLevel : ShiftLevel;
 		}
-		for (const BinaryOperator& op : BinaryOperators)
-		{
-			if (op.Word ? IsKeyword(op.Text) : IsOperator(op.Text))
-				return op.Level;
-		}
-		return -1;
+		const BinaryOperator* op = FindBinaryOperator(CurrentToken);
+		return op ? op->Level : -1;
 	}
 
 	// With ">" current, finds what the run of ">" tokens stands for and leaves its last token
@@ -218,11 +262,9 @@ namespace uc
 			case GreaterRun::ShiftRightAssign: return MakeNode<AstAssignmentExpression>(">>=");
 			}
 		}
-		for (const BinaryOperator& op : BinaryOperators)
-		{
-			if (op.Make && (op.Word ? IsKeyword(op.Text) : IsOperator(op.Text)))
-				return op.Make(*this);
-		}
+		const BinaryOperator* op = FindBinaryOperator(CurrentToken);
+		if (op && op->Make)
+			return op->Make(*this);
 		ThrowParseException("syntax error");
 	}
 

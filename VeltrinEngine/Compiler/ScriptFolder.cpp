@@ -4,6 +4,10 @@
 #include "Utils/File.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -19,6 +23,38 @@ namespace uc
 		{
 			std::string text = error.what();
 			return text.substr(0, text.find('\n'));
+		}
+
+		// A class source read whole: one open, one status and reads straight into the text. Anything
+		// but a regular file goes the general way, which knows the streams that have no length.
+		std::string ReadSourceFile(const std::string& path)
+		{
+			int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+			if (handle < 0)
+				Exception::Throw("Could not open " + path);
+			struct Closer
+			{
+				int Handle;
+				~Closer() { close(Handle); }
+			} closer{ handle };
+			struct stat info;
+			if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode))
+				Exception::Throw("Could not open " + path);
+			if (!S_ISREG(info.st_mode))
+				return File::ReadAllText(path);
+
+			std::string text(static_cast<size_t>(info.st_size), '\0');
+			size_t done = 0;
+			while (done < text.size())
+			{
+				ssize_t count = read(handle, text.data() + done, text.size() - done);
+				if (count < 0 && errno == EINTR)
+					continue;
+				if (count <= 0)
+					Exception::Throw("fread failed");
+				done += static_cast<size_t>(count);
+			}
+			return text;
 		}
 
 		class SourceCollector
@@ -63,7 +99,7 @@ namespace uc
 			{
 				try
 				{
-					Target.AddSource(File::ReadAllText(path.string()), path.filename().string());
+					Target.AddSource(ReadSourceFile(path.string()), path.filename().string());
 				}
 				catch (const std::runtime_error& error)
 				{
