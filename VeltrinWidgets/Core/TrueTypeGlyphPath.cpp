@@ -8,6 +8,10 @@
 #include <memory>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 GlyphPath::GlyphPath()
 {
 	contours.emplace_back();
@@ -58,44 +62,6 @@ void GlyphPath::Close()
 
 /////////////////////////////////////////////////////////////////////////////
 
-void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
-{
-	if (width <= 0 || height <= 0)
-		return;
-	if (width > MaxImageSide || height > MaxImageSide)
-		throw std::runtime_error("Glyph rasterizer image too large");
-	if (!keepContents)
-		memset(buffer, 0, (size_t)width * (size_t)height);
-
-	// One rasteriser per thread, reused: a glyph costs no allocation once the storage fits.
-	static thread_local PathFillRasterizer rasterizer;
-	rasterizer.Begin(width, height);
-	for (const GlyphPathContour& contour : path.contours)
-	{
-		const std::vector<GlyphPathPoint>& points = contour.points;
-		if (points.empty())
-			continue;
-		rasterizer.StartPoint = rasterizer.CurrentPoint = points[0];
-		size_t n = 1;
-		for (int32_t kind : contour.segments)
-		{
-			size_t taken = kind == GlyphPathLine ? 1 : kind == GlyphPathQuadratic ? 2 : kind == GlyphPathCubic ? 3 : 0;
-			if (n + taken > points.size())
-				break;
-			if (kind == GlyphPathLine)
-				rasterizer.LineTo(points[n]);
-			else if (kind == GlyphPathQuadratic)
-				rasterizer.QuadraticTo(points[n], points[n + 1]);
-			else if (kind == GlyphPathCubic)
-				rasterizer.CubicTo(points[n], points[n + 1], points[n + 2]);
-			n += taken;
-		}
-		if (contour.closed)
-			rasterizer.LineTo(rasterizer.StartPoint);
-	}
-	rasterizer.FillBands(path.fillRule, buffer);
-}
-
 namespace
 {
 	// floor(v) for results within [-1, limit + 1]; values beyond give those bounds, which every
@@ -124,7 +90,7 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 		CrossingCounts = std::vector<uint32_t>();
 	}
 	if (BandSamples.capacity() > keptEntries && BandSamples.capacity() > 4 * (size_t)TileSize * (SubSampleWidth / SubSamples))
-		BandSamples = std::vector<uint16_t>();
+		BandSamples = std::vector<int32_t>();
 	CrossingCounts.assign(SubScanlineCount, 0);
 	if (CrossingStore.size() < needed)
 		CrossingStore.resize(needed);
@@ -132,15 +98,18 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	EndTouched = 0;
 }
 
-void PathFillRasterizer::LineTo(GlyphPathPoint point)
+// Made inline into the path walk and the curve flattening: the edges of a small glyph cross only a
+// few sub-scanlines each, so the cost of a call would weigh as much as the crossings.
+[[gnu::always_inline]] inline void PathFillRasterizer::LineTo(double toX, double toY)
 {
-	GlyphPathPoint from = CurrentPoint;
-	CurrentPoint = point;
-	if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(point.x) || !std::isfinite(point.y))
+	double fromX = CurrentPoint.x, fromY = CurrentPoint.y;
+	CurrentPoint.x = toX;
+	CurrentPoint.y = toY;
+	if (!std::isfinite(fromX) || !std::isfinite(fromY) || !std::isfinite(toX) || !std::isfinite(toY))
 		return;
 
-	double x0 = from.x * SubSamples, y0 = from.y * SubSamples;
-	double x1 = point.x * SubSamples, y1 = point.y * SubSamples;
+	double x0 = fromX * SubSamples, y0 = fromY * SubSamples;
+	double x1 = toX * SubSamples, y1 = toY * SubSamples;
 	double dy = y1 - y0;
 	if (dy >= -DBL_EPSILON && dy <= DBL_EPSILON)
 		return; // horizontal edges cross no sample line
@@ -158,17 +127,28 @@ void PathFillRasterizer::LineTo(GlyphPathPoint point)
 	// Crossings far outside the image are pulled to just outside it: that keeps their order and
 	// the spans they bound inside the image, and every later conversion to an integer defined.
 	double minX = -2.0 * SubSamples, maxX = SubSampleWidth + 2.0 * SubSamples;
-	for (int32_t i = first; i < end; i++)
+	uint32_t* counts = CrossingCounts.data();
+	Crossing* store = CrossingStore.data();
+	size_t capacity = CrossingCapacity;
+	// The sample line of sub-scanline i is i + 0.5, exact in single precision too, as no list index
+	// reaches 2^23; stepping it by 1 stays exact.
+	double sampleY = (double)first + 0.5;
+	for (int32_t i = first; i < end; i++, sampleY += 1.0)
 	{
-		double sampleY = (double)((float)i + 0.5f);
 		double x = (sampleY - y0) * dx * inverseDy + x0;
-		x = std::isnan(x) ? minX : std::clamp(x, minX, maxX);
+		// A NaN fails both tests and lands on minX.
+		x = x > minX ? x : minX;
+		x = x < maxX ? x : maxX;
 
 		// Sorted insertion: a new crossing lands before older crossings of equal x.
-		if (CrossingCounts[i] == CrossingCapacity)
+		if (counts[i] == capacity)
+		{
 			GrowCrossingLists();
-		Crossing* list = CrossingStore.data() + (size_t)i * CrossingCapacity;
-		size_t k = CrossingCounts[i]++;
+			store = CrossingStore.data();
+			capacity = CrossingCapacity;
+		}
+		Crossing* list = store + (size_t)i * capacity;
+		size_t k = counts[i]++;
 		while (k > 0 && list[k - 1].x >= x)
 		{
 			list[k] = list[k - 1];
@@ -176,6 +156,44 @@ void PathFillRasterizer::LineTo(GlyphPathPoint point)
 		}
 		list[k] = { x, up };
 	}
+}
+
+void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
+{
+	if (width <= 0 || height <= 0)
+		return;
+	if (width > MaxImageSide || height > MaxImageSide)
+		throw std::runtime_error("Glyph rasterizer image too large");
+	if (!keepContents)
+		memset(buffer, 0, (size_t)width * (size_t)height);
+
+	// One rasteriser per thread, reused: a glyph costs no allocation once the storage fits.
+	static thread_local PathFillRasterizer rasterizer;
+	rasterizer.Begin(width, height);
+	for (const GlyphPathContour& contour : path.contours)
+	{
+		const std::vector<GlyphPathPoint>& points = contour.points;
+		if (points.empty())
+			continue;
+		rasterizer.StartPoint = rasterizer.CurrentPoint = points[0];
+		size_t n = 1;
+		for (int32_t kind : contour.segments)
+		{
+			size_t taken = kind == GlyphPathLine ? 1 : kind == GlyphPathQuadratic ? 2 : kind == GlyphPathCubic ? 3 : 0;
+			if (n + taken > points.size())
+				break;
+			if (kind == GlyphPathLine)
+				rasterizer.LineTo(points[n].x, points[n].y);
+			else if (kind == GlyphPathQuadratic)
+				rasterizer.QuadraticTo(points[n], points[n + 1]);
+			else if (kind == GlyphPathCubic)
+				rasterizer.CubicTo(points[n], points[n + 1], points[n + 2]);
+			n += taken;
+		}
+		if (contour.closed)
+			rasterizer.LineTo(rasterizer.StartPoint.x, rasterizer.StartPoint.y);
+	}
+	rasterizer.FillBands(path.fillRule, buffer);
 }
 
 // Doubles every list's room in place: lists move to their new places from the last one down, so
@@ -223,7 +241,53 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 		auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
 		GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
 		GlyphPathPoint d = mix(a, b), e = mix(b, c);
-		LineTo(k == n ? point : mix(d, e));
+		if (k == n)
+			LineTo(point.x, point.y);
+		else
+		{
+			GlyphPathPoint f = mix(d, e);
+			LineTo(f.x, f.y);
+		}
+	}
+}
+
+// Inline in the fill loops, which call it once per span.
+[[gnu::always_inline]] inline void PathFillRasterizer::NextSpan(SpanIterator& it) const
+{
+	const Crossing* c = it.crossings;
+	uint32_t m = it.crossingCount;
+	if (it.nextIndex + 1 >= m)
+	{
+		it.valid = false;
+		return;
+	}
+
+	uint32_t index = it.nextIndex;
+	it.start = (int32_t)(c[index].x + 0.5);
+	if (FillRule == 0)
+	{
+		it.end = (int32_t)(c[index + 1].x - 0.5) + 1;
+		it.nextIndex = index + 2;
+		it.valid = true;
+		return;
+	}
+
+	it.winding += c[index].up ? 1 : -1;
+	for (uint32_t j = index + 1;; j++)
+	{
+		it.end = (int32_t)(c[j].x - 0.5) + 1;
+		it.winding += c[j].up ? 1 : -1;
+		it.nextIndex = j + 1;
+		if (it.winding == 0)
+		{
+			it.valid = true;
+			return;
+		}
+		if (it.nextIndex == m)
+		{
+			it.valid = false;
+			return;
+		}
 	}
 }
 
@@ -312,73 +376,81 @@ int32_t PathFillRasterizer::AddSpanSamples(uint16_t* row, int32_t x0, int32_t s,
 
 // Adds the samples of every live sub-scanline's spans between sub-sample columns x0 and x1 (both
 // multiples of 8) to the band's pixel rows from py on, each span counted once as the tiles would.
+// A span adds its samples as differences between neighbouring pixels of its pixel row: from column
+// s on, pixel s / 8 gains 8 - s % 8 samples and every later pixel 8, which is +(8 - s % 8) at s / 8
+// and +(s % 8) at s / 8 + 1; its end takes the same away from column e on. A running sum along the
+// row then gives each pixel its count, whatever the span's length.
 void PathFillRasterizer::FillBandRows(int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer)
 {
 	int32_t pixels = (x1 - x0) / SubSamples;
-	BandSamples.assign((size_t)TileSize * pixels, 0);
+	int32_t stride = pixels + 2; // the end of a span at x1 reaches two past the last pixel
+	BandSamples.assign((size_t)TileSize * stride, 0);
 	int32_t touchedEnd = 0;
+	int32_t spans = 0;
 	for (int n = 0; n < LiveCount; n++)
 	{
 		int k = Live[n];
 		SpanIterator& it = Spans[k];
-		uint16_t* row = BandSamples.data() + (size_t)(k / SubSamples) * pixels;
+		int32_t* row = BandSamples.data() + (size_t)(k / SubSamples) * stride;
 		for (; it.valid && it.start < x1; NextSpan(it))
 		{
-			int32_t s = std::max(it.start, x0);
-			int32_t e = std::min(it.end, x1);
+			int32_t s = std::max(it.start, x0) - x0;
+			int32_t e = std::min(it.end, x1) - x0;
 			if (s >= e)
 				continue;
-			touchedEnd = std::max(touchedEnd, AddSpanSamples(row, x0, s, e));
+			uint32_t first = (uint32_t)s / SubSamples, firstPart = (uint32_t)s % SubSamples;
+			uint32_t last = (uint32_t)e / SubSamples, lastPart = (uint32_t)e % SubSamples;
+			row[first] += (int32_t)(SubSamples - firstPart);
+			row[first + 1] += (int32_t)firstPart;
+			row[last] -= (int32_t)(SubSamples - lastPart);
+			row[last + 1] -= (int32_t)lastPart;
+			spans++;
+			touchedEnd = std::max(touchedEnd, (int32_t)((uint32_t)(e - 1) / SubSamples) + 1);
 		}
 	}
 
 	int32_t px = x0 / SubSamples;
 	int32_t columns = std::min(px + touchedEnd, Width) - px;
+	// Each span moves a difference or a count by at most 8, so below this many spans in the band every
+	// one fits in 16 bits.
+	const int32_t maxSpansFor16Bits = 4000;
 	for (int32_t j = 0; j < rows; j++)
-	{
-		uint8_t* line = buffer + (size_t)(py + j) * Width + px;
-		const uint16_t* samples = BandSamples.data() + (size_t)j * pixels;
-		for (int32_t i = 0; i < columns; i++)
-			line[i] = (uint8_t)std::min(255, line[i] + std::min(255, 4 * samples[i]));
-	}
+		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, BandSamples.data() + (size_t)j * stride, columns, spans < maxSpansFor16Bits);
 }
 
-void PathFillRasterizer::NextSpan(SpanIterator& it) const
+// Runs the sum along one pixel row of sample differences and adds 4 per sample into the row's first
+// columns bytes, saturating at 255. When the sums fit in 16 bits, eight pixels at a time: the running
+// sums of eight 16-bit lanes take three shifted adds, and the saturating packs and adds of SSE2 do the
+// clamping.
+void PathFillRasterizer::AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits)
 {
-	const Crossing* c = it.crossings;
-	uint32_t m = it.crossingCount;
-	if (it.nextIndex + 1 >= m)
+	int32_t i = 0;
+	int32_t samples = 0;
+#if defined(__SSE2__)
+	__m128i carry = _mm_setzero_si128();
+	for (; fits16Bits && i + 8 <= columns; i += 8)
 	{
-		it.valid = false;
-		return;
+		__m128i low = _mm_loadu_si128((const __m128i*)(differences + i));
+		__m128i high = _mm_loadu_si128((const __m128i*)(differences + i + 4));
+		__m128i sums = _mm_packs_epi32(low, high);
+		sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
+		sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
+		sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 8));
+		sums = _mm_add_epi16(sums, carry);
+		carry = _mm_shufflehi_epi16(_mm_unpackhi_epi64(sums, sums), 0xFF);
+		carry = _mm_unpackhi_epi64(carry, carry);
+		__m128i coverage = _mm_adds_epi16(sums, sums);
+		coverage = _mm_adds_epi16(coverage, coverage);
+		__m128i bytes = _mm_packus_epi16(coverage, coverage);
+		__m128i old = _mm_loadl_epi64((const __m128i*)(line + i));
+		_mm_storel_epi64((__m128i*)(line + i), _mm_adds_epu8(old, bytes));
 	}
-
-	uint32_t index = it.nextIndex;
-	it.start = (int32_t)(c[index].x + 0.5);
-	if (FillRule == 0)
+	samples = (int16_t)_mm_cvtsi128_si32(carry);
+#endif
+	for (; i < columns; i++)
 	{
-		it.end = (int32_t)(c[index + 1].x - 0.5) + 1;
-		it.nextIndex = index + 2;
-		it.valid = true;
-		return;
-	}
-
-	it.winding += c[index].up ? 1 : -1;
-	for (uint32_t j = index + 1;; j++)
-	{
-		it.end = (int32_t)(c[j].x - 0.5) + 1;
-		it.winding += c[j].up ? 1 : -1;
-		it.nextIndex = j + 1;
-		if (it.winding == 0)
-		{
-			it.valid = true;
-			return;
-		}
-		if (it.nextIndex == m)
-		{
-			it.valid = false;
-			return;
-		}
+		samples += differences[i];
+		line[i] = (uint8_t)std::min(255, line[i] + std::min(255, 4 * samples));
 	}
 }
 

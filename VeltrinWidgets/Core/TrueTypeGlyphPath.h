@@ -88,12 +88,13 @@ private:
 
 	// Readies the working state for one image, keeping the storage of earlier calls.
 	void Begin(int32_t width, int32_t height);
-	void LineTo(GlyphPathPoint point);
+	void LineTo(double x, double y);
 	void QuadraticTo(GlyphPathPoint control, GlyphPathPoint point);
 	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
 	void GrowCrossingLists();
 	void FillBands(int32_t fillRule, uint8_t* buffer);
 	void FillBandRows(int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer);
+	static void AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits);
 	static int32_t AddSpanSamples(uint16_t* row, int32_t x0, int32_t s, int32_t e);
 	void NextSpan(SpanIterator& it) const;
 	TileResult FillTile(int32_t x0);
@@ -117,8 +118,9 @@ private:
 	// Samples inside the outline per pixel of the current tile, made coverage when the tile is written.
 	uint16_t TileSamples[TileSize * TileSize];
 	SpanIterator Spans[BandSubScanlines];
-	// Samples inside the outline per pixel of the band's 16 rows, for bands that have no full tile.
-	std::vector<uint16_t> BandSamples;
+	// Per pixel of the band's 16 rows, for bands that have no full tile: the change in samples inside
+	// the outline from the pixel before, two more a row than the band has pixels.
+	std::vector<int32_t> BandSamples;
 	// The band's sub-scanlines whose iterator is still valid, and how many there are.
 	uint8_t Live[BandSubScanlines];
 	int LiveCount = 0;
