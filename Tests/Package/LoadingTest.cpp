@@ -185,6 +185,78 @@ TEST_F(LoadingTest, ReferenceErrors)
 	EXPECT_EQ(ErrorOf([&] { Manager().GetPackage(NameString("Missing")); }), "Could not find package Missing");
 }
 
+// The look-ups that load-all and the class finder use answer a missing package, or an object whose load
+// failed, with the message the raising forms raise, without raising, and leave everything as a raise would.
+TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
+{
+	ScriptPackageBuilder unrealI;
+	unrealI.AddObject(unrealI.ClassImport("Core", "Object"), "Other");
+	Save(unrealI, "UnrealI");
+	ScriptPackageBuilder user;
+	int32_t object = user.ClassImport("Core", "Object");
+	int32_t orphan = user.AddObject(user.ClassImport("Absent", "Gone"), "Orphan");
+	int32_t standIn = user.AddObject(user.ClassImport("UnrealI", "Thing"), "StandIn"); // UnrealShare is missing
+	int32_t derived = user.AddClass("Derived", user.ClassImport("FarAway", "FarBase"), {});
+	int32_t ofDerived = user.AddObject(derived, "OfDerived");
+	int32_t good = user.AddClass("Good", object, {});
+	int32_t inGroup = user.AddObject(good, "InGroup", {}, user.GroupImport("FarAway", "Grp", "Package", "Holder"));
+	int32_t noClass = user.AddObject(user.ClassImport("Core", "NoSuchClass"), "NoClass");
+	int32_t fine = user.AddObject(object, "Fine");
+	// A class whose defaults name an object of a missing package: its load fails, and its objects' then.
+	int32_t farThing = user.GroupImport("FarAway", "Grp", "Object", "Thing");
+	int32_t spoiled = user.AddClass("Spoiled", object, { { "ObjectProperty", "Look", 1, 0, { object } } },
+		[farThing](TaggedPropertyWriter& tags) { tags.Object("Look", farThing); });
+	int32_t ofSpoiled = user.AddObject(spoiled, "OfSpoiled");
+	Save(user, "User");
+	Package* pkg = Manager().GetPackage(NameString("User"));
+	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(spoiled); }), "Could not find package FarAway");
+
+	const struct
+	{
+		int32_t Ref;
+		const char* Message;
+	} missing[] = {
+		{ orphan, "Could not find package Absent" },
+		{ user.ClassImport("Absent", "Gone"), "Could not find package Absent" },
+		{ standIn, "Could not find package UnrealShare" },
+		{ derived, "Could not find package FarAway" },
+		{ ofDerived, "Could not find package FarAway" },
+		{ inGroup, "Could not find package FarAway" },
+		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
+		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
+	};
+	for (const auto& c : missing)
+	{
+		SCOPED_TRACE(c.Message);
+		// Twice: a failed look-up leaves nothing behind that changes the next one.
+		for (int i = 0; i < 2; i++)
+		{
+			std::string error;
+			EXPECT_EQ(pkg->TryGetObjectByRef(c.Ref, error), nullptr);
+			EXPECT_EQ(error, c.Message);
+			EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(c.Ref); }), c.Message);
+			EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+			EXPECT_EQ(Manager().ExportCreationDepth, 0);
+		}
+	}
+	std::string error;
+	EXPECT_EQ(Manager().TryGetPackage(NameString("Absent"), error), nullptr);
+	EXPECT_EQ(error, "Could not find package Absent");
+	EXPECT_EQ(Manager().LoadedPackages.count(NameString("Absent")), 0u);
+	EXPECT_EQ(Manager().FindClass(NameString("Absent.Gone")), nullptr);
+
+	// Other failures still raise; what is there resolves with no error.
+	error.clear();
+	EXPECT_EQ(ErrorOf([&] { pkg->TryGetObjectByRef(noClass, error); }), "Could not find the object class for NoClass");
+	EXPECT_EQ(ErrorOf([&] { pkg->TryGetObjectByRef(static_cast<int32_t>(pkg->ExportTable.size()) + 1, error); }), "Invalid object reference");
+	EXPECT_EQ(error, "");
+	UObject* loaded = pkg->TryGetObjectByRef(fine, error);
+	ASSERT_NE(loaded, nullptr);
+	EXPECT_EQ(error, "");
+	EXPECT_EQ(loaded, pkg->GetObjectByRef(fine));
+	EXPECT_NE(Manager().FindClass(NameString("User.Good")), nullptr);
+}
+
 TEST_F(LoadingTest, CyclicClassChainsRaiseAClearError)
 {
 	struct Case

@@ -24,9 +24,22 @@ namespace
 		for (size_t i = 0; i < figures.Exports; i++)
 		{
 			int32_t objref = static_cast<int32_t>(i + 1);
+			auto fail = [&](const std::string& message) {
+				figures.Failed++;
+				figures.Failures.push_back("failed " + package.GetExportFullName(objref) + " (" + ExportClassName(package, package.ExportTable[i]) +
+					"): " + Exception::FirstLine(message));
+			};
 			try
 			{
-				UObject* object = package.GetObjectByRef(objref);
+				// An export whose class lies in a package the folder lacks (many, in real folders) fails
+				// without raising.
+				std::string missing;
+				UObject* object = package.TryGetObjectByRef(objref, missing);
+				if (!missing.empty())
+				{
+					fail(missing);
+					continue;
+				}
 				if (object)
 					object->LoadNow();
 				figures.Loaded++;
@@ -36,9 +49,7 @@ namespace
 			}
 			catch (const std::exception& e)
 			{
-				figures.Failed++;
-				figures.Failures.push_back("failed " + package.GetExportFullName(objref) + " (" + ExportClassName(package, package.ExportTable[i]) +
-					"): " + Exception::FirstLine(e));
+				fail(Exception::FirstLine(e));
 			}
 		}
 	}

@@ -286,26 +286,39 @@ std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 
 UObject* Package::GetObjectByRef(int32_t objref)
 {
+	std::string error;
+	UObject* object = TryGetObjectByRef(objref, error);
+	if (!error.empty())
+		Exception::Throw(error);
+	return object;
+}
+
+UObject* Package::TryGetObjectByRef(int32_t objref, std::string& error)
+{
 	if (objref == 0)
 		return nullptr;
 	if (objref < 0)
-		return GetImportedObject(objref);
+		return GetImportedObject(objref, error);
 
 	if (static_cast<uint64_t>(objref) > ExportTable.size())
 		Exception::Throw("Invalid object reference");
 	size_t position = static_cast<size_t>(objref - 1);
-	if (!ExportObjects[position])
-		CreateExportObject(static_cast<int32_t>(position));
+	if (!ExportObjects[position] && !TryCreateExportObject(static_cast<int32_t>(position), error))
+		return nullptr;
 	if (Manager().DelayedLoadDepth == 0)
 		Packages->LoadDelayedObjects();
 	UObject* object = ExportObjects[position];
 	object->Package = this;
 	object->ExportIndex = static_cast<int32_t>(position);
-	object->CheckNotFailed();
+	if (object->LoadFailed)
+	{
+		error = object->FailedLoadMessage();
+		return nullptr;
+	}
 	return object;
 }
 
-UObject* Package::GetImportedObject(int32_t objref)
+UObject* Package::GetImportedObject(int32_t objref, std::string& error)
 {
 	const ImportTableEntry* entry = GetImportEntry(objref);
 	if (entry->Outer == 0)
@@ -328,19 +341,23 @@ UObject* Package::GetImportedObject(int32_t objref)
 	NameString objectName = GetNameEntry(entry->ObjectName).Name;
 	NameString groupName(group);
 
-	UObject* object = FindImport(packageName, className, objectName, groupName);
+	UObject* object = FindImport(packageName, className, objectName, groupName, error);
+	if (!error.empty())
+		return nullptr;
 	// The two halves of the original game's content stand in for each other.
 	if (!object && packageName == NameString("UnrealI"))
-		object = FindImport(NameString("UnrealShare"), className, objectName, groupName);
+		object = FindImport(NameString("UnrealShare"), className, objectName, groupName, error);
 	else if (!object && packageName == NameString("UnrealShare"))
-		object = FindImport(NameString("UnrealI"), className, objectName, groupName);
+		object = FindImport(NameString("UnrealI"), className, objectName, groupName, error);
 	return object;
 }
 
-UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group)
+UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error)
 {
-	Package* package = Manager().GetPackage(packageName);
-	return package->GetObjectByRef(package->FindObjectRef(className, objectName, group, false));
+	Package* package = Manager().TryGetPackage(packageName, error);
+	if (!package)
+		return nullptr;
+	return package->TryGetObjectByRef(package->FindObjectRef(className, objectName, group, false), error);
 }
 
 bool Package::OuterMatches(const ExportTableEntry& entry, NameString group) const
@@ -455,6 +472,13 @@ UClass* Package::GetCoreClass(const char* name) const
 
 void Package::CreateExportObject(int32_t exportIndex)
 {
+	std::string error;
+	if (!TryCreateExportObject(exportIndex, error))
+		Exception::Throw(error);
+}
+
+bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
+{
 	PackageManager& packages = Manager();
 	if (exportIndex < 0 || static_cast<uint64_t>(exportIndex) >= ExportTable.size())
 		ThrowError("Export table entry out of bounds!: ");
@@ -485,10 +509,15 @@ void Package::CreateExportObject(int32_t exportIndex)
 
 	if (entry.Class != 0)
 	{
-		UClass* cls = UObject::Cast<UClass>(GetObjectByRef(entry.Class));
+		UObject* classObject = TryGetObjectByRef(entry.Class, error);
+		if (!error.empty())
+			return false;
+		UClass* cls = UObject::Cast<UClass>(classObject);
 		if (!cls)
 			Exception::Throw("Could not find the object class for " + name.ToString());
-		UObject* outer = entry.Outer != 0 ? GetObjectByRef(entry.Outer) : nullptr;
+		UObject* outer = entry.Outer != 0 ? TryGetObjectByRef(entry.Outer, error) : nullptr;
+		if (!error.empty())
+			return false;
 		UObject* object = NewObject(name, cls, flags, false);
 		ExportObjects[exportIndex] = object;
 		object->DelayLoad = std::make_unique<DelayLoad>(DelayLoad { this, exportIndex, name, cls, outer });
@@ -496,7 +525,10 @@ void Package::CreateExportObject(int32_t exportIndex)
 	}
 	else
 	{
-		UClass* base = UObject::Cast<UClass>(GetObjectByRef(entry.Super));
+		UObject* baseObject = TryGetObjectByRef(entry.Super, error);
+		if (!error.empty())
+			return false;
+		UClass* base = UObject::Cast<UClass>(baseObject);
 		if (!base && name != NameString("Object"))
 			base = GetCoreClass("Object");
 		UClass* cls = GC::New<UClass>(name, base, flags);
@@ -518,6 +550,7 @@ void Package::CreateExportObject(int32_t exportIndex)
 			waiting->Class = metaclass;
 		packages.ClassesAwaitingMetaclass.clear();
 	}
+	return true;
 }
 
 UObject* Package::NewObject(NameString name, UClass* cls, ObjectFlags flags, bool initProperties)

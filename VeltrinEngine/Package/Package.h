@@ -73,6 +73,10 @@ public:
 	// object is created on first use and its load queued; an import is found in its own package (opened
 	// on demand), with UnrealI and UnrealShare standing in for each other.
 	UObject* GetObjectByRef(int32_t objref);
+	// The same without raising where the reference leads to a package the game folder lacks (real folders
+	// hold many such references) or to an object whose load failed before: null, with the message
+	// GetObjectByRef raises in error (which starts empty). Other failures raise.
+	UObject* TryGetObjectByRef(int32_t objref, std::string& error);
 
 	// The reference (position + 1) of the first export with that name, outer group and class (or a class
 	// derived from it); 0 when none. Only the exports whose name and group match have their class resolved.
@@ -92,6 +96,9 @@ public:
 
 	// Creates the object of an export, attaches its deferred-load record and queues it for loading.
 	void CreateExportObject(int32_t exportIndex);
+	// The same, giving false with the message in error where resolving the export's class, outer or base
+	// gives one (TryGetObjectByRef).
+	bool TryCreateExportObject(int32_t exportIndex, std::string& error);
 
 	// A new object of a script class, built by the factory of the nearest native class on its base chain.
 	// With initProperties its property block starts as a copy of the class's defaults.
@@ -127,8 +134,8 @@ public:
 private:
 	std::shared_ptr<PackageStream> OpenStream();
 	void AddNativeClassExports();
-	UObject* GetImportedObject(int32_t objref);
-	UObject* FindImport(NameString packageName, NameString className, NameString objectName, NameString group);
+	UObject* GetImportedObject(int32_t objref, std::string& error);
+	UObject* FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error);
 	// Whether the export's outer chain names the group (None: the export has no outer).
 	bool OuterMatches(const ExportTableEntry& entry, NameString group) const;
 	bool ClassMatches(const ExportTableEntry& entry, NameString className);

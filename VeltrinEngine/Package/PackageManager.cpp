@@ -101,6 +101,15 @@ void PackageManager::ScanFolder(const std::string& folder, const std::string& pa
 
 Package* PackageManager::GetPackage(NameString name)
 {
+	std::string error;
+	Package* package = TryGetPackage(name, error);
+	if (!package)
+		Exception::Throw(error);
+	return package;
+}
+
+Package* PackageManager::TryGetPackage(NameString name, std::string& error)
+{
 	auto loaded = LoadedPackages.find(name);
 	if (loaded != LoadedPackages.end() && loaded->second && loaded->second->Object)
 		return static_cast<Package*>(loaded->second->Object);
@@ -108,7 +117,10 @@ Package* PackageManager::GetPackage(NameString name)
 	// Names come from scripts too: one that names no package leaves no entry behind.
 	auto file = PackageFiles.find(name);
 	if (file == PackageFiles.end())
-		Exception::Throw("Could not find package " + name.ToString());
+	{
+		error = "Could not find package " + name.ToString();
+		return nullptr;
+	}
 	std::unique_ptr<GCRoot>& root = LoadedPackages[name];
 	if (!root)
 		root = std::make_unique<GCRoot>();
@@ -126,8 +138,13 @@ UClass* PackageManager::FindClass(NameString fullName)
 		return nullptr;
 	try
 	{
-		Package* package = GetPackage(NameString(text.substr(0, dot)));
-		return UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString(text.substr(dot + 1))));
+		// The common failures, a package or class that is not there, raise nothing.
+		std::string error;
+		Package* package = TryGetPackage(NameString(text.substr(0, dot)), error);
+		if (!package)
+			return nullptr;
+		UObject* object = package->TryGetObjectByRef(package->FindObjectRef(NameString("Class"), NameString(text.substr(dot + 1)), NameString(), true), error);
+		return error.empty() ? UObject::Cast<UClass>(object) : nullptr;
 	}
 	catch (const std::exception&)
 	{

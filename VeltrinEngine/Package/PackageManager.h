@@ -66,6 +66,9 @@ public:
 
 	// The package of that name, opened on first use; "Could not find package NAME" when no file holds it.
 	Package* GetPackage(NameString name);
+	// The same without raising for a name no file holds: null, with that message in error. A file that
+	// is no package still raises.
+	Package* TryGetPackage(NameString name, std::string& error);
 	// The class of a "Package.Class" name, or null on any failure.
 	UClass* FindClass(NameString fullName);
 	// Every package name the folder scan found, in map order.

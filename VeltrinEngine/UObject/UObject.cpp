@@ -39,7 +39,12 @@ GCHeader* UObject::MarkReferences(GCHeader* markList)
 void UObject::CheckNotFailed() const
 {
 	if (LoadFailed)
-		Exception::Throw("Object " + Name.ToString() + " is unusable: its load failed: " + LoadError);
+		Exception::Throw(FailedLoadMessage());
+}
+
+std::string UObject::FailedLoadMessage() const
+{
+	return "Object " + Name.ToString() + " is unusable: its load failed: " + LoadError;
 }
 
 void UObject::LoadNow()

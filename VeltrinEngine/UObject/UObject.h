@@ -83,6 +83,8 @@ public:
 	void LoadNow();
 	// Raises the error of an earlier failed load.
 	void CheckNotFailed() const;
+	// The text of that error.
+	std::string FailedLoadMessage() const;
 
 	// Reads the object part of an export: the saved state frame and the tagged property values. Derived
 	// classes read their own fields after it.

@@ -109,6 +109,10 @@ std::string Exception::FormatNativeFrame(const char* symbolText)
 std::string Exception::FirstLine(const std::exception& error)
 {
 	const auto* engineError = dynamic_cast<const EngineError*>(&error);
-	std::string text = engineError ? engineError->Message() : std::string(error.what());
-	return text.substr(0, text.find('\n'));
+	return FirstLine(engineError ? engineError->Message() : std::string(error.what()));
+}
+
+std::string Exception::FirstLine(const std::string& message)
+{
+	return message.substr(0, message.find('\n'));
 }

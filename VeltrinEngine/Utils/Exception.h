@@ -43,6 +43,8 @@ public:
 
 	// The first line of an error's text, without making the call stack text of an EngineError.
 	static std::string FirstLine(const std::exception& error);
+	// The first line of a message.
+	static std::string FirstLine(const std::string& message);
 
 	// The return addresses of up to maxFrames frames, this function's own first; none when two or fewer.
 	static std::vector<void*> CaptureNativeCallstack(int maxFrames);
