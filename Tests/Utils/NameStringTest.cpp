@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 TEST(NameString, NoneAndEmptyText)
 {
@@ -77,4 +78,25 @@ TEST(NameString, OrderIsFirstInterningOfUpperText)
 TEST(NameString, NullTextIsCallerError)
 {
 	EXPECT_THROW(NameString(static_cast<const char*>(nullptr)), std::logic_error);
+}
+
+TEST(NameString, ManyNamesKeepTheirIndicesAsTheTableGrows)
+{
+	// Enough names to grow the table several times; every spelling finds its first indices again.
+	std::vector<NameString> names;
+	size_t before = NameStringTable::Count();
+	for (int i = 0; i < 5000; i++)
+		names.push_back(NameString("GrowthName" + std::to_string(i)));
+	EXPECT_EQ(NameStringTable::Count(), before + 2 * 5000);
+	for (int i = 0; i < 5000; i++)
+	{
+		NameString again("GrowthName" + std::to_string(i));
+		NameString shouted("GROWTHNAME" + std::to_string(i));
+		ASSERT_EQ(again.ExactIndex, names[i].ExactIndex) << i;
+		ASSERT_EQ(again.UpperIndex, names[i].UpperIndex) << i;
+		ASSERT_EQ(shouted.UpperIndex, names[i].UpperIndex) << i;
+		ASSERT_EQ(names[i].ToString(), "GrowthName" + std::to_string(i));
+	}
+	// The shouted spellings matched the upper-case texts already there: each added only its exact text.
+	EXPECT_EQ(NameStringTable::Count(), before + 3 * 5000);
 }

@@ -3,71 +3,172 @@
 #include "Utils/Array.h"
 #include "Utils/StrUtil.h"
 
-#include <unordered_map>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace
 {
+	// Two open-addressed hash tables over the texts: one from each exact text to its name, one from each
+	// upper-case text to its index. A look-up hashes the text once and allocates nothing; only a text seen
+	// for the first time is copied (and, when its upper-case form is new too, folded).
+	struct Slot
+	{
+		uint32_t Hash = 0;
+		int32_t Index = -1; // into Texts; -1 for an empty slot
+		int32_t UpperIndex = 0;
+	};
+
+	struct HashTable
+	{
+		std::vector<Slot> Slots;
+		size_t Used = 0;
+
+		// The slot holding a text that same() accepts, or the empty slot where it belongs.
+		template<typename Same>
+		Slot& Find(uint32_t hash, Same&& same)
+		{
+			if (Slots.empty())
+				Slots.resize(1024);
+			size_t mask = Slots.size() - 1;
+			for (size_t i = hash & mask;; i = (i + 1) & mask)
+			{
+				Slot& slot = Slots[i];
+				if (slot.Index < 0 || (slot.Hash == hash && same(slot.Index)))
+					return slot;
+			}
+		}
+
+		// Fills an empty slot found by Find; the table stays at most half full.
+		void Insert(Slot& slot, uint32_t hash, int32_t index, int32_t upperIndex)
+		{
+			slot = { hash, index, upperIndex };
+			if (++Used * 2 <= Slots.size())
+				return;
+			std::vector<Slot> old(Slots.size() * 2);
+			old.swap(Slots);
+			size_t mask = Slots.size() - 1;
+			for (const Slot& item : old)
+			{
+				if (item.Index < 0)
+					continue;
+				size_t i = item.Hash & mask;
+				while (Slots[i].Index >= 0)
+					i = (i + 1) & mask;
+				Slots[i] = item;
+			}
+		}
+	};
+
 	struct TableData
 	{
 		Array<std::string> Texts;
-		std::unordered_map<std::string, NameString> ExactMap;
-		std::unordered_map<std::string, int32_t> UpperMap;
+		HashTable Exact;
+		HashTable Upper;
 	};
 
-	// Built on first use, so names interned by other static initialisers find it ready.
+	// FNV-1a over the bytes, folded to upper case for the table of upper-case texts.
+	template<bool Fold>
+	uint32_t HashText(std::string_view text)
+	{
+		uint32_t hash = 2166136261u;
+		for (char c : text)
+		{
+			hash ^= static_cast<uint8_t>(Fold ? ToUpperAscii(c) : c);
+			hash *= 16777619u;
+		}
+		return hash;
+	}
+
+	bool EqualsFolded(const std::string& upper, std::string_view text)
+	{
+		if (upper.size() != text.size())
+			return false;
+		for (size_t i = 0; i < text.size(); i++)
+		{
+			if (ToUpperAscii(upper[i]) != ToUpperAscii(text[i]))
+				return false;
+		}
+		return true;
+	}
+
+	void AddUpper(TableData& table, std::string_view upper, int32_t index)
+	{
+		uint32_t hash = HashText<true>(upper);
+		Slot& slot = table.Upper.Find(hash, [&](int32_t i) { return EqualsFolded(table.Texts[i], upper); });
+		table.Upper.Insert(slot, hash, index, index);
+	}
+
+	void AddExact(TableData& table, std::string_view text, NameString name)
+	{
+		uint32_t hash = HashText<false>(text);
+		Slot& slot = table.Exact.Find(hash, [&](int32_t i) { return table.Texts[i] == text; });
+		table.Exact.Insert(slot, hash, name.ExactIndex, name.UpperIndex);
+	}
+
+	// Built on first use, so names interned by other static initialisers find it ready. "None" is index 0,
+	// both its exact and its upper-case text.
 	TableData& Table()
 	{
-		static TableData table;
+		static TableData table = [] {
+			TableData data;
+			data.Texts.push_back("None");
+			AddUpper(data, "None", 0);
+			AddExact(data, "None", NameString());
+			return data;
+		}();
 		return table;
 	}
 }
 
-NameString NameStringTable::Intern(const std::string& text)
+// Looks the text up without copying it: constant names ("Class", "Outer") are interned on hot paths.
+static NameString InternText(std::string_view text)
 {
 	TableData& table = Table();
 
-	auto exact = table.ExactMap.find(text);
-	if (exact != table.ExactMap.end())
-		return exact->second;
-
-	if (table.Texts.empty())
+	uint32_t exactHash = HashText<false>(text);
+	Slot& exact = table.Exact.Find(exactHash, [&](int32_t i) { return table.Texts[i] == text; });
+	if (exact.Index >= 0)
 	{
-		table.Texts.push_back("None");
-		table.UpperMap["NONE"] = 0;
-		table.ExactMap["None"] = NameString();
-		if (text == "None")
-			return NameString();
+		NameString name;
+		name.UpperIndex = exact.UpperIndex;
+		name.ExactIndex = exact.Index;
+		return name;
 	}
-
 	if (text.empty())
 		return NameString();
 
+	// A copy first: the text may lie in the table's own storage, which the additions can move.
+	std::string copy(text);
 	NameString name;
-	std::string upper = ToUpperAscii(text);
-	auto found = table.UpperMap.find(upper);
-	if (found != table.UpperMap.end())
+	uint32_t upperHash = HashText<true>(text);
+	Slot& upper = table.Upper.Find(upperHash, [&](int32_t i) { return EqualsFolded(table.Texts[i], text); });
+	if (upper.Index >= 0)
 	{
-		name.UpperIndex = found->second;
+		name.UpperIndex = upper.Index;
 	}
 	else
 	{
-		name.UpperIndex = (int32_t)table.Texts.size();
-		table.UpperMap[upper] = name.UpperIndex;
-		table.Texts.push_back(std::move(upper));
+		name.UpperIndex = static_cast<int32_t>(table.Texts.size());
+		table.Texts.push_back(ToUpperAscii(copy));
+		table.Upper.Insert(upper, upperHash, name.UpperIndex, name.UpperIndex);
 	}
 
-	name.ExactIndex = (int32_t)table.Texts.size();
-	table.Texts.push_back(text);
-	table.ExactMap[text] = name;
+	name.ExactIndex = static_cast<int32_t>(table.Texts.size());
+	table.Texts.push_back(std::move(copy));
+	// The upper-case table's growth leaves the exact table's slot where it was.
+	table.Exact.Insert(exact, exactHash, name.ExactIndex, name.UpperIndex);
 	return name;
+}
+
+NameString NameStringTable::Intern(const std::string& text)
+{
+	return InternText(text);
 }
 
 const std::string& NameStringTable::GetText(int32_t index)
 {
-	TableData& table = Table();
-	if (table.Texts.empty())
-		Intern("None");
-	return table.Texts[index];
+	return Table().Texts[index];
 }
 
 size_t NameStringTable::Count()
@@ -79,8 +180,11 @@ NameString::NameString(const std::string& text) : NameString(NameStringTable::In
 {
 }
 
-NameString::NameString(const char* text) : NameString(std::string(text))
+NameString::NameString(const char* text)
 {
+	if (!text)
+		throw std::logic_error("NameString built from a null text");
+	*this = InternText(text);
 }
 
 const std::string& NameString::ToString() const
@@ -95,5 +199,5 @@ bool NameString::operator==(const std::string& text) const
 
 bool NameString::operator==(const char* text) const
 {
-	return *this == std::string(text);
+	return *this == NameString(text);
 }
