@@ -203,11 +203,17 @@ GlyphBitmap TrueTypeFont::GetGlyfGlyphBitmap(uint32_t glyph, double size) const
 		return bitmap;
 	}
 
-	TrueTypeGlyphOutline outline;
+	// The outline's storage stays with the thread for the next glyph.
+	static thread_local TrueTypeGlyphOutline outline;
+	outline.endPoints.clear();
+	outline.flags.clear();
+	outline.points.clear();
+	outline.componentCount = 0;
 	LoadGlyphOutline(outline, glyph, 0);
 
 	// Quadratic contours: runs of off-curve points imply on-curve points at their midpoints.
 	GlyphPath path;
+	path.contours.reserve(outline.endPoints.size() + 1);
 	auto point = [&](size_t i) { return GlyphPathPoint{ outline.points[i].x * scale, outline.points[i].y * scale }; };
 	auto onCurve = [&](size_t i) { return (outline.flags[i] & 0x01) != 0; };
 	size_t start = 0;
@@ -223,6 +229,9 @@ GlyphBitmap TrueTypeFont::GetGlyfGlyphBitmap(uint32_t glyph, double size) const
 			path.MoveTo(point(start));
 		else
 			path.MoveTo(Midpoint(point(end), point(start)));
+		// Each point gives at most one segment of at most two points.
+		path.contours.back().points.reserve(1 + 2 * (end - start + 1));
+		path.contours.back().segments.reserve(end - start + 1);
 
 		for (size_t i = start; i <= end; i++)
 		{

@@ -34,19 +34,6 @@ namespace
 		return (float)(v & 0x3FFF) * (1.0f / 16384.0f) + (float)integer;
 	}
 
-	// One coordinate delta of a simple glyph, by its short and same-or-positive flag bits.
-	float ReadCoordinateDelta(TrueTypeFileReader& reader, uint8_t flags, uint8_t shortBit, uint8_t sameBit)
-	{
-		if (flags & shortBit)
-		{
-			float v = reader.ReadUInt8();
-			return (flags & sameBit) ? v : -v;
-		}
-		if (flags & sameBit)
-			return 0.0f;
-		return reader.ReadInt16();
-	}
-
 	struct ComponentTransform
 	{
 		float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f;
@@ -70,22 +57,48 @@ static void LoadSimpleGlyph(TrueTypeGlyphOutline& outline, TrueTypeFileReader& g
 		throw std::runtime_error("Glyph outline too complex");
 	outline.points.resize(n);
 
+	// The flags and coordinates are most of a glyph's bytes: they are read straight from the window,
+	// running out failing as a read does.
+	const uint8_t* bytes = glyf.Data;
+	uint64_t size = glyf.Size, at = glyf.Position;
+	auto next = [&]() -> uint8_t {
+		if (at >= size)
+			throw std::runtime_error("Unexpected end of TTF file");
+		return bytes[at++];
+	};
+
 	// Flags stay one per point: a repeat count that runs past the last point is cut off.
 	outline.flags.resize(base);
 	while (outline.flags.size() < n)
 	{
-		uint8_t flag = glyf.ReadUInt8();
+		uint8_t flag = next();
 		size_t copies = 1;
 		if (flag & Repeat)
-			copies += glyf.ReadUInt8();
+			copies += next();
 		outline.flags.insert(outline.flags.end(), copies, flag);
 	}
 	outline.flags.resize(n);
 
+	// One coordinate delta by its short and same-or-positive flag bits.
+	auto delta = [&](uint8_t flags, uint8_t shortBit, uint8_t sameBit) -> float {
+		if (flags & shortBit)
+		{
+			float v = next();
+			return (flags & sameBit) ? v : -v;
+		}
+		if (flags & sameBit)
+			return 0.0f;
+		if (size - at < 2)
+			throw std::runtime_error("Unexpected end of TTF file");
+		auto value = (int16_t)((bytes[at] << 8) | bytes[at + 1]);
+		at += 2;
+		return value;
+	};
 	for (size_t k = base; k < n; k++)
-		outline.points[k].x = ReadCoordinateDelta(glyf, outline.flags[k], XShort, XSameOrPositive);
+		outline.points[k].x = delta(outline.flags[k], XShort, XSameOrPositive);
 	for (size_t k = base; k < n; k++)
-		outline.points[k].y = ReadCoordinateDelta(glyf, outline.flags[k], YShort, YSameOrPositive);
+		outline.points[k].y = delta(outline.flags[k], YShort, YSameOrPositive);
+	glyf.Position = at;
 	for (size_t k = base + 1; k < n; k++)
 	{
 		outline.points[k].x += outline.points[k - 1].x;

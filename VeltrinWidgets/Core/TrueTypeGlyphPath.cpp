@@ -301,20 +301,16 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 	for (int32_t b = bandBegin; b < bandEnd; b += BandSubScanlines)
 	{
 		int32_t xmin = INT32_MAX, xmax = 0;
-		LiveCount = 0;
+		int nonEmpty = 0;
 		for (int k = 0; k < BandSubScanlines; k++)
 		{
-			SpanIterator& it = Spans[k];
-			it = SpanIterator();
-			it.crossings = CrossingStore.data() + (size_t)(b + k) * CrossingCapacity;
-			it.crossingCount = CrossingCounts[b + k];
-			if (it.crossingCount == 0)
+			uint32_t count = CrossingCounts[b + k];
+			if (count == 0)
 				continue;
-			xmin = std::min(xmin, (int32_t)it.crossings[0].x);
-			xmax = std::max(xmax, (int32_t)it.crossings[it.crossingCount - 1].x);
-			NextSpan(it);
-			if (it.valid)
-				Live[LiveCount++] = (uint8_t)k;
+			const Crossing* crossings = CrossingStore.data() + (size_t)(b + k) * CrossingCapacity;
+			xmin = std::min(xmin, (int32_t)crossings[0].x);
+			xmax = std::max(xmax, (int32_t)crossings[count - 1].x);
+			nonEmpty++;
 		}
 		xmin = std::max(xmin, 0);
 		xmax = std::min(xmax, SubSampleWidth);
@@ -322,14 +318,33 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 		int32_t py = b / SubSamples;
 		int32_t rows = std::min(py + TileSize, Height) - py;
 		int32_t tilesBegin = xmin / SubSamples * SubSamples;
-		if (LiveCount == 0 || tilesBegin >= xmax || rows <= 0)
+		if (nonEmpty == 0 || tilesBegin >= xmax || rows <= 0)
+			continue;
+		// A sub-scanline without a span rules out a full tile anywhere in the band, so the tiles add
+		// up to the spans' samples between the first tile's start and the last tile's end. A band
+		// without spans adds nothing either way.
+		int32_t tilesEnd = tilesBegin + (xmax - tilesBegin + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
+		if (nonEmpty < BandSubScanlines)
+		{
+			FillBandRows(b, tilesBegin, tilesEnd, py, rows, buffer);
+			continue;
+		}
+		LiveCount = 0;
+		for (int k = 0; k < BandSubScanlines; k++)
+		{
+			SpanIterator& it = Spans[k];
+			it = SpanIterator();
+			it.crossings = CrossingStore.data() + (size_t)(b + k) * CrossingCapacity;
+			it.crossingCount = CrossingCounts[b + k];
+			NextSpan(it);
+			if (it.valid)
+				Live[LiveCount++] = (uint8_t)k;
+		}
+		if (LiveCount == 0)
 			continue;
 		if (LiveCount < BandSubScanlines)
 		{
-			// A sub-scanline without a span rules out a full tile anywhere in the band, so the tiles
-			// add up to the spans' samples between the first tile's start and the last tile's end.
-			int32_t tilesEnd = tilesBegin + (xmax - tilesBegin + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
-			FillBandRows(tilesBegin, tilesEnd, py, rows, buffer);
+			FillBandRows(b, tilesBegin, tilesEnd, py, rows, buffer);
 			continue;
 		}
 		for (int32_t x = tilesBegin; x < xmax && LiveCount > 0; x += BandSubScanlines)
@@ -374,38 +389,73 @@ int32_t PathFillRasterizer::AddSpanSamples(uint16_t* row, int32_t x0, int32_t s,
 	return last + 1;
 }
 
-// Adds the samples of every live sub-scanline's spans between sub-sample columns x0 and x1 (both
-// multiples of 8) to the band's pixel rows from py on, each span counted once as the tiles would.
+// Adds the samples of the spans of the band's sub-scanlines (from sub-scanline band on) between
+// sub-sample columns x0 and x1 (both multiples of 8) to the band's pixel rows from py on, each span
+// counted once as the tiles would.
 // A span adds its samples as differences between neighbouring pixels of its pixel row: from column
 // s on, pixel s / 8 gains 8 - s % 8 samples and every later pixel 8, which is +(8 - s % 8) at s / 8
 // and +(s % 8) at s / 8 + 1; its end takes the same away from column e on. A running sum along the
 // row then gives each pixel its count, whatever the span's length.
-void PathFillRasterizer::FillBandRows(int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer)
+void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer)
 {
 	int32_t pixels = (x1 - x0) / SubSamples;
 	int32_t stride = pixels + 2; // the end of a span at x1 reaches two past the last pixel
 	BandSamples.assign((size_t)TileSize * stride, 0);
 	int32_t touchedEnd = 0;
 	int32_t spans = 0;
-	for (int n = 0; n < LiveCount; n++)
+	auto addSpan = [&](int32_t* row, int32_t start, int32_t end) {
+		int32_t s = std::max(start, x0) - x0;
+		int32_t e = std::min(end, x1) - x0;
+		if (s >= e)
+			return;
+		uint32_t first = (uint32_t)s / SubSamples, firstPart = (uint32_t)s % SubSamples;
+		uint32_t last = (uint32_t)e / SubSamples, lastPart = (uint32_t)e % SubSamples;
+		row[first] += (int32_t)(SubSamples - firstPart);
+		row[first + 1] += (int32_t)firstPart;
+		row[last] -= (int32_t)(SubSamples - lastPart);
+		row[last + 1] -= (int32_t)lastPart;
+		spans++;
+		touchedEnd = std::max(touchedEnd, (int32_t)((uint32_t)(e - 1) / SubSamples) + 1);
+	};
+	// Each sub-scanline's spans are those the span iterator would give, made here in one walk over
+	// its crossings with the same arithmetic, up to the first that starts at x1 or beyond.
+	for (int k = 0; k < BandSubScanlines; k++)
 	{
-		int k = Live[n];
-		SpanIterator& it = Spans[k];
+		uint32_t m = CrossingCounts[band + k];
+		if (m < 2)
+			continue;
+		const Crossing* c = CrossingStore.data() + (size_t)(band + k) * CrossingCapacity;
 		int32_t* row = BandSamples.data() + (size_t)(k / SubSamples) * stride;
-		for (; it.valid && it.start < x1; NextSpan(it))
+		uint32_t index = 0;
+		if (FillRule == 0)
 		{
-			int32_t s = std::max(it.start, x0) - x0;
-			int32_t e = std::min(it.end, x1) - x0;
-			if (s >= e)
-				continue;
-			uint32_t first = (uint32_t)s / SubSamples, firstPart = (uint32_t)s % SubSamples;
-			uint32_t last = (uint32_t)e / SubSamples, lastPart = (uint32_t)e % SubSamples;
-			row[first] += (int32_t)(SubSamples - firstPart);
-			row[first + 1] += (int32_t)firstPart;
-			row[last] -= (int32_t)(SubSamples - lastPart);
-			row[last + 1] -= (int32_t)lastPart;
-			spans++;
-			touchedEnd = std::max(touchedEnd, (int32_t)((uint32_t)(e - 1) / SubSamples) + 1);
+			for (; index + 1 < m; index += 2)
+			{
+				int32_t start = (int32_t)(c[index].x + 0.5);
+				if (start >= x1)
+					break;
+				addSpan(row, start, (int32_t)(c[index + 1].x - 0.5) + 1);
+			}
+			continue;
+		}
+		int32_t winding = 0;
+		while (index + 1 < m)
+		{
+			int32_t start = (int32_t)(c[index].x + 0.5);
+			winding += c[index].up ? 1 : -1;
+			int32_t end = 0;
+			uint32_t j = index + 1;
+			for (;; j++)
+			{
+				end = (int32_t)(c[j].x - 0.5) + 1;
+				winding += c[j].up ? 1 : -1;
+				if (winding == 0 || j + 1 == m)
+					break;
+			}
+			index = j + 1;
+			if (winding != 0 || start >= x1)
+				break;
+			addSpan(row, start, end);
 		}
 	}
 
