@@ -354,6 +354,16 @@ namespace
 			"function loop(n) local i, a, b, s = 0, \"Item\", \"Name\", \"\" while i < n do s = a .. b; i = i + 1 end return s end",
 			"ItemName");
 	}
+
+	// One call of a loop function (50,000 iterations) per benchmark iteration, a fixed number of them: a run
+	// that an instruction counter (callgrind with --toggle-collect='*LoopCalls*') takes in seconds.
+	void LoopCalls(benchmark::State& state, UFunction* ScriptLoops::*function)
+	{
+		ScriptLoops& loops = Loops();
+		for (auto _ : state)
+			benchmark::DoNotOptimize(loops.Run(loops.*function, 1));
+		state.counters["iterations"] = double(state.iterations()) * LoopCount;
+	}
 }
 
 BENCHMARK(LoadAllBytecode)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -362,3 +372,6 @@ BENCHMARK(CopyAllScripts)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArithmeticLoopBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CallLoopBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ConcatLoopBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(LoopCalls, Arithmetic, &ScriptLoops::Arithmetic)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(LoopCalls, Calls, &ScriptLoops::Calls)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK_CAPTURE(LoopCalls, Concat, &ScriptLoops::Concat)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -191,3 +191,54 @@ TEST_F(EvaluatorCallTest, ANativeCallPassesTheDebuggersExitOnAndLogsOtherErrors)
 	EXPECT_EQ(Frame::CallNative(fails, Object, {}).GetType(), ExpressionValueType::Nothing);
 	NativeFunctions::ForgetFunction(fails);
 }
+
+TEST_F(EvaluatorCallTest, BreakpointsStopWhereTheySitAndFollowTheDebuggersEdits)
+{
+	// Poke(Count) runs "N = 5" then "return N".
+	UIntProperty* count = NewProperty<UIntProperty>("Count");
+	UClass* holder = MakeClass("Holder", Derived, { count });
+	UObject* object = MakeObject(holder, "Holder0");
+	BytecodeAssembler call;
+	call.Token(Op::VirtualFunction).Name(4).Token(Op::InstanceVariable).Object(Ref(count)).EndParms();
+	Expression* let = Poke->Code->Statements[0];
+	Expression* five = static_cast<LetExpression*>(let)->RightSide;
+	Expression* ret = Poke->Code->Statements[1];
+
+	std::vector<Expression*> stops;
+	std::function<void()> onBreak;
+	Frame::BreakCallback = [&] {
+		stops.push_back(Frame::CurrentExpression);
+		if (onBreak)
+			onBreak();
+	};
+	auto breakAt = [](Expression* node) {
+		Breakpoint breakpoint;
+		breakpoint.Statement = node;
+		Frame::Breakpoints.push_back(breakpoint);
+	};
+
+	// One in a function that does not run stops nothing.
+	breakAt(BaseFire->Code->Statements[0]);
+	EXPECT_EQ(Eval(call, object).Value.ToInt(), 5);
+	EXPECT_TRUE(stops.empty());
+
+	// One on a node inside a statement (a constant) stops there.
+	breakAt(five);
+	EXPECT_EQ(Eval(call, object).Value.ToInt(), 5);
+	EXPECT_EQ(stops, (std::vector<Expression*>{ five }));
+
+	// One added during a break stops at its statement later in the same call; one disabled between runs no more.
+	Frame::Breakpoints.back().Enabled = false;
+	stops.clear();
+	breakAt(let);
+	onBreak = [&] {
+		if (Frame::CurrentExpression == let)
+			breakAt(ret);
+	};
+	EXPECT_EQ(Eval(call, object).Value.ToInt(), 5);
+	EXPECT_EQ(stops, (std::vector<Expression*>{ let, ret }));
+
+	Frame::Breakpoints.clear();
+	Frame::BreakCallback = nullptr;
+	Frame::StepMode = 0;
+}

@@ -427,7 +427,8 @@ TEST_F(EvaluatorTest, FullStacksRaiseInsteadOfOverflowing)
 		std::string Error;
 	};
 	const Case cases[] = {
-		{ "work", &EV::WorkCount, [](auto& a) { a.Token(Op::Let).Token(Op::IntZero).Token(Op::IntOne); }, "Script work stack overflow" },
+		// An assignment of constants needs no entry beyond its own: its sides are taken within its visit.
+		{ "work", &EV::WorkCount, [](auto& a) { a.Token(Op::EatString).Token(Op::StringConst).String("x"); }, "Script work stack overflow" },
 		{ "value", &EV::ValueCount, [](auto& a) { a.Token(Op::Let).Token(Op::IntZero).Token(Op::IntOne); }, "Script value stack overflow" },
 		{ "context", &EV::ContextCount, [](auto& a) {
 			a.Token(Op::Context).Token(Op::Self).U16(1).U8(0).Token(Op::Context).Token(Op::Self).U16(1).U8(0).Token(Op::Self);

@@ -8,6 +8,7 @@
 #include "VM/Iterator.h"
 
 #include <utility>
+#include <vector>
 
 ExpressionEvaluator::WorkEntry ExpressionEvaluator::WorkStack[ExpressionEvaluator::StackSize];
 size_t ExpressionEvaluator::WorkCount = 0;
@@ -45,6 +46,89 @@ ExpressionValue ReferenceAt(void* location, UProperty* prop)
 	return value;
 }
 
+// The enabled breakpoints of Frame::Breakpoints as of one BreakpointEpoch: a set of the statement roots they
+// sit on, and whether one sits on a node that roots no statement (then every node is looked for).
+namespace
+{
+	class BreakpointRoots
+	{
+	public:
+		// Whether a breakpoint may stop at the statement's root, or anywhere in an evaluation.
+		bool OnRoot(Expression* root)
+		{
+			Update();
+			if (Count == 0)
+				return false;
+			for (size_t i = Hash(root);; i = (i + 1) & (Table.size() - 1))
+			{
+				if (Table[i] == root)
+					return true;
+				if (!Table[i])
+					return false;
+			}
+		}
+		bool OnInnerNodes()
+		{
+			Update();
+			return AnyInner;
+		}
+
+	private:
+		void Update()
+		{
+			if (Known && Epoch == ExpressionEvaluator::BreakpointEpoch)
+				return;
+			Known = true;
+			Epoch = ExpressionEvaluator::BreakpointEpoch;
+			AnyInner = false;
+			Count = 0;
+			size_t size = 16;
+			while (size < Frame::Breakpoints.size() * 2)
+				size *= 2;
+			Table.assign(size, nullptr);
+			for (uint64_t i = 0; i < Frame::Breakpoints.size(); i++)
+			{
+				const Breakpoint& breakpoint = Frame::Breakpoints[i];
+				if (!breakpoint.Enabled || !breakpoint.Statement)
+					continue;
+				if (breakpoint.Statement->StatementIndex < 0)
+				{
+					AnyInner = true;
+					continue;
+				}
+				size_t slot = Hash(breakpoint.Statement);
+				while (Table[slot] && Table[slot] != breakpoint.Statement)
+					slot = (slot + 1) & (Table.size() - 1);
+				if (!Table[slot])
+					Count++;
+				Table[slot] = breakpoint.Statement;
+			}
+		}
+
+		size_t Hash(const Expression* node) const
+		{
+			return static_cast<size_t>((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (Table.size() - 1);
+		}
+
+		bool Known = false;
+		uint32_t Epoch = 0;
+		bool AnyInner = false;
+		size_t Count = 0;
+		std::vector<Expression*> Table;
+	};
+
+	BreakpointRoots WatchedRoots;
+}
+
+uint32_t ExpressionEvaluator::BreakpointEpoch = 0;
+
+void Evaluation::WatchBreakpointsSlow(Expression* root)
+{
+	BreakpointEpoch = EV::BreakpointEpoch;
+	WatchEveryNode = WatchedRoots.OnInnerNodes();
+	WatchNext = WatchEveryNode || (root && WatchedRoots.OnRoot(root));
+}
+
 static void BreakAtBreakpoints(Expression* node)
 {
 	// The debugger may edit the list while it holds a break, so it is indexed afresh each time.
@@ -55,7 +139,69 @@ static void BreakAtBreakpoints(Expression* node)
 	}
 }
 
-static void Dispatch(Evaluation& ev, Expression* node, int32_t visits)
+namespace EvaluatorSteps
+{
+	// Leaves: variables and constants.
+#define VE_EVALUATOR_LEAF_STEP(name) \
+	void Step(Evaluation& ev, name##Expression* node, int32_t) \
+	{ \
+		EvaluatorLeaves::Push(ev, node); \
+		ev.Done(); \
+	}
+	VE_EVALUATOR_LEAF_KINDS(VE_EVALUATOR_LEAF_STEP)
+#undef VE_EVALUATOR_LEAF_STEP
+
+	// Assignment: the right side is evaluated first, then the left side, then the store (visits 0, 1 and 2;
+	// sides that are leaves are taken at once). A Nothing left side (its context was None) stores nothing and
+	// the right value stands for the assignment.
+	static inline void Assign(Evaluation& ev, Expression* leftSide, Expression* rightSide, int32_t visits)
+	{
+		if (visits == 0)
+		{
+			if (!EvaluateLeafNow(ev, rightSide))
+				return ev.Evaluate(rightSide);
+			visits = 1;
+		}
+		if (visits == 1 && !EvaluateLeafNow(ev, leftSide))
+		{
+			ev.SetNextVisit(2);
+			return ev.Evaluate(leftSide);
+		}
+		ev.RequireValues(2);
+		ExpressionValue& left = ev.Top();
+		if (left.GetType() == ExpressionValueType::Nothing)
+		{
+			ev.DropTop();
+			return ev.Done();
+		}
+		ExpressionValue& right = ev.Top(1);
+		// The same plain kind on both sides is a copy of its bytes; everything else converts.
+		if (left.GetType() == right.GetType() && left.ValuePtr && right.ValuePtr)
+		{
+			switch (left.GetType())
+			{
+			case ExpressionValueType::Int: *static_cast<int32_t*>(left.ValuePtr) = *static_cast<const int32_t*>(right.ValuePtr); break;
+			case ExpressionValueType::Float: *static_cast<float*>(left.ValuePtr) = *static_cast<const float*>(right.ValuePtr); break;
+			case ExpressionValueType::Byte: *static_cast<uint8_t*>(left.ValuePtr) = *static_cast<const uint8_t*>(right.ValuePtr); break;
+			case ExpressionValueType::Object: *static_cast<UObject**>(left.ValuePtr) = *static_cast<UObject* const*>(right.ValuePtr); break;
+			case ExpressionValueType::Bool: left.BoolRef = right.ToBool(); break;
+			default: left.Store(right); break;
+			}
+		}
+		else
+		{
+			left.Store(right);
+		}
+		ev.SinkTop();
+		ev.Done();
+	}
+
+	void Step(Evaluation& ev, LetExpression* node, int32_t visits) { Assign(ev, node->LeftSide, node->RightSide, visits); }
+	void Step(Evaluation& ev, LetBoolExpression* node, int32_t visits) { Assign(ev, node->LeftSide, node->RightSide, visits); }
+}
+
+// The kinds most code is made of are stepped here, where their steps inline; the rest through Dispatch.
+[[gnu::noinline]] static void Dispatch(Evaluation& ev, Expression* node, int32_t visits)
 {
 	switch (node->Kind)
 	{
@@ -80,7 +226,11 @@ ExpressionEvalResult ExpressionEvaluator::Eval(Expression* statement, UObject* c
 void ExpressionEvaluator::Eval(ExpressionEvalResult& result, Expression* statement, UObject* context, UObject* self, void* localData)
 {
 	result.Clear();
+	// With no frame running, the debugger may have edited the breakpoints since the last evaluation.
+	if (WorkCount == 0 && Frame::Callstack.empty())
+		BreakpointsMayHaveChanged();
 	Evaluation ev(result, context, self, localData);
+	ev.WatchBreakpoints(statement);
 	try
 	{
 		ev.Evaluate(statement);
@@ -90,10 +240,34 @@ void ExpressionEvaluator::Eval(ExpressionEvalResult& result, Expression* stateme
 			Expression* node = entry.Node;
 			int32_t visits = entry.Visits++;
 			Frame::CurrentExpression = node;
+			if (ev.BreakpointEpoch != BreakpointEpoch) [[unlikely]]
+				ev.WatchBreakpoints(nullptr);
 			// A node is dispatched again after each of its children: a breakpoint stops before its first visit only.
-			if (visits == 0 && !Frame::Breakpoints.empty())
+			if (visits == 0 && ev.WatchNext) [[unlikely]]
+			{
+				ev.WatchNext = ev.WatchEveryNode;
 				BreakAtBreakpoints(node);
-			Dispatch(ev, node, visits);
+			}
+			switch (node->Kind)
+			{
+#define VE_EVALUATOR_HOT_CASE(name) \
+	case ExpressionKind::name: \
+		EvaluatorSteps::Step(ev, static_cast<name##Expression*>(node), visits); \
+		break;
+				VE_EVALUATOR_LEAF_KINDS(VE_EVALUATOR_HOT_CASE)
+				VE_EVALUATOR_HOT_CASE(Let)
+				VE_EVALUATOR_HOT_CASE(LetBool)
+				VE_EVALUATOR_HOT_CASE(JumpIfNot)
+				VE_EVALUATOR_HOT_CASE(Jump)
+				VE_EVALUATOR_HOT_CASE(Return)
+				VE_EVALUATOR_HOT_CASE(NativeFunction)
+				VE_EVALUATOR_HOT_CASE(FinalFunction)
+				VE_EVALUATOR_HOT_CASE(VirtualFunction)
+#undef VE_EVALUATOR_HOT_CASE
+			default:
+				Dispatch(ev, node, visits);
+				break;
+			}
 		}
 		if (ValueCount > ev.ValueBase)
 		{
@@ -139,7 +313,7 @@ namespace EvaluatorSteps
 
 	void Step(Evaluation& ev, ReturnExpression* node, int32_t visits)
 	{
-		if (visits == 0)
+		if (visits == 0 && !EvaluateLeafNow(ev, node->Value))
 			return ev.Evaluate(node->Value);
 		ev.Result.Mode = ExpressionEvalMode::Return;
 		ev.Done();
@@ -162,7 +336,7 @@ namespace EvaluatorSteps
 
 	void Step(Evaluation& ev, JumpIfNotExpression* node, int32_t visits)
 	{
-		if (visits == 0)
+		if (visits == 0 && !EvaluateLeafNow(ev, node->Condition))
 			return ev.Evaluate(node->Condition);
 		ev.RequireValues(1);
 		bool condition = ev.Top().ToBool();

@@ -38,6 +38,12 @@ public:
 	static UObject* ContextStack[StackSize];
 	static size_t ContextCount;
 
+	// Moves on whenever the debugger may have edited Frame::Breakpoints: after each break, and when script
+	// starts to run with no frame running (between frames of the game). An evaluation takes what the list
+	// means for its statement once, and again only after this moved on.
+	static uint32_t BreakpointEpoch;
+	static void BreakpointsMayHaveChanged() { BreakpointEpoch++; }
+
 	// Whether values are the topmost ones on the value stack, with room for one more above them.
 	static bool AreTopValues(const ExpressionValue* values, size_t count)
 	{

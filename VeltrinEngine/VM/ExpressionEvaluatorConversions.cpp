@@ -148,22 +148,9 @@ namespace EvaluatorSteps
 {
 	using V = ExpressionValue;
 
-	// Constants.
-	void Step(Evaluation& ev, IntConstExpression* node, int32_t) { ev.Finish(V::IntValue(node->Value)); }
-	void Step(Evaluation& ev, FloatConstExpression* node, int32_t) { ev.Finish(V::FloatValue(node->Value)); }
-	void Step(Evaluation& ev, StringConstExpression* node, int32_t) { ev.Finish(V::StringValue(node->Value)); }
-	void Step(Evaluation& ev, ObjectConstExpression* node, int32_t) { ev.Finish(V::ObjectValue(node->Value)); }
-	void Step(Evaluation& ev, NameConstExpression* node, int32_t) { ev.Finish(V::NameValue(node->Value)); }
+	// Constants; the plain ones are the evaluator's leaves.
 	void Step(Evaluation& ev, RotationConstExpression* node, int32_t) { ev.Finish(V::RotatorValue(node->Value)); }
 	void Step(Evaluation& ev, VectorConstExpression* node, int32_t) { ev.Finish(V::VectorValue(node->Value)); }
-	void Step(Evaluation& ev, ByteConstExpression* node, int32_t) { ev.Finish(V::ByteValue(node->Value)); }
-	void Step(Evaluation& ev, IntZeroExpression*, int32_t) { ev.Finish(V::IntValue(0)); }
-	void Step(Evaluation& ev, IntOneExpression*, int32_t) { ev.Finish(V::IntValue(1)); }
-	void Step(Evaluation& ev, TrueExpression*, int32_t) { ev.Finish(V::BoolValue(true)); }
-	void Step(Evaluation& ev, FalseExpression*, int32_t) { ev.Finish(V::BoolValue(false)); }
-	void Step(Evaluation& ev, NoObjectExpression*, int32_t) { ev.Finish(V::ObjectValue(nullptr)); }
-	// A Byte value, not an Int; the Int accessors accept it.
-	void Step(Evaluation& ev, IntConstByteExpression* node, int32_t) { ev.Finish(V::ByteValue(node->Value)); }
 	void Step(Evaluation& ev, UnicodeStringConstExpression* node, int32_t) { ev.Finish(UnicodeText(node->Value)); }
 
 	// Conversions.

@@ -3,6 +3,7 @@
 // The evaluator's inside: the state of one evaluation and one step function per node kind. Only the
 // evaluator's own sources include this.
 
+#include "UObject/UObject.h"
 #include "UObject/UProperty.h"
 #include "UObject/UStruct.h"
 #include "VM/Expression.h"
@@ -38,6 +39,38 @@ public:
 		  ContextBase(EV::ContextCount)
 	{
 	}
+
+	// The struct the local data is laid out by (null for a native function's row of script values), from the
+	// innermost running frame that holds it; none holds it: raises. The innermost frame is nearly always the
+	// one whose statement runs.
+	const UStruct* LocalsLayout()
+	{
+		if (!Frame::Callstack.empty())
+		{
+			const Frame* top = Frame::Callstack.back();
+			if (top && top->LocalData == LocalData && top->Func)
+				return top->Func->NativeLocals ? nullptr : top->Func;
+		}
+		return FindLocalsLayout();
+	}
+
+	// Whether children that finish on their first visit (variables, constants) may be evaluated at once
+	// inside their parent's visit, without a visit of their own: not while a breakpoint may sit on one.
+	bool LeavesNow() const { return !WatchEveryNode; }
+
+	// Takes what the breakpoints mean for this evaluation: root is the statement about to be evaluated, null
+	// once its first visit is over.
+	void WatchBreakpoints(Expression* root)
+	{
+		if (!Frame::Breakpoints.empty())
+			return WatchBreakpointsSlow(root);
+		BreakpointEpoch = EV::BreakpointEpoch;
+		WatchEveryNode = false;
+		WatchNext = false;
+	}
+
+	// Sets the visit count the current node's next visit sees; called before children are scheduled.
+	void SetNextVisit(int32_t visits) { EV::WorkStack[EV::WorkCount - 1].Visits = visits; }
 
 	// Schedules a child node; it runs before the current node's next visit and leaves its value on the
 	// value stack. A missing child stands for a Nothing value.
@@ -136,6 +169,17 @@ public:
 		FinishWithNothing();
 	}
 
+	// Pushes a Nothing value.
+	void PushNothing() { NewSlot(); }
+	// Pushes an owned value of a plain kind.
+	template<typename T>
+	void PushInPlace(ExpressionValueType type, const T& value)
+	{
+		NewSlot().SetInPlace(type, value);
+	}
+	// Pushes a reference to the variable of prop at location.
+	void PushReference(void* location, UProperty* prop) { MakeReference(NewSlot(), location, prop); }
+
 	UObject* Context;
 	UObject* Self;
 	void* LocalData;
@@ -143,6 +187,13 @@ public:
 	size_t WorkBase;
 	size_t ValueBase;
 	size_t ContextBase;
+
+	// The breakpoint state this evaluation saw (ExpressionEvaluator::BreakpointEpoch), whether a breakpoint
+	// may sit on any node (then every node is looked for in the list at its first visit) and whether the
+	// list is to be looked at the next first visit (the root's, or every node's).
+	uint32_t BreakpointEpoch = 0;
+	bool WatchEveryNode = false;
+	bool WatchNext = false;
 
 private:
 	// A fresh slot on top of the value stack: an owned Nothing.
@@ -152,6 +203,9 @@ private:
 			StackOverflow("value");
 		return EV::ValueStack[EV::ValueCount++];
 	}
+
+	void WatchBreakpointsSlow(Expression* root);
+	const UStruct* FindLocalsLayout();
 
 	// A full stack is a script error (calls nested too deeply).
 	[[noreturn]] static void StackOverflow(const char* stackName);
@@ -188,44 +242,72 @@ namespace EvaluatorSteps
 #undef VE_EVALUATOR_STEP
 }
 
-// Evaluates a child that finishes on its first visit (a variable or a constant) at once, as the evaluation
-// loop would when it came to it, and answers true; answers false for other children, and while breakpoints
-// are set (they are looked for at every node the loop takes). The child's value lands on the value stack.
-template<typename Node>
-bool EvaluateLeafNow(Evaluation& ev, Node* node)
+// The values of the nodes that finish on their first visit without children: variables and constants.
+// Each pushes its value; the step of such a node is its value and the end of the node.
+namespace EvaluatorLeaves
 {
-	if (!Frame::Breakpoints.empty())
-		return false;
-	ev.Evaluate(node);
-	ExpressionEvaluator::WorkStack[ExpressionEvaluator::WorkCount - 1].Visits = 1;
-	Frame::CurrentExpression = node;
-	EvaluatorSteps::Step(ev, node, 0);
-	return true;
+	// The checks of a variable node whose block differs from the one it last fitted; see
+	// ExpressionEvaluatorVariables.cpp.
+	void PushLocalChecked(Evaluation& ev, LocalVariableExpression* node);
+	void PushVariableChecked(Evaluation& ev, CheckedBlock& checked, const PropertyData& block, UProperty* prop);
+	void PushDefault(Evaluation& ev, DefaultVariableExpression* node);
+
+	inline void Push(Evaluation& ev, LocalVariableExpression* node)
+	{
+		if (!ev.LocalData)
+			return ev.PushNothing();
+		const UStruct* layout = ev.LocalsLayout();
+		if (layout && node->Checked.Layout == layout && node->Checked.Size == layout->StructSize)
+			return ev.PushReference(static_cast<uint8_t*>(ev.LocalData) + node->Variable->DataOffset, node->Variable);
+		PushLocalChecked(ev, node);
+	}
+
+	inline void Push(Evaluation& ev, InstanceVariableExpression* node)
+	{
+		if (!ev.Context)
+			return ev.PushNothing();
+		const PropertyData& block = ev.Context->PropertyData;
+		if (block.Data && block.Layout && node->Checked.Layout == block.Layout && node->Checked.Size == block.Size)
+			return ev.PushReference(static_cast<uint8_t*>(block.Data) + node->Variable->DataOffset, node->Variable);
+		PushVariableChecked(ev, node->Checked, block, node->Variable);
+	}
+
+	inline void Push(Evaluation& ev, DefaultVariableExpression* node) { PushDefault(ev, node); }
+	inline void Push(Evaluation& ev, SelfExpression*) { ev.PushInPlace(ExpressionValueType::Object, ev.Self); }
+	inline void Push(Evaluation& ev, IntConstExpression* node) { ev.PushInPlace(ExpressionValueType::Int, node->Value); }
+	inline void Push(Evaluation& ev, FloatConstExpression* node) { ev.PushInPlace(ExpressionValueType::Float, node->Value); }
+	inline void Push(Evaluation& ev, StringConstExpression* node) { ev.PushInPlace(ExpressionValueType::String, node->Value); }
+	inline void Push(Evaluation& ev, ObjectConstExpression* node) { ev.PushInPlace(ExpressionValueType::Object, node->Value); }
+	inline void Push(Evaluation& ev, NameConstExpression* node) { ev.PushInPlace(ExpressionValueType::Name, node->Value); }
+	inline void Push(Evaluation& ev, ByteConstExpression* node) { ev.PushInPlace(ExpressionValueType::Byte, node->Value); }
+	inline void Push(Evaluation& ev, IntZeroExpression*) { ev.PushInPlace(ExpressionValueType::Int, int32_t(0)); }
+	inline void Push(Evaluation& ev, IntOneExpression*) { ev.PushInPlace(ExpressionValueType::Int, int32_t(1)); }
+	inline void Push(Evaluation& ev, TrueExpression*) { ev.PushInPlace(ExpressionValueType::Bool, uint32_t(1)); }
+	inline void Push(Evaluation& ev, FalseExpression*) { ev.PushInPlace(ExpressionValueType::Bool, uint32_t(0)); }
+	inline void Push(Evaluation& ev, NoObjectExpression*) { ev.PushInPlace(ExpressionValueType::Object, static_cast<UObject*>(nullptr)); }
+	// A Byte value, not an Int; the Int accessors accept it.
+	inline void Push(Evaluation& ev, IntConstByteExpression* node) { ev.PushInPlace(ExpressionValueType::Byte, node->Value); }
 }
 
-inline bool EvaluateLeafNow(Evaluation& ev, Expression* child)
+#define VE_EVALUATOR_LEAF_KINDS(X) \
+	X(LocalVariable) X(InstanceVariable) X(DefaultVariable) X(Self) X(IntConst) X(FloatConst) X(StringConst) X(ObjectConst) \
+	X(NameConst) X(ByteConst) X(IntZero) X(IntOne) X(True) X(False) X(NoObject) X(IntConstByte)
+
+// Evaluates a child that finishes on its first visit (a variable or a constant) at once, as the evaluation
+// loop would when it came to it, and answers true; answers false for other children, and while a breakpoint
+// may sit on such a child (the loop looks for them at every node it takes). The child's value lands on the
+// value stack. A leaf raises no break, so the node being executed stays the parent.
+[[gnu::always_inline]] inline bool EvaluateLeafNow(Evaluation& ev, Expression* child)
 {
-	switch (child ? child->Kind : ExpressionKind::Count)
+	if (!child || !ev.LeavesNow())
+		return false;
+	switch (child->Kind)
 	{
 #define VE_EVALUATOR_LEAF(name) \
 	case ExpressionKind::name: \
-		return EvaluateLeafNow(ev, static_cast<name##Expression*>(child));
-		VE_EVALUATOR_LEAF(LocalVariable)
-		VE_EVALUATOR_LEAF(InstanceVariable)
-		VE_EVALUATOR_LEAF(DefaultVariable)
-		VE_EVALUATOR_LEAF(Self)
-		VE_EVALUATOR_LEAF(IntConst)
-		VE_EVALUATOR_LEAF(FloatConst)
-		VE_EVALUATOR_LEAF(StringConst)
-		VE_EVALUATOR_LEAF(ObjectConst)
-		VE_EVALUATOR_LEAF(NameConst)
-		VE_EVALUATOR_LEAF(ByteConst)
-		VE_EVALUATOR_LEAF(IntZero)
-		VE_EVALUATOR_LEAF(IntOne)
-		VE_EVALUATOR_LEAF(True)
-		VE_EVALUATOR_LEAF(False)
-		VE_EVALUATOR_LEAF(NoObject)
-		VE_EVALUATOR_LEAF(IntConstByte)
+		EvaluatorLeaves::Push(ev, static_cast<name##Expression*>(child)); \
+		return true;
+		VE_EVALUATOR_LEAF_KINDS(VE_EVALUATOR_LEAF)
 #undef VE_EVALUATOR_LEAF
 	default:
 		return false;

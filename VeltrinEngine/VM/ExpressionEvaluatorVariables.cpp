@@ -40,31 +40,56 @@ static void PushVariableIn(Evaluation& ev, CheckedBlock& checked, void* data, si
 	if (!prop)
 		Exception::Throw("Script variable expression without a property");
 	if (!data)
-		return ev.FinishWithNothing();
+		return ev.PushNothing();
 	if (layout && checked.Layout == layout && checked.Size == size)
-		return ev.FinishWithReference(static_cast<uint8_t*>(data) + prop->DataOffset, prop);
+		return ev.PushReference(static_cast<uint8_t*>(data) + prop->DataOffset, prop);
 	if (!LayoutHolds(layout, prop) || prop->DataOffset > size || prop->GetValueExtent() > size - prop->DataOffset)
 		ThrowPropertyOffsetOutOfBounds();
-	ev.Finish(ExpressionValue::Variable(data, prop));
+	ev.PushValue(ExpressionValue::Variable(data, prop));
 	checked = { layout, size };
 }
 
-static void PushVariableIn(Evaluation& ev, CheckedBlock& checked, const PropertyData& block, UProperty* prop)
+namespace EvaluatorLeaves
 {
-	PushVariableIn(ev, checked, block.Data, block.Size, block.Layout, prop);
+	void PushLocalChecked(Evaluation& ev, LocalVariableExpression* node)
+	{
+		const UStruct* layout = ev.LocalsLayout();
+		if (!layout)
+			Exception::Throw("Script local variable used outside the locals of a running frame");
+		PushVariableIn(ev, node->Checked, ev.LocalData, layout->StructSize, layout, node->Variable);
+	}
+
+	void PushVariableChecked(Evaluation& ev, CheckedBlock& checked, const PropertyData& block, UProperty* prop)
+	{
+		PushVariableIn(ev, checked, block.Data, block.Size, block.Layout, prop);
+	}
+
+	void PushDefault(Evaluation& ev, DefaultVariableExpression* node)
+	{
+		UClass* cls = nullptr;
+		if (ev.Context)
+		{
+			cls = dynamic_cast<UClass*>(ev.Context);
+			if (!cls)
+				cls = ev.Context->Class;
+		}
+		if (!cls)
+			return ev.PushNothing();
+		PushVariableChecked(ev, node->Checked, cls->PropertyData, node->Variable);
+	}
 }
 
-// The function or state whose locals block localData is: that of the innermost running frame holding it.
-// Null when no frame holds it, or when the block is a native function's row of script values.
-static UStruct* FindLocalsLayout(void* localData)
+// The function or state whose locals block the local data is: that of the innermost running frame holding it.
+// Null when the block is a native function's row of script values; raises when no frame holds it.
+const UStruct* Evaluation::FindLocalsLayout()
 {
 	for (uint64_t i = Frame::Callstack.size(); i > 0; i--)
 	{
 		const Frame* frame = Frame::Callstack[i - 1];
-		if (frame && frame->LocalData == localData && frame->Func)
+		if (frame && frame->LocalData == LocalData && frame->Func)
 			return frame->Func->NativeLocals ? nullptr : frame->Func;
 	}
-	return nullptr;
+	Exception::Throw("Script local variable used outside the locals of a running frame");
 }
 
 // Whether node gives a reference to one element of an array rather than to a whole variable: indexing it
@@ -127,42 +152,6 @@ namespace EvaluatorSteps
 {
 	// Variables and context.
 
-	void Step(Evaluation& ev, LocalVariableExpression* node, int32_t)
-	{
-		if (!ev.LocalData)
-			return ev.FinishWithNothing();
-		UStruct* layout = FindLocalsLayout(ev.LocalData);
-		if (!layout)
-			Exception::Throw("Script local variable used outside the locals of a running frame");
-		PushVariableIn(ev, node->Checked, ev.LocalData, layout->StructSize, layout, node->Variable);
-	}
-
-	void Step(Evaluation& ev, InstanceVariableExpression* node, int32_t)
-	{
-		if (!ev.Context)
-			return ev.FinishWithNothing();
-		PushVariableIn(ev, node->Checked, ev.Context->PropertyData, node->Variable);
-	}
-
-	void Step(Evaluation& ev, DefaultVariableExpression* node, int32_t)
-	{
-		UClass* cls = nullptr;
-		if (ev.Context)
-		{
-			cls = dynamic_cast<UClass*>(ev.Context);
-			if (!cls)
-				cls = ev.Context->Class;
-		}
-		if (!cls)
-			return ev.FinishWithNothing();
-		PushVariableIn(ev, node->Checked, cls->PropertyData, node->Variable);
-	}
-
-	void Step(Evaluation& ev, SelfExpression*, int32_t)
-	{
-		ev.Finish(ExpressionValue::ObjectValue(ev.Self));
-	}
-
 	// The variable's reference is the bool's value; its mask selects the bit.
 	void Step(Evaluation& ev, BoolVariableExpression* node, int32_t visits) { ev.PassOn(node->Variable, visits); }
 
@@ -208,28 +197,6 @@ namespace EvaluatorSteps
 			return cls;
 		});
 	}
-
-	// Assignment: the right side is evaluated first. A Nothing left side (its context was None) stores
-	// nothing and the right value stands for the assignment.
-
-	static void Assign(Evaluation& ev, Expression* leftSide, Expression* rightSide, int32_t visits)
-	{
-		if (visits == 0)
-			return ev.EvaluateInOrder(rightSide, leftSide);
-		ev.RequireValues(2);
-		ExpressionValue& left = ev.Top();
-		if (left.GetType() == ExpressionValueType::Nothing)
-		{
-			ev.DropTop();
-			return ev.Done();
-		}
-		left.Store(ev.Top(1));
-		ev.SinkTop();
-		ev.Done();
-	}
-
-	void Step(Evaluation& ev, LetExpression* node, int32_t visits) { Assign(ev, node->LeftSide, node->RightSide, visits); }
-	void Step(Evaluation& ev, LetBoolExpression* node, int32_t visits) { Assign(ev, node->LeftSide, node->RightSide, visits); }
 
 	// Arrays and struct members.
 

@@ -472,7 +472,7 @@ uint8_t ExpressionValue::ToByte() const
 	}
 }
 
-int32_t ExpressionValue::ToInt() const
+int32_t ExpressionValue::ConvertToInt() const
 {
 	switch (Type)
 	{
@@ -484,7 +484,7 @@ int32_t ExpressionValue::ToInt() const
 	}
 }
 
-bool ExpressionValue::ToBool() const
+bool ExpressionValue::ConvertToBool() const
 {
 	switch (Type)
 	{
@@ -494,7 +494,7 @@ bool ExpressionValue::ToBool() const
 	}
 }
 
-float ExpressionValue::ToFloat() const
+float ExpressionValue::ConvertToFloat() const
 {
 	switch (Type)
 	{

@@ -97,7 +97,7 @@ public:
 			return;
 		if (OwnsResource())
 			ReleaseResource();
-		std::memset(Storage, 0, sizeof(Storage));
+		// What Storage still holds is never read: every kind writes its value there first.
 		Type = ExpressionValueType::Nothing;
 		ValuePtr = nullptr;
 		BoolRef.Word = nullptr;
@@ -113,9 +113,10 @@ public:
 
 	// Conversions for reading; Nothing reads as the kind's default, a wrong kind raises the kind's message.
 	uint8_t ToByte() const;
-	int32_t ToInt() const;
-	bool ToBool() const;
-	float ToFloat() const;
+	// The kinds' own values are read here; the others convert out of line.
+	int32_t ToInt() const { return Type == ExpressionValueType::Int ? *static_cast<const int32_t*>(ValuePtr) : ConvertToInt(); }
+	bool ToBool() const { return Type == ExpressionValueType::Bool ? (*BoolRef.Word & BoolRef.Mask) != 0 : ConvertToBool(); }
+	float ToFloat() const { return Type == ExpressionValueType::Float ? *static_cast<const float*>(ValuePtr) : ConvertToFloat(); }
 	UObject* ToObject() const;
 	const vec3T<float>& ToVector() const;
 	const Rotator& ToRotator() const;
@@ -157,6 +158,10 @@ public:
 	BitfieldBool BoolRef { nullptr, 1 };
 
 private:
+	int32_t ConvertToInt() const;
+	bool ConvertToBool() const;
+	float ConvertToFloat() const;
+
 	// The evaluator keeps its values in place on the value stack: it moves into and out of the slots itself.
 	friend class Evaluation;
 	friend class ExpressionEvaluator;
@@ -166,10 +171,16 @@ private:
 	static ExpressionValue InPlace(ExpressionValueType type, const T& value)
 	{
 		ExpressionValue v;
-		new (v.Storage) T(value);
-		v.Type = type;
-		v.PointAtStorage();
+		v.SetInPlace(type, value);
 		return v;
+	}
+	// Makes an owned Nothing that owned value, without a temporary.
+	template<typename T>
+	void SetInPlace(ExpressionValueType type, const T& value)
+	{
+		new (Storage) T(value);
+		Type = type;
+		PointAtStorage();
 	}
 	// An owned Struct or Array value over its heap block (null: none).
 	template<typename T>
@@ -209,7 +220,10 @@ private:
 		}
 		else if (other.Type != ExpressionValueType::Nothing)
 		{
-			std::memcpy(Storage, other.Storage, sizeof(Storage));
+			// Only Coords values are larger than 16 bytes.
+			std::memcpy(Storage, other.Storage, 16);
+			if (other.Type == ExpressionValueType::Coords)
+				std::memcpy(Storage + 16, other.Storage + 16, sizeof(Storage) - 16);
 			PointAtStorage();
 		}
 		BoolRef.Mask = other.BoolRef.Mask;
@@ -218,25 +232,22 @@ private:
 	// Drops a reference or releases an owned value, leaving an owned Nothing.
 	void Release() noexcept
 	{
-		if (VariableProperty)
-		{
-			// Stops being a reference; the variable is untouched.
-			VariableProperty = nullptr;
-			ElementIndex = 0;
-			Type = ExpressionValueType::Nothing;
-			ValuePtr = nullptr;
-			BoolRef.Word = nullptr;
-			BoolRef.Mask = 1;
-		}
-		else
-		{
-			ResetValue();
-		}
+		// A reference stops being one; the variable is untouched.
+		if (!VariableProperty && OwnsResource())
+			ReleaseResource();
+		VariableProperty = nullptr;
+		ElementIndex = 0;
+		Type = ExpressionValueType::Nothing;
+		ValuePtr = nullptr;
+		BoolRef.Word = nullptr;
+		BoolRef.Mask = 1;
 	}
 	// Owned strings, structs and arrays hold memory of their own; the other kinds are plain bytes.
 	bool OwnsResource() const
 	{
-		return Type == ExpressionValueType::String || Type == ExpressionValueType::Struct || Type == ExpressionValueType::Array;
+		constexpr uint32_t resourceKinds = (1u << uint32_t(ExpressionValueType::String)) | (1u << uint32_t(ExpressionValueType::Struct)) |
+			(1u << uint32_t(ExpressionValueType::Array));
+		return uint32_t(Type) < 32 && ((1u << uint32_t(Type)) & resourceKinds) != 0;
 	}
 	// Frees the string, struct or array this owned value holds; the fields are left as they were.
 	void ReleaseResource() noexcept;

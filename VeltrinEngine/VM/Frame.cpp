@@ -512,6 +512,9 @@ ExpressionEvalResult Frame::Run()
 {
 	if (!Func)
 		return {};
+	// Between frames of the game the debugger may have edited the breakpoints.
+	if (Callstack.empty())
+		ExpressionEvaluator::BreakpointsMayHaveChanged();
 	FrameCallstackScope scope(this);
 	if (StatementIndex < StatementsOf(Func).size())
 		CurrentExpression = StatementsOf(Func)[StatementIndex];
@@ -692,6 +695,7 @@ void Frame::Break()
 		StepMode = 1;
 		MuteAudioForBreak();
 		BreakCallback();
+		ExpressionEvaluator::BreakpointsMayHaveChanged();
 		return;
 	}
 	// The error is raised once: a native may catch it and the script goes on, and a later break that
