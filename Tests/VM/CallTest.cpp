@@ -4,9 +4,13 @@
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
+#include "VM/NativeFuncBinders.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +216,58 @@ TEST_F(NativeCallTest, ANativesFailureIsLoggedAndGivesNothing)
 	EXPECT_EQ(Frame::Call(Unbound, Object, {}).GetType(), ExpressionValueType::Nothing);
 	ASSERT_GT(Logger::Get().Lines.size(), lines);
 	EXPECT_EQ(Logger::Get().Lines[lines].Text, std::string("Script error: ") + std::bad_function_call().what());
+}
+
+namespace
+{
+	int32_t OptionalSum(int32_t a, std::optional<int32_t> b) { return a + (b ? *b * 10 : 100); }
+	void AddOptional(int32_t a, std::optional<int32_t> b, int32_t& result) { result = OptionalSum(a, b); }
+	void SubtractOptional(int32_t a, std::optional<int32_t> b, int32_t& result) { result = -OptionalSum(a, b); }
+}
+
+// A native called from script code takes its arguments where the evaluator left them: a missing trailing
+// one is Nothing, a new registration of the native's names is what the next call runs, and a declaration
+// with fewer slots than the native reads is the native's error, logged, with Nothing for its value.
+TEST_F(CallTest, NativesCalledFromScriptRunOnTheArgumentValues)
+{
+	auto native = [&](const std::string& name, std::initializer_list<UField*> params) {
+		UFunction* func = MakeStruct<UFunction>(name, params);
+		func->FunctionFlags = UFunction::FunctionNative;
+		func->DeclaringStruct = Calc;
+		func->UseNativeLocals();
+		return func;
+	};
+	UFunction* add = native("AddOptional", { Param<UIntProperty>("A"), Param<UIntProperty>("B", 0x10), Param<UIntProperty>("ReturnValue", 0x400) });
+	UFunction* shortAdd = native("ShortAdd", { Param<UIntProperty>("A"), Param<UIntProperty>("B") });
+	// int Caller(int X, int Y): return Target(X, Y), or with one argument Target(X).
+	auto caller = [&](UFunction* target, bool both) {
+		UIntProperty* x = Param<UIntProperty>("X");
+		UIntProperty* y = Param<UIntProperty>("Y");
+		UFunction* func = MakeStruct<UFunction>("Caller", { x, y, Param<UIntProperty>("ReturnValue", 0x400) });
+		SetCode(func, [&](BytecodeAssembler& a, Marks&) {
+			a.Token(Op::Return).Token(Op::FinalFunction).Object(Ref(target)).Token(Op::LocalVariable).Object(Ref(x));
+			if (both)
+				a.Token(Op::LocalVariable).Object(Ref(y));
+			a.EndParms();
+		});
+		return func;
+	};
+	UFunction* both = caller(add, true);
+	UFunction* one = caller(add, false);
+	UFunction* tooFew = caller(shortAdd, true);
+	std::vector<std::string> log;
+	Logger::Get().LineCallback = [&](const LogMessageLine& line) { log.push_back(line.Text); };
+
+	RegisterVMNativeFunc_3("Calc", "AddOptional", &AddOptional, 0);
+	EXPECT_EQ(Call(both, { ExpressionValue::IntValue(1), ExpressionValue::IntValue(2) }).ToInt(), 21);
+	EXPECT_EQ(Call(one, { ExpressionValue::IntValue(1), ExpressionValue::IntValue(2) }).ToInt(), 101);
+	RegisterVMNativeFunc_3("Calc", "AddOptional", &SubtractOptional, 0);
+	EXPECT_EQ(Call(both, { ExpressionValue::IntValue(1), ExpressionValue::IntValue(2) }).ToInt(), -21);
+
+	RegisterVMNativeFunc_3("Calc", "ShortAdd", &AddOptional, 0);
+	EXPECT_EQ(Call(tooFew, { ExpressionValue::IntValue(1), ExpressionValue::IntValue(2) }).ToInt(), 0);
+	Logger::Get().LineCallback = nullptr;
+	ASSERT_FALSE(log.empty());
+	EXPECT_EQ(log.front(), "Script error: Native function ShortAdd takes 3 arguments, but its declaration has 2");
+	EXPECT_TRUE(Frame::Callstack.empty());
 }

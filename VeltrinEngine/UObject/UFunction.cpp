@@ -3,7 +3,13 @@
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "VM/ExpressionValue.h"
+#include "VM/FunctionCallPlan.h"
 #include "VM/NativeFunc.h"
+
+void FunctionCallPlanDelete::operator()(FunctionCallPlan* plan) const
+{
+	delete plan;
+}
 
 UFunction::~UFunction()
 {

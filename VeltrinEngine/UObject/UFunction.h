@@ -4,6 +4,13 @@
 #include "VM/EventName.h"
 
 #include <cstdint>
+#include <memory>
+
+struct FunctionCallPlan;
+struct FunctionCallPlanDelete
+{
+	void operator()(FunctionCallPlan* plan) const;
+};
 
 // A script or native function: a struct whose properties are its parameters and locals.
 class UFunction : public UStruct
@@ -37,6 +44,8 @@ public:
 	uint32_t FunctionFlags = 0;
 	uint16_t ReplicationOffset = 0;
 	UStruct* DeclaringStruct = nullptr; // for a native function, the class or state declaring it
+	// What calls of the function have worked out once (VM/FunctionCallPlan.h); made at the first call.
+	std::unique_ptr<FunctionCallPlan, FunctionCallPlanDelete> CallPlan;
 
 private:
 	NameString EventLookedUpFor; // the name AsEvent last looked up

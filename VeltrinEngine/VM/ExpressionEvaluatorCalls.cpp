@@ -60,23 +60,33 @@ static UFunction* FindFunction(UObject* context, NameString name, bool searchSta
 }
 
 // First visit of a call: arguments are evaluated in the caller's own context, argument 0 first. The leading
-// arguments that are variables or constants are evaluated at once; when all are, answers true and the call
-// follows in the same visit.
+// arguments that are variables or constants are evaluated at once; when all are, answers true with the
+// context back as it was, and the call follows in the same visit. Otherwise the context is kept on the
+// context stack until the other arguments are done.
 static bool StartCall(Evaluation& ev, Expression* node, const Array<Expression*>& args)
 {
-	ev.PushContext(ev.Context);
+	UObject* context = ev.Context;
 	ev.Context = ev.Self;
 	uint64_t now = 0;
 	while (now < args.size() && EvaluateLeafNow(ev, args[now]))
 		now++;
 	if (now == args.size())
 	{
+		ev.Context = context;
 		Frame::CurrentExpression = node;
 		return true;
 	}
+	ev.PushContext(context);
 	for (uint64_t i = args.size(); i > now; i--)
 		ev.Evaluate(args[i - 1]);
 	return false;
+}
+
+// The context of a call's later visit: the one its first visit kept.
+static void RestoreContext(Evaluation& ev, int32_t visits)
+{
+	if (visits != 0)
+		ev.Context = ev.PopContext();
 }
 
 // Second visit: calls func on the restored context with the argument values, which then leave the stack.
@@ -92,9 +102,8 @@ static void FinishCall(Evaluation& ev, UFunction* func, size_t argCount, NotFoun
 		ExpressionValue::PopValues(argCount);
 		return ev.FinishWithNothing();
 	}
-	ExpressionValue result = Frame::Call(func, ev.Context, ArrayView<ExpressionValue>(EV::ValueStack + (EV::ValueCount - argCount), argCount), true);
-	ev.DropValues(argCount);
-	ev.Finish(std::move(result));
+	Frame::CallOnValueStack(func, ev.Context, argCount);
+	ev.Done();
 }
 
 // The native indices of the logical and and or, which evaluate their second operand only when needed.
@@ -124,7 +133,7 @@ namespace EvaluatorSteps
 	{
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
-		ev.Context = ev.PopContext();
+		RestoreContext(ev, visits);
 		FinishCall(ev, FindFunction(ev.Context, node->Name, true), node->Args.size(),
 			[node] { return "Script virtual function " + node->Name.ToString() + " not found!"; });
 	}
@@ -134,7 +143,7 @@ namespace EvaluatorSteps
 	{
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
-		ev.Context = ev.PopContext();
+		RestoreContext(ev, visits);
 		FinishCall(ev, node->Function, node->Args.size(), [] { return std::string("Script final function not found!"); });
 	}
 
@@ -142,7 +151,7 @@ namespace EvaluatorSteps
 	{
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
-		ev.Context = ev.PopContext();
+		RestoreContext(ev, visits);
 		FinishCall(ev, FindFunction(ev.Context, node->Name, false), node->Args.size(),
 			[node] { return "Script global function " + node->Name.ToString() + " not found!"; });
 	}
@@ -153,7 +162,7 @@ namespace EvaluatorSteps
 			return ShortCircuit(ev, node, visits);
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
-		ev.Context = ev.PopContext();
+		RestoreContext(ev, visits);
 		FinishCall(ev, NativeFunctions::GetFunctionByIndex(node->NativeIndex), node->Args.size(),
 			[node] { return "Script native function " + std::to_string(node->NativeIndex) + " not found!"; });
 	}

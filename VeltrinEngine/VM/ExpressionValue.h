@@ -165,6 +165,7 @@ private:
 	// The evaluator keeps its values in place on the value stack: it moves into and out of the slots itself.
 	friend class Evaluation;
 	friend class ExpressionEvaluator;
+	friend class Frame;
 
 	// An owned value of a plain kind or a string, kept in Storage.
 	template<typename T>

@@ -17,6 +17,7 @@
 #include "VM/ExpressionEvalResult.h"
 #include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
+#include "VM/FunctionCallPlan.h"
 #include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
 
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace
@@ -233,12 +235,6 @@ Frame::Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool heapL
 	AllocLocals();
 }
 
-Frame::~Frame()
-{
-	FreeLocals();
-	Iterators.clear();
-}
-
 void Frame::AllocLocals()
 {
 	if (!Func)
@@ -374,118 +370,163 @@ void Frame::Tick()
 	Run();
 }
 
-ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack)
+// Whether a call of func on self happens: a numbered event by the object's probe masks and disabled events,
+// any other name by the disabled events. Most objects have none of those, and most functions are no events.
+static bool IsCallEnabled(UObject* self, UFunction* func, const FunctionCallPlan& plan)
+{
+	if (!plan.Event && self->DisabledEvents.empty())
+		return true;
+	return self->IsEventEnabled(func->Name, plan.Event);
+}
+
+// The steps every call takes first: a null self is logged, the tracepoints see the call, and a disabled
+// call is skipped. The plan of a call that goes ahead; null for one that does not.
+static const FunctionCallPlan* StartCall(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)
 {
 	if (!self)
 	{
 		LogMessage("Accessed None when calling " + func->Name.ToString());
-		LogMessage(GetCallstack());
-		return {};
+		LogMessage(Frame::GetCallstack());
+		return nullptr;
 	}
-	if (!Tracepoints.empty())
-		RunTracepoints(func, self, args);
-	if (!self->IsEventEnabled(func->Name, func->AsEvent()))
-		return {};
-	if (func->FunctionFlags & UFunction::FunctionNative)
-		return CallNative(func, self, args, onValueStack);
+	if (!Frame::Tracepoints.empty())
+		Frame::RunTracepoints(func, self, args);
+	const FunctionCallPlan& plan = FunctionCallPlan::For(func);
+	return IsCallEnabled(self, func, plan) ? &plan : nullptr;
+}
 
-	Frame frame(self, func, 0, false);
-	size_t n = 0;
-	for (UProperty* prop : func->Properties)
+// Gives back the locals of a call frame whose locals are all plain values: nothing to destroy.
+struct PlainLocalsRelease
+{
+	Frame& Owner;
+	~PlainLocalsRelease()
 	{
-		if (!(prop->PropertyFlags & PropertyParm))
-			continue;
-		ExpressionValue variable = ExpressionValue::Variable(frame.LocalData, prop);
+		if (Owner.LocalData)
+		{
+			Frame::LocalsStack.Release();
+			Owner.LocalData = nullptr;
+		}
+	}
+};
+
+// A script function in a call frame of its own: the arguments stored into its parameters, its statements
+// run, out parameters copied back into the arguments.
+static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, const FunctionCallPlan& plan)
+{
+	Frame frame;
+	frame.Object = self;
+	frame.Func = func;
+	std::optional<PlainLocalsRelease> plainRelease;
+	if (plan.PlainLocals)
+	{
+		void* block = Frame::LocalsStack.Allocate(plan.LocalsSize, plan.LocalsAlignment);
+		if (!block)
+			ThrowLocalsOverflow(func, plan.LocalsSize);
+		// Plain values are built as zero bytes.
+		std::memset(block, 0, plan.LocalsSize);
+		frame.LocalData = block;
+		plainRelease.emplace(frame);
+	}
+	else
+	{
+		frame.AllocLocals();
+	}
+
+	uint8_t* locals = static_cast<uint8_t*>(frame.LocalData);
+	size_t n = 0;
+	for (const FunctionCallPlan::Parameter& param : plan.Parameters)
+	{
 		if (n < args.size())
-			variable.Store(args[n]);
-		else
-			variable.Store(ExpressionValue::FromProperty(prop));
+		{
+			// An argument of the parameter's own plain kind needs no conversion.
+			const ExpressionValue& arg = args[n];
+			if (param.PlainSize && arg.Type == param.Kind && arg.ValuePtr)
+				std::memcpy(locals + param.Offset, arg.ValuePtr, param.PlainSize);
+			else
+				ExpressionValue::Variable(frame.LocalData, param.Property).Store(arg);
+		}
+		else if (!(param.PlainSize && plan.PlainLocals))
+		{
+			// A plain local already holds its kind's default.
+			ExpressionValue::Variable(frame.LocalData, param.Property).Store(ExpressionValue::FromProperty(param.Property));
+		}
 		n++;
 	}
 
+	// The run may call code that changes what the plan was made from: what the copy-out needs is taken now.
+	bool hasOut = plan.HasOut;
+	UProperty* returnProperty = plan.Return;
 	ExpressionValue result = std::move(frame.Run().Value);
 	// The frame's locals are about to go.
 	result.Detach();
 
-	n = 0;
-	for (UProperty* prop : func->Properties)
+	if (hasOut)
 	{
-		if (!(prop->PropertyFlags & PropertyParm))
-			continue;
-		if ((prop->PropertyFlags & PropertyOutParm) && n < args.size())
-			args[n].Store(ExpressionValue::Variable(frame.LocalData, prop));
-		if ((prop->PropertyFlags & PropertyReturnParm) && result.GetType() == ExpressionValueType::Nothing)
-			result = ExpressionValue::FromProperty(prop);
-		n++;
+		const FunctionCallPlan& after = FunctionCallPlan::For(func);
+		n = 0;
+		for (const FunctionCallPlan::Parameter& param : after.Parameters)
+		{
+			if (param.Out && n < args.size())
+				args[n].Store(ExpressionValue::Variable(frame.LocalData, param.Property));
+			n++;
+		}
+		returnProperty = after.Return;
 	}
+	if (returnProperty && result.GetType() == ExpressionValueType::Nothing)
+		result = ExpressionValue::FromProperty(returnProperty);
 	return result;
 }
 
-// Whether a native's argument slots can be the evaluator's argument values where they lie: its properties
-// are exactly those arguments in order, then at most the return value.
-static bool SlotsAreArguments(const UFunction* func, size_t argCount)
+ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)
 {
-	const Array<UProperty*>& properties = func->Properties;
-	if (properties.size() != argCount && properties.size() != argCount + 1)
-		return false;
-	for (size_t i = 0; i < argCount; i++)
-	{
-		if ((properties[i]->PropertyFlags & (PropertyParm | PropertyReturnParm)) != PropertyParm)
-			return false;
-	}
-	return properties.size() == argCount || (properties[argCount]->PropertyFlags & (PropertyParm | PropertyReturnParm)) == (PropertyParm | PropertyReturnParm);
+	const FunctionCallPlan* plan = StartCall(func, self, args);
+	if (!plan)
+		return {};
+	if (func->FunctionFlags & UFunction::FunctionNative)
+		return CallNative(func, self, args);
+	return CallScript(func, self, args, *plan);
 }
 
-// Runs the native on its built slots, in the frame that holds them. A native's failure costs only its own
-// result: it is logged and the script goes on with Nothing.
-static ExpressionValue RunNative(UFunction* func, UObject* self, ExpressionValue* slots, ExpressionValue* returnSlot)
+// Runs the native on its built slots, in the frame that holds them; answers whether it ran to the end. A
+// native's failure costs only its own result: it is logged and the script goes on with Nothing.
+static bool RunNative(const NativeFuncInvoker& native, bool slotsChecked, UObject* self, ExpressionValue* slots)
 {
 	try
 	{
-		const NativeFuncInvoker& native = NativeFunctions::GetImplementation(func);
+		NativeFunctions::CheckedArgumentSlots = slotsChecked ? slots : nullptr;
 		native(self, slots);
-		// The slots go with the frame: the result is moved out, not copied.
-		return returnSlot ? std::move(*returnSlot) : ExpressionValue();
+		NativeFunctions::CheckedArgumentSlots = nullptr;
+		return true;
 	}
 	catch (const DebuggerExit&)
 	{
+		NativeFunctions::CheckedArgumentSlots = nullptr;
 		throw;
 	}
 	catch (const std::exception& e)
 	{
+		NativeFunctions::CheckedArgumentSlots = nullptr;
 		LogMessage(std::string("Script error: ") + e.what());
 	}
 	catch (...)
 	{
+		NativeFunctions::CheckedArgumentSlots = nullptr;
 		LogMessage("Script error: Unknown error");
 	}
-	return {};
+	return false;
 }
 
-ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack)
+ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)
 {
 	if (!func->NativeLocals)
 		Exception::Throw("Native function " + func->Name.ToString() + " has no argument slots");
+	const FunctionCallPlan& plan = FunctionCallPlan::For(func);
+	const NativeFuncInvoker& native = *plan.Native;
+	bool slotsChecked = plan.SlotsChecked;
+
 	Frame frame;
 	frame.Object = self;
 	frame.Func = func;
-	if (onValueStack && ExpressionEvaluator::AreTopValues(args.data(), args.size()) && SlotsAreArguments(func, args.size()))
-	{
-		// The return value's slot goes on the value stack after the arguments, so that script the native
-		// runs evaluates above both. The frame only borrows the slots.
-		struct Borrowed
-		{
-			Frame& Owner;
-			~Borrowed() { Owner.LocalData = nullptr; }
-		} borrowed{ frame };
-		frame.LocalData = args.data();
-		FrameCallstackScope scope(&frame);
-		if (func->Properties.size() == args.size())
-			return RunNative(func, self, args.data(), nullptr);
-		ExpressionEvaluator::ValueStackScope returnSlot(ExpressionValue::FromProperty(func->Properties.back()));
-		return RunNative(func, self, args.data(), &returnSlot.Value());
-	}
-
 	ExpressionValue* slots = AllocNativeSlots(func);
 	// The block becomes the frame's locals once its slots are built; a failure before that gives it back.
 	struct BlockGuard
@@ -498,7 +539,131 @@ ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<Expr
 		}
 	} guard{ frame };
 	FrameCallstackScope scope(&frame);
-	return RunNative(func, self, slots, BuildNativeSlots(frame, slots, args));
+	ExpressionValue* returnSlot = BuildNativeSlots(frame, slots, args);
+	// The slots go with the frame: the result is moved out, not copied.
+	if (RunNative(native, slotsChecked, self, slots) && returnSlot)
+		return std::move(*returnSlot);
+	return {};
+}
+
+// The frame of a native that runs on borrowed slots, on the call stack for the scope. Such a frame only
+// names the call in call stacks and log lines, so one frame per nesting depth is kept and reused.
+class NativeFrameScope
+{
+public:
+	NativeFrameScope(UObject* self, UFunction* func, ExpressionValue* slots)
+	{
+		if (Depth == Frames.size())
+			Frames.push_back(std::make_unique<Frame>());
+		Frame* frame = Frames[Depth].get();
+		frame->Object = self;
+		frame->Func = func;
+		frame->LocalData = slots;
+		Frame::Callstack.push_back(frame);
+		Depth++;
+	}
+	~NativeFrameScope()
+	{
+		Depth--;
+		Frame::Callstack.pop_back();
+		// Kept frames never release what they borrowed.
+		Frames[Depth]->LocalData = nullptr;
+	}
+	NativeFrameScope(const NativeFrameScope&) = delete;
+	NativeFrameScope& operator=(const NativeFrameScope&) = delete;
+
+private:
+	static inline Array<std::unique_ptr<Frame>> Frames;
+	static inline size_t Depth = 0;
+};
+
+// A value becomes the default of a plain kind in place: the plan's bytes in its storage.
+static void MakePlainDefault(ExpressionValue& value, ExpressionValueType kind, const uint8_t* storage)
+{
+	std::memcpy(value.Storage, storage, sizeof(value.Storage));
+	value.Type = kind;
+	value.ValuePtr = value.Storage;
+	value.BoolRef.Word = reinterpret_cast<uint32_t*>(value.Storage);
+	value.BoolRef.Mask = 1;
+}
+
+// A native call whose argument slots are the evaluator's argument values where they lie on the value stack
+// (from base up), missing trailing arguments added as Nothing and the return slot above them; the result
+// then takes the arguments' place. Answers false, having done nothing, when the native's layout or the
+// room left on the stack does not allow it.
+bool Frame::CallNativeInPlace(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan& plan)
+{
+	using EV = ExpressionEvaluator;
+	if (plan.SlotParameters < 0 || size_t(plan.SlotParameters) < argCount || !func->NativeLocals)
+		return false;
+	size_t params = size_t(plan.SlotParameters);
+	UProperty* returnProperty = plan.SlotReturn;
+	size_t resultAt = base + params;
+	// The native may run script, which evaluates above its slots: one more value must fit.
+	if (resultAt + (returnProperty ? 1 : 0) >= EV::StackSize)
+		return false;
+	const NativeFuncInvoker& native = *plan.Native;
+	bool slotsChecked = plan.SlotsChecked;
+
+	// The slots above the count are Nothing values already.
+	ExpressionValue* slots = EV::ValueStack + base;
+	ExpressionValue* returnSlot = returnProperty ? slots + params : nullptr;
+	EV::ValueCount = resultAt;
+	bool ran;
+	{
+		NativeFrameScope frame(self, func, slots);
+		if (returnSlot)
+		{
+			EV::ValueCount++;
+			if (plan.PlainReturnKind != ExpressionValueType::Nothing)
+				MakePlainDefault(*returnSlot, plan.PlainReturnKind, plan.PlainReturnStorage);
+			else
+				*returnSlot = ExpressionValue::FromProperty(returnProperty);
+		}
+		ran = RunNative(native, slotsChecked, self, slots);
+	}
+
+	// The arguments leave, top first; the result (Nothing after a failure) takes the first one's place.
+	ExpressionValue* top = EV::ValueStack + EV::ValueCount;
+	if (!returnSlot || !ran)
+	{
+		while (top != slots)
+			(--top)->Release();
+		EV::ValueCount = base + 1;
+		return true;
+	}
+	for (ExpressionValue* arg = returnSlot; arg != slots;)
+		(--arg)->Release();
+	if (returnSlot != slots)
+	{
+		slots->MoveFrom(*returnSlot);
+		returnSlot->Release();
+	}
+	EV::ValueCount = base + 1;
+	return true;
+}
+
+// The calls that do not run in place: script functions, natives whose slots cannot be the arguments, and
+// skipped calls (plan null).
+void Frame::CallBesideValueStack(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan* plan)
+{
+	using EV = ExpressionEvaluator;
+	ArrayView<ExpressionValue> args(EV::ValueStack + base, argCount);
+	ExpressionValue result = !plan ? ExpressionValue()
+		: (func->FunctionFlags & UFunction::FunctionNative) ? Frame::CallNative(func, self, args) : CallScript(func, self, args, *plan);
+	while (EV::ValueCount > base)
+		EV::ValueStack[--EV::ValueCount].Release();
+	EV::ValueStack[EV::ValueCount++].MoveFrom(result);
+}
+
+void Frame::CallOnValueStack(UFunction* func, UObject* self, size_t argCount)
+{
+	using EV = ExpressionEvaluator;
+	size_t base = EV::ValueCount - argCount;
+	const FunctionCallPlan* plan = StartCall(func, self, ArrayView<ExpressionValue>(EV::ValueStack + base, argCount));
+	if (plan && (func->FunctionFlags & UFunction::FunctionNative) && CallNativeInPlace(func, self, base, argCount, *plan))
+		return;
+	CallBesideValueStack(func, self, base, argCount, plan);
 }
 
 // The run's way out when the code cannot go on after a debugger resumed it: the frame stops.

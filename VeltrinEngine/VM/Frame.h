@@ -17,6 +17,7 @@ class UFunction;
 class UObject;
 class UStruct;
 struct ExpressionEvalResult;
+struct FunctionCallPlan;
 
 // Raised from a break when the debugger quits: it unwinds the stopped script call and the game loop. The
 // virtual machine's error handlers (a native's failure, for one) pass it on instead of going on with the game.
@@ -75,8 +76,12 @@ public:
 	// A frame on func (null: none) positioned at a statement, with its locals built. A state frame keeps its
 	// locals on the heap, so it outlives any call; a call frame takes them from Frame::LocalsStack.
 	Frame(UObject* object, UStruct* func, uint64_t statementIndex, bool heapLocals);
-	// Releases the locals, then deletes the open iterators, innermost first.
-	~Frame();
+	// Releases the locals, then deletes the open iterators, innermost first (the array's own order).
+	~Frame()
+	{
+		if (LocalData)
+			FreeLocals();
+	}
 	Frame(const Frame&) = delete;
 	Frame& operator=(const Frame&) = delete;
 
@@ -106,12 +111,13 @@ public:
 
 	// Calls a script or native function on self with the arguments (in parameter order; the callee may
 	// write out parameters through them). Returns the result, or Nothing when the call was skipped or the
-	// function returns nothing. With onValueStack the arguments are the evaluator's own temporaries at the
-	// top of its value stack, which it pops after the call: a native may then take them as its argument
-	// slots where they lie.
-	static ExpressionValue Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack = false);
+	// function returns nothing.
+	static ExpressionValue Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
+	// The same call with the evaluator's own argument values, the argCount topmost ones on its value stack;
+	// the result takes their place there. A native may take them as its argument slots where they lie.
+	static void CallOnValueStack(UFunction* func, UObject* self, size_t argCount);
 	// The native half of Call.
-	static ExpressionValue CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, bool onValueStack = false);
+	static ExpressionValue CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
 
 	// Runs the frame's statements until a return, a stop, a latent suspension of a state frame or the end
 	// of its object's state.
@@ -182,6 +188,11 @@ private:
 	void ReturnVariableValue(ExpressionValue& value);
 	bool JumpToLabel(NameString label);
 	bool StepIterator(ExpressionEvalResult& result);
+
+	// The two ways of CallOnValueStack: a native run on the argument values where they lie (false when its
+	// layout or the stack's room does not allow it), and every other call, skipped ones (no plan) included.
+	static bool CallNativeInPlace(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan& plan);
+	static void CallBesideValueStack(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan* plan);
 };
 
 // Keeps a frame on Frame::Callstack for the lifetime of the scope, exceptions included.

@@ -41,7 +41,9 @@ void NativeFunctions::RegisterNativeFunc(NameString className, NameString functi
 	NativeRegistration record{ className, functionName, nativeIndex, signature, false };
 	if (nativeIndex == 0)
 	{
+		CurrentGeneration++;
 		auto [entry, added] = tables.NativesByName.insert_or_assign({ functionName, className }, std::move(func));
+		tables.SignaturesByName.insert_or_assign({ functionName, className }, signature);
 		record.Replaces = !added;
 		tables.Registrations.push_back(record);
 		return;
@@ -51,12 +53,14 @@ void NativeFunctions::RegisterNativeFunc(NameString className, NameString functi
 
 	std::string owner = className.ToString() + "." + functionName.ToString();
 	CheckIndexRange(nativeIndex, owner);
-	GrowToHold(tables.NativesByIndex, nativeIndex);
-	NativeFuncInvoker& slot = tables.NativesByIndex[static_cast<size_t>(nativeIndex)];
-	if (slot)
+	if (size_t(nativeIndex) < tables.NativesByIndex.size() && tables.NativesByIndex[size_t(nativeIndex)])
 		Exception::Throw("Attempted to assign native index " + std::to_string(nativeIndex) + " to " + owner +
 			", which was already assigned to a different native function.");
-	slot = std::move(func);
+	CurrentGeneration++;
+	GrowToHold(tables.NativesByIndex, nativeIndex);
+	GrowToHold(tables.SignaturesByIndex, nativeIndex);
+	tables.NativesByIndex[size_t(nativeIndex)] = std::move(func);
+	tables.SignaturesByIndex[size_t(nativeIndex)] = signature;
 	tables.Registrations.push_back(record);
 }
 
@@ -70,9 +74,8 @@ void NativeFunctions::AssignNativeIndex(UFunction* func)
 
 	std::string owner = func->GetFullClassName().ToString();
 	CheckIndexRange(nativeIndex, owner);
-	Tables& tables = Get();
-	GrowToHold(tables.FunctionsByIndex, nativeIndex);
-	UFunction*& slot = tables.FunctionsByIndex[static_cast<size_t>(nativeIndex)];
+	GrowToHold(FunctionTable, nativeIndex);
+	UFunction*& slot = FunctionTable[static_cast<size_t>(nativeIndex)];
 	if (slot)
 		Exception::Throw("Attempted to assign native index " + std::to_string(nativeIndex) + " to " + owner +
 			", which was already assigned to a different native function.");
@@ -81,7 +84,7 @@ void NativeFunctions::AssignNativeIndex(UFunction* func)
 
 void NativeFunctions::ForgetFunction(UFunction* func)
 {
-	Array<UFunction*>& table = Get().FunctionsByIndex;
+	Array<UFunction*>& table = FunctionTable;
 	if (func && func->NativeIndex < table.size() && table[func->NativeIndex] == func)
 		table[func->NativeIndex] = nullptr;
 }
@@ -89,8 +92,11 @@ void NativeFunctions::ForgetFunction(UFunction* func)
 void NativeFunctions::ClearNatives()
 {
 	Tables& tables = Get();
+	CurrentGeneration++;
 	tables.NativesByIndex = {};
 	tables.NativesByName.clear();
+	tables.SignaturesByIndex = {};
+	tables.SignaturesByName.clear();
 	tables.LatentActionByIndex = {};
 	tables.IndexByLatentAction.clear();
 	tables.Registrations = {};
@@ -98,7 +104,7 @@ void NativeFunctions::ClearNatives()
 
 void NativeFunctions::ClearFunctions()
 {
-	Get().FunctionsByIndex = {};
+	FunctionTable = {};
 }
 
 void NativeFunctions::RegisterLatentAction(int32_t pollNativeIndex, int32_t latentAction)
@@ -131,10 +137,14 @@ const NativeFuncInvoker& NativeFunctions::FindImplementation(NameString classNam
 	return found != tables.NativesByName.end() ? found->second : none;
 }
 
-UFunction* NativeFunctions::GetFunctionByIndex(int32_t nativeIndex)
+NativeSignature NativeFunctions::GetSignature(UFunction* func)
 {
-	const Array<UFunction*>& table = Get().FunctionsByIndex;
-	return nativeIndex >= 0 && static_cast<size_t>(nativeIndex) < table.size() ? table[static_cast<size_t>(nativeIndex)] : nullptr;
+	Tables& tables = Get();
+	if (func->NativeIndex != 0)
+		return func->NativeIndex < tables.SignaturesByIndex.size() ? tables.SignaturesByIndex[func->NativeIndex] : NativeSignature();
+	NameString owner = func->DeclaringStruct ? func->DeclaringStruct->Name : NameString();
+	auto found = tables.SignaturesByName.find({ func->Name, owner });
+	return found != tables.SignaturesByName.end() ? found->second : NativeSignature();
 }
 
 int32_t NativeFunctions::GetLatentAction(int32_t pollNativeIndex)

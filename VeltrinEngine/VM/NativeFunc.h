@@ -81,7 +81,22 @@ public:
 	// by-name binding); empty when there is none.
 	static const NativeFuncInvoker& FindImplementation(NameString className, NameString functionName, int32_t nativeIndex);
 	// The native function object entered under a native index; null for none.
-	static UFunction* GetFunctionByIndex(int32_t nativeIndex);
+	static UFunction* GetFunctionByIndex(int32_t nativeIndex)
+	{
+		return nativeIndex >= 0 && size_t(nativeIndex) < FunctionTable.size() ? FunctionTable[size_t(nativeIndex)] : nullptr;
+	}
+	// The signature the implementation of a native function was registered with (the one GetImplementation
+	// finds); unknown (-1 slots) when none is registered.
+	static NativeSignature GetSignature(UFunction* func);
+
+	// Changes whenever an implementation is registered or the natives are cleared: what a caller worked out
+	// from the tables (the implementation a function's calls run) holds while it stays the same.
+	static uint64_t Generation() { return CurrentGeneration; }
+
+	// The argument slots of the native call about to run when the caller has made sure that the function's
+	// declaration has every slot the native's binder reads; the binder then skips its own look at the frame.
+	// The binder takes it (leaving null) before it reads any argument.
+	static inline const ExpressionValue* CheckedArgumentSlots = nullptr;
 
 	// The latent action of a poll native index (0 for none), and the poll native index of a latent action
 	// (0 for none).
@@ -105,7 +120,7 @@ public:
 
 	// The tables, for inspection.
 	static const Array<NativeFuncInvoker>& NativesByIndex() { return Get().NativesByIndex; }
-	static const Array<UFunction*>& FunctionsByIndex() { return Get().FunctionsByIndex; }
+	static const Array<UFunction*>& FunctionsByIndex() { return FunctionTable; }
 	static const std::map<NativeFunctionKey, NativeFuncInvoker>& NativesByName() { return Get().NativesByName; }
 
 	// Bound on native indices: bytecode and packages encode them in at most 16 bits.
@@ -116,10 +131,14 @@ private:
 	{
 		Array<NativeFuncInvoker> NativesByIndex;
 		std::map<NativeFunctionKey, NativeFuncInvoker> NativesByName;
-		Array<UFunction*> FunctionsByIndex;
 		Array<int32_t> LatentActionByIndex;
 		std::map<int32_t, int32_t> IndexByLatentAction;
 		Array<NativeRegistration> Registrations;
+		Array<NativeSignature> SignaturesByIndex;
+		std::map<NativeFunctionKey, NativeSignature> SignaturesByName;
 	};
 	static Tables& Get();
+	static inline uint64_t CurrentGeneration = 1;
+	// Functions by index, outside the tables so that a call by number reaches it without a function call.
+	static inline Array<UFunction*> FunctionTable;
 };

@@ -306,7 +306,10 @@ namespace NativeBinding
 		{
 			constexpr size_t count = sizeof...(Params);
 			if constexpr (count > 0)
-				CheckArgumentSlots(args, count);
+			{
+				if (std::exchange(NativeFunctions::CheckedArgumentSlots, nullptr) != args)
+					CheckArgumentSlots(args, count);
+			}
 			[[maybe_unused]] Held held;
 			(Read<true, count - 1 - I>(held, args), ...);
 			(Read<false, count - 1 - I>(held, args), ...);
