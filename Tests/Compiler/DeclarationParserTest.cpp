@@ -187,8 +187,8 @@ TEST(DeclarationParser, DeclarationNodesStandAtTheirTokens)
 	std::vector<AstNode*> order;
 	for (auto& made : fixture.Unit->Nodes)
 	{
-		if (made.get() == enumeration || dynamic_cast<AstEnumValueDeclaration*>(made.get()))
-			order.push_back(made.get());
+		if (made == enumeration || dynamic_cast<AstEnumValueDeclaration*>(made))
+			order.push_back(made);
 	}
 	ASSERT_EQ(order.size(), 3u);
 	EXPECT_EQ(order[0], enumeration);
@@ -205,5 +205,5 @@ TEST(DeclarationParser, ParsedClassIsTheUnitsClass)
 	EXPECT_EQ(unit->Class->Name, "A");
 	EXPECT_EQ(unit->Class->FileIndex, 2);
 	EXPECT_EQ(parser.Unit, unit);
-	EXPECT_EQ(unit->Nodes.front().get(), unit->Class);
+	EXPECT_EQ(unit->Nodes.front(), unit->Class);
 }

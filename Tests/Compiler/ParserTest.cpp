@@ -131,7 +131,7 @@ TEST(Parser, MakeNodeRegistersAndStampsTheCurrentToken)
 	ParseFixture fixture("\n   x");
 	AstSimpleName* node = fixture.Parse.MakeNode<AstSimpleName>();
 	ASSERT_EQ(fixture.Unit->Nodes.size(), 1u);
-	EXPECT_EQ(fixture.Unit->Nodes[0].get(), node);
+	EXPECT_EQ(fixture.Unit->Nodes[0], node);
 	EXPECT_EQ(node->Line, 2);
 	EXPECT_EQ(node->Column, 3);
 	EXPECT_EQ(node->FileIndex, 0);

@@ -29,14 +29,14 @@ namespace uc
 		bool IsNative = false;
 		bool IsTransient = false;
 		bool IsConfig = false;
-		std::string ConfigName;
+		AstText ConfigName;
 		bool IsPerObjectConfig = false;
 		bool IsNativeReplication = false;
 		bool IsNoExport = false;
 		bool IsSafeReplace = false;
-		std::string Name;
+		AstText Name;
 		AstIdentifierName* BaseClass = nullptr;
-		std::vector<AstNode*> Members;
+		AstList<AstNode*> Members;
 	};
 
 	class AstStructDeclaration : public AstNameDeclaration
@@ -44,9 +44,9 @@ namespace uc
 	public:
 		void Visit(AstNameVisitor& visitor) override { visitor.VisitStructDeclaration(this); }
 
-		std::string Name;
+		AstText Name;
 		AstIdentifierName* BaseStruct = nullptr;
-		std::vector<AstFieldDeclaration*> Members;
+		AstList<AstFieldDeclaration*> Members;
 	};
 
 	class AstEnumValueDeclaration : public AstNode
@@ -54,7 +54,7 @@ namespace uc
 	public:
 		void Visit(AstNameVisitor& visitor) override { visitor.VisitEnumValueDeclaration(this); }
 
-		std::string Name;
+		AstText Name;
 		AstExpression* Value = nullptr;
 	};
 
@@ -64,8 +64,8 @@ namespace uc
 	public:
 		void Visit(AstNameVisitor& visitor) override { visitor.VisitEnumDeclaration(this); }
 
-		std::string Name;
-		std::vector<AstEnumValueDeclaration*> Values;
+		AstText Name;
+		AstList<AstEnumValueDeclaration*> Values;
 	};
 
 	// Access values of fields and functions.
@@ -76,7 +76,7 @@ namespace uc
 	class AstVariableDeclarator : public AstNode
 	{
 	public:
-		std::string Name;
+		AstText Name;
 		int32_t ArraySize = 0;
 		AstExpression* DefaultValue = nullptr;
 		AstArrayInitializer* ArrayInitializer = nullptr;
@@ -89,7 +89,7 @@ namespace uc
 	public:
 		void Visit(AstNameVisitor& visitor) override { visitor.VisitFieldDeclaration(this); }
 
-		std::string Category;
+		AstText Category;
 		bool IsConst = false;
 		bool IsLocalized = false;
 		bool IsNative = false;
@@ -104,14 +104,14 @@ namespace uc
 		AstEnumDeclaration* EnumDeclaration = nullptr;
 		AstStructDeclaration* StructDeclaration = nullptr;
 		AstName* Type = nullptr;
-		std::vector<AstVariableDeclarator*> Declarators;
+		AstList<AstVariableDeclarator*> Declarators;
 	};
 
 	// Made after its value was read, so it stands at the "," or ";" that follows the value.
 	class AstConstantDeclarator : public AstNode
 	{
 	public:
-		std::string Name;
+		AstText Name;
 		AstExpression* Value = nullptr;
 	};
 
@@ -120,7 +120,7 @@ namespace uc
 	public:
 		void Visit(AstNameVisitor& visitor) override { visitor.VisitConstantDeclaration(this); }
 
-		std::vector<AstConstantDeclarator*> Declarators;
+		AstList<AstConstantDeclarator*> Declarators;
 	};
 
 	// Body is null for a state declared with ";". Its Statements are the state code, with the
@@ -133,14 +133,14 @@ namespace uc
 		AstIdentifierName* BaseState = nullptr;
 		bool IsAuto = false;
 		bool IsSimulated = false;
-		std::string Name;
+		AstText Name;
 		AstBlockStatement* Body = nullptr;
 	};
 
 	class AstIgnoreEventsDeclaration : public AstNode
 	{
 	public:
-		std::vector<std::string> Events;
+		AstList<AstText> Events;
 	};
 
 	// Exactly one of IsReliable and IsUnreliable is set.
@@ -150,13 +150,13 @@ namespace uc
 		bool IsReliable = false;
 		bool IsUnreliable = false;
 		AstExpression* Condition = nullptr;
-		std::vector<std::string> Names;
+		AstList<AstText> Names;
 	};
 
 	class AstReplicationDeclaration : public AstNode
 	{
 	public:
-		std::vector<AstReplicationRule*> Rules;
+		AstList<AstReplicationRule*> Rules;
 	};
 
 	class AstMethodParameter : public AstNode
@@ -173,7 +173,7 @@ namespace uc
 		bool IsCoerce = false;
 		bool IsSkip = false;
 		AstName* Type = nullptr;
-		std::string Name;
+		AstText Name;
 		int32_t ArraySize = 0;
 	};
 
@@ -200,8 +200,8 @@ namespace uc
 		int32_t NativeIndex = 0;
 		int32_t Access = AccessPublic;
 		AstName* ReturnType = nullptr;
-		std::string Name;
-		std::vector<AstMethodFixedParameter*> Parameters;
+		AstText Name;
+		AstList<AstMethodFixedParameter*> Parameters;
 		AstBlockStatement* Body = nullptr;
 	};
 }

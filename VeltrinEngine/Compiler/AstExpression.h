@@ -127,14 +127,14 @@ namespace uc
 	public:
 		UC_VISITED_BY(Literal)
 		AstLiteralKind Kind = AstLiteralKind::None;
-		std::string Text;
+		AstText Text;
 	};
 
 	class AstSimpleName : public AstExpression
 	{
 	public:
 		UC_VISITED_BY(SimpleName)
-		std::string Name;
+		AstText Name;
 	};
 
 	// An identifier followed directly by a name literal: Texture'SomePackage.SomeTexture'.
@@ -142,8 +142,8 @@ namespace uc
 	{
 	public:
 		UC_VISITED_BY(NamedObject)
-		std::string ClassName;
-		std::string ObjectName;
+		AstText ClassName;
+		AstText ObjectName;
 	};
 
 	// One argument place of a call; Value is null when the place is left empty, as in f(,a).
@@ -158,7 +158,7 @@ namespace uc
 	public:
 		UC_VISITED_BY(InvocationExpression)
 		AstExpression* Callee = nullptr;
-		std::vector<AstInvocationArgument*> Arguments;
+		AstList<AstInvocationArgument*> Arguments;
 	};
 
 	class AstElementAccess : public AstExpression
@@ -166,7 +166,7 @@ namespace uc
 	public:
 		UC_VISITED_BY(ElementAccess)
 		AstExpression* Target = nullptr;
-		std::vector<AstExpression*> Indices;
+		AstList<AstExpression*> Indices;
 	};
 
 	// The word "super"; the parser leaves both fields empty.
@@ -174,8 +174,8 @@ namespace uc
 	{
 	public:
 		UC_VISITED_BY(BaseAccess)
-		std::string ClassName;
-		std::vector<std::string> Names;
+		AstText ClassName;
+		AstList<AstText> Names;
 	};
 
 	class AstMemberAccess : public AstExpression
@@ -183,7 +183,7 @@ namespace uc
 	public:
 		UC_VISITED_BY(MemberAccess)
 		AstExpression* Target = nullptr;
-		std::string Name;
+		AstText Name;
 	};
 
 	class AstNewExpression : public AstExpression
@@ -191,7 +191,7 @@ namespace uc
 	public:
 		UC_VISITED_BY(NewExpression)
 		AstName* Type = nullptr;
-		std::vector<AstExpression*> Arguments;
+		AstList<AstExpression*> Arguments;
 	};
 
 	class AstTypeofExpression : public AstExpression
@@ -248,9 +248,9 @@ namespace uc
 	{
 	public:
 		AstAssignmentExpression() = default;
-		explicit AstAssignmentExpression(std::string op) : Operator(std::move(op)) {}
+		explicit AstAssignmentExpression(AstText op) : Operator(op) {}
 		UC_VISITED_BY(AssignmentExpression)
-		std::string Operator;
+		AstText Operator;
 	};
 
 	#undef UC_VISITED_BY
@@ -269,6 +269,6 @@ namespace uc
 	class AstArrayInitializer : public AstNode
 	{
 	public:
-		std::vector<AstArrayVariableInitializer*> Elements;
+		AstList<AstArrayVariableInitializer*> Elements;
 	};
 }

@@ -7,7 +7,7 @@ namespace uc
 {
 	namespace
 	{
-		std::string QuoteName(const std::string& text)
+		std::string QuoteName(std::string_view text)
 		{
 			std::string result = "'";
 			for (char c : text)
@@ -95,17 +95,17 @@ namespace uc
 			std::string Result;
 
 		private:
-			void Unary(const std::string& op, AstUnaryExpression* node)
+			void Unary(std::string_view op, AstUnaryExpression* node)
 			{
-				Result = "(" + op + " " + Format(node->Operand) + ")";
+				Result = "(" + std::string(op) + " " + Format(node->Operand) + ")";
 			}
 
-			void Binary(const std::string& op, AstBinaryExpression* node)
+			void Binary(std::string_view op, AstBinaryExpression* node)
 			{
-				Result = "(" + op + " " + Format(node->Left) + " " + Format(node->Right) + ")";
+				Result = "(" + std::string(op) + " " + Format(node->Left) + " " + Format(node->Right) + ")";
 			}
 
-			std::string List(const std::vector<AstExpression*>& items)
+			std::string List(const AstList<AstExpression*>& items)
 			{
 				std::string result;
 				for (AstExpression* item : items)
@@ -123,14 +123,14 @@ namespace uc
 	std::string FormatType(AstName* type)
 	{
 		if (auto keyword = dynamic_cast<AstKeywordType*>(type))
-			return keyword->Keyword;
+			return keyword->Keyword.str();
 		if (auto className = dynamic_cast<AstClassName*>(type))
 			return className->ClassName.empty() ? "class" : "class<" + className->ClassName + ">";
 		if (auto object = dynamic_cast<AstObjectName*>(type))
 			return object->ClassName + QuoteName(object->ObjectName);
 		if (auto name = dynamic_cast<AstIdentifierName*>(type))
 		{
-			std::string result = name->Qualifier ? FormatType(name->Qualifier) + "." + name->Name : name->Name;
+			std::string result = name->Qualifier ? FormatType(name->Qualifier) + "." + name->Name : name->Name.str();
 			if (name->TypeParameters)
 			{
 				std::string separator = "<";
@@ -158,7 +158,7 @@ namespace uc
 		return result + "}";
 	}
 
-	std::string QuoteText(const std::string& text)
+	std::string QuoteText(std::string_view text)
 	{
 		std::string result = "\"";
 		for (char c : text)

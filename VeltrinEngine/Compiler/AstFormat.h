@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace uc
 {
@@ -27,5 +28,5 @@ namespace uc
 
 	// Quotes a text for display: double quotes around it, with \" \\ and the control characters
 	// escaped, so that it stays on one line.
-	std::string QuoteText(const std::string& text);
+	std::string QuoteText(std::string_view text);
 }

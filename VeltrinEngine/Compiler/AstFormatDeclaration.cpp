@@ -34,7 +34,7 @@ namespace uc
 			return result + ")";
 		}
 
-		std::string FormatList(const char* head, const std::vector<AstExpression*>& expressions)
+		std::string FormatList(const char* head, const AstList<AstExpression*>& expressions)
 		{
 			std::string result = std::string("(") + head;
 			for (AstExpression* expression : expressions)
@@ -74,7 +74,7 @@ namespace uc
 				for (AstIgnoreEventsDeclaration* ignores : node->Ignores)
 				{
 					Result += " " + At("ignores", ignores);
-					for (const std::string& event : ignores->Events)
+					for (AstText event : ignores->Events)
 						Result += " " + event;
 					Result += ")";
 				}
@@ -291,7 +291,7 @@ namespace uc
 			{
 				result += rule->IsReliable ? " (reliable " : " (unreliable ";
 				result += FormatExpression(rule->Condition);
-				for (const std::string& name : rule->Names)
+				for (AstText name : rule->Names)
 					result += " " + name;
 				result += ")";
 			}

@@ -18,7 +18,7 @@ namespace uc
 	class AstKeywordType : public AstName
 	{
 	public:
-		std::string Keyword;
+		AstText Keyword;
 	};
 
 	// One part of a dotted name; the name A.B.C is the part C, qualified by B, qualified by A.
@@ -26,7 +26,7 @@ namespace uc
 	{
 	public:
 		AstIdentifierName* Qualifier = nullptr;
-		std::string Name;
+		AstText Name;
 		AstTypeParameterList* TypeParameters = nullptr;
 	};
 
@@ -34,15 +34,15 @@ namespace uc
 	class AstClassName : public AstName
 	{
 	public:
-		std::string ClassName;
+		AstText ClassName;
 	};
 
 	// A class word followed by a name literal, as in Texture'Engine.DefaultTexture'.
 	class AstObjectName : public AstName
 	{
 	public:
-		std::string ClassName;
-		std::string ObjectName;
+		AstText ClassName;
+		AstText ObjectName;
 	};
 
 	class AstTypeParameter : public AstNode
@@ -54,6 +54,6 @@ namespace uc
 	class AstTypeParameterList : public AstNode
 	{
 	public:
-		std::vector<AstTypeParameter*> Parameters;
+		AstList<AstTypeParameter*> Parameters;
 	};
 }

@@ -15,10 +15,5 @@ namespace uc
 	void AstNameVisitor::VisitMethodDeclaration(AstMethodDeclaration*) {}
 	void AstNameVisitor::VisitStateDeclaration(AstStateDeclaration*) {}
 
-	AstCompilationUnit::~AstCompilationUnit()
-	{
-		// Nodes are released in the order they were made.
-		for (auto& node : Nodes)
-			node.reset();
-	}
+	thread_local std::pmr::memory_resource* AstArena::Current = nullptr;
 }

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace uc
@@ -17,13 +23,100 @@ namespace uc
 	class AstStateDeclaration;
 	class AstNameVisitor;
 
+	// The arena of the unit whose nodes are being made on this thread, for the lists those nodes
+	// start with; null between nodes.
+	struct AstArena
+	{
+		static thread_local std::pmr::memory_resource* Current;
+	};
+
+	// The text of a node: characters kept in its unit's arena (or a literal that lives forever).
+	// It owns nothing, so a node needs no destructor; it reads as a string_view.
+	class AstText
+	{
+	public:
+		constexpr AstText() = default;
+		// Only literals: anything else must be copied into the unit first (AstCompilationUnit::Text).
+		template<size_t N>
+		constexpr AstText(const char (&literal)[N]) : View(literal, N - 1) {}
+
+		static constexpr AstText Kept(std::string_view kept) { AstText text; text.View = kept; return text; }
+
+		constexpr operator std::string_view() const { return View; }
+		std::string str() const { return std::string(View); }
+		constexpr bool empty() const { return View.empty(); }
+		constexpr size_t size() const { return View.size(); }
+		constexpr const char* data() const { return View.data(); }
+		constexpr const char* begin() const { return View.data(); }
+		constexpr const char* end() const { return View.data() + View.size(); }
+		constexpr char operator[](size_t i) const { return View[i]; }
+
+		friend constexpr bool operator==(AstText a, std::string_view b) { return a.View == b; }
+		friend std::string operator+(const std::string& a, AstText b) { return a + std::string(b.View); }
+		friend std::string operator+(AstText a, const std::string& b) { return std::string(a.View) + b; }
+		friend std::string operator+(const char* a, AstText b) { return a + std::string(b.View); }
+		friend std::string operator+(AstText a, const char* b) { return std::string(a.View) + b; }
+		friend std::ostream& operator<<(std::ostream& out, AstText text) { return out << text.View; }
+
+	private:
+		std::string_view View;
+	};
+
+	// A growing list of a node, its room taken from the arena that was current when the node was
+	// made. Like the text, it owns nothing: the arena goes with its unit.
+	template<typename T>
+	class AstList
+	{
+		static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+	public:
+		AstList() : Arena(AstArena::Current) {}
+
+		void push_back(T value)
+		{
+			if (Count == Room)
+				Grow();
+			Items[Count++] = value;
+		}
+
+		size_t size() const { return Count; }
+		bool empty() const { return Count == 0; }
+		T* begin() { return Items; }
+		T* end() { return Items + Count; }
+		const T* begin() const { return Items; }
+		const T* end() const { return Items + Count; }
+		T& operator[](size_t i) { return Items[i]; }
+		const T& operator[](size_t i) const { return Items[i]; }
+		T& front() { return Items[0]; }
+		const T& front() const { return Items[0]; }
+		T& back() { return Items[Count - 1]; }
+		const T& back() const { return Items[Count - 1]; }
+
+	private:
+		void Grow()
+		{
+			if (!Arena)
+				throw std::logic_error("AstList grown outside a compilation unit");
+			uint32_t room = Room ? Room * 2 : 4;
+			auto items = static_cast<T*>(Arena->allocate(sizeof(T) * room, alignof(T)));
+			if (Count)
+				std::memcpy(items, Items, sizeof(T) * Count);
+			Items = items;
+			Room = room;
+		}
+
+		T* Items = nullptr;
+		uint32_t Count = 0;
+		uint32_t Room = 0;
+		std::pmr::memory_resource* Arena;
+	};
+
 	// Base of every syntax-tree node. The location is that of the token current when the parser
-	// made the node; -1 until then.
+	// made the node; -1 until then. Nodes hold only values, pointers, texts and lists, so none has
+	// anything to destroy.
 	class AstNode
 	{
 	public:
-		virtual ~AstNode() = default;
-
 		// Declarations call their own operation of the visitor; every other node does nothing.
 		// A visit never descends into children.
 		virtual void Visit(AstNameVisitor& visitor);
@@ -50,42 +143,60 @@ namespace uc
 		~AstNameVisitor() = default;
 	};
 
-	// Ends a node that lives in its unit's arena: the destructor runs, the memory goes with the arena.
-	struct AstNodeDestroyer
-	{
-		void operator()(AstNode* node) const { node->~AstNode(); }
-	};
-
-	// The result of parsing one source. Its node list alone owns every node made for the source;
-	// the pointers between nodes never own. The nodes' memory comes from the unit's arena, so a
-	// source's thousands of nodes cost a few block allocations instead of one each.
+	// The result of parsing one source. Every node made for the source, with its texts and lists,
+	// lives in the unit's arena: a source's thousands of nodes cost a few block allocations, and
+	// releasing the unit releases the blocks without visiting a node.
 	class AstCompilationUnit
 	{
 	public:
 		AstCompilationUnit() = default;
 		AstCompilationUnit(const AstCompilationUnit&) = delete;
 		AstCompilationUnit& operator=(const AstCompilationUnit&) = delete;
-		~AstCompilationUnit();
 
 		// Constructs a node in the arena and appends it to Nodes.
 		template<typename T, typename... Args>
 		T* AddNode(Args&&... args)
 		{
-			// Room first, so that the node is never made without its owner.
+			static_assert(std::is_trivially_destructible_v<T>, "a syntax node must have nothing to destroy");
+			// Room first, so that no node is made without its entry.
 			if (Nodes.size() == Nodes.capacity())
 				Nodes.reserve(Nodes.empty() ? 256 : Nodes.capacity() * 2);
+			std::pmr::memory_resource* outer = AstArena::Current;
+			AstArena::Current = &Arena;
 			T* node = new (Arena.allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
-			Nodes.emplace_back(node);
+			AstArena::Current = outer;
+			Nodes.push_back(node);
 			return node;
+		}
+
+		// A copy of the text kept in the arena, for as long as the unit lives.
+		AstText Text(std::string_view text)
+		{
+			if (text.empty())
+				return {};
+			auto kept = static_cast<char*>(Arena.allocate(text.size(), 1));
+			std::memcpy(kept, text.data(), text.size());
+			return AstText::Kept(std::string_view(kept, text.size()));
+		}
+
+		// A list whose room comes from this unit's arena.
+		template<typename T>
+		AstList<T> List()
+		{
+			std::pmr::memory_resource* outer = AstArena::Current;
+			AstArena::Current = &Arena;
+			AstList<T> list;
+			AstArena::Current = outer;
+			return list;
 		}
 
 		AstClassDeclaration* Class = nullptr;
 
 	private:
-		// Declared before the list, so that it is released after every node has been destroyed.
 		std::pmr::monotonic_buffer_resource Arena{ 0x4000 };
 
 	public:
-		std::vector<std::unique_ptr<AstNode, AstNodeDestroyer>> Nodes;
+		// Every node made for the source, in the order made.
+		std::vector<AstNode*> Nodes;
 	};
 }

@@ -64,7 +64,7 @@ namespace uc
 	{
 	public:
 		UC_VISITED_BY(LabeledStatement)
-		std::string Label;
+		AstText Label;
 	};
 
 	class AstDeclarationStatement : public AstStatement
@@ -74,7 +74,7 @@ namespace uc
 	class AstLocalConstantDeclarator : public AstNode
 	{
 	public:
-		std::string Name;
+		AstText Name;
 		AstExpression* Initializer = nullptr;
 	};
 
@@ -84,13 +84,13 @@ namespace uc
 		UC_VISITED_BY(ConstantDeclarationStatement)
 		// Null for the untyped form, which reads as a class constant does.
 		AstName* Type = nullptr;
-		std::vector<AstLocalConstantDeclarator*> Declarators;
+		AstList<AstLocalConstantDeclarator*> Declarators;
 	};
 
 	class AstLocalVariableDeclarator : public AstNode
 	{
 	public:
-		std::string Name;
+		AstText Name;
 		int32_t ArraySize = 0;
 		AstExpression* Initializer = nullptr;
 		AstArrayInitializer* ArrayInitializer = nullptr;
@@ -101,7 +101,7 @@ namespace uc
 	{
 	public:
 		AstName* Type = nullptr;
-		std::vector<AstLocalVariableDeclarator*> Declarators;
+		AstList<AstLocalVariableDeclarator*> Declarators;
 	};
 
 	class AstVariableDeclarationStatement : public AstDeclarationStatement
@@ -121,9 +121,9 @@ namespace uc
 	{
 	public:
 		UC_VISITED_BY(BlockStatement)
-		std::vector<AstStatement*> Statements;
-		std::vector<AstMethodDeclaration*> Functions;
-		std::vector<AstIgnoreEventsDeclaration*> Ignores;
+		AstList<AstStatement*> Statements;
+		AstList<AstMethodDeclaration*> Functions;
+		AstList<AstIgnoreEventsDeclaration*> Ignores;
 	};
 
 	class AstEmptyStatement : public AstEmbeddedStatement
@@ -163,8 +163,8 @@ namespace uc
 	class AstSwitchSection : public AstNode
 	{
 	public:
-		std::vector<AstSwitchLabel*> Labels;
-		std::vector<AstStatement*> Statements;
+		AstList<AstSwitchLabel*> Labels;
+		AstList<AstStatement*> Statements;
 	};
 
 	class AstSwitchStatement : public AstSelectionStatement
@@ -172,7 +172,7 @@ namespace uc
 	public:
 		UC_VISITED_BY(SwitchStatement)
 		AstExpression* Expression = nullptr;
-		std::vector<AstSwitchSection*> Sections;
+		AstList<AstSwitchSection*> Sections;
 	};
 
 	class AstIterationStatement : public AstEmbeddedStatement
@@ -201,9 +201,9 @@ namespace uc
 	public:
 		UC_VISITED_BY(ForStatement)
 		AstLocalVariableDeclaration* Declaration = nullptr;
-		std::vector<AstExpression*> Initializers;
+		AstList<AstExpression*> Initializers;
 		AstExpression* Condition = nullptr;
-		std::vector<AstExpression*> Iterators;
+		AstList<AstExpression*> Iterators;
 		AstStatement* Body = nullptr;
 	};
 
@@ -235,7 +235,7 @@ namespace uc
 	{
 	public:
 		UC_VISITED_BY(GotoStatement)
-		std::string Label;
+		AstText Label;
 	};
 
 	class AstReturnStatement final : public AstJumpStatement

@@ -33,7 +33,7 @@ namespace uc
 	std::unique_ptr<ClassDebugInfo> BuildClassDebugInfo(const std::shared_ptr<AstCompilationUnit>& unit)
 	{
 		auto info = std::make_unique<ClassDebugInfo>();
-		info->ClassName = NameString(unit->Class->Name);
+		info->ClassName = NameString(unit->Class->Name.str());
 		ClassDebugInfoBuilder builder(info.get());
 		for (AstNode* member : unit->Class->Members)
 			member->Visit(builder);
@@ -45,9 +45,9 @@ namespace uc
 	{
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
-		static const std::vector<AstStatement*> noStatements;
+		static const AstList<AstStatement*> noStatements;
 		builder.BuildFunction(node->Body ? node->Body->Statements : noStatements, node->Line);
-		std::string key = StateName.empty() ? node->Name : StateName + "." + node->Name;
+		std::string key = StateName.empty() ? node->Name.str() : StateName + "." + node->Name;
 		Target->Functions[NameString(key)] = std::move(records);
 	}
 
@@ -59,9 +59,9 @@ namespace uc
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
 		builder.BuildStateCode(node->Body->Statements, node->Line);
-		Target->Functions[NameString(node->Name)] = std::move(records);
+		Target->Functions[NameString(node->Name.str())] = std::move(records);
 
-		StateName = node->Name;
+		StateName = node->Name.str();
 		for (AstMethodDeclaration* function : node->Body->Functions)
 			VisitMethodDeclaration(function);
 		StateName.clear();
@@ -69,13 +69,13 @@ namespace uc
 
 	// Code must end in a return: one is added unless the body's last statement returns (an if whose
 	// branches both return still falls through to the added one).
-	void FunctionDebugInfoBuilder::BuildFunction(const std::vector<AstStatement*>& statements, int32_t endLine)
+	void FunctionDebugInfoBuilder::BuildFunction(const AstList<AstStatement*>& statements, int32_t endLine)
 	{
 		if (!WalkEndsInReturn(statements))
 			Add(StatementKind::Return, endLine);
 	}
 
-	void FunctionDebugInfoBuilder::BuildStateCode(const std::vector<AstStatement*>& statements, int32_t endLine)
+	void FunctionDebugInfoBuilder::BuildStateCode(const AstList<AstStatement*>& statements, int32_t endLine)
 	{
 		WalkEndsInReturn(statements);
 		if (Output->empty() && !SawLabel)
@@ -85,7 +85,7 @@ namespace uc
 			Add(StatementKind::LabelTable, endLine);
 	}
 
-	bool FunctionDebugInfoBuilder::WalkEndsInReturn(const std::vector<AstStatement*>& statements)
+	bool FunctionDebugInfoBuilder::WalkEndsInReturn(const AstList<AstStatement*>& statements)
 	{
 		bool endsInReturn = false;
 		for (AstStatement* statement : statements)

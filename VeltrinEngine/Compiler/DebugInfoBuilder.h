@@ -31,10 +31,10 @@ namespace uc
 
 		// A function's body: its statements in order, closed by a return unless the last statement that
 		// compiles to code is a return.
-		void BuildFunction(const std::vector<AstStatement*>& statements, int32_t endLine);
+		void BuildFunction(const AstList<AstStatement*>& statements, int32_t endLine);
 		// A state's code: its statements in order, closed by a stop, then the label table when the code
 		// has labels. Code without statements and labels compiles to nothing.
-		void BuildStateCode(const std::vector<AstStatement*>& statements, int32_t endLine);
+		void BuildStateCode(const AstList<AstStatement*>& statements, int32_t endLine);
 
 		#define UC_VISIT_OPERATION(name) void Visit##name(Ast##name* node) override;
 		UC_STATEMENTS(UC_VISIT_OPERATION)
@@ -46,7 +46,7 @@ namespace uc
 		void Add(uint8_t kind, int32_t line) { Output->push_back({ kind, line }); }
 		void Walk(AstStatement* statement);
 		// Walks the statements of one level; true when the last that compiles to code is a return.
-		bool WalkEndsInReturn(const std::vector<AstStatement*>& statements);
+		bool WalkEndsInReturn(const AstList<AstStatement*>& statements);
 		void WalkLoopBody(AstStatement* body, bool foreach);
 		void AddInitializers(AstLocalVariableDeclaration* declaration);
 

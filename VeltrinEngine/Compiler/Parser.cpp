@@ -73,11 +73,11 @@ namespace uc
 		ReadToken();
 	}
 
-	std::string Parser::ReadIdentifier()
+	AstText Parser::ReadIdentifier()
 	{
 		if (!IsIdentifier())
 			ThrowParseException("identifier expected");
-		std::string text = CurrentToken.Text;
+		AstText text = TokenText();
 		ReadToken();
 		return text;
 	}

@@ -131,6 +131,10 @@ namespace uc
 
 		void SetNodeLocation(AstNode* node) const;
 
+		// Text kept in the unit for a node, and the current token's text kept so.
+		AstText KeepText(std::string_view text) { return Unit->Text(text); }
+		AstText TokenText() { return Unit->Text(CurrentToken.Text); }
+
 		// Names and type references.
 		AstName* ParseType();
 		AstIdentifierName* ParseQualifiedName();
@@ -161,7 +165,7 @@ namespace uc
 
 		// Functions, events and operators.
 		AstMethodDeclaration* ParseMethodDeclaration();
-		std::vector<AstMethodFixedParameter*> ParseMethodParameters(std::string_view closing);
+		AstList<AstMethodFixedParameter*> ParseMethodParameters(std::string_view closing);
 
 		Token CurrentToken;
 		std::shared_ptr<AstCompilationUnit> Unit;
@@ -251,7 +255,7 @@ namespace uc
 		void ExpectOperator(std::string_view text, const char* message);
 		// The current token must be an identifier, else "identifier expected"; returns its text and
 		// reads the next token.
-		std::string ReadIdentifier();
+		AstText ReadIdentifier();
 		// The same for a keyword, whose message is the word followed by " expected".
 		void ExpectKeyword(const char* word);
 		// A condition in parentheses, "(" being required current.

@@ -80,7 +80,7 @@ namespace uc
 					ReadToken();
 					if (!IsIdentifier())
 						ThrowParseException("identifer expected");
-					node->ConfigName = CurrentToken.Text;
+					node->ConfigName = TokenText();
 					ReadToken();
 					ExpectOperator(")", ") expected");
 				}
@@ -139,7 +139,7 @@ namespace uc
 		auto node = MakeNode<AstEnumDeclaration>();
 		if (IsIdentifier())
 		{
-			node->Name = CurrentToken.Text;
+			node->Name = TokenText();
 			ReadToken();
 			ExpectOperator("{", "{ expected");
 		}
@@ -200,7 +200,7 @@ namespace uc
 	// A member enum or struct may be followed by variables of its type: var enum E { A } Mode;
 	AstFieldDeclaration* Parser::ParseFieldDeclaration()
 	{
-		std::string category;
+		AstText category;
 		if (IsKeyword("var"))
 		{
 			ReadToken();
@@ -209,7 +209,7 @@ namespace uc
 				ReadToken();
 				if (IsIdentifier())
 				{
-					category = CurrentToken.Text;
+					category = TokenText();
 					ReadToken();
 				}
 				ExpectOperator(")", ") expected");
@@ -273,7 +273,7 @@ namespace uc
 		auto node = MakeNode<AstConstantDeclaration>();
 		for (;;)
 		{
-			std::string name = ReadIdentifier();
+			AstText name = ReadIdentifier();
 			ExpectOperator("=", "= expected");
 			AstExpression* value = ParseExpression(ExpressionStop::Semicolon | ExpressionStop::Comma);
 			auto declarator = MakeNode<AstConstantDeclarator>();

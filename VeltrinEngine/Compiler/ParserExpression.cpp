@@ -12,7 +12,7 @@ namespace uc
 
 		AstBinaryExpression* MakeAssignment(Parser& parser)
 		{
-			return parser.MakeNode<AstAssignmentExpression>(parser.CurrentToken.Text);
+			return parser.MakeNode<AstAssignmentExpression>(parser.TokenText());
 		}
 
 		template<typename T>
@@ -314,11 +314,11 @@ namespace uc
 
 		if (IsIdentifier())
 		{
-			std::string word = CurrentToken.Text;
+			AstText word = TokenText();
 			ReadToken();
 			if (IsNameLiteral())
 			{
-				std::string objectName = CurrentToken.Text;
+				AstText objectName = TokenText();
 				ReadToken();
 				auto node = MakeNode<AstNamedObject>();
 				node->ClassName = std::move(word);
@@ -336,7 +336,7 @@ namespace uc
 			{
 				auto node = MakeNode<AstLiteral>();
 				node->Kind = literal.Literal;
-				node->Text = CurrentToken.Text;
+				node->Text = TokenText();
 				ReadToken();
 				return ParsePostfixOperations(node);
 			}
@@ -361,25 +361,27 @@ namespace uc
 	AstLiteral* Parser::ParseVectorLiteral(AstLiteralKind kind)
 	{
 		auto node = MakeNode<AstLiteral>();
+		std::string text;
 		for (int component = 0; component < 3; component++)
 		{
 			if (IsOperator("-"))
 			{
-				node->Text += "-";
+				text += "-";
 				ReadToken();
 			}
 			if (CurrentToken.Kind != TokenKind::IntegerLiteral && CurrentToken.Kind != TokenKind::FloatLiteral)
 				ThrowParseException("number expected");
-			node->Text += CurrentToken.Text;
+			text += CurrentToken.Text;
 			ReadToken();
 			if (component < 2)
 			{
 				if (!IsOperator(","))
 					ThrowParseException(", expected");
 				ReadToken();
-				node->Text += ",";
+				text += ",";
 			}
 		}
+		node->Text = KeepText(text);
 		if (!IsOperator(")"))
 			ThrowParseException(") expected");
 		ReadToken();
@@ -464,7 +466,7 @@ namespace uc
 			else if (IsOperator("."))
 			{
 				ReadToken();
-				std::string name = ReadIdentifier();
+				AstText name = ReadIdentifier();
 				auto node = MakeNode<AstMemberAccess>();
 				node->Target = expression;
 				node->Name = std::move(name);

@@ -112,16 +112,18 @@ namespace uc
 			method->ReturnType = ParseType();
 			if (IsIdentifier())
 			{
-				method->Name = CurrentToken.Text;
+				method->Name = TokenText();
 				ReadToken();
 			}
 			else
 			{
+				std::string name;
 				while (CurrentToken.Kind == TokenKind::Operator && !IsOperator("("))
 				{
-					method->Name += CurrentToken.Text;
+					name += CurrentToken.Text;
 					ReadToken();
 				}
+				method->Name = KeepText(name);
 			}
 			if (method->Name.empty())
 				ThrowParseException("operator name expected");
@@ -153,9 +155,9 @@ namespace uc
 	}
 
 	// A parameter without a name is accepted, and so is a trailing ",".
-	std::vector<AstMethodFixedParameter*> Parser::ParseMethodParameters(std::string_view closing)
+	AstList<AstMethodFixedParameter*> Parser::ParseMethodParameters(std::string_view closing)
 	{
-		std::vector<AstMethodFixedParameter*> parameters;
+		auto parameters = Unit->List<AstMethodFixedParameter*>();
 		for (;;)
 		{
 			if (IsOperator(closing))
@@ -180,7 +182,7 @@ namespace uc
 			parameter->Type = ParseType();
 			if (IsIdentifier())
 			{
-				parameter->Name = CurrentToken.Text;
+				parameter->Name = TokenText();
 				ReadToken();
 			}
 			if (IsOperator("["))

@@ -8,7 +8,7 @@ namespace uc
 		if (IsKeywordType())
 		{
 			auto node = MakeNode<AstKeywordType>();
-			node->Keyword = CurrentToken.Text;
+			node->Keyword = TokenText();
 			ReadToken();
 			return node;
 		}
@@ -21,7 +21,7 @@ namespace uc
 			{
 				auto object = MakeNode<AstObjectName>();
 				object->ClassName = "class";
-				object->ObjectName = CurrentToken.Text;
+				object->ObjectName = TokenText();
 				ReadToken();
 				return object;
 			}
@@ -30,7 +30,7 @@ namespace uc
 				ReadToken();
 				if (IsIdentifier())
 				{
-					node->ClassName = CurrentToken.Text;
+					node->ClassName = TokenText();
 					ReadToken();
 					if (!IsOperator(">"))
 						ThrowParseException("> expected");
@@ -49,13 +49,13 @@ namespace uc
 
 		// A class word directly followed by a name literal names an object: Texture'Engine.DefaultTexture'.
 		ParserPosition start = SavePosition();
-		std::string word = CurrentToken.Text;
+		AstText word = TokenText();
 		ReadToken();
 		if (IsNameLiteral())
 		{
 			auto object = MakeNode<AstObjectName>();
 			object->ClassName = std::move(word);
-			object->ObjectName = CurrentToken.Text;
+			object->ObjectName = TokenText();
 			ReadToken();
 			return object;
 		}
@@ -74,7 +74,7 @@ namespace uc
 				ThrowParseException("identifier expected");
 			auto node = MakeNode<AstIdentifierName>();
 			node->Qualifier = previous;
-			node->Name = CurrentToken.Text;
+			node->Name = TokenText();
 			ReadToken();
 			node->TypeParameters = ParseTypeParameterList();
 			if (!IsOperator("."))

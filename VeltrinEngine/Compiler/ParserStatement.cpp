@@ -47,7 +47,7 @@ namespace uc
 		ParserPosition start = SavePosition();
 		if (IsIdentifier())
 		{
-			std::string label = CurrentToken.Text;
+			AstText label = TokenText();
 			ReadToken();
 			if (IsOperator(":"))
 			{
@@ -380,7 +380,7 @@ namespace uc
 			ReadToken();
 		if (!IsNameLiteral())
 			ThrowParseException("name expected");
-		node->Label = CurrentToken.Text;
+		node->Label = TokenText();
 		if (parenthesized)
 		{
 			ReadToken();
