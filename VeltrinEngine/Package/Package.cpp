@@ -154,7 +154,8 @@ void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset
 		NameTableEntry entry;
 		entry.Name = NameString(stream.ReadString());
 		entry.Flags = stream.ReadUInt32();
-		NameIndex[entry.Name] = i;
+		// Names new to the process come after every name the index holds: the hint makes their insertion cheap.
+		NameIndex.insert_or_assign(NameIndex.end(), entry.Name, i);
 		return entry;
 	});
 }
@@ -378,12 +379,13 @@ bool Package::OuterMatches(const ExportTableEntry& entry, NameString group) cons
 
 bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 {
+	static const NameString classClass("Class");
 	if (entry.Class == 0)
-		return className == NameString("Class");
+		return className == classClass;
 	int32_t classNameIndex = entry.Class > 0 ? GetExportEntry(entry.Class)->ObjectName : GetImportEntry(entry.Class)->ObjectName;
 	if (GetNameEntry(classNameIndex).Name == className)
 		return true;
-	if (className == NameString("Class"))
+	if (className == classClass)
 		return false;
 
 	// A class derived from the wanted one: only this export's class is resolved (and loaded).
@@ -466,8 +468,9 @@ void Package::Save(UObject* object, const std::string& path)
 
 UClass* Package::GetCoreClass(const char* name) const
 {
-	Package* core = Manager().GetPackage(NameString("Core"));
-	return UObject::Cast<UClass>(core->GetObjectByRef(core->FindObjectRef(NameString("Class"), NameString(name), NameString(), true)));
+	static const NameString coreName("Core"), classClass("Class");
+	Package* core = Manager().GetPackage(coreName);
+	return UObject::Cast<UClass>(core->GetObjectByRef(core->FindObjectRef(classClass, NameString(name), NameString(), true)));
 }
 
 void Package::CreateExportObject(int32_t exportIndex)

@@ -131,15 +131,18 @@ void UClass::Load(ObjectStream& stream)
 
 	PropertyData.Init(this);
 	ReadTaggedProperties(PropertyData, stream);
-	SetObject(NameString("Class"), this);
-	SetName(NameString("Name"), Name);
-	SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
+	static const NameString className("Class");
+	SetObject(className, this);
+	static const NameString nameName("Name");
+	SetName(nameName, Name);
+	static const NameString flagsName("ObjectFlags");
+	SetInt(flagsName, static_cast<int32_t>(Flags));
 	LoadConfig(this, &PropertyData);
 
 	ForEachChild([&](UField* child) {
-		if (UState* state = dynamic_cast<UState*>(child))
+		if (UState* state = TryCast<UState>(child))
 			StatesByName[state->Name] = state;
-		else if (UFunction* function = dynamic_cast<UFunction*>(child))
+		else if (UFunction* function = TryCast<UFunction>(child))
 			FunctionsByName[function->Name] = function;
 	});
 }

@@ -63,9 +63,10 @@ void UObject::LoadNow()
 			std::unique_ptr<ObjectStream> stream = record->Package->CreateObjectStream(record->ExportIndex);
 			Load(*stream);
 			UnreadBytes = stream->BytesLeft();
-			SetObject(NameString("Outer"), record->Outer);
+			static const NameString outerName("Outer");
+			SetObject(outerName, record->Outer);
 		}
-		else if (dynamic_cast<UStruct*>(this))
+		else if (TryCast<UStruct>(this))
 		{
 			LoadEmptyExport(*record);
 		}
@@ -93,7 +94,7 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 			self->StructSize = base->StructSize;
 		}
 	}
-	if (UClass* cls = dynamic_cast<UClass*>(this))
+	if (UClass* cls = TryCast<UClass>(this))
 	{
 		PropertyData.Init(cls);
 		SetObject(NameString("Outer"), record.Outer);
@@ -168,7 +169,7 @@ void UObject::Load(ObjectStream& stream)
 		Class->LoadNow();
 	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
 		ReadSavedStateFrame(stream);
-	if (dynamic_cast<UClass*>(this))
+	if (TryCast<UClass>(this))
 		return;
 
 	PropertyData.Init(Class);
@@ -180,9 +181,12 @@ void UObject::SetBuiltInProperties()
 {
 	if (!Class || Class->Properties.empty())
 		return;
-	SetObject(NameString("Class"), Class);
-	SetName(NameString("Name"), Name);
-	SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
+	static const NameString className("Class");
+	SetObject(className, Class);
+	static const NameString nameName("Name");
+	SetName(nameName, Name);
+	static const NameString flagsName("ObjectFlags");
+	SetInt(flagsName, static_cast<int32_t>(Flags));
 }
 
 // The property a tag names: the last of that name in the layout (a derived class's redeclaration wins);
@@ -204,8 +208,13 @@ static UProperty* FindTaggedProperty(const UStruct* layout, NameString name, con
 void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 {
 	// Conversation comments are editor text the game never shows; their values are not kept.
-	bool skipComments = block.Layout && block.Layout->Name == NameString("ConEventComment");
-	NameString commentText("commentText");
+	bool skipComments = false;
+	if (block.Layout)
+	{
+		static const NameString commentClass("ConEventComment");
+		skipComments = block.Layout->Name == commentClass;
+	}
+	static const NameString commentText("commentText");
 	while (true)
 	{
 		NameString name;

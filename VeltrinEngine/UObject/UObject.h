@@ -11,6 +11,7 @@
 #include "VM/EventName.h"
 #include "VM/ExpressionValue.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -20,6 +21,50 @@
 
 class Frame;
 class ObjectStream;
+
+// The outcomes of one cast target for the dynamic types met so far (UObject::TryCast): a small open-addressed
+// table keyed by the type's type_info, allocated on first use. When full, casts are no longer remembered.
+struct CastCache
+{
+	struct Entry
+	{
+		const std::type_info* Type = nullptr;
+		std::ptrdiff_t Offset = 0;
+		bool Castable = false;
+	};
+	static constexpr size_t Capacity = 256;
+
+	const Entry* Find(const std::type_info* type) const
+	{
+		if (!Entries)
+			return nullptr;
+		for (size_t i = Slot(type);; i = (i + 1) % Capacity)
+		{
+			if (Entries[i].Type == type)
+				return &Entries[i];
+			if (!Entries[i].Type)
+				return nullptr;
+		}
+	}
+
+	void Add(const std::type_info* type, std::ptrdiff_t offset, bool castable)
+	{
+		if (Count >= Capacity / 2)
+			return;
+		if (!Entries)
+			Entries = std::make_unique<Entry[]>(Capacity);
+		size_t i = Slot(type);
+		while (Entries[i].Type)
+			i = (i + 1) % Capacity;
+		Entries[i] = { type, offset, castable };
+		Count++;
+	}
+
+private:
+	static size_t Slot(const std::type_info* type) { return (reinterpret_cast<std::uintptr_t>(type) >> 4) % Capacity; }
+	std::unique_ptr<Entry[]> Entries;
+	size_t Count = 0;
+};
 class ObjectStreamWriter;
 class Package;
 class UClass;
@@ -207,10 +252,20 @@ public:
 
 	VE_PROPERTY_ACCESSORS_UObject
 
+	// dynamic_cast, with its outcome for each dynamic type remembered: the engine's class tree is deep, and
+	// a dynamic_cast that fails walks all of it, on every object a load meets.
 	template<typename T>
 	static T* TryCast(UObject* object)
 	{
-		return dynamic_cast<T*>(object);
+		if (!object)
+			return nullptr;
+		static thread_local CastCache cache;
+		const std::type_info* type = &typeid(*object);
+		if (const CastCache::Entry* known = cache.Find(type))
+			return known->Castable ? reinterpret_cast<T*>(reinterpret_cast<char*>(object) + known->Offset) : nullptr;
+		T* result = dynamic_cast<T*>(object);
+		cache.Add(type, result ? reinterpret_cast<char*>(result) - reinterpret_cast<char*>(object) : 0, result != nullptr);
+		return result;
 	}
 
 	// Null for null; the object as a T; otherwise raises "Could not cast object ..." naming the C++ type.
@@ -219,7 +274,7 @@ public:
 	{
 		if (!object)
 			return nullptr;
-		if (T* result = dynamic_cast<T*>(object))
+		if (T* result = TryCast<T>(object))
 			return result;
 		ThrowCastError(object, typeid(T).name());
 	}

@@ -12,7 +12,7 @@ void UState::Load(ObjectStream& stream)
 	LabelTableOffset = stream.ReadUInt16();
 	StateFlags = stream.ReadUInt32();
 	ForEachChild([&](UField* child) {
-		if (UFunction* function = dynamic_cast<UFunction*>(child))
+		if (UFunction* function = UObject::TryCast<UFunction>(child))
 			Functions[function->Name] = function;
 	});
 }

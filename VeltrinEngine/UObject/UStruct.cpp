@@ -47,7 +47,7 @@ void UStruct::Load(ObjectStream& stream)
 
 	// Native functions are bound to the struct that declares them and entered under their native index.
 	ForEachChild([&](UField* child) {
-		UFunction* function = dynamic_cast<UFunction*>(child);
+		UFunction* function = UObject::TryCast<UFunction>(child);
 		if (function && (function->FunctionFlags & UFunction::FunctionNative))
 		{
 			function->DeclaringStruct = this;
@@ -163,7 +163,7 @@ void UStruct::LayoutProperties()
 	ForEachChild([&](UField* child)
 	{
 		child->LoadNow();
-		if (UProperty* own = dynamic_cast<UProperty*>(child))
+		if (UProperty* own = UObject::TryCast<UProperty>(child))
 		{
 			// A damaged member chain can run into another struct's members; laying a property out twice
 			// would move its offset under the other struct's blocks.
@@ -172,7 +172,7 @@ void UStruct::LayoutProperties()
 					" and " + Name.ToString());
 			own->LaidOutBy = this;
 		}
-		if (UBoolProperty* boolProp = dynamic_cast<UBoolProperty*>(child))
+		if (UBoolProperty* boolProp = UObject::TryCast<UBoolProperty>(child))
 		{
 			if (boolProp->ArrayDim > 1)
 				throw std::runtime_error("Bool properties with ArrayDimension larger than 1 not supported");
@@ -191,13 +191,13 @@ void UStruct::LayoutProperties()
 				boolMask <<= 1;
 			}
 		}
-		else if (UProperty* prop = dynamic_cast<UProperty*>(child))
+		else if (UProperty* prop = UObject::TryCast<UProperty>(child))
 		{
 			props.push_back(prop);
 			AppendToLayout(prop, size, alignment);
 			boolMask = 1;
 		}
-		else if (UStruct* nested = dynamic_cast<UStruct*>(child))
+		else if (UStruct* nested = UObject::TryCast<UStruct>(child))
 		{
 			nested->OuterStruct = this;
 			boolMask = 1;
