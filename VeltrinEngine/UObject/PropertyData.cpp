@@ -93,9 +93,10 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 		return source && source->Data && i < source->Layout->Properties.size() && source->Layout->Properties[i] == props[i];
 	};
 
+	// A value that fits the smaller of two blocks fits both.
 	for (size_t i = 0; i < props.size(); i++)
 	{
-		if (!PropertyValueFits(props[i], size) || (copiedFromSource(i) && !PropertyValueFits(props[i], source->Size)))
+		if (!PropertyValueFits(props[i], copiedFromSource(i) ? std::min(size, source->Size) : size))
 			ThrowPropertyOffsetOutOfBounds();
 	}
 

@@ -124,19 +124,27 @@ void UProperty::SetValueFromString(void*, const std::string&) const
 {
 }
 
+// An element's size rounded up to its alignment.
+static size_t ElementStride(size_t alignment, size_t size)
+{
+	if (alignment == 0)
+		alignment = 1;
+	return (size + alignment - 1) / alignment * alignment;
+}
+
 size_t UProperty::GetElementStride() const
 {
 	size_t alignment = Alignment();
-	if (alignment == 0)
-		alignment = 1;
-	return (Size() + alignment - 1) / alignment * alignment;
+	return ElementStride(alignment, Size());
 }
 
 size_t UProperty::GetValueExtent() const
 {
 	if (ArrayDim <= 0)
 		return 0;
-	return GetElementStride() * static_cast<size_t>(ArrayDim - 1) + Size();
+	size_t alignment = Alignment();
+	size_t size = Size();
+	return ElementStride(alignment, size) * static_cast<size_t>(ArrayDim - 1) + size;
 }
 
 void UProperty::ConstructElements(void* value) const
