@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
 
 void ThrowPropertyOffsetOutOfBounds()
@@ -39,9 +41,15 @@ void* PropertyData::ValuePtr(const UProperty* prop, size_t index) const
 
 bool PropertyValueFits(const UProperty* prop, size_t size)
 {
+	size_t stride = 0;
+	return PropertyValueFits(prop, size, stride);
+}
+
+bool PropertyValueFits(const UProperty* prop, size_t size, size_t& stride)
+{
 	if (prop->ArrayDim <= 0 || static_cast<size_t>(prop->ArrayDim) > static_cast<size_t>(UProperty::MaxArrayDim))
 		return false;
-	size_t extent = prop->GetValueExtent();
+	size_t extent = prop->GetValueExtent(stride);
 	return prop->DataOffset <= size && extent <= size - prop->DataOffset;
 }
 
@@ -93,10 +101,18 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 		return source && source->Data && i < source->Layout->Properties.size() && source->Layout->Properties[i] == props[i];
 	};
 
-	// A value that fits the smaller of two blocks fits both.
+	// A value that fits the smaller of two blocks fits both. The strides found here serve the construction.
+	size_t localStrides[256];
+	std::unique_ptr<size_t[]> heapStrides;
+	size_t* strides = localStrides;
+	if (props.size() > std::size(localStrides))
+	{
+		heapStrides = std::make_unique<size_t[]>(props.size());
+		strides = heapStrides.get();
+	}
 	for (size_t i = 0; i < props.size(); i++)
 	{
-		if (!PropertyValueFits(props[i], copiedFromSource(i) ? std::min(size, source->Size) : size))
+		if (!PropertyValueFits(props[i], copiedFromSource(i) ? std::min(size, source->Size) : size, strides[i]))
 			ThrowPropertyOffsetOutOfBounds();
 	}
 
@@ -119,9 +135,9 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 			UProperty* prop = props[made];
 			uint8_t* value = static_cast<uint8_t*>(data) + prop->DataOffset;
 			if (copiedFromSource(made))
-				prop->CopyConstructElements(value, static_cast<const uint8_t*>(source->Data) + prop->DataOffset);
+				prop->CopyConstructElements(value, static_cast<const uint8_t*>(source->Data) + prop->DataOffset, strides[made]);
 			else
-				prop->ConstructElements(value);
+				prop->ConstructElements(value, strides[made]);
 		}
 	}
 	catch (...)

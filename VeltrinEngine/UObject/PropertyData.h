@@ -56,6 +56,8 @@ public:
 
 // Whether the whole value of prop (every element) lies inside a block of size bytes.
 bool PropertyValueFits(const UProperty* prop, size_t size);
+// The same, giving the value's element stride when it fits.
+bool PropertyValueFits(const UProperty* prop, size_t size, size_t& stride);
 
 // Raises "Property offset out of bounds!".
 [[noreturn]] void ThrowPropertyOffsetOutOfBounds();

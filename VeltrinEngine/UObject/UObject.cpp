@@ -190,16 +190,26 @@ void UObject::SetBuiltInProperties()
 }
 
 // The property a tag names: the last of that name in the layout (a derived class's redeclaration wins);
-// a struct tag only names a struct property.
-static UProperty* FindTaggedProperty(const UStruct* layout, NameString name, const PropertyHeader& header)
+// a struct tag only names a struct property. A short layout is searched from its end; a long one (a class
+// may have hundreds) through its index by name, which the first tag of a value list fetches into names.
+static UProperty* FindTaggedProperty(const UStruct* layout, const PropertyNameIndex*& names, NameString name, const PropertyHeader& header)
 {
 	if (!layout)
 		return nullptr;
 	const Array<UProperty*>& props = layout->Properties;
+	if (props.size() > 16)
+	{
+		if (!names)
+			names = &layout->IndexPropertyNames();
+		auto found = names->Last.find(name.UpperIndex);
+		if (found == names->Last.end())
+			return nullptr;
+		return header.Type == PropertyTagStruct ? found->second.second : found->second.first;
+	}
 	for (size_t i = props.size(); i-- > 0;)
 	{
 		UProperty* prop = props[i];
-		if (prop->Name == name && (header.Type != PropertyTagStruct || dynamic_cast<UStructProperty*>(prop)))
+		if (prop->Name == name && (header.Type != PropertyTagStruct || UObject::TryCast<UStructProperty>(prop)))
 			return prop;
 	}
 	return nullptr;
@@ -215,6 +225,8 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 		skipComments = block.Layout->Name == commentClass;
 	}
 	static const NameString commentText("commentText");
+	// The layout is complete before its values are read, and loads nested in the reading leave it as it is.
+	const PropertyNameIndex* names = nullptr;
 	while (true)
 	{
 		NameString name;
@@ -229,7 +241,7 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 			continue;
 		}
 
-		UProperty* prop = FindTaggedProperty(block.Layout, name, header);
+		UProperty* prop = FindTaggedProperty(block.Layout, names, name, header);
 		if (!prop)
 		{
 			LogMessage("Skipping unknown property " + name.ToString());

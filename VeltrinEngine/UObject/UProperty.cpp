@@ -140,23 +140,38 @@ size_t UProperty::GetElementStride() const
 
 size_t UProperty::GetValueExtent() const
 {
+	size_t stride = 0;
+	return GetValueExtent(stride);
+}
+
+size_t UProperty::GetValueExtent(size_t& stride) const
+{
 	if (ArrayDim <= 0)
 		return 0;
 	size_t alignment = Alignment();
 	size_t size = Size();
-	return ElementStride(alignment, size) * static_cast<size_t>(ArrayDim - 1) + size;
+	stride = ElementStride(alignment, size);
+	return stride * static_cast<size_t>(ArrayDim - 1) + size;
 }
 
 void UProperty::ConstructElements(void* value) const
 {
-	size_t stride = GetElementStride();
+	ConstructElements(value, GetElementStride());
+}
+
+void UProperty::ConstructElements(void* value, size_t stride) const
+{
 	for (int32_t i = 0; i < ArrayDim; i++)
 		Construct(ElementAt(value, stride, i));
 }
 
 void UProperty::CopyConstructElements(void* dst, const void* src) const
 {
-	size_t stride = GetElementStride();
+	CopyConstructElements(dst, src, GetElementStride());
+}
+
+void UProperty::CopyConstructElements(void* dst, const void* src, size_t stride) const
+{
 	int32_t made = 0;
 	try
 	{

@@ -76,10 +76,15 @@ public:
 	size_t GetElementStride() const;
 	// Bytes the whole value takes: ArrayDim elements, the last one unpadded.
 	size_t GetValueExtent() const;
+	// The same, giving the element stride too (not set for ArrayDim 0 or below).
+	size_t GetValueExtent(size_t& stride) const;
 
 	// The same operations over all ArrayDim elements (nothing for ArrayDim 0 or below).
 	void ConstructElements(void* value) const;
 	void CopyConstructElements(void* dst, const void* src) const;
+	// The same with the element stride already known.
+	void ConstructElements(void* value, size_t stride) const;
+	void CopyConstructElements(void* dst, const void* src, size_t stride) const;
 	void CopyElements(void* dst, const void* src) const;
 	void DestructElements(void* value) const;
 	bool ElementsEqual(const void* a, const void* b) const;

@@ -4,6 +4,7 @@
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "UObject/UStructProperty.h"
 #include "UObject/UTextBuffer.h"
 #include "Launcher/GameLaunchInfo.h"
 #include "Utils/Exception.h"
@@ -130,6 +131,28 @@ void UStruct::AppendToLayout(UProperty* prop, size_t& size, size_t& alignment) c
 	prop->DataOffset = offset;
 	size = end + s;
 	alignment = std::max(alignment, a);
+}
+
+const PropertyNameIndex& UStruct::IndexPropertyNames() const
+{
+	PropertyNameIndex& index = PropertyNames;
+	bool current = index.Built.size() == Properties.size();
+	for (size_t i = 0; current && i < Properties.size(); i++)
+		current = index.Built[i].first == Properties[i] && index.Built[i].second == Properties[i]->Name.UpperIndex;
+	if (current)
+		return index;
+
+	index.Last.clear();
+	index.Built.clear();
+	for (UProperty* prop : Properties)
+	{
+		index.Built.push_back({ prop, prop->Name.UpperIndex });
+		std::pair<UProperty*, UProperty*>& last = index.Last[prop->Name.UpperIndex];
+		last.first = prop;
+		if (UObject::TryCast<UStructProperty>(prop))
+			last.second = prop;
+	}
+	return index;
 }
 
 void UStruct::LayoutProperties()

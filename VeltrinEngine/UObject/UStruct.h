@@ -7,12 +7,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Bytecode;
 class Expression;
 class UProperty;
 class UTextBuffer;
+
+// The properties of a layout by name, for the tags of tagged values: for each name the last property of
+// that name in the layout and the last struct property of it (null for none).
+struct PropertyNameIndex
+{
+	std::unordered_map<int32_t, std::pair<UProperty*, UProperty*>> Last;
+	// The layout it was built from, each property with its name: an index that no longer matches is rebuilt.
+	std::vector<std::pair<UProperty*, int32_t>> Built;
+};
 
 namespace uc
 {
@@ -67,6 +78,10 @@ public:
 	// How many records, from the first, fit the statements at their positions.
 	static size_t CountAgreeingRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements);
 
+	// The index of Properties by name, made on first use and again whenever Properties has changed since:
+	// tagged values name their properties, and a class may have hundreds.
+	const PropertyNameIndex& IndexPropertyNames() const;
+
 	// Calls visit for each member in declaration order; a chain that runs into itself raises an error.
 	void ForEachChild(const std::function<void(UField* child)>& visit) const;
 
@@ -97,4 +112,6 @@ private:
 	// Reads scriptSize bytes of bytecode in its in-memory form into Script and keeps the package's own
 	// bytes of it in PackageScript.
 	void ReadScript(ObjectStream& stream, int32_t scriptSize);
+
+	mutable PropertyNameIndex PropertyNames;
 };
