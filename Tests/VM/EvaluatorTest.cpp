@@ -169,6 +169,17 @@ TEST_F(EvaluatorTest, AssignsInstanceVariablesAndBoolBits)
 	Eval(text, Object);
 	EXPECT_EQ(Object->GetString("Text"), "Idle");
 
+	// A text value is taken over by the variable; a text variable on the right is copied and keeps its text.
+	const std::string longText = "a text longer than any inline buffer of a string";
+	BytecodeAssembler toDefault;
+	toDefault.Token(Op::Let).Token(Op::DefaultVariable).Object(Ref(Text)).Token(Op::StringConst).String(longText);
+	Eval(toDefault, Object);
+	BytecodeAssembler fromDefault;
+	fromDefault.Token(Op::Let).Token(Op::InstanceVariable).Object(Ref(Text)).Token(Op::DefaultVariable).Object(Ref(Text));
+	Eval(fromDefault, Object);
+	EXPECT_EQ(Object->GetString("Text"), longText);
+	EXPECT_EQ(*static_cast<const std::string*>(Thing->PropertyData.ValuePtr(Text)), longText);
+
 	// B shares A's word: setting it leaves A alone.
 	BytecodeAssembler b;
 	b.Token(Op::LetBool).Token(Op::BoolVariable).Token(Op::InstanceVariable).Object(Ref(B)).Token(Op::True);

@@ -154,7 +154,7 @@ namespace EvaluatorSteps
 	// Assignment: the right side is evaluated first, then the left side, then the store (visits 0, 1 and 2;
 	// sides that are leaves are taken at once). A Nothing left side (its context was None) stores nothing and
 	// the right value stands for the assignment.
-	static inline void Assign(Evaluation& ev, Expression* leftSide, Expression* rightSide, int32_t visits)
+	[[gnu::always_inline]] static inline void Assign(Evaluation& ev, Expression* leftSide, Expression* rightSide, int32_t visits)
 	{
 		if (visits == 0)
 		{
@@ -185,6 +185,13 @@ namespace EvaluatorSteps
 			case ExpressionValueType::Byte: *static_cast<uint8_t*>(left.ValuePtr) = *static_cast<const uint8_t*>(right.ValuePtr); break;
 			case ExpressionValueType::Object: *static_cast<UObject**>(left.ValuePtr) = *static_cast<UObject* const*>(right.ValuePtr); break;
 			case ExpressionValueType::Bool: left.BoolRef = right.ToBool(); break;
+			// A temporary text (a call's result) is released right after: its memory is taken over.
+			case ExpressionValueType::String:
+				if (right.IsVariable())
+					*static_cast<std::string*>(left.ValuePtr) = *static_cast<const std::string*>(right.ValuePtr);
+				else
+					*static_cast<std::string*>(left.ValuePtr) = std::move(*static_cast<std::string*>(right.ValuePtr));
+				break;
 			default: left.Store(right); break;
 			}
 		}
@@ -255,8 +262,12 @@ void ExpressionEvaluator::Eval(ExpressionEvalResult& result, Expression* stateme
 		EvaluatorSteps::Step(ev, static_cast<name##Expression*>(node), visits); \
 		break;
 				VE_EVALUATOR_LEAF_KINDS(VE_EVALUATOR_HOT_CASE)
-				VE_EVALUATOR_HOT_CASE(Let)
-				VE_EVALUATOR_HOT_CASE(LetBool)
+			case ExpressionKind::Let:
+				EvaluatorSteps::Assign(ev, static_cast<LetExpression*>(node)->LeftSide, static_cast<LetExpression*>(node)->RightSide, visits);
+				break;
+			case ExpressionKind::LetBool:
+				EvaluatorSteps::Assign(ev, static_cast<LetBoolExpression*>(node)->LeftSide, static_cast<LetBoolExpression*>(node)->RightSide, visits);
+				break;
 				VE_EVALUATOR_HOT_CASE(JumpIfNot)
 				VE_EVALUATOR_HOT_CASE(Jump)
 				VE_EVALUATOR_HOT_CASE(Return)
@@ -269,9 +280,10 @@ void ExpressionEvaluator::Eval(ExpressionEvalResult& result, Expression* stateme
 				break;
 			}
 		}
+		// The result's value is still the Nothing it started with.
 		if (ValueCount > ev.ValueBase)
 		{
-			result.Value = std::move(ev.Top());
+			result.Value.MoveFrom(ev.Top());
 			ev.DropTop();
 		}
 		// Only damaged code leaves more than one value; they must not pile up on the shared stack.

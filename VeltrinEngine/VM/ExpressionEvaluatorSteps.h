@@ -15,7 +15,7 @@
 #include <cstdint>
 
 // Makes an owned Nothing a reference to the variable of prop at location.
-inline void MakeReference(ExpressionValue& value, void* location, UProperty* prop)
+[[gnu::always_inline]] inline void MakeReference(ExpressionValue& value, void* location, UProperty* prop)
 {
 	value.Type = prop->ValueType;
 	value.ValuePtr = location;
@@ -178,7 +178,7 @@ public:
 		NewSlot().SetInPlace(type, value);
 	}
 	// Pushes a reference to the variable of prop at location.
-	void PushReference(void* location, UProperty* prop) { MakeReference(NewSlot(), location, prop); }
+	[[gnu::always_inline]] void PushReference(void* location, UProperty* prop) { MakeReference(NewSlot(), location, prop); }
 
 	UObject* Context;
 	UObject* Self;
@@ -197,7 +197,7 @@ public:
 
 private:
 	// A fresh slot on top of the value stack: an owned Nothing.
-	ExpressionValue& NewSlot()
+	[[gnu::always_inline]] ExpressionValue& NewSlot()
 	{
 		if (EV::ValueCount >= EV::StackSize)
 			StackOverflow("value");
