@@ -233,21 +233,28 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 	const double maxPieces = 65536.0;
 	double pieces = std::ceil(std::sqrt((length / 5.0) * (length / 5.0) * (double)0.3f + 10.0));
 	int n = (int)std::min(pieces, maxPieces);
-	for (int k = 1; k <= n; k++)
+	// The points of a run of pieces are made first and walked after: the divisions of the run then
+	// overlap instead of each waiting for the edge before it.
+	const int run = 16;
+	double xs[run], ys[run]; // left unset until made
+	for (int k0 = 1; k0 <= n; k0 += run)
 	{
-		double t = (double)k / n;
-		double s = 1.0 - t;
-		// de Casteljau's three passes, written out so that the points stay in registers.
-		auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
-		GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
-		GlyphPathPoint d = mix(a, b), e = mix(b, c);
-		if (k == n)
-			LineTo(point.x, point.y);
-		else
+		int count = std::min(run, n - k0 + 1);
+		for (int i = 0; i < count; i++)
 		{
-			GlyphPathPoint f = mix(d, e);
-			LineTo(f.x, f.y);
+			int k = k0 + i;
+			double t = (double)k / n;
+			double s = 1.0 - t;
+			// de Casteljau's three passes, written out so that the points stay in registers.
+			auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
+			GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
+			GlyphPathPoint d = mix(a, b), e = mix(b, c);
+			GlyphPathPoint f = k == n ? point : mix(d, e);
+			xs[i] = f.x;
+			ys[i] = f.y;
 		}
+		for (int i = 0; i < count; i++)
+			LineTo(xs[i], ys[i]);
 	}
 }
 
