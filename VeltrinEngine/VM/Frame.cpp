@@ -71,11 +71,11 @@ namespace
 		return text + ": " + Frame::GetDisassembly(statement);
 	}
 
-	// The statements of a struct's code; empty when it has none.
+	// The statements of a struct's code; empty when it has none. The statement loop asks for every statement.
+	const Array<Expression*> NoStatements;
 	const Array<Expression*>& StatementsOf(const UStruct* func)
 	{
-		static const Array<Expression*> none;
-		return func && func->Code ? func->Code->Statements : none;
+		return func && func->Code ? func->Code->Statements : NoStatements;
 	}
 
 	// The statement a code offset starts, -1 when none does.
@@ -489,7 +489,7 @@ ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<Expression
 
 // Runs the native on its built slots, in the frame that holds them; answers whether it ran to the end. A
 // native's failure costs only its own result: it is logged and the script goes on with Nothing.
-static bool RunNative(const NativeFuncInvoker& native, bool slotsChecked, UObject* self, ExpressionValue* slots)
+[[gnu::always_inline]] inline static bool RunNative(const NativeFuncInvoker& native, bool slotsChecked, UObject* self, ExpressionValue* slots)
 {
 	try
 	{
@@ -591,7 +591,7 @@ static void MakePlainDefault(ExpressionValue& value, ExpressionValueType kind, c
 // (from base up), missing trailing arguments added as Nothing and the return slot above them; the result
 // then takes the arguments' place. Answers false, having done nothing, when the native's layout or the
 // room left on the stack does not allow it.
-bool Frame::CallNativeInPlace(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan& plan)
+[[gnu::always_inline]] inline bool Frame::CallNativeInPlace(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan& plan)
 {
 	using EV = ExpressionEvaluator;
 	if (plan.SlotParameters < 0 || size_t(plan.SlotParameters) < argCount || !func->NativeLocals)
