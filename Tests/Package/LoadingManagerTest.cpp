@@ -106,4 +106,11 @@ TEST(LoadingManagerTest, TheStreamCacheKeepsTheTenMostRecentlyUsedFiles)
 	EXPECT_EQ(stream->ReadUInt32(), 0x9E2A83C1u);
 	packages.CloseAllStreams();
 	EXPECT_TRUE(packages.OpenStreams.empty());
+
+	// A file that is no package leaves no stream behind: its package's memory goes back to the heap, and a
+	// package made there later must not be handed this file.
+	WriteTestFile(folder.Path("Broken.u"), "not a package");
+	packages.ScanFolder(folder.Root.string(), "*.u");
+	EXPECT_EQ(ErrorOf([&] { packages.GetPackage(NameString("Broken")); }), "Not an unreal package file: Broken");
+	EXPECT_TRUE(packages.OpenStreams.empty());
 }

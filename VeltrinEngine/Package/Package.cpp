@@ -19,14 +19,25 @@ static constexpr int32_t GenerationSize = 8;
 Package::Package(PackageManager* packages, NameString name, std::string path)
 	: Packages(packages), Name(name), Path(std::move(path))
 {
-	if (!Path.empty())
+	try
 	{
-		std::shared_ptr<PackageStream> stream = OpenStream();
-		ReadHeader(*stream);
+		if (!Path.empty())
+		{
+			std::shared_ptr<PackageStream> stream = OpenStream();
+			ReadHeader(*stream);
+		}
+		if (Packages)
+			AddNativeClassExports();
+		ExportObjects.resize(ExportTable.size());
 	}
-	if (Packages)
-		AddNativeClassExports();
-	ExportObjects.resize(ExportTable.size());
+	catch (...)
+	{
+		// The manager's open files are keyed by package: a package that is not made must not leave its file
+		// there, for the next package made at its address would read that file as its own.
+		if (Packages)
+			Packages->UnloadMap(this);
+		throw;
+	}
 }
 
 Package::~Package() = default;
