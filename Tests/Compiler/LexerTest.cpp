@@ -170,6 +170,9 @@ TEST(Lexer, LinesAndColumns)
 		// Line breaks inside a name literal are not counted.
 		{ "'a\nb' c\nd", "1:0 a\nb|1:6 c|2:0 d|2:1 <end>" },
 		{ "#exec x\n  #exec y\r\nz", "3:0 z|3:1 <end>" },
+		// A lone CR starts no line but still lets a directive follow; a second "#" on a directive line is blanked with it.
+		{ "x\r\t#exec y\nz", "1:0 x|2:0 z|2:1 <end>" },
+		{ "#a #b\n d", "2:1 d|2:2 <end>" },
 		{ "x\n\f#define X // gone\ny", "1:0 x|3:0 y|3:1 <end>" },
 		{ "x\n\f#undef Y\ny", "1:0 x|3:0 y|3:1 <end>" },
 		{ "x\n\f#if// c\ny", "1:0 x|3:0 y|3:1 <end>" },
