@@ -469,12 +469,32 @@ public:
 	Array<Expression*> Args;
 };
 
+// The int and float operators of class Object that the evaluator works out without calling their native.
+enum class InlineOperator : uint8_t
+{
+	None,
+	AddInt, SubtractInt, MultiplyInt,
+	LessInt, LessEqualInt, GreaterInt, GreaterEqualInt, EqualInt, NotEqualInt,
+	AddFloat, SubtractFloat, MultiplyFloat,
+	LessFloat, LessEqualFloat, GreaterFloat, GreaterEqualFloat, NotEqualFloat
+};
+
+// What a native call node's function last was found to be: the function and the native registry's
+// generation it was looked at in (none yet: null).
+struct OperatorCache
+{
+	const UFunction* Function = nullptr;
+	uint32_t Generation = 0;
+	InlineOperator Operator = InlineOperator::None;
+};
+
 class NativeFunctionExpression : public Expression
 {
 public:
 	VE_EXPRESSION_NODE(NativeFunction)
 	int32_t NativeIndex = 0;
 	Array<Expression*> Args;
+	OperatorCache Operator;
 };
 
 // One byte pair of an old argument list, each byte held in an int.

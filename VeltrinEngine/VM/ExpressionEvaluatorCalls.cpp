@@ -163,7 +163,10 @@ namespace EvaluatorSteps
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
 		RestoreContext(ev, visits);
-		FinishCall(ev, NativeFunctions::GetFunctionByIndex(node->NativeIndex), node->Args.size(),
+		UFunction* func = NativeFunctions::GetFunctionByIndex(node->NativeIndex);
+		if (RunInlineOperator(ev, node, func))
+			return;
+		FinishCall(ev, func, node->Args.size(),
 			[node] { return "Script native function " + std::to_string(node->NativeIndex) + " not found!"; });
 	}
 }

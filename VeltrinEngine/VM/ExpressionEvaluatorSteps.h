@@ -94,6 +94,8 @@ public:
 		RequireValues(1);
 		return ExpressionValue::PopValue();
 	}
+	// Whether this evaluation has at least count values on the value stack.
+	bool HasValues(size_t count) const { return EV::ValueCount >= ValueBase && EV::ValueCount - ValueBase >= count; }
 	// Raises unless this evaluation has at least count values on the value stack.
 	void RequireValues(size_t count) const
 	{
@@ -241,6 +243,11 @@ namespace EvaluatorSteps
 	VE_EXPRESSION_KINDS(VE_EVALUATOR_STEP)
 #undef VE_EVALUATOR_STEP
 }
+
+// Ends a call of an int or float operator of class Object with its operands on the value stack by working it
+// out in their place, and answers true, when that cannot be told apart from calling its native; else
+// answers false and leaves everything as it was. See ExpressionEvaluatorOperators.cpp.
+bool RunInlineOperator(Evaluation& ev, NativeFunctionExpression* node, UFunction* func);
 
 // The values of the nodes that finish on their first visit without children: variables and constants.
 // Each pushes its value; the step of such a node is its value and the end of the node.

@@ -1,0 +1,154 @@
+// The evaluator's int and float operators: the natives of class Object that only add, subtract, multiply or
+// compare two values of the kind are worked out in place of their call, with the same results, whenever
+// the call could not be told apart from running the native.
+
+#include "Native/NObjectMathSupport.h"
+#include "UObject/UFunction.h"
+#include "UObject/UObject.h"
+#include "VM/ExpressionEvaluatorSteps.h"
+#include "VM/Frame.h"
+#include "VM/NativeFunc.h"
+
+#include <cstdint>
+
+namespace
+{
+	using Op = InlineOperator;
+
+	struct OperatorName
+	{
+		const char* Name;
+		Op Operator;
+	};
+
+	constexpr OperatorName OperatorNames[] = {
+		{ "Add_IntInt", Op::AddInt }, { "Subtract_IntInt", Op::SubtractInt }, { "Multiply_IntInt", Op::MultiplyInt },
+		{ "Less_IntInt", Op::LessInt }, { "LessEqual_IntInt", Op::LessEqualInt }, { "Greater_IntInt", Op::GreaterInt },
+		{ "GreaterEqual_IntInt", Op::GreaterEqualInt }, { "EqualEqual_IntInt", Op::EqualInt }, { "NotEqual_IntInt", Op::NotEqualInt },
+		{ "Add_FloatFloat", Op::AddFloat }, { "Subtract_FloatFloat", Op::SubtractFloat }, { "Multiply_FloatFloat", Op::MultiplyFloat },
+		{ "Less_FloatFloat", Op::LessFloat }, { "LessEqual_FloatFloat", Op::LessEqualFloat }, { "Greater_FloatFloat", Op::GreaterFloat },
+		{ "GreaterEqual_FloatFloat", Op::GreaterEqualFloat }, { "NotEqual_FloatFloat", Op::NotEqualFloat },
+	};
+
+	bool IsFloatOperator(Op op) { return op >= Op::AddFloat; }
+	bool GivesBool(Op op) { return (op >= Op::LessInt && op <= Op::NotEqualInt) || op >= Op::LessFloat; }
+
+	constexpr uint32_t PropertyParm = 0x80;
+	constexpr uint32_t PropertyReturnParm = 0x400;
+
+	// The operator the function's native is, when the native registered under its index is Object's of that
+	// name and the function declares exactly its two operands and its result.
+	Op Resolve(const UFunction* func)
+	{
+		if (!(func->FunctionFlags & UFunction::FunctionNative) || !func->NativeLocals || func->NativeIndex == 0)
+			return Op::None;
+		const NativeRegistration* registration = nullptr;
+		for (const NativeRegistration& r : NativeFunctions::Registrations())
+		{
+			if (r.NativeIndex == int32_t(func->NativeIndex))
+				registration = &r;
+		}
+		if (!registration || registration->ClassName != NameString("Object") || registration->FunctionName != func->Name)
+			return Op::None;
+		Op op = Op::None;
+		for (const OperatorName& entry : OperatorNames)
+		{
+			if (func->Name == NameString(entry.Name))
+				op = entry.Operator;
+		}
+		if (op == Op::None)
+			return Op::None;
+		ExpressionValueType operand = IsFloatOperator(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
+		ExpressionValueType result = GivesBool(op) ? ExpressionValueType::Bool : operand;
+		const Array<UProperty*>& props = func->Properties;
+		if (props.size() != 3)
+			return Op::None;
+		for (size_t i = 0; i < 2; i++)
+		{
+			if ((props[i]->PropertyFlags & (PropertyParm | PropertyReturnParm)) != PropertyParm || props[i]->ValueType != operand)
+				return Op::None;
+		}
+		if ((props[2]->PropertyFlags & (PropertyParm | PropertyReturnParm)) != (PropertyParm | PropertyReturnParm) || props[2]->ValueType != result)
+			return Op::None;
+		return op;
+	}
+
+	Op OperatorOf(NativeFunctionExpression* node, UFunction* func)
+	{
+		OperatorCache& cache = node->Operator;
+		uint32_t generation = uint32_t(NativeFunctions::Generation());
+		if (cache.Function != func || cache.Generation != generation)
+		{
+			cache.Operator = Resolve(func);
+			cache.Function = func;
+			cache.Generation = generation;
+		}
+		return cache.Operator;
+	}
+}
+
+bool RunInlineOperator(Evaluation& ev, NativeFunctionExpression* node, UFunction* func)
+{
+	if (!func || node->Args.size() != 2)
+		return false;
+	Op op = OperatorOf(node, func);
+	// A call on None, a traced call and one the object's state may ignore go the way of every call.
+	UObject* self = ev.Context;
+	if (op == Op::None || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty() || !ev.HasValues(2))
+		return false;
+	const ExpressionValue& a = ev.Top(1);
+	const ExpressionValue& b = ev.Top();
+	ExpressionValueType operand = IsFloatOperator(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
+	// Other kinds convert inside the native, which also reports what does not convert.
+	if (a.GetType() != operand || b.GetType() != operand || !a.ValuePtr || !b.ValuePtr)
+		return false;
+	int32_t i = 0;
+	float f = 0.0f;
+	bool truth = false;
+	if (operand == ExpressionValueType::Int)
+	{
+		int32_t x = *static_cast<const int32_t*>(a.ValuePtr);
+		int32_t y = *static_cast<const int32_t*>(b.ValuePtr);
+		switch (op)
+		{
+		case Op::AddInt: i = WrapAdd(x, y); break;
+		case Op::SubtractInt: i = WrapSubtract(x, y); break;
+		case Op::MultiplyInt: i = int32_t(uint32_t(x) * uint32_t(y)); break;
+		case Op::LessInt: truth = x < y; break;
+		case Op::LessEqualInt: truth = x <= y; break;
+		case Op::GreaterInt: truth = x > y; break;
+		case Op::GreaterEqualInt: truth = x >= y; break;
+		case Op::EqualInt: truth = x == y; break;
+		case Op::NotEqualInt: truth = x != y; break;
+		default: return false;
+		}
+	}
+	else
+	{
+		float x = *static_cast<const float*>(a.ValuePtr);
+		float y = *static_cast<const float*>(b.ValuePtr);
+		switch (op)
+		{
+		case Op::AddFloat: f = x + y; break;
+		case Op::SubtractFloat: f = x - y; break;
+		case Op::MultiplyFloat: f = x * y; break;
+		case Op::LessFloat: truth = x < y; break;
+		case Op::LessEqualFloat: truth = x <= y; break;
+		case Op::GreaterFloat: truth = x > y; break;
+		case Op::GreaterEqualFloat: truth = x >= y; break;
+		case Op::NotEqualFloat: truth = x != y; break;
+		default: return false;
+		}
+	}
+	// The result takes the operands' place, as a native's does.
+	ev.DropTop();
+	ev.DropTop();
+	if (GivesBool(op))
+		ev.PushInPlace(ExpressionValueType::Bool, uint32_t(truth ? 1 : 0));
+	else if (operand == ExpressionValueType::Int)
+		ev.PushInPlace(ExpressionValueType::Int, i);
+	else
+		ev.PushInPlace(ExpressionValueType::Float, f);
+	ev.Done();
+	return true;
+}
