@@ -18,7 +18,7 @@ namespace
 			if (!Av.Allocate(AV_CODEC_ID_ADPCM_MS))
 				return false;
 			AVCodecContext* context = Av.Context.get();
-			av_channel_layout_default(&context->ch_layout, Channels);
+			AvLibrary::Get().av_channel_layout_default(&context->ch_layout, Channels);
 			context->block_align = BlockAlign;
 			context->sample_rate = 22050; // the decoder needs one; the samples do not depend on it
 			return Av.Open();
@@ -53,17 +53,17 @@ namespace
 	private:
 		bool DecodeBlock(const uint8_t* block, int size)
 		{
-			if (!FillPacket(Av.Packet.get(), block, size) || avcodec_send_packet(Av.Context.get(), Av.Packet.get()) < 0)
+			if (!FillPacket(Av.Packet.get(), block, size) || AvLibrary::Get().avcodec_send_packet(Av.Context.get(), Av.Packet.get()) < 0)
 				return false;
 			while (true)
 			{
-				int received = avcodec_receive_frame(Av.Context.get(), Av.Frame.get());
+				int received = AvLibrary::Get().avcodec_receive_frame(Av.Context.get(), Av.Frame.get());
 				if (received == AVERROR(EAGAIN))
 					return true;
 				if (received < 0)
 					return false;
 				bool appended = Append();
-				av_frame_unref(Av.Frame.get());
+				AvLibrary::Get().av_frame_unref(Av.Frame.get());
 				if (!appended)
 					return false;
 			}

@@ -1,25 +1,22 @@
 #pragma once
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavutil/pixdesc.h>
-}
+#include "VeltrinVideo/AvLibrary.h"
 
+#include <cstring>
 #include <memory>
 
 // Owners of libavcodec's objects, so that every path out of a decoder releases them.
 struct AvCodecContextDeleter
 {
-	void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+	void operator()(AVCodecContext* context) const { AvLibrary::Get().avcodec_free_context(&context); }
 };
 struct AvPacketDeleter
 {
-	void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+	void operator()(AVPacket* packet) const { AvLibrary::Get().av_packet_free(&packet); }
 };
 struct AvFrameDeleter
 {
-	void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+	void operator()(AVFrame* frame) const { AvLibrary::Get().av_frame_free(&frame); }
 };
 
 using AvCodecContextPtr = std::unique_ptr<AVCodecContext, AvCodecContextDeleter>;
@@ -32,15 +29,17 @@ struct AvDecoder
 	// Finds the codec and allocates the three; the caller sets the context up and then opens it.
 	bool Allocate(AVCodecID id)
 	{
-		Codec = avcodec_find_decoder(id);
+		if (!AvLibrary::Get().Loaded)
+			return false;
+		Codec = AvLibrary::Get().avcodec_find_decoder(id);
 		if (!Codec)
 			return false;
-		Context.reset(avcodec_alloc_context3(Codec));
-		Packet.reset(av_packet_alloc());
-		Frame.reset(av_frame_alloc());
+		Context.reset(AvLibrary::Get().avcodec_alloc_context3(Codec));
+		Packet.reset(AvLibrary::Get().av_packet_alloc());
+		Frame.reset(AvLibrary::Get().av_frame_alloc());
 		return Context && Packet && Frame;
 	}
-	bool Open() { return avcodec_open2(Context.get(), Codec, nullptr) >= 0; }
+	bool Open() { return AvLibrary::Get().avcodec_open2(Context.get(), Codec, nullptr) >= 0; }
 
 	const AVCodec* Codec = nullptr;
 	AvCodecContextPtr Context;
@@ -51,14 +50,15 @@ struct AvDecoder
 // Quiet libavcodec: a damaged packet is reported through the decoder's result, not on the console.
 inline void SilenceAvLog()
 {
-	av_log_set_level(AV_LOG_QUIET);
+	if (AvLibrary::Get().Loaded)
+		AvLibrary::Get().av_log_set_level(AV_LOG_QUIET);
 }
 
 // Loads size bytes into the packet with the zeroed padding libavcodec reads past the data.
 inline bool FillPacket(AVPacket* packet, const void* data, int size)
 {
-	av_packet_unref(packet);
-	if (av_new_packet(packet, size) < 0)
+	AvLibrary::Get().av_packet_unref(packet);
+	if (AvLibrary::Get().av_new_packet(packet, size) < 0)
 		return false;
 	if (size > 0)
 		memcpy(packet->data, data, size_t(size));

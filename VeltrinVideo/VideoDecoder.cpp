@@ -28,16 +28,16 @@ namespace
 		{
 			if (size < 0 || (size > 0 && !data) || !FillPacket(Av.Packet.get(), data, size))
 				return VideoDecode::Error;
-			int sent = avcodec_send_packet(Av.Context.get(), Av.Packet.get());
+			int sent = AvLibrary::Get().avcodec_send_packet(Av.Context.get(), Av.Packet.get());
 			if (sent < 0 && sent != AVERROR(EAGAIN))
 				return VideoDecode::Error;
-			int received = avcodec_receive_frame(Av.Context.get(), Av.Frame.get());
+			int received = AvLibrary::Get().avcodec_receive_frame(Av.Context.get(), Av.Frame.get());
 			if (received == AVERROR(EAGAIN))
 				return VideoDecode::NeedsInput;
 			if (received < 0)
 				return VideoDecode::Error;
 			bool converted = Convert();
-			av_frame_unref(Av.Frame.get());
+			AvLibrary::Get().av_frame_unref(Av.Frame.get());
 			return converted ? VideoDecode::OutputReady : VideoDecode::Error;
 		}
 
@@ -50,7 +50,7 @@ namespace
 		// Only 8-bit planar YUV pictures of a bounded size are taken.
 		bool Convert()
 		{
-			const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(Av.Frame->format));
+			const AVPixFmtDescriptor* format = AvLibrary::Get().av_pix_fmt_desc_get(AVPixelFormat(Av.Frame->format));
 			if (!format || (format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) || !(format->flags & AV_PIX_FMT_FLAG_PLANAR) ||
 				format->nb_components < 3 || format->comp[0].depth != 8)
 				return false;

@@ -1,10 +1,6 @@
 #include "Support/MovieFixture.h"
 
-extern "C"
-{
-#include <libavcodec/avcodec.h>
-#include <libavutil/opt.h>
-}
+#include "VeltrinVideo/AvLibrary.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,28 +8,37 @@ extern "C"
 
 namespace
 {
+	// libavcodec as the tests use it: a test that needs it fails loudly when it cannot be opened.
+	const AvLibrary& Av()
+	{
+		const AvLibrary& library = AvLibrary::Get();
+		if (!library.Loaded)
+			throw std::runtime_error("libavcodec could not be opened");
+		return library;
+	}
+
 	struct CodecContext
 	{
-		explicit CodecContext(const AVCodec* codec) : Context(codec ? avcodec_alloc_context3(codec) : nullptr)
+		explicit CodecContext(const AVCodec* codec) : Context(codec ? Av().avcodec_alloc_context3(codec) : nullptr)
 		{
 			if (!Context)
 				throw std::runtime_error("libavcodec has no ADPCM codec");
 		}
-		~CodecContext() { avcodec_free_context(&Context); }
+		~CodecContext() { Av().avcodec_free_context(&Context); }
 		AVCodecContext* Context;
 	};
 
 	struct Frame
 	{
-		Frame() : Value(av_frame_alloc()) {}
-		~Frame() { av_frame_free(&Value); }
+		Frame() : Value(Av().av_frame_alloc()) {}
+		~Frame() { Av().av_frame_free(&Value); }
 		AVFrame* Value;
 	};
 
 	struct Packet
 	{
-		Packet() : Value(av_packet_alloc()) {}
-		~Packet() { av_packet_free(&Value); }
+		Packet() : Value(Av().av_packet_alloc()) {}
+		~Packet() { Av().av_packet_free(&Value); }
 		AVPacket* Value;
 	};
 
@@ -95,15 +100,15 @@ std::vector<int16_t> MakeTone(int channels, int rate, double seconds)
 
 std::vector<std::vector<uint8_t>> EncodeAdpcmBlocks(const std::vector<int16_t>& samples, int channels, int rate, int blockAlign)
 {
-	CodecContext codec(avcodec_find_encoder(AV_CODEC_ID_ADPCM_MS));
+	CodecContext codec(Av().avcodec_find_encoder(AV_CODEC_ID_ADPCM_MS));
 	AVCodecContext* context = codec.Context;
-	av_channel_layout_default(&context->ch_layout, channels);
+	Av().av_channel_layout_default(&context->ch_layout, channels);
 	context->sample_rate = rate;
 	context->sample_fmt = AV_SAMPLE_FMT_S16;
 	AVDictionary* options = nullptr;
-	av_dict_set_int(&options, "block_size", blockAlign, 0);
-	int opened = avcodec_open2(context, context->codec, &options);
-	av_dict_free(&options);
+	Av().av_dict_set_int(&options, "block_size", blockAlign, 0);
+	int opened = Av().avcodec_open2(context, context->codec, &options);
+	Av().av_dict_free(&options);
 	if (opened < 0 || context->block_align != blockAlign)
 		throw std::runtime_error("the ADPCM encoder does not take block size " + std::to_string(blockAlign));
 
@@ -113,18 +118,18 @@ std::vector<std::vector<uint8_t>> EncodeAdpcmBlocks(const std::vector<int16_t>& 
 	size_t framesPerBlock = size_t(context->frame_size);
 	size_t total = samples.size() / size_t(channels);
 	auto drain = [&]() {
-		while (avcodec_receive_packet(context, packet.Value) == 0)
+		while (Av().avcodec_receive_packet(context, packet.Value) == 0)
 		{
 			blocks.emplace_back(packet.Value->data, packet.Value->data + packet.Value->size);
-			av_packet_unref(packet.Value);
+			Av().av_packet_unref(packet.Value);
 		}
 	};
 	for (size_t start = 0; start < total; start += framesPerBlock)
 	{
 		frame.Value->nb_samples = int(framesPerBlock);
 		frame.Value->format = AV_SAMPLE_FMT_S16;
-		av_channel_layout_copy(&frame.Value->ch_layout, &context->ch_layout);
-		if (av_frame_get_buffer(frame.Value, 0) < 0)
+		Av().av_channel_layout_copy(&frame.Value->ch_layout, &context->ch_layout);
+		if (Av().av_frame_get_buffer(frame.Value, 0) < 0)
 			throw std::runtime_error("av_frame_get_buffer failed");
 		int16_t* out = reinterpret_cast<int16_t*>(frame.Value->data[0]);
 		for (size_t i = 0; i < framesPerBlock * size_t(channels); i++)
@@ -132,34 +137,34 @@ std::vector<std::vector<uint8_t>> EncodeAdpcmBlocks(const std::vector<int16_t>& 
 			size_t source = start * size_t(channels) + i;
 			out[i] = source < samples.size() ? samples[source] : 0;
 		}
-		if (avcodec_send_frame(context, frame.Value) < 0)
+		if (Av().avcodec_send_frame(context, frame.Value) < 0)
 			throw std::runtime_error("the ADPCM encoder refused a frame");
-		av_frame_unref(frame.Value);
+		Av().av_frame_unref(frame.Value);
 		drain();
 	}
-	avcodec_send_frame(context, nullptr);
+	Av().avcodec_send_frame(context, nullptr);
 	drain();
 	return blocks;
 }
 
 std::vector<int16_t> DecodeAdpcmWithLibavcodec(const std::vector<uint8_t>& block, int channels, int blockAlign)
 {
-	CodecContext codec(avcodec_find_decoder(AV_CODEC_ID_ADPCM_MS));
+	CodecContext codec(Av().avcodec_find_decoder(AV_CODEC_ID_ADPCM_MS));
 	AVCodecContext* context = codec.Context;
-	av_channel_layout_default(&context->ch_layout, channels);
+	Av().av_channel_layout_default(&context->ch_layout, channels);
 	context->block_align = blockAlign;
 	context->sample_rate = 22050;
-	if (avcodec_open2(context, context->codec, nullptr) < 0)
+	if (Av().avcodec_open2(context, context->codec, nullptr) < 0)
 		throw std::runtime_error("the ADPCM decoder did not open");
 	Packet packet;
 	Frame frame;
-	if (av_new_packet(packet.Value, int(block.size())) < 0)
+	if (Av().av_new_packet(packet.Value, int(block.size())) < 0)
 		throw std::runtime_error("av_new_packet failed");
 	std::memcpy(packet.Value->data, block.data(), block.size());
 	std::vector<int16_t> samples;
-	if (avcodec_send_packet(context, packet.Value) < 0)
+	if (Av().avcodec_send_packet(context, packet.Value) < 0)
 		return samples;
-	while (avcodec_receive_frame(context, frame.Value) == 0)
+	while (Av().avcodec_receive_frame(context, frame.Value) == 0)
 	{
 		int count = frame.Value->nb_samples;
 		for (int i = 0; i < count; i++)
@@ -172,7 +177,7 @@ std::vector<int16_t> DecodeAdpcmWithLibavcodec(const std::vector<uint8_t>& block
 					samples.push_back(reinterpret_cast<const int16_t*>(frame.Value->data[0])[size_t(i) * size_t(channels) + size_t(c)]);
 			}
 		}
-		av_frame_unref(frame.Value);
+		Av().av_frame_unref(frame.Value);
 	}
 	return samples;
 }

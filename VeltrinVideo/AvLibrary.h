@@ -1,0 +1,64 @@
+#pragma once
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/macros.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <dlfcn.h>
+#include <type_traits>
+
+// libavcodec and libavutil are opened on first use instead of being linked: with what they pull in they are
+// about fifty libraries, and loading them at start took most of a program's start-up although few runs
+// decode a movie. Each library that includes this header keeps its own table; the handles stay open for
+// the life of the process.
+#define VELTRIN_AV_FUNCTIONS(X) \
+	X(avcodec_find_decoder) X(avcodec_find_encoder) X(avcodec_alloc_context3) X(avcodec_open2) \
+	X(avcodec_free_context) X(avcodec_send_packet) X(avcodec_receive_frame) X(avcodec_send_frame) \
+	X(avcodec_receive_packet) X(av_packet_alloc) X(av_packet_free) X(av_packet_unref) X(av_new_packet) \
+	X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) X(av_frame_get_buffer) X(av_log_set_level) \
+	X(av_pix_fmt_desc_get) X(av_channel_layout_default) X(av_channel_layout_copy) X(av_dict_set_int) \
+	X(av_dict_free)
+
+struct AvLibrary
+{
+#define VELTRIN_AV_POINTER(name) decltype(&::name) name = nullptr;
+	VELTRIN_AV_FUNCTIONS(VELTRIN_AV_POINTER)
+#undef VELTRIN_AV_POINTER
+
+	// True when both libraries opened and every function was found; otherwise no pointer may be called.
+	bool Loaded = false;
+
+	static const AvLibrary& Get()
+	{
+		static const AvLibrary library = Open();
+		return library;
+	}
+
+private:
+	static AvLibrary Open()
+	{
+		AvLibrary library;
+		void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+		void* codec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+		if (!util || !codec)
+			return library;
+		bool all = true;
+		auto find = [&](auto& pointer, const char* name) {
+			void* symbol = dlsym(codec, name);
+			if (!symbol)
+				symbol = dlsym(util, name);
+			pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(symbol);
+			all = all && symbol;
+		};
+#define VELTRIN_AV_FIND(name) find(library.name, #name);
+		VELTRIN_AV_FUNCTIONS(VELTRIN_AV_FIND)
+#undef VELTRIN_AV_FIND
+		library.Loaded = all;
+		return library;
+	}
+};
