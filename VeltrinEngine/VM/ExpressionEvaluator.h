@@ -43,22 +43,4 @@ public:
 	// means for its statement once, and again only after this moved on.
 	static uint32_t BreakpointEpoch;
 	static void BreakpointsMayHaveChanged() { BreakpointEpoch++; }
-
-	// Whether values are the topmost ones on the value stack, with room for one more above them.
-	static bool AreTopValues(const ExpressionValue* values, size_t count)
-	{
-		return ValueCount < StackSize && values + count == ValueStack + ValueCount;
-	}
-
-	// A value pushed on the value stack for the lifetime of the scope and released with it. The caller has
-	// made sure of the room (AreTopValues).
-	class ValueStackScope
-	{
-	public:
-		explicit ValueStackScope(ExpressionValue&& value) { ValueStack[ValueCount++].MoveFrom(value); }
-		~ValueStackScope() { ValueStack[--ValueCount].Release(); }
-		ValueStackScope(const ValueStackScope&) = delete;
-		ValueStackScope& operator=(const ValueStackScope&) = delete;
-		ExpressionValue& Value() { return ValueStack[ValueCount - 1]; }
-	};
 };
