@@ -9,8 +9,7 @@ extern "C"
 #include <libavutil/pixdesc.h>
 }
 
-#include <dlfcn.h>
-#include <type_traits>
+#include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 // libavcodec and libavutil are opened on first use instead of being linked: with what they pull in they are
 // about fifty libraries, and loading them at start took most of a program's start-up although few runs
@@ -43,22 +42,12 @@ private:
 	static AvLibrary Open()
 	{
 		AvLibrary library;
-		void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-		void* codec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-		if (!util || !codec)
-			return library;
-		bool all = true;
-		auto find = [&](auto& pointer, const char* name) {
-			void* symbol = dlsym(codec, name);
-			if (!symbol)
-				symbol = dlsym(util, name);
-			pointer = reinterpret_cast<std::remove_reference_t<decltype(pointer)>>(symbol);
-			all = all && symbol;
-		};
-#define VELTRIN_AV_FIND(name) find(library.name, #name);
+		RuntimeLibrary libraries({ "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+			"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR) });
+#define VELTRIN_AV_FIND(name) libraries.Find(library.name, #name);
 		VELTRIN_AV_FUNCTIONS(VELTRIN_AV_FIND)
 #undef VELTRIN_AV_FIND
-		library.Loaded = all;
+		library.Loaded = libraries.AllFound;
 		return library;
 	}
 };

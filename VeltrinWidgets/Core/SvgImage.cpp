@@ -3,10 +3,50 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+
 #include <cstring>
 
 namespace
 {
+	// librsvg and cairo are opened on first use instead of being linked: with the text and image libraries
+	// they pull in they took about a third of a program's start, and most runs draw no SVG. The handles
+	// stay open for the life of the process.
+#define VELTRIN_SVG_FUNCTIONS(X) \
+	X(rsvg_handle_new_from_data) X(rsvg_handle_set_dpi) X(rsvg_handle_get_intrinsic_size_in_pixels) \
+	X(rsvg_handle_get_intrinsic_dimensions) X(rsvg_handle_get_geometry_for_element) \
+	X(rsvg_handle_render_document) X(cairo_image_surface_create) X(cairo_surface_status) \
+	X(cairo_surface_destroy) X(cairo_create) X(cairo_scale) X(cairo_destroy) X(cairo_surface_flush) \
+	X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride)
+
+	struct SvgLibrary
+	{
+#define VELTRIN_SVG_POINTER(name) decltype(&::name) name = nullptr;
+		VELTRIN_SVG_FUNCTIONS(VELTRIN_SVG_POINTER)
+#undef VELTRIN_SVG_POINTER
+
+		// True when both libraries opened and every function was found; otherwise no pointer may be called.
+		bool Loaded = false;
+
+		static const SvgLibrary& Get()
+		{
+			static const SvgLibrary library = Open();
+			return library;
+		}
+
+	private:
+		static SvgLibrary Open()
+		{
+			SvgLibrary library;
+			RuntimeLibrary libraries({ "librsvg-2.so.2", "libcairo.so.2" });
+#define VELTRIN_SVG_FIND(name) libraries.Find(library.name, #name);
+			VELTRIN_SVG_FUNCTIONS(VELTRIN_SVG_FIND)
+#undef VELTRIN_SVG_FIND
+			library.Loaded = libraries.AllFound;
+			return library;
+		}
+	};
+
 	class RsvgImage : public SvgImage
 	{
 	public:
@@ -18,24 +58,24 @@ namespace
 
 		RasterizeResult Rasterize(uint8_t* pixels, int width, int height, size_t stride, double scale) override
 		{
-			cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-			if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+			cairo_surface_t* surface = SvgLibrary::Get().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+			if (SvgLibrary::Get().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
 			{
-				cairo_surface_destroy(surface);
+				SvgLibrary::Get().cairo_surface_destroy(surface);
 				return RasterizeResult::NoRasterizer;
 			}
-			cairo_t* cr = cairo_create(surface);
-			cairo_scale(cr, scale, scale);
+			cairo_t* cr = SvgLibrary::Get().cairo_create(surface);
+			SvgLibrary::Get().cairo_scale(cr, scale, scale);
 			RsvgRectangle viewport = { 0.0, 0.0, Width, Height };
 			GError* error = nullptr;
-			bool drawn = rsvg_handle_render_document(Handle, cr, &viewport, &error);
+			bool drawn = SvgLibrary::Get().rsvg_handle_render_document(Handle, cr, &viewport, &error);
 			if (error)
 				g_error_free(error);
-			cairo_destroy(cr);
-			cairo_surface_flush(surface);
+			SvgLibrary::Get().cairo_destroy(cr);
+			SvgLibrary::Get().cairo_surface_flush(surface);
 			if (drawn)
 				CopyPixels(surface, pixels, width, height, stride);
-			cairo_surface_destroy(surface);
+			SvgLibrary::Get().cairo_surface_destroy(surface);
 			return drawn ? RasterizeResult::Done : RasterizeResult::RenderFailed;
 		}
 
@@ -43,8 +83,8 @@ namespace
 		// Cairo keeps premultiplied 0xAARRGGBB values; images are straight R, G, B, A bytes.
 		static void CopyPixels(cairo_surface_t* surface, uint8_t* pixels, int width, int height, size_t stride)
 		{
-			const uint8_t* source = cairo_image_surface_get_data(surface);
-			const size_t sourceStride = size_t(cairo_image_surface_get_stride(surface));
+			const uint8_t* source = SvgLibrary::Get().cairo_image_surface_get_data(surface);
+			const size_t sourceStride = size_t(SvgLibrary::Get().cairo_image_surface_get_stride(surface));
 			for (int y = 0; y < height; y++)
 			{
 				const uint8_t* in = source + y * sourceStride;
@@ -74,12 +114,12 @@ namespace
 	// box, else the extent of what it draws.
 	bool GetDocumentSize(RsvgHandle* handle, double& width, double& height)
 	{
-		if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
+		if (SvgLibrary::Get().rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
 			return true;
 		gboolean hasWidth, hasHeight, hasViewBox;
 		RsvgLength lengthWidth, lengthHeight;
 		RsvgRectangle viewBox;
-		rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lengthWidth, &hasHeight, &lengthHeight, &hasViewBox,
+		SvgLibrary::Get().rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lengthWidth, &hasHeight, &lengthHeight, &hasViewBox,
 			&viewBox);
 		if (hasViewBox)
 		{
@@ -89,7 +129,7 @@ namespace
 		}
 		RsvgRectangle ink, logical;
 		GError* error = nullptr;
-		if (!rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, &error))
+		if (!SvgLibrary::Get().rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, &error))
 		{
 			if (error)
 				g_error_free(error);
@@ -103,15 +143,17 @@ namespace
 
 std::unique_ptr<SvgImage> SvgImage::Parse(const uint8_t* data, size_t size, double dpi)
 {
+	if (!SvgLibrary::Get().Loaded)
+		return nullptr;
 	GError* error = nullptr;
-	RsvgHandle* handle = rsvg_handle_new_from_data(data, size, &error);
+	RsvgHandle* handle = SvgLibrary::Get().rsvg_handle_new_from_data(data, size, &error);
 	if (!handle)
 	{
 		if (error)
 			g_error_free(error);
 		return nullptr;
 	}
-	rsvg_handle_set_dpi(handle, dpi);
+	SvgLibrary::Get().rsvg_handle_set_dpi(handle, dpi);
 	double width = 0.0, height = 0.0;
 	if (!GetDocumentSize(handle, width, height))
 	{
