@@ -102,3 +102,6 @@ void StartGame(Engine& engine, bool entryMap, const std::string& startUrl);
 
 // Raised by a command for a usage error; the probe prints it and exits with status 1.
 void ProbeUsageError(const std::string& message);
+// The value after the option args[i], with i moved onto it; a usage error ("--x needs a value") when the
+// option is the last word.
+const std::string& ProbeOptionValue(const std::vector<std::string>& args, size_t& i);

@@ -12,6 +12,13 @@ void ProbeUsageError(const std::string& message)
 	throw std::runtime_error(message);
 }
 
+const std::string& ProbeOptionValue(const std::vector<std::string>& args, size_t& i)
+{
+	if (i + 1 >= args.size())
+		ProbeUsageError(args[i] + " needs a value");
+	return args[++i];
+}
+
 static ProbeCommands AllCommands()
 {
 	ProbeCommands all;

@@ -60,11 +60,7 @@ namespace
 		for (size_t i = 0; i < args.size(); i++)
 		{
 			const std::string& word = args[i];
-			auto value = [&]() -> const std::string& {
-				if (i + 1 >= args.size())
-					ProbeUsageError(word + " needs a value");
-				return args[++i];
-			};
+			auto value = [&]() -> const std::string& { return ProbeOptionValue(args, i); };
 			if (word == "--brightness")
 				device.Brightness = ProbeFloat(value());
 			else if (word == "--gamma-mode")

@@ -123,11 +123,7 @@ namespace
 		for (size_t i = 1; i < args.size(); i++)
 		{
 			const std::string& word = args[i];
-			auto value = [&]() -> const std::string& {
-				if (i + 1 >= args.size())
-					ProbeUsageError(word + " needs a value");
-				return args[++i];
-			};
+			auto value = [&]() -> const std::string& { return ProbeOptionValue(args, i); };
 			if (word == "--size")
 			{
 				width = int(ParseIntegerText(value()));
@@ -211,11 +207,7 @@ namespace
 		for (size_t i = 0; i < args.size(); i++)
 		{
 			const std::string& word = args[i];
-			auto value = [&]() -> const std::string& {
-				if (i + 1 >= args.size())
-					ProbeUsageError(word + " needs a value");
-				return args[++i];
-			};
+			auto value = [&]() -> const std::string& { return ProbeOptionValue(args, i); };
 			if (word == "--glyph")
 			{
 				glyphWidth = int(ParseIntegerText(value()));
@@ -281,11 +273,7 @@ namespace
 		for (size_t i = 0; i < args.size(); i++)
 		{
 			const std::string& word = args[i];
-			auto value = [&]() -> const std::string& {
-				if (i + 1 >= args.size())
-					ProbeUsageError(word + " needs a value");
-				return args[++i];
-			};
+			auto value = [&]() -> const std::string& { return ProbeOptionValue(args, i); };
 			if (word == "--anim-frame")
 				animFrame = ParseFloatText(value());
 			else if (word == "--fatness")
