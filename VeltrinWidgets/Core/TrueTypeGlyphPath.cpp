@@ -62,18 +62,6 @@ void GlyphPath::Close()
 
 /////////////////////////////////////////////////////////////////////////////
 
-namespace
-{
-	// floor(v) for results within [-1, limit + 1]; values beyond give those bounds, which every
-	// caller clamps to [0, limit] anyway. Cheaper than std::floor without SSE 4.1.
-	int32_t FloorWithin(double v, int32_t limit)
-	{
-		v = std::clamp(v, -1.0, (double)limit + 1.0);
-		int32_t t = (int32_t)v;
-		return t > v ? t - 1 : t;
-	}
-}
-
 void PathFillRasterizer::Begin(int32_t width, int32_t height)
 {
 	Width = width;
@@ -107,54 +95,71 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	CurrentPoint.y = toY;
 	if (!std::isfinite(fromX) || !std::isfinite(fromY) || !std::isfinite(toX) || !std::isfinite(toY))
 		return;
+	AddEdge(fromX, fromY, toX, toY);
+}
 
-	double x0 = fromX * SubSamples, y0 = fromY * SubSamples;
-	double x1 = toX * SubSamples, y1 = toY * SubSamples;
+// Adds the crossings of the edge between two finite points.
+[[gnu::always_inline]] inline void PathFillRasterizer::AddEdge(double fromX, double fromY, double toX, double toY)
+{
+	double y0 = fromY * SubSamples, y1 = toY * SubSamples;
 	double dy = y1 - y0;
-	if (dy >= -DBL_EPSILON && dy <= DBL_EPSILON)
-		return; // horizontal edges cross no sample line
+	// Horizontal edges cross no sample line. Two infinite ends (from huge coordinates) give a NaN,
+	// and such an edge crosses no list either.
+	if (!(std::abs(dy) > DBL_EPSILON))
+		return;
 
-	// A sample line s = i + 0.5 is crossed when min(y0, y1) < s <= max(y0, y1). Both ends are
-	// clamped to the list range before converting, which keeps far-away edges defined.
-	int32_t first = std::clamp(FloorWithin(std::min(y0, y1) + 0.5, SubScanlineCount), 0, SubScanlineCount);
-	int32_t end = std::clamp(FloorWithin(std::max(y0, y1) - 0.5, SubScanlineCount) + 1, 0, SubScanlineCount);
+	// A sample line s = i + 0.5 is crossed when min(y0, y1) < s <= max(y0, y1): from
+	// floor(min + 0.5) to floor(max - 0.5), clamped to the lists. Clamping before converting keeps
+	// far-away edges defined; below 0 the floor is taken by hand, as the conversion truncates.
+	double limit = SubScanlineCount;
+	int32_t first = (int32_t)std::clamp(std::min(y0, y1) + 0.5, 0.0, limit);
+	double last = std::max(y0, y1) - 0.5;
+	if (last < 0.0)
+		return;
+	int32_t end = std::min((int32_t)std::min(last, limit) + 1, SubScanlineCount);
+	if (first >= end)
+		return;
+	// Only the lines that get crossings need to lie between the two: nothing else reads them.
 	FirstTouched = std::min(FirstTouched, first);
 	EndTouched = std::max(EndTouched, end);
 
-	bool up = y0 > y1;
+	double x0 = fromX * SubSamples, x1 = toX * SubSamples;
+	int32_t winding = y0 > y1 ? 1 : -1;
 	double inverseDy = 1.0 / dy;
 	double dx = x1 - x0;
 	// Crossings far outside the image are pulled to just outside it: that keeps their order and
 	// the spans they bound inside the image, and every later conversion to an integer defined.
 	double minX = -2.0 * SubSamples, maxX = SubSampleWidth + 2.0 * SubSamples;
-	uint32_t* counts = CrossingCounts.data();
-	Crossing* store = CrossingStore.data();
 	size_t capacity = CrossingCapacity;
+	uint32_t* count = CrossingCounts.data() + first;
+	Crossing* list = CrossingStore.data() + (size_t)first * capacity;
 	// The sample line of sub-scanline i is i + 0.5, exact in single precision too, as no list index
 	// reaches 2^23; stepping it by 1 stays exact.
 	double sampleY = (double)first + 0.5;
-	for (int32_t i = first; i < end; i++, sampleY += 1.0)
+	for (int32_t i = first; i < end; i++, sampleY += 1.0, count++, list += capacity)
 	{
 		double x = (sampleY - y0) * dx * inverseDy + x0;
 		// A NaN fails both tests and lands on minX.
 		x = x > minX ? x : minX;
 		x = x < maxX ? x : maxX;
 
-		// Sorted insertion: a new crossing lands before older crossings of equal x.
-		if (counts[i] == capacity)
+		uint32_t k = *count;
+		if (k == capacity) [[unlikely]]
 		{
 			GrowCrossingLists();
-			store = CrossingStore.data();
 			capacity = CrossingCapacity;
+			list = CrossingStore.data() + (size_t)i * capacity;
 		}
-		Crossing* list = store + (size_t)i * capacity;
-		size_t k = counts[i]++;
-		while (k > 0 && list[k - 1].x >= x)
+		*count = k + 1;
+		// Sorted insertion: a new crossing lands before older crossings of equal x.
+		Crossing* slot = list + k;
+		while (slot > list && slot[-1].x >= x)
 		{
-			list[k] = list[k - 1];
-			k--;
+			slot[0] = slot[-1];
+			slot--;
 		}
-		list[k] = { x, up };
+		slot->x = x;
+		slot->winding = winding;
 	}
 }
 
@@ -233,10 +238,15 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 	const double maxPieces = 65536.0;
 	double pieces = std::ceil(std::sqrt((length / 5.0) * (length / 5.0) * (double)0.3f + 10.0));
 	int n = (int)std::min(pieces, maxPieces);
+	// Every point of the curve mixes the four with weights in [0, 1], so it stays finite when their
+	// coordinates are well inside the range of a double; only curves beyond that test each piece.
+	const double safe = 1e300;
+	bool finite = std::max({ std::abs(p0.x), std::abs(p0.y), std::abs(control1.x), std::abs(control1.y), std::abs(control2.x),
+		std::abs(control2.y), std::abs(point.x), std::abs(point.y) }) < safe;
 	// The points of a run of pieces are made first and walked after: the divisions of the run then
 	// overlap instead of each waiting for the edge before it.
 	const int run = 16;
-	double xs[run], ys[run]; // left unset until made
+	GlyphPathPoint made[run]; // left unset until made
 	for (int k0 = 1; k0 <= n; k0 += run)
 	{
 		int count = std::min(run, n - k0 + 1);
@@ -245,16 +255,38 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 			int k = k0 + i;
 			double t = (double)k / n;
 			double s = 1.0 - t;
-			// de Casteljau's three passes, written out so that the points stay in registers.
+			// de Casteljau's three passes, x and y side by side: each lane does the same arithmetic
+			// as two separate doubles would.
+#if defined(__SSE2__)
+			__m128d ws = _mm_set1_pd(s), wt = _mm_set1_pd(t);
+			auto mix = [ws, wt](__m128d a, __m128d b) { return _mm_add_pd(_mm_mul_pd(a, ws), _mm_mul_pd(b, wt)); };
+			__m128d q0 = _mm_set_pd(p0.y, p0.x), q1 = _mm_set_pd(control1.y, control1.x);
+			__m128d q2 = _mm_set_pd(control2.y, control2.x), q3 = _mm_set_pd(point.y, point.x);
+			__m128d a = mix(q0, q1), b = mix(q1, q2), c = mix(q2, q3);
+			__m128d f = k == n ? q3 : mix(mix(a, b), mix(b, c));
+			_mm_storel_pd(&made[i].x, f);
+			_mm_storeh_pd(&made[i].y, f);
+#else
 			auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
 			GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
-			GlyphPathPoint d = mix(a, b), e = mix(b, c);
-			GlyphPathPoint f = k == n ? point : mix(d, e);
-			xs[i] = f.x;
-			ys[i] = f.y;
+			made[i] = k == n ? point : mix(mix(a, b), mix(b, c));
+#endif
 		}
-		for (int i = 0; i < count; i++)
-			LineTo(xs[i], ys[i]);
+		GlyphPathPoint from = CurrentPoint;
+		if (finite)
+		{
+			for (int i = 0; i < count; i++)
+			{
+				AddEdge(from.x, from.y, made[i].x, made[i].y);
+				from = made[i];
+			}
+			CurrentPoint = from;
+		}
+		else
+		{
+			for (int i = 0; i < count; i++)
+				LineTo(made[i].x, made[i].y);
+		}
 	}
 }
 
@@ -279,11 +311,11 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 		return;
 	}
 
-	it.winding += c[index].up ? 1 : -1;
+	it.winding += c[index].winding;
 	for (uint32_t j = index + 1;; j++)
 	{
 		it.end = (int32_t)(c[j].x - 0.5) + 1;
-		it.winding += c[j].up ? 1 : -1;
+		it.winding += c[j].winding;
 		it.nextIndex = j + 1;
 		if (it.winding == 0)
 		{
@@ -402,15 +434,15 @@ int32_t PathFillRasterizer::AddSpanSamples(uint16_t* row, int32_t x0, int32_t s,
 // A span adds its samples as differences between neighbouring pixels of its pixel row: from column
 // s on, pixel s / 8 gains 8 - s % 8 samples and every later pixel 8, which is +(8 - s % 8) at s / 8
 // and +(s % 8) at s / 8 + 1; its end takes the same away from column e on. A running sum along the
-// row then gives each pixel its count, whatever the span's length.
+// row then gives each pixel its count, whatever the span's length. Past the last span the sum is 0,
+// so every pixel of the tiles is summed without tracking where the spans end.
 void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer)
 {
 	int32_t pixels = (x1 - x0) / SubSamples;
 	int32_t stride = pixels + 2; // the end of a span at x1 reaches two past the last pixel
-	BandSamples.assign((size_t)TileSize * stride, 0);
-	int32_t touchedEnd = 0;
-	int32_t spans = 0;
-	auto addSpan = [&](int32_t* row, int32_t start, int32_t end) {
+	BandSamples.assign((size_t)rows * stride, 0);
+	int32_t* samples = BandSamples.data();
+	auto addSpan = [x0, x1](int32_t* row, int32_t start, int32_t end) {
 		int32_t s = std::max(start, x0) - x0;
 		int32_t e = std::min(end, x1) - x0;
 		if (s >= e)
@@ -421,58 +453,50 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 		row[first + 1] += (int32_t)firstPart;
 		row[last] -= (int32_t)(SubSamples - lastPart);
 		row[last + 1] -= (int32_t)lastPart;
-		spans++;
-		touchedEnd = std::max(touchedEnd, (int32_t)((uint32_t)(e - 1) / SubSamples) + 1);
 	};
 	// Each sub-scanline's spans are those the span iterator would give, made here in one walk over
-	// its crossings with the same arithmetic, up to the first that starts at x1 or beyond.
-	for (int k = 0; k < BandSubScanlines; k++)
+	// its crossings with the same arithmetic. Sub-scanlines below the image add to no pixel row, and
+	// those no edge reached hold no crossing.
+	int32_t kBegin = std::max(FirstTouched - band, 0);
+	int32_t kEnd = std::min({ EndTouched - band, BandSubScanlines, rows * SubSamples });
+	uint32_t crossings = 0;
+	const uint32_t* counts = CrossingCounts.data() + band;
+	const Crossing* lists = CrossingStore.data() + (size_t)band * CrossingCapacity;
+	for (int k = kBegin; k < kEnd; k++)
 	{
-		uint32_t m = CrossingCounts[band + k];
+		uint32_t m = counts[k];
 		if (m < 2)
 			continue;
-		const Crossing* c = CrossingStore.data() + (size_t)(band + k) * CrossingCapacity;
-		int32_t* row = BandSamples.data() + (size_t)(k / SubSamples) * stride;
-		uint32_t index = 0;
+		crossings += m;
+		const Crossing* c = lists + (size_t)k * CrossingCapacity;
+		int32_t* row = samples + (size_t)(k / SubSamples) * stride;
 		if (FillRule == 0)
 		{
-			for (; index + 1 < m; index += 2)
-			{
-				int32_t start = (int32_t)(c[index].x + 0.5);
-				if (start >= x1)
-					break;
-				addSpan(row, start, (int32_t)(c[index + 1].x - 0.5) + 1);
-			}
+			for (uint32_t index = 0; index + 1 < m; index += 2)
+				addSpan(row, (int32_t)(c[index].x + 0.5), (int32_t)(c[index + 1].x - 0.5) + 1);
 			continue;
 		}
+		// A span starts where the winding leaves 0 and ends where it comes back; a span left open
+		// at the last crossing is dropped.
 		int32_t winding = 0;
-		while (index + 1 < m)
+		int32_t start = 0;
+		for (uint32_t index = 0; index < m; index++)
 		{
-			int32_t start = (int32_t)(c[index].x + 0.5);
-			winding += c[index].up ? 1 : -1;
-			int32_t end = 0;
-			uint32_t j = index + 1;
-			for (;; j++)
-			{
-				end = (int32_t)(c[j].x - 0.5) + 1;
-				winding += c[j].up ? 1 : -1;
-				if (winding == 0 || j + 1 == m)
-					break;
-			}
-			index = j + 1;
-			if (winding != 0 || start >= x1)
-				break;
-			addSpan(row, start, end);
+			if (winding == 0)
+				start = (int32_t)(c[index].x + 0.5);
+			winding += c[index].winding;
+			if (winding == 0)
+				addSpan(row, start, (int32_t)(c[index].x - 0.5) + 1);
 		}
 	}
 
 	int32_t px = x0 / SubSamples;
-	int32_t columns = std::min(px + touchedEnd, Width) - px;
-	// Each span moves a difference or a count by at most 8, so below this many spans in the band every
-	// one fits in 16 bits.
-	const int32_t maxSpansFor16Bits = 4000;
+	int32_t columns = std::min(px + pixels, Width) - px;
+	// Each span moves a difference or a count by at most 8 and takes two crossings, so below this
+	// many crossings in the band every one fits in 16 bits.
+	const uint32_t maxCrossingsFor16Bits = 8000;
 	for (int32_t j = 0; j < rows; j++)
-		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, BandSamples.data() + (size_t)j * stride, columns, spans < maxSpansFor16Bits);
+		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, samples + (size_t)j * stride, columns, crossings < maxCrossingsFor16Bits);
 }
 
 // Runs the sum along one pixel row of sample differences and adds 4 per sample into the row's first

@@ -59,7 +59,7 @@ private:
 	struct Crossing
 	{
 		double x; // in eighths of a pixel
-		bool up;
+		int32_t winding; // +1 for an edge going up (toward smaller y), -1 going down
 	};
 
 	struct SpanIterator
@@ -89,6 +89,7 @@ private:
 	// Readies the working state for one image, keeping the storage of earlier calls.
 	void Begin(int32_t width, int32_t height);
 	void LineTo(double x, double y);
+	void AddEdge(double fromX, double fromY, double toX, double toY);
 	void QuadraticTo(GlyphPathPoint control, GlyphPathPoint point);
 	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
 	void GrowCrossingLists();
