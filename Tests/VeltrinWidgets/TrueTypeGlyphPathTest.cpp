@@ -72,6 +72,38 @@ TEST(GlyphPath, StartsContoursOnlyWhenTheyHaveSegments)
 	EXPECT_EQ(path.contours[2].points[0].x, 0.0);
 }
 
+TEST(GlyphPath, ClearedPathIsANewPath)
+{
+	GlyphPath path;
+	path.fillRule = 0;
+	path.MoveTo({ 1, 1 });
+	path.LineTo({ 5, 1 });
+	path.QuadTo({ 5, 5 }, { 1, 5 });
+	path.Close();
+	path.MoveTo({ 2, 2 });
+	path.LineTo({ 3, 3 });
+
+	path.Clear();
+	EXPECT_EQ(path.fillRule, 1);
+	ASSERT_EQ(path.contours.size(), 1u);
+	EXPECT_FALSE(path.contours[0].closed);
+	EXPECT_TRUE(path.contours[0].segments.empty());
+	ASSERT_EQ(path.contours[0].points.size(), 1u);
+	EXPECT_EQ(path.contours[0].points[0].x, 0.0);
+	EXPECT_EQ(path.contours[0].points[0].y, 0.0);
+
+	// Contours reused from the cleared path start empty too.
+	path.MoveTo({ 2, 2 });
+	path.LineTo({ 6, 2 });
+	path.LineTo({ 6, 6 });
+	path.LineTo({ 2, 6 });
+	path.Close();
+	EXPECT_EQ(path.contours.size(), 2u);
+	EXPECT_EQ(path.contours[1].points.size(), 1u);
+	EXPECT_FALSE(path.contours[1].closed);
+	EXPECT_EQ(Rasterize(path, 8, 8), Rasterize(Rectangle(2, 2, 6, 6), 8, 8));
+}
+
 TEST(PathFillRasterizer, FillsAnAlignedSquareExactly)
 {
 	auto pixels = Rasterize(Rectangle(2, 2, 6, 6), 8, 8);

@@ -211,8 +211,10 @@ GlyphBitmap TrueTypeFont::GetGlyfGlyphBitmap(uint32_t glyph, double size) const
 	outline.componentCount = 0;
 	LoadGlyphOutline(outline, glyph, 0);
 
-	// Quadratic contours: runs of off-curve points imply on-curve points at their midpoints.
-	GlyphPath path;
+	// Quadratic contours: runs of off-curve points imply on-curve points at their midpoints. The
+	// path's storage stays with the thread too.
+	static thread_local GlyphPath path;
+	path.Clear();
 	path.contours.reserve(outline.endPoints.size() + 1);
 	auto point = [&](size_t i) { return GlyphPathPoint{ outline.points[i].x * scale, outline.points[i].y * scale }; };
 	auto onCurve = [&](size_t i) { return (outline.flags[i] & 0x01) != 0; };

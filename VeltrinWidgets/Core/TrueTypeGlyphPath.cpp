@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,14 +15,41 @@
 
 GlyphPath::GlyphPath()
 {
-	contours.emplace_back();
+	StartContour();
+}
+
+void GlyphPath::StartContour()
+{
+	if (spareContours.empty())
+	{
+		contours.emplace_back();
+	}
+	else
+	{
+		contours.push_back(std::move(spareContours.back()));
+		spareContours.pop_back();
+	}
 	contours.back().points.push_back({ 0.0, 0.0 });
+}
+
+void GlyphPath::Clear()
+{
+	for (GlyphPathContour& contour : contours)
+	{
+		contour.points.clear();
+		contour.segments.clear();
+		contour.closed = false;
+		spareContours.push_back(std::move(contour));
+	}
+	contours.clear();
+	fillRule = 1;
+	StartContour();
 }
 
 void GlyphPath::MoveTo(GlyphPathPoint point)
 {
 	if (!contours.back().segments.empty())
-		contours.emplace_back();
+		StartContour();
 	GlyphPathContour& contour = contours.back();
 	contour.points.resize(1);
 	contour.points[0] = point;
@@ -56,8 +84,7 @@ void GlyphPath::Close()
 	if (contours.back().segments.empty())
 		return;
 	contours.back().closed = true;
-	contours.emplace_back();
-	contours.back().points.push_back({ 0.0, 0.0 });
+	StartContour();
 }
 
 /////////////////////////////////////////////////////////////////////////////
@@ -133,25 +160,17 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	size_t capacity = CrossingCapacity;
 	uint32_t* count = CrossingCounts.data() + first;
 	Crossing* list = CrossingStore.data() + (size_t)first * capacity;
-	// The sample line of sub-scanline i is i + 0.5, exact in single precision too, as no list index
-	// reaches 2^23; stepping it by 1 stays exact.
-	double sampleY = (double)first + 0.5;
-	for (int32_t i = first; i < end; i++, sampleY += 1.0, count++, list += capacity)
-	{
-		double x = (sampleY - y0) * dx * inverseDy + x0;
-		// A NaN fails both tests and lands on minX.
-		x = x > minX ? x : minX;
-		x = x < maxX ? x : maxX;
-
+	// Sorted insertion: a new crossing lands before older crossings of equal x.
+	auto insert = [&](double x) {
 		uint32_t k = *count;
 		if (k == capacity) [[unlikely]]
 		{
+			size_t line = count - CrossingCounts.data();
 			GrowCrossingLists();
 			capacity = CrossingCapacity;
-			list = CrossingStore.data() + (size_t)i * capacity;
+			list = CrossingStore.data() + line * capacity;
 		}
-		*count = k + 1;
-		// Sorted insertion: a new crossing lands before older crossings of equal x.
+		*count++ = k + 1;
 		Crossing* slot = list + k;
 		while (slot > list && slot[-1].x >= x)
 		{
@@ -160,6 +179,34 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 		}
 		slot->x = x;
 		slot->winding = winding;
+		list += capacity;
+	};
+	// The sample line of sub-scanline i is i + 0.5, exact in single precision too, as no list index
+	// reaches 2^23; stepping it by 1 stays exact. Two lines at a time side by side: each lane does
+	// the arithmetic of one line.
+	double sampleY = (double)first + 0.5;
+	int32_t lines = end - first;
+#if defined(__SSE2__)
+	__m128d vy0 = _mm_set1_pd(y0), vdx = _mm_set1_pd(dx), vinverse = _mm_set1_pd(inverseDy), vx0 = _mm_set1_pd(x0);
+	__m128d vmin = _mm_set1_pd(minX), vmax = _mm_set1_pd(maxX);
+	__m128d vy = _mm_set_pd(sampleY + 1.0, sampleY), two = _mm_set1_pd(2.0);
+	for (; lines >= 2; lines -= 2, vy = _mm_add_pd(vy, two))
+	{
+		__m128d x = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_sub_pd(vy, vy0), vdx), vinverse), vx0);
+		// Both as in the scalar tail: a NaN lands on minX.
+		x = _mm_min_pd(_mm_max_pd(x, vmin), vmax);
+		insert(_mm_cvtsd_f64(x));
+		insert(_mm_cvtsd_f64(_mm_unpackhi_pd(x, x)));
+	}
+	sampleY = _mm_cvtsd_f64(vy);
+#endif
+	for (; lines > 0; lines--, sampleY += 1.0)
+	{
+		double x = (sampleY - y0) * dx * inverseDy + x0;
+		// A NaN fails both tests and lands on minX.
+		x = x > minX ? x : minX;
+		x = x < maxX ? x : maxX;
+		insert(x);
 	}
 }
 
@@ -225,19 +272,26 @@ void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphPathPoint poin
 void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point)
 {
 	GlyphPathPoint p0 = CurrentPoint;
-	auto distance = [](GlyphPathPoint a, GlyphPathPoint b) { return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)); };
-	double length = distance(p0, control1) + distance(control1, control2) + distance(control2, point);
-	if (!std::isfinite(length))
+	// Flattened into straight pieces: at least 4, more for longer curves. A curve whose control
+	// polygon is at most 22 pixels long takes the 4 without the square roots: its length L is at
+	// most the sum of the sides' |dx| + |dy|, and (22 / 5)^2 * 0.3 + 10 stays below 16. That sum is
+	// not a number when a coordinate is not finite, which leaves such curves to the full test.
+	auto sides = [](GlyphPathPoint a, GlyphPathPoint b) { return std::abs(b.x - a.x) + std::abs(b.y - a.y); };
+	int n = 4;
+	if (!(sides(p0, control1) + sides(control1, control2) + sides(control2, point) <= 22.0))
 	{
-		CurrentPoint = point;
-		return;
+		auto distance = [](GlyphPathPoint a, GlyphPathPoint b) { return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)); };
+		double length = distance(p0, control1) + distance(control1, control2) + distance(control2, point);
+		if (!std::isfinite(length))
+		{
+			CurrentPoint = point;
+			return;
+		}
+		// The cap only bounds the work for absurd coordinates; curves inside any image stay well below it.
+		const double maxPieces = 65536.0;
+		double pieces = std::ceil(std::sqrt((length / 5.0) * (length / 5.0) * (double)0.3f + 10.0));
+		n = (int)std::min(pieces, maxPieces);
 	}
-
-	// Flattened into straight pieces: at least 4, more for longer curves. The cap only bounds
-	// the work for absurd coordinates; curves inside any image stay well below it.
-	const double maxPieces = 65536.0;
-	double pieces = std::ceil(std::sqrt((length / 5.0) * (length / 5.0) * (double)0.3f + 10.0));
-	int n = (int)std::min(pieces, maxPieces);
 	// Every point of the curve mixes the four with weights in [0, 1], so it stays finite when their
 	// coordinates are well inside the range of a double; only curves beyond that test each piece.
 	const double safe = 1e300;
@@ -246,14 +300,17 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 	// The points of a run of pieces are made first and walked after: the divisions of the run then
 	// overlap instead of each waiting for the edge before it.
 	const int run = 16;
-	GlyphPathPoint made[run]; // left unset until made
+	struct Made
+	{
+		double x, y;
+	} made[run]; // left unset until made
 	for (int k0 = 1; k0 <= n; k0 += run)
 	{
 		int count = std::min(run, n - k0 + 1);
 		for (int i = 0; i < count; i++)
 		{
 			int k = k0 + i;
-			double t = (double)k / n;
+			double t = n == 4 ? k * 0.25 : (double)k / n; // k * 0.25 is k / 4 exactly
 			double s = 1.0 - t;
 			// de Casteljau's three passes, x and y side by side: each lane does the same arithmetic
 			// as two separate doubles would.
@@ -269,7 +326,8 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 #else
 			auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
 			GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
-			made[i] = k == n ? point : mix(mix(a, b), mix(b, c));
+			GlyphPathPoint f = k == n ? point : mix(mix(a, b), mix(b, c));
+			made[i] = { f.x, f.y };
 #endif
 		}
 		GlyphPathPoint from = CurrentPoint;
@@ -278,7 +336,7 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 			for (int i = 0; i < count; i++)
 			{
 				AddEdge(from.x, from.y, made[i].x, made[i].y);
-				from = made[i];
+				from = { made[i].x, made[i].y };
 			}
 			CurrentPoint = from;
 		}
@@ -341,7 +399,9 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 	{
 		int32_t xmin = INT32_MAX, xmax = 0;
 		int nonEmpty = 0;
-		for (int k = 0; k < BandSubScanlines; k++)
+		// Lines outside the touched range hold no crossing.
+		int32_t kEnd = std::min(EndTouched - b, BandSubScanlines);
+		for (int32_t k = std::max(FirstTouched - b, 0); k < kEnd; k++)
 		{
 			uint32_t count = CrossingCounts[b + k];
 			if (count == 0)
@@ -457,38 +517,47 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 	// Each sub-scanline's spans are those the span iterator would give, made here in one walk over
 	// its crossings with the same arithmetic. Sub-scanlines below the image add to no pixel row, and
 	// those no edge reached hold no crossing.
-	int32_t kBegin = std::max(FirstTouched - band, 0);
-	int32_t kEnd = std::min({ EndTouched - band, BandSubScanlines, rows * SubSamples });
+	uint32_t kBegin = (uint32_t)std::max(FirstTouched - band, 0);
+	uint32_t kEnd = (uint32_t)std::max(std::min({ EndTouched - band, BandSubScanlines, rows * SubSamples }), 0);
 	uint32_t crossings = 0;
 	const uint32_t* counts = CrossingCounts.data() + band;
-	const Crossing* lists = CrossingStore.data() + (size_t)band * CrossingCapacity;
-	for (int k = kBegin; k < kEnd; k++)
-	{
-		uint32_t m = counts[k];
-		if (m < 2)
-			continue;
-		crossings += m;
-		const Crossing* c = lists + (size_t)k * CrossingCapacity;
-		int32_t* row = samples + (size_t)(k / SubSamples) * stride;
-		if (FillRule == 0)
+	size_t capacity = CrossingCapacity;
+	const Crossing* lists = CrossingStore.data() + (size_t)band * capacity;
+	auto walk = [&](auto evenOdd) {
+		for (uint32_t k = kBegin; k < kEnd; k++)
 		{
-			for (uint32_t index = 0; index + 1 < m; index += 2)
-				addSpan(row, (int32_t)(c[index].x + 0.5), (int32_t)(c[index + 1].x - 0.5) + 1);
-			continue;
+			uint32_t m = counts[k];
+			if (m < 2)
+				continue;
+			crossings += m;
+			const Crossing* c = lists + k * capacity;
+			int32_t* row = samples + (k / SubSamples) * stride;
+			if constexpr (evenOdd)
+			{
+				for (uint32_t index = 0; index + 1 < m; index += 2)
+					addSpan(row, (int32_t)(c[index].x + 0.5), (int32_t)(c[index + 1].x - 0.5) + 1);
+			}
+			else
+			{
+				// A span starts where the winding leaves 0 and ends where it comes back; a span left
+				// open at the last crossing is dropped.
+				int32_t winding = 0;
+				int32_t start = 0;
+				for (uint32_t index = 0; index < m; index++)
+				{
+					if (winding == 0)
+						start = (int32_t)(c[index].x + 0.5);
+					winding += c[index].winding;
+					if (winding == 0)
+						addSpan(row, start, (int32_t)(c[index].x - 0.5) + 1);
+				}
+			}
 		}
-		// A span starts where the winding leaves 0 and ends where it comes back; a span left open
-		// at the last crossing is dropped.
-		int32_t winding = 0;
-		int32_t start = 0;
-		for (uint32_t index = 0; index < m; index++)
-		{
-			if (winding == 0)
-				start = (int32_t)(c[index].x + 0.5);
-			winding += c[index].winding;
-			if (winding == 0)
-				addSpan(row, start, (int32_t)(c[index].x - 0.5) + 1);
-		}
-	}
+	};
+	if (FillRule == 0)
+		walk(std::true_type());
+	else
+		walk(std::false_type());
 
 	int32_t px = x0 / SubSamples;
 	int32_t columns = std::min(px + pixels, Width) - px;

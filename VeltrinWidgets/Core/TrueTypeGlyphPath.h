@@ -37,9 +37,17 @@ public:
 	void QuadTo(GlyphPathPoint control, GlyphPathPoint point);
 	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
 	void Close();
+	// Back to a new path's state, keeping the storage of the contours for the next path.
+	void Clear();
 
 	int32_t fillRule = 1; // 0 = even-odd, anything else = non-zero winding
 	std::vector<GlyphPathContour> contours;
+
+private:
+	// Appends an empty contour that starts at (0, 0), reusing a cleared one's storage when there is one.
+	void StartContour();
+
+	std::vector<GlyphPathContour> spareContours;
 };
 
 // Turns a GlyphPath into 8-bit coverage (0 empty, 255 full), sampling every pixel on an 8 x 8
