@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace uc
@@ -52,10 +54,21 @@ namespace uc
 	class DebugInfoSet
 	{
 	public:
-		void Build(const std::vector<std::shared_ptr<AstCompilationUnit>>& units);
-
 		std::vector<std::unique_ptr<ClassDebugInfo>> Classes;
 	};
 
-	std::unique_ptr<ClassDebugInfo> BuildClassDebugInfo(const std::shared_ptr<AstCompilationUnit>& unit);
+	// The records of one class source as the builder finds them, keyed by text. They are built
+	// while the source's tree is fresh, but made into names only once every source has compiled:
+	// a compilation that fails interns no name, and the names come in the order a build over all
+	// finished trees makes them (the order of the Functions map follows it).
+	struct ClassDebugRecords
+	{
+		std::string ClassName;
+		// In the order found; a later entry of the same key replaces an earlier one when stored.
+		std::vector<std::pair<std::string, std::vector<StatementDebugInfo>>> Functions;
+
+		std::unique_ptr<ClassDebugInfo> Store();
+	};
+
+	ClassDebugRecords CollectClassDebugRecords(const AstCompilationUnit& unit);
 }

@@ -22,17 +22,21 @@ namespace uc
 		Sources.emplace_back(std::move(text), name);
 	}
 
+	// Each tree gives its records as soon as it is parsed, while it is still in the cache, and is
+	// released then; the records become the debug information once every source parsed.
 	bool Compiler::Compile()
 	{
-		std::vector<std::shared_ptr<AstCompilationUnit>> units;
+		std::vector<ClassDebugRecords> classes;
+		classes.reserve(Sources.size());
 		bool failed = false;
 		for (size_t i = 0; i < Sources.size(); i++)
 		{
 			const auto& [text, name] = Sources[i];
+			std::shared_ptr<AstCompilationUnit> unit;
 			try
 			{
 				Parser parser(text, static_cast<uint32_t>(i));
-				units.push_back(parser.ParseCompilationUnit());
+				unit = parser.ParseCompilationUnit();
 			}
 			catch (const ParseException& e)
 			{
@@ -46,12 +50,16 @@ namespace uc
 				AddDiagnostic(DiagnosticError, e.Message, name, 0);
 				failed = true;
 			}
+			if (!failed)
+				classes.push_back(CollectClassDebugRecords(*unit));
 		}
 		if (failed)
 			return false;
 
 		auto debugInfo = std::make_unique<DebugInfoSet>();
-		debugInfo->Build(units);
+		debugInfo->Classes.reserve(classes.size());
+		for (ClassDebugRecords& records : classes)
+			debugInfo->Classes.push_back(records.Store());
 		DebugInfo = std::move(debugInfo);
 		return true;
 	}

@@ -23,24 +23,27 @@ namespace uc
 		}
 	}
 
-	void DebugInfoSet::Build(const std::vector<std::shared_ptr<AstCompilationUnit>>& units)
-	{
-		for (const std::shared_ptr<AstCompilationUnit>& unit : units)
-			Classes.push_back(BuildClassDebugInfo(unit));
-	}
-
 	// Struct, enum, constant and variable members have no code and leave nothing.
-	std::unique_ptr<ClassDebugInfo> BuildClassDebugInfo(const std::shared_ptr<AstCompilationUnit>& unit)
+	ClassDebugRecords CollectClassDebugRecords(const AstCompilationUnit& unit)
 	{
-		auto info = std::make_unique<ClassDebugInfo>();
-		info->ClassName = NameString(unit->Class->Name.str());
-		ClassDebugInfoBuilder builder(info.get());
-		for (AstNode* member : unit->Class->Members)
+		ClassDebugRecords records;
+		records.ClassName = unit.Class->Name.str();
+		ClassDebugInfoBuilder builder(&records);
+		for (AstNode* member : unit.Class->Members)
 			member->Visit(builder);
-		return info;
+		return records;
 	}
 
 	// A later function of the same key replaces the records of an earlier one.
+	std::unique_ptr<ClassDebugInfo> ClassDebugRecords::Store()
+	{
+		auto info = std::make_unique<ClassDebugInfo>();
+		info->ClassName = NameString(ClassName);
+		for (auto& [key, records] : Functions)
+			info->Functions[NameString(key)] = std::move(records);
+		return info;
+	}
+
 	void ClassDebugInfoBuilder::VisitMethodDeclaration(AstMethodDeclaration* node)
 	{
 		std::vector<StatementDebugInfo> records;
@@ -48,7 +51,7 @@ namespace uc
 		static const AstList<AstStatement*> noStatements;
 		builder.BuildFunction(node->Body ? node->Body->Statements : noStatements, node->Line);
 		std::string key = StateName.empty() ? node->Name.str() : StateName + "." + node->Name;
-		Target->Functions[NameString(key)] = std::move(records);
+		Target->Functions.emplace_back(std::move(key), std::move(records));
 	}
 
 	// A state declared without a body has neither code nor functions.
@@ -59,7 +62,7 @@ namespace uc
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
 		builder.BuildStateCode(node->Body->Statements, node->Line);
-		Target->Functions[NameString(node->Name.str())] = std::move(records);
+		Target->Functions.emplace_back(node->Name.str(), std::move(records));
 
 		StateName = node->Name.str();
 		for (AstMethodDeclaration* function : node->Body->Functions)

@@ -12,12 +12,12 @@ namespace uc
 	class ClassDebugInfoBuilder : public AstNameVisitor
 	{
 	public:
-		explicit ClassDebugInfoBuilder(ClassDebugInfo* target) : Target(target) {}
+		explicit ClassDebugInfoBuilder(ClassDebugRecords* target) : Target(target) {}
 
 		void VisitMethodDeclaration(AstMethodDeclaration* node) override;
 		void VisitStateDeclaration(AstStateDeclaration* node) override;
 
-		ClassDebugInfo* Target = nullptr;
+		ClassDebugRecords* Target = nullptr;
 		// Set only while the functions of a state are visited.
 		std::string StateName;
 	};
