@@ -204,6 +204,25 @@ TEST(Lexer, RestoredPositionReadsTheSameTokens)
 	}
 }
 
+// Token texts point into the lexer: decoded literals as well as plain ones stay readable while
+// later tokens are read and after going back.
+TEST(Lexer, TokenTextsLastAsLongAsTheLexer)
+{
+	Lexer lexer("\"a\\tb\" 'It''s' \"plain\" 'n\xE9' '\xE9\"' Ident 1.5", 0);
+	LexerPosition start = lexer.GetPosition();
+	std::vector<Token> tokens;
+	for (Token t = lexer.NextToken(); t.Kind != TokenKind::EndOfFile; t = lexer.NextToken())
+		tokens.push_back(t);
+	lexer.SetPosition(start);
+	while (lexer.NextToken().Kind != TokenKind::EndOfFile)
+	{
+	}
+	const char* expected[] = { "a\tb", "It's", "plain", "n\xC3\xA9", "\xC3\xA9\"", "Ident", "1.5" };
+	ASSERT_EQ(tokens.size(), std::size(expected));
+	for (size_t i = 0; i < tokens.size(); i++)
+		EXPECT_EQ(tokens[i].Text, expected[i]) << i;
+}
+
 TEST(TextConversion, Utf8Layout)
 {
 	struct Width

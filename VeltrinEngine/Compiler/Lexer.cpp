@@ -52,6 +52,22 @@ namespace uc
 
 		const IdentifierTable IdentifierBytes;
 
+		// The bytes that stand for themselves inside a string or name literal: the text of a literal
+		// made of them alone is its source bytes. Quotes, the backslash, line breaks, the byte 0
+		// (written as two bytes) and the bytes from 0x80 (each two bytes of UTF-8) are not.
+		struct PlainLiteralTable
+		{
+			PlainLiteralTable()
+			{
+				for (int c = 0; c < 256; c++)
+					Plain[c] = c != 0 && c < 0x80 && c != '"' && c != '\'' && c != '\\' && c != '\n' && c != '\r';
+			}
+
+			bool Plain[256];
+		};
+
+		const PlainLiteralTable PlainLiteralBytes;
+
 		bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 		bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 		bool IsHexDigit(char32_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -175,12 +191,10 @@ namespace uc
 			SetError(token, "Unexpected character", Position);
 	}
 
-	// Fills the token in place, so that its text reuses the room it already has.
-	void Lexer::SetToken(Token& token, TokenKind kind, std::string_view text, size_t start) const
+	void Lexer::SetToken(Token& token, TokenKind kind, AstText text, size_t start) const
 	{
 		token.Kind = kind;
-		token.Text.clear();
-		token.Text.append(text.data(), text.size());
+		token.Text = text;
 		token.FileIndex = FileIndex;
 		token.Line = Saturate(Line);
 		token.Column = Saturate(start >= LineStart ? start - LineStart : 0);
@@ -188,7 +202,12 @@ namespace uc
 
 	void Lexer::SetError(Token& token, const char* message, size_t at) const
 	{
-		SetToken(token, TokenKind::Error, message, at);
+		SetToken(token, TokenKind::Error, AstText::Kept(message), at);
+	}
+
+	AstText Lexer::Keep(std::string&& text)
+	{
+		return AstText::Kept(Decoded.emplace_front(std::move(text)));
 	}
 
 	bool Lexer::Matches(std::string_view word) const
@@ -364,7 +383,7 @@ namespace uc
 		if (Remaining() > lower.size() && IsIdentifierPart(Peek(lower.size())))
 			return false;
 
-		SetToken(token, TokenKind::BoolLiteral, lower, Position);
+		SetToken(token, TokenKind::BoolLiteral, AstText::Kept(lower), Position);
 		Position += lower.size();
 		return true;
 	}
@@ -429,7 +448,7 @@ namespace uc
 			return false;
 
 		// Literals are ASCII, so the source bytes are the token's UTF-8 text.
-		SetToken(token, TokenKind::FloatLiteral, std::string_view(Text).substr(start, p - start), start);
+		SetToken(token, TokenKind::FloatLiteral, Cut(start, p), start);
 		Position = p;
 		return true;
 	}
@@ -469,7 +488,7 @@ namespace uc
 				p++;
 		}
 
-		SetToken(token, TokenKind::IntegerLiteral, std::string_view(Text).substr(start, p - start), start);
+		SetToken(token, TokenKind::IntegerLiteral, Cut(start, p), start);
 		Position = p;
 		return true;
 	}
@@ -479,9 +498,10 @@ namespace uc
 		if (Peek() != '\'')
 			return false;
 		size_t start = Position;
-		std::string text;
-		size_t p = Position + 1;
-		for (;;)
+		size_t first = Position + 1;
+		size_t p = first;
+		bool plain = true;
+		for (;; p++)
 		{
 			if (p >= Text.size())
 			{
@@ -493,17 +513,33 @@ namespace uc
 			{
 				if (p + 1 < Text.size() && Text[p + 1] == '\'')
 				{
-					text += '\'';
-					p += 2;
+					plain = false;
+					p++;
 					continue;
 				}
 				break;
 			}
-			// Line breaks inside a name are kept as they are and not counted.
-			AppendUtf8(text, At(p++));
+			// Line breaks inside a name are kept as they are and not counted. Only the byte 0 and
+			// the bytes from 0x80 are written otherwise than as themselves.
+			auto byte = static_cast<unsigned char>(Text[p]);
+			plain = plain && byte != 0 && byte < 0x80;
 		}
 		Position = p + 1;
-		SetToken(token, TokenKind::NameLiteral, text, start);
+		if (plain)
+		{
+			SetToken(token, TokenKind::NameLiteral, Cut(first, p), start);
+			return true;
+		}
+
+		// A doubled quote stands for one; every other character is taken as it is.
+		std::string text;
+		for (size_t i = first; i < p; i++)
+		{
+			if (Text[i] == '\'')
+				i++;
+			AppendUtf8(text, At(i));
+		}
+		SetToken(token, TokenKind::NameLiteral, Keep(std::move(text)), start);
 		return true;
 	}
 
@@ -512,6 +548,18 @@ namespace uc
 		if (Peek() != '"')
 			return false;
 		size_t start = Position;
+
+		// Most strings are plain up to their closing quote: their text is the source bytes.
+		size_t p = Position + 1;
+		while (p < Text.size() && PlainLiteralBytes.Plain[static_cast<unsigned char>(Text[p])])
+			p++;
+		if (p < Text.size() && Text[p] == '"')
+		{
+			Position = p + 1;
+			SetToken(token, TokenKind::StringLiteral, Cut(start + 1, p), start);
+			return true;
+		}
+
 		Position++;
 		std::string text;
 		for (;;)
@@ -524,7 +572,7 @@ namespace uc
 			if (Peek() == '"')
 			{
 				Position++;
-				SetToken(token, TokenKind::StringLiteral, text, start);
+				SetToken(token, TokenKind::StringLiteral, Keep(std::move(text)), start);
 				return true;
 			}
 			if (!ReadStringCharacter(text, token))
@@ -609,7 +657,7 @@ namespace uc
 			// The first character matches already; operators have at most three.
 			if (op.size() <= Remaining() && (op.size() < 2 || Text[Position + 1] == op[1]) && (op.size() < 3 || Text[Position + 2] == op[2]))
 			{
-				SetToken(token, TokenKind::Operator, op, Position);
+				SetToken(token, TokenKind::Operator, AstText::Kept(op), Position);
 				Position += op.size();
 				return true;
 			}
@@ -628,7 +676,7 @@ namespace uc
 		while (p < size && IdentifierBytes.Part[static_cast<unsigned char>(data[p])])
 			p++;
 		Position = p;
-		SetToken(token, TokenKind::Identifier, std::string_view(Text).substr(start, Position - start), start);
+		SetToken(token, TokenKind::Identifier, Cut(start, Position), start);
 		return true;
 	}
 }

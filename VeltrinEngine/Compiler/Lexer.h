@@ -3,6 +3,7 @@
 #include "Compiler/Token.h"
 
 #include <cstdint>
+#include <forward_list>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ namespace uc
 	{
 	public:
 		Lexer(std::string_view source, uint32_t fileIndex);
+		// Its tokens' texts point into it.
+		Lexer(const Lexer&) = delete;
+		Lexer& operator=(const Lexer&) = delete;
 
 		Token NextToken();
 		// The same, written into token.
@@ -63,11 +67,17 @@ namespace uc
 		bool ReadOperator(Token& token);
 		bool ReadIdentifier(Token& token);
 
-		void SetToken(Token& token, TokenKind kind, std::string_view text, size_t start) const;
+		void SetToken(Token& token, TokenKind kind, AstText text, size_t start) const;
 		void SetError(Token& token, const char* message, size_t at) const;
+		// The source bytes from start to end, as a token's text.
+		AstText Cut(size_t start, size_t end) const { return AstText::Kept(std::string_view(Text).substr(start, end - start)); }
+		// A decoded literal's text, kept for as long as the lexer.
+		AstText Keep(std::string&& text);
 
-		// The prepared source, read once from front to back; token texts are cut from it directly.
+		// The prepared source, read once from front to back; token texts point into it.
 		std::string Text;
+		// The texts of literals whose contents differ from their source bytes (none in most sources).
+		std::forward_list<std::string> Decoded;
 		size_t Position = 0;
 		size_t LineStart = 0;
 		uint64_t Line = 1;

@@ -84,7 +84,7 @@ namespace uc
 		// Keywords are identifiers of at most 50 characters, matched with A-Z taken as a-z.
 		bool IsKeyword(std::string_view word) const
 		{
-			const std::string& text = CurrentToken.Text;
+			std::string_view text = CurrentToken.Text;
 			if (CurrentToken.Kind != TokenKind::Identifier || text.size() != word.size() || text.size() > 50)
 				return false;
 			for (size_t i = 0; i < text.size(); i++)
@@ -101,7 +101,7 @@ namespace uc
 		bool IsOperator(std::string_view text) const
 		{
 			// Operators are one to three characters: compared in place, without a library call.
-			const std::string& current = CurrentToken.Text;
+			std::string_view current = CurrentToken.Text;
 			if (CurrentToken.Kind != TokenKind::Operator || current.size() != text.size())
 				return false;
 			for (size_t i = 0; i < text.size(); i++)

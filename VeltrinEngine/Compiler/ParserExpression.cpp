@@ -98,7 +98,7 @@ namespace uc
 			bool word = token.Kind == TokenKind::Identifier;
 			if (!word && token.Kind != TokenKind::Operator)
 				return nullptr;
-			const std::string& text = token.Text;
+			std::string_view text = token.Text;
 			if (text.empty() || text.size() > 5)
 				return nullptr;
 			auto lower = [word](char c) { return word && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Compiler/AstText.h"
+
 #include <cstdint>
-#include <string>
 
 namespace uc
 {
@@ -23,11 +24,12 @@ namespace uc
 	const char* GetTokenKindName(TokenKind kind);
 
 	// One token of a script source. Text is UTF-8: the token as written, the decoded contents of a
-	// literal, or the message of an error token.
+	// literal, or the message of an error token. It is kept by the lexer that made the token (in
+	// its source, or beside it for a decoded literal) and is valid as long as that lexer.
 	struct Token
 	{
 		TokenKind Kind = TokenKind::EndOfFile;
-		std::string Text;
+		AstText Text;
 		uint32_t FileIndex = 0;
 		int32_t Line = 0;
 		int32_t Column = 0;
