@@ -161,6 +161,8 @@ namespace uc
 		}
 
 		AstClassDeclaration* Class = nullptr;
+		// The prepared source of the parse, which node texts may point into (see Parser::TokenText).
+		std::shared_ptr<const char[]> Source;
 
 	private:
 		std::pmr::monotonic_buffer_resource Arena{ 0x4000 };

@@ -7,8 +7,8 @@
 
 namespace uc
 {
-	// Text kept by someone else: a node's text in its unit's arena, a token's text in its lexer's
-	// source, or a literal that lives forever. It owns nothing, so a node needs no destructor; it
+	// Text kept by someone else: a node's text in its unit (its arena, or the source it keeps), a
+	// token's text in its lexer's source, or a literal that lives forever. It owns nothing, so a node needs no destructor; it
 	// reads as a string_view.
 	class AstText
 	{

@@ -52,6 +52,36 @@ namespace uc
 
 		const IdentifierTable IdentifierBytes;
 
+		// What a byte is to the loop over blanks, line breaks and comments.
+		enum class TriviaByte : uint8_t
+		{
+			None,
+			Blank,
+			LineFeed,
+			CarriageReturn,
+			Slash,
+		};
+
+		struct TriviaTable
+		{
+			TriviaTable()
+			{
+				for (int c = 0; c < 256; c++)
+					Kind[c] = TriviaByte::None;
+				for (char c : { ' ', '\t', '\v', '\f' })
+					Kind[static_cast<unsigned char>(c)] = TriviaByte::Blank;
+				Kind[static_cast<unsigned char>('\n')] = TriviaByte::LineFeed;
+				Kind[static_cast<unsigned char>('\r')] = TriviaByte::CarriageReturn;
+				Kind[static_cast<unsigned char>('/')] = TriviaByte::Slash;
+			}
+
+			TriviaByte Kind[256];
+		};
+
+		const TriviaTable TriviaBytes;
+
+		bool IsBlank(char c) { return TriviaBytes.Kind[static_cast<unsigned char>(c)] == TriviaByte::Blank; }
+
 		// The bytes that stand for themselves inside a string or name literal: the text of a literal
 		// made of them alone is its source bytes. Quotes, the backslash, line breaks, the byte 0
 		// (written as two bytes) and the bytes from 0x80 (each two bytes of UTF-8) are not.
@@ -80,8 +110,6 @@ namespace uc
 				return static_cast<int>(c - '0');
 			return static_cast<int>(ToLower(c) - 'a' + 10);
 		}
-
-		int32_t Saturate(uint64_t value) { return static_cast<int32_t>(std::min<uint64_t>(value, INT32_MAX)); }
 	}
 
 	const char* GetTokenKindName(TokenKind kind)
@@ -92,8 +120,14 @@ namespace uc
 		return index < std::size(names) ? names[index] : "Unknown";
 	}
 
-	Lexer::Lexer(std::string_view source, uint32_t fileIndex) : FileIndex(fileIndex), Text(PrepareSource(source))
+	Lexer::Lexer(std::string_view source, uint32_t fileIndex) : FileIndex(fileIndex)
 	{
+		std::shared_ptr<char[]> prepared(new char[source.size() + 1]);
+		std::memcpy(prepared.get(), source.data(), source.size());
+		prepared[source.size()] = '\0';
+		PrepareSource(prepared.get(), source.size());
+		Text = std::string_view(prepared.get(), source.size());
+		Prepared = std::move(prepared);
 	}
 
 	void Lexer::SetPosition(const LexerPosition& position)
@@ -107,11 +141,8 @@ namespace uc
 	// like), keeping the line breaks so that line numbers stay those of the source. Only the "#"
 	// bytes are looked at: one starts a directive when nothing but spaces and tabs stands between it
 	// and the line break before it (or the start of the text).
-	std::string Lexer::PrepareSource(std::string_view source)
+	void Lexer::PrepareSource(char* data, size_t size)
 	{
-		std::string result(source);
-		char* data = result.data();
-		size_t size = result.size();
 		size_t at = 0;
 		while (at < size)
 		{
@@ -132,7 +163,6 @@ namespace uc
 				data[end++] = ' ';
 			at = end;
 		}
-		return result;
 	}
 
 	Token Lexer::NextToken()
@@ -146,19 +176,30 @@ namespace uc
 	{
 		// Line breaks (each followed by a look for a directive), blanks and comments, in any order.
 		// Each is known by its first byte, so one look at it picks the one to skip.
-		while (!AtEnd())
+		const char* data = Text.data();
+		const size_t size = Text.size();
+		while (Position < size)
 		{
-			char c = Text[Position];
-			if (c == '\n' || c == '\r')
+			TriviaByte kind = TriviaBytes.Kind[static_cast<unsigned char>(data[Position])];
+			if (kind == TriviaByte::Blank)
+			{
+				do
+					Position++;
+				while (Position < size && IsBlank(data[Position]));
+			}
+			else if (kind == TriviaByte::LineFeed)
+			{
+				Position++;
+				LineStart = Position;
+				Line++;
+				SkipDirective();
+			}
+			else if (kind == TriviaByte::CarriageReturn)
 			{
 				SkipLineBreak();
 				SkipDirective();
 			}
-			else if (c == ' ' || c == '\t' || c == '\v' || c == '\f')
-			{
-				SkipWhitespace();
-			}
-			else if (c != '/' || !SkipComment())
+			else if (kind != TriviaByte::Slash || !SkipComment())
 			{
 				break;
 			}
@@ -191,15 +232,6 @@ namespace uc
 			SetError(token, "Unexpected character", Position);
 	}
 
-	void Lexer::SetToken(Token& token, TokenKind kind, AstText text, size_t start) const
-	{
-		token.Kind = kind;
-		token.Text = text;
-		token.FileIndex = FileIndex;
-		token.Line = Saturate(Line);
-		token.Column = Saturate(start >= LineStart ? start - LineStart : 0);
-	}
-
 	void Lexer::SetError(Token& token, const char* message, size_t at) const
 	{
 		SetToken(token, TokenKind::Error, AstText::Kept(message), at);
@@ -212,7 +244,7 @@ namespace uc
 
 	bool Lexer::Matches(std::string_view word) const
 	{
-		return Remaining() >= word.size() && std::string_view(Text).substr(Position, word.size()) == word;
+		return Remaining() >= word.size() && Text.substr(Position, word.size()) == word;
 	}
 
 	bool Lexer::SkipLineBreak()
@@ -238,7 +270,7 @@ namespace uc
 	bool Lexer::SkipWhitespace()
 	{
 		size_t start = Position;
-		while (!AtEnd() && (Peek() == '\t' || Peek() == '\v' || Peek() == '\f' || Peek() == ' '))
+		while (!AtEnd() && IsBlank(Text[Position]))
 			Position++;
 		return Position != start;
 	}
@@ -300,12 +332,16 @@ namespace uc
 	// vertical tab or form feed stands before the "#". They are skipped without any effect.
 	void Lexer::SkipDirective()
 	{
-		// Most lines start without one: a look past the blanks settles it without moving.
+		// Most lines start without one: the blanks before it are skipped either way, so a line
+		// without one is left past them.
 		size_t first = Position;
-		while (first < Text.size() && (Text[first] == '\t' || Text[first] == '\v' || Text[first] == '\f' || Text[first] == ' '))
+		while (first < Text.size() && IsBlank(Text[first]))
 			first++;
 		if (first >= Text.size() || Text[first] != '#')
+		{
+			Position = first;
 			return;
+		}
 		LexerPosition saved = GetPosition();
 		SkipWhitespace();
 		if (AtEnd() || Peek() != '#')
@@ -651,6 +687,13 @@ namespace uc
 	bool Lexer::ReadOperator(Token& token)
 	{
 		auto first = static_cast<unsigned char>(Text[Position]);
+		if (Operators.Counts[first] == 1 && Operators.Entries[first][0].size() == 1)
+		{
+			// Most punctuation begins no longer operator.
+			SetToken(token, TokenKind::Operator, AstText::Kept(Operators.Entries[first][0]), Position);
+			Position++;
+			return true;
+		}
 		for (uint8_t i = 0; i < Operators.Counts[first]; i++)
 		{
 			std::string_view op = Operators.Entries[first][i];

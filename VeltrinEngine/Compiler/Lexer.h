@@ -2,8 +2,11 @@
 
 #include "Compiler/Token.h"
 
+#include <climits>
 #include <cstdint>
 #include <forward_list>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,10 +37,19 @@ namespace uc
 		LexerPosition GetPosition() const { return { Position, LineStart, Line }; }
 		void SetPosition(const LexerPosition& position);
 
+		// The prepared source, which the texts of words, numbers, operators aside, and plain literals
+		// point into: whoever keeps it keeps those texts valid after the lexer is gone.
+		const std::shared_ptr<const char[]>& GetPreparedSource() const { return Prepared; }
+		// True when the text lies in the prepared source.
+		bool HoldsText(std::string_view text) const
+		{
+			std::less_equal<const char*> atMost;
+			return atMost(Text.data(), text.data()) && atMost(text.data() + text.size(), Text.data() + Text.size());
+		}
 		uint32_t FileIndex = 0;
 
 	private:
-		static std::string PrepareSource(std::string_view source);
+		static void PrepareSource(char* data, size_t size);
 
 		bool AtEnd() const { return Position >= Text.size(); }
 		size_t Remaining() const { return Text.size() - Position; }
@@ -67,15 +79,24 @@ namespace uc
 		bool ReadOperator(Token& token);
 		bool ReadIdentifier(Token& token);
 
-		void SetToken(Token& token, TokenKind kind, AstText text, size_t start) const;
+		void SetToken(Token& token, TokenKind kind, AstText text, size_t start) const
+		{
+			token.Kind = kind;
+			token.Text = text;
+			token.FileIndex = FileIndex;
+			token.Line = Saturate(Line);
+			token.Column = Saturate(start >= LineStart ? start - LineStart : 0);
+		}
+		static int32_t Saturate(uint64_t value) { return value < INT32_MAX ? static_cast<int32_t>(value) : INT32_MAX; }
 		void SetError(Token& token, const char* message, size_t at) const;
 		// The source bytes from start to end, as a token's text.
-		AstText Cut(size_t start, size_t end) const { return AstText::Kept(std::string_view(Text).substr(start, end - start)); }
+		AstText Cut(size_t start, size_t end) const { return AstText::Kept(Text.substr(start, end - start)); }
 		// A decoded literal's text, kept for as long as the lexer.
 		AstText Keep(std::string&& text);
 
 		// The prepared source, read once from front to back; token texts point into it.
-		std::string Text;
+		std::shared_ptr<const char[]> Prepared;
+		std::string_view Text;
 		// The texts of literals whose contents differ from their source bytes (none in most sources).
 		std::forward_list<std::string> Decoded;
 		size_t Position = 0;

@@ -9,27 +9,24 @@ namespace uc
 	std::shared_ptr<AstCompilationUnit> Parser::BeginUnit()
 	{
 		Unit = std::make_shared<AstCompilationUnit>();
+		Unit->Source = Source.GetPreparedSource();
 		return Unit;
 	}
 
-	void Parser::ReadToken()
-	{
-		Source.NextToken(CurrentToken);
-		// The lexer's own message is not shown; only the error's position is.
-		if (CurrentToken.Kind == TokenKind::Error)
-			ThrowParseException("syntax error");
-	}
-
+	// The type words by their length, so that a word is compared only with those it can be.
 	bool Parser::IsKeywordType() const
 	{
-		for (std::string_view word : { "bool", "byte", "float", "int", "object", "string", "void" })
+		if (CurrentToken.Kind != TokenKind::Identifier)
+			return false;
+		switch (CurrentToken.Text.size())
 		{
-			if (IsKeyword(word))
-				return true;
+		case 3: return IsKeyword("int");
+		case 4: return IsKeyword("bool") || IsKeyword("byte") || IsKeyword("void");
+		case 5: return IsKeyword("float");
+		case 6: return IsKeyword("object") || IsKeyword("string");
+		default: return false;
 		}
-		return false;
 	}
-
 	ParserPosition Parser::SavePosition() const
 	{
 		return { Source.GetPosition(), CurrentToken };
@@ -46,31 +43,10 @@ namespace uc
 		throw ParseException(message, CurrentToken.FileIndex, CurrentToken.Line, CurrentToken.Column);
 	}
 
-	void Parser::SetNodeLocation(AstNode* node) const
-	{
-		node->FileIndex = static_cast<int32_t>(CurrentToken.FileIndex);
-		node->Line = CurrentToken.Line;
-		node->Column = CurrentToken.Column;
-	}
-
-	Parser::NestingGuard::NestingGuard(Parser& parser) : Owner(parser)
-	{
-		if (Owner.NestingDepth >= MaxNestingDepth)
-			Owner.ThrowParseException("nesting too deep");
-		Owner.NestingDepth++;
-	}
-
 	void Parser::CountChainLink()
 	{
 		if (++ChainLinks > MaxChainLinks)
 			ThrowParseException("nesting too deep");
-	}
-
-	void Parser::ExpectOperator(std::string_view text, const char* message)
-	{
-		if (!IsOperator(text))
-			ThrowParseException(message);
-		ReadToken();
 	}
 
 	AstText Parser::ReadIdentifier()
@@ -80,13 +56,6 @@ namespace uc
 		AstText text = TokenText();
 		ReadToken();
 		return text;
-	}
-
-	void Parser::ExpectKeyword(const char* word)
-	{
-		if (!IsKeyword(word))
-			ThrowParseException(std::string(word) + " expected");
-		ReadToken();
 	}
 
 	// Hexadecimal literals give 0 and suffixes are ignored, as only the leading decimal digits count.

@@ -79,7 +79,13 @@ namespace uc
 		// Makes a new, empty unit for the nodes to come and holds it in Unit.
 		std::shared_ptr<AstCompilationUnit> BeginUnit();
 
-		void ReadToken();
+		void ReadToken()
+		{
+			Source.NextToken(CurrentToken);
+			// The lexer's own message is not shown; only the error's position is.
+			if (CurrentToken.Kind == TokenKind::Error) [[unlikely]]
+				ThrowParseException("syntax error");
+		}
 
 		// Keywords are identifiers of at most 50 characters, matched with A-Z taken as a-z.
 		bool IsKeyword(std::string_view word) const
@@ -129,11 +135,22 @@ namespace uc
 			return result;
 		}
 
-		void SetNodeLocation(AstNode* node) const;
+		void SetNodeLocation(AstNode* node) const
+		{
+			node->FileIndex = static_cast<int32_t>(CurrentToken.FileIndex);
+			node->Line = CurrentToken.Line;
+			node->Column = CurrentToken.Column;
+		}
 
-		// Text kept in the unit for a node, and the current token's text kept so.
+		// Text kept in the unit for a node, and the current token's text kept so: a text in the source
+		// that the unit keeps is not copied.
 		AstText KeepText(std::string_view text) { return Unit->Text(text); }
-		AstText TokenText() { return Unit->Text(CurrentToken.Text); }
+		AstText TokenText()
+		{
+			if (Unit->Source == Source.GetPreparedSource() && Source.HoldsText(CurrentToken.Text))
+				return CurrentToken.Text;
+			return Unit->Text(CurrentToken.Text);
+		}
 
 		// Names and type references.
 		AstName* ParseType();
@@ -175,7 +192,12 @@ namespace uc
 		class NestingGuard
 		{
 		public:
-			explicit NestingGuard(Parser& parser);
+			explicit NestingGuard(Parser& parser) : Owner(parser)
+			{
+				if (Owner.NestingDepth >= MaxNestingDepth) [[unlikely]]
+					Owner.ThrowParseException("nesting too deep");
+				Owner.NestingDepth++;
+			}
 			~NestingGuard() { Owner.NestingDepth--; }
 			NestingGuard(const NestingGuard&) = delete;
 			NestingGuard& operator=(const NestingGuard&) = delete;
@@ -252,12 +274,22 @@ namespace uc
 		}
 
 		// The operator must be current, else the message is raised; then the next token is read.
-		void ExpectOperator(std::string_view text, const char* message);
+		void ExpectOperator(std::string_view text, const char* message)
+		{
+			if (!IsOperator(text)) [[unlikely]]
+				ThrowParseException(message);
+			ReadToken();
+		}
 		// The current token must be an identifier, else "identifier expected"; returns its text and
 		// reads the next token.
 		AstText ReadIdentifier();
 		// The same for a keyword, whose message is the word followed by " expected".
-		void ExpectKeyword(const char* word);
+		void ExpectKeyword(std::string_view word)
+		{
+			if (!IsKeyword(word)) [[unlikely]]
+				ThrowParseException(std::string(word) + " expected");
+			ReadToken();
+		}
 		// A condition in parentheses, "(" being required current.
 		AstExpression* ParseParenthesizedCondition();
 		// The value of the integer literal that is current (its leading decimal digits).
