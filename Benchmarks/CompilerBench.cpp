@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -125,11 +126,17 @@ namespace
 		TempFolder lua;
 		std::string luaPath = lua.Path("Bench.lua");
 		File::WriteAllText(luaPath, MakeLuaSource(bytes));
+		// The two sides take turns, each keeping its best time, so that a swing in the machine's load
+		// falls on both.
 		double ours = 0, peer = 0;
 		for (auto _ : state)
 		{
-			ours = BestSeconds(3, [&] { benchmark::DoNotOptimize(uc::CompileScriptFolder(root)); });
-			peer = PeerProgramSeconds({ "luac5.4", "-p", luaPath }, 3);
+			ours = peer = std::numeric_limits<double>::infinity();
+			for (int turn = 0; turn < 7; turn++)
+			{
+				ours = std::min(ours, BestSeconds(1, [&] { benchmark::DoNotOptimize(uc::CompileScriptFolder(root)); }));
+				peer = std::min(peer, PeerProgramSeconds({ "luac5.4", "-p", luaPath }, 1));
+			}
 		}
 		state.counters["bytes"] = static_cast<double>(bytes);
 		ReportBesidePeer(state, ours, peer, "luac5.4 -p");
