@@ -10,13 +10,25 @@ void TrueTypeFileReader::Seek(uint64_t newPosition)
 	Position = newPosition;
 }
 
+namespace
+{
+	// The next count bytes of the window, which the reader moves past; fails as a read when they are
+	// not all there. The fixed-size reads take their bytes here rather than through a copy.
+	inline const uint8_t* Take(TrueTypeFileReader& reader, uint64_t count)
+	{
+		if (count > reader.Size - reader.Position)
+			throw std::runtime_error("Unexpected end of TTF file");
+		const uint8_t* bytes = reader.Data + reader.Position;
+		reader.Position += count;
+		return bytes;
+	}
+}
+
 void TrueTypeFileReader::Read(void* destination, uint64_t count)
 {
-	if (count > Size - Position)
-		throw std::runtime_error("Unexpected end of TTF file");
+	const uint8_t* bytes = Take(*this, count);
 	if (count != 0)
-		memcpy(destination, Data + Position, count);
-	Position += count;
+		memcpy(destination, bytes, count);
 }
 
 void TrueTypeFileReader::RequireRecords(uint64_t count, uint64_t recordSize) const
@@ -27,46 +39,40 @@ void TrueTypeFileReader::RequireRecords(uint64_t count, uint64_t recordSize) con
 
 uint8_t TrueTypeFileReader::ReadUInt8()
 {
-	uint8_t value;
-	Read(&value, 1);
-	return value;
+	return *Take(*this, 1);
 }
 
 uint16_t TrueTypeFileReader::ReadUInt16()
 {
-	uint8_t b[2];
-	Read(b, 2);
+	const uint8_t* b = Take(*this, 2);
 	return (uint16_t)((b[0] << 8) | b[1]);
 }
 
 uint32_t TrueTypeFileReader::ReadUInt24()
 {
-	uint8_t b[3];
-	Read(b, 3);
+	const uint8_t* b = Take(*this, 3);
 	return ((uint32_t)b[0] << 16) | ((uint32_t)b[1] << 8) | b[2];
 }
 
 uint32_t TrueTypeFileReader::ReadUInt32()
 {
-	uint8_t b[4];
-	Read(b, 4);
+	const uint8_t* b = Take(*this, 4);
 	return ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3];
 }
 
 uint64_t TrueTypeFileReader::ReadUInt64()
 {
-	uint8_t b[8];
-	Read(b, 8);
+	const uint8_t* b = Take(*this, 8);
 	uint64_t value = 0;
-	for (uint8_t byte : b)
-		value = (value << 8) | byte;
+	for (int i = 0; i < 8; i++)
+		value = (value << 8) | b[i];
 	return value;
 }
 
 uint32_t TrueTypeFileReader::ReadTag()
 {
 	uint32_t tag;
-	Read(&tag, 4);
+	memcpy(&tag, Take(*this, 4), 4);
 	return tag;
 }
 

@@ -1,5 +1,7 @@
 #include "VeltrinWidgets/Core/TrueTypeFont.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace
@@ -46,8 +48,11 @@ static void LoadSimpleGlyph(TrueTypeGlyphOutline& outline, TrueTypeFileReader& g
 {
 	size_t base = outline.points.size();
 	glyf.RequireRecords((uint64_t)numberOfContours, 2);
-	for (int16_t i = 0; i < numberOfContours; i++)
-		outline.endPoints.push_back((int32_t)(base + glyf.ReadUInt16()));
+	const uint8_t* bytes = glyf.Data;
+	uint64_t size = glyf.Size, at = glyf.Position;
+	for (int16_t i = 0; i < numberOfContours; i++, at += 2)
+		outline.endPoints.push_back((int32_t)(base + (size_t)((bytes[at] << 8) | bytes[at + 1])));
+	glyf.Position = at;
 
 	uint16_t instructionLength = glyf.ReadUInt16();
 	glyf.Seek(glyf.Position + instructionLength);
@@ -59,8 +64,7 @@ static void LoadSimpleGlyph(TrueTypeGlyphOutline& outline, TrueTypeFileReader& g
 
 	// The flags and coordinates are most of a glyph's bytes: they are read straight from the window,
 	// running out failing as a read does.
-	const uint8_t* bytes = glyf.Data;
-	uint64_t size = glyf.Size, at = glyf.Position;
+	at = glyf.Position;
 	auto next = [&]() -> uint8_t {
 		if (at >= size)
 			throw std::runtime_error("Unexpected end of TTF file");
@@ -68,16 +72,19 @@ static void LoadSimpleGlyph(TrueTypeGlyphOutline& outline, TrueTypeFileReader& g
 	};
 
 	// Flags stay one per point: a repeat count that runs past the last point is cut off.
-	outline.flags.resize(base);
-	while (outline.flags.size() < n)
+	outline.flags.resize(n);
+	uint8_t* flags = outline.flags.data();
+	for (size_t k = base; k < n;)
 	{
 		uint8_t flag = next();
-		size_t copies = 1;
+		flags[k++] = flag;
 		if (flag & Repeat)
-			copies += next();
-		outline.flags.insert(outline.flags.end(), copies, flag);
+		{
+			size_t copies = std::min<size_t>(next(), n - k);
+			memset(flags + k, flag, copies);
+			k += copies;
+		}
 	}
-	outline.flags.resize(n);
 
 	// One coordinate delta by its short and same-or-positive flag bits.
 	auto delta = [&](uint8_t flags, uint8_t shortBit, uint8_t sameBit) -> float {
@@ -95,9 +102,9 @@ static void LoadSimpleGlyph(TrueTypeGlyphOutline& outline, TrueTypeFileReader& g
 		return value;
 	};
 	for (size_t k = base; k < n; k++)
-		outline.points[k].x = delta(outline.flags[k], XShort, XSameOrPositive);
+		outline.points[k].x = delta(flags[k], XShort, XSameOrPositive);
 	for (size_t k = base; k < n; k++)
-		outline.points[k].y = delta(outline.flags[k], YShort, YSameOrPositive);
+		outline.points[k].y = delta(flags[k], YShort, YSameOrPositive);
 	glyf.Position = at;
 	for (size_t k = base + 1; k < n; k++)
 	{
