@@ -5,8 +5,10 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/BytecodeAssembler.h"
+#include "Support/MiniGame.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
+#include "Launcher/GameLaunchInfo.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
@@ -364,6 +366,109 @@ namespace
 			benchmark::DoNotOptimize(loops.Run(loops.*function, 1));
 		state.counters["iterations"] = double(state.iterations()) * LoopCount;
 	}
+
+	// The game's option parsing: GameInfo's ParseOption with GrabOption, GetKeyValue and the string natives, on a
+	// URL of six options, looking up the last key. The mini game's packages hold the three functions.
+	const char* const OptionURL = "?Name=Player?Class=Botpack.TMale1?team=1?skin=x?face=y";
+
+	struct OptionParsing
+	{
+		MiniGame Game;
+		std::unique_ptr<PackageManager> Packages;
+		UFunction* ParseOption = nullptr;
+		UObject* Object = nullptr;
+		ExpressionValue Args[2] = { ExpressionValue::StringValue(OptionURL), ExpressionValue::StringValue("face") };
+
+		OptionParsing()
+		{
+			GameLaunchInfo::SetRunning(Game.Info);
+			Packages = std::make_unique<PackageManager>(Game.Info);
+			UClass* cls = Packages->GetPackage(NameString("Engine"))->GetClass(NameString("GameInfo"));
+			ParseOption = cls->FunctionsByName.at(NameString("ParseOption"));
+			ParseOption->LoadNow();
+			Object = cls->Package->NewObject(NameString("GameInfo0"), cls, ObjectFlags::NoFlags, true);
+		}
+
+		// The options are no out parameters: every call reads the same arguments.
+		ExpressionValue Call() { return Frame::Call(ParseOption, Object, ArrayView<ExpressionValue>(Args, 2)); }
+	};
+
+	// A game's package manager replaces the natives and loaded functions of any set-up before it, the loops'
+	// fixture among them: the rows that use it are registered after the loops' rows.
+	OptionParsing& Options()
+	{
+		static OptionParsing options;
+		return options;
+	}
+
+	void ParseOptionBesideLua(benchmark::State& state)
+	{
+		constexpr int calls = 50000;
+		OptionParsing& options = Options();
+		std::string result = options.Call().ToString();
+		if (result != "y")
+		{
+			state.SkipWithError(("ParseOption gives \"" + result + "\", not \"y\"").c_str());
+			return;
+		}
+		// GrabOption and GetKeyValue give their out parameters back as results.
+		const std::string program = std::string(
+			"local function GrabOption(options)\n"
+			"  if string.sub(options, 1, 1) == \"?\" then\n"
+			"    local result = string.sub(options, 2)\n"
+			"    local at = string.find(result, \"?\", 1, true)\n"
+			"    if at then result = string.sub(result, 1, at - 1) end\n"
+			"    options = string.sub(options, 2)\n"
+			"    at = string.find(options, \"?\", 1, true)\n"
+			"    if at then options = string.sub(options, at) else options = \"\" end\n"
+			"    return true, options, result\n"
+			"  end\n"
+			"  return false, options, nil\n"
+			"end\n"
+			"local function GetKeyValue(pair)\n"
+			"  local at = string.find(pair, \"=\", 1, true)\n"
+			"  if at then return string.sub(pair, 1, at - 1), string.sub(pair, at + 1) end\n"
+			"  return pair, \"\"\n"
+			"end\n"
+			"local function ParseOption(options, inKey)\n"
+			"  local found, pair\n"
+			"  while true do\n"
+			"    found, options, pair = GrabOption(options)\n"
+			"    if not found then break end\n"
+			"    local key, value = GetKeyValue(pair)\n"
+			"    if string.lower(key) == string.lower(inKey) then return value end\n"
+			"  end\n"
+			"  return \"\"\n"
+			"end\n"
+			"local url = \"") + OptionURL + "\"\n"
+			"assert(ParseOption(url, \"face\") == \"y\")\n"
+			"for c = 1, " + std::to_string(calls) + " do ParseOption(url, \"face\") end\n";
+		double ours = 0, peer = 0;
+		for (auto _ : state)
+		{
+			ours = BestSeconds(3, [&] {
+				for (int call = 0; call < calls; call++)
+					benchmark::DoNotOptimize(options.Call());
+			});
+			peer = PeerProgramSeconds({ "lua5.4", "-e", program }, 3);
+		}
+		state.counters["ours_us_per_call"] = ours * 1e6 / calls;
+		state.counters["peer_us_per_call"] = peer * 1e6 / calls;
+		ReportBesidePeer(state, ours, peer, "lua5.4");
+	}
+
+	// A fixed number of ParseOption calls per benchmark iteration, for an instruction counter (callgrind with
+	// --toggle-collect='*ParseOptionCalls*').
+	void ParseOptionCalls(benchmark::State& state)
+	{
+		OptionParsing& options = Options();
+		for (auto _ : state)
+		{
+			for (int call = 0; call < 1000; call++)
+				benchmark::DoNotOptimize(options.Call());
+		}
+		state.counters["calls"] = double(state.iterations()) * 1000;
+	}
 }
 
 BENCHMARK(LoadAllBytecode)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -375,3 +480,5 @@ BENCHMARK(ConcatLoopBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(LoopCalls, Arithmetic, &ScriptLoops::Arithmetic)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(LoopCalls, Calls, &ScriptLoops::Calls)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK_CAPTURE(LoopCalls, Concat, &ScriptLoops::Concat)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(ParseOptionBesideLua)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ParseOptionCalls)->Unit(benchmark::kMillisecond)->Iterations(4);

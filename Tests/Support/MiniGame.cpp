@@ -3,7 +3,9 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Support/BspBuilder.h"
 #include "Support/MapPackageBuilder.h"
+#include "Support/BytecodeAssembler.h"
 #include "Support/MiniGameConversationNatives.h"
+#include "Support/MiniGameScripts.h"
 #include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
@@ -168,7 +170,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Bool", "bBegunPlay" }, { "Bool", "bStartup" }, { "Object", "SpawnNotify", "SpawnNotify" }, { "Bool", "bPlayersOnly" },
 			{ "Object", "PawnList", "Pawn" }, { "Object", "NavigationPointList", "NavigationPoint" } } },
 		{ "Engine", "GameInfo", "Info", { { "Int", "Difficulty" }, { "Bool", "bTeamGame" } }, MiniGameFor::EveryGame,
-			{ { "GetNetworkNumber" }, { "ParseKillMessage" } } },
+			{ { "GetNetworkNumber" }, { "ParseKillMessage" } }, {}, {}, GameInfoOptionFunctions() },
 		{ "Engine", "ReplicationInfo", "Info" },
 		{ "Engine", "PlayerReplicationInfo", "ReplicationInfo", { { "Object", "PlayerZone", "ZoneInfo" }, { "Str", "PlayerName" },
 			{ "Byte", "Team" } } },
@@ -745,10 +747,11 @@ namespace
 		return false;
 	}
 
-	// Core with Object and the structs that engine properties are declared with.
-	ScriptPackageBuilder BuildCore()
+	// Core with Object, the natives of Object that script functions of the mini game call, and the structs
+	// that engine properties are declared with.
+	ScriptPackageBuilder BuildCore(const MiniGameOptions& options, const GameLaunchInfo& info)
 	{
-		ScriptPackageBuilder core = BuildMiniCore();
+		ScriptPackageBuilder core = BuildMiniCore(MiniGameObjectNatives(options.Game == "Unreal" && info.BuildVersion == 227));
 		int32_t object = core.ExportRef("Object");
 		core.AddStruct(object, "Rotator", { { "IntProperty", "Pitch" }, { "IntProperty", "Yaw" }, { "IntProperty", "Roll" } });
 		core.AddStruct(object, "Color", { { "ByteProperty", "R", 1, 0, { 0 } }, { "ByteProperty", "G", 1, 0, { 0 } },
@@ -839,6 +842,61 @@ namespace
 			return { kind + "Property", member.Name, member.ArrayDim, member.Flags };
 		}
 	};
+}
+
+namespace
+{
+	// The export declared in outer under that name; 0 when there is none.
+	int32_t FindExport(const PackageBuilder& builder, int32_t outer, const std::string& name)
+	{
+		for (size_t i = 0; i < builder.Exports.size(); i++)
+		{
+			const BuilderExportEntry& entry = builder.Exports[i];
+			if (entry.Outer == outer && builder.Names.at(size_t(entry.ObjectName)).Text == name)
+				return int32_t(i) + 1;
+		}
+		return 0;
+	}
+
+	// Appends the class's script functions to its functions. Their code refers to their locals' exports, so
+	// the class is laid out once in a copy of the package to learn where those go.
+	void AddScriptFunctions(PackageUnderConstruction& target, const MiniGameClass& cls, int32_t classRef, int32_t base,
+		const std::vector<ScriptPackageBuilder::Property>& members, std::vector<ScriptPackageBuilder::Function>& functions,
+		const std::vector<ScriptPackageBuilder::State>& states)
+	{
+		if (cls.Functions.empty())
+			return;
+		size_t first = functions.size();
+		for (const MiniGameFunction& declared : cls.Functions)
+		{
+			ScriptPackageBuilder::Function function{ declared.Name, {}, declared.Flags };
+			for (const MiniGameProperty& local : declared.Locals)
+				function.Locals.push_back(target.Declaration(local, cls.Name));
+			functions.push_back(function);
+		}
+		ScriptPackageBuilder layout = target.Builder;
+		if (layout.AddClass(cls.Name, base, members, {}, 0, functions, states) != classRef)
+			throw std::logic_error("mini game: class " + cls.Name + " is not laid out where its structs say");
+		for (size_t i = 0; i < cls.Functions.size(); i++)
+		{
+			const MiniGameFunction& declared = cls.Functions[i];
+			int32_t functionRef = FindExport(layout.B, classRef, declared.Name);
+			MiniGameCode refs;
+			refs.Local = [&](const std::string& local) {
+				int32_t ref = FindExport(layout.B, functionRef, local);
+				if (ref == 0)
+					throw std::logic_error("mini game: " + cls.Name + "." + declared.Name + " has no local " + local);
+				return ref;
+			};
+			refs.Name = [&](const std::string& text) { return target.Builder.B.Name(text); };
+			for (int pass = 0; pass < 2; pass++)
+			{
+				BytecodeAssembler code(BytecodeAssembler::Form::Package);
+				declared.Code(code, refs);
+				functions[first + i].Code = { code.Bytes, int32_t(code.MemorySize()) };
+			}
+		}
+	}
 }
 
 MiniGame::MiniGame(const MiniGameOptions& options)
@@ -1135,7 +1193,7 @@ void MiniGame::WritePackages()
 		std::vector<ScriptPackageBuilder::Property> members;
 		for (const MiniGameProperty& member : declaredMembers)
 			members.push_back(target.Declaration(member, cls.Name));
-		std::vector<ScriptPackageBuilder::Function> natives;
+		std::vector<ScriptPackageBuilder::Function> natives; // and then the script functions
 		for (const MiniGameNative& native : cls.Natives)
 		{
 			if (!InGame(native.Games, Options))
@@ -1149,6 +1207,7 @@ void MiniGame::WritePackages()
 		for (const std::string& state : cls.States)
 			states.push_back({ state, {} });
 		target.Builder.ClassProbeMask = cls.Games == MiniGameFor::Maps ? ~uint64_t(0) : 0;
+		AddScriptFunctions(target, cls, classRef, base, members, natives, states);
 		if (target.Builder.AddClass(cls.Name, base, members, {}, 0, natives, states) != classRef)
 			throw std::logic_error("mini game: class " + cls.Name + " is not the export its structs name as their outer");
 		target.Classes[cls.Name] = classRef;
@@ -1165,7 +1224,7 @@ void MiniGame::WritePackages()
 		data.insert(data.end(), object.Body.begin(), object.Body.end());
 	}
 
-	WritePackage("System/Core.u", BuildCore().B);
+	WritePackage("System/Core.u", BuildCore(Options, Info).B);
 	for (const std::string& name : order)
 		WritePackage("System/" + name + ".u", packages.at(name).Builder.B);
 }

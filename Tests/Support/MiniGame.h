@@ -9,6 +9,7 @@ class MapPackageBuilder;
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,28 @@ struct MiniGameNative
 // The flag of a function the console can call by name.
 constexpr uint32_t MiniGameExec = 0x200;
 
+class BytecodeAssembler;
+
+// What the code of a mini game script function refers to: the export of one of its own parameters or locals,
+// the name-table index of a text (a function called by name), and the code offsets of its labels. The code is
+// written twice: labels set in the first pass (At["loop"] = a.Offset()) are known to jumps in the second.
+struct MiniGameCode
+{
+	std::function<int32_t(const std::string& local)> Local;
+	std::function<int32_t(const std::string& text)> Name;
+	std::map<std::string, uint16_t> At;
+};
+
+// A script function a mini game class declares: its name, its parameters and locals in order (the return
+// value among them, with its flags), and its code, written in the form a package stores.
+struct MiniGameFunction
+{
+	std::string Name;
+	std::vector<MiniGameProperty> Locals = {};
+	std::function<void(BytecodeAssembler& code, MiniGameCode& refs)> Code = {};
+	uint32_t Flags = 0;
+};
+
 // One script class of the mini game: its package, name and base ("Package.Class", or a class of the same
 // package listed before it), the script properties it declares, its games, native functions, structs and states.
 struct MiniGameClass
@@ -112,6 +135,8 @@ struct MiniGameClass
 	std::vector<MiniGameStruct> Structs = {};
 	// States without code or functions of their own, for objects that only go to them.
 	std::vector<std::string> States = {};
+	// Script functions with code, declared after the natives.
+	std::vector<MiniGameFunction> Functions = {};
 };
 
 // One object of the mini game's packages: package, class ("Package.Class"), name and games, its tagged

@@ -229,7 +229,7 @@ int32_t ScriptPackageBuilder::ExportRef(const std::string& name) const
 	return 0;
 }
 
-ScriptPackageBuilder BuildMiniCore()
+ScriptPackageBuilder BuildMiniCore(const std::vector<ScriptPackageBuilder::Function>& objectFunctions)
 {
 	ScriptPackageBuilder core;
 	int32_t object = core.AddClass("Object", 0, {
@@ -238,7 +238,7 @@ ScriptPackageBuilder BuildMiniCore()
 		{ "IntProperty", "ObjectFlags" },
 		{ "NameProperty", "Name" },
 		{ "ClassProperty", "Class", 1, 0, { 0, 0 } },
-	});
+	}, {}, 0, objectFunctions);
 	core.AddStruct(object, "Vector", { { "FloatProperty", "X" }, { "FloatProperty", "Y" }, { "FloatProperty", "Z" } });
 	return core;
 }

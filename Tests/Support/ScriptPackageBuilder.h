@@ -111,8 +111,8 @@ private:
 };
 
 // The Core package of the fixtures: class Object with the built-in properties of a game that is neither
-// UT469 nor Unreal 227k, and the struct Vector (X, Y, Z) declared in it.
-ScriptPackageBuilder BuildMiniCore();
+// UT469 nor Unreal 227k, and the struct Vector (X, Y, Z) declared in it; Object declares the functions given.
+ScriptPackageBuilder BuildMiniCore(const std::vector<ScriptPackageBuilder::Function>& objectFunctions = {});
 
 // TestPkg: class Thing (Health = 100 by default, Names[4], three bools, a vector, an int array, Title),
 // the object Thing0 with

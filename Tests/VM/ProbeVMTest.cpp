@@ -1,6 +1,7 @@
 #include "ScriptFixture.h"
 
 #include "Support/FakeGameFolder.h"
+#include "Support/MiniGame.h"
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 
@@ -135,5 +136,41 @@ TEST(ProbeScriptCallTest, CallsAGameFolderFunctionWithTypedArgumentsAndPrintsRes
 		ProbeResult usage = call(wrong);
 		EXPECT_EQ(usage.ExitCode, 1) << wrong[0];
 		EXPECT_EQ(usage.Err.rfind("usage: script-call ROOT", 0), 0u) << usage.Err;
+	}
+}
+
+// The game's option parsing, run by the probe on the mini game's GameInfo: the URL's options are taken one by
+// one (GrabOption), split at "=" (GetKeyValue) and their keys compared without letter case.
+TEST(ProbeScriptCallTest, ParsesTheOptionsOfAURLWithGameInfoScripts)
+{
+	MiniGame game;
+	auto call = [&](const std::vector<std::string>& rest) { return RunProbe(VE_PROBE_PATH, game.ProbeArgs("script-call", rest)); };
+	const std::string url = "str:?Name=Player?Class=Botpack.TMale1?team=1?skin=x?face=y";
+
+	ProbeResult face = call({ "Engine.GameInfo.ParseOption", url, "str:face", "--repeat", "2000" });
+	EXPECT_EQ(face.ExitCode, 0) << face.Err;
+	EXPECT_EQ(face.Out.rfind("result y\nper call ", 0), 0u) << face.Out << face.Err;
+
+	struct Case
+	{
+		std::vector<std::string> Args;
+		std::string Out;
+	};
+	for (const Case& c : std::vector<Case>{
+			 { { "Engine.GameInfo.ParseOption", url, "str:TEAM" }, "result 1\n" },
+			 { { "Engine.GameInfo.ParseOption", url, "str:Class" }, "result Botpack.TMale1\n" },
+			 { { "Engine.GameInfo.ParseOption", url, "str:Name" }, "result Player\n" },
+			 { { "Engine.GameInfo.ParseOption", url, "str:Mesh" }, "result \n" },
+			 { { "Engine.GameInfo.ParseOption", "str:Name=Player?face=y", "str:face" }, "result \n" },
+			 { { "Engine.GameInfo.GrabOption", "str:?a=1?b", "str:" }, "result True\nout 0 ?b\nout 1 a=1\n" },
+			 { { "Engine.GameInfo.GrabOption", "str:?last", "str:old" }, "result True\nout 0 \nout 1 last\n" },
+			 { { "Engine.GameInfo.GrabOption", "str:plain", "str:old" }, "result False\nout 0 plain\nout 1 old\n" },
+			 { { "Engine.GameInfo.GetKeyValue", "str:a=b=c", "str:", "str:" }, "result \nout 1 a\nout 2 b=c\n" },
+			 { { "Engine.GameInfo.GetKeyValue", "str:skin", "str:k", "str:v" }, "result \nout 1 skin\nout 2 \n" },
+		 })
+	{
+		ProbeResult result = call(c.Args);
+		EXPECT_EQ(result.ExitCode, 0) << result.Err;
+		EXPECT_EQ(result.Out, c.Out) << c.Args[0] << " " << c.Args[1];
 	}
 }
