@@ -7,6 +7,7 @@
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/UInventory.h"
 #include "VM/EventName.h"
+#include "VM/FunctionLookup.h"
 #include "VM/NativeFunc.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,8 @@ namespace
 		~ScriptFunction()
 		{
 			Functions().erase(Func->Name);
+			// What calls by name found may have been this function.
+			FunctionLookupGeneration++;
 			Owner->ProbeMask = SavedProbeMask;
 		}
 		ScriptFunction(const ScriptFunction&) = delete;
@@ -109,8 +112,13 @@ namespace
 			State = NewField<UState>(name);
 			State->IgnoreMask = ~uint64_t(0);
 			Cls->StatesByName[State->Name] = State;
+			FunctionLookupGeneration++;
 		}
-		~ScriptState() { Cls->StatesByName.erase(State->Name); }
+		~ScriptState()
+		{
+			Cls->StatesByName.erase(State->Name);
+			FunctionLookupGeneration++;
+		}
 		ScriptState(const ScriptState&) = delete;
 		ScriptState& operator=(const ScriptState&) = delete;
 

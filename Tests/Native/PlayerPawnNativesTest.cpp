@@ -20,6 +20,7 @@
 #include "UObject/ULevelInfo.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
+#include "VM/FunctionLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,7 @@ TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
 
 	// A console class without a Message handler takes the reply silently.
 	console->Class->FunctionsByName.erase(NameString("Message"));
+	FunctionLookupGeneration++;
 	BoolSlot slot;
 	NConsole::ConsoleCommand(console, "getcurrentcolordepth", slot.Ref);
 	EXPECT_TRUE(slot.Check());

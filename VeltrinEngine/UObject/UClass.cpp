@@ -6,6 +6,7 @@
 #include "Package/Package.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "VM/FunctionLookup.h"
 
 namespace
 {
@@ -145,6 +146,7 @@ void UClass::Load(ObjectStream& stream)
 		else if (UFunction* function = TryCast<UFunction>(child))
 			FunctionsByName[function->Name] = function;
 	});
+	FunctionLookupGeneration++;
 }
 
 void UClass::SaveConfig()

@@ -3,6 +3,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/UFunction.h"
+#include "VM/FunctionLookup.h"
 
 void UState::Load(ObjectStream& stream)
 {
@@ -15,6 +16,7 @@ void UState::Load(ObjectStream& stream)
 		if (UFunction* function = UObject::TryCast<UFunction>(child))
 			Functions[function->Name] = function;
 	});
+	FunctionLookupGeneration++;
 }
 
 void UState::Save(ObjectStreamWriter& writer)

@@ -12,12 +12,14 @@
 #include "VM/Bytecode.h"
 #include "VM/BytecodeLoader.h"
 #include "VM/NativeFunc.h"
+#include "VM/FunctionLookup.h"
 
 #include <stdexcept>
 #include <unordered_set>
 
 UStruct::~UStruct()
 {
+	FunctionLookupGeneration++;
 	// A class's own block is laid out by the class itself: its values go while Properties still exist.
 	PropertyData.Release();
 }

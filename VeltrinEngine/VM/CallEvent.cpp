@@ -7,45 +7,13 @@
 #include "UObject/UObject.h"
 #include "UObject/UState.h"
 #include "VM/Frame.h"
-
-static UFunction* FindIn(const std::map<NameString, UFunction*>& functions, NameString name)
-{
-	auto found = functions.find(name);
-	return found != functions.end() ? found->second : nullptr;
-}
+#include "VM/FunctionLookup.h"
 
 UFunction* FindEventFunction(UObject* object, NameString functionName)
 {
-	if (!object)
-		return nullptr;
-
 	// A derived class's state without the function falls through to the base classes' states of the same
 	// name before any function outside states is considered.
-	NameString stateName = object->GetStateName();
-	if (!stateName.IsNone())
-	{
-		for (UStruct* s = object->Class; s; s = s->BaseStruct)
-		{
-			UClass* cls = dynamic_cast<UClass*>(s);
-			if (!cls)
-				continue;
-			auto state = cls->StatesByName.find(stateName);
-			if (state == cls->StatesByName.end() || !state->second)
-				continue;
-			if (UFunction* function = FindIn(state->second->Functions, functionName))
-				return function;
-		}
-	}
-
-	for (UStruct* s = object->Class; s; s = s->BaseStruct)
-	{
-		if (UClass* cls = dynamic_cast<UClass*>(s))
-		{
-			if (UFunction* function = FindIn(cls->FunctionsByName, functionName))
-				return function;
-		}
-	}
-	return nullptr;
+	return object ? FindScriptFunction(object->Class, functionName, object->GetStateName()) : nullptr;
 }
 
 // Whether an actor takes events at all: its level must have begun play, and one being destroyed takes
@@ -53,7 +21,7 @@ UFunction* FindEventFunction(UObject* object, NameString functionName)
 // always take them.
 static bool ActorTakesEvents(UObject* object, bool allowDestroyed)
 {
-	UActor* actor = dynamic_cast<UActor*>(object);
+	UActor* actor = UObject::TryCast<UActor>(object);
 	if (!actor)
 		return true;
 	ULevelInfo* level = actor->Level();

@@ -6,57 +6,24 @@
 #include "UObject/UObject.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
+#include "VM/FunctionLookup.h"
 #include "VM/NativeFunc.h"
 
-#include <map>
 #include <string>
 #include <utility>
 
 using EV = ExpressionEvaluator;
 
-// The class a call on the context object starts its search at: the object itself when it is a class.
-static UClass* SearchStart(UObject* context)
+// The function a call by name on the context object reaches: the search starts at the object itself when it
+// is a class (its state name is then the class object's own), else at its class.
+static UFunction* FindFunction(UObject* context, NameString name, bool searchStates)
 {
 	if (!context)
 		return nullptr;
-	if (UClass* cls = dynamic_cast<UClass*>(context))
-		return cls;
-	return context->Class;
-}
-
-// The function a call by name reaches. With states, every class's state of the object's current state name
-// is searched before any class's own functions, so a base class's state version wins over a derived class's
-// plain function.
-static UFunction* FindFunction(UObject* context, NameString name, bool searchStates)
-{
-	UClass* start = SearchStart(context);
-	UFunction* found = nullptr;
-	auto findIn = [&](const std::map<NameString, UFunction*>& functions)
-	{
-		auto func = functions.find(name);
-		found = func != functions.end() ? func->second : nullptr;
-		return found != nullptr;
-	};
-	NameString stateName = context && searchStates ? context->GetStateName() : NameString();
-	if (!stateName.IsNone())
-	{
-		bool inState = AnyInBaseChain(start, [&](UStruct* s)
-		{
-			UClass* cls = dynamic_cast<UClass*>(s);
-			if (!cls)
-				return false;
-			auto state = cls->StatesByName.find(stateName);
-			return state != cls->StatesByName.end() && state->second && findIn(state->second->Functions);
-		});
-		if (inState)
-			return found;
-	}
-	AnyInBaseChain(start, [&](UStruct* s)
-	{
-		UClass* cls = dynamic_cast<UClass*>(s);
-		return cls && findIn(cls->FunctionsByName);
-	});
-	return found;
+	UClass* start = UObject::TryCast<UClass>(context);
+	if (!start)
+		start = context->Class;
+	return FindScriptFunction(start, name, searchStates ? context->GetStateName() : NameString());
 }
 
 // First visit of a call: arguments are evaluated in the caller's own context, argument 0 first. The leading
