@@ -101,6 +101,58 @@ TEST_F(CallTest, OutParametersWriteBackThroughTheArguments)
 	EXPECT_EQ(ExpressionValue::Variable(callerFrame.LocalData, held).ToInt(), 42);
 }
 
+// Swap(out string A, out string B) { local string T; T = A; A = B; B = T; }: strings go into the frame's
+// parameters and locals and back out into the arguments; a failed call leaves nothing behind.
+TEST_F(CallTest, StringParametersAndLocalsGoInAndOutOfTheFrame)
+{
+	UStrProperty* a = Param<UStrProperty>("A", 0x100);
+	UStrProperty* b = Param<UStrProperty>("B", 0x100);
+	UStrProperty* t = Local<UStrProperty>("T");
+	UFunction* swap = MakeStruct<UFunction>("Swap", { a, b, t });
+	auto let = [&](BytecodeAssembler& c, UProperty* to, UProperty* from) {
+		c.Token(Op::Let).Token(Op::LocalVariable).Object(Ref(to)).Token(Op::LocalVariable).Object(Ref(from));
+	};
+	SetCode(swap, [&](BytecodeAssembler& c, Marks&) {
+		let(c, t, a);
+		let(c, a, b);
+		let(c, b, t);
+		c.Token(Op::Return).Token(Op::Nothing);
+	});
+	UStrProperty* first = Local<UStrProperty>("First");
+	UStrProperty* second = Local<UStrProperty>("Second");
+	UFunction* caller = MakeStruct<UFunction>("SwapCaller", { first, second });
+	Frame callerFrame(Object, caller, 0, true);
+	auto variable = [&](UProperty* prop) { return ExpressionValue::Variable(callerFrame.LocalData, prop); };
+	const std::string longText = "a text too long to be kept inside the string itself";
+	variable(first).Store(ExpressionValue::StringValue(longText));
+	variable(second).Store(ExpressionValue::StringValue("short"));
+
+	Array<ExpressionValue> args;
+	args.push_back(variable(first));
+	args.push_back(variable(second));
+	Frame::Call(swap, Object, args);
+	EXPECT_EQ(variable(first).ToString(), "short");
+	EXPECT_EQ(variable(second).ToString(), longText);
+
+	// One variable for both stays as it was; temporaries change.
+	args[1] = variable(first);
+	Frame::Call(swap, Object, args);
+	EXPECT_EQ(variable(first).ToString(), "short");
+	args[0] = ExpressionValue::StringValue(longText);
+	args[1] = ExpressionValue::StringValue("x");
+	Frame::Call(swap, Object, args);
+	EXPECT_EQ(args[0].ToString(), "x");
+	EXPECT_EQ(args[1].ToString(), longText);
+	EXPECT_EQ(variable(second).ToString(), longText);
+
+	size_t top = Frame::LocalsStack.Top;
+	args[0] = ExpressionValue::StringValue(longText);
+	args[1] = ExpressionValue::IntValue(3);
+	EXPECT_EQ(ErrorOf([&] { Frame::Call(swap, Object, args); }), "Not a string value");
+	EXPECT_TRUE(Frame::Callstack.empty());
+	EXPECT_EQ(Frame::LocalsStack.Top, top);
+}
+
 TEST_F(CallTest, AnUnsetResultIsTheReturnTypesDefault)
 {
 	ExpressionValue result = Call(NoReturn, {});

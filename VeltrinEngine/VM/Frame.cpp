@@ -395,14 +395,23 @@ static const FunctionCallPlan* StartCall(UFunction* func, UObject* self, ArrayVi
 	return IsCallEnabled(self, func, plan) ? &plan : nullptr;
 }
 
-// Gives back the locals of a call frame whose locals are all plain values: nothing to destroy.
-struct PlainLocalsRelease
+// Gives back the locals of a call frame that the plan built: its strings are destroyed, the rest are plain
+// values.
+struct PlanLocalsRelease
 {
+	PlanLocalsRelease(Frame& owner, const FunctionCallPlan& plan) : Owner(owner), Plan(plan) {}
+	PlanLocalsRelease(const PlanLocalsRelease&) = delete;
+	PlanLocalsRelease& operator=(const PlanLocalsRelease&) = delete;
+
 	Frame& Owner;
-	~PlainLocalsRelease()
+	const FunctionCallPlan& Plan;
+	~PlanLocalsRelease()
 	{
 		if (Owner.LocalData)
 		{
+			uint8_t* locals = static_cast<uint8_t*>(Owner.LocalData);
+			for (size_t offset : Plan.StringLocals)
+				reinterpret_cast<std::string*>(locals + offset)->~basic_string();
 			Frame::LocalsStack.Release();
 			Owner.LocalData = nullptr;
 		}
@@ -410,13 +419,14 @@ struct PlainLocalsRelease
 };
 
 // A script function in a call frame of its own: the arguments stored into its parameters, its statements
-// run, out parameters copied back into the arguments.
+// run, out parameters copied back into the arguments. The plan stays alive for the whole call (a plan made
+// afresh keeps the one it replaces).
 static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<ExpressionValue> args, const FunctionCallPlan& plan)
 {
 	Frame frame;
 	frame.Object = self;
 	frame.Func = func;
-	std::optional<PlainLocalsRelease> plainRelease;
+	std::optional<PlanLocalsRelease> planRelease;
 	if (plan.PlainLocals)
 	{
 		void* block = Frame::LocalsStack.Allocate(plan.LocalsSize, plan.LocalsAlignment);
@@ -424,8 +434,10 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 			ThrowLocalsOverflow(func, plan.LocalsSize);
 		// Plain values are built as zero bytes.
 		std::memset(block, 0, plan.LocalsSize);
+		for (size_t offset : plan.StringLocals)
+			new (static_cast<uint8_t*>(block) + offset) std::string();
 		frame.LocalData = block;
-		plainRelease.emplace(frame);
+		planRelease.emplace(frame, plan);
 	}
 	else
 	{
@@ -438,16 +450,18 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 	{
 		if (n < args.size())
 		{
-			// An argument of the parameter's own plain kind needs no conversion.
+			// An argument of the parameter's own plain kind, or a string for a string, needs no conversion.
 			const ExpressionValue& arg = args[n];
 			if (param.PlainSize && arg.Type == param.Kind && arg.ValuePtr)
 				std::memcpy(locals + param.Offset, arg.ValuePtr, param.PlainSize);
+			else if (param.String && arg.Type == ExpressionValueType::String && arg.ValuePtr)
+				*reinterpret_cast<std::string*>(locals + param.Offset) = *static_cast<const std::string*>(arg.ValuePtr);
 			else
 				ExpressionValue::Variable(frame.LocalData, param.Property).Store(arg);
 		}
-		else if (!(param.PlainSize && plan.PlainLocals))
+		else if (!((param.PlainSize || param.String) && plan.PlainLocals))
 		{
-			// A plain local already holds its kind's default.
+			// A plain local or a string the plan built already holds its kind's default.
 			ExpressionValue::Variable(frame.LocalData, param.Property).Store(ExpressionValue::FromProperty(param.Property));
 		}
 		n++;
@@ -467,7 +481,14 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 		for (const FunctionCallPlan::Parameter& param : after.Parameters)
 		{
 			if (param.Out && n < args.size())
-				args[n].Store(ExpressionValue::Variable(frame.LocalData, param.Property));
+			{
+				// The local goes with the frame: a string is moved out.
+				ExpressionValue& arg = args[n];
+				if (param.String && arg.Type == ExpressionValueType::String && arg.ValuePtr)
+					*static_cast<std::string*>(arg.ValuePtr) = std::move(*reinterpret_cast<std::string*>(locals + param.Offset));
+				else
+					arg.Store(ExpressionValue::Variable(frame.LocalData, param.Property));
+			}
 			n++;
 		}
 		returnProperty = after.Return;
@@ -617,6 +638,8 @@ static void MakePlainDefault(ExpressionValue& value, ExpressionValueType kind, c
 			EV::ValueCount++;
 			if (plan.PlainReturnKind != ExpressionValueType::Nothing)
 				MakePlainDefault(*returnSlot, plan.PlainReturnKind, plan.PlainReturnStorage);
+			else if (plan.StringReturn)
+				returnSlot->SetInPlace(ExpressionValueType::String, std::string());
 			else
 				*returnSlot = ExpressionValue::FromProperty(returnProperty);
 		}

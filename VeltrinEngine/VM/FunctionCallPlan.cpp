@@ -46,6 +46,12 @@ namespace
 		}
 	}
 
+	// A single string local: a std::string at its offset.
+	bool IsStringLocal(UProperty* prop)
+	{
+		return prop->ValueType == ExpressionValueType::String && prop->ArrayDim == 1 && UObject::TryCast<UStrProperty>(prop);
+	}
+
 	void PlanNative(FunctionCallPlan& plan, UFunction* func)
 	{
 		plan.Native = &NativeFunctions::GetImplementation(func);
@@ -66,6 +72,7 @@ namespace
 			plan.SlotParameters = int32_t(params);
 			plan.SlotReturn = properties[params];
 			ExpressionValueType kind = plan.SlotReturn->ValueType;
+			plan.StringReturn = IsStringLocal(plan.SlotReturn);
 			if (kind != ExpressionValueType::Nothing && kind != ExpressionValueType::String && kind != ExpressionValueType::Struct &&
 				kind != ExpressionValueType::Array)
 			{
@@ -85,7 +92,11 @@ namespace
 		for (UProperty* prop : func->Properties)
 		{
 			fits = fits && PropertyValueFits(prop, size);
-			plain = plain && IsPlainLocal(prop->ValueType);
+			bool text = IsStringLocal(prop) && prop->DataOffset % alignof(std::string) == 0;
+			if (text)
+				plan.StringLocals.push_back(prop->DataOffset);
+			else
+				plain = plain && IsPlainLocal(prop->ValueType);
 			if (!(prop->PropertyFlags & PropertyParm))
 				continue;
 			FunctionCallPlan::Parameter param;
@@ -93,6 +104,7 @@ namespace
 			param.Offset = prop->DataOffset;
 			param.Kind = prop->ValueType;
 			param.PlainSize = PlainArgumentSize(prop->ValueType);
+			param.String = text;
 			param.Out = (prop->PropertyFlags & PropertyOutParm) != 0;
 			plan.HasOut = plan.HasOut || param.Out;
 			if ((prop->PropertyFlags & PropertyReturnParm) && !plan.Return)
@@ -120,6 +132,7 @@ const FunctionCallPlan& FunctionCallPlan::Make(UFunction* func)
 		PlanNative(*made, func);
 	else
 		PlanScript(*made, func);
+	made->Previous = std::move(func->CallPlan);
 	func->CallPlan = std::move(made);
 	return *func->CallPlan;
 }

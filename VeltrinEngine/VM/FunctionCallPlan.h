@@ -28,6 +28,8 @@ struct FunctionCallPlan
 		// An argument of exactly this kind is copied as Size plain bytes (no conversion is involved); 0 when
 		// every argument goes through ExpressionValue::Store.
 		uint8_t PlainSize = 0;
+		// A single string, which an argument that is a string is assigned to (and copied out of) directly.
+		bool String = false;
 		bool Out = false;
 	};
 
@@ -69,12 +71,16 @@ struct FunctionCallPlan
 	// default must be built (texts, structs, arrays) or cannot be (an unsupported kind raises then).
 	ExpressionValueType PlainReturnKind = ExpressionValueType::Nothing;
 	alignas(void*) uint8_t PlainReturnStorage[sizeof(ExpressionValue::Storage)] = {};
+	// The return slot's default is the empty string.
+	bool StringReturn = false;
 
 	// Script functions. Whether the layout passed the checks of Frame::AllocLocals; the locals are then
 	// built by the plan.
 	bool LayoutChecked = false;
-	// Every local is a plain value whose construction is zero bytes and whose destruction is nothing.
+	// Every local is a plain value whose construction is zero bytes and whose destruction is nothing, or a
+	// single string (at one of StringLocals): the plan builds and destroys the locals itself.
 	bool PlainLocals = false;
+	Array<size_t> StringLocals;
 	size_t LocalsSize = 0;
 	size_t LocalsAlignment = 1;
 	// The parameters in order (the return value too), which pair with the arguments in order.
@@ -83,4 +89,8 @@ struct FunctionCallPlan
 	bool HasOut = false;
 	// The return value's property, whose default stands for a result the code left Nothing; null for none.
 	UProperty* Return = nullptr;
+
+	// The plan this one replaced. A call keeps using the plan it started with while its code runs, and
+	// what that code calls may make the plan afresh.
+	std::unique_ptr<FunctionCallPlan, FunctionCallPlanDelete> Previous;
 };
