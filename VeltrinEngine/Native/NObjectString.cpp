@@ -53,17 +53,18 @@ void NObject::Mid(const std::string& s, int start, std::optional<int> count, std
 	// The end is taken from the unclamped start, so a negative start shortens the text it gives.
 	int64_t end = std::min<int64_t>(length, int64_t(start) + (count ? int64_t(*count) : length));
 	end = std::max(end, first);
-	result = s.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+	// Into the result's own buffer; the text may be the result itself.
+	result.assign(s, static_cast<size_t>(first), static_cast<size_t>(end - first));
 }
 
 void NObject::Left(const std::string& s, int count, std::string& result)
 {
-	result = s.substr(0, static_cast<size_t>(ClampedCount(count, s)));
+	result.assign(s, 0, static_cast<size_t>(ClampedCount(count, s)));
 }
 
 void NObject::Right(const std::string& s, int count, std::string& result)
 {
-	result = s.substr(s.size() - static_cast<size_t>(ClampedCount(count, s)));
+	result.assign(s, s.size() - static_cast<size_t>(ClampedCount(count, s)));
 }
 
 void NObject::Caps(const std::string& s, std::string& result)
@@ -88,7 +89,15 @@ void NObject::Asc(const std::string& s, int& result)
 
 void NObject::Concat_StrStr(const std::string& a, const std::string& b, std::string& result)
 {
-	result = a + b;
+	if (&result == &a || &result == &b)
+	{
+		result = a + b;
+		return;
+	}
+	// One allocation at most, into the result's own buffer.
+	result.clear();
+	result.reserve(a.size() + b.size());
+	result.append(a).append(b);
 }
 
 void NObject::At_StrStr(const std::string& a, const std::string& b, std::string& result)

@@ -53,7 +53,16 @@ namespace NativeBinding
 	template<> struct ValueRead<float> { static float Read(const ExpressionValue& v) { return v.ToFloat(); } };
 	template<> struct ValueRead<bool> { static bool Read(const ExpressionValue& v) { return v.ToBool(); } };
 	template<> struct ValueRead<UObject*> { static UObject* Read(const ExpressionValue& v) { return v.ToObject(); } };
-	template<> struct ValueRead<std::string> { static const std::string& Read(const ExpressionValue& v) { return v.ToString(); } };
+	template<> struct ValueRead<std::string>
+	{
+		// A string value is read in place; other kinds convert.
+		static const std::string& Read(const ExpressionValue& v)
+		{
+			if (v.Type == ExpressionValueType::String && v.ValuePtr)
+				return *static_cast<const std::string*>(v.ValuePtr);
+			return v.ToString();
+		}
+	};
 	template<> struct ValueRead<NameString> { static const NameString& Read(const ExpressionValue& v) { return v.ToName(); } };
 	template<> struct ValueRead<vec3T<float>> { static const vec3T<float>& Read(const ExpressionValue& v) { return v.ToVector(); } };
 	template<> struct ValueRead<Rotator> { static const Rotator& Read(const ExpressionValue& v) { return v.ToRotator(); } };
