@@ -4,6 +4,7 @@
 #include "Utils/File.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -18,30 +20,53 @@ namespace uc
 {
 	namespace
 	{
-		// An engine error's text without the call stacks that follow its first line.
-		std::string MessageOf(const std::exception& error)
+		// One entry of the walk, in walk order: a source file to read, or a folder that could not be
+		// listed (Error set, nothing to read).
+		struct WalkEntry
 		{
-			std::string text = error.what();
-			return text.substr(0, text.find('\n'));
-		}
+			fs::path Path;
+			bool IsFile = false;
+			// Filled when the file is read: its text, else the message of why not. A file that is no
+			// regular file (any more) is left to the general way of reading.
+			std::string Text;
+			std::string Error;
+			bool ReadGenerally = false;
+		};
 
-		// A class source read whole: one open, one status and reads straight into the text. Anything
-		// but a regular file goes the general way, which knows the streams that have no length.
-		std::string ReadSourceFile(const std::string& path)
+		// Closes a handle when it goes.
+		struct HandleCloser
 		{
+			explicit HandleCloser(int handle) : Handle(handle) {}
+			HandleCloser(const HandleCloser&) = delete;
+			HandleCloser& operator=(const HandleCloser&) = delete;
+			~HandleCloser() { close(Handle); }
+
+			int Handle;
+		};
+
+		// A class source read whole: one open, one status and reads straight into the text. It raises
+		// nothing (but for want of memory), so that it can run beside the compiler's thread.
+		void ReadSourceFile(WalkEntry& entry)
+		{
+			std::string path = entry.Path.string();
 			int handle = open(path.c_str(), O_RDONLY | O_CLOEXEC);
 			if (handle < 0)
-				Exception::Throw("Could not open " + path);
-			struct Closer
 			{
-				int Handle;
-				~Closer() { close(Handle); }
-			} closer{ handle };
+				entry.Error = "Could not open " + path;
+				return;
+			}
+			HandleCloser closer(handle);
 			struct stat info;
 			if (fstat(handle, &info) != 0 || S_ISDIR(info.st_mode))
-				Exception::Throw("Could not open " + path);
+			{
+				entry.Error = "Could not open " + path;
+				return;
+			}
 			if (!S_ISREG(info.st_mode))
-				return File::ReadAllText(path);
+			{
+				entry.ReadGenerally = true;
+				return;
+			}
 
 			std::string text(static_cast<size_t>(info.st_size), '\0');
 			size_t done = 0;
@@ -51,69 +76,98 @@ namespace uc
 				if (count < 0 && errno == EINTR)
 					continue;
 				if (count <= 0)
-					Exception::Throw("fread failed");
-				done += static_cast<size_t>(count);
-			}
-			return text;
-		}
-
-		class SourceCollector
-		{
-		public:
-			explicit SourceCollector(Compiler& target) : Target(target) {}
-
-			void Collect(const fs::path& folder)
-			{
-				std::error_code error;
-				std::vector<fs::directory_entry> entries;
-				for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-					entries.push_back(*it);
-				if (error)
 				{
-					Unreadable(folder, "Could not open folder " + folder.string());
+					entry.Error = "fread failed";
 					return;
 				}
-				std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b)
-					{ return a.path().filename() < b.path().filename(); });
-
-				for (const fs::directory_entry& entry : entries)
-				{
-					bool link = entry.is_symlink(error);
-					if (entry.is_directory(error))
-					{
-						if (!link)
-							Collect(entry.path());
-					}
-					else if (entry.path().extension() == ".uc" && (entry.is_regular_file(error) || (link && !entry.exists(error))))
-					{
-						// A link whose target is missing is read too, so that it is reported.
-						AddFile(entry.path());
-					}
-				}
+				done += static_cast<size_t>(count);
 			}
+			entry.Text = std::move(text);
+		}
 
-			std::vector<CompilerDiagnostic> Unreadables;
+		// Reads every file of the walk. Nearly all the time of reading a folder of sources goes to the
+		// system's work of opening and reading each file, which runs side by side: a large folder is
+		// read by a few threads at once, each taking the next file not yet taken.
+		void ReadSourceFiles(std::vector<WalkEntry>& entries)
+		{
+			constexpr size_t FilesPerThread = 64;
+			constexpr size_t MostThreads = 4;
+			std::atomic<size_t> next = 0;
+			auto work = [&] {
+				for (size_t i = next++; i < entries.size(); i = next++)
+				{
+					if (entries[i].IsFile)
+						ReadSourceFile(entries[i]);
+				}
+			};
 
-		private:
-			void AddFile(const fs::path& path)
+			size_t helpers = std::min(MostThreads, entries.size() / FilesPerThread + 1) - 1;
+			std::vector<std::thread> threads;
+			std::vector<std::exception_ptr> failures(helpers);
+			for (size_t i = 0; i < helpers; i++)
 			{
-				try
-				{
-					Target.AddSource(ReadSourceFile(path.string()), path.filename().string());
-				}
-				catch (const std::runtime_error& error)
-				{
-					Unreadable(path, MessageOf(error));
-				}
+				threads.emplace_back([&, i] {
+					try
+					{
+						work();
+					}
+					catch (...)
+					{
+						failures[i] = std::current_exception();
+					}
+				});
 			}
-
-			void Unreadable(const fs::path& path, const std::string& message)
+			std::exception_ptr failure;
+			try
 			{
-				Unreadables.push_back({ DiagnosticError, message, path.filename().string(), 0 });
+				work();
 			}
+			catch (...)
+			{
+				failure = std::current_exception();
+			}
+			for (std::thread& thread : threads)
+				thread.join();
+			for (const std::exception_ptr& helperFailure : failures)
+				failure = failure ? failure : helperFailure;
+			if (failure)
+				std::rethrow_exception(failure);
+		}
 
-			Compiler& Target;
-		};
+		// Lists the files and unreadable folders below a folder in walk order.
+		void Walk(const fs::path& folder, std::vector<WalkEntry>& walk)
+		{
+			std::error_code error;
+			std::vector<fs::directory_entry> entries;
+			for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+				entries.push_back(*it);
+			if (error)
+			{
+				WalkEntry& unlisted = walk.emplace_back();
+				unlisted.Path = folder;
+				unlisted.Error = "Could not open folder " + folder.string();
+				return;
+			}
+			std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b)
+				{ return a.path().filename() < b.path().filename(); });
+
+			for (const fs::directory_entry& entry : entries)
+			{
+				bool link = entry.is_symlink(error);
+				if (entry.is_directory(error))
+				{
+					if (!link)
+						Walk(entry.path(), walk);
+				}
+				else if (entry.path().extension() == ".uc" && (entry.is_regular_file(error) || (link && !entry.exists(error))))
+				{
+					// A link whose target is missing is read too, so that it is reported.
+					WalkEntry& file = walk.emplace_back();
+					file.Path = entry.path();
+					file.IsFile = true;
+				}
+			}
+		}
 	}
 
 	std::vector<CompilerDiagnostic> CompileScriptFolder(const std::string& folder)
@@ -122,12 +176,34 @@ namespace uc
 		if (!fs::is_directory(folder, error))
 			Exception::Throw("Could not open folder " + folder);
 
+		std::vector<WalkEntry> walk;
+		Walk(folder, walk);
+		ReadSourceFiles(walk);
+
+		// The sources and the diagnostics of what could not be read, both in walk order.
 		Compiler compiler;
-		SourceCollector collector(compiler);
-		collector.Collect(folder);
+		std::vector<CompilerDiagnostic> diagnostics;
+		for (WalkEntry& entry : walk)
+		{
+			std::string name = entry.Path.filename().string();
+			if (entry.ReadGenerally)
+			{
+				try
+				{
+					entry.Text = File::ReadAllText(entry.Path.string());
+				}
+				catch (const std::runtime_error& failure)
+				{
+					entry.Error = Exception::FirstLine(failure);
+				}
+			}
+			if (!entry.Error.empty())
+				diagnostics.push_back({ DiagnosticError, entry.Error, name, 0 });
+			else
+				compiler.AddSource(std::move(entry.Text), name);
+		}
 		compiler.Compile();
 
-		std::vector<CompilerDiagnostic> diagnostics = std::move(collector.Unreadables);
 		diagnostics.insert(diagnostics.end(), compiler.Diagnostics.begin(), compiler.Diagnostics.end());
 		return diagnostics;
 	}
