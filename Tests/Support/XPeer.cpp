@@ -2,6 +2,7 @@
 #include "VeltrinWidgets/Window/X11Connection.h"
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
+#include "VeltrinWidgets/Window/SDL2Library.h"
 #include "Support/XPeer.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
@@ -231,7 +232,7 @@ namespace
 		while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(maxMs))
 		{
 			DisplayBackend::Get()->ProcessEvents();
-			if (!SDL_WaitEventTimeout(nullptr, quietMs))
+			if (!Sdl().SDL_WaitEventTimeout(nullptr, quietMs))
 				break;
 		}
 		DisplayBackend::Get()->ProcessEvents();
@@ -244,7 +245,7 @@ void* X11WindowOf(DisplayWindow* window)
 		return window->GetNativeHandle();
 	SDL_SysWMinfo info;
 	SDL_VERSION(&info.version);
-	if (!SDL_GetWindowWMInfo(static_cast<SDL2DisplayWindow*>(window)->WindowHandle(), &info) || info.subsystem != SDL_SYSWM_X11)
+	if (!Sdl().SDL_GetWindowWMInfo(static_cast<SDL2DisplayWindow*>(window)->WindowHandle(), &info) || info.subsystem != SDL_SYSWM_X11)
 		throw std::runtime_error("The SDL window is not an X11 window");
 	return reinterpret_cast<void*>(uintptr_t(info.info.x11.window));
 }

@@ -1,5 +1,7 @@
 #include "VeltrinWidgets/Core/ResourceLoaderUnix.h"
 
+#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+
 #include <fontconfig/fontconfig.h>
 #include <gio/gio.h>
 
@@ -13,19 +15,72 @@ namespace
 {
 	constexpr const char* InterfaceSchema = "org.gnome.desktop.interface";
 
-	template<typename T, void (*Release)(T*)>
-	struct Releaser
+	// GSettings (GIO) and fontconfig are opened when a desktop font is first asked for instead of being
+	// linked: with what they pull in they are a dozen libraries that every start loaded, while only the
+	// programs that draw with the desktop's fonts use them. The handles stay open for the life of the process.
+#define VELTRIN_GSETTINGS_FUNCTIONS(X) \
+	X(g_settings_schema_source_get_default) X(g_settings_schema_source_lookup) X(g_settings_schema_has_key) \
+	X(g_settings_schema_get_key) X(g_settings_schema_key_get_value_type) X(g_settings_schema_unref) \
+	X(g_settings_schema_key_unref) X(g_settings_new_full) X(g_settings_get_string) X(g_variant_type_equal) \
+	X(g_free) X(g_object_unref)
+#define VELTRIN_FONTCONFIG_FUNCTIONS(X) \
+	X(FcInitLoadConfigAndFonts) X(FcConfigDestroy) X(FcNameParse) X(FcConfigSubstitute) X(FcDefaultSubstitute) \
+	X(FcFontMatch) X(FcPatternGetString) X(FcPatternDestroy)
+#define VELTRIN_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+#define VELTRIN_LIBRARY_FIND(name) libraries.Find(library.name, #name);
+
+	struct GSettingsLibrary
 	{
-		void operator()(T* object) const { Release(object); }
+		VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_LIBRARY_POINTER)
+		bool Loaded = false;
+
+		static const GSettingsLibrary& Get()
+		{
+			static const GSettingsLibrary library = [] {
+				GSettingsLibrary library;
+				RuntimeLibrary libraries({ "libgio-2.0.so.0", "libgobject-2.0.so.0", "libglib-2.0.so.0" });
+				VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_LIBRARY_FIND)
+				library.Loaded = libraries.AllFound;
+				return library;
+			}();
+			return library;
+		}
 	};
 
-	void UnrefObject(GSettings* settings) { g_object_unref(settings); }
+	struct FontconfigLibrary
+	{
+		VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_LIBRARY_POINTER)
+		bool Loaded = false;
 
-	using SchemaPtr = std::unique_ptr<GSettingsSchema, Releaser<GSettingsSchema, g_settings_schema_unref>>;
-	using SchemaKeyPtr = std::unique_ptr<GSettingsSchemaKey, Releaser<GSettingsSchemaKey, g_settings_schema_key_unref>>;
-	using SettingsPtr = std::unique_ptr<GSettings, Releaser<GSettings, UnrefObject>>;
-	using ConfigPtr = std::unique_ptr<FcConfig, Releaser<FcConfig, FcConfigDestroy>>;
-	using PatternPtr = std::unique_ptr<FcPattern, Releaser<FcPattern, FcPatternDestroy>>;
+		static const FontconfigLibrary& Get()
+		{
+			static const FontconfigLibrary library = [] {
+				FontconfigLibrary library;
+				RuntimeLibrary libraries({ "libfontconfig.so.1" });
+				VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_LIBRARY_FIND)
+				library.Loaded = libraries.AllFound;
+				return library;
+			}();
+			return library;
+		}
+	};
+#undef VELTRIN_LIBRARY_FIND
+#undef VELTRIN_LIBRARY_POINTER
+
+	const GSettingsLibrary& Gio() { return GSettingsLibrary::Get(); }
+	const FontconfigLibrary& Fc() { return FontconfigLibrary::Get(); }
+
+	struct SchemaRelease { void operator()(GSettingsSchema* schema) const { Gio().g_settings_schema_unref(schema); } };
+	struct SchemaKeyRelease { void operator()(GSettingsSchemaKey* key) const { Gio().g_settings_schema_key_unref(key); } };
+	struct SettingsRelease { void operator()(GSettings* settings) const { Gio().g_object_unref(settings); } };
+	struct ConfigRelease { void operator()(FcConfig* config) const { Fc().FcConfigDestroy(config); } };
+	struct PatternRelease { void operator()(FcPattern* pattern) const { Fc().FcPatternDestroy(pattern); } };
+
+	using SchemaPtr = std::unique_ptr<GSettingsSchema, SchemaRelease>;
+	using SchemaKeyPtr = std::unique_ptr<GSettingsSchemaKey, SchemaKeyRelease>;
+	using SettingsPtr = std::unique_ptr<GSettings, SettingsRelease>;
+	using ConfigPtr = std::unique_ptr<FcConfig, ConfigRelease>;
+	using PatternPtr = std::unique_ptr<FcPattern, PatternRelease>;
 
 	std::vector<SingleFontData> SystemFont(const std::string& key)
 	{
@@ -60,36 +115,42 @@ std::vector<uint8_t> ResourceLoaderUnix::ReadAllBytes(const std::string& resourc
 std::string ResourceLoaderUnix::GetFontSetting(const std::string& key)
 {
 	const std::runtime_error failed("Could not get gtk font property");
-	GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-	SchemaPtr schema(source ? g_settings_schema_source_lookup(source, InterfaceSchema, TRUE) : nullptr);
-	if (!schema || !g_settings_schema_has_key(schema.get(), key.c_str()))
+	const GSettingsLibrary& gio = Gio();
+	if (!gio.Loaded)
 		throw failed;
-	SchemaKeyPtr schemaKey(g_settings_schema_get_key(schema.get(), key.c_str()));
-	if (!g_variant_type_equal(g_settings_schema_key_get_value_type(schemaKey.get()), G_VARIANT_TYPE_STRING))
+	GSettingsSchemaSource* source = gio.g_settings_schema_source_get_default();
+	SchemaPtr schema(source ? gio.g_settings_schema_source_lookup(source, InterfaceSchema, TRUE) : nullptr);
+	if (!schema || !gio.g_settings_schema_has_key(schema.get(), key.c_str()))
+		throw failed;
+	SchemaKeyPtr schemaKey(gio.g_settings_schema_get_key(schema.get(), key.c_str()));
+	if (!gio.g_variant_type_equal(gio.g_settings_schema_key_get_value_type(schemaKey.get()), G_VARIANT_TYPE_STRING))
 		throw failed;
 
-	SettingsPtr settings(g_settings_new_full(schema.get(), nullptr, nullptr));
-	gchar* value = settings ? g_settings_get_string(settings.get(), key.c_str()) : nullptr;
+	SettingsPtr settings(gio.g_settings_new_full(schema.get(), nullptr, nullptr));
+	gchar* value = settings ? gio.g_settings_get_string(settings.get(), key.c_str()) : nullptr;
 	if (!value)
 		throw failed;
 	std::string text = value;
-	g_free(value);
+	gio.g_free(value);
 	return text;
 }
 
 std::string ResourceLoaderUnix::FindFontFile(const std::string& description)
 {
-	ConfigPtr config(FcInitLoadConfigAndFonts());
+	const FontconfigLibrary& fc = Fc();
+	if (!fc.Loaded)
+		return {};
+	ConfigPtr config(fc.FcInitLoadConfigAndFonts());
 	if (!config)
 		return {};
-	PatternPtr pattern(FcNameParse(reinterpret_cast<const FcChar8*>(description.c_str())));
-	if (!pattern || !FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern))
+	PatternPtr pattern(fc.FcNameParse(reinterpret_cast<const FcChar8*>(description.c_str())));
+	if (!pattern || !fc.FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern))
 		return {};
-	FcDefaultSubstitute(pattern.get());
+	fc.FcDefaultSubstitute(pattern.get());
 	FcResult result = FcResultNoMatch;
-	PatternPtr match(FcFontMatch(config.get(), pattern.get(), &result));
+	PatternPtr match(fc.FcFontMatch(config.get(), pattern.get(), &result));
 	FcChar8* file = nullptr;
-	if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
+	if (!match || fc.FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || !file)
 		return {};
 	return reinterpret_cast<const char*>(file);
 }

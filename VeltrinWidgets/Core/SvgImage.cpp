@@ -17,7 +17,7 @@ namespace
 	X(rsvg_handle_get_intrinsic_dimensions) X(rsvg_handle_get_geometry_for_element) \
 	X(rsvg_handle_render_document) X(cairo_image_surface_create) X(cairo_surface_status) \
 	X(cairo_surface_destroy) X(cairo_create) X(cairo_scale) X(cairo_destroy) X(cairo_surface_flush) \
-	X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride)
+	X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride) X(g_object_unref) X(g_error_free)
 
 	struct SvgLibrary
 	{
@@ -38,7 +38,7 @@ namespace
 		static SvgLibrary Open()
 		{
 			SvgLibrary library;
-			RuntimeLibrary libraries({ "librsvg-2.so.2", "libcairo.so.2" });
+			RuntimeLibrary libraries({ "librsvg-2.so.2", "libcairo.so.2", "libgobject-2.0.so.0", "libglib-2.0.so.0" });
 #define VELTRIN_SVG_FIND(name) libraries.Find(library.name, #name);
 			VELTRIN_SVG_FUNCTIONS(VELTRIN_SVG_FIND)
 #undef VELTRIN_SVG_FIND
@@ -51,7 +51,7 @@ namespace
 	{
 	public:
 		RsvgImage(RsvgHandle* handle, double width, double height) : Handle(handle), Width(width), Height(height) {}
-		~RsvgImage() override { g_object_unref(Handle); }
+		~RsvgImage() override { SvgLibrary::Get().g_object_unref(Handle); }
 
 		double GetWidth() const override { return Width; }
 		double GetHeight() const override { return Height; }
@@ -70,7 +70,7 @@ namespace
 			GError* error = nullptr;
 			bool drawn = SvgLibrary::Get().rsvg_handle_render_document(Handle, cr, &viewport, &error);
 			if (error)
-				g_error_free(error);
+				SvgLibrary::Get().g_error_free(error);
 			SvgLibrary::Get().cairo_destroy(cr);
 			SvgLibrary::Get().cairo_surface_flush(surface);
 			if (drawn)
@@ -132,7 +132,7 @@ namespace
 		if (!SvgLibrary::Get().rsvg_handle_get_geometry_for_element(handle, nullptr, &ink, &logical, &error))
 		{
 			if (error)
-				g_error_free(error);
+				SvgLibrary::Get().g_error_free(error);
 			return false;
 		}
 		width = ink.x + ink.width;
@@ -150,14 +150,14 @@ std::unique_ptr<SvgImage> SvgImage::Parse(const uint8_t* data, size_t size, doub
 	if (!handle)
 	{
 		if (error)
-			g_error_free(error);
+			SvgLibrary::Get().g_error_free(error);
 		return nullptr;
 	}
 	SvgLibrary::Get().rsvg_handle_set_dpi(handle, dpi);
 	double width = 0.0, height = 0.0;
 	if (!GetDocumentSize(handle, width, height))
 	{
-		g_object_unref(handle);
+		SvgLibrary::Get().g_object_unref(handle);
 		return nullptr;
 	}
 	return std::make_unique<RsvgImage>(handle, width, height);

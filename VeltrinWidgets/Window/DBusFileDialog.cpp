@@ -1,6 +1,6 @@
 #include "VeltrinWidgets/Window/DBusFileDialog.h"
 
-#include <dbus/dbus.h>
+#include "VeltrinWidgets/Window/DBusLibrary.h"
 
 #include <atomic>
 #include <functional>
@@ -26,19 +26,19 @@ namespace
 	void AppendEntry(DBusMessageIter* dict, const char* key, const char* signature, const std::function<void(DBusMessageIter*)>& value)
 	{
 		DBusMessageIter entry, variant;
-		dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-		dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
-		dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, signature, &variant);
+		Dbus().dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+		Dbus().dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+		Dbus().dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, signature, &variant);
 		value(&variant);
-		dbus_message_iter_close_container(&entry, &variant);
-		dbus_message_iter_close_container(dict, &entry);
+		Dbus().dbus_message_iter_close_container(&entry, &variant);
+		Dbus().dbus_message_iter_close_container(dict, &entry);
 	}
 
 	void AppendBool(DBusMessageIter* dict, const char* key, bool value)
 	{
 		AppendEntry(dict, key, "b", [&](DBusMessageIter* v) {
 			dbus_bool_t b = value ? TRUE : FALSE;
-			dbus_message_iter_append_basic(v, DBUS_TYPE_BOOLEAN, &b);
+			Dbus().dbus_message_iter_append_basic(v, DBUS_TYPE_BOOLEAN, &b);
 		});
 	}
 
@@ -46,7 +46,7 @@ namespace
 	{
 		AppendEntry(dict, key, "s", [&](DBusMessageIter* v) {
 			const char* text = value.c_str();
-			dbus_message_iter_append_basic(v, DBUS_TYPE_STRING, &text);
+			Dbus().dbus_message_iter_append_basic(v, DBUS_TYPE_STRING, &text);
 		});
 	}
 
@@ -57,10 +57,10 @@ namespace
 			return;
 		AppendEntry(dict, "current_folder", "ay", [&](DBusMessageIter* v) {
 			DBusMessageIter bytes;
-			dbus_message_iter_open_container(v, DBUS_TYPE_ARRAY, "y", &bytes);
+			Dbus().dbus_message_iter_open_container(v, DBUS_TYPE_ARRAY, "y", &bytes);
 			const char* data = folder.c_str();
-			dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data, int(folder.size() + 1));
-			dbus_message_iter_close_container(v, &bytes);
+			Dbus().dbus_message_iter_append_fixed_array(&bytes, DBUS_TYPE_BYTE, &data, int(folder.size() + 1));
+			Dbus().dbus_message_iter_close_container(v, &bytes);
 		});
 	}
 
@@ -70,24 +70,24 @@ namespace
 			return;
 		AppendEntry(dict, "filters", "a(sa(us))", [&](DBusMessageIter* v) {
 			DBusMessageIter list;
-			dbus_message_iter_open_container(v, DBUS_TYPE_ARRAY, "(sa(us))", &list);
+			Dbus().dbus_message_iter_open_container(v, DBUS_TYPE_ARRAY, "(sa(us))", &list);
 			for (const FileDialogFilter& filter : filters)
 			{
 				DBusMessageIter item, patterns, pattern;
-				dbus_message_iter_open_container(&list, DBUS_TYPE_STRUCT, nullptr, &item);
+				Dbus().dbus_message_iter_open_container(&list, DBUS_TYPE_STRUCT, nullptr, &item);
 				const char* name = filter.Name.c_str();
-				dbus_message_iter_append_basic(&item, DBUS_TYPE_STRING, &name);
-				dbus_message_iter_open_container(&item, DBUS_TYPE_ARRAY, "(us)", &patterns);
-				dbus_message_iter_open_container(&patterns, DBUS_TYPE_STRUCT, nullptr, &pattern);
+				Dbus().dbus_message_iter_append_basic(&item, DBUS_TYPE_STRING, &name);
+				Dbus().dbus_message_iter_open_container(&item, DBUS_TYPE_ARRAY, "(us)", &patterns);
+				Dbus().dbus_message_iter_open_container(&patterns, DBUS_TYPE_STRUCT, nullptr, &pattern);
 				dbus_uint32_t glob = 0;
 				const char* text = filter.Pattern.c_str();
-				dbus_message_iter_append_basic(&pattern, DBUS_TYPE_UINT32, &glob);
-				dbus_message_iter_append_basic(&pattern, DBUS_TYPE_STRING, &text);
-				dbus_message_iter_close_container(&patterns, &pattern);
-				dbus_message_iter_close_container(&item, &patterns);
-				dbus_message_iter_close_container(&list, &item);
+				Dbus().dbus_message_iter_append_basic(&pattern, DBUS_TYPE_UINT32, &glob);
+				Dbus().dbus_message_iter_append_basic(&pattern, DBUS_TYPE_STRING, &text);
+				Dbus().dbus_message_iter_close_container(&patterns, &pattern);
+				Dbus().dbus_message_iter_close_container(&item, &patterns);
+				Dbus().dbus_message_iter_close_container(&list, &item);
 			}
-			dbus_message_iter_close_container(v, &list);
+			Dbus().dbus_message_iter_close_container(v, &list);
 		});
 	}
 
@@ -96,34 +96,34 @@ namespace
 	{
 		DBusMessageIter args;
 		code = 0;
-		if (!dbus_message_iter_init(response, &args))
+		if (!Dbus().dbus_message_iter_init(response, &args))
 			return;
-		if (dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_UINT32)
+		if (Dbus().dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_UINT32)
 		{
 			dbus_uint32_t value = 0;
-			dbus_message_iter_get_basic(&args, &value);
+			Dbus().dbus_message_iter_get_basic(&args, &value);
 			code = value;
 		}
-		if (!dbus_message_iter_next(&args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_ARRAY)
+		if (!Dbus().dbus_message_iter_next(&args) || Dbus().dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_ARRAY)
 			return;
 		DBusMessageIter dict;
-		for (dbus_message_iter_recurse(&args, &dict); dbus_message_iter_get_arg_type(&dict) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&dict))
+		for (Dbus().dbus_message_iter_recurse(&args, &dict); Dbus().dbus_message_iter_get_arg_type(&dict) == DBUS_TYPE_DICT_ENTRY; Dbus().dbus_message_iter_next(&dict))
 		{
 			DBusMessageIter entry, variant, list;
-			dbus_message_iter_recurse(&dict, &entry);
-			if (dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING)
+			Dbus().dbus_message_iter_recurse(&dict, &entry);
+			if (Dbus().dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING)
 				continue;
 			const char* key = nullptr;
-			dbus_message_iter_get_basic(&entry, &key);
-			if (std::strcmp(key, "uris") != 0 || !dbus_message_iter_next(&entry) || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT)
+			Dbus().dbus_message_iter_get_basic(&entry, &key);
+			if (std::strcmp(key, "uris") != 0 || !Dbus().dbus_message_iter_next(&entry) || Dbus().dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_VARIANT)
 				continue;
-			dbus_message_iter_recurse(&entry, &variant);
-			if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_ARRAY)
+			Dbus().dbus_message_iter_recurse(&entry, &variant);
+			if (Dbus().dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_ARRAY)
 				continue;
-			for (dbus_message_iter_recurse(&variant, &list); dbus_message_iter_get_arg_type(&list) == DBUS_TYPE_STRING; dbus_message_iter_next(&list))
+			for (Dbus().dbus_message_iter_recurse(&variant, &list); Dbus().dbus_message_iter_get_arg_type(&list) == DBUS_TYPE_STRING; Dbus().dbus_message_iter_next(&list))
 			{
 				const char* uri = nullptr;
-				dbus_message_iter_get_basic(&list, &uri);
+				Dbus().dbus_message_iter_get_basic(&list, &uri);
 				uris.push_back(uri);
 			}
 		}
@@ -136,17 +136,20 @@ namespace
 	bool RunPortalRequest(const char* method, const std::string& parent, const std::string& title,
 		const std::function<void(DBusMessageIter*)>& options, uint32_t& code, std::vector<std::string>& uris)
 	{
+		// Without libdbus there is no portal to ask, as without a session bus.
+		if (!Dbus().Loaded)
+			return false;
 		DBusError error;
-		dbus_error_init(&error);
-		DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-		dbus_error_free(&error);
+		Dbus().dbus_error_init(&error);
+		DBusConnection* connection = Dbus().dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+		Dbus().dbus_error_free(&error);
 		if (!connection)
 			return false;
-		dbus_connection_set_exit_on_disconnect(connection, FALSE);
+		Dbus().dbus_connection_set_exit_on_disconnect(connection, FALSE);
 
 		static std::atomic<unsigned> counter { 0 };
 		std::string token = "veltrin" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-		std::string sender = dbus_bus_get_unique_name(connection);
+		std::string sender = Dbus().dbus_bus_get_unique_name(connection);
 		std::string expected = "/org/freedesktop/portal/desktop/request/";
 		for (char c : sender.substr(1))
 			expected += c == '.' ? '_' : c;
@@ -155,78 +158,78 @@ namespace
 		std::string responseRule = std::string("type='signal',interface='") + RequestInterface + "',member='Response'";
 		std::string ownerRule = std::string("type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='") +
 			PortalName + "'";
-		dbus_bus_add_match(connection, responseRule.c_str(), &error);
-		dbus_error_free(&error);
-		dbus_bus_add_match(connection, ownerRule.c_str(), &error);
-		dbus_error_free(&error);
+		Dbus().dbus_bus_add_match(connection, responseRule.c_str(), &error);
+		Dbus().dbus_error_free(&error);
+		Dbus().dbus_bus_add_match(connection, ownerRule.c_str(), &error);
+		Dbus().dbus_error_free(&error);
 
 		bool answered = false;
 		std::string handle, portal;
-		DBusMessage* call = dbus_message_new_method_call(PortalName, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.FileChooser", method);
+		DBusMessage* call = Dbus().dbus_message_new_method_call(PortalName, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.FileChooser", method);
 		if (call)
 		{
 			DBusMessageIter args, dict;
-			dbus_message_iter_init_append(call, &args);
+			Dbus().dbus_message_iter_init_append(call, &args);
 			const char* parentText = parent.c_str();
 			const char* titleText = title.c_str();
-			dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &parentText);
-			dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &titleText);
-			dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &dict);
+			Dbus().dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &parentText);
+			Dbus().dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &titleText);
+			Dbus().dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &dict);
 			AppendString(&dict, "handle_token", token);
 			options(&dict);
-			dbus_message_iter_close_container(&args, &dict);
+			Dbus().dbus_message_iter_close_container(&args, &dict);
 
-			DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
-			dbus_error_free(&error);
-			dbus_message_unref(call);
+			DBusMessage* reply = Dbus().dbus_connection_send_with_reply_and_block(connection, call, DBUS_TIMEOUT_USE_DEFAULT, &error);
+			Dbus().dbus_error_free(&error);
+			Dbus().dbus_message_unref(call);
 			if (reply)
 			{
 				const char* path = nullptr;
-				if (dbus_message_get_args(reply, &error, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID) && path && dbus_message_get_sender(reply))
+				if (Dbus().dbus_message_get_args(reply, &error, DBUS_TYPE_OBJECT_PATH, &path, DBUS_TYPE_INVALID) && path && Dbus().dbus_message_get_sender(reply))
 				{
 					handle = path;
-					portal = dbus_message_get_sender(reply);
+					portal = Dbus().dbus_message_get_sender(reply);
 				}
-				dbus_error_free(&error);
-				dbus_message_unref(reply);
+				Dbus().dbus_error_free(&error);
+				Dbus().dbus_message_unref(reply);
 			}
 		}
 
 		// Messages that came in before the reply wait in the queue, so none is missed.
 		while (!handle.empty() && !answered)
 		{
-			DBusMessage* message = dbus_connection_pop_message(connection);
+			DBusMessage* message = Dbus().dbus_connection_pop_message(connection);
 			if (!message)
 			{
-				if (!dbus_connection_read_write(connection, -1))
+				if (!Dbus().dbus_connection_read_write(connection, -1))
 					break; // closed
 				continue;
 			}
-			const char* from = dbus_message_get_sender(message);
-			const char* path = dbus_message_get_path(message);
+			const char* from = Dbus().dbus_message_get_sender(message);
+			const char* path = Dbus().dbus_message_get_path(message);
 			bool fromPortal = from && portal == from;
-			if (fromPortal && dbus_message_is_signal(message, RequestInterface, "Response") && path && (handle == path || expected == path))
+			if (fromPortal && Dbus().dbus_message_is_signal(message, RequestInterface, "Response") && path && (handle == path || expected == path))
 			{
 				ReadUris(message, code, uris);
 				answered = true;
 			}
-			else if (from && std::strcmp(from, "org.freedesktop.DBus") == 0 && dbus_message_is_signal(message, "org.freedesktop.DBus", "NameOwnerChanged"))
+			else if (from && std::strcmp(from, "org.freedesktop.DBus") == 0 && Dbus().dbus_message_is_signal(message, "org.freedesktop.DBus", "NameOwnerChanged"))
 			{
 				const char *name = nullptr, *oldOwner = nullptr, *newOwner = nullptr;
-				if (dbus_message_get_args(message, &error, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &oldOwner, DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID) &&
+				if (Dbus().dbus_message_get_args(message, &error, DBUS_TYPE_STRING, &name, DBUS_TYPE_STRING, &oldOwner, DBUS_TYPE_STRING, &newOwner, DBUS_TYPE_INVALID) &&
 					std::strcmp(name, PortalName) == 0 && portal != newOwner)
 				{
-					dbus_message_unref(message);
-					dbus_error_free(&error);
+					Dbus().dbus_message_unref(message);
+					Dbus().dbus_error_free(&error);
 					break; // the portal is gone: no answer will come
 				}
-				dbus_error_free(&error);
+				Dbus().dbus_error_free(&error);
 			}
-			dbus_message_unref(message);
+			Dbus().dbus_message_unref(message);
 		}
 
-		dbus_connection_close(connection);
-		dbus_connection_unref(connection);
+		Dbus().dbus_connection_close(connection);
+		Dbus().dbus_connection_unref(connection);
 		return answered;
 	}
 

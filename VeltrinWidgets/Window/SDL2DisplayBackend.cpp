@@ -1,5 +1,6 @@
 #include "VeltrinWidgets/Window/SDL2DisplayBackend.h"
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
+#include "VeltrinWidgets/Window/SDL2Library.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,7 @@ namespace
 
 	uint32_t RegisterTimerEventType()
 	{
-		static uint32_t type = SDL_RegisterEvents(1);
+		static uint32_t type = Sdl().SDL_RegisterEvents(1);
 		return type;
 	}
 }
@@ -76,18 +77,21 @@ SDL2DisplayBackend::State& SDL2DisplayBackend::Shared()
 
 SDL2DisplayBackend::SDL2DisplayBackend()
 {
+	// Without the library the backend is unavailable: the same error as an SDL that fails to start.
+	if (!Sdl().Loaded)
+		throw std::runtime_error(std::string("Unable to initialize SDL:") + SDL2Library::Soname + " could not be opened");
 	State& state = Shared();
 	state.TimerEventType = RegisterTimerEventType();
-	if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
-		throw std::runtime_error(std::string("Unable to initialize SDL:") + SDL_GetError());
-	state.PaintEventType = SDL_RegisterEvents(1);
+	if (Sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+		throw std::runtime_error(std::string("Unable to initialize SDL:") + Sdl().SDL_GetError());
+	state.PaintEventType = Sdl().SDL_RegisterEvents(1);
 
-	const char* driver = SDL_GetCurrentVideoDriver();
+	const char* driver = Sdl().SDL_GetCurrentVideoDriver();
 	if (driver && std::strcmp(driver, "x11") == 0)
 		DpiScale = ReadXftDpiScale();
 
-	for (int i = 0; i < SDL_NumJoysticks(); i++)
-		SDL_GameControllerOpen(i);
+	for (int i = 0; i < Sdl().SDL_NumJoysticks(); i++)
+		Sdl().SDL_GameControllerOpen(i);
 }
 
 std::unique_ptr<DisplayWindow> SDL2DisplayBackend::CreateWindow(DisplayWindowHost* host, WidgetType type, DisplayWindow*, RenderAPI renderAPI)
@@ -99,7 +103,7 @@ std::unique_ptr<DisplayWindow> SDL2DisplayBackend::CreateWindow(DisplayWindowHos
 void SDL2DisplayBackend::ProcessEvents()
 {
 	SDL_Event event;
-	while (SDL_PollEvent(&event))
+	while (Sdl().SDL_PollEvent(&event))
 		SDL2DisplayWindow::DispatchEvent(event);
 }
 
@@ -116,7 +120,7 @@ void SDL2DisplayBackend::RunLoop()
 	{
 		SDL_Event event;
 		std::memset(&event, 0, sizeof(event));
-		if (SDL_WaitEvent(&event) == 1)
+		if (Sdl().SDL_WaitEvent(&event) == 1)
 			SDL2DisplayWindow::DispatchEvent(event);
 		if (state.ExitRequested)
 			break;
@@ -135,7 +139,7 @@ void* SDL2DisplayBackend::StartTimer(int timeoutMilliseconds, std::function<void
 	// Held across SDL_AddTimer, so that a first firing before the tables are filled still finds its key.
 	std::lock_guard<std::mutex> lock(state.TimerMutex);
 	uint64_t key = ++state.TimerKeyCounter;
-	SDL_TimerID id = SDL_AddTimer(uint32_t(timeoutMilliseconds), &SDL2DisplayBackend::TimerThreadCallback,
+	SDL_TimerID id = Sdl().SDL_AddTimer(uint32_t(timeoutMilliseconds), &SDL2DisplayBackend::TimerThreadCallback,
 		reinterpret_cast<void*>(uintptr_t(key)));
 	if (id == 0)
 		return nullptr;
@@ -147,7 +151,7 @@ void* SDL2DisplayBackend::StartTimer(int timeoutMilliseconds, std::function<void
 void SDL2DisplayBackend::StopTimer(void* timerId)
 {
 	int32_t id = int32_t(reinterpret_cast<intptr_t>(timerId));
-	SDL_RemoveTimer(SDL_TimerID(id));
+	Sdl().SDL_RemoveTimer(SDL_TimerID(id));
 	State& state = Shared();
 	std::lock_guard<std::mutex> lock(state.TimerMutex);
 	auto found = state.TimerIds.find(id);
@@ -169,7 +173,7 @@ uint32_t SDL2DisplayBackend::TimerThreadCallback(uint32_t interval, void* param)
 	std::memset(&event, 0, sizeof(event));
 	event.type = state.TimerEventType;
 	event.user.data1 = param;
-	SDL_PushEvent(&event);
+	Sdl().SDL_PushEvent(&event);
 	return interval;
 }
 
@@ -198,7 +202,7 @@ Size SDL2DisplayBackend::GetScreenSize()
 Size SDL2DisplayBackend::GetScreenPixelSize()
 {
 	SDL_Rect bounds;
-	if (SDL_GetDisplayBounds(0, &bounds) != 0)
-		throw std::runtime_error(std::string("Unable to get screen size:") + SDL_GetError());
+	if (Sdl().SDL_GetDisplayBounds(0, &bounds) != 0)
+		throw std::runtime_error(std::string("Unable to get screen size:") + Sdl().SDL_GetError());
 	return Size(bounds.w, bounds.h);
 }

@@ -17,8 +17,9 @@ class SDL2DisplayWindow;
 class SDL2DisplayBackend : public DisplayBackend
 {
 public:
-	// Initialises SDL (throws "Unable to initialize SDL:" with SDL's text), reads Xft.dpi under the x11
-	// driver and opens the game controllers present now.
+	// Opens the SDL2 library and initialises SDL (throws "Unable to initialize SDL:" with SDL's text, or with
+	// the library's name when it cannot be opened), reads Xft.dpi under the x11 driver and opens the game
+	// controllers present now.
 	SDL2DisplayBackend();
 	~SDL2DisplayBackend() override = default;
 

@@ -1,7 +1,6 @@
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
 #include "VeltrinWidgets/Window/SDL2DisplayBackend.h"
-
-#include <SDL2/SDL_vulkan.h>
+#include "VeltrinWidgets/Window/SDL2Library.h"
 
 #include <cmath>
 #include <cstring>
@@ -103,107 +102,107 @@ SDL2DisplayWindow::SDL2DisplayWindow(DisplayWindowHost* host, WidgetType type, R
 	int result = 0;
 	if (renderAPI == RenderAPI::Vulkan || renderAPI == RenderAPI::OpenGL)
 	{
-		Handle = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200, flags);
+		Handle = Sdl().SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320, 200, flags);
 		result = Handle ? 0 : -1;
 	}
 	else
 	{
-		result = SDL_CreateWindowAndRenderer(320, 200, flags, &Handle, &Renderer);
+		result = Sdl().SDL_CreateWindowAndRenderer(320, 200, flags, &Handle, &Renderer);
 	}
 	if (result != 0 || !Handle)
-		throw std::runtime_error(std::string("Unable to create SDL window:") + SDL_GetError());
+		throw std::runtime_error(std::string("Unable to create SDL window:") + Sdl().SDL_GetError());
 
-	SDL2DisplayBackend::Shared().Windows[int32_t(SDL_GetWindowID(Handle))] = this;
+	SDL2DisplayBackend::Shared().Windows[int32_t(Sdl().SDL_GetWindowID(Handle))] = this;
 }
 
 SDL2DisplayWindow::~SDL2DisplayWindow()
 {
 	if (CursorLocked)
-		SDL_SetRelativeMouseMode(SDL_FALSE);
+		Sdl().SDL_SetRelativeMouseMode(SDL_FALSE);
 	auto& windows = SDL2DisplayBackend::Shared().Windows;
-	auto found = windows.find(int32_t(SDL_GetWindowID(Handle)));
+	auto found = windows.find(int32_t(Sdl().SDL_GetWindowID(Handle)));
 	if (found != windows.end() && found->second == this)
 		windows.erase(found);
 	if (Texture)
-		SDL_DestroyTexture(Texture);
+		Sdl().SDL_DestroyTexture(Texture);
 	if (GLContext)
-		SDL_GL_DeleteContext(GLContext);
+		Sdl().SDL_GL_DeleteContext(GLContext);
 	if (Renderer)
-		SDL_DestroyRenderer(Renderer);
-	SDL_DestroyWindow(Handle);
+		Sdl().SDL_DestroyRenderer(Renderer);
+	Sdl().SDL_DestroyWindow(Handle);
 }
 
 void SDL2DisplayWindow::SetWindowTitle(const std::string& text)
 {
-	SDL_SetWindowTitle(Handle, text.c_str());
+	Sdl().SDL_SetWindowTitle(Handle, text.c_str());
 }
 
 void SDL2DisplayWindow::Show()
 {
-	SDL_ShowWindow(Handle);
+	Sdl().SDL_ShowWindow(Handle);
 }
 
 void SDL2DisplayWindow::ShowFullscreen()
 {
-	SDL_ShowWindow(Handle);
-	SDL_SetWindowFullscreen(Handle, SDL_WINDOW_FULLSCREEN_DESKTOP);
+	Sdl().SDL_ShowWindow(Handle);
+	Sdl().SDL_SetWindowFullscreen(Handle, SDL_WINDOW_FULLSCREEN_DESKTOP);
 	Fullscreen = true;
 }
 
 void SDL2DisplayWindow::ShowMaximized()
 {
-	SDL_ShowWindow(Handle);
-	SDL_MaximizeWindow(Handle);
+	Sdl().SDL_ShowWindow(Handle);
+	Sdl().SDL_MaximizeWindow(Handle);
 }
 
 void SDL2DisplayWindow::ShowMinimized()
 {
-	SDL_ShowWindow(Handle);
-	SDL_MinimizeWindow(Handle);
+	Sdl().SDL_ShowWindow(Handle);
+	Sdl().SDL_MinimizeWindow(Handle);
 }
 
 void SDL2DisplayWindow::ShowNormal()
 {
-	SDL_ShowWindow(Handle);
-	SDL_SetWindowFullscreen(Handle, 0);
+	Sdl().SDL_ShowWindow(Handle);
+	Sdl().SDL_SetWindowFullscreen(Handle, 0);
 	Fullscreen = false;
 }
 
 void SDL2DisplayWindow::SetWindowResizable(bool resizable)
 {
-	SDL_SetWindowResizable(Handle, resizable ? SDL_TRUE : SDL_FALSE);
+	Sdl().SDL_SetWindowResizable(Handle, resizable ? SDL_TRUE : SDL_FALSE);
 }
 
 void SDL2DisplayWindow::SetMinimumSize(int width, int height)
 {
-	SDL_SetWindowMinimumSize(Handle, width, height);
+	Sdl().SDL_SetWindowMinimumSize(Handle, width, height);
 }
 
 void SDL2DisplayWindow::SetMaximumSize(int width, int height)
 {
-	SDL_SetWindowMaximumSize(Handle, width, height);
+	Sdl().SDL_SetWindowMaximumSize(Handle, width, height);
 }
 
 void SDL2DisplayWindow::Hide()
 {
-	SDL_HideWindow(Handle);
+	Sdl().SDL_HideWindow(Handle);
 }
 
 void SDL2DisplayWindow::Activate()
 {
-	SDL_RaiseWindow(Handle);
+	Sdl().SDL_RaiseWindow(Handle);
 }
 
 void SDL2DisplayWindow::ShowCursor(bool enable)
 {
-	SDL_ShowCursor(enable ? 1 : 0);
+	Sdl().SDL_ShowCursor(enable ? 1 : 0);
 }
 
 void SDL2DisplayWindow::LockCursor()
 {
 	if (!CursorLocked)
 	{
-		SDL_SetRelativeMouseMode(SDL_TRUE);
+		Sdl().SDL_SetRelativeMouseMode(SDL_TRUE);
 		CursorLocked = true;
 	}
 }
@@ -212,7 +211,7 @@ void SDL2DisplayWindow::UnlockCursor()
 {
 	if (CursorLocked)
 	{
-		SDL_SetRelativeMouseMode(SDL_FALSE);
+		Sdl().SDL_SetRelativeMouseMode(SDL_FALSE);
 		CursorLocked = false;
 	}
 }
@@ -222,8 +221,8 @@ void SDL2DisplayWindow::Update()
 	SDL_Event event;
 	std::memset(&event, 0, sizeof(event));
 	event.type = SDL2DisplayBackend::Shared().PaintEventType;
-	event.user.windowID = SDL_GetWindowID(Handle);
-	SDL_PushEvent(&event);
+	event.user.windowID = Sdl().SDL_GetWindowID(Handle);
+	Sdl().SDL_PushEvent(&event);
 }
 
 bool SDL2DisplayWindow::GetKeyState(InputKey key) const
@@ -242,22 +241,22 @@ bool SDL2DisplayWindow::GetKeyState(InputKey key) const
 
 void SDL2DisplayWindow::SetWindowFrame(const Rect& box)
 {
-	SDL_SetWindowSize(Handle, Scaled(box.width, DpiScale), Scaled(box.height, DpiScale));
-	SDL_SetWindowPosition(Handle, Scaled(box.x, DpiScale), Scaled(box.y, DpiScale));
+	Sdl().SDL_SetWindowSize(Handle, Scaled(box.width, DpiScale), Scaled(box.height, DpiScale));
+	Sdl().SDL_SetWindowPosition(Handle, Scaled(box.x, DpiScale), Scaled(box.y, DpiScale));
 }
 
 Rect SDL2DisplayWindow::GetWindowFrame() const
 {
 	int x = 0, y = 0, w = 0, h = 0;
-	SDL_GetWindowPosition(Handle, &x, &y);
-	SDL_GetWindowSize(Handle, &w, &h);
+	Sdl().SDL_GetWindowPosition(Handle, &x, &y);
+	Sdl().SDL_GetWindowSize(Handle, &w, &h);
 	return Rect(x / DpiScale, y / DpiScale, w / DpiScale, h / DpiScale);
 }
 
 Size SDL2DisplayWindow::GetClientSize() const
 {
 	int w = 0, h = 0;
-	SDL_GetWindowSize(Handle, &w, &h);
+	Sdl().SDL_GetWindowSize(Handle, &w, &h);
 	return Size(w / DpiScale, h / DpiScale);
 }
 
@@ -265,9 +264,9 @@ int SDL2DisplayWindow::GetPixelWidth() const
 {
 	int w = 0, h = 0;
 	if (Renderer)
-		SDL_GetRendererOutputSize(Renderer, &w, &h);
+		Sdl().SDL_GetRendererOutputSize(Renderer, &w, &h);
 	else
-		SDL_GL_GetDrawableSize(Handle, &w, &h);
+		Sdl().SDL_GL_GetDrawableSize(Handle, &w, &h);
 	return w;
 }
 
@@ -275,23 +274,23 @@ int SDL2DisplayWindow::GetPixelHeight() const
 {
 	int w = 0, h = 0;
 	if (Renderer)
-		SDL_GetRendererOutputSize(Renderer, &w, &h);
+		Sdl().SDL_GetRendererOutputSize(Renderer, &w, &h);
 	else
-		SDL_GL_GetDrawableSize(Handle, &w, &h);
+		Sdl().SDL_GL_GetDrawableSize(Handle, &w, &h);
 	return h;
 }
 
 Point SDL2DisplayWindow::MapFromGlobal(const Point& pos) const
 {
 	int x = 0, y = 0;
-	SDL_GetWindowPosition(Handle, &x, &y);
+	Sdl().SDL_GetWindowPosition(Handle, &x, &y);
 	return Point(pos.x - x / DpiScale, pos.y - y / DpiScale);
 }
 
 Point SDL2DisplayWindow::MapToGlobal(const Point& pos) const
 {
 	int x = 0, y = 0;
-	SDL_GetWindowPosition(Handle, &x, &y);
+	Sdl().SDL_GetWindowPosition(Handle, &x, &y);
 	return Point(x / DpiScale + pos.x, y / DpiScale + pos.y);
 }
 
@@ -302,8 +301,8 @@ void SDL2DisplayWindow::PresentBitmap(int width, int height, const uint32_t* pix
 	if (!Texture || TextureWidth != width || TextureHeight != height)
 	{
 		if (Texture)
-			SDL_DestroyTexture(Texture);
-		Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+			Sdl().SDL_DestroyTexture(Texture);
+		Texture = Sdl().SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
 		if (!Texture)
 			return; // the next call tries again
 		TextureWidth = width;
@@ -311,37 +310,37 @@ void SDL2DisplayWindow::PresentBitmap(int width, int height, const uint32_t* pix
 	}
 	void* memory = nullptr;
 	int pitch = 0;
-	if (SDL_LockTexture(Texture, nullptr, &memory, &pitch) != 0)
+	if (Sdl().SDL_LockTexture(Texture, nullptr, &memory, &pitch) != 0)
 		return;
 	for (int i = 0; i < height; i++)
 		std::memcpy(static_cast<uint8_t*>(memory) + size_t(i) * size_t(pitch), pixels + size_t(i) * size_t(width), size_t(width) * 4);
-	SDL_UnlockTexture(Texture);
-	SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
-	SDL_RenderPresent(Renderer);
+	Sdl().SDL_UnlockTexture(Texture);
+	Sdl().SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+	Sdl().SDL_RenderPresent(Renderer);
 }
 
 std::string SDL2DisplayWindow::GetClipboardText()
 {
-	char* text = SDL_GetClipboardText();
+	char* text = Sdl().SDL_GetClipboardText();
 	if (!text)
 		return {};
 	std::string result(text);
-	SDL_free(text);
+	Sdl().SDL_free(text);
 	return result;
 }
 
 void SDL2DisplayWindow::SetClipboardText(const std::string& text)
 {
-	SDL_SetClipboardText(text.c_str());
+	Sdl().SDL_SetClipboardText(text.c_str());
 }
 
 std::vector<std::string> SDL2DisplayWindow::GetVulkanInstanceExtensions()
 {
 	unsigned int count = 0;
-	if (!SDL_Vulkan_GetInstanceExtensions(Handle, &count, nullptr))
+	if (!Sdl().SDL_Vulkan_GetInstanceExtensions(Handle, &count, nullptr))
 		return {};
 	std::vector<const char*> names(count);
-	if (!SDL_Vulkan_GetInstanceExtensions(Handle, &count, names.data()))
+	if (!Sdl().SDL_Vulkan_GetInstanceExtensions(Handle, &count, names.data()))
 		return {};
 	return std::vector<std::string>(names.begin(), names.begin() + count);
 }
@@ -349,7 +348,7 @@ std::vector<std::string> SDL2DisplayWindow::GetVulkanInstanceExtensions()
 VkSurfaceKHR SDL2DisplayWindow::CreateVulkanSurface(VkInstance instance)
 {
 	VkSurfaceKHR surface = nullptr;
-	if (!SDL_Vulkan_CreateSurface(Handle, instance, &surface))
+	if (!Sdl().SDL_Vulkan_CreateSurface(Handle, instance, &surface))
 		throw std::runtime_error("Could not create vulkan surface");
 	return surface;
 }
@@ -357,32 +356,32 @@ VkSurfaceKHR SDL2DisplayWindow::CreateVulkanSurface(VkInstance instance)
 void SDL2DisplayWindow::GLCreateContext()
 {
 	// 4.5 core: the OpenGL render device's shaders need GLSL 4.20.
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-	GLContext = SDL_GL_CreateContext(Handle);
+	Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+	Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+	Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+	GLContext = Sdl().SDL_GL_CreateContext(Handle);
 }
 
 void SDL2DisplayWindow::GLMakeCurrent()
 {
 	if (GLContext)
-		SDL_GL_MakeCurrent(Handle, GLContext);
+		Sdl().SDL_GL_MakeCurrent(Handle, GLContext);
 }
 
 bool SDL2DisplayWindow::GLSetSwapInterval(int interval)
 {
-	SDL_GL_SetSwapInterval(interval);
+	Sdl().SDL_GL_SetSwapInterval(interval);
 	return true;
 }
 
 void SDL2DisplayWindow::GLSwapBuffers()
 {
-	SDL_GL_SwapWindow(Handle);
+	Sdl().SDL_GL_SwapWindow(Handle);
 }
 
 void* SDL2DisplayWindow::GLGetProcAddress(const char* name)
 {
-	return SDL_GL_GetProcAddress(name);
+	return Sdl().SDL_GL_GetProcAddress(name);
 }
 
 SDL2DisplayWindow* SDL2DisplayWindow::FindEventWindow(const SDL_Event& event)
@@ -492,7 +491,7 @@ void SDL2DisplayWindow::DispatchEvent(const SDL_Event& event)
 		if (event.wheel.y == 0)
 			break;
 		int x = 0, y = 0;
-		SDL_GetMouseState(&x, &y);
+		Sdl().SDL_GetMouseState(&x, &y);
 		host->OnWindowMouseWheel(Point(x / scale, y / scale), event.wheel.y > 0 ? InputKey::MouseWheelUp : InputKey::MouseWheelDown);
 		break;
 	}

@@ -5,6 +5,7 @@
 #include "Support/XvfbServer.h"
 #include "VeltrinWidgets/Window/SDL2DisplayBackend.h"
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
+#include "VeltrinWidgets/Window/SDL2Library.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ namespace
 		}
 
 		static SDL2DisplayWindow* Native(EventLogHost& host) { return static_cast<SDL2DisplayWindow*>(host.Window.get()); }
-		static uint32_t Id(EventLogHost& host) { return SDL_GetWindowID(Native(host)->WindowHandle()); }
+		static uint32_t Id(EventLogHost& host) { return Sdl().SDL_GetWindowID(Native(host)->WindowHandle()); }
 
 		// Events are handed to the dispatcher directly: SDL_PushEvent would stamp them with the time.
 		static void Dispatch(SDL_Event event) { SDL2DisplayWindow::DispatchEvent(event); }
@@ -178,12 +179,12 @@ TEST_F(SDL2Test, MotionIsScaledUnlessTheCursorIsLocked)
 	Dispatch(motion);
 	window->UnlockCursor();
 	EXPECT_FALSE(window->IsCursorLocked());
-	EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+	EXPECT_EQ(Sdl().SDL_GetRelativeMouseMode(), SDL_FALSE);
 	EXPECT_EQ(host->Take(), (std::vector<std::string>{ "mouse-move 20 10", "raw-move 3 -2" }));
 
 	window->SetWindowFrame(Rect(10, 20, 300, 200));
 	int w = 0, h = 0;
-	SDL_GetWindowSize(window->WindowHandle(), &w, &h);
+	Sdl().SDL_GetWindowSize(window->WindowHandle(), &w, &h);
 	EXPECT_EQ(w, 450);
 	EXPECT_EQ(h, 300);
 	EXPECT_DOUBLE_EQ(window->GetWindowFrame().width, 300.0);
@@ -191,7 +192,7 @@ TEST_F(SDL2Test, MotionIsScaledUnlessTheCursorIsLocked)
 
 	window->LockCursor();
 	host->Window.reset(); // destroying a locked window leaves relative mode
-	EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+	EXPECT_EQ(Sdl().SDL_GetRelativeMouseMode(), SDL_FALSE);
 }
 
 TEST_F(SDL2Test, AControllerEchoingTheKeyboardIsSilencedForGood)
