@@ -1,6 +1,9 @@
+#include "CompositeTestSupport.h"
 #include "ObjectTestSupport.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace
 {
@@ -84,6 +87,92 @@ TEST(PropertyData, ReleasingOrRebuildingDestroysEveryValue)
 	EXPECT_EQ(RawProperty::Alive, 0);
 	EXPECT_EQ(cls->PropertyData.Layout, nullptr);
 	// The strings' memory is gone with them; LeakSanitizer checks this at exit.
+}
+
+// Objects copy their class's block in one go where values are plain data: every kind must come across,
+// bools bit by bit, and texts, struct members and other values with a construction of their own as
+// copies the object owns.
+TEST(PropertyData, ObjectsCopyEveryKindOfDefaultAndOwnTheirValues)
+{
+	RawProperty::Alive = 0;
+	UIntProperty* count = NewProperty<UIntProperty>("Count", 3);
+	UFloatProperty* speed = NewProperty<UFloatProperty>("Speed");
+	UByteProperty* level = NewProperty<UByteProperty>("Level");
+	UNameProperty* tag = NewProperty<UNameProperty>("Tag");
+	UObjectProperty* target = NewProperty<UObjectProperty>("Target");
+	UBoolProperty* on = NewProperty<UBoolProperty>("bOn");
+	UBoolProperty* off = NewProperty<UBoolProperty>("bOff");
+	UIntProperty* first = NewProperty<UIntProperty>("First");
+	UBoolProperty* pairOn = NewProperty<UBoolProperty>("bPairOn");
+	UStructProperty* pair = MakeStructProperty("Pair", MakeStruct("IntPair", { first, pairOn }), 2);
+	UStrProperty* text = NewProperty<UStrProperty>("Text");
+	UStructProperty* label = MakeStructProperty("Label", MakeStruct("Label", { text }));
+	UStrProperty* title = NewProperty<UStrProperty>("Title");
+	RawProperty* raw = NewRawProperty("Raw", 6, 2);
+	UClass* cls = MakeClass("Kinds", nullptr, { count, speed, level, tag, target, on, off, pair, label, title, raw });
+	ASSERT_EQ(on->DataOffset, off->DataOffset);
+
+	PropertyData& defaults = cls->PropertyData;
+	auto at = [](const PropertyData& block, UProperty* prop, size_t index = 0) { return static_cast<uint8_t*>(block.ValuePtr(prop, index)); };
+	for (int i = 0; i < 3; i++)
+		*reinterpret_cast<int32_t*>(at(defaults, count, i)) = 10 + i;
+	*reinterpret_cast<float*>(at(defaults, speed)) = 2.5f;
+	*at(defaults, level) = 7;
+	*reinterpret_cast<NameString*>(at(defaults, tag)) = NameString("Hero");
+	*reinterpret_cast<UObject**>(at(defaults, target)) = cls;
+	on->SetValue(at(defaults, on), true);
+	*reinterpret_cast<int32_t*>(at(defaults, pair, 1) + first->DataOffset) = 9;
+	pairOn->SetValue(at(defaults, pair, 1) + pairOn->DataOffset, true);
+	*reinterpret_cast<std::string*>(at(defaults, label) + text->DataOffset) = LongText;
+	*reinterpret_cast<std::string*>(at(defaults, title)) = LongText;
+	std::memcpy(at(defaults, raw), "abcdef", 6);
+
+	UObject* a = MakeObject(cls, "A");
+	UObject* b = MakeObject(cls, "B");
+	EXPECT_EQ(RawProperty::Alive, 3);
+	for (UObject* object : { a, b })
+	{
+		const PropertyData& block = object->PropertyData;
+		for (int i = 0; i < 3; i++)
+			EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, count, i)), 10 + i);
+		EXPECT_EQ(*reinterpret_cast<float*>(at(block, speed)), 2.5f);
+		EXPECT_EQ(*at(block, level), 7);
+		EXPECT_EQ(reinterpret_cast<NameString*>(at(block, tag))->ToString(), "Hero");
+		EXPECT_EQ(*reinterpret_cast<UObject**>(at(block, target)), cls);
+		EXPECT_TRUE(on->GetValue(at(block, on)));
+		EXPECT_FALSE(off->GetValue(at(block, off)));
+		EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, pair, 0) + first->DataOffset), 0);
+		EXPECT_FALSE(pairOn->GetValue(at(block, pair, 0) + pairOn->DataOffset));
+		EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, pair, 1) + first->DataOffset), 9);
+		EXPECT_TRUE(pairOn->GetValue(at(block, pair, 1) + pairOn->DataOffset));
+		EXPECT_EQ(*reinterpret_cast<std::string*>(at(block, label) + text->DataOffset), LongText);
+		EXPECT_EQ(*reinterpret_cast<std::string*>(at(block, title)), LongText);
+		EXPECT_EQ(std::memcmp(at(block, raw), "abcdef", 6), 0);
+	}
+
+	// Each object owns its values: changing one leaves the other and the defaults alone.
+	off->SetValue(at(a->PropertyData, off), true);
+	*reinterpret_cast<std::string*>(at(a->PropertyData, title)) = "changed";
+	*reinterpret_cast<std::string*>(at(a->PropertyData, label) + text->DataOffset) = "changed";
+	EXPECT_TRUE(on->GetValue(at(a->PropertyData, on)));
+	EXPECT_FALSE(off->GetValue(at(b->PropertyData, off)));
+	EXPECT_FALSE(off->GetValue(at(defaults, off)));
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(b->PropertyData, title)), LongText);
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(defaults, label) + text->DataOffset), LongText);
+
+	// Rebuilt defaults are what the next object copies; the older objects still destroy all they hold.
+	defaults.Init(cls);
+	*reinterpret_cast<int32_t*>(at(defaults, count, 2)) = 5;
+	UObject* c = MakeObject(cls, "C");
+	EXPECT_EQ(*reinterpret_cast<int32_t*>(at(c->PropertyData, count, 2)), 5);
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(c->PropertyData, title)), "");
+	EXPECT_FALSE(on->GetValue(at(c->PropertyData, on)));
+	EXPECT_EQ(RawProperty::Alive, 4);
+	for (UObject* object : { a, b, c })
+		object->PropertyData.Release();
+	EXPECT_EQ(RawProperty::Alive, 1);
+	defaults.Release();
+	EXPECT_EQ(RawProperty::Alive, 0);
 }
 
 TEST(PropertyData, BlocksAreAlignedToTheirStruct)

@@ -2,6 +2,7 @@
 
 #include "UObject/UProperty.h"
 #include "UObject/UStruct.h"
+#include "UObject/UStructProperty.h"
 #include "Utils/Exception.h"
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 void ThrowPropertyOffsetOutOfBounds()
 {
@@ -53,20 +57,192 @@ bool PropertyValueFits(const UProperty* prop, size_t size, size_t& stride)
 	return prop->DataOffset <= size && extent <= size - prop->DataOffset;
 }
 
+// A copy of a layout's own block as a list of byte ranges, bool bits and the properties that need their
+// own construction (texts, arrays, maps, anything not known to be plain data): most script properties are
+// numbers, names and object references, and building an object's block one property at a time through
+// virtual calls took most of a load. The plan holds for blocks of the layout's size copied from a source
+// block of SourceSize, while the layout keeps its property list.
+struct PropertyData::CopyPlan
+{
+	size_t Size = 0;
+	size_t SourceSize = 0;
+	const UProperty* const* Props = nullptr;
+	size_t PropCount = 0;
+	std::vector<std::pair<size_t, size_t>> Runs;      // offset, length: copied as bytes
+	std::vector<std::pair<size_t, uint32_t>> Bools;   // word offset, the bits of the bools in it
+	std::vector<std::pair<UProperty*, size_t>> Built; // property, element stride: copy-constructed
+
+	bool Matches(const UStruct* layout, size_t size, size_t sourceSize) const
+	{
+		return size == Size && sourceSize == SourceSize && layout->Properties.data() == Props && layout->Properties.size() == PropCount;
+	}
+};
+
+namespace
+{
+	// The property kinds whose values are plain bytes: copied by value and destroyed by doing nothing.
+	// Exact types only, so that a kind derived from one of them never passes for plain data.
+	bool IsPlainScalar(const UProperty* prop)
+	{
+		const std::type_info& type = typeid(*prop);
+		return type == typeid(UByteProperty) || type == typeid(UIntProperty) || type == typeid(UFloatProperty) ||
+			type == typeid(UNameProperty) || type == typeid(UObjectProperty) || type == typeid(UClassProperty) ||
+			type == typeid(UPointerProperty);
+	}
+
+	struct PlanBuilder
+	{
+		std::vector<std::pair<size_t, size_t>> Runs;
+		std::vector<std::pair<size_t, uint32_t>> Bools;
+
+		// Adds the bytes and bits of prop's value at offset (its elements, and a struct's members in turn)
+		// when all of it is plain data lying inside limit bytes; false leaves the property to be built.
+		bool Add(const UProperty* prop, size_t offset, size_t limit, int depth)
+		{
+			size_t stride = 0;
+			size_t extent = prop->GetValueExtent(stride);
+			if (prop->ArrayDim <= 0 || offset > limit || extent > limit - offset)
+				return false;
+			const std::type_info& type = typeid(*prop);
+			if (IsPlainScalar(prop))
+			{
+				Runs.push_back({ offset, extent });
+				return true;
+			}
+			if (type == typeid(UBoolProperty))
+			{
+				if (prop->ArrayDim != 1)
+					return false;
+				Bools.push_back({ offset, prop->BitfieldMask });
+				return true;
+			}
+			if (type != typeid(UStructProperty) || depth >= 4)
+				return false;
+			const UStruct* structType = static_cast<const UStructProperty*>(prop)->Struct;
+			if (!structType)
+				return false;
+			size_t runs = Runs.size(), bools = Bools.size();
+			for (int32_t i = 0; i < prop->ArrayDim; i++)
+			{
+				for (const UProperty* member : structType->Properties)
+				{
+					if (member->DataOffset > stride || !Add(member, offset + size_t(i) * stride + member->DataOffset, limit, depth + 1))
+					{
+						Runs.resize(runs);
+						Bools.resize(bools);
+						return false;
+					}
+				}
+			}
+			return true;
+		}
+	};
+}
+
+PropertyData::PropertyData() = default;
+
+PropertyData::~PropertyData()
+{
+	Release();
+}
+
+const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) const
+{
+	if (Plan)
+		return Plan->Matches(layout, layout->StructSize, Size) ? Plan.get() : nullptr;
+	if (PlanTried)
+		return nullptr;
+	PlanTried = true;
+
+	// Only a block of this layout whose every value fits both blocks; anything else takes the way of one
+	// property at a time, which reports what does not fit.
+	const Array<UProperty*>& props = layout->Properties;
+	size_t size = layout->StructSize;
+	size_t limit = std::min(size, Size);
+	if (Layout != layout || !Data || size > UStruct::MaxStructSize)
+		return nullptr;
+	auto plan = std::make_unique<CopyPlan>();
+	PlanBuilder builder;
+	std::vector<std::pair<size_t, size_t>> builtRanges;
+	for (UProperty* prop : props)
+	{
+		size_t stride = 0;
+		if (!PropertyValueFits(prop, limit, stride))
+			return nullptr;
+		if (!builder.Add(prop, prop->DataOffset, limit, 0))
+		{
+			plan->Built.push_back({ prop, stride });
+			builtRanges.push_back({ prop->DataOffset, prop->GetValueExtent() });
+		}
+	}
+
+	// Values that overlap (a damaged layout) are built one at a time, in order, as before.
+	std::vector<std::pair<size_t, size_t>> all = builder.Runs;
+	all.insert(all.end(), builtRanges.begin(), builtRanges.end());
+	std::sort(builder.Bools.begin(), builder.Bools.end());
+	for (size_t i = 0; i < builder.Bools.size(); i++)
+	{
+		if (i == 0 || builder.Bools[i].first != builder.Bools[i - 1].first)
+			all.push_back({ builder.Bools[i].first, 4 });
+	}
+	std::sort(all.begin(), all.end());
+	for (size_t i = 1; i < all.size(); i++)
+	{
+		if (all[i].first < all[i - 1].first + all[i - 1].second)
+			return nullptr;
+	}
+
+	std::sort(builder.Runs.begin(), builder.Runs.end());
+	for (const std::pair<size_t, size_t>& run : builder.Runs)
+	{
+		if (run.second == 0)
+			continue;
+		if (!plan->Runs.empty() && plan->Runs.back().first + plan->Runs.back().second == run.first)
+			plan->Runs.back().second += run.second;
+		else
+			plan->Runs.push_back(run);
+	}
+	for (const std::pair<size_t, uint32_t>& word : builder.Bools)
+	{
+		if (!plan->Bools.empty() && plan->Bools.back().first == word.first)
+			plan->Bools.back().second |= word.second;
+		else
+			plan->Bools.push_back(word);
+	}
+	plan->Size = size;
+	plan->SourceSize = Size;
+	plan->Props = props.data();
+	plan->PropCount = props.size();
+	Plan = std::move(plan);
+	return Plan.get();
+}
+
 void PropertyData::Release()
 {
 	if (Data && Layout)
 	{
-		for (UProperty* prop : Layout->Properties)
+		// A block copied from its layout's own needs only the values its plan builds destroyed.
+		const CopyPlan* plan = this != &Layout->PropertyData ? Layout->PropertyData.Plan.get() : nullptr;
+		if (plan && plan->Matches(Layout, Size, Layout->PropertyData.Size))
 		{
-			if (PropertyValueFits(prop, Size))
-				prop->DestructElements(static_cast<uint8_t*>(Data) + prop->DataOffset);
+			for (const std::pair<UProperty*, size_t>& built : plan->Built)
+				built.first->DestructElements(static_cast<uint8_t*>(Data) + built.first->DataOffset);
+		}
+		else
+		{
+			for (UProperty* prop : Layout->Properties)
+			{
+				if (PropertyValueFits(prop, Size))
+					prop->DestructElements(static_cast<uint8_t*>(Data) + prop->DataOffset);
+			}
 		}
 	}
 	std::free(Data);
 	Data = nullptr;
 	Size = 0;
 	Layout = nullptr;
+	Plan.reset();
+	PlanTried = false;
 }
 
 void PropertyData::Init(UStruct* layout, bool copyDefaults)
@@ -96,6 +272,15 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 			ThrowPropertyOffsetOutOfBounds();
 		source = &layout->PropertyData;
 	}
+	if (source && source->Layout == layout && source->Data)
+	{
+		if (const CopyPlan* plan = source->GetCopyPlan(layout))
+		{
+			InitFromPlan(*plan, *source, layout, alignment);
+			return;
+		}
+	}
+
 	auto copiedFromSource = [&](size_t i)
 	{
 		return source && source->Data && i < source->Layout->Properties.size() && source->Layout->Properties[i] == props[i];
@@ -153,5 +338,53 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 
 	Data = data;
 	Size = size;
+	Layout = layout;
+}
+
+void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source, UStruct* layout, size_t alignment)
+{
+	void* data = nullptr;
+	if (plan.Size > 0)
+	{
+		size_t allocated = (plan.Size + alignment - 1) / alignment * alignment;
+		data = std::aligned_alloc(alignment, allocated);
+		if (!data)
+			throw std::bad_alloc();
+		std::memset(data, 0, allocated);
+	}
+	uint8_t* to = static_cast<uint8_t*>(data);
+	const uint8_t* from = static_cast<const uint8_t*>(source.Data);
+	for (const std::pair<size_t, size_t>& run : plan.Runs)
+		std::memcpy(to + run.first, from + run.first, run.second);
+	for (const std::pair<size_t, uint32_t>& word : plan.Bools)
+	{
+		uint32_t bits;
+		std::memcpy(&bits, from + word.first, sizeof(bits));
+		bits &= word.second;
+		std::memcpy(to + word.first, &bits, sizeof(bits));
+	}
+
+	size_t made = 0;
+	try
+	{
+		for (; made < plan.Built.size(); made++)
+		{
+			UProperty* prop = plan.Built[made].first;
+			prop->CopyConstructElements(to + prop->DataOffset, from + prop->DataOffset, plan.Built[made].second);
+		}
+	}
+	catch (...)
+	{
+		while (made > 0)
+		{
+			UProperty* prop = plan.Built[--made].first;
+			prop->DestructElements(to + prop->DataOffset);
+		}
+		std::free(data);
+		throw;
+	}
+
+	Data = data;
+	Size = plan.Size;
 	Layout = layout;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class UProperty;
 class UStruct;
@@ -24,8 +25,8 @@ struct PropertyDataOffset
 class PropertyData
 {
 public:
-	PropertyData() = default;
-	~PropertyData() { Release(); }
+	PropertyData();
+	~PropertyData();
 	PropertyData(const PropertyData&) = delete;
 	PropertyData& operator=(const PropertyData&) = delete;
 
@@ -52,6 +53,15 @@ public:
 	void* Data = nullptr;
 	size_t Size = 0;
 	UStruct* Layout = nullptr;
+
+private:
+	struct CopyPlan;
+	// How blocks copied from this one (a layout's own block) are built and destroyed; made by the first
+	// copy and dropped with the values.
+	const CopyPlan* GetCopyPlan(const UStruct* layout) const;
+	void InitFromPlan(const CopyPlan& plan, const PropertyData& source, UStruct* layout, size_t alignment);
+	mutable std::unique_ptr<const CopyPlan> Plan;
+	mutable bool PlanTried = false;
 };
 
 // Whether the whole value of prop (every element) lies inside a block of size bytes.
