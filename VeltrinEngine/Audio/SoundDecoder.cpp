@@ -3,6 +3,7 @@
 #include "Utils/Array.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
+#include "Utils/RuntimeLibrary.h"
 #include "Utils/StrUtil.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -19,6 +20,48 @@
 
 namespace
 {
+	// The decoders and the resampler are opened when a sound first needs them instead of being linked:
+	// with the codec libraries behind them they are a dozen libraries that every start loaded, while
+	// commandlets, the compiler and most probes play nothing. The handles stay open for the life of the
+	// process.
+#define VELTRIN_SNDFILE_FUNCTIONS(X) X(sf_open) X(sf_open_virtual) X(sf_close) X(sf_strerror) X(sf_readf_float) X(sf_writef_float)
+#define VELTRIN_MPG123_FUNCTIONS(X) \
+	X(mpg123_new) X(mpg123_delete) X(mpg123_param) X(mpg123_open_feed) X(mpg123_feed) X(mpg123_read) X(mpg123_getformat)
+#define VELTRIN_SOXR_FUNCTIONS(X) X(soxr_quality_spec) X(soxr_oneshot)
+#define VELTRIN_OPENMPT_FUNCTIONS(X) \
+	X(openmpt_module_create_from_memory2) X(openmpt_module_destroy) X(openmpt_module_select_subsong) \
+	X(openmpt_module_set_repeat_count) X(openmpt_module_get_num_orders) X(openmpt_module_set_position_order_row) \
+	X(openmpt_module_read_interleaved_float_stereo) X(openmpt_log_func_silent) X(openmpt_error_func_ignore)
+#define VELTRIN_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+#define VELTRIN_LIBRARY_FIND(name) libraries.Find(library.name, #name);
+	// A table of one library's functions; Require raises "<soname> could not be opened" without it.
+#define VELTRIN_SOUND_LIBRARY(Type, soname, FUNCTIONS) \
+	struct Type \
+	{ \
+		FUNCTIONS(VELTRIN_LIBRARY_POINTER) \
+		bool Loaded = false; \
+		static const Type& Require() \
+		{ \
+			static const Type library = [] { \
+				Type library; \
+				RuntimeLibrary libraries({ soname }); \
+				FUNCTIONS(VELTRIN_LIBRARY_FIND) \
+				library.Loaded = libraries.AllFound; \
+				return library; \
+			}(); \
+			if (!library.Loaded) \
+				Exception::Throw(std::string(soname) + " could not be opened"); \
+			return library; \
+		} \
+	};
+	VELTRIN_SOUND_LIBRARY(SndfileLibrary, "libsndfile.so.1", VELTRIN_SNDFILE_FUNCTIONS)
+	VELTRIN_SOUND_LIBRARY(Mpg123Library, "libmpg123.so.0", VELTRIN_MPG123_FUNCTIONS)
+	VELTRIN_SOUND_LIBRARY(SoxrLibrary, "libsoxr.so.0", VELTRIN_SOXR_FUNCTIONS)
+	VELTRIN_SOUND_LIBRARY(OpenmptLibrary, "libopenmpt.so.0", VELTRIN_OPENMPT_FUNCTIONS)
+#undef VELTRIN_SOUND_LIBRARY
+#undef VELTRIN_LIBRARY_FIND
+#undef VELTRIN_LIBRARY_POINTER
+
 	// The most channels and the highest rate a stored sound may claim.
 	constexpr int MaxChannels = 8;
 	constexpr int MaxRate = 384000;
@@ -77,13 +120,14 @@ namespace
 	DecodedSound DecodeWithSndfile(const uint8_t* data, size_t size, bool flac)
 	{
 		const char* kind = flac ? "FLAC" : "WAV";
+		const SndfileLibrary& sndfile = SndfileLibrary::Require();
 		MemoryFile file{ data, static_cast<sf_count_t>(size) };
 		SF_VIRTUAL_IO io = { MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell };
 		SF_INFO info = {};
-		SNDFILE* handle = sf_open_virtual(&io, SFM_READ, &info, &file);
+		SNDFILE* handle = sndfile.sf_open_virtual(&io, SFM_READ, &info, &file);
 		if (!handle)
-			Exception::Throw(std::string("Could not read ") + kind + " sound: " + sf_strerror(nullptr));
-		std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(handle, sf_close);
+			Exception::Throw(std::string("Could not read ") + kind + " sound: " + sndfile.sf_strerror(nullptr));
+		std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> closer(handle, sndfile.sf_close);
 		int major = info.format & SF_FORMAT_TYPEMASK;
 		bool matches = flac ? major == SF_FORMAT_FLAC : (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX);
 		if (!matches)
@@ -97,7 +141,7 @@ namespace
 		std::vector<float> block(BlockFrames * static_cast<size_t>(info.channels));
 		while (true)
 		{
-			sf_count_t frames = sf_readf_float(handle, block.data(), static_cast<sf_count_t>(BlockFrames));
+			sf_count_t frames = sndfile.sf_readf_float(handle, block.data(), static_cast<sf_count_t>(BlockFrames));
 			if (frames <= 0)
 				break;
 			sound.Samples.insert(sound.Samples.end(), block.begin(), block.begin() + frames * info.channels);
@@ -108,13 +152,14 @@ namespace
 
 	DecodedSound DecodeMpeg(const uint8_t* data, size_t size)
 	{
+		const Mpg123Library& mpg123 = Mpg123Library::Require();
 		int error = MPG123_OK;
-		mpg123_handle* handle = mpg123_new(nullptr, &error);
+		mpg123_handle* handle = mpg123.mpg123_new(nullptr, &error);
 		if (!handle)
 			Exception::Throw("Could not create the MP3 decoder");
-		std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> closer(handle, mpg123_delete);
-		mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
-		if (mpg123_open_feed(handle) != MPG123_OK || mpg123_feed(handle, data, size) != MPG123_OK)
+		std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> closer(handle, mpg123.mpg123_delete);
+		mpg123.mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
+		if (mpg123.mpg123_open_feed(handle) != MPG123_OK || mpg123.mpg123_feed(handle, data, size) != MPG123_OK)
 			Exception::Throw("mp3dec_ex_open_buf failed");
 
 		DecodedSound sound;
@@ -123,12 +168,12 @@ namespace
 		while (true)
 		{
 			size_t done = 0;
-			int result = mpg123_read(handle, block.data(), block.size() * sizeof(float), &done);
+			int result = mpg123.mpg123_read(handle, block.data(), block.size() * sizeof(float), &done);
 			if (result == MPG123_NEW_FORMAT)
 			{
 				long rate = 0;
 				int channels = 0, encoding = 0;
-				mpg123_getformat(handle, &rate, &channels, &encoding);
+				mpg123.mpg123_getformat(handle, &rate, &channels, &encoding);
 				CheckLayout("MP3", rate, channels);
 				if (sound.Channels && (sound.Channels != channels || sound.Rate != rate))
 					Exception::Throw("MP3 sound changes its format midway");
@@ -256,20 +301,21 @@ namespace
 	class ModuleAudioSource : public AudioSource
 	{
 	public:
-		ModuleAudioSource(openmpt_module* module, int rate) : Module(module), Rate(rate) {}
-		~ModuleAudioSource() override { openmpt_module_destroy(Module); }
+		ModuleAudioSource(const OpenmptLibrary& library, openmpt_module* module, int rate) : Library(library), Module(module), Rate(rate) {}
+		~ModuleAudioSource() override { Library.openmpt_module_destroy(Module); }
 		int GetFrequency() const override { return Rate; }
 		int GetChannels() const override { return 2; }
 		bool IsFinished() const override { return Finished; }
 		size_t ReadSamples(float* output, size_t count) override
 		{
-			size_t frames = openmpt_module_read_interleaved_float_stereo(Module, Rate, count / 2, output);
+			size_t frames = Library.openmpt_module_read_interleaved_float_stereo(Module, Rate, count / 2, output);
 			if (frames == 0 && count >= 2)
 				Finished = true;
 			return frames * 2;
 		}
 
 	private:
+		const OpenmptLibrary& Library;
 		openmpt_module* Module;
 		int Rate;
 		bool Finished = false;
@@ -305,8 +351,9 @@ std::vector<float> ResampleSound(const std::vector<float>& samples, int channels
 	size_t outFrames = static_cast<size_t>(static_cast<double>(frames) * toRate / fromRate + 0.5);
 	std::vector<float> output(outFrames * static_cast<size_t>(channels));
 	size_t done = 0;
-	soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-	soxr_error_t error = soxr_oneshot(fromRate, toRate, static_cast<unsigned>(channels), samples.data(), frames, nullptr,
+	const SoxrLibrary& soxr = SoxrLibrary::Require();
+	soxr_quality_spec_t quality = soxr.soxr_quality_spec(SOXR_HQ, 0);
+	soxr_error_t error = soxr.soxr_oneshot(fromRate, toRate, static_cast<unsigned>(channels), samples.data(), frames, nullptr,
 		output.data(), outFrames, &done, nullptr, &quality, nullptr);
 	if (error)
 		Exception::Throw(std::string("Could not resample sound: ") + error);
@@ -316,16 +363,17 @@ std::vector<float> ResampleSound(const std::vector<float>& samples, int channels
 
 void SaveWavFile(const std::string& path, int rate, int channels, const float* samples, size_t count)
 {
+	const SndfileLibrary& sndfile = SndfileLibrary::Require();
 	SF_INFO info = {};
 	info.samplerate = rate;
 	info.channels = channels;
 	info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-	SNDFILE* handle = sf_open(path.c_str(), SFM_WRITE, &info);
+	SNDFILE* handle = sndfile.sf_open(path.c_str(), SFM_WRITE, &info);
 	if (!handle)
 		Exception::Throw("Could not write " + path);
 	sf_count_t frames = static_cast<sf_count_t>(count / static_cast<size_t>(channels));
-	sf_count_t written = sf_writef_float(handle, samples, frames);
-	sf_close(handle);
+	sf_count_t written = sndfile.sf_writef_float(handle, samples, frames);
+	sndfile.sf_close(handle);
 	if (written != frames)
 		Exception::Throw("Could not write " + path);
 }
@@ -364,14 +412,15 @@ std::unique_ptr<AudioSource> CreateAudioSource(const std::string& path, bool loo
 
 std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size, int rate, int subsong, bool repeat, int startOrder)
 {
+	const OpenmptLibrary& openmpt = OpenmptLibrary::Require();
 	int error = 0;
-	openmpt_module* module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
-		openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
+	openmpt_module* module = openmpt.openmpt_module_create_from_memory2(data, size, openmpt.openmpt_log_func_silent, nullptr,
+		openmpt.openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
 	if (!module)
 		Exception::Throw("Music data is not a module the player reads");
-	openmpt_module_select_subsong(module, subsong);
-	openmpt_module_set_repeat_count(module, repeat ? -1 : 0);
-	if (startOrder > 0 && startOrder < openmpt_module_get_num_orders(module))
-		openmpt_module_set_position_order_row(module, startOrder, 0);
-	return std::make_unique<ModuleAudioSource>(module, rate);
+	openmpt.openmpt_module_select_subsong(module, subsong);
+	openmpt.openmpt_module_set_repeat_count(module, repeat ? -1 : 0);
+	if (startOrder > 0 && startOrder < openmpt.openmpt_module_get_num_orders(module))
+		openmpt.openmpt_module_set_position_order_row(module, startOrder, 0);
+	return std::make_unique<ModuleAudioSource>(openmpt, module, rate);
 }
