@@ -55,30 +55,6 @@ void GlyphPath::MoveTo(GlyphPathPoint point)
 	contour.points[0] = point;
 }
 
-void GlyphPath::LineTo(GlyphPathPoint point)
-{
-	GlyphPathContour& contour = contours.back();
-	contour.points.push_back(point);
-	contour.segments.push_back(GlyphPathLine);
-}
-
-void GlyphPath::QuadTo(GlyphPathPoint control, GlyphPathPoint point)
-{
-	GlyphPathContour& contour = contours.back();
-	contour.points.push_back(control);
-	contour.points.push_back(point);
-	contour.segments.push_back(GlyphPathQuadratic);
-}
-
-void GlyphPath::CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point)
-{
-	GlyphPathContour& contour = contours.back();
-	contour.points.push_back(control1);
-	contour.points.push_back(control2);
-	contour.points.push_back(point);
-	contour.segments.push_back(GlyphPathCubic);
-}
-
 void GlyphPath::Close()
 {
 	if (contours.back().segments.empty())

@@ -33,9 +33,28 @@ public:
 	GlyphPath();
 
 	void MoveTo(GlyphPathPoint point);
-	void LineTo(GlyphPathPoint point);
-	void QuadTo(GlyphPathPoint control, GlyphPathPoint point);
-	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
+	// Inline: the font loaders call these once per outline segment.
+	void LineTo(GlyphPathPoint point)
+	{
+		GlyphPathContour& contour = contours.back();
+		contour.points.push_back(point);
+		contour.segments.push_back(GlyphPathLine);
+	}
+	void QuadTo(GlyphPathPoint control, GlyphPathPoint point)
+	{
+		GlyphPathContour& contour = contours.back();
+		contour.points.push_back(control);
+		contour.points.push_back(point);
+		contour.segments.push_back(GlyphPathQuadratic);
+	}
+	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point)
+	{
+		GlyphPathContour& contour = contours.back();
+		contour.points.push_back(control1);
+		contour.points.push_back(control2);
+		contour.points.push_back(point);
+		contour.segments.push_back(GlyphPathCubic);
+	}
 	void Close();
 	// Back to a new path's state, keeping the storage of the contours for the next path.
 	void Clear();
