@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,47 @@ namespace
 			Frame::Tracepoints.clear();
 			return { std::move(inline_), std::move(native) };
 		}
+
+		// The operator on two parameters in statements that run directly, "R = A op B; return R;" and "return
+		// A op B;", and in the same statements with every call made (a trace makes each a real one): the four
+		// results.
+		template<typename Operand, typename Result>
+		std::vector<ExpressionValue> InStatements(int32_t index, const ExpressionValue& x, const ExpressionValue& y)
+		{
+			auto& functions = StatementFunctions[index];
+			if (!functions.first)
+			{
+				UProperty* a = Param<Operand>("A");
+				UProperty* b = Param<Operand>("B");
+				UProperty* r = Local<Result>("R");
+				functions.first = MakeStruct<UFunction>("Assigned", { a, b, r, Param<Result>("ReturnValue", 0x400) });
+				SetCode(functions.first, [&](BytecodeAssembler& code, Marks&) {
+					code.Token(Op::Let).Token(Op::LocalVariable).Object(Ref(r)).Native(index);
+					code.Token(Op::LocalVariable).Object(Ref(a)).Token(Op::LocalVariable).Object(Ref(b)).EndParms();
+					code.Token(Op::Return).Token(Op::LocalVariable).Object(Ref(r));
+				});
+				UProperty* a2 = Param<Operand>("A");
+				UProperty* b2 = Param<Operand>("B");
+				functions.second = MakeStruct<UFunction>("Returned", { a2, b2, Param<Result>("ReturnValue", 0x400) });
+				SetCode(functions.second, [&](BytecodeAssembler& code, Marks&) {
+					code.Token(Op::Return).Native(index).Token(Op::LocalVariable).Object(Ref(a2)).Token(Op::LocalVariable).Object(Ref(b2)).EndParms();
+				});
+			}
+			std::vector<ExpressionValue> results;
+			for (bool traced : { false, true })
+			{
+				if (traced)
+					Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+				for (UFunction* func : { functions.first, functions.second })
+				{
+					ExpressionValue args[2] = { x, y };
+					results.push_back(Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 2)));
+				}
+				Frame::Tracepoints.clear();
+			}
+			return results;
+		}
+		std::map<int32_t, std::pair<UFunction*, UFunction*>> StatementFunctions;
 
 		static uint32_t Bits(float value)
 		{
@@ -156,4 +198,73 @@ TEST_F(InlineOperatorTest, OperandsOfOtherKindsAndOtherDeclarationsGoToTheNative
 	auto [declared, nativeDeclared] = BothWays(int32_t(odd->NativeIndex), [](BytecodeAssembler& a) { a.Token(Op::IntZero).Token(Op::IntOne); });
 	EXPECT_EQ(declared.GetType(), nativeDeclared.GetType());
 	EXPECT_EQ(declared.ToInt(), nativeDeclared.ToInt());
+}
+
+TEST_F(InlineOperatorTest, StatementsRunDirectlyGiveWhatTheNativesGive)
+{
+	struct Case
+	{
+		const char* Name;
+		bool Float;
+		bool Compares;
+	};
+	const Case cases[] = { { "Add_IntInt", false, false }, { "Subtract_IntInt", false, false }, { "Multiply_IntInt", false, false },
+		{ "Less_IntInt", false, true }, { "GreaterEqual_IntInt", false, true }, { "NotEqual_IntInt", false, true },
+		{ "Add_FloatFloat", true, false }, { "Subtract_FloatFloat", true, false }, { "Multiply_FloatFloat", true, false },
+		{ "LessEqual_FloatFloat", true, true }, { "Greater_FloatFloat", true, true }, { "NotEqual_FloatFloat", true, true } };
+	const int32_t ints[] = { 0, -1, 12345, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min() };
+	const float floats[] = { 0.0f, -0.0f, -2.25f, 1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() };
+	uint64_t direct = ExpressionEvaluator::DirectStatements;
+	for (const Case& c : cases)
+	{
+		int32_t index = c.Float ? (c.Compares ? Declare<UFloatProperty, UBoolProperty>(c.Name) : Declare<UFloatProperty, UFloatProperty>(c.Name))
+			: (c.Compares ? Declare<UIntProperty, UBoolProperty>(c.Name) : Declare<UIntProperty, UIntProperty>(c.Name));
+		auto run = [&](const ExpressionValue& x, const ExpressionValue& y) {
+			if (c.Float)
+				return c.Compares ? InStatements<UFloatProperty, UBoolProperty>(index, x, y) : InStatements<UFloatProperty, UFloatProperty>(index, x, y);
+			return c.Compares ? InStatements<UIntProperty, UBoolProperty>(index, x, y) : InStatements<UIntProperty, UIntProperty>(index, x, y);
+		};
+		auto check = [&](const std::string& trace, const ExpressionValue& x, const ExpressionValue& y) {
+			SCOPED_TRACE(std::string(c.Name) + " " + trace);
+			std::vector<ExpressionValue> results = run(x, y);
+			ExpressionValueType kind = c.Compares ? ExpressionValueType::Bool : c.Float ? ExpressionValueType::Float : ExpressionValueType::Int;
+			for (const ExpressionValue& result : results)
+			{
+				ASSERT_EQ(result.GetType(), kind);
+				if (c.Compares)
+					EXPECT_EQ(result.ToBool(), results[2].ToBool());
+				else if (c.Float)
+					EXPECT_EQ(Bits(result.ToFloat()), Bits(results[2].ToFloat()));
+				else
+					EXPECT_EQ(result.ToInt(), results[2].ToInt());
+			}
+		};
+		if (c.Float)
+		{
+			for (float x : floats)
+				for (float y : floats)
+					check(std::to_string(x) + " " + std::to_string(y), ExpressionValue::FloatValue(x), ExpressionValue::FloatValue(y));
+		}
+		else
+		{
+			for (int32_t x : ints)
+				for (int32_t y : ints)
+					check(std::to_string(x) + " " + std::to_string(y), ExpressionValue::IntValue(x), ExpressionValue::IntValue(y));
+		}
+	}
+	// After the first call of each function checked its variables, its statements ran directly.
+	EXPECT_GT(ExpressionEvaluator::DirectStatements, direct + 12 * 20);
+}
+
+TEST_F(InlineOperatorTest, AnOperatorTheObjectsStateIgnoresIsSkippedInStatementsToo)
+{
+	int32_t add = Declare<UIntProperty, UIntProperty>("Add_IntInt");
+	std::vector<ExpressionValue> before = InStatements<UIntProperty, UIntProperty>(add, ExpressionValue::IntValue(2), ExpressionValue::IntValue(3));
+	EXPECT_EQ(before[0].ToInt(), 5);
+	// A skipped call gives Nothing, which stores 0 and returns the result's default.
+	Object->DisabledEvents[NameString()].insert(NameString("Add_IntInt"));
+	std::vector<ExpressionValue> skipped = InStatements<UIntProperty, UIntProperty>(add, ExpressionValue::IntValue(2), ExpressionValue::IntValue(3));
+	for (const ExpressionValue& result : skipped)
+		EXPECT_EQ(result.ToInt(), 0);
+	Object->DisabledEvents.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "Utils/Logger.h"
 #include "VM/ExpressionEvalResult.h"
+#include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
 #include "VM/Iterator.h"
@@ -365,4 +366,33 @@ TEST_F(StepTest, StepOutBreaksAtTheFirstStatementAfterTheReturn)
 	Frame::Call(Caller, Object, {});
 	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@0", "Caller@1", "Callee@0", "Caller@2" }));
 	EXPECT_EQ(Frame::StepMode, 0);
+}
+
+TEST_F(RunTest, StatementsRunDirectlyKeepTheChecksAndResultsOfTheirEvaluation)
+{
+	// Health = I; return Health;
+	SetCode(Code, [&](BytecodeAssembler& a, Marks&) {
+		a.Token(Op::Let).Token(Op::InstanceVariable).Object(Ref(Health)).Token(Op::LocalVariable).Object(Ref(I));
+		a.Token(Op::Return).Token(Op::InstanceVariable).Object(Ref(Health));
+	});
+	EXPECT_EQ(CallCode(7).ToInt(), 7);
+	uint64_t direct = ExpressionEvaluator::DirectStatements;
+	EXPECT_EQ(CallCode(8).ToInt(), 8);
+	EXPECT_EQ(ExpressionEvaluator::DirectStatements, direct + 2);
+	EXPECT_EQ(Object->GetInt("Health"), 8);
+
+	// On an object whose class has no Health the variable is refused as before, not written at its offset.
+	UObject* stranger = MakeObject(MakeClass("Stranger", nullptr, { NewProperty<UIntProperty>("Armor") }), "Stranger0");
+	ExpressionValue args[1] = { ExpressionValue::IntValue(9) };
+	std::string error = FullErrorOf([&] { Frame::Call(Code, stranger, ArrayView<ExpressionValue>(args, 1)); });
+	EXPECT_NE(error.find("Property offset out of bounds!"), std::string::npos) << error;
+	EXPECT_EQ(Object->GetInt("Health"), 8);
+
+	// Running off the code after an assignment, a debugger resuming: the call returns the assigned variable.
+	SetCode(Code, [&](BytecodeAssembler& a, Marks&) { a.Token(Op::Let).Token(Op::LocalVariable).Object(Ref(Last)).Token(Op::LocalVariable).Object(Ref(I)); });
+	Frame::BreakCallback = [] { Frame::Resume(); };
+	EXPECT_EQ(CallCode(3).ToInt(), 3);
+	direct = ExpressionEvaluator::DirectStatements;
+	EXPECT_EQ(CallCode(4).ToInt(), 4);
+	EXPECT_EQ(ExpressionEvaluator::DirectStatements, direct + 1);
 }

@@ -76,6 +76,20 @@ Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(By
 		root->StatementIndex = static_cast<int32_t>(Statements.size());
 		Statements.push_back(root);
 	}
+	// Jump targets are looked up once, so a jump is one step in the statement loop.
+	for (Expression* root : Statements)
+	{
+		if (root->Kind == ExpressionKind::Jump)
+			static_cast<JumpExpression*>(root)->Target = StatementAt(static_cast<JumpExpression*>(root)->Offset);
+		else if (root->Kind == ExpressionKind::JumpIfNot)
+			static_cast<JumpIfNotExpression*>(root)->Target = StatementAt(static_cast<JumpIfNotExpression*>(root)->Offset);
+	}
+}
+
+int32_t Bytecode::StatementAt(uint16_t offset) const
+{
+	auto found = Offsets.find(offset);
+	return found != Offsets.end() && found->second ? found->second->StatementIndex : -1;
 }
 
 template<typename T>

@@ -55,6 +55,12 @@ public:
 	Array<Expression*> Statements;
 	// Every node of every statement by the code offset of its token.
 	std::map<uint16_t, Expression*> Offsets;
+	// The statement the node at a code offset roots; -1 when no node starts there or it roots no statement.
+	int32_t StatementAt(uint16_t offset) const;
+
+	// The native registry's generation the statements' Direct marks were made in (see ExpressionEvaluator::
+	// RunDirect); the marks of another generation are made afresh.
+	uint32_t DirectGeneration = 0;
 
 	// Trees may nest 64 levels (depths 0 to 63).
 	static constexpr int MaxDepth = 64;

@@ -60,6 +60,9 @@ public:
 	virtual void Visit(ExpressionVisitor* visitor) = 0;
 
 	ExpressionKind Kind;
+	// On a statement's root: whether the statement may run directly (ExpressionEvaluator::RunDirect), as
+	// far as its shape tells; 0 until first looked at.
+	uint8_t Direct = 0;
 	// The node's position in its Bytecode's Statements when it roots a statement, else -1.
 	int32_t StatementIndex = -1;
 };
@@ -134,6 +137,8 @@ class JumpExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(Jump)
 	uint16_t Offset = 0;
+	// On a statement's root: the statement Offset starts in the code the root belongs to, -1 when none does.
+	int32_t Target = -1;
 };
 
 class JumpIfNotExpression : public Expression
@@ -141,6 +146,8 @@ class JumpIfNotExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(JumpIfNot)
 	uint16_t Offset = 0;
+	// As JumpExpression::Target.
+	int32_t Target = -1;
 	Expression* Condition = nullptr;
 };
 

@@ -129,6 +129,11 @@ void Evaluation::WatchBreakpointsSlow(Expression* root)
 	WatchNext = WatchEveryNode || (root && WatchedRoots.OnRoot(root));
 }
 
+bool ExpressionEvaluator::MayBreakIn(Expression* statement)
+{
+	return WatchedRoots.OnInnerNodes() || WatchedRoots.OnRoot(statement);
+}
+
 static void BreakAtBreakpoints(Expression* node)
 {
 	// The debugger may edit the list while it holds a break, so it is indexed afresh each time.

@@ -8,6 +8,7 @@
 #include <utility>
 
 class Expression;
+class Frame;
 class UObject;
 
 // Computes one statement tree without recursing on the native stack: an explicit work stack of nodes with
@@ -21,6 +22,19 @@ public:
 	// The same into a result the statement loop keeps from one statement to the next: it starts over as a
 	// fresh result (what it still held is released) and the outcome replaces it.
 	static void Eval(ExpressionEvalResult& result, Expression* statement, UObject* context, UObject* self, void* localData);
+
+	// Runs the frame's statements from its StatementIndex on, directly, for as long as they are simple
+	// statements that plain C++ computes (see ExpressionEvaluatorDirect.cpp) and nothing could tell that apart
+	// from their evaluation by Eval, and counter (the statements the run has executed) is at most limit. Each
+	// advances StatementIndex and counter as the statement loop would. Answers true when a Return ended the
+	// run, with its value in result; else stops before the first statement that is not for a direct run (or
+	// past the end of the code, and then result holds what the last statement run left).
+	static bool RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result);
+	// How many statements have run directly in this process, for tests and benchmarks to see that they do.
+	static inline uint64_t DirectStatements = 0;
+	// Whether an enabled breakpoint may stop an evaluation of the statement: one sits on its root, or one
+	// sits on a node that roots no statement.
+	static bool MayBreakIn(Expression* statement);
 
 	static constexpr size_t StackSize = 1000;
 

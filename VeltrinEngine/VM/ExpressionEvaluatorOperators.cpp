@@ -30,9 +30,6 @@ namespace
 		{ "GreaterEqual_FloatFloat", Op::GreaterEqualFloat }, { "NotEqual_FloatFloat", Op::NotEqualFloat },
 	};
 
-	bool IsFloatOperator(Op op) { return op >= Op::AddFloat; }
-	bool GivesBool(Op op) { return (op >= Op::LessInt && op <= Op::NotEqualInt) || op >= Op::LessFloat; }
-
 	constexpr uint32_t PropertyParm = 0x80;
 	constexpr uint32_t PropertyReturnParm = 0x400;
 
@@ -58,8 +55,8 @@ namespace
 		}
 		if (op == Op::None)
 			return Op::None;
-		ExpressionValueType operand = IsFloatOperator(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
-		ExpressionValueType result = GivesBool(op) ? ExpressionValueType::Bool : operand;
+		ExpressionValueType operand = InlineOperators::IsFloat(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
+		ExpressionValueType result = InlineOperators::GivesBool(op) ? ExpressionValueType::Bool : operand;
 		const Array<UProperty*>& props = func->Properties;
 		if (props.size() != 3)
 			return Op::None;
@@ -72,33 +69,29 @@ namespace
 			return Op::None;
 		return op;
 	}
+}
 
-	Op OperatorOf(NativeFunctionExpression* node, UFunction* func)
-	{
-		OperatorCache& cache = node->Operator;
-		uint32_t generation = uint32_t(NativeFunctions::Generation());
-		if (cache.Function != func || cache.Generation != generation)
-		{
-			cache.Operator = Resolve(func);
-			cache.Function = func;
-			cache.Generation = generation;
-		}
-		return cache.Operator;
-	}
+InlineOperator InlineOperators::Refresh(NativeFunctionExpression* node, UFunction* func)
+{
+	OperatorCache& cache = node->Operator;
+	cache.Operator = Resolve(func);
+	cache.Function = func;
+	cache.Generation = uint32_t(NativeFunctions::Generation());
+	return cache.Operator;
 }
 
 bool RunInlineOperator(Evaluation& ev, NativeFunctionExpression* node, UFunction* func)
 {
 	if (!func || node->Args.size() != 2)
 		return false;
-	Op op = OperatorOf(node, func);
+	Op op = InlineOperators::Of(node, func);
 	// A call on None, a traced call and one the object's state may ignore go the way of every call.
 	UObject* self = ev.Context;
 	if (op == Op::None || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty() || !ev.HasValues(2))
 		return false;
 	const ExpressionValue& a = ev.Top(1);
 	const ExpressionValue& b = ev.Top();
-	ExpressionValueType operand = IsFloatOperator(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
+	ExpressionValueType operand = InlineOperators::IsFloat(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
 	// Other kinds convert inside the native, which also reports what does not convert.
 	if (a.GetType() != operand || b.GetType() != operand || !a.ValuePtr || !b.ValuePtr)
 		return false;
@@ -109,41 +102,24 @@ bool RunInlineOperator(Evaluation& ev, NativeFunctionExpression* node, UFunction
 	{
 		int32_t x = *static_cast<const int32_t*>(a.ValuePtr);
 		int32_t y = *static_cast<const int32_t*>(b.ValuePtr);
-		switch (op)
-		{
-		case Op::AddInt: i = WrapAdd(x, y); break;
-		case Op::SubtractInt: i = WrapSubtract(x, y); break;
-		case Op::MultiplyInt: i = int32_t(uint32_t(x) * uint32_t(y)); break;
-		case Op::LessInt: truth = x < y; break;
-		case Op::LessEqualInt: truth = x <= y; break;
-		case Op::GreaterInt: truth = x > y; break;
-		case Op::GreaterEqualInt: truth = x >= y; break;
-		case Op::EqualInt: truth = x == y; break;
-		case Op::NotEqualInt: truth = x != y; break;
-		default: return false;
-		}
+		if (InlineOperators::GivesBool(op))
+			truth = InlineOperators::CompareInt(op, x, y);
+		else
+			i = InlineOperators::Int(op, x, y);
 	}
 	else
 	{
 		float x = *static_cast<const float*>(a.ValuePtr);
 		float y = *static_cast<const float*>(b.ValuePtr);
-		switch (op)
-		{
-		case Op::AddFloat: f = x + y; break;
-		case Op::SubtractFloat: f = x - y; break;
-		case Op::MultiplyFloat: f = x * y; break;
-		case Op::LessFloat: truth = x < y; break;
-		case Op::LessEqualFloat: truth = x <= y; break;
-		case Op::GreaterFloat: truth = x > y; break;
-		case Op::GreaterEqualFloat: truth = x >= y; break;
-		case Op::NotEqualFloat: truth = x != y; break;
-		default: return false;
-		}
+		if (InlineOperators::GivesBool(op))
+			truth = InlineOperators::CompareFloat(op, x, y);
+		else
+			f = InlineOperators::Float(op, x, y);
 	}
 	// The result takes the operands' place, as a native's does.
 	ev.DropTop();
 	ev.DropTop();
-	if (GivesBool(op))
+	if (InlineOperators::GivesBool(op))
 		ev.PushInPlace(ExpressionValueType::Bool, uint32_t(truth ? 1 : 0));
 	else if (operand == ExpressionValueType::Int)
 		ev.PushInPlace(ExpressionValueType::Int, i);

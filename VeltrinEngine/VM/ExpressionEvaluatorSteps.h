@@ -3,6 +3,7 @@
 // The evaluator's inside: the state of one evaluation and one step function per node kind. Only the
 // evaluator's own sources include this.
 
+#include "Native/NObjectMathSupport.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
 #include "UObject/UStruct.h"
@@ -10,6 +11,7 @@
 #include "VM/ExpressionEvalResult.h"
 #include "VM/ExpressionEvaluator.h"
 #include "VM/Frame.h"
+#include "VM/NativeFunc.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -242,6 +244,71 @@ namespace EvaluatorSteps
 #define VE_EVALUATOR_STEP(name) void Step(Evaluation& ev, name##Expression* node, int32_t visits);
 	VE_EXPRESSION_KINDS(VE_EVALUATOR_STEP)
 #undef VE_EVALUATOR_STEP
+}
+
+// The int and float operators of class Object that the evaluator works out itself; see
+// ExpressionEvaluatorOperators.cpp.
+namespace InlineOperators
+{
+	using Op = InlineOperator;
+
+	inline bool IsFloat(Op op) { return op >= Op::AddFloat; }
+	inline bool GivesBool(Op op) { return (op >= Op::LessInt && op <= Op::NotEqualInt) || op >= Op::LessFloat; }
+
+	// Works out the operator func's native is, and keeps it in the node's cache.
+	Op Refresh(NativeFunctionExpression* node, UFunction* func);
+	// The operator a call of func by the node runs: the node's cache while it holds for func and the
+	// native registry's generation; None when the call is no such operator.
+	[[gnu::always_inline]] inline Op Of(NativeFunctionExpression* node, UFunction* func)
+	{
+		const OperatorCache& cache = node->Operator;
+		if (cache.Function == func && cache.Generation == uint32_t(NativeFunctions::Generation())) [[likely]]
+			return cache.Operator;
+		return Refresh(node, func);
+	}
+
+	// The values the natives give: ints wrap, floats are single precision.
+	[[gnu::always_inline]] inline int32_t Int(Op op, int32_t x, int32_t y)
+	{
+		switch (op)
+		{
+		case Op::AddInt: return WrapAdd(x, y);
+		case Op::SubtractInt: return WrapSubtract(x, y);
+		default: return int32_t(uint32_t(x) * uint32_t(y));
+		}
+	}
+	[[gnu::always_inline]] inline bool CompareInt(Op op, int32_t x, int32_t y)
+	{
+		switch (op)
+		{
+		case Op::LessInt: return x < y;
+		case Op::LessEqualInt: return x <= y;
+		case Op::GreaterInt: return x > y;
+		case Op::GreaterEqualInt: return x >= y;
+		case Op::EqualInt: return x == y;
+		default: return x != y;
+		}
+	}
+	[[gnu::always_inline]] inline float Float(Op op, float x, float y)
+	{
+		switch (op)
+		{
+		case Op::AddFloat: return x + y;
+		case Op::SubtractFloat: return x - y;
+		default: return x * y;
+		}
+	}
+	[[gnu::always_inline]] inline bool CompareFloat(Op op, float x, float y)
+	{
+		switch (op)
+		{
+		case Op::LessFloat: return x < y;
+		case Op::LessEqualFloat: return x <= y;
+		case Op::GreaterFloat: return x > y;
+		case Op::GreaterEqualFloat: return x >= y;
+		default: return x != y;
+		}
+	}
 }
 
 // Ends a call of an int or float operator of class Object with its operands on the value stack by working it

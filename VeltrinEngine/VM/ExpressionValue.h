@@ -39,6 +39,24 @@ enum class ExpressionValueType : int32_t
 	Array = 14 // a dynamic array
 };
 
+// The kinds whose values are plain bytes: a variable of one is built as zero bytes, copied as its bytes and
+// destroyed by doing nothing. Only their own property classes give these kinds.
+constexpr bool IsPlainKind(ExpressionValueType kind)
+{
+	switch (kind)
+	{
+	case ExpressionValueType::Byte:
+	case ExpressionValueType::Int:
+	case ExpressionValueType::Bool:
+	case ExpressionValueType::Float:
+	case ExpressionValueType::Object:
+	case ExpressionValueType::Name:
+		return true;
+	default:
+		return false;
+	}
+}
+
 // The one value type of the script virtual machine: a tagged value that either owns a value of one of
 // the kinds above in its inline storage (structs and dynamic arrays in a heap block), or refers to a script
 // variable that lives elsewhere (object property data, frame locals, a struct member, an array element),

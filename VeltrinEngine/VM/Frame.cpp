@@ -34,6 +34,9 @@ namespace
 	constexpr uint32_t PropertyOutParm = 0x100;
 	constexpr uint32_t PropertyReturnParm = 0x400;
 
+	// A run of a frame logs the statement limit before every statement after this many.
+	constexpr uint64_t StatementLimit = 499999;
+
 	// Enclosing structs nest at most class, state, function; a longer chain comes from damaged package data.
 	constexpr int MaxStructNesting = 8;
 
@@ -81,10 +84,21 @@ namespace
 	// The statement a code offset starts, -1 when none does.
 	int64_t StatementAtOffset(const UStruct* func, uint16_t offset)
 	{
-		if (!func || !func->Code)
-			return -1;
-		auto found = func->Code->Offsets.find(offset);
-		return found != func->Code->Offsets.end() && found->second ? found->second->StatementIndex : -1;
+		return func && func->Code ? func->Code->StatementAt(offset) : -1;
+	}
+
+	// The statement a jump of a statement of code lands on, when the jump went to the offset the statement
+	// names and the frame still runs that code: the one its code resolved when it was read. Else looked up.
+	int64_t JumpTarget(const UStruct* func, const UStruct* statementFunc, const Expression* statement, uint16_t offset)
+	{
+		if (func == statementFunc)
+		{
+			if (statement->Kind == ExpressionKind::JumpIfNot && static_cast<const JumpIfNotExpression*>(statement)->Offset == offset)
+				return static_cast<const JumpIfNotExpression*>(statement)->Target;
+			if (statement->Kind == ExpressionKind::Jump && static_cast<const JumpExpression*>(statement)->Offset == offset)
+				return static_cast<const JumpExpression*>(statement)->Target;
+		}
+		return StatementAtOffset(func, offset);
 	}
 
 	// The statement a label of the struct's code starts at; -1 when the code has no such label. The last
@@ -698,8 +712,10 @@ static void StopFrame(Frame& frame, ExpressionEvalResult& result)
 
 ExpressionEvalResult Frame::Run()
 {
+	// One result for every way out, so that it is made in the caller's place.
+	ExpressionEvalResult result;
 	if (!Func)
-		return {};
+		return result;
 	// Between frames of the game the debugger may have edited the breakpoints.
 	if (Callstack.empty())
 		ExpressionEvaluator::BreakpointsMayHaveChanged();
@@ -709,29 +725,35 @@ ExpressionEvalResult Frame::Run()
 	if (StepMode == 2)
 		Break();
 
-	ExpressionEvalResult result;
+	const Array<Expression*>* statements = &StatementsOf(Func);
 	for (uint64_t counter = 0;; counter++)
 	{
-		const Array<Expression*>& statements = StatementsOf(Func);
-		if (StatementIndex >= statements.size())
+		// Simple statements run directly, as long as nothing needs a look before each of them: stepping, a
+		// state frame that stops after its next statement, the statement limit.
+		if (StepMode < 2 && (LatentState == 0 || !Object || Object->StateFrame.get() != this) &&
+			ExpressionEvaluator::RunDirect(*this, counter, StatementLimit, result))
+			return result;
+
+		if (StatementIndex >= statements->size()) [[unlikely]]
 		{
 			ThrowException("Unexpected end of code statements");
 			StopFrame(*this, result);
 			return result;
 		}
-		Expression* statement = statements[StatementIndex++];
+		Expression* statement = (*statements)[StatementIndex++];
 		CurrentExpression = statement;
 
-		if (counter > 499999)
+		if (counter > StatementLimit) [[unlikely]]
 		{
 			LogMessage("Too many VM instructions executed in a single tick");
 			Break();
 		}
-		else if (((StepMode == 2 || StepMode == 3) && StepFrame == this) || (StepMode == 4 && !StepFrame))
+		else if (StepMode >= 2 && (((StepMode == 2 || StepMode == 3) && StepFrame == this) || (StepMode == 4 && !StepFrame))) [[unlikely]]
 		{
 			Break();
 		}
 
+		UStruct* statementFunc = Func;
 		ExpressionEvaluator::Eval(result, statement, Object, Object, LocalData);
 		if (!Func)
 			return result;
@@ -741,7 +763,7 @@ ExpressionEvalResult Frame::Run()
 		case ExpressionEvalMode::Next:
 			break;
 		case ExpressionEvalMode::Jump:
-			StatementIndex = static_cast<uint64_t>(StatementAtOffset(Func, result.JumpOffset));
+			StatementIndex = static_cast<uint64_t>(JumpTarget(Func, statementFunc, statement, result.JumpOffset));
 			break;
 		case ExpressionEvalMode::Return:
 			if (statement->Kind == ExpressionKind::Return && !static_cast<ReturnExpression*>(statement)->Value)
@@ -782,6 +804,8 @@ ExpressionEvalResult Frame::Run()
 
 		if (LatentState != 0 && Object && Object->StateFrame.get() == this)
 			return result;
+		// The statement may have changed the code the frame runs.
+		statements = &StatementsOf(Func);
 	}
 }
 

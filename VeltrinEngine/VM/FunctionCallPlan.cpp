@@ -3,6 +3,7 @@
 #include "UObject/PropertyData.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "VM/ExpressionValue.h"
 
 #include <cstring>
 #include <memory>
@@ -12,24 +13,6 @@ namespace
 	constexpr uint32_t PropertyParm = 0x80;
 	constexpr uint32_t PropertyOutParm = 0x100;
 	constexpr uint32_t PropertyReturnParm = 0x400;
-
-	// The kinds whose properties are plain values: built as zero bytes, destroyed by doing nothing. Only their
-	// own property classes give these kinds.
-	bool IsPlainLocal(ExpressionValueType kind)
-	{
-		switch (kind)
-		{
-		case ExpressionValueType::Byte:
-		case ExpressionValueType::Int:
-		case ExpressionValueType::Bool:
-		case ExpressionValueType::Float:
-		case ExpressionValueType::Object:
-		case ExpressionValueType::Name:
-			return true;
-		default:
-			return false;
-		}
-	}
 
 	// The bytes an argument of exactly the parameter's kind is copied as; 0 for kinds stored otherwise (a
 	// bool is one bit of its word).
@@ -96,7 +79,7 @@ namespace
 			if (text)
 				plan.StringLocals.push_back(prop->DataOffset);
 			else
-				plain = plain && IsPlainLocal(prop->ValueType);
+				plain = plain && IsPlainKind(prop->ValueType);
 			if (!(prop->PropertyFlags & PropertyParm))
 				continue;
 			FunctionCallPlan::Parameter param;

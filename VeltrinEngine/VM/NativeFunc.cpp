@@ -80,13 +80,17 @@ void NativeFunctions::AssignNativeIndex(UFunction* func)
 		Exception::Throw("Attempted to assign native index " + std::to_string(nativeIndex) + " to " + owner +
 			", which was already assigned to a different native function.");
 	slot = func;
+	CurrentGeneration++;
 }
 
 void NativeFunctions::ForgetFunction(UFunction* func)
 {
 	Array<UFunction*>& table = FunctionTable;
 	if (func && func->NativeIndex < table.size() && table[func->NativeIndex] == func)
+	{
 		table[func->NativeIndex] = nullptr;
+		CurrentGeneration++;
+	}
 }
 
 void NativeFunctions::ClearNatives()
@@ -105,6 +109,7 @@ void NativeFunctions::ClearNatives()
 void NativeFunctions::ClearFunctions()
 {
 	FunctionTable = {};
+	CurrentGeneration++;
 }
 
 void NativeFunctions::RegisterLatentAction(int32_t pollNativeIndex, int32_t latentAction)

@@ -89,8 +89,9 @@ public:
 	// finds); unknown (-1 slots) when none is registered.
 	static NativeSignature GetSignature(UFunction* func);
 
-	// Changes whenever an implementation is registered or the natives are cleared: what a caller worked out
-	// from the tables (the implementation a function's calls run) holds while it stays the same.
+	// Changes whenever an implementation is registered, a function enters or leaves the functions-by-index
+	// table, or either is cleared: what a caller worked out from the tables (the implementation a function's
+	// calls run, the function a native index calls) holds while it stays the same.
 	static uint64_t Generation() { return CurrentGeneration; }
 
 	// The argument slots of the native call about to run when the caller has made sure that the function's
