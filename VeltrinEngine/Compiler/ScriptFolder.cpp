@@ -106,16 +106,24 @@ namespace uc
 			std::vector<std::exception_ptr> failures(helpers);
 			for (size_t i = 0; i < helpers; i++)
 			{
-				threads.emplace_back([&, i] {
-					try
-					{
-						work();
-					}
-					catch (...)
-					{
-						failures[i] = std::current_exception();
-					}
-				});
+				try
+				{
+					threads.emplace_back([&, i] {
+						try
+						{
+							work();
+						}
+						catch (...)
+						{
+							failures[i] = std::current_exception();
+						}
+					});
+				}
+				catch (const std::system_error&)
+				{
+					// No thread to be had: those already started and this one do the work.
+					break;
+				}
 			}
 			std::exception_ptr failure;
 			try
