@@ -179,6 +179,8 @@ TEST(PrintPrettyExpressionTest, EveryConversionPrintsAsACallOfItsName)
 TEST(PrintPrettyExpressionTest, NativeCallsTakeTheNameOfTheFunctionUnderTheirIndex)
 {
 	Nodes n;
+	// A game loaded before may have entered its own function under the index.
+	NativeFunctions::ClearFunctions();
 	UFunction* plus = NewField<UFunction>("Add_IntInt");
 	plus->NativeIndex = 146;
 	plus->DeclaringStruct = MakeClass("Thing", nullptr, { plus });

@@ -172,7 +172,8 @@ std::function<std::string(const Frame& frame)> Frame::FunctionNamer = NameFuncti
 std::function<std::string(const Frame& frame)> Frame::LocationWriter = LocateFrame;
 std::function<std::string(const Frame& frame)> Frame::ObjectClassNamer = NameObjectClass;
 
-void* FrameLocalsStack::Allocate(size_t size, size_t alignment)
+// Only this file takes blocks from the stack, on every call: the bump is inlined where it is made.
+inline void* FrameLocalsStack::Allocate(size_t size, size_t alignment)
 {
 	size_t free = BufferSize - Top;
 	if (size > free)
@@ -186,7 +187,7 @@ void* FrameLocalsStack::Allocate(size_t size, size_t alignment)
 	return reinterpret_cast<void*>(start);
 }
 
-void FrameLocalsStack::Release()
+inline void FrameLocalsStack::Release()
 {
 	if (SavedTops.empty())
 		return;
@@ -432,6 +433,18 @@ struct PlanLocalsRelease
 	}
 };
 
+// Zeroes a block just taken from the locals stack. A small one is zeroed as a fixed 64 bytes where the stack has
+// them: what lies past the block is free stack space, which a later block zeroes again for itself.
+static void ZeroLocals(uint8_t* block, size_t size)
+{
+	constexpr size_t small = 64;
+	const uint8_t* end = Frame::LocalsStack.Buffer + FrameLocalsStack::BufferSize;
+	if (size <= small && size_t(end - block) >= small)
+		std::memset(block, 0, small);
+	else
+		std::memset(block, 0, size);
+}
+
 // A script function in a call frame of its own: the arguments stored into its parameters, its statements
 // run, out parameters copied back into the arguments. The plan stays alive for the whole call (a plan made
 // afresh keeps the one it replaces).
@@ -446,8 +459,8 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 		void* block = Frame::LocalsStack.Allocate(plan.LocalsSize, plan.LocalsAlignment);
 		if (!block)
 			ThrowLocalsOverflow(func, plan.LocalsSize);
-		// Plain values are built as zero bytes.
-		std::memset(block, 0, plan.LocalsSize);
+		// Plain values are built as zero bytes; most functions have a few words of locals.
+		ZeroLocals(static_cast<uint8_t*>(block), plan.LocalsSize);
 		for (size_t offset : plan.StringLocals)
 			new (static_cast<uint8_t*>(block) + offset) std::string();
 		frame.LocalData = block;
@@ -486,7 +499,8 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 	UProperty* returnProperty = plan.Return;
 	ExpressionValue result = std::move(frame.Run().Value);
 	// The frame's locals are about to go.
-	result.Detach();
+	if (result.IsVariable())
+		result.Detach();
 
 	if (hasOut)
 	{
