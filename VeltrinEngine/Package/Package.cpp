@@ -68,14 +68,21 @@ PackageManager& Package::Manager() const
 void Package::AddNativeClassExports()
 {
 	// All missing exports are added before any base is looked up, so a base added in the same pass is
-	// found whatever the order of the registry.
+	// found whatever the order of the registry. The registry's names are distinct, so no export added
+	// here can answer the search for another class: all are searched for before the table changes, and
+	// the name index is built once instead of after every addition.
 	NameString classClass("Class");
-	Array<std::pair<size_t, NameString>> added;
+	Array<const NativeClassEntry*> missing;
 	for (const auto& item : Packages->NativeClasses.GetEntries())
 	{
 		const NativeClassEntry& entry = item.second;
-		if (entry.PackageName != Name || FindObjectRef(classClass, entry.ClassName, NameString(), false) != 0)
-			continue;
+		if (entry.PackageName == Name && FindObjectRef(classClass, entry.ClassName, NameString(), false) == 0)
+			missing.push_back(&entry);
+	}
+	Array<std::pair<size_t, NameString>> added;
+	for (const NativeClassEntry* missingEntry : missing)
+	{
+		const NativeClassEntry& entry = *missingEntry;
 		auto known = NameIndex.find(entry.ClassName);
 		int32_t nameIndex;
 		if (known != NameIndex.end())
