@@ -23,31 +23,11 @@ extern "C"
 	X(av_pix_fmt_desc_get) X(av_channel_layout_default) X(av_channel_layout_copy) X(av_dict_set_int) \
 	X(av_dict_free)
 
-struct AvLibrary
+struct AvLibrary : RuntimeLibraryTable<AvLibrary>
 {
-#define VELTRIN_AV_POINTER(name) decltype(&::name) name = nullptr;
-	VELTRIN_AV_FUNCTIONS(VELTRIN_AV_POINTER)
-#undef VELTRIN_AV_POINTER
+	VELTRIN_AV_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-	// True when both libraries opened and every function was found; otherwise no pointer may be called.
-	bool Loaded = false;
-
-	static const AvLibrary& Get()
-	{
-		static const AvLibrary library = Open();
-		return library;
-	}
-
-private:
-	static AvLibrary Open()
-	{
-		AvLibrary library;
-		RuntimeLibrary libraries({ "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
-			"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR) });
-#define VELTRIN_AV_FIND(name) libraries.Find(library.name, #name);
-		VELTRIN_AV_FUNCTIONS(VELTRIN_AV_FIND)
-#undef VELTRIN_AV_FIND
-		library.Loaded = libraries.AllFound;
-		return library;
-	}
+	static constexpr const char* Sonames[] = { "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+		"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR) };
+	void FindAll(RuntimeLibrary& libraries) { VELTRIN_AV_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 };

@@ -10,7 +10,7 @@ namespace
 	DBusConnection* Connect()
 	{
 		if (!Dbus().Loaded)
-			throw std::runtime_error(std::string("FakePortal: ") + DBusLibrary::Soname + " could not be opened");
+			throw std::runtime_error(std::string("FakePortal: ") + DBusLibrary::Sonames[0] + " could not be opened");
 		DBusError error;
 		Dbus().dbus_error_init(&error);
 		DBusConnection* connection = Dbus().dbus_bus_get_private(DBUS_BUS_SESSION, &error);

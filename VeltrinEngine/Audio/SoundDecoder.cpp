@@ -32,35 +32,29 @@ namespace
 	X(openmpt_module_create_from_memory2) X(openmpt_module_destroy) X(openmpt_module_select_subsong) \
 	X(openmpt_module_set_repeat_count) X(openmpt_module_get_num_orders) X(openmpt_module_set_position_order_row) \
 	X(openmpt_module_read_interleaved_float_stereo) X(openmpt_log_func_silent) X(openmpt_error_func_ignore)
-#define VELTRIN_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
-#define VELTRIN_LIBRARY_FIND(name) libraries.Find(library.name, #name);
-	// A table of one library's functions; Require raises "<soname> could not be opened" without it.
+	// A table of one library's functions.
 #define VELTRIN_SOUND_LIBRARY(Type, soname, FUNCTIONS) \
-	struct Type \
+	struct Type : RuntimeLibraryTable<Type> \
 	{ \
-		FUNCTIONS(VELTRIN_LIBRARY_POINTER) \
-		bool Loaded = false; \
-		static const Type& Require() \
-		{ \
-			static const Type library = [] { \
-				Type library; \
-				RuntimeLibrary libraries({ soname }); \
-				FUNCTIONS(VELTRIN_LIBRARY_FIND) \
-				library.Loaded = libraries.AllFound; \
-				return library; \
-			}(); \
-			if (!library.Loaded) \
-				Exception::Throw(std::string(soname) + " could not be opened"); \
-			return library; \
-		} \
+		FUNCTIONS(VELTRIN_RUNTIME_FUNCTION) \
+		static constexpr const char* Sonames[] = { soname }; \
+		void FindAll(RuntimeLibrary& libraries) { FUNCTIONS(VELTRIN_RUNTIME_FIND) } \
 	};
 	VELTRIN_SOUND_LIBRARY(SndfileLibrary, "libsndfile.so.1", VELTRIN_SNDFILE_FUNCTIONS)
 	VELTRIN_SOUND_LIBRARY(Mpg123Library, "libmpg123.so.0", VELTRIN_MPG123_FUNCTIONS)
 	VELTRIN_SOUND_LIBRARY(SoxrLibrary, "libsoxr.so.0", VELTRIN_SOXR_FUNCTIONS)
 	VELTRIN_SOUND_LIBRARY(OpenmptLibrary, "libopenmpt.so.0", VELTRIN_OPENMPT_FUNCTIONS)
 #undef VELTRIN_SOUND_LIBRARY
-#undef VELTRIN_LIBRARY_FIND
-#undef VELTRIN_LIBRARY_POINTER
+
+	// The table of the library, which raises "<soname> could not be opened" without it.
+	template<typename Table>
+	const Table& Require()
+	{
+		const Table& library = Table::Get();
+		if (!library.Loaded)
+			Exception::Throw(std::string(Table::Sonames[0]) + " could not be opened");
+		return library;
+	}
 
 	// The most channels and the highest rate a stored sound may claim.
 	constexpr int MaxChannels = 8;
@@ -120,7 +114,7 @@ namespace
 	DecodedSound DecodeWithSndfile(const uint8_t* data, size_t size, bool flac)
 	{
 		const char* kind = flac ? "FLAC" : "WAV";
-		const SndfileLibrary& sndfile = SndfileLibrary::Require();
+		const SndfileLibrary& sndfile = Require<SndfileLibrary>();
 		MemoryFile file{ data, static_cast<sf_count_t>(size) };
 		SF_VIRTUAL_IO io = { MemoryLength, MemorySeek, MemoryRead, MemoryWrite, MemoryTell };
 		SF_INFO info = {};
@@ -152,7 +146,7 @@ namespace
 
 	DecodedSound DecodeMpeg(const uint8_t* data, size_t size)
 	{
-		const Mpg123Library& mpg123 = Mpg123Library::Require();
+		const Mpg123Library& mpg123 = Require<Mpg123Library>();
 		int error = MPG123_OK;
 		mpg123_handle* handle = mpg123.mpg123_new(nullptr, &error);
 		if (!handle)
@@ -351,7 +345,7 @@ std::vector<float> ResampleSound(const std::vector<float>& samples, int channels
 	size_t outFrames = static_cast<size_t>(static_cast<double>(frames) * toRate / fromRate + 0.5);
 	std::vector<float> output(outFrames * static_cast<size_t>(channels));
 	size_t done = 0;
-	const SoxrLibrary& soxr = SoxrLibrary::Require();
+	const SoxrLibrary& soxr = Require<SoxrLibrary>();
 	soxr_quality_spec_t quality = soxr.soxr_quality_spec(SOXR_HQ, 0);
 	soxr_error_t error = soxr.soxr_oneshot(fromRate, toRate, static_cast<unsigned>(channels), samples.data(), frames, nullptr,
 		output.data(), outFrames, &done, nullptr, &quality, nullptr);
@@ -363,7 +357,7 @@ std::vector<float> ResampleSound(const std::vector<float>& samples, int channels
 
 void SaveWavFile(const std::string& path, int rate, int channels, const float* samples, size_t count)
 {
-	const SndfileLibrary& sndfile = SndfileLibrary::Require();
+	const SndfileLibrary& sndfile = Require<SndfileLibrary>();
 	SF_INFO info = {};
 	info.samplerate = rate;
 	info.channels = channels;
@@ -412,7 +406,7 @@ std::unique_ptr<AudioSource> CreateAudioSource(const std::string& path, bool loo
 
 std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size, int rate, int subsong, bool repeat, int startOrder)
 {
-	const OpenmptLibrary& openmpt = OpenmptLibrary::Require();
+	const OpenmptLibrary& openmpt = Require<OpenmptLibrary>();
 	int error = 0;
 	openmpt_module* module = openmpt.openmpt_module_create_from_memory2(data, size, openmpt.openmpt_log_func_silent, nullptr,
 		openmpt.openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);

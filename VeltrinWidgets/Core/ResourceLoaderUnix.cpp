@@ -26,46 +26,21 @@ namespace
 #define VELTRIN_FONTCONFIG_FUNCTIONS(X) \
 	X(FcInitLoadConfigAndFonts) X(FcConfigDestroy) X(FcNameParse) X(FcConfigSubstitute) X(FcDefaultSubstitute) \
 	X(FcFontMatch) X(FcPatternGetString) X(FcPatternDestroy)
-#define VELTRIN_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
-#define VELTRIN_LIBRARY_FIND(name) libraries.Find(library.name, #name);
-
-	struct GSettingsLibrary
+	struct GSettingsLibrary : RuntimeLibraryTable<GSettingsLibrary>
 	{
-		VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_LIBRARY_POINTER)
-		bool Loaded = false;
+		VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-		static const GSettingsLibrary& Get()
-		{
-			static const GSettingsLibrary library = [] {
-				GSettingsLibrary library;
-				RuntimeLibrary libraries({ "libgio-2.0.so.0", "libgobject-2.0.so.0", "libglib-2.0.so.0" });
-				VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_LIBRARY_FIND)
-				library.Loaded = libraries.AllFound;
-				return library;
-			}();
-			return library;
-		}
+		static constexpr const char* Sonames[] = { "libgio-2.0.so.0", "libgobject-2.0.so.0", "libglib-2.0.so.0" };
+		void FindAll(RuntimeLibrary& libraries) { VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 	};
 
-	struct FontconfigLibrary
+	struct FontconfigLibrary : RuntimeLibraryTable<FontconfigLibrary>
 	{
-		VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_LIBRARY_POINTER)
-		bool Loaded = false;
+		VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-		static const FontconfigLibrary& Get()
-		{
-			static const FontconfigLibrary library = [] {
-				FontconfigLibrary library;
-				RuntimeLibrary libraries({ "libfontconfig.so.1" });
-				VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_LIBRARY_FIND)
-				library.Loaded = libraries.AllFound;
-				return library;
-			}();
-			return library;
-		}
+		static constexpr const char* Sonames[] = { "libfontconfig.so.1" };
+		void FindAll(RuntimeLibrary& libraries) { VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 	};
-#undef VELTRIN_LIBRARY_FIND
-#undef VELTRIN_LIBRARY_POINTER
 
 	const GSettingsLibrary& Gio() { return GSettingsLibrary::Get(); }
 	const FontconfigLibrary& Fc() { return FontconfigLibrary::Get(); }

@@ -19,32 +19,12 @@ namespace
 	X(cairo_surface_destroy) X(cairo_create) X(cairo_scale) X(cairo_destroy) X(cairo_surface_flush) \
 	X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride) X(g_object_unref) X(g_error_free)
 
-	struct SvgLibrary
+	struct SvgLibrary : RuntimeLibraryTable<SvgLibrary>
 	{
-#define VELTRIN_SVG_POINTER(name) decltype(&::name) name = nullptr;
-		VELTRIN_SVG_FUNCTIONS(VELTRIN_SVG_POINTER)
-#undef VELTRIN_SVG_POINTER
+		VELTRIN_SVG_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-		// True when both libraries opened and every function was found; otherwise no pointer may be called.
-		bool Loaded = false;
-
-		static const SvgLibrary& Get()
-		{
-			static const SvgLibrary library = Open();
-			return library;
-		}
-
-	private:
-		static SvgLibrary Open()
-		{
-			SvgLibrary library;
-			RuntimeLibrary libraries({ "librsvg-2.so.2", "libcairo.so.2", "libgobject-2.0.so.0", "libglib-2.0.so.0" });
-#define VELTRIN_SVG_FIND(name) libraries.Find(library.name, #name);
-			VELTRIN_SVG_FUNCTIONS(VELTRIN_SVG_FIND)
-#undef VELTRIN_SVG_FIND
-			library.Loaded = libraries.AllFound;
-			return library;
-		}
+		static constexpr const char* Sonames[] = { "librsvg-2.so.2", "libcairo.so.2", "libgobject-2.0.so.0", "libglib-2.0.so.0" };
+		void FindAll(RuntimeLibrary& libraries) { VELTRIN_SVG_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 	};
 
 	class RsvgImage : public SvgImage

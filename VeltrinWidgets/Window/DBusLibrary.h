@@ -20,34 +20,12 @@
 	X(dbus_message_iter_get_fixed_array) X(dbus_message_iter_get_signature) X(dbus_message_iter_append_basic) \
 	X(dbus_message_iter_append_fixed_array) X(dbus_message_iter_open_container) X(dbus_message_iter_close_container)
 
-struct DBusLibrary
+struct DBusLibrary : RuntimeLibraryTable<DBusLibrary>
 {
-#define VELTRIN_DBUS_POINTER(name) decltype(&::name) name = nullptr;
-	VELTRIN_DBUS_FUNCTIONS(VELTRIN_DBUS_POINTER)
-#undef VELTRIN_DBUS_POINTER
+	VELTRIN_DBUS_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-	// True when the library opened and every function was found; otherwise no pointer may be called.
-	bool Loaded = false;
-
-	static constexpr const char* Soname = "libdbus-1.so.3";
-
-	static const DBusLibrary& Get()
-	{
-		static const DBusLibrary library = Open();
-		return library;
-	}
-
-private:
-	static DBusLibrary Open()
-	{
-		DBusLibrary library;
-		RuntimeLibrary libraries({ Soname });
-#define VELTRIN_DBUS_FIND(name) libraries.Find(library.name, #name);
-		VELTRIN_DBUS_FUNCTIONS(VELTRIN_DBUS_FIND)
-#undef VELTRIN_DBUS_FIND
-		library.Loaded = libraries.AllFound;
-		return library;
-	}
+	static constexpr const char* Sonames[] = { "libdbus-1.so.3" };
+	void FindAll(RuntimeLibrary& libraries) { VELTRIN_DBUS_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 };
 
 // The table of the libdbus functions; callers check Loaded before the first call.

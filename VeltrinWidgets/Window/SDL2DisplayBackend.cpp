@@ -79,7 +79,7 @@ SDL2DisplayBackend::SDL2DisplayBackend()
 {
 	// Without the library the backend is unavailable: the same error as an SDL that fails to start.
 	if (!Sdl().Loaded)
-		throw std::runtime_error(std::string("Unable to initialize SDL:") + SDL2Library::Soname + " could not be opened");
+		throw std::runtime_error(std::string("Unable to initialize SDL:") + SDL2Library::Sonames[0] + " could not be opened");
 	State& state = Shared();
 	state.TimerEventType = RegisterTimerEventType();
 	if (Sdl().SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)

@@ -23,36 +23,17 @@
 	X(SDL_GL_DeleteContext) X(SDL_GL_MakeCurrent) X(SDL_GL_GetProcAddress) X(SDL_GL_GetDrawableSize) \
 	X(SDL_GL_SetSwapInterval) X(SDL_GL_SwapWindow) X(SDL_Vulkan_GetInstanceExtensions) X(SDL_Vulkan_CreateSurface)
 
-struct SDL2Library
+struct SDL2Library : RuntimeLibraryTable<SDL2Library>
 {
-#define VELTRIN_SDL2_POINTER(name) decltype(&::name) name = nullptr;
-	VELTRIN_SDL2_FUNCTIONS(VELTRIN_SDL2_POINTER)
-#undef VELTRIN_SDL2_POINTER
+	VELTRIN_SDL2_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 	// Declared apart: its header brings in Xlib, whose macros clash with common names.
 	SDL_bool (*SDL_GetWindowWMInfo)(SDL_Window* window, struct SDL_SysWMinfo* info) = nullptr;
 
-	// True when the library opened and every function was found; otherwise no pointer may be called.
-	bool Loaded = false;
-
-	static constexpr const char* Soname = "libSDL2-2.0.so.0";
-
-	static const SDL2Library& Get()
+	static constexpr const char* Sonames[] = { "libSDL2-2.0.so.0" };
+	void FindAll(RuntimeLibrary& libraries)
 	{
-		static const SDL2Library library = Open();
-		return library;
-	}
-
-private:
-	static SDL2Library Open()
-	{
-		SDL2Library library;
-		RuntimeLibrary libraries({ Soname });
-#define VELTRIN_SDL2_FIND(name) libraries.Find(library.name, #name);
-		VELTRIN_SDL2_FUNCTIONS(VELTRIN_SDL2_FIND)
-		VELTRIN_SDL2_FIND(SDL_GetWindowWMInfo)
-#undef VELTRIN_SDL2_FIND
-		library.Loaded = libraries.AllFound;
-		return library;
+		VELTRIN_SDL2_FUNCTIONS(VELTRIN_RUNTIME_FIND)
+		VELTRIN_RUNTIME_FIND(SDL_GetWindowWMInfo)
 	}
 };
 
