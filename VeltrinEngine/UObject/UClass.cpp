@@ -132,12 +132,7 @@ void UClass::Load(ObjectStream& stream)
 
 	PropertyData.Init(this);
 	ReadTaggedProperties(PropertyData, stream);
-	static const NameString className("Class");
-	SetObject(className, this);
-	static const NameString nameName("Name");
-	SetName(nameName, Name);
-	static const NameString flagsName("ObjectFlags");
-	SetInt(flagsName, static_cast<int32_t>(Flags));
+	SetBuiltInValues(this);
 	LoadConfig(this, &PropertyData);
 
 	ForEachChild([&](UField* child) {

@@ -181,8 +181,13 @@ void UObject::SetBuiltInProperties()
 {
 	if (!Class || Class->Properties.empty())
 		return;
+	SetBuiltInValues(Class);
+}
+
+void UObject::SetBuiltInValues(UObject* classValue)
+{
 	static const NameString className("Class");
-	SetObject(className, Class);
+	SetObject(className, classValue);
 	static const NameString nameName("Name");
 	SetName(nameName, Name);
 	static const NameString flagsName("ObjectFlags");

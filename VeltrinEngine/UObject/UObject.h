@@ -157,6 +157,8 @@ public:
 
 	// Sets the script properties "Class", "Name" and "ObjectFlags" when the class has properties.
 	void SetBuiltInProperties();
+	// Sets them unconditionally, "Class" to classValue.
+	void SetBuiltInValues(UObject* classValue);
 
 	// The first property of the layout with that name (exact spellings in the error).
 	UProperty* FindProperty(NameString name) const;
