@@ -12,6 +12,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,13 +101,30 @@ namespace
 				SetCode(functions.second, [&](BytecodeAssembler& code, Marks&) {
 					code.Token(Op::Return).Native(index).Token(Op::LocalVariable).Object(Ref(a2)).Token(Op::LocalVariable).Object(Ref(b2)).EndParms();
 				});
+				// A comparison also decides a jump: "if (A op B) return true; return false;".
+				if (std::is_same_v<Result, UBoolProperty>)
+				{
+					UProperty* a3 = Param<Operand>("A");
+					UProperty* b3 = Param<Operand>("B");
+					Branches[index] = MakeStruct<UFunction>("Branched", { a3, b3, Param<Result>("ReturnValue", 0x400) });
+					SetCode(Branches[index], [&](BytecodeAssembler& code, Marks& at) {
+						code.Token(Op::JumpIfNot).U16(at["false"]).Native(index);
+						code.Token(Op::LocalVariable).Object(Ref(a3)).Token(Op::LocalVariable).Object(Ref(b3)).EndParms();
+						code.Token(Op::Return).Token(Op::True);
+						at["false"] = code.Offset();
+						code.Token(Op::Return).Token(Op::False);
+					});
+				}
 			}
+			std::vector<UFunction*> called = { functions.first, functions.second };
+			if (Branches.count(index))
+				called.push_back(Branches[index]);
 			std::vector<ExpressionValue> results;
 			for (bool traced : { false, true })
 			{
 				if (traced)
 					Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
-				for (UFunction* func : { functions.first, functions.second })
+				for (UFunction* func : called)
 				{
 					ExpressionValue args[2] = { x, y };
 					results.push_back(Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 2)));
@@ -116,6 +134,7 @@ namespace
 			return results;
 		}
 		std::map<int32_t, std::pair<UFunction*, UFunction*>> StatementFunctions;
+		std::map<int32_t, UFunction*> Branches;
 
 		static uint32_t Bits(float value)
 		{
@@ -228,15 +247,17 @@ TEST_F(InlineOperatorTest, StatementsRunDirectlyGiveWhatTheNativesGive)
 			SCOPED_TRACE(std::string(c.Name) + " " + trace);
 			std::vector<ExpressionValue> results = run(x, y);
 			ExpressionValueType kind = c.Compares ? ExpressionValueType::Bool : c.Float ? ExpressionValueType::Float : ExpressionValueType::Int;
+			// The first half ran directly, the second made every call.
+			const ExpressionValue& native = results[results.size() / 2];
 			for (const ExpressionValue& result : results)
 			{
 				ASSERT_EQ(result.GetType(), kind);
 				if (c.Compares)
-					EXPECT_EQ(result.ToBool(), results[2].ToBool());
+					EXPECT_EQ(result.ToBool(), native.ToBool());
 				else if (c.Float)
-					EXPECT_EQ(Bits(result.ToFloat()), Bits(results[2].ToFloat()));
+					EXPECT_EQ(Bits(result.ToFloat()), Bits(native.ToFloat()));
 				else
-					EXPECT_EQ(result.ToInt(), results[2].ToInt());
+					EXPECT_EQ(result.ToInt(), native.ToInt());
 			}
 		};
 		if (c.Float)
@@ -267,4 +288,49 @@ TEST_F(InlineOperatorTest, AnOperatorTheObjectsStateIgnoresIsSkippedInStatements
 	for (const ExpressionValue& result : skipped)
 		EXPECT_EQ(result.ToInt(), 0);
 	Object->DisabledEvents.clear();
+}
+
+TEST_F(InlineOperatorTest, TextsJoinedInStatementsRunDirectlyAreTheNativesTexts)
+{
+	// S = A $ B; S = S $ A; S = B $ S; S = S @ S; S = S $ "!"; return S; (the result aliasing either operand,
+	// or both, and texts past any inline buffer).
+	int32_t concat = Declare<UStrProperty, UStrProperty>("Concat_StrStr");
+	int32_t at = Declare<UStrProperty, UStrProperty>("At_StrStr");
+	UProperty* a = Param<UStrProperty>("A");
+	UProperty* b = Param<UStrProperty>("B");
+	UProperty* s = Local<UStrProperty>("S");
+	UFunction* joins = MakeStruct<UFunction>("Joins", { a, b, s, Param<UStrProperty>("ReturnValue", 0x400) });
+	auto variable = [&](BytecodeAssembler& code, UProperty* v) -> BytecodeAssembler& { return code.Token(Op::LocalVariable).Object(Ref(v)); };
+	SetCode(joins, [&](BytecodeAssembler& code, Marks&) {
+		auto join = [&](int32_t index, UProperty* x, UProperty* y) {
+			variable(variable(variable(code.Token(Op::Let), s).Native(index), x), y).EndParms();
+		};
+		join(concat, a, b);
+		join(concat, s, a);
+		join(concat, b, s);
+		join(at, s, s);
+		variable(variable(code.Token(Op::Let), s).Native(concat), s).Token(Op::StringConst).String("!").EndParms();
+		variable(code.Token(Op::Return), s);
+	});
+	const std::string texts[] = { "", "x", std::string(40, 'y') };
+	for (const std::string& x : texts)
+	{
+		for (const std::string& y : texts)
+		{
+			std::string results[2];
+			for (bool traced : { false, true })
+			{
+				if (traced)
+					Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+				ExpressionValue args[2] = { ExpressionValue::StringValue(x), ExpressionValue::StringValue(y) };
+				uint64_t direct = ExpressionEvaluator::DirectStatements;
+				results[traced] = Frame::Call(joins, Object, ArrayView<ExpressionValue>(args, 2)).ToString();
+				EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 1u : 6u); // traced, only the return runs directly
+				Frame::Tracepoints.clear();
+			}
+			std::string joined = y + (x + y + x);
+			EXPECT_EQ(results[0], joined + " " + joined + "!");
+			EXPECT_EQ(results[0], results[1]);
+		}
+	}
 }

@@ -387,6 +387,11 @@ TEST_F(RunTest, StatementsRunDirectlyKeepTheChecksAndResultsOfTheirEvaluation)
 	std::string error = FullErrorOf([&] { Frame::Call(Code, stranger, ArrayView<ExpressionValue>(args, 1)); });
 	EXPECT_NE(error.find("Property offset out of bounds!"), std::string::npos) << error;
 	EXPECT_EQ(Object->GetInt("Health"), 8);
+	// Back on an object of the class, the statements run directly again.
+	direct = ExpressionEvaluator::DirectStatements;
+	EXPECT_EQ(CallCode(10).ToInt(), 10);
+	EXPECT_EQ(ExpressionEvaluator::DirectStatements, direct + 2);
+	EXPECT_EQ(Object->GetInt("Health"), 10);
 
 	// Running off the code after an assignment, a debugger resuming: the call returns the assigned variable.
 	SetCode(Code, [&](BytecodeAssembler& a, Marks&) { a.Token(Op::Let).Token(Op::LocalVariable).Object(Ref(Last)).Token(Op::LocalVariable).Object(Ref(I)); });

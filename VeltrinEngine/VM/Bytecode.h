@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 class BytecodeStream;
+struct DirectCode;
 class Expression;
 class Package;
 
@@ -37,6 +39,11 @@ struct BytecodeFormat
 // The name a token shows in the debugger's listings ("Let", "Native92", "0x5b").
 const char* GetBytecodeTokenName(uint8_t token);
 
+struct DirectCodeDeleter
+{
+	void operator()(DirectCode* code) const;
+};
+
 // The statements of one function's or state's code, read once from its in-memory script bytes into
 // expression trees. The nodes live in the expression arena, so they outlive the Bytecode.
 class Bytecode
@@ -58,9 +65,9 @@ public:
 	// The statement the node at a code offset roots; -1 when no node starts there or it roots no statement.
 	int32_t StatementAt(uint16_t offset) const;
 
-	// The native registry's generation the statements' Direct marks were made in (see ExpressionEvaluator::
-	// RunDirect); the marks of another generation are made afresh.
-	uint32_t DirectGeneration = 0;
+	// The statements translated for running directly (see ExpressionEvaluator::RunDirect), made on first need
+	// and again when the native registry's generation moves.
+	std::unique_ptr<DirectCode, DirectCodeDeleter> Direct;
 
 	// Trees may nest 64 levels (depths 0 to 63).
 	static constexpr int MaxDepth = 64;

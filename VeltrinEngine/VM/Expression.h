@@ -60,9 +60,6 @@ public:
 	virtual void Visit(ExpressionVisitor* visitor) = 0;
 
 	ExpressionKind Kind;
-	// On a statement's root: whether the statement may run directly (ExpressionEvaluator::RunDirect), as
-	// far as its shape tells; 0 until first looked at.
-	uint8_t Direct = 0;
 	// The node's position in its Bytecode's Statements when it roots a statement, else -1.
 	int32_t StatementIndex = -1;
 };
@@ -476,14 +473,15 @@ public:
 	Array<Expression*> Args;
 };
 
-// The int and float operators of class Object that the evaluator works out without calling their native.
+// The int, float and text operators of class Object that the evaluator works out without calling their native.
 enum class InlineOperator : uint8_t
 {
 	None,
 	AddInt, SubtractInt, MultiplyInt,
 	LessInt, LessEqualInt, GreaterInt, GreaterEqualInt, EqualInt, NotEqualInt,
 	AddFloat, SubtractFloat, MultiplyFloat,
-	LessFloat, LessEqualFloat, GreaterFloat, GreaterEqualFloat, NotEqualFloat
+	LessFloat, LessEqualFloat, GreaterFloat, GreaterEqualFloat, NotEqualFloat,
+	ConcatString, AtString // only statements run directly join texts themselves
 };
 
 // What a native call node's function last was found to be: the function and the native registry's

@@ -1,55 +1,117 @@
 // Statements run directly: most statements of script code only read local and instance variables of plain
-// kinds, add, subtract, multiply or compare them with Object's int and float operators, and assign the result
-// to a variable of the same kind or decide a jump with it. Such a statement is computed here by plain C++ on
-// raw ints, floats and bools, without the evaluator's stacks and values, whenever nothing could tell that apart
-// from its general evaluation: every check the general evaluation makes of a variable has passed before for
-// the same block, the operators' calls could not be told apart from their natives, and no breakpoint may stop
-// in it. Anything else is left untouched for the general evaluation, which then does all of the statement.
-// Reading has no effect, so a statement found unfit halfway through is simply evaluated the general way.
+// kinds or texts, add, subtract, multiply, compare or join them with Object's operators, and assign the
+// result to a variable of the same kind or decide a jump with it. The code of a function is translated once
+// (again when the native registry's generation moves) into a flat list of operations on addresses, one or a
+// few per such statement, and the statement loop runs stretches of them in one switch, without the
+// evaluator's stacks and values, whenever nothing could tell that apart from their general evaluation:
+// the checks the general evaluation makes of a variable pass for the blocks of the run, the operators' calls
+// could not be told apart from their natives, and no breakpoint may stop in the statement. A statement that
+// does not pass is left untouched for the general evaluation, which then does all of it.
 
 #include "UObject/UFunction.h"
-#include "VM/Bytecode.h"
 #include "UObject/UObject.h"
+#include "VM/Bytecode.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
-	// What a statement run directly asks of the statement loop; NotDirect: nothing was done.
-	enum class Direct : uint8_t
+	// What one operation does. Addresses are a base (below) and an offset; a truth value computed here is a
+	// 32-bit 0 or 1.
+	//   Begin: the start of statement Aux: the checks before it, and its count.
+	//   Exit: leave the run before statement Aux (sign-extended: -1 is past every statement).
+	//   Jump: continue at operation Aux; JumpIfFalse: the same when the truth at 0 is false; Jump<compare>:
+	//   the same when the comparison of 1 and 2 is false.
+	//   BranchFalse, BranchTrue: inside a statement, continue at operation Aux when the truth at 0 is so.
+	//   Copy4 (int, float, truth), Copy8 (object, name), Copy1, CopyText: 0 = 1.
+	//   LoadBool: 0 = the bit Aux of the word at 1, as a truth; StoreBool: the bit Aux of the word at 0 = 1.
+	//   The operators and conversions: 0 = 1 op 2, or op 1.
+	//   ReturnVariable: return a reference to the variable at 0 of the property Returned[Aux]; Return<kind>:
+	//   return the value at 0.
+#define VE_DIRECT_COMPARES(X) \
+	X(LessInt) X(LessEqualInt) X(GreaterInt) X(GreaterEqualInt) X(EqualInt) X(NotEqualInt) \
+	X(LessFloat) X(LessEqualFloat) X(GreaterFloat) X(GreaterEqualFloat) X(NotEqualFloat)
+#define VE_DIRECT_CODES(X) \
+	X(Begin) X(Exit) X(Jump) X(JumpIfFalse) X(BranchFalse) X(BranchTrue) \
+	X(Copy4) X(Copy8) X(Copy1) X(CopyText) X(LoadBool) X(StoreBool) \
+	X(AddInt) X(SubtractInt) X(MultiplyInt) X(AddFloat) X(SubtractFloat) X(MultiplyFloat) \
+	VE_DIRECT_COMPARES(X) \
+	X(JumpLessInt) X(JumpLessEqualInt) X(JumpGreaterInt) X(JumpGreaterEqualInt) X(JumpEqualInt) X(JumpNotEqualInt) \
+	X(JumpLessFloat) X(JumpLessEqualFloat) X(JumpGreaterFloat) X(JumpGreaterEqualFloat) X(JumpNotEqualFloat) \
+	X(ByteToInt) X(IntToByte) X(IntToFloat) X(FloatToInt) X(Concat) X(At) \
+	X(ReturnVariable) X(ReturnInt) X(ReturnFloat) X(ReturnBool)
+
+	enum class Code : uint8_t
 	{
-		NotDirect,
-		Next,
-		Jump,  // to the root's Target
-		Return // the result holds the returned value
+#define VE_DIRECT_ENUM(name) name,
+		VE_DIRECT_CODES(VE_DIRECT_ENUM)
+#undef VE_DIRECT_ENUM
 	};
 
-	// What a statement root's Direct byte says.
-	constexpr uint8_t DirectUnknown = 0;
-	constexpr uint8_t DirectShape = 1; // the statement has the shape of one that runs directly
-	constexpr uint8_t DirectNever = 2;
+	// The jump that is taken when a comparison is false.
+	constexpr Code JumpUnless(Code compare) { return Code(uint8_t(compare) - uint8_t(Code::LessInt) + uint8_t(Code::JumpLessInt)); }
 
-	// The typed walk recurses over the tree; trees deeper than this go the general way.
-	constexpr int MaxDepth = 12;
+	enum Base : uint8_t
+	{
+		Locals,
+		Instance,
+		Scratch, // the code's constants and intermediate values
+		Self,    // the frame's object, as an object variable
+		Texts,   // the code's text constants and intermediate texts
+		BaseCount
+	};
+
+	struct Operand
+	{
+		uint32_t Offset = 0;
+		uint8_t Base = Scratch;
+		bool operator==(const Operand&) const = default;
+	};
+
+	struct Operation
+	{
+		// Where the run goes for the code, and the operation a jump goes to: set on the first run.
+		const void* Handler = nullptr;
+		const Operation* Target = nullptr;
+		::Code Code = ::Code::Exit;
+		uint8_t Bases[3] = {};
+		uint32_t Offsets[3] = {};
+		uint32_t Aux = 0;
+	};
+
+	// A variable of a statement that must fit the block the run gives its base.
+	struct VariableCheck
+	{
+		const UProperty* Property;
+		uint8_t Base;
+	};
+
+	struct StatementChecks
+	{
+		uint32_t First = 0;
+		uint32_t End = 0;
+		bool CallsOperators = false;
+	};
 
 	// The native indices of the logical and and or (see ExpressionEvaluatorCalls.cpp).
 	constexpr int32_t NativeAndAnd = 130;
 	constexpr int32_t NativeOrOr = 132;
 
-	// The property of a local or instance variable node of a plain kind; null for any other node.
-	UProperty* PlainVariable(const Expression* node)
-	{
-		UProperty* prop = nullptr;
-		if (node && node->Kind == ExpressionKind::LocalVariable)
-			prop = static_cast<const LocalVariableExpression*>(node)->Variable;
-		else if (node && node->Kind == ExpressionKind::InstanceVariable)
-			prop = static_cast<const InstanceVariableExpression*>(node)->Variable;
-		return prop && IsPlainKind(prop->ValueType) ? prop : nullptr;
-	}
+	// Trees nested deeper than this go the general way.
+	constexpr int MaxDepth = 12;
+
+	// Stands for a block that no variable fits.
+	const char NoBlockTag = 0;
+	const UStruct* const NoBlock = reinterpret_cast<const UStruct*>(&NoBlockTag);
+
+	bool IsDirectKind(ExpressionValueType kind) { return IsPlainKind(kind) || kind == ExpressionValueType::String; }
 
 	// The variable node a bool variable node names, or the node itself.
 	const Expression* Unwrapped(const Expression* node)
@@ -59,581 +121,851 @@ namespace
 		return node;
 	}
 
-	// The kind of value a node computed directly gives: the kind of its variable, constant, conversion or
-	// operator; Nothing when it is not one the direct run computes. The operators are those their natives are
-	// now (the marks are made again when that can change).
-	ExpressionValueType DirectKind(Expression* node, int depth);
-
-	// Whether a node gives an int directly: an int, or a byte constant (which the int operators' natives and
-	// assignments to ints take as an int).
-	bool GivesInt(Expression* node, int depth)
+	// The property of a local or instance variable node of a kind run here; null for any other node.
+	UProperty* DirectVariable(const Expression* node)
 	{
-		if (!node)
-			return false;
-		ExpressionValueType kind = DirectKind(node, depth);
-		return kind == ExpressionValueType::Int ||
-			(kind == ExpressionValueType::Byte && (node->Kind == ExpressionKind::ByteConst || node->Kind == ExpressionKind::IntConstByte));
+		UProperty* prop = nullptr;
+		if (node && node->Kind == ExpressionKind::LocalVariable)
+			prop = static_cast<const LocalVariableExpression*>(node)->Variable;
+		else if (node && node->Kind == ExpressionKind::InstanceVariable)
+			prop = static_cast<const InstanceVariableExpression*>(node)->Variable;
+		return prop && IsDirectKind(prop->ValueType) && prop->DataOffset <= UINT32_MAX ? prop : nullptr;
 	}
 
-	ExpressionValueType OperatorKind(NativeFunctionExpression* call, int depth)
+	template<typename T>
+	[[gnu::always_inline]] inline T Load(const uint8_t* at)
 	{
-		if (call->Args.size() != 2)
-			return ExpressionValueType::Nothing;
-		Expression* a = call->Args[0];
-		Expression* b = call->Args[1];
-		if (call->NativeIndex == NativeAndAnd || call->NativeIndex == NativeOrOr)
-		{
-			bool operands = DirectKind(a, depth + 1) == ExpressionValueType::Bool && DirectKind(b, depth + 1) == ExpressionValueType::Bool;
-			return operands ? ExpressionValueType::Bool : ExpressionValueType::Nothing;
-		}
-		UFunction* func = NativeFunctions::GetFunctionByIndex(call->NativeIndex);
-		InlineOperator op = func ? InlineOperators::Of(call, func) : InlineOperator::None;
-		if (op == InlineOperator::None)
-			return ExpressionValueType::Nothing;
-		bool operands = InlineOperators::IsFloat(op)
-			? DirectKind(a, depth + 1) == ExpressionValueType::Float && DirectKind(b, depth + 1) == ExpressionValueType::Float
-			: GivesInt(a, depth + 1) && GivesInt(b, depth + 1);
-		if (!operands)
-			return ExpressionValueType::Nothing;
-		if (InlineOperators::GivesBool(op))
-			return ExpressionValueType::Bool;
-		return InlineOperators::IsFloat(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
+		T value;
+		std::memcpy(&value, at, sizeof(T));
+		return value;
 	}
 
-	ExpressionValueType DirectKind(Expression* node, int depth)
+	template<typename T>
+	[[gnu::always_inline]] inline void Save(uint8_t* at, T value)
 	{
-		using T = ExpressionValueType;
-		if (!node || depth > MaxDepth)
-			return T::Nothing;
-		switch (node->Kind)
-		{
-		case ExpressionKind::LocalVariable:
-		case ExpressionKind::InstanceVariable:
-		{
-			UProperty* prop = PlainVariable(node);
-			return prop ? prop->ValueType : T::Nothing;
-		}
-		case ExpressionKind::BoolVariable:
-		{
-			UProperty* prop = PlainVariable(Unwrapped(node));
-			return prop && prop->ValueType == T::Bool ? T::Bool : T::Nothing;
-		}
-		case ExpressionKind::IntConst:
-		case ExpressionKind::IntZero:
-		case ExpressionKind::IntOne: return T::Int;
-		case ExpressionKind::IntConstByte:
-		case ExpressionKind::ByteConst: return T::Byte;
-		case ExpressionKind::FloatConst: return T::Float;
-		case ExpressionKind::True:
-		case ExpressionKind::False: return T::Bool;
-		case ExpressionKind::NoObject:
-		case ExpressionKind::ObjectConst:
-		case ExpressionKind::Self: return T::Object;
-		case ExpressionKind::NameConst: return T::Name;
-		case ExpressionKind::ByteToInt:
-		{
-			Expression* value = static_cast<ByteToIntExpression*>(node)->Value;
-			return DirectKind(value, depth + 1) == T::Byte ? T::Int : T::Nothing;
-		}
-		case ExpressionKind::IntToByte:
-		{
-			Expression* value = static_cast<IntToByteExpression*>(node)->Value;
-			return GivesInt(value, depth + 1) ? T::Byte : T::Nothing;
-		}
-		case ExpressionKind::IntToFloat:
-		{
-			Expression* value = static_cast<IntToFloatExpression*>(node)->Value;
-			return GivesInt(value, depth + 1) ? T::Float : T::Nothing;
-		}
-		case ExpressionKind::FloatToInt:
-		{
-			Expression* value = static_cast<FloatToIntExpression*>(node)->Value;
-			return DirectKind(value, depth + 1) == T::Float ? T::Int : T::Nothing;
-		}
-		case ExpressionKind::NativeFunction: return OperatorKind(static_cast<NativeFunctionExpression*>(node), depth);
-		default: return T::Nothing;
-		}
+		std::memcpy(at, &value, sizeof(T));
 	}
 
-	bool HasDirectShape(Expression* root)
-	{
-		switch (root->Kind)
-		{
-		case ExpressionKind::Let:
-		case ExpressionKind::LetBool:
-		{
-			Expression* left = root->Kind == ExpressionKind::Let ? static_cast<LetExpression*>(root)->LeftSide
-				: static_cast<LetBoolExpression*>(root)->LeftSide;
-			Expression* right = root->Kind == ExpressionKind::Let ? static_cast<LetExpression*>(root)->RightSide
-				: static_cast<LetBoolExpression*>(root)->RightSide;
-			UProperty* prop = PlainVariable(Unwrapped(left));
-			if (!prop || !right)
-				return false;
-			// The general evaluation copies the same kind and converts a byte constant into an int.
-			return prop->ValueType == ExpressionValueType::Int ? GivesInt(right, 1) : DirectKind(right, 1) == prop->ValueType;
-		}
-		case ExpressionKind::JumpIfNot:
-			return DirectKind(static_cast<JumpIfNotExpression*>(root)->Condition, 1) == ExpressionValueType::Bool;
-		case ExpressionKind::Jump:
-			return true;
-		case ExpressionKind::Return:
-		{
-			Expression* value = static_cast<ReturnExpression*>(root)->Value;
-			if (!value)
-				return false;
-			if (value->Kind == ExpressionKind::NativeFunction)
-				return DirectKind(value, 1) != ExpressionValueType::Nothing;
-			return PlainVariable(Unwrapped(value)) && DirectKind(value, 1) != ExpressionValueType::Nothing;
-		}
-		default:
-			return false;
-		}
-	}
+	std::string& Text(uint8_t* at) { return *reinterpret_cast<std::string*>(at); }
+}
 
-	// Stands for a block that no variable node was ever checked against.
-	const char NoBlockTag = 0;
-	const UStruct* const NoBlock = reinterpret_cast<const UStruct*>(&NoBlockTag);
+// The translated code of one Bytecode.
+struct DirectCode
+{
+	uint32_t Generation = 0;
+	std::vector<Operation> Operations;
+	bool Threaded = false;
+	// Per statement: the operation its Begin is, -1 when it does not run here.
+	std::vector<int32_t> Entries;
+	// Per statement: Stamp when it passed the checks for the blocks of Key, ~Stamp when it failed them.
+	std::vector<uint32_t> Passed;
+	std::vector<StatementChecks> Checks;
+	std::vector<VariableCheck> Variables;
+	std::vector<uint64_t> Scratch;
+	std::vector<std::string> Texts;
+	std::vector<UProperty*> Returned;
 
-	// The value a return statement run directly gives: a variable (a reference to it is the value), or an
-	// owned value of a kind.
-	struct ReturnValue
+	// The blocks the statements' checks were last made for.
+	struct Blocks
 	{
-		UProperty* Variable = nullptr;
-		uint8_t* Location = nullptr;
-		ExpressionValueType Kind = ExpressionValueType::Nothing;
-		bool Truth = false;
-		int32_t Integer = 0;
-		float Number = 0.0f;
+		const UStruct* LocalsLayout = NoBlock;
+		size_t LocalsSize = 0;
+		const UStruct* InstanceLayout = NoBlock;
+		size_t InstanceSize = 0;
+		bool CallsInline = false;
+		bool operator==(const Blocks&) const = default;
 	};
+	Blocks Key;
+	uint32_t Stamp = 1;
 
-	// The direct run of a frame's statements: what they run on, taken from the frame once (nothing a direct
-	// statement does changes it). A value that cannot be computed here sets Failed (and reads as 0); a statement
-	// writes nothing before all of its values are computed.
-	class DirectRun
+	// Whether statement s may run for the blocks of Key; checked on first need, kept until Key changes.
+	bool Passes(uint32_t s)
+	{
+		const StatementChecks& checks = Checks[s];
+		bool passes = Key.CallsInline || !checks.CallsOperators;
+		for (uint32_t i = checks.First; passes && i < checks.End; i++)
+		{
+			const VariableCheck& check = Variables[i];
+			const UStruct* layout = check.Base == Locals ? Key.LocalsLayout : Key.InstanceLayout;
+			passes = layout != NoBlock && VariableFits(layout, check.Base == Locals ? Key.LocalsSize : Key.InstanceSize, check.Property);
+		}
+		Passed[s] = passes ? Stamp : ~Stamp;
+		return passes;
+	}
+
+	void UseBlocks(const Blocks& blocks)
+	{
+		Key = blocks;
+		if (++Stamp >= 0x7fffffff) [[unlikely]]
+		{
+			std::fill(Passed.begin(), Passed.end(), 0u);
+			Stamp = 1;
+		}
+	}
+};
+
+void DirectCodeDeleter::operator()(DirectCode* code) const
+{
+	delete code;
+}
+
+namespace
+{
+	// Translates the statements of one code.
+	class Translator
 	{
 	public:
-		DirectRun(UObject* object, const UStruct* func, void* localData) : Object(object)
+		explicit Translator(DirectCode& code) : Out(code) {}
+
+		// Adds the operations of one statement after a Begin; false (nothing added) when it has no direct form.
+		bool Statement(Expression* root, uint32_t s, std::vector<std::pair<uint32_t, int32_t>>& jumps)
 		{
-			// A native function's frame holds its locals as script values, which only the general evaluation reads.
-			if (localData && func && !func->NativeLocals)
+			Mark mark = Marked();
+			Out.Checks[s].First = uint32_t(Out.Variables.size());
+			CallsOperators = false;
+			Emit(Code::Begin, {}, {}, {}, s);
+			if (!Root(root, jumps))
 			{
-				Locals = static_cast<uint8_t*>(localData);
-				LocalsLayout = func;
-				LocalsSize = func->StructSize;
+				Restore(mark);
+				return false;
 			}
-			if (object)
-			{
-				const PropertyData& block = object->PropertyData;
-				if (block.Data && block.Layout)
-				{
-					Instance = static_cast<uint8_t*>(block.Data);
-					InstanceLayout = block.Layout;
-					InstanceSize = block.Size;
-				}
-				// A call on None, a traced call and one the object's state may ignore go the way of every call.
-				CallsInline = Frame::Tracepoints.empty() && object->DisabledEvents.empty();
-			}
+			Out.Checks[s].End = uint32_t(Out.Variables.size());
+			Out.Checks[s].CallsOperators = CallsOperators;
+			return true;
 		}
 
-		// Runs one statement of a direct shape; NotDirect: nothing was written.
-		[[gnu::always_inline]] Direct Statement(Expression* statement, ReturnValue& returned)
+		void Emit(Code code, Operand a, Operand b, Operand c, uint32_t aux)
 		{
-			Failed = false;
-			switch (statement->Kind)
-			{
-			case ExpressionKind::Let:
-				return Assign(static_cast<LetExpression*>(statement)->LeftSide, static_cast<LetExpression*>(statement)->RightSide);
-			case ExpressionKind::LetBool:
-				return Assign(static_cast<LetBoolExpression*>(statement)->LeftSide, static_cast<LetBoolExpression*>(statement)->RightSide);
-			case ExpressionKind::JumpIfNot:
-			{
-				bool condition = Bool(static_cast<JumpIfNotExpression*>(statement)->Condition);
-				if (Failed)
-					return Direct::NotDirect;
-				return condition ? Direct::Next : Direct::Jump;
-			}
-			case ExpressionKind::Jump:
-				return Direct::Jump;
-			case ExpressionKind::Return:
-				return Return(static_cast<ReturnExpression*>(statement)->Value, returned);
-			default:
-				return Direct::NotDirect;
-			}
+			Operation op;
+			op.Code = code;
+			op.Bases[0] = a.Base;
+			op.Bases[1] = b.Base;
+			op.Bases[2] = c.Base;
+			op.Offsets[0] = a.Offset;
+			op.Offsets[1] = b.Offset;
+			op.Offsets[2] = c.Offset;
+			op.Aux = aux;
+			Out.Operations.push_back(op);
 		}
-
-		// What the general evaluation would have left in the result of a statement that ran directly.
-		void Result(ExpressionEvalResult& result, Expression* statement, Direct outcome) const
-		{
-			result.Clear();
-			if (outcome == Direct::Jump)
-			{
-				result.Mode = ExpressionEvalMode::Jump;
-				result.JumpOffset = statement->Kind == ExpressionKind::Jump ? static_cast<JumpExpression*>(statement)->Offset
-					: static_cast<JumpIfNotExpression*>(statement)->Offset;
-				return;
-			}
-			// An assignment leaves a reference to the variable it stored into.
-			const Expression* left = nullptr;
-			if (statement->Kind == ExpressionKind::Let)
-				left = Unwrapped(static_cast<LetExpression*>(statement)->LeftSide);
-			else if (statement->Kind == ExpressionKind::LetBool)
-				left = Unwrapped(static_cast<LetBoolExpression*>(statement)->LeftSide);
-			if (left)
-				MakeReference(result.Value, (left->Kind == ExpressionKind::LocalVariable ? Locals : Instance) + VariableOf(left)->DataOffset, VariableOf(left));
-		}
-
-		bool Failed = false;
 
 	private:
-		static UProperty* VariableOf(const Expression* node)
+		struct Mark
 		{
-			return node->Kind == ExpressionKind::LocalVariable ? static_cast<const LocalVariableExpression*>(node)->Variable
-				: static_cast<const InstanceVariableExpression*>(node)->Variable;
+			size_t Operations, Variables, Scratch, Texts, Returned;
+		};
+		Mark Marked() const
+		{
+			return { Out.Operations.size(), Out.Variables.size(), Out.Scratch.size(), Out.Texts.size(), Out.Returned.size() };
+		}
+		void Restore(const Mark& mark)
+		{
+			Out.Operations.resize(mark.Operations);
+			Out.Variables.resize(mark.Variables);
+			Out.Scratch.resize(mark.Scratch);
+			Out.Texts.resize(mark.Texts);
+			Out.Returned.resize(mark.Returned);
 		}
 
-		// The variable of a plain variable node when the general evaluation has checked it before for the same
-		// block; null (and Failed) otherwise.
-		[[gnu::always_inline]] uint8_t* Location(const Expression* node)
+		bool Root(Expression* root, std::vector<std::pair<uint32_t, int32_t>>& jumps)
 		{
-			if (node->Kind == ExpressionKind::LocalVariable)
+			switch (root->Kind)
 			{
-				const auto* local = static_cast<const LocalVariableExpression*>(node);
-				if (local->Checked.Layout == LocalsLayout && local->Checked.Size == LocalsSize) [[likely]]
-					return Locals + local->Variable->DataOffset;
-			}
-			else
+			case ExpressionKind::Let:
+				return Assign(static_cast<LetExpression*>(root)->LeftSide, static_cast<LetExpression*>(root)->RightSide);
+			case ExpressionKind::LetBool:
+				return Assign(static_cast<LetBoolExpression*>(root)->LeftSide, static_cast<LetBoolExpression*>(root)->RightSide);
+			case ExpressionKind::JumpIfNot:
 			{
-				const auto* member = static_cast<const InstanceVariableExpression*>(node);
-				if (member->Checked.Layout == InstanceLayout && member->Checked.Size == InstanceSize) [[likely]]
-					return Instance + member->Variable->DataOffset;
+				auto* jump = static_cast<JumpIfNotExpression*>(root);
+				Operand condition;
+				if (!jump->Condition || !Bool(jump->Condition, condition, 1))
+					return false;
+				jumps.emplace_back(uint32_t(Out.Operations.size()), jump->Target);
+				// A comparison (the last operation, as it is the condition itself) jumps itself.
+				Operation& made = Out.Operations.back();
+				auto* call = jump->Condition->Kind == ExpressionKind::NativeFunction ? static_cast<NativeFunctionExpression*>(jump->Condition) : nullptr;
+				if (call && call->NativeIndex != NativeAndAnd && call->NativeIndex != NativeOrOr && made.Code >= Code::LessInt &&
+					made.Code <= Code::NotEqualFloat)
+				{
+					jumps.back().first--;
+					made.Code = JumpUnless(made.Code);
+					return true;
+				}
+				Emit(Code::JumpIfFalse, condition, {}, {}, 0);
+				return true;
 			}
-			Failed = true;
-			return nullptr;
+			case ExpressionKind::Jump:
+				jumps.emplace_back(uint32_t(Out.Operations.size()), static_cast<JumpExpression*>(root)->Target);
+				Emit(Code::Jump, {}, {}, {}, 0);
+				return true;
+			case ExpressionKind::Return:
+				return Return(static_cast<ReturnExpression*>(root)->Value);
+			default:
+				return false;
+			}
 		}
 
-		// The value of a variable node, which holds a T.
+		// The address of a variable node's variable, with its check noted.
+		Operand Variable(const Expression* node, UProperty* prop)
+		{
+			uint8_t base = node->Kind == ExpressionKind::LocalVariable ? Locals : Instance;
+			Out.Variables.push_back({ prop, base });
+			return { uint32_t(prop->DataOffset), base };
+		}
+
+		// A variable node of the kind; false for any other node.
+		bool VariableOfKind(const Expression* node, ExpressionValueType kind, Operand& out)
+		{
+			UProperty* prop = DirectVariable(node);
+			if (!prop || prop->ValueType != kind)
+				return false;
+			out = Variable(node, prop);
+			return true;
+		}
+
 		template<typename T>
-		[[gnu::always_inline]] T Read(const Expression* node)
+		Operand Constant(T value)
 		{
-			uint8_t* at = Location(node);
-			return at ? *reinterpret_cast<const T*>(at) : T();
+			Out.Scratch.push_back(0);
+			Operand at{ uint32_t((Out.Scratch.size() - 1) * sizeof(uint64_t)), Scratch };
+			std::memcpy(&Out.Scratch.back(), &value, sizeof(T));
+			return at;
+		}
+		Operand Temporary() { return Constant<uint64_t>(0); }
+		Operand TextAt(std::string value)
+		{
+			Out.Texts.push_back(std::move(value));
+			return { uint32_t((Out.Texts.size() - 1) * sizeof(std::string)), Texts };
 		}
 
-		// The operator of a native call node, as its mark was made; None (Failed) when the object's calls
-		// could be told apart from it.
-		[[gnu::always_inline]] InlineOperator Operator(NativeFunctionExpression* node)
+		// The operator a native call node with two operands is now; None when it is none of those run here.
+		InlineOperator OperatorOf(NativeFunctionExpression* call)
 		{
-			if (CallsInline) [[likely]]
-				return node->Operator.Operator;
-			Failed = true;
-			return InlineOperator::None;
+			if (call->Args.size() != 2 || !call->Args[0] || !call->Args[1])
+				return InlineOperator::None;
+			UFunction* func = NativeFunctions::GetFunctionByIndex(call->NativeIndex);
+			return func ? InlineOperators::Of(call, func) : InlineOperator::None;
 		}
 
-		int32_t Fail()
+		// Translates a node that gives a value of a kind; out is where the value is (into, when the node is
+		// computed and into is given). False when the node is not one run here.
+		bool Int(Expression* node, Operand& out, int depth, const Operand* into = nullptr)
 		{
-			Failed = true;
-			return 0;
-		}
-
-		// The values of nodes by the kind their marks found them to give (a byte constant also as an int):
-		// variables and constants here, the rest out of line.
-		[[gnu::always_inline]] int32_t Int(Expression* node)
-		{
+			if (!node || depth > MaxDepth)
+				return false;
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return Read<int32_t>(node);
-			case ExpressionKind::IntConst: return static_cast<IntConstExpression*>(node)->Value;
-			case ExpressionKind::IntZero: return 0;
-			case ExpressionKind::IntOne: return 1;
-			case ExpressionKind::IntConstByte: return static_cast<IntConstByteExpression*>(node)->Value;
-			case ExpressionKind::ByteConst: return static_cast<ByteConstExpression*>(node)->Value;
-			default: return ComputedInt(node);
-			}
-		}
-		[[gnu::noinline]] int32_t ComputedInt(Expression* node)
-		{
-			switch (node->Kind)
-			{
-			case ExpressionKind::ByteToInt: return Byte(static_cast<ByteToIntExpression*>(node)->Value);
-			case ExpressionKind::FloatToInt: return TruncateToScriptInt(Float(static_cast<FloatToIntExpression*>(node)->Value));
+			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Int, out);
+			case ExpressionKind::IntConst: out = Constant(static_cast<IntConstExpression*>(node)->Value); return true;
+			case ExpressionKind::IntZero: out = Constant(int32_t(0)); return true;
+			case ExpressionKind::IntOne: out = Constant(int32_t(1)); return true;
+			// The int operators' natives and assignments to ints take a byte constant as an int.
+			case ExpressionKind::IntConstByte: out = Constant(int32_t(static_cast<IntConstByteExpression*>(node)->Value)); return true;
+			case ExpressionKind::ByteConst: out = Constant(int32_t(static_cast<ByteConstExpression*>(node)->Value)); return true;
+			case ExpressionKind::ByteToInt: return Convert(Code::ByteToInt, static_cast<ByteToIntExpression*>(node)->Value, out, depth, into, &Translator::Byte);
+			case ExpressionKind::FloatToInt: return Convert(Code::FloatToInt, static_cast<FloatToIntExpression*>(node)->Value, out, depth, into, &Translator::Float);
 			case ExpressionKind::NativeFunction:
 			{
 				auto* call = static_cast<NativeFunctionExpression*>(node);
-				return InlineOperators::Int(Operator(call), Int(call->Args[0]), Int(call->Args[1]));
+				InlineOperator op = OperatorOf(call);
+				Code code = op == InlineOperator::AddInt ? Code::AddInt : op == InlineOperator::SubtractInt ? Code::SubtractInt
+					: op == InlineOperator::MultiplyInt ? Code::MultiplyInt : Code::Exit;
+				return code != Code::Exit && Operator(code, call, out, depth, into, &Translator::Int);
 			}
-			default:
-				return Fail();
+			default: return false;
 			}
 		}
 
-		[[gnu::always_inline]] float Float(Expression* node)
+		bool Float(Expression* node, Operand& out, int depth, const Operand* into = nullptr)
 		{
+			if (!node || depth > MaxDepth)
+				return false;
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return Read<float>(node);
-			case ExpressionKind::FloatConst: return static_cast<FloatConstExpression*>(node)->Value;
-			default: return ComputedFloat(node);
-			}
-		}
-		[[gnu::noinline]] float ComputedFloat(Expression* node)
-		{
-			switch (node->Kind)
-			{
-			case ExpressionKind::IntToFloat: return static_cast<float>(Int(static_cast<IntToFloatExpression*>(node)->Value));
+			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Float, out);
+			case ExpressionKind::FloatConst: out = Constant(static_cast<FloatConstExpression*>(node)->Value); return true;
+			case ExpressionKind::IntToFloat: return Convert(Code::IntToFloat, static_cast<IntToFloatExpression*>(node)->Value, out, depth, into, &Translator::Int);
 			case ExpressionKind::NativeFunction:
 			{
 				auto* call = static_cast<NativeFunctionExpression*>(node);
-				return InlineOperators::Float(Operator(call), Float(call->Args[0]), Float(call->Args[1]));
+				InlineOperator op = OperatorOf(call);
+				Code code = op == InlineOperator::AddFloat ? Code::AddFloat : op == InlineOperator::SubtractFloat ? Code::SubtractFloat
+					: op == InlineOperator::MultiplyFloat ? Code::MultiplyFloat : Code::Exit;
+				return code != Code::Exit && Operator(code, call, out, depth, into, &Translator::Float);
 			}
-			default:
-				return float(Fail());
+			default: return false;
 			}
 		}
 
-		[[gnu::always_inline]] bool Bool(Expression* node)
+		// A truth value: out is always a 32-bit 0 or 1.
+		bool Bool(Expression* node, Operand& out, int depth, const Operand* into = nullptr)
 		{
+			if (!node || depth > MaxDepth)
+				return false;
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
 			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::BoolVariable:
 			{
-				uint8_t* at = Location(node);
-				return at && (*reinterpret_cast<const uint32_t*>(at) & VariableOf(node)->BitfieldMask) != 0;
+				const Expression* variable = Unwrapped(node);
+				Operand word;
+				if (!VariableOfKind(variable, ExpressionValueType::Bool, word))
+					return false;
+				out = into ? *into : Temporary();
+				Emit(Code::LoadBool, out, word, {}, DirectVariable(variable)->BitfieldMask);
+				return true;
 			}
-			case ExpressionKind::True: return true;
-			case ExpressionKind::False: return false;
-			default: return ComputedBool(node);
-			}
-		}
-		[[gnu::noinline]] bool ComputedBool(Expression* node)
-		{
-			switch (node->Kind)
-			{
-			case ExpressionKind::BoolVariable: return Bool(static_cast<BoolVariableExpression*>(node)->Variable);
+			case ExpressionKind::True: out = Constant(uint32_t(1)); return true;
+			case ExpressionKind::False: out = Constant(uint32_t(0)); return true;
 			case ExpressionKind::NativeFunction:
 			{
 				auto* call = static_cast<NativeFunctionExpression*>(node);
-				// And stops at a false first operand, or at a true one; neither is a call.
 				if (call->NativeIndex == NativeAndAnd || call->NativeIndex == NativeOrOr)
-				{
-					bool first = Bool(call->Args[0]);
-					return first == (call->NativeIndex == NativeOrOr) ? first : Bool(call->Args[1]);
-				}
-				InlineOperator op = Operator(call);
-				if (InlineOperators::IsFloat(op))
-					return InlineOperators::CompareFloat(op, Float(call->Args[0]), Float(call->Args[1]));
-				return InlineOperators::CompareInt(op, Int(call->Args[0]), Int(call->Args[1]));
+					return Logical(call, out, depth, into);
+				InlineOperator op = OperatorOf(call);
+				if (!InlineOperators::GivesBool(op))
+					return false;
+				Code code = CompareCode(op);
+				return InlineOperators::IsFloat(op) ? Operator(code, call, out, depth, into, &Translator::Float)
+					: Operator(code, call, out, depth, into, &Translator::Int);
 			}
-			default:
-				return Fail();
+			default: return false;
 			}
 		}
 
-		uint8_t Byte(Expression* node)
+		static Code CompareCode(InlineOperator op)
 		{
-			switch (node->Kind)
+			using O = InlineOperator;
+			switch (op)
 			{
-			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return Read<uint8_t>(node);
-			case ExpressionKind::ByteConst: return static_cast<ByteConstExpression*>(node)->Value;
-			case ExpressionKind::IntConstByte: return static_cast<IntConstByteExpression*>(node)->Value;
-			case ExpressionKind::IntToByte: return static_cast<uint8_t>(Int(static_cast<IntToByteExpression*>(node)->Value));
-			default: return uint8_t(Fail());
+			case O::LessInt: return Code::LessInt;
+			case O::LessEqualInt: return Code::LessEqualInt;
+			case O::GreaterInt: return Code::GreaterInt;
+			case O::GreaterEqualInt: return Code::GreaterEqualInt;
+			case O::EqualInt: return Code::EqualInt;
+			case O::NotEqualInt: return Code::NotEqualInt;
+			case O::LessFloat: return Code::LessFloat;
+			case O::LessEqualFloat: return Code::LessEqualFloat;
+			case O::GreaterFloat: return Code::GreaterFloat;
+			case O::GreaterEqualFloat: return Code::GreaterEqualFloat;
+			default: return Code::NotEqualFloat;
 			}
 		}
 
-		UObject* ObjectValue(Expression* node)
+		// And stops at a false first operand, or at a true one; neither is a call.
+		bool Logical(NativeFunctionExpression* call, Operand& out, int depth, const Operand* into)
 		{
+			if (call->Args.size() != 2)
+				return false;
+			Operand result = into ? *into : Temporary();
+			Operand first, second;
+			if (!Bool(call->Args[0], first, depth + 1, &result))
+				return false;
+			Place(result, first);
+			size_t branch = Out.Operations.size();
+			Emit(call->NativeIndex == NativeOrOr ? Code::BranchTrue : Code::BranchFalse, result, {}, {}, 0);
+			if (!Bool(call->Args[1], second, depth + 1, &result))
+				return false;
+			Place(result, second);
+			Out.Operations[branch].Aux = uint32_t(Out.Operations.size());
+			out = result;
+			return true;
+		}
+
+		// After a translation into result that found the value elsewhere (a leaf): copies the truth there.
+		void Place(const Operand& result, const Operand& value)
+		{
+			if (!(value == result))
+				Emit(Code::Copy4, result, value, {}, 0);
+		}
+
+		// A conversion of a value of the kind the translation gives.
+		template<typename Translate>
+		bool Convert(Code code, Expression* value, Operand& out, int depth, const Operand* into, Translate operand)
+		{
+			Operand from;
+			if (!(this->*operand)(value, from, depth + 1, nullptr))
+				return false;
+			out = into ? *into : Temporary();
+			Emit(code, out, from, {}, 0);
+			return true;
+		}
+
+		template<typename Operands>
+		bool Operator(Code code, NativeFunctionExpression* call, Operand& out, int depth, const Operand* into, Operands operands)
+		{
+			Operand a, b;
+			if (!(this->*operands)(call->Args[0], a, depth + 1, nullptr) || !(this->*operands)(call->Args[1], b, depth + 1, nullptr))
+				return false;
+			CallsOperators = true;
+			out = into ? *into : Temporary();
+			Emit(code, out, a, b, 0);
+			return true;
+		}
+
+		bool Byte(Expression* node, Operand& out, int depth, const Operand* into = nullptr)
+		{
+			if (!node || depth > MaxDepth)
+				return false;
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return Read<UObject*>(node);
-			case ExpressionKind::ObjectConst: return static_cast<ObjectConstExpression*>(node)->Value;
-			case ExpressionKind::NoObject: return nullptr;
-			case ExpressionKind::Self: return Object;
-			default: Fail(); return nullptr;
+			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Byte, out);
+			case ExpressionKind::ByteConst: out = Constant(static_cast<ByteConstExpression*>(node)->Value); return true;
+			case ExpressionKind::IntConstByte: out = Constant(static_cast<IntConstByteExpression*>(node)->Value); return true;
+			case ExpressionKind::IntToByte: return Convert(Code::IntToByte, static_cast<IntToByteExpression*>(node)->Value, out, depth, into, &Translator::Int);
+			default: return false;
 			}
 		}
 
-		NameString Name(Expression* node)
+		bool Object(Expression* node, Operand& out, int, const Operand* = nullptr)
 		{
+			switch (node ? node->Kind : ExpressionKind::Nothing)
+			{
+			case ExpressionKind::LocalVariable:
+			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Object, out);
+			case ExpressionKind::ObjectConst: out = Constant(static_cast<ObjectConstExpression*>(node)->Value); return true;
+			case ExpressionKind::NoObject: out = Constant<UObject*>(nullptr); return true;
+			case ExpressionKind::Self: out = { 0, Self }; return true;
+			default: return false;
+			}
+		}
+
+		bool Name(Expression* node, Operand& out, int, const Operand* = nullptr)
+		{
+			switch (node ? node->Kind : ExpressionKind::Nothing)
+			{
+			case ExpressionKind::LocalVariable:
+			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Name, out);
+			case ExpressionKind::NameConst: out = Constant(static_cast<NameConstExpression*>(node)->Value); return true;
+			default: return false;
+			}
+		}
+
+		bool String(Expression* node, Operand& out, int depth, const Operand* into = nullptr)
+		{
+			if (!node || depth > MaxDepth)
+				return false;
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return Read<NameString>(node);
-			case ExpressionKind::NameConst: return static_cast<NameConstExpression*>(node)->Value;
-			default: Fail(); return NameString();
+			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::String, out);
+			case ExpressionKind::StringConst: out = TextAt(static_cast<StringConstExpression*>(node)->Value); return true;
+			case ExpressionKind::NativeFunction:
+			{
+				auto* call = static_cast<NativeFunctionExpression*>(node);
+				InlineOperator op = OperatorOf(call);
+				if (op != InlineOperator::ConcatString && op != InlineOperator::AtString)
+					return false;
+				Operand a, b;
+				if (!String(call->Args[0], a, depth + 1) || !String(call->Args[1], b, depth + 1))
+					return false;
+				CallsOperators = true;
+				out = into ? *into : TextAt(std::string());
+				Emit(op == InlineOperator::ConcatString ? Code::Concat : Code::At, out, a, b, 0);
+				return true;
+			}
+			default: return false;
 			}
 		}
 
 		// An assignment: the right side is computed, then stored into the left variable, as its own kind.
-		[[gnu::always_inline]] Direct Assign(Expression* leftSide, Expression* rightSide)
+		bool Assign(Expression* leftSide, Expression* rightSide)
 		{
 			const Expression* left = Unwrapped(leftSide);
-			UProperty* prop = VariableOf(left);
+			UProperty* prop = DirectVariable(left);
+			if (!prop || !rightSide)
+				return false;
+			Operand dest = Variable(left, prop);
+			VariableCheck check = Out.Variables.back();
+			Out.Variables.pop_back();
+			Operand value;
+			bool ok = false;
+			Code copy = Code::Copy4;
 			switch (prop->ValueType)
 			{
-			case ExpressionValueType::Int: return Store(left, Int(rightSide));
-			case ExpressionValueType::Float: return Store(left, Float(rightSide));
-			default: return AssignOther(left, prop, rightSide);
-			}
-		}
-		[[gnu::noinline]] Direct AssignOther(const Expression* left, UProperty* prop, Expression* rightSide)
-		{
-			switch (prop->ValueType)
-			{
-			case ExpressionValueType::Byte: return Store(left, Byte(rightSide));
-			case ExpressionValueType::Object: return Store(left, ObjectValue(rightSide));
-			case ExpressionValueType::Name: return Store(left, Name(rightSide));
+			case ExpressionValueType::Int: ok = Int(rightSide, value, 1, &dest); break;
+			case ExpressionValueType::Float: ok = Float(rightSide, value, 1, &dest); break;
+			case ExpressionValueType::Byte: ok = Byte(rightSide, value, 1, &dest); copy = Code::Copy1; break;
+			case ExpressionValueType::Object: ok = Object(rightSide, value, 1); copy = Code::Copy8; break;
+			case ExpressionValueType::Name: ok = Name(rightSide, value, 1); copy = Code::Copy8; break;
+			case ExpressionValueType::String: ok = String(rightSide, value, 1, &dest); copy = Code::CopyText; break;
 			case ExpressionValueType::Bool:
-			{
-				bool value = Bool(rightSide);
-				uint8_t* at = Location(left);
-				if (Failed)
-					return Direct::NotDirect;
-				BitfieldBool(reinterpret_cast<uint32_t*>(at), prop->BitfieldMask) = value;
-				return Direct::Next;
+				if (!Bool(rightSide, value, 1))
+					return false;
+				Out.Variables.push_back(check);
+				Emit(Code::StoreBool, dest, value, {}, prop->BitfieldMask);
+				return true;
+			default: return false;
 			}
-			default:
-				return Direct::NotDirect;
-			}
-		}
-
-		template<typename T>
-		[[gnu::always_inline]] Direct Store(const Expression* left, T value)
-		{
-			uint8_t* at = Location(left);
-			if (Failed)
-				return Direct::NotDirect;
-			*reinterpret_cast<T*>(at) = value;
-			return Direct::Next;
+			if (!ok)
+				return false;
+			Out.Variables.push_back(check);
+			if (!(value == dest))
+				Emit(copy, dest, value, {}, 0);
+			return true;
 		}
 
 		// The value of a return statement: a variable it returns (a reference to it stands for the value, as
 		// in the general evaluation), or an operator's result.
-		[[gnu::noinline]] Direct Return(Expression* value, ReturnValue& returned)
+		bool Return(Expression* value)
 		{
+			if (!value)
+				return false;
 			const Expression* variable = Unwrapped(value);
 			if (variable->Kind != ExpressionKind::NativeFunction)
 			{
-				returned.Variable = VariableOf(variable);
-				returned.Location = Location(variable);
+				UProperty* prop = DirectVariable(variable);
+				// A bool variable node names a bool; a plain variable node any kind.
+				if (!prop || (value->Kind == ExpressionKind::BoolVariable && prop->ValueType != ExpressionValueType::Bool))
+					return false;
+				Operand at = Variable(variable, prop);
+				Out.Returned.push_back(prop);
+				Emit(Code::ReturnVariable, at, {}, {}, uint32_t(Out.Returned.size() - 1));
+				return true;
 			}
+			auto* call = static_cast<NativeFunctionExpression*>(value);
+			Operand result;
+			Mark mark = Marked();
+			if (Bool(call, result, 1))
+				Emit(Code::ReturnBool, result, {}, {}, 0);
+			else if (Restore(mark), Float(call, result, 1))
+				Emit(Code::ReturnFloat, result, {}, {}, 0);
+			else if (Restore(mark), Int(call, result, 1))
+				Emit(Code::ReturnInt, result, {}, {}, 0);
 			else
-			{
-				auto* call = static_cast<NativeFunctionExpression*>(value);
-				InlineOperator op = call->NativeIndex == NativeAndAnd || call->NativeIndex == NativeOrOr ? InlineOperator::LessInt : call->Operator.Operator;
-				if (InlineOperators::GivesBool(op))
-				{
-					returned.Kind = ExpressionValueType::Bool;
-					returned.Truth = Bool(value);
-				}
-				else if (InlineOperators::IsFloat(op))
-				{
-					returned.Kind = ExpressionValueType::Float;
-					returned.Number = Float(value);
-				}
-				else
-				{
-					returned.Kind = ExpressionValueType::Int;
-					returned.Integer = Int(value);
-				}
-			}
-			return Failed ? Direct::NotDirect : Direct::Return;
+				return false;
+			return true;
 		}
 
-		UObject* Object;
-		uint8_t* Locals = nullptr;
-		const UStruct* LocalsLayout = NoBlock;
-		size_t LocalsSize = 0;
-		uint8_t* Instance = nullptr;
-		const UStruct* InstanceLayout = NoBlock;
-		size_t InstanceSize = 0;
-		bool CallsInline = false;
+		DirectCode& Out;
+		bool CallsOperators = false;
 	};
 
-	// Whether a statement has the shape of one that runs directly; looked at once.
-	[[gnu::always_inline]] inline bool HasDirectForm(Expression* statement)
+	DirectCode* Translate(Bytecode& code, uint32_t generation)
 	{
-		if (statement->Direct == DirectShape) [[likely]]
-			return true;
-		if (statement->Direct == DirectUnknown)
-			statement->Direct = HasDirectShape(statement) ? DirectShape : DirectNever;
-		return statement->Direct == DirectShape;
+		auto* out = new DirectCode();
+		code.Direct.reset(out);
+		out->Generation = generation;
+		size_t count = code.Statements.size();
+		out->Entries.assign(count, -1);
+		out->Passed.assign(count, 0);
+		out->Checks.assign(count, {});
+		Translator translator(*out);
+		std::vector<std::pair<uint32_t, int32_t>> jumps;
+		bool fallsThrough = false;
+		for (size_t s = 0; s < count; s++)
+		{
+			uint32_t start = uint32_t(out->Operations.size());
+			Expression* statement = code.Statements[s];
+			if (statement && translator.Statement(statement, uint32_t(s), jumps))
+			{
+				out->Entries[s] = int32_t(start);
+				ExpressionKind kind = statement->Kind;
+				fallsThrough = kind != ExpressionKind::Jump && kind != ExpressionKind::Return;
+				continue;
+			}
+			if (fallsThrough)
+				translator.Emit(Code::Exit, {}, {}, {}, uint32_t(s));
+			fallsThrough = false;
+		}
+		if (fallsThrough)
+			translator.Emit(Code::Exit, {}, {}, {}, uint32_t(count));
+		// Jumps go to the Begin of their target, or leave the run there.
+		for (auto [at, target] : jumps)
+		{
+			if (target >= 0 && size_t(target) < count && out->Entries[size_t(target)] >= 0)
+			{
+				out->Operations[at].Aux = uint32_t(out->Entries[size_t(target)]);
+				continue;
+			}
+			out->Operations[at].Aux = uint32_t(out->Operations.size());
+			translator.Emit(Code::Exit, {}, {}, {}, uint32_t(target));
+		}
+		return out;
+	}
+
+	// What the general evaluation would have left in the result of a statement that ran directly and was
+	// the last before the run went past the end of the code.
+	void LastResult(ExpressionEvalResult& result, Expression* statement, bool jumped, uint8_t* const* bases)
+	{
+		result.Clear();
+		if (statement->Kind == ExpressionKind::Jump || (statement->Kind == ExpressionKind::JumpIfNot && jumped))
+		{
+			result.Mode = ExpressionEvalMode::Jump;
+			result.JumpOffset = statement->Kind == ExpressionKind::Jump ? static_cast<JumpExpression*>(statement)->Offset
+				: static_cast<JumpIfNotExpression*>(statement)->Offset;
+			return;
+		}
+		// An assignment leaves a reference to the variable it stored into.
+		const Expression* left = nullptr;
+		if (statement->Kind == ExpressionKind::Let)
+			left = Unwrapped(static_cast<LetExpression*>(statement)->LeftSide);
+		else if (statement->Kind == ExpressionKind::LetBool)
+			left = Unwrapped(static_cast<LetBoolExpression*>(statement)->LeftSide);
+		if (UProperty* prop = left ? DirectVariable(left) : nullptr)
+			MakeReference(result.Value, bases[left->Kind == ExpressionKind::LocalVariable ? Locals : Instance] + prop->DataOffset, prop);
+	}
+
+	void JoinTexts(std::string& result, const std::string& a, const char* between, size_t betweenSize, const std::string& b)
+	{
+		if (&result == &b)
+		{
+			// The native builds the text apart; so does this, as the right operand is the result.
+			std::string joined;
+			joined.reserve(a.size() + betweenSize + b.size());
+			joined.append(a).append(between, betweenSize).append(b);
+			result = std::move(joined);
+			return;
+		}
+		if (&result != &a)
+			result.assign(a);
+		result.append(between, betweenSize).append(b);
 	}
 }
 
 bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result)
 {
-	if (!frame.Func || !frame.Func->Code)
+	UStruct* func = frame.Func;
+	if (!func || !func->Code)
 		return false;
-	Bytecode& code = *frame.Func->Code;
-	// What the operators are may have changed: every statement is looked at again.
-	uint32_t generation = uint32_t(NativeFunctions::Generation());
-	if (code.DirectGeneration != generation) [[unlikely]]
-	{
-		for (Expression* statement : code.Statements)
-			statement->Direct = DirectUnknown;
-		code.DirectGeneration = generation;
-	}
-	const Array<Expression*>& statements = code.Statements;
+	Bytecode& code = *func->Code;
 	uint64_t index = frame.StatementIndex;
-	if (index >= statements.size() || !HasDirectForm(statements[index]))
+	DirectCode* program = code.Direct.get();
+	// What the operators are may have changed: the code is translated again.
+	uint32_t generation = uint32_t(NativeFunctions::Generation());
+	if (!program || program->Generation != generation) [[unlikely]]
+		program = Translate(code, generation);
+	if (index >= program->Entries.size() || program->Entries[index] < 0 || counter > limit)
 		return false;
 
-	DirectRun run(frame.Object, frame.Func, frame.LocalData);
-	Expression* last = nullptr;
-	Direct lastOutcome = Direct::NotDirect;
-	uint64_t executed = counter;
-	ReturnValue returned;
-	while (index < statements.size() && executed <= limit)
+	// The blocks the variables are in; a native function's frame holds its locals as script values, which
+	// only the general evaluation reads.
+	UObject* self = frame.Object;
+	DirectCode::Blocks blocks;
+	uint8_t* bases[BaseCount] = {};
+	if (frame.LocalData && !func->NativeLocals)
 	{
-		Expression* statement = statements[index];
-		if (!HasDirectForm(statement) || (!Frame::Breakpoints.empty() && MayBreakIn(statement)))
-			break;
-		Direct outcome = run.Statement(statement, returned);
-		if (outcome == Direct::NotDirect)
-			break;
-		last = statement;
-		lastOutcome = outcome;
-		if (outcome == Direct::Jump)
-		{
-			int32_t target = statement->Kind == ExpressionKind::Jump ? static_cast<JumpExpression*>(statement)->Target
-				: static_cast<JumpIfNotExpression*>(statement)->Target;
-			index = static_cast<uint64_t>(static_cast<int64_t>(target));
-		}
-		else
-		{
-			index++;
-			if (outcome == Direct::Return)
-				break;
-		}
-		executed++;
+		bases[Locals] = static_cast<uint8_t*>(frame.LocalData);
+		blocks.LocalsLayout = func;
+		blocks.LocalsSize = func->StructSize;
 	}
-	DirectStatements += executed - counter + (lastOutcome == Direct::Return ? 1 : 0);
+	if (self)
+	{
+		const PropertyData& block = self->PropertyData;
+		if (block.Data && block.Layout)
+		{
+			bases[Instance] = static_cast<uint8_t*>(block.Data);
+			blocks.InstanceLayout = block.Layout;
+			blocks.InstanceSize = block.Size;
+		}
+		// A call on None, a traced call and one the object's state may ignore go the way of every call.
+		blocks.CallsInline = Frame::Tracepoints.empty() && self->DisabledEvents.empty();
+	}
+	if (!(blocks == program->Key)) [[unlikely]]
+		program->UseBlocks(blocks);
+	bases[Scratch] = reinterpret_cast<uint8_t*>(program->Scratch.data());
+	bases[Self] = reinterpret_cast<uint8_t*>(&self);
+	bases[Texts] = reinterpret_cast<uint8_t*>(program->Texts.data());
+
+	// The first run gives every operation the place of its code in the loop below, and every jump its target.
+	static const void* const handlers[] = {
+#define VE_DIRECT_HANDLER(name) &&Do##name,
+		VE_DIRECT_CODES(VE_DIRECT_HANDLER)
+#undef VE_DIRECT_HANDLER
+	};
+	if (!program->Threaded) [[unlikely]]
+	{
+		for (Operation& operation : program->Operations)
+		{
+			operation.Handler = handlers[uint8_t(operation.Code)];
+			if (operation.Code != Code::Begin && operation.Code != Code::Exit && operation.Code != Code::LoadBool &&
+				operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable && operation.Aux < program->Operations.size())
+				operation.Target = &program->Operations[operation.Aux];
+		}
+		program->Threaded = true;
+	}
+
+	const Operation* op = program->Operations.data() + program->Entries[index];
+	uint32_t* passed = program->Passed.data();
+	const uint32_t stamp = program->Stamp;
+	// Every Begin looks closer when a breakpoint may stop in its statement or the limit is near.
+	const bool watch = !Frame::Breakpoints.empty();
+	const uint64_t guard = watch ? 0 : limit + 1;
+	const Array<Expression*>& statements = code.Statements;
+	uint64_t executed = counter;
+	const Operation* last = nullptr;
+	bool jumped = false;
+	UProperty* returned = nullptr;
+	uint8_t* returnedAt = nullptr;
+	ExpressionValueType returnedKind = ExpressionValueType::Nothing;
+
+#define VE_AT(i) (bases[op->Bases[i]] + op->Offsets[i])
+#define VE_NEXT goto* op->Handler
+#define VE_STEP \
+	op++; \
+	VE_NEXT
+#define VE_BINARY(code, T, R, expr) \
+	Do##code: \
+	{ \
+		T x = Load<T>(VE_AT(1)); \
+		T y = Load<T>(VE_AT(2)); \
+		Save<R>(VE_AT(0), (expr)); \
+		VE_STEP; \
+	}
+#define VE_JUMP_UNLESS(code, T, expr) \
+	DoJump##code: \
+	{ \
+		T x = Load<T>(VE_AT(1)); \
+		T y = Load<T>(VE_AT(2)); \
+		if (expr) \
+		{ \
+			VE_STEP; \
+		} \
+		jumped = true; \
+		op = op->Target; \
+		VE_NEXT; \
+	}
+#define VE_COMPARE(code, T, expr) VE_BINARY(code, T, uint32_t, expr) VE_JUMP_UNLESS(code, T, expr)
+	VE_NEXT;
+
+DoBegin:
+	if (passed[op->Aux] != stamp || executed >= guard) [[unlikely]]
+	{
+		uint32_t s = op->Aux;
+		if ((passed[s] != stamp && (passed[s] == ~stamp || !program->Passes(s))) || executed > limit || (watch && MayBreakIn(statements[s])))
+		{
+			index = s;
+			goto done;
+		}
+	}
+	executed++;
+	last = op;
+	jumped = false;
+	VE_STEP;
+DoExit:
+	index = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(op->Aux)));
+	goto done;
+DoJump:
+	jumped = true;
+	op = op->Target;
+	VE_NEXT;
+DoJumpIfFalse:
+	if (Load<uint32_t>(VE_AT(0)) != 0)
+	{
+		VE_STEP;
+	}
+	jumped = true;
+	op = op->Target;
+	VE_NEXT;
+DoBranchFalse:
+	op = Load<uint32_t>(VE_AT(0)) == 0 ? op->Target : op + 1;
+	VE_NEXT;
+DoBranchTrue:
+	op = Load<uint32_t>(VE_AT(0)) != 0 ? op->Target : op + 1;
+	VE_NEXT;
+DoCopy4:
+	std::memcpy(VE_AT(0), VE_AT(1), 4);
+	VE_STEP;
+DoCopy8:
+	std::memcpy(VE_AT(0), VE_AT(1), 8);
+	VE_STEP;
+DoCopy1:
+	*VE_AT(0) = *VE_AT(1);
+	VE_STEP;
+DoCopyText:
+	Text(VE_AT(0)) = Text(VE_AT(1));
+	VE_STEP;
+DoLoadBool:
+	Save<uint32_t>(VE_AT(0), (Load<uint32_t>(VE_AT(1)) & op->Aux) != 0 ? 1 : 0);
+	VE_STEP;
+DoStoreBool:
+	BitfieldBool(reinterpret_cast<uint32_t*>(VE_AT(0)), op->Aux) = Load<uint32_t>(VE_AT(1)) != 0;
+	VE_STEP;
+	VE_BINARY(AddInt, int32_t, int32_t, WrapAdd(x, y))
+	VE_BINARY(SubtractInt, int32_t, int32_t, WrapSubtract(x, y))
+	VE_BINARY(MultiplyInt, int32_t, int32_t, int32_t(uint32_t(x) * uint32_t(y)))
+	VE_BINARY(AddFloat, float, float, x + y)
+	VE_BINARY(SubtractFloat, float, float, x - y)
+	VE_BINARY(MultiplyFloat, float, float, x * y)
+	VE_COMPARE(LessInt, int32_t, x < y)
+	VE_COMPARE(LessEqualInt, int32_t, x <= y)
+	VE_COMPARE(GreaterInt, int32_t, x > y)
+	VE_COMPARE(GreaterEqualInt, int32_t, x >= y)
+	VE_COMPARE(EqualInt, int32_t, x == y)
+	VE_COMPARE(NotEqualInt, int32_t, x != y)
+	VE_COMPARE(LessFloat, float, x < y)
+	VE_COMPARE(LessEqualFloat, float, x <= y)
+	VE_COMPARE(GreaterFloat, float, x > y)
+	VE_COMPARE(GreaterEqualFloat, float, x >= y)
+	VE_COMPARE(NotEqualFloat, float, x != y)
+DoByteToInt:
+	Save<int32_t>(VE_AT(0), *VE_AT(1));
+	VE_STEP;
+DoIntToByte:
+	*VE_AT(0) = static_cast<uint8_t>(Load<int32_t>(VE_AT(1)));
+	VE_STEP;
+DoIntToFloat:
+	Save<float>(VE_AT(0), static_cast<float>(Load<int32_t>(VE_AT(1))));
+	VE_STEP;
+DoFloatToInt:
+	Save<int32_t>(VE_AT(0), TruncateToScriptInt(Load<float>(VE_AT(1))));
+	VE_STEP;
+DoConcat:
+	JoinTexts(Text(VE_AT(0)), Text(VE_AT(1)), "", 0, Text(VE_AT(2)));
+	VE_STEP;
+DoAt:
+	JoinTexts(Text(VE_AT(0)), Text(VE_AT(1)), " ", 1, Text(VE_AT(2)));
+	VE_STEP;
+DoReturnVariable:
+	returned = program->Returned[op->Aux];
+	returnedAt = VE_AT(0);
+	goto done;
+DoReturnInt:
+	returnedKind = ExpressionValueType::Int;
+	returnedAt = VE_AT(0);
+	goto done;
+DoReturnFloat:
+	returnedKind = ExpressionValueType::Float;
+	returnedAt = VE_AT(0);
+	goto done;
+DoReturnBool:
+	returnedKind = ExpressionValueType::Bool;
+	returnedAt = VE_AT(0);
+	goto done;
+#undef VE_COMPARE
+#undef VE_JUMP_UNLESS
+#undef VE_BINARY
+#undef VE_STEP
+#undef VE_NEXT
+#undef VE_AT
+done:
+	DirectStatements += executed - counter;
 	counter = executed;
-	frame.StatementIndex = index;
 	if (!last)
 		return false;
-	Frame::CurrentExpression = last;
-	if (lastOutcome == Direct::Return)
+	Frame::CurrentExpression = statements[last->Aux];
+	if (returnedAt)
 	{
+		frame.StatementIndex = last->Aux + 1;
 		result.Clear();
-		if (returned.Variable)
-			MakeReference(result.Value, returned.Location, returned.Variable);
-		else if (returned.Kind == ExpressionValueType::Bool)
-			result.Value.SetInPlace(ExpressionValueType::Bool, uint32_t(returned.Truth ? 1 : 0));
-		else if (returned.Kind == ExpressionValueType::Float)
-			result.Value.SetInPlace(ExpressionValueType::Float, returned.Number);
+		if (returned)
+			MakeReference(result.Value, returnedAt, returned);
+		else if (returnedKind == ExpressionValueType::Bool)
+			result.Value.SetInPlace(ExpressionValueType::Bool, Load<uint32_t>(returnedAt));
+		else if (returnedKind == ExpressionValueType::Float)
+			result.Value.SetInPlace(ExpressionValueType::Float, Load<float>(returnedAt));
 		else
-			result.Value.SetInPlace(ExpressionValueType::Int, returned.Integer);
+			result.Value.SetInPlace(ExpressionValueType::Int, Load<int32_t>(returnedAt));
 		result.Mode = ExpressionEvalMode::Return;
 		return true;
 	}
+	frame.StatementIndex = index;
 	// Running off the code ends the run with what the last statement left.
 	if (index >= statements.size())
-		run.Result(result, last, lastOutcome);
+		LastResult(result, statements[last->Aux], jumped, bases);
 	return false;
 }

@@ -1,6 +1,7 @@
 // The evaluator's int and float operators: the natives of class Object that only add, subtract, multiply or
 // compare two values of the kind are worked out in place of their call, with the same results, whenever
-// the call could not be told apart from running the native.
+// the call could not be told apart from running the native. Statements run directly also join texts with
+// Object's $ and @ (see ExpressionEvaluatorDirect.cpp).
 
 #include "Native/NObjectMathSupport.h"
 #include "UObject/UFunction.h"
@@ -28,6 +29,7 @@ namespace
 		{ "Add_FloatFloat", Op::AddFloat }, { "Subtract_FloatFloat", Op::SubtractFloat }, { "Multiply_FloatFloat", Op::MultiplyFloat },
 		{ "Less_FloatFloat", Op::LessFloat }, { "LessEqual_FloatFloat", Op::LessEqualFloat }, { "Greater_FloatFloat", Op::GreaterFloat },
 		{ "GreaterEqual_FloatFloat", Op::GreaterEqualFloat }, { "NotEqual_FloatFloat", Op::NotEqualFloat },
+		{ "Concat_StrStr", Op::ConcatString }, { "At_StrStr", Op::AtString },
 	};
 
 	constexpr uint32_t PropertyParm = 0x80;
@@ -55,7 +57,8 @@ namespace
 		}
 		if (op == Op::None)
 			return Op::None;
-		ExpressionValueType operand = InlineOperators::IsFloat(op) ? ExpressionValueType::Float : ExpressionValueType::Int;
+		ExpressionValueType operand = InlineOperators::IsFloat(op) ? ExpressionValueType::Float
+			: InlineOperators::IsText(op) ? ExpressionValueType::String : ExpressionValueType::Int;
 		ExpressionValueType result = InlineOperators::GivesBool(op) ? ExpressionValueType::Bool : operand;
 		const Array<UProperty*>& props = func->Properties;
 		if (props.size() != 3)
@@ -87,7 +90,7 @@ bool RunInlineOperator(Evaluation& ev, NativeFunctionExpression* node, UFunction
 	Op op = InlineOperators::Of(node, func);
 	// A call on None, a traced call and one the object's state may ignore go the way of every call.
 	UObject* self = ev.Context;
-	if (op == Op::None || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty() || !ev.HasValues(2))
+	if (op == Op::None || InlineOperators::IsText(op) || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty() || !ev.HasValues(2))
 		return false;
 	const ExpressionValue& a = ev.Top(1);
 	const ExpressionValue& b = ev.Top();

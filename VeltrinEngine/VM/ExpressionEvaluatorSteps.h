@@ -16,6 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Whether the variable of prop lies inside a block of size bytes laid out by layout, which holds prop: the
+// check before any variable of a script is read or written.
+bool VariableFits(const UStruct* layout, size_t size, const UProperty* prop);
+
 // Makes an owned Nothing a reference to the variable of prop at location.
 [[gnu::always_inline]] inline void MakeReference(ExpressionValue& value, void* location, UProperty* prop)
 {
@@ -252,8 +256,9 @@ namespace InlineOperators
 {
 	using Op = InlineOperator;
 
-	inline bool IsFloat(Op op) { return op >= Op::AddFloat; }
-	inline bool GivesBool(Op op) { return (op >= Op::LessInt && op <= Op::NotEqualInt) || op >= Op::LessFloat; }
+	inline bool IsFloat(Op op) { return op >= Op::AddFloat && op <= Op::NotEqualFloat; }
+	inline bool IsText(Op op) { return op >= Op::ConcatString; }
+	inline bool GivesBool(Op op) { return (op >= Op::LessInt && op <= Op::NotEqualInt) || (op >= Op::LessFloat && op <= Op::NotEqualFloat); }
 
 	// Works out the operator func's native is, and keeps it in the node's cache.
 	Op Refresh(NativeFunctionExpression* node, UFunction* func);

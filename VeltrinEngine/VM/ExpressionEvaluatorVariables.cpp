@@ -32,6 +32,11 @@ static bool LayoutHolds(const UStruct* layout, const UProperty* prop)
 	return AnyInBaseChain(const_cast<UStruct*>(layout), [&](UStruct* s) { return s == prop->LaidOutBy; });
 }
 
+bool VariableFits(const UStruct* layout, size_t size, const UProperty* prop)
+{
+	return LayoutHolds(layout, prop) && prop->DataOffset <= size && prop->GetValueExtent() <= size - prop->DataOffset;
+}
+
 // Pushes a reference to prop in a block of property data; Nothing for an empty block. Code comes from files,
 // so a variable of another struct than the block's is refused rather than read at a foreign offset. The
 // node's last block that passed is not checked again.
@@ -43,7 +48,7 @@ static void PushVariableIn(Evaluation& ev, CheckedBlock& checked, void* data, si
 		return ev.PushNothing();
 	if (layout && checked.Layout == layout && checked.Size == size)
 		return ev.PushReference(static_cast<uint8_t*>(data) + prop->DataOffset, prop);
-	if (!LayoutHolds(layout, prop) || prop->DataOffset > size || prop->GetValueExtent() > size - prop->DataOffset)
+	if (!VariableFits(layout, size, prop))
 		ThrowPropertyOffsetOutOfBounds();
 	ev.PushValue(ExpressionValue::Variable(data, prop));
 	checked = { layout, size };
