@@ -3,8 +3,8 @@
 #include "PeerTiming.h"
 #include "Support/FakeGameFolder.h"
 #include "Support/LoadAllPackages.h"
+#include "Support/LoadFixtures.h"
 #include "Support/PackageBuilder.h"
-#include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
 #include "Utils/File.h"
 #include "Utils/GC.h"
@@ -89,47 +89,15 @@ BENCHMARK(ReadLargePackageFile)->Unit(benchmark::kMillisecond);
 // UnrealTournament 436), and a synthetic folder otherwise.
 namespace
 {
-	constexpr int SyntheticPackages = 20;
-	constexpr int ClassesPerPackage = 20;
-	constexpr int ObjectsPerPackage = 100;
-	constexpr int OrphanObjects = 500;
-
+	// 20 packages of classes and objects, and the failures real folders show (objects whose class or whose
+	// property's object lies in a package the folder lacks, or that a present package lacks, and a class whose
+	// base is missing), 100 of each: the cost of a failing load shows in the figures.
 	const FakeGameFolder& SyntheticGame()
 	{
 		static std::unique_ptr<FakeGameFolder> game = [] {
 			auto folder = std::make_unique<FakeGameFolder>();
-			folder->WritePackage("System/Core.u", BuildMiniCore().B);
-			for (int p = 0; p < SyntheticPackages; p++)
-			{
-				ScriptPackageBuilder pkg;
-				int32_t object = pkg.ClassImport("Core", "Object");
-				std::vector<int32_t> classes;
-				for (int c = 0; c < ClassesPerPackage; c++)
-				{
-					classes.push_back(pkg.AddClass("Class" + std::to_string(c), object,
-						{ { "IntProperty", "Health" }, { "FloatProperty", "Speed" }, { "StrProperty", "Title" }, { "NameProperty", "Tags", 4 } },
-						[](TaggedPropertyWriter& tags) {
-							tags.Int("Health", 100);
-							tags.Str("Title", "Default");
-						}));
-				}
-				for (int o = 0; o < ObjectsPerPackage; o++)
-				{
-					pkg.AddObject(classes[static_cast<size_t>(o % ClassesPerPackage)], "Object" + std::to_string(o), [o](TaggedPropertyWriter& tags) {
-						tags.Int("Health", o);
-						tags.Float("Speed", 1.5f);
-						tags.NameValue("Tags", "Tag" + std::to_string(o), o % 4);
-					});
-				}
-				folder->WritePackage("System/Synthetic" + std::to_string(p) + ".u", pkg.B);
-			}
-			// Real folders miss packages that some exports need: each of these objects fails its load, so
-			// the cost of raising an error shows in the figures.
-			ScriptPackageBuilder orphans;
-			int32_t missing = orphans.ClassImport("MissingPackage", "Thing");
-			for (int o = 0; o < OrphanObjects; o++)
-				orphans.AddObject(missing, "Orphan" + std::to_string(o));
-			folder->WritePackage("System/Orphans.u", orphans.B);
+			WriteSyntheticPackages(*folder, 20);
+			WriteFailurePackage(*folder, 100);
 			return folder;
 		}();
 		return *game;

@@ -4,6 +4,8 @@
 #include "Package/PackageManager.h"
 #include "Package/PackageWriter.h"
 #include "Support/LoadAllPackages.h"
+#include "Support/LoadFixtures.h"
+#include "Support/MiniGame.h"
 #include "UObject/UArray.h"
 #include "UObject/UArrayProperty.h"
 #include "UObject/UClass.h"
@@ -238,6 +240,35 @@ static int LoadAll(const std::vector<std::string>& allArgs)
 	return 0;
 }
 
+// Writes a game folder of the load fixtures: the synthetic packages and failures of the load benchmark, classes
+// of 250 properties, or large textures, sounds and meshes in a mini game.
+static int FixtureLoad(const std::vector<std::string>& args)
+{
+	if (args.size() != 2 || args[0].empty())
+		ProbeUsageError("usage: fixture-load DIR bench|failures|wide|bulk");
+	const std::string& kind = args[1];
+	std::unique_ptr<FakeGameFolder> game;
+	if (kind == "bulk")
+		game = std::make_unique<MiniGame>(args[0], MiniGameOptions());
+	else
+		game = std::make_unique<FakeGameFolder>(args[0], "UnrealTournament", 436);
+	if (kind == "bench")
+	{
+		WriteSyntheticPackages(*game, 20);
+		WriteFailurePackage(*game, 100);
+	}
+	else if (kind == "failures")
+		WriteFailurePackage(*game, 400);
+	else if (kind == "wide")
+		WriteWidePackage(*game, 20, 400);
+	else if (kind == "bulk")
+		WriteBulkPackage(*game, 8);
+	else
+		ProbeUsageError("usage: fixture-load DIR bench|failures|wide|bulk");
+	std::cout << "wrote " << game->Root.string() << "\n";
+	return 0;
+}
+
 ProbeCommands GetPackageProbeCommands()
 {
 	return {
@@ -245,5 +276,6 @@ ProbeCommands GetPackageProbeCommands()
 		{ "object-dump", "[--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
 		{ "package-roundtrip", "[--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
 		{ "load-all", "ROOT --game NAME --engine V --build V [--sub N] [--consumed]: loads every export of every package of a game folder", LoadAll },
+		{ "fixture-load", "DIR bench|failures|wide|bulk: writes a game folder of packages for timing load-all", FixtureLoad },
 	};
 }

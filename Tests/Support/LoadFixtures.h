@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Support/FakeGameFolder.h"
+
+// Packages for timing and checking load-all, written into a game folder's System folder.
+
+// Synthetic0.u .. Synthetic<count-1>.u: 20 classes of four properties each with defaults, and 100 objects of
+// them with tagged values.
+void WriteSyntheticPackages(const FakeGameFolder& game, int count);
+
+// Failures.u: the failures real folders show, count of each. Objects whose class lies in a package the folder
+// lacks; objects whose object property names an object of a missing package; objects whose property names an
+// object a present package lacks; objects of a class the present package Core lacks; a class whose base lies
+// in a missing package, and objects of it.
+void WriteFailurePackage(const FakeGameFolder& game, int count);
+
+// Wide.u: classes of 250 properties of the plain kinds, each with defaults for all, and objects that set
+// every fifth of them.
+void WriteWidePackage(const FakeGameFolder& game, int classes, int objects);
+
+// Bulk.u of a mini game: textures of a 1024 x 1024 mip and its smaller ones, sounds of 2 MB of data and
+// meshes of many frames; the bulk data should cost little more than reading it.
+void WriteBulkPackage(const FakeGameFolder& game, int each);
