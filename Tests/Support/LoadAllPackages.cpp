@@ -57,6 +57,8 @@ namespace
 
 std::vector<PackageLoadFigures> LoadAllPackages(PackageManager& packages)
 {
+	// Every failure is caught here and only its first line kept.
+	Exception::CallstackUnread unread;
 	std::vector<PackageLoadFigures> result;
 	for (NameString name : packages.GetPackageNames())
 	{

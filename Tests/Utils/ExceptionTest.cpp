@@ -125,6 +125,22 @@ TEST(Exception, TextIsMadeWhenReadFromTheFramesOfTheThrow)
 	ADD_FAILURE() << "no EngineError raised";
 }
 
+// Where the catcher reads the first line only, no native frames are captured: the text stops after the
+// message (or after the native heading beside script frames), and the frames return once the scope ends.
+TEST(Exception, NoNativeFramesWhileTheCallstackIsUnread)
+{
+	{
+		Exception::CallstackUnread unread;
+		{
+			Exception::CallstackUnread nested;
+		}
+		EXPECT_EQ(ThrowText("Quiet\nsecond"), "Quiet\nsecond\n");
+		FakeScriptFrames frames({ "Actor.Touch" });
+		EXPECT_EQ(ThrowText("Script failure"), "Script failure\n\nScript call stack:\nat Actor.Touch line 3\n\nNative call stack: \n");
+	}
+	EXPECT_EQ(ThrowText("Loud").rfind("Loud\nat ", 0), 0u);
+}
+
 TEST(Exception, FirstLineOfOtherErrors)
 {
 	EXPECT_EQ(Exception::FirstLine(std::runtime_error("one\ntwo")), "one");

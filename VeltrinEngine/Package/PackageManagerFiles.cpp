@@ -719,12 +719,12 @@ void PackageManager::LoadSaveInfoPackages()
 			continue;
 		try
 		{
+			Exception::CallstackUnread unread;
 			RegisterSaveInfo(NameString(entry.path().filename().string()));
 		}
 		catch (const std::exception& e)
 		{
-			std::string message = e.what();
-			LogMessage("Skipping save information of " + entry.path().string() + ": " + message.substr(0, message.find('\n')));
+			LogMessage("Skipping save information of " + entry.path().string() + ": " + Exception::FirstLine(e));
 		}
 	}
 }

@@ -85,14 +85,14 @@ namespace
 			return;
 		try
 		{
+			Exception::CallstackUnread unread;
 			Package* package = packages.GetPackage(NameString(text.substr(0, dot)));
 			*static_cast<UObject**>(value) = package->GetUObject(NameString("Class"), NameString(text.substr(dot + 1)));
 		}
 		catch (const std::exception& e)
 		{
 			// One bad class value must not fail the whole class: the element keeps its value.
-			std::string error = e.what();
-			LogMessage("Could not load config value " + text + " of " + prop->Name.ToString() + ": " + error.substr(0, error.find('\n')));
+			LogMessage("Could not load config value " + text + " of " + prop->Name.ToString() + ": " + Exception::FirstLine(e));
 		}
 	}
 

@@ -35,10 +35,12 @@ const char* EngineError::what() const noexcept
 	}
 }
 
+thread_local int Exception::CallstackUnread::Depth = 0;
+
 void Exception::Throw(const std::string& message)
 {
 	std::string scriptStack = Frame::GetCallstack();
-	int maxFrames = scriptStack.empty() ? 32 : 4;
+	int maxFrames = CallstackUnread::Depth > 0 ? 0 : scriptStack.empty() ? 32 : 4;
 	throw EngineError(message, std::move(scriptStack), CaptureNativeCallstack(maxFrames));
 }
 

@@ -50,4 +50,21 @@ public:
 	static std::vector<void*> CaptureNativeCallstack(int maxFrames);
 	// One "at ..." line per captured frame.
 	static void WriteFrames(std::ostream& out, const std::vector<void*>& frames);
+
+	// While one lives on a thread, the errors raised on that thread capture no native call stack (their text
+	// ends after the message, or after the script call stack). For code that catches every error raised inside
+	// it and reads no more of it than the first line (FirstLine), as a load that records failures does: a
+	// capture walks the whole stack, which costs more than the rest of raising.
+	class CallstackUnread
+	{
+	public:
+		CallstackUnread() { Depth++; }
+		~CallstackUnread() { Depth--; }
+		CallstackUnread(const CallstackUnread&) = delete;
+		CallstackUnread& operator=(const CallstackUnread&) = delete;
+
+	private:
+		friend class Exception;
+		static thread_local int Depth;
+	};
 };
