@@ -207,9 +207,15 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 	int32_t spoiled = user.AddClass("Spoiled", object, { { "ObjectProperty", "Look", 1, 0, { object } } },
 		[farThing](TaggedPropertyWriter& tags) { tags.Object("Look", farThing); });
 	int32_t ofSpoiled = user.AddObject(spoiled, "OfSpoiled");
+	// An object whose own value names an object of a missing package: its load fails when first looked up.
+	int32_t pointer = user.AddClass("Pointer", object, { { "ObjectProperty", "Look", 1, 0, { object } } });
+	int32_t spoils = user.AddObject(pointer, "Spoils", [farThing](TaggedPropertyWriter& tags) { tags.Object("Look", farThing); });
 	Save(user, "User");
 	Package* pkg = Manager().GetPackage(NameString("User"));
 	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(spoiled); }), "Could not find package FarAway");
+	std::string first;
+	EXPECT_EQ(pkg->TryGetObjectByRef(spoils, first), nullptr);
+	EXPECT_EQ(first, "Could not find package FarAway");
 
 	const struct
 	{
@@ -222,8 +228,10 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 		{ derived, "Could not find package FarAway" },
 		{ ofDerived, "Could not find package FarAway" },
 		{ inGroup, "Could not find package FarAway" },
+		{ noClass, "Could not find the object class for NoClass" },
 		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
 		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
+		{ spoils, "Object Spoils is unusable: its load failed: Could not find package FarAway" },
 	};
 	for (const auto& c : missing)
 	{
@@ -247,7 +255,6 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 
 	// Other failures still raise; what is there resolves with no error.
 	error.clear();
-	EXPECT_EQ(ErrorOf([&] { pkg->TryGetObjectByRef(noClass, error); }), "Could not find the object class for NoClass");
 	EXPECT_EQ(ErrorOf([&] { pkg->TryGetObjectByRef(static_cast<int32_t>(pkg->ExportTable.size()) + 1, error); }), "Invalid object reference");
 	EXPECT_EQ(error, "");
 	UObject* loaded = pkg->TryGetObjectByRef(fine, error);

@@ -306,7 +306,7 @@ std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 UObject* Package::GetObjectByRef(int32_t objref)
 {
 	std::string error;
-	UObject* object = TryGetObjectByRef(objref, error);
+	UObject* object = ResolveObjectRef(objref, error, true);
 	if (!error.empty())
 		Exception::Throw(error);
 	return object;
@@ -314,10 +314,15 @@ UObject* Package::GetObjectByRef(int32_t objref)
 
 UObject* Package::TryGetObjectByRef(int32_t objref, std::string& error)
 {
+	return ResolveObjectRef(objref, error, false);
+}
+
+UObject* Package::ResolveObjectRef(int32_t objref, std::string& error, bool raiseLoadFailures)
+{
 	if (objref == 0)
 		return nullptr;
 	if (objref < 0)
-		return GetImportedObject(objref, error);
+		return GetImportedObject(objref, error, raiseLoadFailures);
 
 	if (static_cast<uint64_t>(objref) > ExportTable.size())
 		Exception::Throw("Invalid object reference");
@@ -325,7 +330,12 @@ UObject* Package::TryGetObjectByRef(int32_t objref, std::string& error)
 	if (!ExportObjects[position] && !TryCreateExportObject(static_cast<int32_t>(position), error))
 		return nullptr;
 	if (Manager().DelayedLoadDepth == 0)
-		Packages->LoadDelayedObjects();
+	{
+		if (raiseLoadFailures)
+			Packages->LoadDelayedObjects();
+		else if (!Packages->TryLoadDelayedObjects(error))
+			return nullptr;
+	}
 	UObject* object = ExportObjects[position];
 	object->Package = this;
 	object->ExportIndex = static_cast<int32_t>(position);
@@ -337,7 +347,7 @@ UObject* Package::TryGetObjectByRef(int32_t objref, std::string& error)
 	return object;
 }
 
-UObject* Package::GetImportedObject(int32_t objref, std::string& error)
+UObject* Package::GetImportedObject(int32_t objref, std::string& error, bool raiseLoadFailures)
 {
 	const ImportTableEntry* entry = GetImportEntry(objref);
 	if (entry->Outer == 0)
@@ -360,23 +370,24 @@ UObject* Package::GetImportedObject(int32_t objref, std::string& error)
 	NameString objectName = GetNameEntry(entry->ObjectName).Name;
 	NameString groupName(group);
 
-	UObject* object = FindImport(packageName, className, objectName, groupName, error);
+	UObject* object = FindImport(packageName, className, objectName, groupName, error, raiseLoadFailures);
 	if (!error.empty())
 		return nullptr;
 	// The two halves of the original game's content stand in for each other.
 	if (!object && packageName == NameString("UnrealI"))
-		object = FindImport(NameString("UnrealShare"), className, objectName, groupName, error);
+		object = FindImport(NameString("UnrealShare"), className, objectName, groupName, error, raiseLoadFailures);
 	else if (!object && packageName == NameString("UnrealShare"))
-		object = FindImport(NameString("UnrealI"), className, objectName, groupName, error);
+		object = FindImport(NameString("UnrealI"), className, objectName, groupName, error, raiseLoadFailures);
 	return object;
 }
 
-UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error)
+UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error,
+	bool raiseLoadFailures)
 {
 	Package* package = Manager().TryGetPackage(packageName, error);
 	if (!package)
 		return nullptr;
-	return package->TryGetObjectByRef(package->FindObjectRef(className, objectName, group, false), error);
+	return package->ResolveObjectRef(package->FindObjectRef(className, objectName, group, false), error, raiseLoadFailures);
 }
 
 bool Package::OuterMatches(const ExportTableEntry& entry, NameString group) const
@@ -535,7 +546,10 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 			return false;
 		UClass* cls = UObject::Cast<UClass>(classObject);
 		if (!cls)
-			Exception::Throw("Could not find the object class for " + name.ToString());
+		{
+			error = "Could not find the object class for " + name.ToString();
+			return false;
+		}
 		UObject* outer = entry.Outer != 0 ? TryGetObjectByRef(entry.Outer, error) : nullptr;
 		if (!error.empty())
 			return false;

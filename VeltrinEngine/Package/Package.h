@@ -74,8 +74,9 @@ public:
 	// on demand), with UnrealI and UnrealShare standing in for each other.
 	UObject* GetObjectByRef(int32_t objref);
 	// The same without raising where the reference leads to a package the game folder lacks (real folders
-	// hold many such references) or to an object whose load failed before: null, with the message
-	// GetObjectByRef raises in error (which starts empty). Other failures raise.
+	// hold many such references), to an export whose class cannot be found, or to an object whose load fails
+	// now (any of the loads the look-up runs) or failed before: null, with the message GetObjectByRef raises
+	// in error (which starts empty). Other failures raise.
 	UObject* TryGetObjectByRef(int32_t objref, std::string& error);
 
 	// The reference (position + 1) of the first export with that name, outer group and class (or a class
@@ -96,8 +97,8 @@ public:
 
 	// Creates the object of an export, attaches its deferred-load record and queues it for loading.
 	void CreateExportObject(int32_t exportIndex);
-	// The same, giving false with the message in error where resolving the export's class, outer or base
-	// gives one (TryGetObjectByRef).
+	// The same, giving false with the message in error where the export's class is not found or resolving
+	// its class, outer or base gives one (TryGetObjectByRef).
 	bool TryCreateExportObject(int32_t exportIndex, std::string& error);
 
 	// A new object of a script class, built by the factory of the nearest native class on its base chain.
@@ -134,8 +135,12 @@ public:
 private:
 	std::shared_ptr<PackageStream> OpenStream();
 	void AddNativeClassExports();
-	UObject* GetImportedObject(int32_t objref, std::string& error);
-	UObject* FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error);
+	// TryGetObjectByRef, and with raiseLoadFailures GetObjectByRef: the loads a look-up runs then raise
+	// what they raise instead of giving its message in error.
+	UObject* ResolveObjectRef(int32_t objref, std::string& error, bool raiseLoadFailures);
+	UObject* GetImportedObject(int32_t objref, std::string& error, bool raiseLoadFailures);
+	UObject* FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error,
+		bool raiseLoadFailures);
 	// Whether the export's outer chain names the group (None: the export has no outer).
 	bool OuterMatches(const ExportTableEntry& entry, NameString group) const;
 	bool ClassMatches(const ExportTableEntry& entry, NameString className);

@@ -57,22 +57,32 @@ void PackageManager::CreateTransientPackage()
 
 void PackageManager::LoadDelayedObjects()
 {
+	LoadDelayed(nullptr);
+}
+
+bool PackageManager::TryLoadDelayedObjects(std::string& error)
+{
+	return LoadDelayed(&error);
+}
+
+bool PackageManager::LoadDelayed(std::string* error)
+{
 	while (!DelayedLoads.empty())
 	{
 		UObject* object = DelayedLoads.back();
 		DelayedLoads.pop_back();
-		DelayedLoadDepth++;
-		try
+		// Undone on every exit: a cleanup instead of a catch, so a failing load is not raised once more.
+		struct DepthScope
 		{
+			int& Depth;
+			~DepthScope() { Depth--; }
+		} depth { ++DelayedLoadDepth };
+		if (!error)
 			object->LoadNow();
-		}
-		catch (...)
-		{
-			DelayedLoadDepth--;
-			throw;
-		}
-		DelayedLoadDepth--;
+		else if (!object->TryLoadNow(*error))
+			return false;
 	}
+	return true;
 }
 
 void PackageManager::ScanFolder(const std::string& folder, const std::string& pattern)
@@ -138,7 +148,8 @@ UClass* PackageManager::FindClass(NameString fullName)
 		return nullptr;
 	try
 	{
-		// The common failures, a package or class that is not there, raise nothing.
+		// The common failures, a package or class that is not there, raise nothing; the others are not read.
+		Exception::CallstackUnread unread;
 		std::string error;
 		Package* package = TryGetPackage(NameString(text.substr(0, dot)), error);
 		if (!package)

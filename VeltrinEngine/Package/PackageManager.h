@@ -59,6 +59,9 @@ public:
 
 	// Loads the queued objects, newest first, including those queued while the loads run.
 	void LoadDelayedObjects();
+	// The same, stopping with false and the message in error at the first load that fails with one
+	// (UObject::TryLoadNow); the objects queued after it stay queued, as when LoadDelayedObjects raises.
+	bool TryLoadDelayedObjects(std::string& error);
 
 	// Adds the package files of one folder whose extension matches the pattern ("*.u"); the first file
 	// found for a package name keeps it. A missing folder adds nothing.
@@ -176,6 +179,8 @@ public:
 
 
 private:
+	// The queued loads: raising (error null), or stopping with the message in *error.
+	bool LoadDelayed(std::string* error);
 	void RegisterNativeClasses();
 	void CreateTransientPackage();
 	void RegisterAllNatives();

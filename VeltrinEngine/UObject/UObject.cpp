@@ -57,25 +57,59 @@ void UObject::LoadNow()
 	std::unique_ptr<::DelayLoad> record = std::move(DelayLoad);
 	try
 	{
-		const ExportTableEntry* entry = record->Package->GetExportEntry(record->ExportIndex + 1);
-		if (entry->SerialSize != 0)
-		{
-			std::unique_ptr<ObjectStream> stream = record->Package->CreateObjectStream(record->ExportIndex);
-			Load(*stream);
-			UnreadBytes = stream->BytesLeft();
-			static const NameString outerName("Outer");
-			SetObject(outerName, record->Outer);
-		}
-		else if (TryCast<UStruct>(this))
-		{
-			LoadEmptyExport(*record);
-		}
+		LoadRecord(*record);
 	}
 	catch (const std::exception& e)
 	{
 		LoadFailed = true;
 		LoadError = Exception::FirstLine(e);
 		throw;
+	}
+}
+
+bool UObject::TryLoadNow(std::string& error)
+{
+	if (LoadFailed)
+	{
+		error = FailedLoadMessage();
+		return false;
+	}
+	if (!DelayLoad)
+		return true;
+
+	std::unique_ptr<::DelayLoad> record = std::move(DelayLoad);
+	try
+	{
+		LoadRecord(*record);
+		return true;
+	}
+	catch (const std::exception& e)
+	{
+		LoadFailed = true;
+		LoadError = Exception::FirstLine(e);
+		const auto* engineError = dynamic_cast<const EngineError*>(&e);
+		error = engineError ? engineError->Message() : std::string(e.what());
+		// An error without a message cannot be told from success: it goes on as raised.
+		if (error.empty())
+			throw;
+		return false;
+	}
+}
+
+void UObject::LoadRecord(const ::DelayLoad& record)
+{
+	const ExportTableEntry* entry = record.Package->GetExportEntry(record.ExportIndex + 1);
+	if (entry->SerialSize != 0)
+	{
+		std::unique_ptr<ObjectStream> stream = record.Package->CreateObjectStream(record.ExportIndex);
+		Load(*stream);
+		UnreadBytes = stream->BytesLeft();
+		static const NameString outerName("Outer");
+		SetObject(outerName, record.Outer);
+	}
+	else if (TryCast<UStruct>(this))
+	{
+		LoadEmptyExport(record);
 	}
 }
 

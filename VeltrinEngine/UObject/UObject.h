@@ -126,6 +126,9 @@ public:
 	// is none (objects built in memory, or already loaded). A load that failed marks the object, and
 	// every later use raises an error naming it.
 	void LoadNow();
+	// The same, giving false with the failure's message in error where LoadNow raises an error that has one
+	// (this load's, or an earlier failed load's), so that a caller that records failures pays no second raise.
+	bool TryLoadNow(std::string& error);
 	// Raises the error of an earlier failed load.
 	void CheckNotFailed() const;
 	// The text of that error.
@@ -322,6 +325,8 @@ public:
 private:
 	[[noreturn]] static void ThrowCastError(UObject* object, const char* typeName);
 
+	// LoadNow's work once the record is taken; raises what the load raises.
+	void LoadRecord(const ::DelayLoad& record);
 	void LoadEmptyExport(const ::DelayLoad& record);
 	void ReadSavedStateFrame(ObjectStream& stream);
 	// The saved state frame in the form ReadSavedStateFrame reads.
