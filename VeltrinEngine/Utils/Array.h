@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -135,6 +136,15 @@ public:
 	{
 		if (n > Capacity)
 			reserve(n);
+		if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>)
+		{
+			// Value-initialised plain elements are zero bytes: one fill instead of a loop (a large byte
+			// array about to be read into, such as a texture's mip or a sound's data).
+			if (Count < n)
+				std::memset(static_cast<void*>(Data + Count), 0, (n - Count) * sizeof(T));
+			Count = n;
+			return;
+		}
 		while (Count > n)
 			pop_back();
 		while (Count < n)
