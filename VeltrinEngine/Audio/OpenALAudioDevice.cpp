@@ -1,11 +1,14 @@
 #include "Audio/OpenALAudioDevice.h"
 
+#include "Audio/OpenALLibrary.h"
+
 #include "UObject/USound.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -49,32 +52,34 @@ size_t PullPcm16(AudioSource& source, std::vector<float>& floatBlock, int16_t* o
 
 OpenALAudioDevice::OpenALAudioDevice(int outputRate)
 {
-	Device = alcOpenDevice(nullptr);
+	if (!Al().Loaded)
+		throw std::runtime_error(std::string(OpenALLibrary::Sonames[0]) + " could not be opened");
+	Device = Al().alcOpenDevice(nullptr);
 	if (!Device)
 		throw std::runtime_error("alcOpenDevice failed");
 	const ALCint attributes[] = { ALC_FREQUENCY, outputRate, 0 };
-	Context = alcCreateContext(Device, attributes);
-	if (!Context || !alcMakeContextCurrent(Context))
+	Context = Al().alcCreateContext(Device, attributes);
+	if (!Context || !Al().alcMakeContextCurrent(Context))
 	{
 		if (Context)
-			alcDestroyContext(Context);
-		alcCloseDevice(Device);
+			Al().alcDestroyContext(Context);
+		Al().alcCloseDevice(Device);
 		throw std::runtime_error("alcCreateContext failed");
 	}
-	alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
-	alGenSources(1, &MusicSource);
-	alGenBuffers(BufferCount, MusicBuffers);
-	if (alGetError() != AL_NO_ERROR)
+	Al().alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+	Al().alGenSources(1, &MusicSource);
+	Al().alGenBuffers(BufferCount, MusicBuffers);
+	if (Al().alGetError() != AL_NO_ERROR)
 	{
-		alcMakeContextCurrent(nullptr);
-		alcDestroyContext(Context);
-		alcCloseDevice(Device);
+		Al().alcMakeContextCurrent(nullptr);
+		Al().alcDestroyContext(Context);
+		Al().alcCloseDevice(Device);
 		throw std::runtime_error("alGenSources failed");
 	}
 	// The music plays at the listener, whatever the camera does.
-	alSourcei(MusicSource, AL_SOURCE_RELATIVE, AL_TRUE);
-	alSource3f(MusicSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
-	alSourcef(MusicSource, AL_ROLLOFF_FACTOR, 0.0f);
+	Al().alSourcei(MusicSource, AL_SOURCE_RELATIVE, AL_TRUE);
+	Al().alSource3f(MusicSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+	Al().alSourcef(MusicSource, AL_ROLLOFF_FACTOR, 0.0f);
 	MusicThread = std::thread([this] { MusicThreadMain(); });
 }
 
@@ -83,24 +88,24 @@ OpenALAudioDevice::~OpenALAudioDevice()
 	// The thread stops before anything it uses goes away.
 	StopThread = true;
 	MusicThread.join();
-	alSourceStop(MusicSource);
-	alSourcei(MusicSource, AL_BUFFER, 0);
-	alDeleteSources(1, &MusicSource);
+	Al().alSourceStop(MusicSource);
+	Al().alSourcei(MusicSource, AL_BUFFER, 0);
+	Al().alDeleteSources(1, &MusicSource);
 	for (ALuint source : ChannelSources)
 	{
 		if (source)
 		{
-			alSourceStop(source);
-			alSourcei(source, AL_BUFFER, 0);
-			alDeleteSources(1, &source);
+			Al().alSourceStop(source);
+			Al().alSourcei(source, AL_BUFFER, 0);
+			Al().alDeleteSources(1, &source);
 		}
 	}
 	for (const auto& entry : SoundBuffers)
-		alDeleteBuffers(1, &entry.second);
-	alDeleteBuffers(BufferCount, MusicBuffers);
-	alcMakeContextCurrent(nullptr);
-	alcDestroyContext(Context);
-	alcCloseDevice(Device);
+		Al().alDeleteBuffers(1, &entry.second);
+	Al().alDeleteBuffers(BufferCount, MusicBuffers);
+	Al().alcMakeContextCurrent(nullptr);
+	Al().alcDestroyContext(Context);
+	Al().alcCloseDevice(Device);
 }
 
 void OpenALAudioDevice::SetListener(const vec3& location, const Rotator& rotation)
@@ -115,8 +120,8 @@ void OpenALAudioDevice::SetListener(const vec3& location, const Rotator& rotatio
 	ToOpenAL(location, position);
 	ToOpenAL(forward, orientation);
 	ToOpenAL(up, orientation + 3);
-	alListenerfv(AL_POSITION, position);
-	alListenerfv(AL_ORIENTATION, orientation);
+	Al().alListenerfv(AL_POSITION, position);
+	Al().alListenerfv(AL_ORIENTATION, orientation);
 }
 
 void OpenALAudioDevice::SetVolumes(float music, float sound, float speech)
@@ -144,13 +149,13 @@ void OpenALAudioDevice::AddSound(USound* sound)
 	std::vector<int16_t> pcm(picked.Samples.size());
 	ConvertToPcm16(picked.Samples.data(), pcm.data(), pcm.size());
 	ALuint buffer = 0;
-	alGetError();
-	alGenBuffers(1, &buffer);
-	alBufferData(buffer, outputChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
+	Al().alGetError();
+	Al().alGenBuffers(1, &buffer);
+	Al().alBufferData(buffer, outputChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
 		static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), sound->SampleRate);
-	if (alGetError() != AL_NO_ERROR)
+	if (Al().alGetError() != AL_NO_ERROR)
 	{
-		alDeleteBuffers(1, &buffer);
+		Al().alDeleteBuffers(1, &buffer);
 		return;
 	}
 	sound->DeviceHandle = NewSoundHandle();
@@ -169,13 +174,13 @@ ALuint OpenALAudioDevice::ChannelSource(int channel)
 	}
 	if (!ChannelSources[index])
 	{
-		alGetError();
+		Al().alGetError();
 		ALuint source = 0;
-		alGenSources(1, &source);
-		if (alGetError() != AL_NO_ERROR)
+		Al().alGenSources(1, &source);
+		if (Al().alGetError() != AL_NO_ERROR)
 			return 0;
-		alSourcef(source, AL_REFERENCE_DISTANCE, 0.0f);
-		alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+		Al().alSourcef(source, AL_REFERENCE_DISTANCE, 0.0f);
+		Al().alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
 		ChannelSources[index] = source;
 	}
 	return ChannelSources[index];
@@ -189,10 +194,10 @@ void OpenALAudioDevice::ApplySettings(size_t channel)
 	const ChannelSettings& settings = Settings[channel];
 	float position[3];
 	ToOpenAL(settings.Location, position);
-	alSourcefv(source, AL_POSITION, position);
-	alSourcef(source, AL_MAX_DISTANCE, std::max(settings.Radius, 1.0f));
-	alSourcef(source, AL_GAIN, std::clamp(settings.Volume, 0.0f, 1.0f) * (settings.Speech ? SpeechVolume : SoundVolume));
-	alSourcef(source, AL_PITCH, std::clamp(settings.Pitch, 0.01f, 8.0f));
+	Al().alSourcefv(source, AL_POSITION, position);
+	Al().alSourcef(source, AL_MAX_DISTANCE, std::max(settings.Radius, 1.0f));
+	Al().alSourcef(source, AL_GAIN, std::clamp(settings.Volume, 0.0f, 1.0f) * (settings.Speech ? SpeechVolume : SoundVolume));
+	Al().alSourcef(source, AL_PITCH, std::clamp(settings.Pitch, 0.01f, 8.0f));
 }
 
 void OpenALAudioDevice::PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop)
@@ -201,15 +206,15 @@ void OpenALAudioDevice::PlayChannel(int channel, USound* sound, const ChannelSet
 	ALuint source = ChannelSource(channel);
 	if (!source)
 		return;
-	alSourceStop(source);
-	alSourcei(source, AL_BUFFER, 0);
+	Al().alSourceStop(source);
+	Al().alSourcei(source, AL_BUFFER, 0);
 	if (buffer == SoundBuffers.end())
 		return;
 	Settings[static_cast<size_t>(channel)] = settings;
 	ApplySettings(static_cast<size_t>(channel));
-	alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer->second));
-	alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-	alSourcePlay(source);
+	Al().alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer->second));
+	Al().alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+	Al().alSourcePlay(source);
 }
 
 void OpenALAudioDevice::UpdateChannel(int channel, const ChannelSettings& settings)
@@ -224,8 +229,8 @@ void OpenALAudioDevice::StopChannel(int channel)
 {
 	if (channel < 0 || static_cast<size_t>(channel) >= ChannelSources.size() || !ChannelSources[static_cast<size_t>(channel)])
 		return;
-	alSourceStop(ChannelSources[static_cast<size_t>(channel)]);
-	alSourcei(ChannelSources[static_cast<size_t>(channel)], AL_BUFFER, 0);
+	Al().alSourceStop(ChannelSources[static_cast<size_t>(channel)]);
+	Al().alSourcei(ChannelSources[static_cast<size_t>(channel)], AL_BUFFER, 0);
 }
 
 bool OpenALAudioDevice::IsChannelPlaying(int channel) const
@@ -233,7 +238,7 @@ bool OpenALAudioDevice::IsChannelPlaying(int channel) const
 	if (channel < 0 || static_cast<size_t>(channel) >= ChannelSources.size() || !ChannelSources[static_cast<size_t>(channel)])
 		return false;
 	ALint state = 0;
-	alGetSourcei(ChannelSources[static_cast<size_t>(channel)], AL_SOURCE_STATE, &state);
+	Al().alGetSourcei(ChannelSources[static_cast<size_t>(channel)], AL_SOURCE_STATE, &state);
 	return state == AL_PLAYING;
 }
 
@@ -278,8 +283,8 @@ void OpenALAudioDevice::TakeNewMusic()
 		std::lock_guard<std::mutex> lock(MusicMutex);
 		next = std::move(PendingMusic);
 	}
-	alSourceStop(MusicSource);
-	alSourcei(MusicSource, AL_BUFFER, 0);
+	Al().alSourceStop(MusicSource);
+	Al().alSourcei(MusicSource, AL_BUFFER, 0);
 	QueuedFrames.clear();
 	// The old source is no longer read from: it goes now, on this thread.
 	CurrentMusic = std::move(next);
@@ -290,18 +295,18 @@ void OpenALAudioDevice::TakeNewMusic()
 		if (!QueueBuffer(buffer))
 			break;
 	}
-	alSourcef(MusicSource, AL_GAIN, MusicVolume.load());
-	alSourcePlay(MusicSource);
+	Al().alSourcef(MusicSource, AL_GAIN, MusicVolume.load());
+	Al().alSourcePlay(MusicSource);
 }
 
 void OpenALAudioDevice::ServeMusic()
 {
 	ALint processed = 0;
-	alGetSourcei(MusicSource, AL_BUFFERS_PROCESSED, &processed);
+	Al().alGetSourcei(MusicSource, AL_BUFFERS_PROCESSED, &processed);
 	for (ALint i = 0; i < processed && !QueuedFrames.empty(); i++)
 	{
 		ALuint buffer = 0;
-		alSourceUnqueueBuffers(MusicSource, 1, &buffer);
+		Al().alSourceUnqueueBuffers(MusicSource, 1, &buffer);
 		uint64_t frames = QueuedFrames.front().second;
 		QueuedFrames.pop_front();
 		int rate = std::max(CurrentMusic->GetFrequency(), 1);
@@ -309,10 +314,10 @@ void OpenALAudioDevice::ServeMusic()
 		if (!CurrentMusic->IsFinished())
 			QueueBuffer(buffer);
 	}
-	alSourcef(MusicSource, AL_GAIN, MusicVolume.load());
+	Al().alSourcef(MusicSource, AL_GAIN, MusicVolume.load());
 
 	ALint state = 0;
-	alGetSourcei(MusicSource, AL_SOURCE_STATE, &state);
+	Al().alGetSourcei(MusicSource, AL_SOURCE_STATE, &state);
 	if (QueuedFrames.empty())
 	{
 		// Played to its end.
@@ -322,7 +327,7 @@ void OpenALAudioDevice::ServeMusic()
 			MusicActive = false;
 	}
 	else if (state != AL_PLAYING)
-		alSourcePlay(MusicSource); // it ran out of queued buffers for a moment
+		Al().alSourcePlay(MusicSource); // it ran out of queued buffers for a moment
 }
 
 bool OpenALAudioDevice::QueueBuffer(ALuint buffer)
@@ -338,9 +343,9 @@ bool OpenALAudioDevice::QueueBuffer(ALuint buffer)
 		frames = framesRead;
 	if (frames == 0)
 		return false;
-	alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, PcmBlock.data(),
+	Al().alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, PcmBlock.data(),
 		static_cast<ALsizei>(frames * static_cast<size_t>(channels) * sizeof(int16_t)), rate);
-	alSourceQueueBuffers(MusicSource, 1, &buffer);
+	Al().alSourceQueueBuffers(MusicSource, 1, &buffer);
 	QueuedFrames.push_back({ buffer, frames });
 	return true;
 }

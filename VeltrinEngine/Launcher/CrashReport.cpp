@@ -4,7 +4,7 @@
 #include "Utils/File.h"
 #include "Utils/Logger.h"
 
-#include <zip.h>
+#include "Launcher/ZipLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,13 +18,13 @@ namespace
 	void AddMember(zip_t* archive, const char* name, const std::string& bytes, const std::string& path)
 	{
 		// The buffer is read when the archive is closed; the caller's text outlives that.
-		zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+		zip_source_t* source = Zip().zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
 		if (!source)
-			throw std::runtime_error("Could not write " + path + ": " + zip_strerror(archive));
-		if (zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0)
+			throw std::runtime_error("Could not write " + path + ": " + Zip().zip_strerror(archive));
+		if (Zip().zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8) < 0)
 		{
-			zip_source_free(source);
-			throw std::runtime_error("Could not write " + path + ": " + zip_strerror(archive));
+			Zip().zip_source_free(source);
+			throw std::runtime_error("Could not write " + path + ": " + Zip().zip_strerror(archive));
 		}
 	}
 }
@@ -60,14 +60,16 @@ void CrashReport::Save(const std::string& path) const
 	std::error_code ignored;
 	std::filesystem::remove(temporary, ignored);
 
+	if (!Zip().Loaded)
+		throw std::runtime_error("Could not write " + path + ": " + ZipLibrary::Sonames[0] + " could not be opened");
 	int error = 0;
-	zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+	zip_t* archive = Zip().zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
 	if (!archive)
 	{
 		zip_error_t zipError;
-		zip_error_init_with_code(&zipError, error);
-		std::string message = "Could not write " + path + ": " + zip_error_strerror(&zipError);
-		zip_error_fini(&zipError);
+		Zip().zip_error_init_with_code(&zipError, error);
+		std::string message = "Could not write " + path + ": " + Zip().zip_error_strerror(&zipError);
+		Zip().zip_error_fini(&zipError);
 		throw std::runtime_error(message);
 	}
 	try
@@ -77,13 +79,13 @@ void CrashReport::Save(const std::string& path) const
 	}
 	catch (...)
 	{
-		zip_discard(archive);
+		Zip().zip_discard(archive);
 		throw;
 	}
-	if (zip_close(archive) != 0)
+	if (Zip().zip_close(archive) != 0)
 	{
-		std::string message = "Could not write " + path + ": " + zip_strerror(archive);
-		zip_discard(archive);
+		std::string message = "Could not write " + path + ": " + Zip().zip_strerror(archive);
+		Zip().zip_discard(archive);
 		std::filesystem::remove(temporary, ignored);
 		throw std::runtime_error(message);
 	}

@@ -4,38 +4,40 @@
 #include "Utils/File.h"
 #include "VeltrinWidgets/Core/NotoFontResourceLoader.h"
 
-#include <zip.h>
+#include "Launcher/ZipLibrary.h"
 
 #include <cstdlib>
 #include <filesystem>
 
 ResourceArchive::ResourceArchive(const std::string& path, uint64_t memberLimit) : Path(path), MemberLimit(memberLimit)
 {
+	if (!Zip().Loaded)
+		Exception::Throw("Could not open the resource archive " + path + ": " + ZipLibrary::Sonames[0] + " could not be opened");
 	int error = 0;
-	Archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+	Archive = Zip().zip_open(path.c_str(), ZIP_RDONLY, &error);
 	if (!Archive)
 	{
 		zip_error_t details;
-		zip_error_init_with_code(&details, error);
-		std::string reason = zip_error_strerror(&details);
-		zip_error_fini(&details);
+		Zip().zip_error_init_with_code(&details, error);
+		std::string reason = Zip().zip_error_strerror(&details);
+		Zip().zip_error_fini(&details);
 		Exception::Throw("Could not open the resource archive " + path + ": " + reason);
 	}
 }
 
 ResourceArchive::~ResourceArchive()
 {
-	zip_discard(Archive);
+	Zip().zip_discard(Archive);
 }
 
 std::vector<ResourceArchive::Member> ResourceArchive::GetMembers() const
 {
 	std::vector<Member> members;
-	zip_int64_t count = zip_get_num_entries(Archive, 0);
+	zip_int64_t count = Zip().zip_get_num_entries(Archive, 0);
 	for (zip_int64_t i = 0; i < count; i++)
 	{
 		zip_stat_t stat;
-		if (zip_stat_index(Archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME))
+		if (Zip().zip_stat_index(Archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_NAME))
 			members.push_back({ stat.name, (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0 });
 	}
 	return members;
@@ -43,22 +45,22 @@ std::vector<ResourceArchive::Member> ResourceArchive::GetMembers() const
 
 bool ResourceArchive::Contains(const std::string& name) const
 {
-	return zip_name_locate(Archive, name.c_str(), 0) >= 0;
+	return Zip().zip_name_locate(Archive, name.c_str(), 0) >= 0;
 }
 
 std::vector<uint8_t> ResourceArchive::Read(const std::string& name) const
 {
 	// Exact names only: no case folding, no directory stripping.
-	zip_int64_t index = zip_name_locate(Archive, name.c_str(), 0);
+	zip_int64_t index = Zip().zip_name_locate(Archive, name.c_str(), 0);
 	zip_stat_t stat;
-	if (index < 0 || zip_stat_index(Archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+	if (index < 0 || Zip().zip_stat_index(Archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
 		Exception::Throw("Could not load " + name);
 	if (stat.size > MemberLimit)
 		Exception::Throw("Could not load " + name + ": it is larger than " + std::to_string(MemberLimit) + " bytes");
 
-	zip_file_t* file = zip_fopen_index(Archive, static_cast<zip_uint64_t>(index), 0);
+	zip_file_t* file = Zip().zip_fopen_index(Archive, static_cast<zip_uint64_t>(index), 0);
 	if (!file)
-		Exception::Throw("Could not load " + name + ": " + zip_strerror(Archive));
+		Exception::Throw("Could not load " + name + ": " + Zip().zip_strerror(Archive));
 	// The stated size is only trusted as far as the bound. Reading goes on until the member's end, where
 	// its checksum is tested; data running longer than stated is refused.
 	std::vector<uint8_t> bytes(static_cast<size_t>(stat.size) + 1);
@@ -66,12 +68,12 @@ std::vector<uint8_t> ResourceArchive::Read(const std::string& name) const
 	zip_int64_t read = 0;
 	do
 	{
-		read = zip_fread(file, bytes.data() + total, bytes.size() - total);
+		read = Zip().zip_fread(file, bytes.data() + total, bytes.size() - total);
 		if (read > 0)
 			total += static_cast<zip_uint64_t>(read);
 	} while (read > 0 && total < bytes.size());
-	std::string reason = read < 0 ? zip_file_strerror(file) : std::string();
-	zip_fclose(file);
+	std::string reason = read < 0 ? Zip().zip_file_strerror(file) : std::string();
+	Zip().zip_fclose(file);
 	if (read < 0)
 		Exception::Throw("Could not load " + name + ": " + reason);
 	if (total != stat.size)
