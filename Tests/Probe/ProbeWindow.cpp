@@ -8,7 +8,7 @@
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 #include "VeltrinWidgets/Window/X11Connection.h"
 
-#include <EGL/egl.h>
+#include "VeltrinWidgets/Window/EGLLibrary.h"
 // The engine keeps its own Vulkan entry points under the Vulkan names; the probe looks its own up.
 #define VK_NO_PROTOTYPES
 #include <vulkan/vulkan.h>
@@ -244,7 +244,7 @@ namespace
 		DisplayWindow& native = *window.Host.Window;
 		native.GLCreateContext();
 		native.GLMakeCurrent();
-		const char* version = eglQueryString(eglGetCurrentDisplay(), EGL_VERSION);
+		const char* version = Egl().eglQueryString(Egl().eglGetCurrentDisplay(), EGL_VERSION);
 		std::string text = version ? version : "";
 		std::cout << "egl-version " << text.substr(0, text.find(' ')) << "\n";
 		std::cout << "swap-interval " << (native.GLSetSwapInterval(0) ? "ok" : "failed") << "\n";

@@ -2,7 +2,7 @@
 
 #include "RenderDevice/Vulkan/VulkanLoader.h"
 
-#include <EGL/egl.h>
+#include "VeltrinWidgets/Window/EGLLibrary.h"
 #include <EGL/eglext.h>
 
 #include <algorithm>
@@ -32,12 +32,12 @@ namespace
 {
 	std::string EglError(const std::string& step)
 	{
-		return step + " failed. Error code: " + std::to_string(eglGetError());
+		return step + " failed. Error code: " + std::to_string(Egl().eglGetError());
 	}
 
 	bool HasClientExtension(const char* name)
 	{
-		const char* list = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+		const char* list = Egl().eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
 		if (!list)
 			return false;
 		size_t length = std::strlen(name);
@@ -52,7 +52,7 @@ namespace
 	// The default display needs an X server; these two platforms need none.
 	EGLDisplay OpenHeadlessDisplay(std::string& platform)
 	{
-		auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+		auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(Egl().eglGetProcAddress("eglGetPlatformDisplayEXT"));
 		if (!getPlatformDisplay)
 			throw std::runtime_error("EGL has no eglGetPlatformDisplayEXT");
 		if (HasClientExtension("EGL_MESA_platform_surfaceless"))
@@ -64,7 +64,7 @@ namespace
 				return display;
 			}
 		}
-		auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+		auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(Egl().eglGetProcAddress("eglQueryDevicesEXT"));
 		if (HasClientExtension("EGL_EXT_platform_device") && queryDevices)
 		{
 			EGLDeviceEXT devices[8];
@@ -87,11 +87,11 @@ HeadlessRenderWindow::~HeadlessRenderWindow()
 {
 	if (EglDisplay)
 	{
-		eglMakeCurrent(EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+		Egl().eglMakeCurrent(EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 		if (EglContext)
-			eglDestroyContext(EglDisplay, EglContext);
+			Egl().eglDestroyContext(EglDisplay, EglContext);
 		if (EglSurface)
-			eglDestroySurface(EglDisplay, EglSurface);
+			Egl().eglDestroySurface(EglDisplay, EglSurface);
 	}
 }
 
@@ -99,11 +99,12 @@ void HeadlessRenderWindow::GLCreateContext()
 {
 	if (EglContext)
 		return;
+	EGLLibrary::Require();
 	EGLDisplay display = OpenHeadlessDisplay(PlatformName);
 	EGLint major = 0, minor = 0;
-	if (!eglInitialize(display, &major, &minor))
+	if (!Egl().eglInitialize(display, &major, &minor))
 		throw std::runtime_error(EglError("eglInitialize"));
-	if (!eglBindAPI(EGL_OPENGL_API))
+	if (!Egl().eglBindAPI(EGL_OPENGL_API))
 		throw std::runtime_error(EglError("eglBindAPI"));
 
 	const EGLint configAttributes[] = {
@@ -117,11 +118,11 @@ void HeadlessRenderWindow::GLCreateContext()
 	};
 	EGLConfig config = nullptr;
 	EGLint count = 0;
-	if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
+	if (!Egl().eglChooseConfig(display, configAttributes, &config, 1, &count) || count == 0)
 		throw std::runtime_error(EglError("eglChooseConfig"));
 
 	const EGLint surfaceAttributes[] = { EGL_WIDTH, std::max(Width, 1), EGL_HEIGHT, std::max(Height, 1), EGL_NONE };
-	EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+	EGLSurface surface = Egl().eglCreatePbufferSurface(display, config, surfaceAttributes);
 	if (surface == EGL_NO_SURFACE)
 		throw std::runtime_error(EglError("eglCreatePbufferSurface"));
 
@@ -131,11 +132,11 @@ void HeadlessRenderWindow::GLCreateContext()
 		EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
 		EGL_NONE,
 	};
-	EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+	EGLContext context = Egl().eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
 	if (context == EGL_NO_CONTEXT)
 	{
 		std::string message = EglError("eglCreateContext");
-		eglDestroySurface(display, surface);
+		Egl().eglDestroySurface(display, surface);
 		throw std::runtime_error(message);
 	}
 	EglDisplay = display;
@@ -147,13 +148,13 @@ void HeadlessRenderWindow::GLCreateContext()
 void HeadlessRenderWindow::GLMakeCurrent()
 {
 	GLMakeCurrentCount++;
-	if (!eglMakeCurrent(EglDisplay, EglSurface, EglSurface, EglContext))
-		throw std::runtime_error("Error in eglMakeCurrent(). Error code: " + std::to_string(eglGetError()));
+	if (!Egl().eglMakeCurrent(EglDisplay, EglSurface, EglSurface, EglContext))
+		throw std::runtime_error("Error in eglMakeCurrent(). Error code: " + std::to_string(Egl().eglGetError()));
 }
 
 void* HeadlessRenderWindow::GLGetProcAddress(const char* name)
 {
-	return reinterpret_cast<void*>(eglGetProcAddress(name));
+	return reinterpret_cast<void*>(Egl().eglGetProcAddress(name));
 }
 
 bool HeadlessRenderWindow::GLSetSwapInterval(int interval)
@@ -162,13 +163,13 @@ bool HeadlessRenderWindow::GLSetSwapInterval(int interval)
 	if (RefuseAdaptiveSwap && interval < 0)
 		return false;
 	SwapInterval = interval;
-	return eglSwapInterval(EglDisplay, interval);
+	return Egl().eglSwapInterval(EglDisplay, interval);
 }
 
 void HeadlessRenderWindow::GLSwapBuffers()
 {
 	SwapCount++;
-	eglSwapBuffers(EglDisplay, EglSurface);
+	Egl().eglSwapBuffers(EglDisplay, EglSurface);
 }
 
 // The leak suppressions of the drivers come with every program that draws through a headless window.

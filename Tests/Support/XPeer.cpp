@@ -3,6 +3,7 @@
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
 #include "VeltrinWidgets/Window/SDL2Library.h"
+#include "VeltrinEngine/Utils/RuntimeLibrary.h"
 #include "Support/XPeer.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
@@ -19,8 +20,37 @@
 #include <stdexcept>
 #include <thread>
 
+namespace
+{
+	// libXtst is opened by the first peer instead of being linked, so that the probe and the other test
+	// programs start without it.
+	struct XTestLibrary : RuntimeLibraryTable<XTestLibrary>
+	{
+		VELTRIN_RUNTIME_FUNCTION(XTestFakeKeyEvent)
+		VELTRIN_RUNTIME_FUNCTION(XTestFakeMotionEvent)
+		VELTRIN_RUNTIME_FUNCTION(XTestFakeRelativeMotionEvent)
+		VELTRIN_RUNTIME_FUNCTION(XTestFakeButtonEvent)
+
+		static constexpr const char* Sonames[] = { "libXtst.so.6" };
+		void FindAll(RuntimeLibrary& libraries)
+		{
+			VELTRIN_RUNTIME_FIND(XTestFakeKeyEvent)
+			VELTRIN_RUNTIME_FIND(XTestFakeMotionEvent)
+			VELTRIN_RUNTIME_FIND(XTestFakeRelativeMotionEvent)
+			VELTRIN_RUNTIME_FIND(XTestFakeButtonEvent)
+		}
+	};
+
+	const XTestLibrary& XTest()
+	{
+		return XTestLibrary::Get();
+	}
+}
+
 XPeer::XPeer(const std::string& displayName)
 {
+	if (!XTest().Loaded)
+		throw std::runtime_error(std::string("XPeer: ") + XTestLibrary::Sonames[0] + " could not be opened");
 	Display = XOpenDisplay(displayName.empty() ? nullptr : displayName.c_str());
 	if (!Display)
 		throw std::runtime_error("XPeer: cannot open display " + displayName);
@@ -83,7 +113,7 @@ void XPeer::Key(const std::string& keysymName, bool press)
 	KeyCode code = keysym == NoSymbol ? 0 : XKeysymToKeycode(Display, keysym);
 	if (code == 0)
 		throw std::runtime_error("XPeer: no key for " + keysymName);
-	XTestFakeKeyEvent(Display, code, press, CurrentTime);
+	XTest().XTestFakeKeyEvent(Display, code, press, CurrentTime);
 	XFlush(Display);
 }
 
@@ -109,19 +139,19 @@ void XPeer::TypeKey(const std::string& combination)
 
 void XPeer::MoveTo(int x, int y)
 {
-	XTestFakeMotionEvent(Display, DefaultScreen(Display), x, y, CurrentTime);
+	XTest().XTestFakeMotionEvent(Display, DefaultScreen(Display), x, y, CurrentTime);
 	XFlush(Display);
 }
 
 void XPeer::MoveBy(int dx, int dy)
 {
-	XTestFakeRelativeMotionEvent(Display, dx, dy, CurrentTime);
+	XTest().XTestFakeRelativeMotionEvent(Display, dx, dy, CurrentTime);
 	XFlush(Display);
 }
 
 void XPeer::Button(int button, bool press)
 {
-	XTestFakeButtonEvent(Display, unsigned(button), press, CurrentTime);
+	XTest().XTestFakeButtonEvent(Display, unsigned(button), press, CurrentTime);
 	XFlush(Display);
 }
 

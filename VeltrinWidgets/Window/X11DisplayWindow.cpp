@@ -4,7 +4,7 @@
 
 #include <X11/Xatom.h>
 
-#include <EGL/egl.h>
+#include "VeltrinWidgets/Window/EGLLibrary.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -120,11 +120,11 @@ X11DisplayWindow::~X11DisplayWindow()
 	}
 	if (EglContext)
 	{
-		eglMakeCurrent(EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-		eglDestroyContext(EglDisplay, EglContext);
+		Egl().eglMakeCurrent(EglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+		Egl().eglDestroyContext(EglDisplay, EglContext);
 		if (EglSurface)
-			eglDestroySurface(EglDisplay, EglSurface);
-		eglTerminate(EglDisplay);
+			Egl().eglDestroySurface(EglDisplay, EglSurface);
+		Egl().eglTerminate(EglDisplay);
 	}
 	FreeBackBuffer();
 	if (InputContext)

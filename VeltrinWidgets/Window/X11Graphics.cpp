@@ -1,7 +1,7 @@
 #include "VeltrinWidgets/Window/X11Connection.h"
 #include "VeltrinWidgets/Window/X11DisplayWindow.h"
 
-#include <EGL/egl.h>
+#include "VeltrinWidgets/Window/EGLLibrary.h"
 #include <EGL/eglext.h>
 
 #define VK_USE_PLATFORM_XLIB_KHR
@@ -17,7 +17,7 @@ namespace
 {
 	std::string EglErrorText(const char* message)
 	{
-		return message + std::to_string(eglGetError());
+		return message + std::to_string(Egl().eglGetError());
 	}
 
 	// The Vulkan loader, opened by the first surface and kept until the process exits; a failed open is
@@ -69,23 +69,24 @@ void X11DisplayWindow::GLCreateContext()
 {
 	if (EglContext)
 		return;
+	EGLLibrary::Require();
 
-	auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYPROC>(eglGetProcAddress("eglGetPlatformDisplay"));
+	auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYPROC>(Egl().eglGetProcAddress("eglGetPlatformDisplay"));
 	EGLDisplay display = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_X11_KHR, Display, nullptr) : EGL_NO_DISPLAY;
 	if (display == EGL_NO_DISPLAY)
 		throw std::runtime_error("No EGL Display found");
 
 	EGLint major = 0, minor = 0;
-	if (!eglInitialize(display, &major, &minor))
+	if (!Egl().eglInitialize(display, &major, &minor))
 		throw std::runtime_error("Error initializing EGL");
 	// From here on a failure terminates the display again, so that the next attempt starts clean.
 	auto fail = [&](const std::string& message) {
-		eglTerminate(display);
+		Egl().eglTerminate(display);
 		throw std::runtime_error(message);
 	};
 	if (major < 1 || (major == 1 && minor < 5))
 		fail("EGL version 1.5 or higher required");
-	if (!eglBindAPI(EGL_OPENGL_API))
+	if (!Egl().eglBindAPI(EGL_OPENGL_API))
 		fail("EGL cannot bind to OpenGL API");
 
 	const EGLint contextAttributes[] = {
@@ -94,7 +95,7 @@ void X11DisplayWindow::GLCreateContext()
 		EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
 		EGL_NONE,
 	};
-	EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
+	EGLContext context = Egl().eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
 	if (context == EGL_NO_CONTEXT)
 		fail(EglErrorText("Failed to create EGL context. Error code: "));
 
@@ -112,20 +113,20 @@ void X11DisplayWindow::GLCreateContext()
 	};
 	EGLConfig configs[32];
 	EGLint count = 0;
-	if (!eglChooseConfig(display, configAttributes, configs, 32, &count) || count == 0)
+	if (!Egl().eglChooseConfig(display, configAttributes, configs, 32, &count) || count == 0)
 	{
 		std::string message = EglErrorText("Cannot choose EGL config. Error code: ");
-		eglDestroyContext(display, context);
+		Egl().eglDestroyContext(display, context);
 		fail(message);
 	}
 
 	EGLSurface surface = EGL_NO_SURFACE;
 	for (EGLint i = 0; i < count && surface == EGL_NO_SURFACE; i++)
-		surface = eglCreateWindowSurface(display, configs[i], EGLNativeWindowType(WindowId), nullptr);
+		surface = Egl().eglCreateWindowSurface(display, configs[i], EGLNativeWindowType(WindowId), nullptr);
 	if (surface == EGL_NO_SURFACE)
 	{
 		std::string message = EglErrorText("Failed to create EGL surface. Error code: ");
-		eglDestroyContext(display, context);
+		Egl().eglDestroyContext(display, context);
 		fail(message);
 	}
 
@@ -136,21 +137,21 @@ void X11DisplayWindow::GLCreateContext()
 
 void X11DisplayWindow::GLMakeCurrent()
 {
-	if (!eglMakeCurrent(EglDisplay, EglSurface, EglSurface, EglContext))
+	if (!Egl().eglMakeCurrent(EglDisplay, EglSurface, EglSurface, EglContext))
 		throw std::runtime_error(EglErrorText("Error in eglMakeCurrent(). Error code: "));
 }
 
 bool X11DisplayWindow::GLSetSwapInterval(int interval)
 {
-	return eglSwapInterval(EglDisplay, interval);
+	return Egl().eglSwapInterval(EglDisplay, interval);
 }
 
 void X11DisplayWindow::GLSwapBuffers()
 {
-	eglSwapBuffers(EglDisplay, EglSurface);
+	Egl().eglSwapBuffers(EglDisplay, EglSurface);
 }
 
 void* X11DisplayWindow::GLGetProcAddress(const char* name)
 {
-	return reinterpret_cast<void*>(eglGetProcAddress(name));
+	return reinterpret_cast<void*>(Egl().eglGetProcAddress(name));
 }
