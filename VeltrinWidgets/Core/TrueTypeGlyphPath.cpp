@@ -135,7 +135,7 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	double minX = -2.0 * SubSamples, maxX = SubSampleWidth + 2.0 * SubSamples;
 	size_t capacity = CrossingCapacity;
 	uint32_t* count = CrossingCounts.data() + first;
-	Crossing* list = CrossingStore.data() + (size_t)first * capacity;
+	Crossing* list = CrossingList(first);
 	// Sorted insertion: a new crossing lands before older crossings of equal x.
 	auto insert = [&](double x) {
 		uint32_t k = *count;
@@ -144,7 +144,7 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 			size_t line = count - CrossingCounts.data();
 			GrowCrossingLists();
 			capacity = CrossingCapacity;
-			list = CrossingStore.data() + line * capacity;
+			list = CrossingList((int32_t)line);
 		}
 		*count++ = k + 1;
 		Crossing* slot = list + k;
@@ -382,7 +382,7 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 			uint32_t count = CrossingCounts[b + k];
 			if (count == 0)
 				continue;
-			const Crossing* crossings = CrossingStore.data() + (size_t)(b + k) * CrossingCapacity;
+			const Crossing* crossings = CrossingList(b + k);
 			xmin = std::min(xmin, (int32_t)crossings[0].x);
 			xmax = std::max(xmax, (int32_t)crossings[count - 1].x);
 			nonEmpty++;
@@ -409,7 +409,7 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 		{
 			SpanIterator& it = Spans[k];
 			it = SpanIterator();
-			it.crossings = CrossingStore.data() + (size_t)(b + k) * CrossingCapacity;
+			it.crossings = CrossingList(b + k);
 			it.crossingCount = CrossingCounts[b + k];
 			NextSpan(it);
 			if (it.valid)
@@ -476,19 +476,26 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 {
 	int32_t pixels = (x1 - x0) / SubSamples;
 	int32_t stride = pixels + 2; // the end of a span at x1 reaches two past the last pixel
-	BandSamples.assign((size_t)rows * stride, 0);
+	// Every difference starts at the bias, so that the two of a pixel and the next change in one
+	// 64-bit addition: no partial sum comes near 2^31, so the lower never carries into the upper.
+	BandSamples.assign((size_t)rows * stride, (int32_t)SampleBias);
 	int32_t* samples = BandSamples.data();
-	auto addSpan = [x0, x1](int32_t* row, int32_t start, int32_t end) {
+	// From column p on: +(8 - p % 8) at pixel p / 8 and +(p % 8) at the next, or the same taken away.
+	auto change = [](int32_t* row, uint32_t p, bool end) {
+		uint64_t part = p % SubSamples;
+		uint64_t step = SubSamples + (part << 32) - part;
+		uint64_t pair;
+		memcpy(&pair, row + p / SubSamples, sizeof(pair));
+		pair = end ? pair - step : pair + step;
+		memcpy(row + p / SubSamples, &pair, sizeof(pair));
+	};
+	auto addSpan = [x0, x1, change](int32_t* row, int32_t start, int32_t end) {
 		int32_t s = std::max(start, x0) - x0;
 		int32_t e = std::min(end, x1) - x0;
 		if (s >= e)
 			return;
-		uint32_t first = (uint32_t)s / SubSamples, firstPart = (uint32_t)s % SubSamples;
-		uint32_t last = (uint32_t)e / SubSamples, lastPart = (uint32_t)e % SubSamples;
-		row[first] += (int32_t)(SubSamples - firstPart);
-		row[first + 1] += (int32_t)firstPart;
-		row[last] -= (int32_t)(SubSamples - lastPart);
-		row[last + 1] -= (int32_t)lastPart;
+		change(row, (uint32_t)s, false);
+		change(row, (uint32_t)e, true);
 	};
 	// Each sub-scanline's spans are those the span iterator would give, made here in one walk over
 	// its crossings with the same arithmetic. Sub-scanlines below the image add to no pixel row, and
@@ -498,7 +505,7 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 	uint32_t crossings = 0;
 	const uint32_t* counts = CrossingCounts.data() + band;
 	size_t capacity = CrossingCapacity;
-	const Crossing* lists = CrossingStore.data() + (size_t)band * capacity;
+	const Crossing* lists = CrossingList(band);
 	auto walk = [&](auto evenOdd) {
 		for (uint32_t k = kBegin; k < kEnd; k++)
 		{
@@ -508,6 +515,14 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 			crossings += m;
 			const Crossing* c = lists + k * capacity;
 			int32_t* row = samples + (k / SubSamples) * stride;
+			// Most sub-scanlines of a glyph cross its outline twice: one span, under non-zero winding
+			// when the two go opposite ways.
+			if (m == 2)
+			{
+				if (evenOdd || c[0].winding + c[1].winding == 0)
+					addSpan(row, (int32_t)(c[0].x + 0.5), (int32_t)(c[1].x - 0.5) + 1);
+				continue;
+			}
 			if constexpr (evenOdd)
 			{
 				for (uint32_t index = 0; index + 1 < m; index += 2)
@@ -544,7 +559,7 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, samples + (size_t)j * stride, columns, crossings < maxCrossingsFor16Bits);
 }
 
-// Runs the sum along one pixel row of sample differences and adds 4 per sample into the row's first
+// Runs the sum along one pixel row of sample differences (each held plus the bias) and adds 4 per sample into the row's first
 // columns bytes, saturating at 255. When the sums fit in 16 bits, eight pixels at a time: the running
 // sums of eight 16-bit lanes take three shifted adds, and the saturating packs and adds of SSE2 do the
 // clamping.
@@ -553,11 +568,11 @@ void PathFillRasterizer::AddRowCoverage(uint8_t* line, const int32_t* difference
 	int32_t i = 0;
 	int32_t samples = 0;
 #if defined(__SSE2__)
-	__m128i carry = _mm_setzero_si128();
+	__m128i carry = _mm_setzero_si128(), bias = _mm_set1_epi32((int32_t)SampleBias);
 	for (; fits16Bits && i + 8 <= columns; i += 8)
 	{
-		__m128i low = _mm_loadu_si128((const __m128i*)(differences + i));
-		__m128i high = _mm_loadu_si128((const __m128i*)(differences + i + 4));
+		__m128i low = _mm_sub_epi32(_mm_loadu_si128((const __m128i*)(differences + i)), bias);
+		__m128i high = _mm_sub_epi32(_mm_loadu_si128((const __m128i*)(differences + i + 4)), bias);
 		__m128i sums = _mm_packs_epi32(low, high);
 		sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 2));
 		sums = _mm_add_epi16(sums, _mm_slli_si128(sums, 4));
@@ -575,7 +590,7 @@ void PathFillRasterizer::AddRowCoverage(uint8_t* line, const int32_t* difference
 #endif
 	for (; i < columns; i++)
 	{
-		samples += differences[i];
+		samples += (int32_t)((uint32_t)differences[i] - SampleBias);
 		line[i] = (uint8_t)std::min(255, line[i] + std::min(255, 4 * samples));
 	}
 }

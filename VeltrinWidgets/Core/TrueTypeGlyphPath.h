@@ -120,6 +120,7 @@ private:
 	void QuadraticTo(GlyphPathPoint control, GlyphPathPoint point);
 	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
 	void GrowCrossingLists();
+	Crossing* CrossingList(int32_t line) { return CrossingStore.data() + (size_t)line * CrossingCapacity; }
 	void FillBands(int32_t fillRule, uint8_t* buffer);
 	void FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer);
 	static void AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits);
@@ -149,6 +150,7 @@ private:
 	// Per pixel of the band's 16 rows, for bands that have no full tile: the change in samples inside
 	// the outline from the pixel before, two more a row than the band has pixels.
 	std::vector<int32_t> BandSamples;
+	static constexpr uint32_t SampleBias = 0x80808080;
 	// The band's sub-scanlines whose iterator is still valid, and how many there are.
 	uint8_t Live[BandSubScanlines];
 	int LiveCount = 0;
