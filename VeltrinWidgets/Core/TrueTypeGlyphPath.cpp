@@ -273,38 +273,48 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 	const double safe = 1e300;
 	bool finite = std::max({ std::abs(p0.x), std::abs(p0.y), std::abs(control1.x), std::abs(control1.y), std::abs(control2.x),
 		std::abs(control2.y), std::abs(point.x), std::abs(point.y) }) < safe;
+	// The curve's point at t by de Casteljau's three passes (s = 1 - t), x and y side by side: each
+	// lane does the same arithmetic as two separate doubles would.
+#if defined(__SSE2__)
+	__m128d q0 = _mm_set_pd(p0.y, p0.x), q1 = _mm_set_pd(control1.y, control1.x);
+	__m128d q2 = _mm_set_pd(control2.y, control2.x), q3 = _mm_set_pd(point.y, point.x);
+	auto evaluate = [&](double t, double s) -> GlyphPathPoint {
+		__m128d ws = _mm_set1_pd(s), wt = _mm_set1_pd(t);
+		auto mix = [ws, wt](__m128d a, __m128d b) { return _mm_add_pd(_mm_mul_pd(a, ws), _mm_mul_pd(b, wt)); };
+		__m128d a = mix(q0, q1), b = mix(q1, q2), c = mix(q2, q3);
+		__m128d f = mix(mix(a, b), mix(b, c));
+		return { _mm_cvtsd_f64(f), _mm_cvtsd_f64(_mm_unpackhi_pd(f, f)) };
+	};
+#else
+	auto evaluate = [&](double t, double s) -> GlyphPathPoint {
+		auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
+		GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
+		return mix(mix(a, b), mix(b, c));
+	};
+#endif
+	// Most curves: four pieces, at t = 1/4, 1/2, 3/4 (exact, as are 1 - t) and the end point.
+	if (n == 4 && finite)
+	{
+		GlyphPathPoint f1 = evaluate(0.25, 0.75), f2 = evaluate(0.5, 0.5), f3 = evaluate(0.75, 0.25);
+		AddEdge(p0.x, p0.y, f1.x, f1.y);
+		AddEdge(f1.x, f1.y, f2.x, f2.y);
+		AddEdge(f2.x, f2.y, f3.x, f3.y);
+		AddEdge(f3.x, f3.y, point.x, point.y);
+		CurrentPoint = point;
+		return;
+	}
 	// The points of a run of pieces are made first and walked after: the divisions of the run then
 	// overlap instead of each waiting for the edge before it.
 	const int run = 16;
-	struct Made
-	{
-		double x, y;
-	} made[run]; // left unset until made
+	GlyphPathPoint made[run]; // left unset until made
 	for (int k0 = 1; k0 <= n; k0 += run)
 	{
 		int count = std::min(run, n - k0 + 1);
 		for (int i = 0; i < count; i++)
 		{
 			int k = k0 + i;
-			double t = n == 4 ? k * 0.25 : (double)k / n; // k * 0.25 is k / 4 exactly
-			double s = 1.0 - t;
-			// de Casteljau's three passes, x and y side by side: each lane does the same arithmetic
-			// as two separate doubles would.
-#if defined(__SSE2__)
-			__m128d ws = _mm_set1_pd(s), wt = _mm_set1_pd(t);
-			auto mix = [ws, wt](__m128d a, __m128d b) { return _mm_add_pd(_mm_mul_pd(a, ws), _mm_mul_pd(b, wt)); };
-			__m128d q0 = _mm_set_pd(p0.y, p0.x), q1 = _mm_set_pd(control1.y, control1.x);
-			__m128d q2 = _mm_set_pd(control2.y, control2.x), q3 = _mm_set_pd(point.y, point.x);
-			__m128d a = mix(q0, q1), b = mix(q1, q2), c = mix(q2, q3);
-			__m128d f = k == n ? q3 : mix(mix(a, b), mix(b, c));
-			_mm_storel_pd(&made[i].x, f);
-			_mm_storeh_pd(&made[i].y, f);
-#else
-			auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
-			GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
-			GlyphPathPoint f = k == n ? point : mix(mix(a, b), mix(b, c));
-			made[i] = { f.x, f.y };
-#endif
+			double t = (double)k / n;
+			made[i] = k == n ? point : evaluate(t, 1.0 - t);
 		}
 		GlyphPathPoint from = CurrentPoint;
 		if (finite)
@@ -312,7 +322,7 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 			for (int i = 0; i < count; i++)
 			{
 				AddEdge(from.x, from.y, made[i].x, made[i].y);
-				from = { made[i].x, made[i].y };
+				from = made[i];
 			}
 			CurrentPoint = from;
 		}
