@@ -398,6 +398,8 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 			nonEmpty++;
 		}
 		xmin = std::max(xmin, 0);
+		// No span of the band starts or ends past this.
+		int32_t reach = xmax + 1;
 		xmax = std::min(xmax, SubSampleWidth);
 
 		int32_t py = b / SubSamples;
@@ -411,7 +413,7 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 		int32_t tilesEnd = tilesBegin + (xmax - tilesBegin + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
 		if (nonEmpty < BandSubScanlines)
 		{
-			FillBandRows(b, tilesBegin, tilesEnd, py, rows, buffer);
+			FillBandRows(b, tilesBegin, tilesEnd, reach, py, rows, buffer);
 			continue;
 		}
 		LiveCount = 0;
@@ -429,7 +431,7 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 			continue;
 		if (LiveCount < BandSubScanlines)
 		{
-			FillBandRows(b, tilesBegin, tilesEnd, py, rows, buffer);
+			FillBandRows(b, tilesBegin, tilesEnd, reach, py, rows, buffer);
 			continue;
 		}
 		for (int32_t x = tilesBegin; x < xmax && LiveCount > 0; x += BandSubScanlines)
@@ -476,36 +478,39 @@ int32_t PathFillRasterizer::AddSpanSamples(uint16_t* row, int32_t x0, int32_t s,
 
 // Adds the samples of the spans of the band's sub-scanlines (from sub-scanline band on) between
 // sub-sample columns x0 and x1 (both multiples of 8) to the band's pixel rows from py on, each span
-// counted once as the tiles would.
+// counted once as the tiles would. No span starts or ends past column reach.
 // A span adds its samples as differences between neighbouring pixels of its pixel row: from column
 // s on, pixel s / 8 gains 8 - s % 8 samples and every later pixel 8, which is +(8 - s % 8) at s / 8
 // and +(s % 8) at s / 8 + 1; its end takes the same away from column e on. A running sum along the
 // row then gives each pixel its count, whatever the span's length. Past the last span the sum is 0,
 // so every pixel of the tiles is summed without tracking where the spans end.
-void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer)
+// The spans need no clipping to the tiles: the row has room for every column a span can reach, two
+// pixels before x0 (crossings are kept above -16) and past x1, and a span's part outside the tiles
+// changes no pixel inside them. The first tile starts at 0 when any crossing lies left of 8, and no
+// span starts left of the first tile otherwise.
+void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t reach, int32_t py, int32_t rows, uint8_t* buffer)
 {
-	int32_t pixels = (x1 - x0) / SubSamples;
-	int32_t stride = pixels + 2; // the end of a span at x1 reaches two past the last pixel
+	const int32_t margin = 2; // pixels before x0
+	int32_t offset = margin * SubSamples - x0; // from a column to its place in the row
+	int32_t stride = (std::max(x1, reach) + offset) / SubSamples + 2; // the end of a span reaches the pixel after its own
 	// Every difference starts at the bias, so that the two of a pixel and the next change in one
 	// 64-bit addition: no partial sum comes near 2^31, so the lower never carries into the upper.
 	BandSamples.assign((size_t)rows * stride, (int32_t)SampleBias);
 	int32_t* samples = BandSamples.data();
-	// From column p on: +(8 - p % 8) at pixel p / 8 and +(p % 8) at the next, or the same taken away.
+	// From column p on: +(8 - p % 8) at pixel p / 8 and +(p % 8) at the next, the pair as one number.
+	static const uint64_t steps[SubSamples] = { 8, 7 + (1ull << 32), 6 + (2ull << 32), 5 + (3ull << 32), 4 + (4ull << 32), 3 + (5ull << 32),
+		2 + (6ull << 32), 1 + (7ull << 32) };
 	auto change = [](int32_t* row, uint32_t p, bool end) {
-		uint64_t part = p % SubSamples;
-		uint64_t step = SubSamples + (part << 32) - part;
+		uint64_t step = steps[p % SubSamples];
 		uint64_t pair;
 		memcpy(&pair, row + p / SubSamples, sizeof(pair));
 		pair = end ? pair - step : pair + step;
 		memcpy(row + p / SubSamples, &pair, sizeof(pair));
 	};
-	auto addSpan = [x0, x1, change](int32_t* row, int32_t start, int32_t end) {
-		int32_t s = std::max(start, x0) - x0;
-		int32_t e = std::min(end, x1) - x0;
-		if (s >= e)
-			return;
-		change(row, (uint32_t)s, false);
-		change(row, (uint32_t)e, true);
+	// A span whose end is not past its start adds nothing either way.
+	auto addSpan = [offset, change](int32_t* row, int32_t start, int32_t end) {
+		change(row, (uint32_t)(start + offset), false);
+		change(row, (uint32_t)(end + offset), true);
 	};
 	// Each sub-scanline's spans are those the span iterator would give, made here in one walk over
 	// its crossings with the same arithmetic. Sub-scanlines below the image add to no pixel row, and
@@ -561,12 +566,17 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 		walk(std::false_type());
 
 	int32_t px = x0 / SubSamples;
-	int32_t columns = std::min(px + pixels, Width) - px;
+	int32_t columns = std::min(x1 / SubSamples, Width) - px;
 	// Each span moves a difference or a count by at most 8 and takes two crossings, so below this
 	// many crossings in the band every one fits in 16 bits.
 	const uint32_t maxCrossingsFor16Bits = 8000;
 	for (int32_t j = 0; j < rows; j++)
-		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, samples + (size_t)j * stride, columns, crossings < maxCrossingsFor16Bits);
+	{
+		// The samples of the pixels before x0 belong to the first.
+		uint32_t* row = (uint32_t*)samples + (size_t)j * stride;
+		row[margin] += row[0] - SampleBias + row[1] - SampleBias;
+		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, (const int32_t*)row + margin, columns, crossings < maxCrossingsFor16Bits);
+	}
 }
 
 // Runs the sum along one pixel row of sample differences (each held plus the bias) and adds 4 per sample into the row's first

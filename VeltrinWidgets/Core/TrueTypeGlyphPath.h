@@ -122,7 +122,7 @@ private:
 	void GrowCrossingLists();
 	Crossing* CrossingList(int32_t line) { return CrossingStore.data() + (size_t)line * CrossingCapacity; }
 	void FillBands(int32_t fillRule, uint8_t* buffer);
-	void FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t py, int32_t rows, uint8_t* buffer);
+	void FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t reach, int32_t py, int32_t rows, uint8_t* buffer);
 	static void AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits);
 	static int32_t AddSpanSamples(uint16_t* row, int32_t x0, int32_t s, int32_t e);
 	void NextSpan(SpanIterator& it) const;
