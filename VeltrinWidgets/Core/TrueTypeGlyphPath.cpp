@@ -248,13 +248,53 @@ void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphPathPoint poin
 void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point)
 {
 	GlyphPathPoint p0 = CurrentPoint;
+	// The curve's point at t by de Casteljau's three passes (s = 1 - t), x and y side by side: each
+	// lane does the same arithmetic as two separate doubles would.
+#if defined(__SSE2__)
+	__m128d q0 = _mm_set_pd(p0.y, p0.x), q1 = _mm_set_pd(control1.y, control1.x);
+	__m128d q2 = _mm_set_pd(control2.y, control2.x), q3 = _mm_set_pd(point.y, point.x);
+	auto evaluate = [&](double t, double s) -> GlyphPathPoint {
+		__m128d ws = _mm_set1_pd(s), wt = _mm_set1_pd(t);
+		auto mix = [ws, wt](__m128d a, __m128d b) { return _mm_add_pd(_mm_mul_pd(a, ws), _mm_mul_pd(b, wt)); };
+		__m128d a = mix(q0, q1), b = mix(q1, q2), c = mix(q2, q3);
+		__m128d f = mix(mix(a, b), mix(b, c));
+		return { _mm_cvtsd_f64(f), _mm_cvtsd_f64(_mm_unpackhi_pd(f, f)) };
+	};
+	__m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+	__m128d sideSums = _mm_add_pd(_mm_add_pd(_mm_and_pd(_mm_sub_pd(q1, q0), absolute), _mm_and_pd(_mm_sub_pd(q2, q1), absolute)),
+		_mm_and_pd(_mm_sub_pd(q3, q2), absolute));
+	double sides = _mm_cvtsd_f64(sideSums) + _mm_cvtsd_f64(_mm_unpackhi_pd(sideSums, sideSums));
+#else
+	auto evaluate = [&](double t, double s) -> GlyphPathPoint {
+		auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
+		GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
+		return mix(mix(a, b), mix(b, c));
+	};
+	auto side = [](GlyphPathPoint a, GlyphPathPoint b) { return std::abs(b.x - a.x) + std::abs(b.y - a.y); };
+	double sides = side(p0, control1) + side(control1, control2) + side(control2, point);
+#endif
 	// Flattened into straight pieces: at least 4, more for longer curves. A curve whose control
 	// polygon is at most 22 pixels long takes the 4 without the square roots: its length L is at
 	// most the sum of the sides' |dx| + |dy|, and (22 / 5)^2 * 0.3 + 10 stays below 16. That sum is
 	// not a number when a coordinate is not finite, which leaves such curves to the full test.
-	auto sides = [](GlyphPathPoint a, GlyphPathPoint b) { return std::abs(b.x - a.x) + std::abs(b.y - a.y); };
+	// Every point of the curve mixes the four with weights in [0, 1], so it stays finite when their
+	// coordinates are well inside the range of a double; only curves beyond that test each piece.
+	// The points of such a short curve are that near its start.
+	const double safe = 1e300;
+	bool shortCurve = sides <= 22.0;
+	if (shortCurve && std::abs(p0.x) < safe / 2 && std::abs(p0.y) < safe / 2)
+	{
+		// Four pieces, at t = 1/4, 1/2, 3/4 (exact, as are 1 - t) and the end point.
+		GlyphPathPoint f1 = evaluate(0.25, 0.75), f2 = evaluate(0.5, 0.5), f3 = evaluate(0.75, 0.25);
+		AddEdge(p0.x, p0.y, f1.x, f1.y);
+		AddEdge(f1.x, f1.y, f2.x, f2.y);
+		AddEdge(f2.x, f2.y, f3.x, f3.y);
+		AddEdge(f3.x, f3.y, point.x, point.y);
+		CurrentPoint = point;
+		return;
+	}
 	int n = 4;
-	if (!(sides(p0, control1) + sides(control1, control2) + sides(control2, point) <= 22.0))
+	if (!shortCurve)
 	{
 		auto distance = [](GlyphPathPoint a, GlyphPathPoint b) { return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)); };
 		double length = distance(p0, control1) + distance(control1, control2) + distance(control2, point);
@@ -268,41 +308,8 @@ void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control
 		double pieces = std::ceil(std::sqrt((length / 5.0) * (length / 5.0) * (double)0.3f + 10.0));
 		n = (int)std::min(pieces, maxPieces);
 	}
-	// Every point of the curve mixes the four with weights in [0, 1], so it stays finite when their
-	// coordinates are well inside the range of a double; only curves beyond that test each piece.
-	const double safe = 1e300;
 	bool finite = std::max({ std::abs(p0.x), std::abs(p0.y), std::abs(control1.x), std::abs(control1.y), std::abs(control2.x),
 		std::abs(control2.y), std::abs(point.x), std::abs(point.y) }) < safe;
-	// The curve's point at t by de Casteljau's three passes (s = 1 - t), x and y side by side: each
-	// lane does the same arithmetic as two separate doubles would.
-#if defined(__SSE2__)
-	__m128d q0 = _mm_set_pd(p0.y, p0.x), q1 = _mm_set_pd(control1.y, control1.x);
-	__m128d q2 = _mm_set_pd(control2.y, control2.x), q3 = _mm_set_pd(point.y, point.x);
-	auto evaluate = [&](double t, double s) -> GlyphPathPoint {
-		__m128d ws = _mm_set1_pd(s), wt = _mm_set1_pd(t);
-		auto mix = [ws, wt](__m128d a, __m128d b) { return _mm_add_pd(_mm_mul_pd(a, ws), _mm_mul_pd(b, wt)); };
-		__m128d a = mix(q0, q1), b = mix(q1, q2), c = mix(q2, q3);
-		__m128d f = mix(mix(a, b), mix(b, c));
-		return { _mm_cvtsd_f64(f), _mm_cvtsd_f64(_mm_unpackhi_pd(f, f)) };
-	};
-#else
-	auto evaluate = [&](double t, double s) -> GlyphPathPoint {
-		auto mix = [s, t](GlyphPathPoint a, GlyphPathPoint b) { return GlyphPathPoint{ a.x * s + b.x * t, a.y * s + b.y * t }; };
-		GlyphPathPoint a = mix(p0, control1), b = mix(control1, control2), c = mix(control2, point);
-		return mix(mix(a, b), mix(b, c));
-	};
-#endif
-	// Most curves: four pieces, at t = 1/4, 1/2, 3/4 (exact, as are 1 - t) and the end point.
-	if (n == 4 && finite)
-	{
-		GlyphPathPoint f1 = evaluate(0.25, 0.75), f2 = evaluate(0.5, 0.5), f3 = evaluate(0.75, 0.25);
-		AddEdge(p0.x, p0.y, f1.x, f1.y);
-		AddEdge(f1.x, f1.y, f2.x, f2.y);
-		AddEdge(f2.x, f2.y, f3.x, f3.y);
-		AddEdge(f3.x, f3.y, point.x, point.y);
-		CurrentPoint = point;
-		return;
-	}
 	// The points of a run of pieces are made first and walked after: the divisions of the run then
 	// overlap instead of each waiting for the edge before it.
 	const int run = 16;
