@@ -5,6 +5,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 TrueTypeFont::TrueTypeFont(std::shared_ptr<TTFDataBuffer> fontData, int32_t ttcIndex) : data(std::move(fontData))
 {
 	if (!data)
@@ -262,25 +266,55 @@ GlyphBitmap TrueTypeFont::GetGlyfGlyphBitmap(uint32_t glyph, double size) const
 
 GlyphBitmap TrueTypeFont::FinishGlyphBitmap(GlyphPath& path, uint16_t advanceWidth, double scale) const
 {
-	// Three coverage columns per pixel, y growing downward.
-	double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
-	bool first = true;
+	// Three coverage columns per pixel, y growing downward. The box starts at the first point.
+	GlyphPathPoint start = {};
+	for (const GlyphPathContour& contour : path.contours)
+	{
+		if (!contour.points.empty())
+		{
+			start = { contour.points[0].x * 3.0, -contour.points[0].y };
+			break;
+		}
+	}
+	double minX = start.x, minY = start.y, maxX = start.x, maxY = start.y;
+	bool finite = true;
+#if defined(__SSE2__)
+	// x and y side by side; a coordinate that is not finite leaves a NaN in its difference with itself.
+	__m128d stretch = _mm_set_pd(-1.0, 3.0), low = _mm_loadu_pd(&start.x), high = low, nan = _mm_setzero_pd();
+	for (GlyphPathContour& contour : path.contours)
+	{
+		for (GlyphPathPoint& p : contour.points)
+		{
+			__m128d v = _mm_mul_pd(_mm_loadu_pd(&p.x), stretch);
+			_mm_storeu_pd(&p.x, v);
+			nan = _mm_or_pd(nan, _mm_sub_pd(v, v));
+			// As std::min and std::max: an equal coordinate (0 and -0) leaves the box as it is.
+			low = _mm_min_pd(v, low);
+			high = _mm_max_pd(v, high);
+		}
+	}
+	finite = _mm_movemask_pd(_mm_cmpeq_pd(nan, _mm_setzero_pd())) == 3;
+	minX = _mm_cvtsd_f64(low);
+	minY = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+	maxX = _mm_cvtsd_f64(high);
+	maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+#else
 	for (GlyphPathContour& contour : path.contours)
 	{
 		for (GlyphPathPoint& p : contour.points)
 		{
 			p = { p.x * 3.0, -p.y };
-			if (!std::isfinite(p.x) || !std::isfinite(p.y))
-				throw std::runtime_error("Invalid glyph coordinates");
-			minX = first ? p.x : std::min(minX, p.x);
-			minY = first ? p.y : std::min(minY, p.y);
-			maxX = first ? p.x : std::max(maxX, p.x);
-			maxY = first ? p.y : std::max(maxY, p.y);
-			first = false;
+			finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+			minX = std::min(minX, p.x);
+			minY = std::min(minY, p.y);
+			maxX = std::max(maxX, p.x);
+			maxY = std::max(maxY, p.y);
 		}
 	}
+#endif
+	if (!finite)
+		throw std::runtime_error("Invalid glyph coordinates");
 
-	// The box always holds the pen origin: the trailing empty contour starts at (0, 0).
 	double left = std::floor(minX), top = std::floor(minY);
 	double width = std::floor(maxX - left) + 1.0, height = std::floor(maxY - top) + 1.0;
 	const double maxSide = 1 << 15, maxArea = 1 << 26;
