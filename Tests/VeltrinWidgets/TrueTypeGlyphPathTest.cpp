@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace
@@ -252,4 +255,259 @@ TEST(PathFillRasterizer, IgnoresEdgesWithoutFiniteCoordinates)
 	auto pixels = Rasterize(path, 8, 8);
 	EXPECT_EQ(pixels[3 * 8 + 3], 255);
 	EXPECT_EQ(pixels[0], 0);
+}
+
+namespace
+{
+	// The sampling rules taken word for word, one step at a time: sorted crossing lists per
+	// sub-scanline, span iterators, and 16 x 16 tiles with the full-tile test.
+	class ReferenceRasterizer
+	{
+	public:
+		static void Rasterize(const GlyphPath& path, uint8_t* buffer, int width, int height)
+		{
+			ReferenceRasterizer r(width, height);
+			for (const GlyphPathContour& contour : path.contours)
+			{
+				if (contour.points.empty())
+					continue;
+				r.start = r.current = contour.points[0];
+				size_t n = 1;
+				for (int32_t kind : contour.segments)
+				{
+					const auto& p = contour.points;
+					if (kind == 0)
+						r.LineTo(p[n]), n += 1;
+					else if (kind == 1)
+						r.CubicTo({ r.current.x + 2.0 / 3.0 * (p[n].x - r.current.x), r.current.y + 2.0 / 3.0 * (p[n].y - r.current.y) },
+							{ p[n].x + 1.0 / 3.0 * (p[n + 1].x - p[n].x), p[n].y + 1.0 / 3.0 * (p[n + 1].y - p[n].y) }, p[n + 1]),
+							n += 2;
+					else if (kind == 2)
+						r.CubicTo(p[n], p[n + 1], p[n + 2]), n += 3;
+				}
+				if (contour.closed)
+					r.LineTo(r.start);
+			}
+			r.FillBands(path.fillRule, buffer);
+		}
+
+	private:
+		struct Crossing
+		{
+			double x;
+			bool up;
+		};
+		struct Span
+		{
+			bool valid = false;
+			int start = 0, end = 0;
+			const std::vector<Crossing>* list = nullptr;
+			size_t next = 0;
+			int winding = 0;
+		};
+
+		ReferenceRasterizer(int w, int h) : width(w), height(h), subWidth((w + 15) / 16 * 128), lines((h + 15) / 16 * 128), lists(lines), firstTouched(lines) {}
+
+		void LineTo(GlyphPathPoint to)
+		{
+			double x0 = 8 * current.x, y0 = 8 * current.y, x1 = 8 * to.x, y1 = 8 * to.y, dy = y1 - y0;
+			current = to;
+			if (dy >= -2.220446049250313e-16 && dy <= 2.220446049250313e-16)
+				return;
+			int first = std::max(0, (int)std::floor(std::min(y0, y1) + 0.5));
+			int end = std::min(lines, (int)std::floor(std::max(y0, y1) - 0.5) + 1);
+			firstTouched = std::min(firstTouched, first);
+			endTouched = std::max(endTouched, end);
+			for (int i = first; i < end; i++)
+			{
+				double x = ((double)((float)i + 0.5f) - y0) * (x1 - x0) * (1 / dy) + x0;
+				auto& list = lists[i];
+				list.push_back({ x, y0 > y1 });
+				for (size_t k = list.size() - 1; k > 0 && list[k - 1].x >= x; k--)
+					std::swap(list[k - 1], list[k]);
+			}
+		}
+
+		void CubicTo(GlyphPathPoint c1, GlyphPathPoint c2, GlyphPathPoint e)
+		{
+			GlyphPathPoint p0 = current;
+			auto length = [](GlyphPathPoint a, GlyphPathPoint b) { return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)); };
+			double l = length(p0, c1) + length(c1, c2) + length(c2, e);
+			int n = (int)std::ceil(std::sqrt((l / 5) * (l / 5) * (double)0.3f + 10));
+			for (int k = 1; k <= n; k++)
+			{
+				double t = (double)k / n, s = 1 - t;
+				GlyphPathPoint p[4] = { p0, c1, c2, e };
+				for (int pass = 0; pass < 3; pass++)
+					for (int j = 0; j < 3 - pass; j++)
+						p[j] = { p[j].x * s + p[j + 1].x * t, p[j].y * s + p[j + 1].y * t };
+				LineTo(k == n ? e : p[0]);
+			}
+		}
+
+		void NextSpan(Span& it, int fillRule)
+		{
+			const auto& c = *it.list;
+			if (it.next + 1 >= c.size())
+			{
+				it.valid = false;
+				return;
+			}
+			it.start = (int)(c[it.next].x + 0.5);
+			if (fillRule == 0)
+			{
+				it.end = (int)(c[it.next + 1].x - 0.5) + 1;
+				it.next += 2;
+				it.valid = true;
+				return;
+			}
+			it.winding += c[it.next].up ? 1 : -1;
+			for (size_t j = it.next + 1;; j++)
+			{
+				it.end = (int)(c[j].x - 0.5) + 1;
+				it.winding += c[j].up ? 1 : -1;
+				it.next = j + 1;
+				if (it.winding == 0)
+				{
+					it.valid = true;
+					return;
+				}
+				if (it.next == c.size())
+				{
+					it.valid = false;
+					return;
+				}
+			}
+		}
+
+		void FillBands(int fillRule, uint8_t* buffer)
+		{
+			if (lines == 0 || firstTouched / 128 >= (endTouched + 127) / 128)
+				return;
+			for (int b = firstTouched / 128 * 128; b < (endTouched + 127) / 128 * 128; b += 128)
+			{
+				Span spans[128];
+				int xmin = INT32_MAX, xmax = 0;
+				for (int k = 0; k < 128; k++)
+				{
+					spans[k].list = &lists[b + k];
+					NextSpan(spans[k], fillRule);
+					if (!lists[b + k].empty())
+					{
+						xmin = std::min(xmin, (int)lists[b + k].front().x);
+						xmax = std::max(xmax, (int)lists[b + k].back().x);
+					}
+				}
+				xmin = std::max(xmin, 0);
+				xmax = std::min(xmax, subWidth);
+				for (int x = xmin / 8 * 8; xmin < xmax && x < xmax; x += 128)
+				{
+					uint8_t tile[256];
+					int result = FillTile(spans, x, tile, fillRule);
+					int px = x / 8, columns = std::min(px + 16, width) - px, rows = std::min(b / 8 + 16, height) - b / 8;
+					for (int j = 0; j < rows && result != 0; j++)
+						for (int i = 0; i < columns; i++)
+						{
+							uint8_t& pixel = buffer[(b / 8 + j) * width + px + i];
+							pixel = result == 2 ? 255 : (uint8_t)std::min(255, pixel + tile[j * 16 + i]);
+						}
+				}
+			}
+		}
+
+		int FillTile(Span* spans, int x0, uint8_t* tile, int fillRule)
+		{
+			bool full = true;
+			for (int k = 0; k < 128; k++)
+				full = full && spans[k].valid && spans[k].start <= x0 && spans[k].end > x0 + 126;
+			if (full)
+				return 2;
+			std::fill(tile, tile + 256, 0);
+			bool added = false;
+			for (int k = 0; k < 128; k++)
+			{
+				Span& it = spans[k];
+				while (it.valid)
+				{
+					if (it.start > x0 + 127)
+						break;
+					int s = std::max(it.start, x0), e = std::min(it.end, x0 + 128);
+					if (s >= e)
+					{
+						NextSpan(it, fillRule);
+						continue;
+					}
+					for (int c = s; c < e; c++)
+					{
+						uint8_t& byte = tile[(k / 8) * 16 + (c - x0) / 8];
+						byte = byte >= 252 ? 255 : byte + 4;
+					}
+					added = true;
+					it.start = e;
+				}
+			}
+			return added ? 1 : 0;
+		}
+
+		int width, height, subWidth, lines;
+		std::vector<std::vector<Crossing>> lists;
+		int firstTouched, endTouched = 0;
+		GlyphPathPoint start, current;
+	};
+}
+
+TEST(PathFillRasterizer, MatchesTheSamplingRulesOnRandomPaths)
+{
+	// Random outlines of lines and curves on sizes around a tile, under both fill rules, some
+	// contours left open, corners on the sub-sample grid (ties, crossings at x = 0 and at tile
+	// ends), and large squares with holes for the full-tile test. Every pixel must match.
+	std::mt19937 random(1234);
+	auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+	auto integer = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+	for (int n = 0; n < 600; n++)
+	{
+		int group = n % 4;
+		int width = group == 3 ? integer(30, 70) : integer(1, 40), height = group == 3 ? integer(30, 70) : integer(1, 40);
+		auto point = [&]() -> GlyphPathPoint {
+			if (group == 1) // eighth-pixel grid, reaching just past the image
+				return { integer(-12, 8 * width + 12) / 8.0, integer(-12, 8 * height + 12) / 8.0 };
+			return { uniform(-1.5, width + 1.5), uniform(-1.5, height + 1.5) };
+		};
+		GlyphPath path;
+		path.fillRule = integer(0, 1);
+		if (group == 3)
+		{
+			double x0 = uniform(-1.5, 4), y0 = uniform(-1.5, 4), x1 = uniform(width - 4, width + 1.5), y1 = uniform(height - 4, height + 1.5);
+			for (GlyphPathPoint p : { GlyphPathPoint{ x0, y0 }, GlyphPathPoint{ x1, y0 }, GlyphPathPoint{ x1, y1 }, GlyphPathPoint{ x0, y1 } })
+				p.x == x0 && p.y == y0 ? path.MoveTo(p) : path.LineTo(p);
+			path.Close();
+			if (integer(0, 1))
+			{
+				path.MoveTo(point());
+				path.QuadTo(point(), point());
+				path.LineTo(point());
+				path.Close();
+			}
+		}
+		for (int contours = group == 3 ? 0 : integer(1, 4); contours > 0; contours--)
+		{
+			path.MoveTo(point());
+			for (int segments = integer(1, 8); segments > 0; segments--)
+			{
+				int kind = integer(0, 5);
+				if (kind <= 2)
+					path.LineTo(point());
+				else if (kind <= 4)
+					path.QuadTo(point(), point());
+				else
+					path.CubicTo(point(), point(), point());
+			}
+			if (integer(0, 5) != 0)
+				path.Close();
+		}
+		std::vector<uint8_t> expected(width * height, 0), actual(width * height, 0x5A);
+		ReferenceRasterizer::Rasterize(path, expected.data(), width, height);
+		PathFillRasterizer::Rasterize(path, actual.data(), width, height, false);
+		ASSERT_EQ(actual, expected) << "path " << n << ", " << width << " x " << height;
+	}
 }
