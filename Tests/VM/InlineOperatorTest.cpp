@@ -334,3 +334,88 @@ TEST_F(InlineOperatorTest, TextsJoinedInStatementsRunDirectlyAreTheNativesTexts)
 		}
 	}
 }
+
+TEST_F(InlineOperatorTest, OperatorsChangingAVariableInStatementsRunDirectlyGiveWhatTheNativesGive)
+{
+	// The operators of Object that change their first operand (an out parameter), declared as the game does.
+	auto declare = [&](const std::string& name, bool floats, bool operand) {
+		auto param = [&](const std::string& p, uint32_t flags) -> UProperty* {
+			return floats ? static_cast<UProperty*>(Param<UFloatProperty>(p, flags)) : static_cast<UProperty*>(Param<UIntProperty>(p, flags));
+		};
+		UFunction* func = operand ? MakeStruct<UFunction>(name, { param("A", 0x100), param("B", 0), param("ReturnValue", 0x400) })
+			: MakeStruct<UFunction>(name, { param("A", 0x100), param("ReturnValue", 0x400) });
+		func->FunctionFlags = UFunction::FunctionNative;
+		func->NativeIndex = uint32_t(IndexOf(name));
+		func->UseNativeLocals();
+		NativeFunctions::AssignNativeIndex(func);
+		Functions.push_back(func);
+		return int32_t(func->NativeIndex);
+	};
+	int32_t preIncrement = declare("AddAdd_PreInt", false, false), increment = declare("AddAdd_Int", false, false);
+	int32_t preDecrement = declare("SubtractSubtract_PreInt", false, false), decrement = declare("SubtractSubtract_Int", false, false);
+	int32_t addInt = declare("AddEqual_IntInt", false, true), subtractInt = declare("SubtractEqual_IntInt", false, true);
+	int32_t addFloat = declare("AddEqual_FloatFloat", true, true), subtractFloat = declare("SubtractEqual_FloatFloat", true, true);
+	int32_t multiplyFloat = declare("MultiplyEqual_FloatFloat", true, true);
+
+	// I += B; I++; ++I; I -= B; I--; --I; F += G; F *= G; F -= G; I += I; and a last statement run off the
+	// end of the code (a debugger resuming), whose value the call gives.
+	auto variable = [&](BytecodeAssembler& code, UProperty* v) -> BytecodeAssembler& { return code.Token(Op::LocalVariable).Object(Ref(v)); };
+	auto makeCode = [&](int32_t last, bool floats) {
+		UIntProperty* i = Param<UIntProperty>("I");
+		UIntProperty* b = Param<UIntProperty>("B");
+		UFloatProperty* f = Param<UFloatProperty>("F");
+		UFloatProperty* g = Param<UFloatProperty>("G");
+		UFunction* func = MakeStruct<UFunction>("Changes", { i, b, f, g, Param<UIntProperty>("ReturnValue", 0x400) });
+		SetCode(func, [&](BytecodeAssembler& code, Marks&) {
+			variable(variable(code.Native(addInt), i), b).EndParms();
+			for (int32_t index : { increment, preIncrement })
+				variable(code.Native(index), i).EndParms();
+			variable(variable(code.Native(subtractInt), i), b).EndParms();
+			for (int32_t index : { decrement, preDecrement })
+				variable(code.Native(index), i).EndParms();
+			for (int32_t index : { addFloat, multiplyFloat, subtractFloat })
+				variable(variable(code.Native(index), f), g).EndParms();
+			variable(variable(code.Native(addInt), i), i).EndParms();
+			variable(code.Native(last), floats ? static_cast<UProperty*>(f) : i);
+			if (last == addFloat || last == addInt)
+				variable(code, floats ? static_cast<UProperty*>(g) : b);
+			code.EndParms();
+		});
+		return func;
+	};
+	Frame::BreakCallback = [] { Frame::Resume(); };
+	struct Last
+	{
+		int32_t Index;
+		bool Floats;
+	};
+	for (Last last : { Last{ increment, false }, Last{ decrement, false }, Last{ preIncrement, false }, Last{ addInt, false }, Last{ addFloat, true } })
+	{
+		UFunction* func = makeCode(last.Index, last.Floats);
+		for (int32_t x : { 0, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min() })
+		{
+			for (float y : { -0.0f, 1e30f, std::numeric_limits<float>::quiet_NaN() })
+			{
+				SCOPED_TRACE(std::to_string(last.Index) + " " + std::to_string(x) + " " + std::to_string(y));
+				ExpressionValue results[2];
+				for (bool traced : { false, true })
+				{
+					if (traced)
+						Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+					ExpressionValue args[4] = { ExpressionValue::IntValue(x), ExpressionValue::IntValue(x / 3), ExpressionValue::FloatValue(y),
+						ExpressionValue::FloatValue(y) };
+					uint64_t direct = ExpressionEvaluator::DirectStatements;
+					results[traced] = Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 4));
+					EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 0u : 11u);
+					Frame::Tracepoints.clear();
+				}
+				ASSERT_EQ(results[0].GetType(), results[1].GetType());
+				if (last.Floats)
+					EXPECT_EQ(Bits(results[0].ToFloat()), Bits(results[1].ToFloat()));
+				else
+					EXPECT_EQ(results[0].ToInt(), results[1].ToInt());
+			}
+		}
+	}
+	Frame::BreakCallback = nullptr;
+}

@@ -481,7 +481,10 @@ enum class InlineOperator : uint8_t
 	LessInt, LessEqualInt, GreaterInt, GreaterEqualInt, EqualInt, NotEqualInt,
 	AddFloat, SubtractFloat, MultiplyFloat,
 	LessFloat, LessEqualFloat, GreaterFloat, GreaterEqualFloat, NotEqualFloat,
-	ConcatString, AtString // only statements run directly join texts themselves
+	// Only statements run directly join texts and change variables themselves.
+	ConcatString, AtString,
+	PreIncrementInt, IncrementInt, PreDecrementInt, DecrementInt, AddEqualInt, SubtractEqualInt,
+	AddEqualFloat, SubtractEqualFloat, MultiplyEqualFloat
 };
 
 // What a native call node's function last was found to be: the function and the native registry's

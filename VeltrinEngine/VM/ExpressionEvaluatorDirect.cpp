@@ -1,6 +1,7 @@
 // Statements run directly: most statements of script code only read local and instance variables of plain
 // kinds or texts, add, subtract, multiply, compare or join them with Object's operators, and assign the
-// result to a variable of the same kind or decide a jump with it. The code of a function is translated once
+// result to a variable of the same kind, decide a jump with it or change a variable by it (++, --, +=, -=,
+// *=). The code of a function is translated once
 // (again when the native registry's generation moves) into a flat list of operations on addresses, one or a
 // few per such statement, and the statement loop runs stretches of them in one switch, without the
 // evaluator's stacks and values, whenever nothing could tell that apart from their general evaluation:
@@ -300,6 +301,8 @@ namespace
 				return true;
 			case ExpressionKind::Return:
 				return Return(static_cast<ReturnExpression*>(root)->Value);
+			case ExpressionKind::NativeFunction:
+				return Change(static_cast<NativeFunctionExpression*>(root));
 			default:
 				return false;
 			}
@@ -341,10 +344,48 @@ namespace
 		// The operator a native call node with two operands is now; None when it is none of those run here.
 		InlineOperator OperatorOf(NativeFunctionExpression* call)
 		{
-			if (call->Args.size() != 2 || !call->Args[0] || !call->Args[1])
-				return InlineOperator::None;
+			for (Expression* arg : call->Args)
+			{
+				if (!arg)
+					return InlineOperator::None;
+			}
 			UFunction* func = NativeFunctions::GetFunctionByIndex(call->NativeIndex);
-			return func ? InlineOperators::Of(call, func) : InlineOperator::None;
+			InlineOperator op = func ? InlineOperators::Of(call, func) : InlineOperator::None;
+			return op != InlineOperator::None && call->Args.size() == InlineOperators::OperandCount(op) ? op : InlineOperator::None;
+		}
+
+		// A statement that is a call of an operator changing a variable: the variable's new value is computed
+		// into it (the call's own value is only made when the run ends after it, see LastResult).
+		bool Change(NativeFunctionExpression* call)
+		{
+			using O = InlineOperator;
+			if (call->NativeIndex == NativeAndAnd || call->NativeIndex == NativeOrOr)
+				return false;
+			O op = OperatorOf(call);
+			if (!InlineOperators::Changes(op))
+				return false;
+			bool floats = InlineOperators::ChangesFloat(op);
+			Operand variable, by;
+			if (!VariableOfKind(call->Args[0], floats ? ExpressionValueType::Float : ExpressionValueType::Int, variable))
+				return false;
+			if (op == O::PreIncrementInt || op == O::IncrementInt || op == O::PreDecrementInt || op == O::DecrementInt)
+				by = Constant(int32_t(1));
+			else if (!(floats ? Float(call->Args[1], by, 1) : Int(call->Args[1], by, 1)))
+				return false;
+			Code code = Code::AddInt;
+			switch (op)
+			{
+			case O::PreDecrementInt:
+			case O::DecrementInt:
+			case O::SubtractEqualInt: code = Code::SubtractInt; break;
+			case O::AddEqualFloat: code = Code::AddFloat; break;
+			case O::SubtractEqualFloat: code = Code::SubtractFloat; break;
+			case O::MultiplyEqualFloat: code = Code::MultiplyFloat; break;
+			default: break;
+			}
+			CallsOperators = true;
+			Emit(code, variable, variable, by, 0);
+			return true;
 		}
 
 		// Translates a node that gives a value of a kind; out is where the value is (into, when the node is
@@ -698,6 +739,27 @@ namespace
 			result.Mode = ExpressionEvalMode::Jump;
 			result.JumpOffset = statement->Kind == ExpressionKind::Jump ? static_cast<JumpExpression*>(statement)->Offset
 				: static_cast<JumpIfNotExpression*>(statement)->Offset;
+			return;
+		}
+		// An operator changing a variable leaves the value its native gives.
+		if (statement->Kind == ExpressionKind::NativeFunction)
+		{
+			auto* call = static_cast<NativeFunctionExpression*>(statement);
+			const Expression* variable = call->Args[0];
+			UProperty* prop = DirectVariable(variable);
+			uint8_t* at = bases[variable->Kind == ExpressionKind::LocalVariable ? Locals : Instance] + prop->DataOffset;
+			InlineOperator op = call->Operator.Operator;
+			if (InlineOperators::ChangesFloat(op))
+			{
+				result.Value = ExpressionValue::FloatValue(Load<float>(at));
+				return;
+			}
+			int32_t value = Load<int32_t>(at);
+			if (op == InlineOperator::IncrementInt)
+				value = WrapSubtract(value, 1);
+			else if (op == InlineOperator::DecrementInt)
+				value = WrapAdd(value, 1);
+			result.Value = ExpressionValue::IntValue(value);
 			return;
 		}
 		// An assignment leaves a reference to the variable it stored into.

@@ -30,9 +30,14 @@ namespace
 		{ "Less_FloatFloat", Op::LessFloat }, { "LessEqual_FloatFloat", Op::LessEqualFloat }, { "Greater_FloatFloat", Op::GreaterFloat },
 		{ "GreaterEqual_FloatFloat", Op::GreaterEqualFloat }, { "NotEqual_FloatFloat", Op::NotEqualFloat },
 		{ "Concat_StrStr", Op::ConcatString }, { "At_StrStr", Op::AtString },
+		{ "AddAdd_PreInt", Op::PreIncrementInt }, { "AddAdd_Int", Op::IncrementInt }, { "SubtractSubtract_PreInt", Op::PreDecrementInt },
+		{ "SubtractSubtract_Int", Op::DecrementInt }, { "AddEqual_IntInt", Op::AddEqualInt }, { "SubtractEqual_IntInt", Op::SubtractEqualInt },
+		{ "AddEqual_FloatFloat", Op::AddEqualFloat }, { "SubtractEqual_FloatFloat", Op::SubtractEqualFloat },
+		{ "MultiplyEqual_FloatFloat", Op::MultiplyEqualFloat },
 	};
 
 	constexpr uint32_t PropertyParm = 0x80;
+	constexpr uint32_t PropertyOutParm = 0x100;
 	constexpr uint32_t PropertyReturnParm = 0x400;
 
 	// The operator the function's native is, when the native registered under its index is Object's of that
@@ -57,18 +62,24 @@ namespace
 		}
 		if (op == Op::None)
 			return Op::None;
-		ExpressionValueType operand = InlineOperators::IsFloat(op) ? ExpressionValueType::Float
+		bool floats = InlineOperators::IsFloat(op) || InlineOperators::ChangesFloat(op);
+		ExpressionValueType operand = floats ? ExpressionValueType::Float
 			: InlineOperators::IsText(op) ? ExpressionValueType::String : ExpressionValueType::Int;
 		ExpressionValueType result = InlineOperators::GivesBool(op) ? ExpressionValueType::Bool : operand;
 		const Array<UProperty*>& props = func->Properties;
-		if (props.size() != 3)
+		size_t operands = InlineOperators::OperandCount(op);
+		if (props.size() != operands + 1)
 			return Op::None;
-		for (size_t i = 0; i < 2; i++)
+		for (size_t i = 0; i < operands; i++)
 		{
 			if ((props[i]->PropertyFlags & (PropertyParm | PropertyReturnParm)) != PropertyParm || props[i]->ValueType != operand)
 				return Op::None;
 		}
-		if ((props[2]->PropertyFlags & (PropertyParm | PropertyReturnParm)) != (PropertyParm | PropertyReturnParm) || props[2]->ValueType != result)
+		// An operator that changes its first operand only does so through an out parameter.
+		if (InlineOperators::Changes(op) && !(props[0]->PropertyFlags & PropertyOutParm))
+			return Op::None;
+		UProperty* returned = props[operands];
+		if ((returned->PropertyFlags & (PropertyParm | PropertyReturnParm)) != (PropertyParm | PropertyReturnParm) || returned->ValueType != result)
 			return Op::None;
 		return op;
 	}
@@ -90,7 +101,7 @@ bool RunInlineOperator(Evaluation& ev, NativeFunctionExpression* node, UFunction
 	Op op = InlineOperators::Of(node, func);
 	// A call on None, a traced call and one the object's state may ignore go the way of every call.
 	UObject* self = ev.Context;
-	if (op == Op::None || InlineOperators::IsText(op) || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty() || !ev.HasValues(2))
+	if (!InlineOperators::InEvaluation(op) || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty() || !ev.HasValues(2))
 		return false;
 	const ExpressionValue& a = ev.Top(1);
 	const ExpressionValue& b = ev.Top();

@@ -257,7 +257,14 @@ namespace InlineOperators
 	using Op = InlineOperator;
 
 	inline bool IsFloat(Op op) { return op >= Op::AddFloat && op <= Op::NotEqualFloat; }
-	inline bool IsText(Op op) { return op >= Op::ConcatString; }
+	inline bool IsText(Op op) { return op == Op::ConcatString || op == Op::AtString; }
+	// The operators the general evaluation works out itself: those of two ints or two floats.
+	inline bool InEvaluation(Op op) { return op != Op::None && op <= Op::NotEqualFloat; }
+	// The operators that change their first operand, a variable, and give its new value (the old one for
+	// the post-increments and decrements).
+	inline bool Changes(Op op) { return op >= Op::PreIncrementInt; }
+	inline bool ChangesFloat(Op op) { return op >= Op::AddEqualFloat; }
+	inline size_t OperandCount(Op op) { return op >= Op::PreIncrementInt && op <= Op::DecrementInt ? 1 : 2; }
 	inline bool GivesBool(Op op) { return (op >= Op::LessInt && op <= Op::NotEqualInt) || (op >= Op::LessFloat && op <= Op::NotEqualFloat); }
 
 	// Works out the operator func's native is, and keeps it in the node's cache.
