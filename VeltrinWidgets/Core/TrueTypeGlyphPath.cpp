@@ -122,14 +122,17 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	int32_t end = std::min((int32_t)std::min(last, limit) + 1, SubScanlineCount);
 	if (first >= end)
 		return;
+	double x0 = fromX * SubSamples, x1 = toX * SubSamples;
+	AddCrossings(first, end, y0, x0, x1 - x0, 1.0 / dy, y0 > y1 ? 1 : -1);
+}
+
+// Adds the crossings of an edge with sub-scanlines first to end - 1 (first < end), from its start
+// (x0, y0) in sub-samples, its change in x, 1 / its change in y, and its winding.
+[[gnu::always_inline]] inline void PathFillRasterizer::AddCrossings(int32_t first, int32_t end, double y0, double x0, double dx, double inverseDy, int32_t winding)
+{
 	// Only the lines that get crossings need to lie between the two: nothing else reads them.
 	FirstTouched = std::min(FirstTouched, first);
 	EndTouched = std::max(EndTouched, end);
-
-	double x0 = fromX * SubSamples, x1 = toX * SubSamples;
-	int32_t winding = y0 > y1 ? 1 : -1;
-	double inverseDy = 1.0 / dy;
-	double dx = x1 - x0;
 	// Crossings far outside the image are pulled to just outside it: that keeps their order and
 	// the spans they bound inside the image, and every later conversion to an integer defined.
 	double minX = -2.0 * SubSamples, maxX = SubSampleWidth + 2.0 * SubSamples;
@@ -390,6 +393,19 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 	int32_t bandEnd = (EndTouched + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
 	for (int32_t b = bandBegin; b < bandEnd; b += BandSubScanlines)
 	{
+		int32_t py = b / SubSamples;
+		int32_t rows = std::min(py + TileSize, Height) - py;
+		if (rows <= 0)
+			continue;
+		// A sub-scanline without a span rules out a full tile anywhere in the band, so the tiles add
+		// up to the spans' samples between the first tile's start and the last tile's end. A band
+		// without spans adds nothing either way. Bands that reach past the touched lines have such
+		// sub-scanlines.
+		if (FirstTouched > b || EndTouched < b + BandSubScanlines)
+		{
+			FillBandRows(b, py, rows, buffer);
+			continue;
+		}
 		int32_t xmin = INT32_MAX, xmax = 0;
 		int nonEmpty = 0;
 		// Lines outside the touched range hold no crossing.
@@ -405,22 +421,13 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 			nonEmpty++;
 		}
 		xmin = std::max(xmin, 0);
-		// No span of the band starts or ends past this.
-		int32_t reach = xmax + 1;
 		xmax = std::min(xmax, SubSampleWidth);
-
-		int32_t py = b / SubSamples;
-		int32_t rows = std::min(py + TileSize, Height) - py;
 		int32_t tilesBegin = xmin / SubSamples * SubSamples;
-		if (nonEmpty == 0 || tilesBegin >= xmax || rows <= 0)
+		if (nonEmpty == 0 || tilesBegin >= xmax)
 			continue;
-		// A sub-scanline without a span rules out a full tile anywhere in the band, so the tiles add
-		// up to the spans' samples between the first tile's start and the last tile's end. A band
-		// without spans adds nothing either way.
-		int32_t tilesEnd = tilesBegin + (xmax - tilesBegin + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
 		if (nonEmpty < BandSubScanlines)
 		{
-			FillBandRows(b, tilesBegin, tilesEnd, reach, py, rows, buffer);
+			FillBandRows(b, py, rows, buffer);
 			continue;
 		}
 		LiveCount = 0;
@@ -438,7 +445,7 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 			continue;
 		if (LiveCount < BandSubScanlines)
 		{
-			FillBandRows(b, tilesBegin, tilesEnd, reach, py, rows, buffer);
+			FillBandRows(b, py, rows, buffer);
 			continue;
 		}
 		for (int32_t x = tilesBegin; x < xmax && LiveCount > 0; x += BandSubScanlines)
@@ -483,26 +490,28 @@ int32_t PathFillRasterizer::AddSpanSamples(uint16_t* row, int32_t x0, int32_t s,
 	return last + 1;
 }
 
-// Adds the samples of the spans of the band's sub-scanlines (from sub-scanline band on) between
-// sub-sample columns x0 and x1 (both multiples of 8) to the band's pixel rows from py on, each span
-// counted once as the tiles would. No span starts or ends past column reach.
+// Adds the samples of the spans of the band's sub-scanlines (from sub-scanline band on) to the band's
+// pixel rows from py on, as the tiles would, each span counted once, for a band without full tiles.
 // A span adds its samples as differences between neighbouring pixels of its pixel row: from column
 // s on, pixel s / 8 gains 8 - s % 8 samples and every later pixel 8, which is +(8 - s % 8) at s / 8
 // and +(s % 8) at s / 8 + 1; its end takes the same away from column e on. A running sum along the
 // row then gives each pixel its count, whatever the span's length. Past the last span the sum is 0,
 // so every pixel of the tiles is summed without tracking where the spans end.
-// The spans need no clipping to the tiles: the row has room for every column a span can reach, two
-// pixels before x0 (crossings are kept above -16) and past x1, and a span's part outside the tiles
-// changes no pixel inside them. The first tile starts at 0 when any crossing lies left of 8, and no
-// span starts left of the first tile otherwise.
-void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t reach, int32_t py, int32_t rows, uint8_t* buffer)
+// The spans need no clipping to the tiles: the row has room for every column a span can reach from
+// two pixels before 0 (crossings are kept above -16), they are cut only at the image's right edge,
+// and a span's part outside the tiles changes no pixel inside them. No span starts left of the first
+// tile but at 0.
+void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, uint8_t* buffer)
 {
-	const int32_t margin = 2; // pixels before x0
-	int32_t offset = margin * SubSamples - x0; // from a column to its place in the row
-	int32_t stride = (std::max(x1, reach) + offset) / SubSamples + 2; // the end of a span reaches the pixel after its own
+	const int32_t margin = 2; // pixels before 0
+	const int32_t offset = margin * SubSamples; // from a column to its place in the row
+	// The end of a span at the right edge reaches the pixel after the next; the running sum of the
+	// last row reads up to 8 past its last pixel.
+	int32_t limit = Width * SubSamples;
+	int32_t stride = margin + Width + 2;
 	// Every difference starts at the bias, so that the two of a pixel and the next change in one
 	// 64-bit addition: no partial sum comes near 2^31, so the lower never carries into the upper.
-	BandSamples.assign((size_t)rows * stride, (int32_t)SampleBias);
+	BandSamples.assign((size_t)rows * stride + 8, (int32_t)SampleBias);
 	int32_t* samples = BandSamples.data();
 	// From column p on: +(8 - p % 8) at pixel p / 8 and +(p % 8) at the next, the pair as one number.
 	static const uint64_t steps[SubSamples] = { 8, 7 + (1ull << 32), 6 + (2ull << 32), 5 + (3ull << 32), 4 + (4ull << 32), 3 + (5ull << 32),
@@ -515,15 +524,19 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 		memcpy(row + p / SubSamples, &pair, sizeof(pair));
 	};
 	// A span whose end is not past its start adds nothing either way.
-	auto addSpan = [offset, change](int32_t* row, int32_t start, int32_t end) {
-		change(row, (uint32_t)(start + offset), false);
-		change(row, (uint32_t)(end + offset), true);
+	auto addSpan = [change, limit](int32_t* row, int32_t start, int32_t end) {
+		change(row, (uint32_t)(std::min(start, limit) + offset), false);
+		change(row, (uint32_t)(std::min(end, limit) + offset), true);
 	};
 	// Each sub-scanline's spans are those the span iterator would give, made here in one walk over
 	// its crossings with the same arithmetic. Sub-scanlines below the image add to no pixel row, and
 	// those no edge reached hold no crossing.
+	// The tiles span the band's crossings from the smallest x to the largest, each truncated; sub-
+	// scanlines below the image count there too.
 	uint32_t kBegin = (uint32_t)std::max(FirstTouched - band, 0);
 	uint32_t kEnd = (uint32_t)std::max(std::min({ EndTouched - band, BandSubScanlines, rows * SubSamples }), 0);
+	uint32_t kBoxEnd = (uint32_t)std::max(std::min(EndTouched - band, BandSubScanlines), 0);
+	int32_t xmin = INT32_MAX, xmax = 0;
 	uint32_t crossings = 0;
 	const uint32_t* counts = CrossingCounts.data() + band;
 	size_t capacity = CrossingCapacity;
@@ -532,10 +545,14 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 		for (uint32_t k = kBegin; k < kEnd; k++)
 		{
 			uint32_t m = counts[k];
+			if (m == 0)
+				continue;
+			const Crossing* c = lists + k * capacity;
+			xmin = std::min(xmin, (int32_t)c[0].x);
+			xmax = std::max(xmax, (int32_t)c[m - 1].x);
 			if (m < 2)
 				continue;
 			crossings += m;
-			const Crossing* c = lists + k * capacity;
 			int32_t* row = samples + (k / SubSamples) * stride;
 			// Most sub-scanlines of a glyph cross its outline twice: one span, under non-zero winding
 			// when the two go opposite ways.
@@ -572,17 +589,34 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 	else
 		walk(std::false_type());
 
-	int32_t px = x0 / SubSamples;
-	int32_t columns = std::min(x1 / SubSamples, Width) - px;
+	for (uint32_t k = kEnd; k < kBoxEnd; k++)
+	{
+		if (uint32_t m = counts[k])
+		{
+			const Crossing* c = lists + k * capacity;
+			xmin = std::min(xmin, (int32_t)c[0].x);
+			xmax = std::max(xmax, (int32_t)c[m - 1].x);
+		}
+	}
+	xmin = std::max(xmin, 0);
+	xmax = std::min(xmax, SubSampleWidth);
+	int32_t tilesBegin = xmin / SubSamples * SubSamples;
+	if (tilesBegin >= xmax)
+		return;
+	int32_t tilesEnd = tilesBegin + (xmax - tilesBegin + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
+	int32_t px = tilesBegin / SubSamples;
+	int32_t columns = std::min(tilesEnd / SubSamples, Width) - px;
 	// Each span moves a difference or a count by at most 8 and takes two crossings, so below this
 	// many crossings in the band every one fits in 16 bits.
 	const uint32_t maxCrossingsFor16Bits = 8000;
+	const uint8_t* bufferEnd = buffer + (size_t)Width * Height;
 	for (int32_t j = 0; j < rows; j++)
 	{
-		// The samples of the pixels before x0 belong to the first.
+		// The samples of the pixels before 0 belong to pixel 0; no span reaches the pixels between it
+		// and the first tile.
 		uint32_t* row = (uint32_t*)samples + (size_t)j * stride;
 		row[margin] += row[0] - SampleBias + row[1] - SampleBias;
-		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, (const int32_t*)row + margin, columns, crossings < maxCrossingsFor16Bits);
+		AddRowCoverage(buffer + (size_t)(py + j) * Width + px, (const int32_t*)row + margin + px, columns, crossings < maxCrossingsFor16Bits, bufferEnd);
 	}
 }
 
@@ -590,13 +624,16 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t x0, int32_t x1, int3
 // columns bytes, saturating at 255. When the sums fit in 16 bits, eight pixels at a time: the running
 // sums of eight 16-bit lanes take three shifted adds, and the saturating packs and adds of SSE2 do the
 // clamping.
-void PathFillRasterizer::AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits)
+[[gnu::always_inline]] inline void PathFillRasterizer::AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits, const uint8_t* bufferEnd)
 {
 	int32_t i = 0;
 	int32_t samples = 0;
 #if defined(__SSE2__)
 	__m128i carry = _mm_setzero_si128(), bias = _mm_set1_epi32((int32_t)SampleBias);
-	for (; fits16Bits && i + 8 <= columns; i += 8)
+	// The last pixels too, when eight bytes fit before the end of the buffer: the bytes past the row's
+	// pixels get nothing added, which writes them back as they were.
+	static const uint8_t lanes[16] = { 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0 };
+	for (; fits16Bits && i < columns && (i + 8 <= columns || bufferEnd - (line + i) >= 8); i += 8)
 	{
 		__m128i low = _mm_sub_epi32(_mm_loadu_si128((const __m128i*)(differences + i)), bias);
 		__m128i high = _mm_sub_epi32(_mm_loadu_si128((const __m128i*)(differences + i + 4)), bias);
@@ -610,6 +647,7 @@ void PathFillRasterizer::AddRowCoverage(uint8_t* line, const int32_t* difference
 		__m128i coverage = _mm_adds_epi16(sums, sums);
 		coverage = _mm_adds_epi16(coverage, coverage);
 		__m128i bytes = _mm_packus_epi16(coverage, coverage);
+		bytes = _mm_and_si128(bytes, _mm_loadl_epi64((const __m128i*)(lanes + 8 - std::min(columns - i, 8))));
 		__m128i old = _mm_loadl_epi64((const __m128i*)(line + i));
 		_mm_storel_epi64((__m128i*)(line + i), _mm_adds_epu8(old, bytes));
 	}

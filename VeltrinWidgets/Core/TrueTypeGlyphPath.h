@@ -117,13 +117,14 @@ private:
 	void Begin(int32_t width, int32_t height);
 	void LineTo(double x, double y);
 	void AddEdge(double fromX, double fromY, double toX, double toY);
+	void AddCrossings(int32_t first, int32_t end, double y0, double x0, double dx, double inverseDy, int32_t winding);
 	void QuadraticTo(GlyphPathPoint control, GlyphPathPoint point);
 	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
 	void GrowCrossingLists();
 	Crossing* CrossingList(int32_t line) { return CrossingStore.data() + (size_t)line * CrossingCapacity; }
 	void FillBands(int32_t fillRule, uint8_t* buffer);
-	void FillBandRows(int32_t band, int32_t x0, int32_t x1, int32_t reach, int32_t py, int32_t rows, uint8_t* buffer);
-	static void AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits);
+	void FillBandRows(int32_t band, int32_t py, int32_t rows, uint8_t* buffer);
+	static void AddRowCoverage(uint8_t* line, const int32_t* differences, int32_t columns, bool fits16Bits, const uint8_t* bufferEnd);
 	static int32_t AddSpanSamples(uint16_t* row, int32_t x0, int32_t s, int32_t e);
 	void NextSpan(SpanIterator& it) const;
 	TileResult FillTile(int32_t x0);
