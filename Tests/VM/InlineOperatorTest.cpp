@@ -1,6 +1,7 @@
 #include "FrameTestSupport.h"
 
 #include "Native/NObject.h"
+#include "UObject/UStructProperty.h"
 #include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
@@ -51,9 +52,24 @@ namespace
 		template<typename Operand, typename Result>
 		int32_t Declare(const std::string& name)
 		{
-			UFunction* func = MakeStruct<UFunction>(name, { Param<Operand>("A"), Param<Operand>("B"), Param<Result>("ReturnValue", 0x400) });
+			return Register(MakeStruct<UFunction>(name, { Param<Operand>("A"), Param<Operand>("B"), Param<Result>("ReturnValue", 0x400) }));
+		}
+
+		// An operator of Object that changes its first operand (an out parameter), declared as the game does.
+		int32_t DeclareChanging(const std::string& name, bool floats, bool operand)
+		{
+			auto param = [&](const std::string& p, uint32_t flags) -> UProperty* {
+				return floats ? static_cast<UProperty*>(Param<UFloatProperty>(p, flags)) : static_cast<UProperty*>(Param<UIntProperty>(p, flags));
+			};
+			return Register(operand ? MakeStruct<UFunction>(name, { param("A", 0x100), param("B", 0), param("ReturnValue", 0x400) })
+									: MakeStruct<UFunction>(name, { param("A", 0x100), param("ReturnValue", 0x400) }));
+		}
+
+		// Enters a declared function of Object under the index its native has.
+		int32_t Register(UFunction* func)
+		{
 			func->FunctionFlags = UFunction::FunctionNative;
-			func->NativeIndex = uint32_t(IndexOf(name));
+			func->NativeIndex = uint32_t(IndexOf(func->Name.ToString()));
 			func->UseNativeLocals();
 			NativeFunctions::AssignNativeIndex(func);
 			Functions.push_back(func);
@@ -337,25 +353,11 @@ TEST_F(InlineOperatorTest, TextsJoinedInStatementsRunDirectlyAreTheNativesTexts)
 
 TEST_F(InlineOperatorTest, OperatorsChangingAVariableInStatementsRunDirectlyGiveWhatTheNativesGive)
 {
-	// The operators of Object that change their first operand (an out parameter), declared as the game does.
-	auto declare = [&](const std::string& name, bool floats, bool operand) {
-		auto param = [&](const std::string& p, uint32_t flags) -> UProperty* {
-			return floats ? static_cast<UProperty*>(Param<UFloatProperty>(p, flags)) : static_cast<UProperty*>(Param<UIntProperty>(p, flags));
-		};
-		UFunction* func = operand ? MakeStruct<UFunction>(name, { param("A", 0x100), param("B", 0), param("ReturnValue", 0x400) })
-			: MakeStruct<UFunction>(name, { param("A", 0x100), param("ReturnValue", 0x400) });
-		func->FunctionFlags = UFunction::FunctionNative;
-		func->NativeIndex = uint32_t(IndexOf(name));
-		func->UseNativeLocals();
-		NativeFunctions::AssignNativeIndex(func);
-		Functions.push_back(func);
-		return int32_t(func->NativeIndex);
-	};
-	int32_t preIncrement = declare("AddAdd_PreInt", false, false), increment = declare("AddAdd_Int", false, false);
-	int32_t preDecrement = declare("SubtractSubtract_PreInt", false, false), decrement = declare("SubtractSubtract_Int", false, false);
-	int32_t addInt = declare("AddEqual_IntInt", false, true), subtractInt = declare("SubtractEqual_IntInt", false, true);
-	int32_t addFloat = declare("AddEqual_FloatFloat", true, true), subtractFloat = declare("SubtractEqual_FloatFloat", true, true);
-	int32_t multiplyFloat = declare("MultiplyEqual_FloatFloat", true, true);
+	int32_t preIncrement = DeclareChanging("AddAdd_PreInt", false, false), increment = DeclareChanging("AddAdd_Int", false, false);
+	int32_t preDecrement = DeclareChanging("SubtractSubtract_PreInt", false, false), decrement = DeclareChanging("SubtractSubtract_Int", false, false);
+	int32_t addInt = DeclareChanging("AddEqual_IntInt", false, true), subtractInt = DeclareChanging("SubtractEqual_IntInt", false, true);
+	int32_t addFloat = DeclareChanging("AddEqual_FloatFloat", true, true), subtractFloat = DeclareChanging("SubtractEqual_FloatFloat", true, true);
+	int32_t multiplyFloat = DeclareChanging("MultiplyEqual_FloatFloat", true, true);
 
 	// I += B; I++; ++I; I -= B; I--; --I; F += G; F *= G; F -= G; I += I; and a last statement run off the
 	// end of the code (a debugger resuming), whose value the call gives.
@@ -418,4 +420,61 @@ TEST_F(InlineOperatorTest, OperatorsChangingAVariableInStatementsRunDirectlyGive
 		}
 	}
 	Frame::BreakCallback = nullptr;
+}
+
+TEST_F(InlineOperatorTest, StructMembersInStatementsRunDirectlyAreTheMembersTheEvaluationUses)
+{
+	// V.X = A; V.Y = V.X * A; V.Z += V.Y; W.Z = V.Z - 0.5; return W.Z; on two local vectors.
+	int32_t multiply = Declare<UFloatProperty, UFloatProperty>("Multiply_FloatFloat");
+	int32_t subtract = Declare<UFloatProperty, UFloatProperty>("Subtract_FloatFloat");
+	int32_t addEqual = DeclareChanging("AddEqual_FloatFloat", true, true);
+	UFloatProperty* x = NewProperty<UFloatProperty>("X");
+	UFloatProperty* y = NewProperty<UFloatProperty>("Y");
+	UFloatProperty* z = NewProperty<UFloatProperty>("Z");
+	UStruct* vector = MakeStruct<UStruct>("Vector", { x, y, z });
+	auto local = [&](const std::string& name) {
+		UStructProperty* prop = Local<UStructProperty>(name);
+		prop->SetStruct(vector);
+		return prop;
+	};
+	UProperty* a = Param<UFloatProperty>("A");
+	UStructProperty* v = local("V");
+	UStructProperty* w = local("W");
+	UFunction* members = MakeStruct<UFunction>("Members", { a, v, w, Param<UFloatProperty>("ReturnValue", 0x400) });
+	auto member = [&](BytecodeAssembler& code, UProperty* field, UProperty* holder) -> BytecodeAssembler& {
+		return code.Token(Op::StructMember).Object(Ref(field)).Token(Op::LocalVariable).Object(Ref(holder));
+	};
+	SetCode(members, [&](BytecodeAssembler& code, Marks&) {
+		member(code.Token(Op::Let), x, v).Token(Op::LocalVariable).Object(Ref(a));
+		member(member(code.Token(Op::Let), y, v).Native(multiply), x, v).Token(Op::LocalVariable).Object(Ref(a)).EndParms();
+		member(member(code.Native(addEqual), z, v), y, v).EndParms();
+		member(member(code.Token(Op::Let), z, w).Native(subtract), z, v).Token(Op::FloatConst).Float(0.5f).EndParms();
+		member(code.Token(Op::Return), z, w);
+	});
+	for (float value : { 3.0f, -0.0f, std::numeric_limits<float>::quiet_NaN() })
+	{
+		float results[2];
+		for (bool traced : { false, true })
+		{
+			if (traced)
+				Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionValue args[1] = { ExpressionValue::FloatValue(value) };
+			uint64_t direct = ExpressionEvaluator::DirectStatements;
+			results[traced] = Frame::Call(members, Object, ArrayView<ExpressionValue>(args, 1)).ToFloat();
+			EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 2u : 5u); // traced, the calls go the general way
+			Frame::Tracepoints.clear();
+		}
+		EXPECT_EQ(Bits(results[0]), Bits(results[1]));
+	}
+	ExpressionValue three[1] = { ExpressionValue::FloatValue(3.0f) };
+	EXPECT_EQ(Frame::Call(members, Object, ArrayView<ExpressionValue>(three, 1)).ToFloat(), 8.5f);
+
+	// A member of another struct is refused as before, not read at its offset.
+	UFloatProperty* stranger = NewProperty<UFloatProperty>("Q");
+	MakeStruct<UStruct>("Elsewhere", { NewProperty<UFloatProperty>("P"), NewProperty<UFloatProperty>("O"), NewProperty<UFloatProperty>("N"), stranger });
+	UStructProperty* u = local("U");
+	UFunction* foreign = MakeStruct<UFunction>("Foreign", { u, Param<UFloatProperty>("ReturnValue", 0x400) });
+	SetCode(foreign, [&](BytecodeAssembler& code, Marks&) { member(code.Token(Op::Return), stranger, u); });
+	std::string error = FullErrorOf([&] { Frame::Call(foreign, Object, {}); });
+	EXPECT_NE(error.find("Property offset out of bounds!"), std::string::npos) << error;
 }

@@ -11,6 +11,7 @@
 
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
+#include "UObject/UStructProperty.h"
 #include "VM/Bytecode.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
@@ -122,15 +123,42 @@ namespace
 		return node;
 	}
 
-	// The property of a local or instance variable node of a kind run here; null for any other node.
-	UProperty* DirectVariable(const Expression* node)
+	// Where a local or instance variable node, or a member (of a member) of a struct such a variable holds,
+	// keeps its value: the address, the property of the value and that of the variable (which the run's
+	// block must fit; a member fits its struct or the node is not run here). Null for any other node.
+	UProperty* Locate(const Expression* node, Operand& at, UProperty*& variable, int depth = 0)
 	{
+		if (!node || depth > MaxDepth)
+			return nullptr;
+		if (node->Kind == ExpressionKind::StructMember)
+		{
+			const auto* member = static_cast<const StructMemberExpression*>(node);
+			UProperty* field = member->Field;
+			Operand inside;
+			auto* holder = dynamic_cast<UStructProperty*>(field ? Locate(member->Struct, inside, variable, depth + 1) : nullptr);
+			const UStruct* layout = holder ? holder->Struct : nullptr;
+			if (!layout || !VariableFits(layout, layout->StructSize, field) || uint64_t(inside.Offset) + field->DataOffset > UINT32_MAX)
+				return nullptr;
+			at = { uint32_t(inside.Offset + field->DataOffset), inside.Base };
+			return field;
+		}
 		UProperty* prop = nullptr;
-		if (node && node->Kind == ExpressionKind::LocalVariable)
+		if (node->Kind == ExpressionKind::LocalVariable)
 			prop = static_cast<const LocalVariableExpression*>(node)->Variable;
-		else if (node && node->Kind == ExpressionKind::InstanceVariable)
+		else if (node->Kind == ExpressionKind::InstanceVariable)
 			prop = static_cast<const InstanceVariableExpression*>(node)->Variable;
-		return prop && IsDirectKind(prop->ValueType) && prop->DataOffset <= UINT32_MAX ? prop : nullptr;
+		if (!prop || prop->DataOffset > UINT32_MAX)
+			return nullptr;
+		at = { uint32_t(prop->DataOffset), uint8_t(node->Kind == ExpressionKind::LocalVariable ? Locals : Instance) };
+		variable = prop;
+		return prop;
+	}
+
+	// The property of a node Locate finds of a kind run here; null for any other node.
+	UProperty* DirectVariable(const Expression* node, Operand& at, UProperty*& variable)
+	{
+		UProperty* prop = Locate(node, at, variable);
+		return prop && IsDirectKind(prop->ValueType) ? prop : nullptr;
 	}
 
 	template<typename T>
@@ -308,22 +336,22 @@ namespace
 			}
 		}
 
-		// The address of a variable node's variable, with its check noted.
-		Operand Variable(const Expression* node, UProperty* prop)
+		// The property of a variable node (or struct member) of a kind run here, with its address and the
+		// check of its variable noted; null for any other node.
+		UProperty* Variable(const Expression* node, Operand& out)
 		{
-			uint8_t base = node->Kind == ExpressionKind::LocalVariable ? Locals : Instance;
-			Out.Variables.push_back({ prop, base });
-			return { uint32_t(prop->DataOffset), base };
+			UProperty* variable = nullptr;
+			UProperty* prop = DirectVariable(node, out, variable);
+			if (prop)
+				Out.Variables.push_back({ variable, out.Base });
+			return prop;
 		}
 
 		// A variable node of the kind; false for any other node.
 		bool VariableOfKind(const Expression* node, ExpressionValueType kind, Operand& out)
 		{
-			UProperty* prop = DirectVariable(node);
-			if (!prop || prop->ValueType != kind)
-				return false;
-			out = Variable(node, prop);
-			return true;
+			UProperty* prop = Variable(node, out);
+			return prop && prop->ValueType == kind;
 		}
 
 		template<typename T>
@@ -397,7 +425,8 @@ namespace
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Int, out);
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember: return VariableOfKind(node, ExpressionValueType::Int, out);
 			case ExpressionKind::IntConst: out = Constant(static_cast<IntConstExpression*>(node)->Value); return true;
 			case ExpressionKind::IntZero: out = Constant(int32_t(0)); return true;
 			case ExpressionKind::IntOne: out = Constant(int32_t(1)); return true;
@@ -425,7 +454,8 @@ namespace
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Float, out);
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember: return VariableOfKind(node, ExpressionValueType::Float, out);
 			case ExpressionKind::FloatConst: out = Constant(static_cast<FloatConstExpression*>(node)->Value); return true;
 			case ExpressionKind::IntToFloat: return Convert(Code::IntToFloat, static_cast<IntToFloatExpression*>(node)->Value, out, depth, into, &Translator::Int);
 			case ExpressionKind::NativeFunction:
@@ -449,14 +479,15 @@ namespace
 			{
 			case ExpressionKind::LocalVariable:
 			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember:
 			case ExpressionKind::BoolVariable:
 			{
-				const Expression* variable = Unwrapped(node);
 				Operand word;
-				if (!VariableOfKind(variable, ExpressionValueType::Bool, word))
+				UProperty* prop = Variable(Unwrapped(node), word);
+				if (!prop || prop->ValueType != ExpressionValueType::Bool)
 					return false;
 				out = into ? *into : Temporary();
-				Emit(Code::LoadBool, out, word, {}, DirectVariable(variable)->BitfieldMask);
+				Emit(Code::LoadBool, out, word, {}, prop->BitfieldMask);
 				return true;
 			}
 			case ExpressionKind::True: out = Constant(uint32_t(1)); return true;
@@ -554,7 +585,8 @@ namespace
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Byte, out);
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember: return VariableOfKind(node, ExpressionValueType::Byte, out);
 			case ExpressionKind::ByteConst: out = Constant(static_cast<ByteConstExpression*>(node)->Value); return true;
 			case ExpressionKind::IntConstByte: out = Constant(static_cast<IntConstByteExpression*>(node)->Value); return true;
 			case ExpressionKind::IntToByte: return Convert(Code::IntToByte, static_cast<IntToByteExpression*>(node)->Value, out, depth, into, &Translator::Int);
@@ -567,7 +599,8 @@ namespace
 			switch (node ? node->Kind : ExpressionKind::Nothing)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Object, out);
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember: return VariableOfKind(node, ExpressionValueType::Object, out);
 			case ExpressionKind::ObjectConst: out = Constant(static_cast<ObjectConstExpression*>(node)->Value); return true;
 			case ExpressionKind::NoObject: out = Constant<UObject*>(nullptr); return true;
 			case ExpressionKind::Self: out = { 0, Self }; return true;
@@ -580,7 +613,8 @@ namespace
 			switch (node ? node->Kind : ExpressionKind::Nothing)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::Name, out);
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember: return VariableOfKind(node, ExpressionValueType::Name, out);
 			case ExpressionKind::NameConst: out = Constant(static_cast<NameConstExpression*>(node)->Value); return true;
 			default: return false;
 			}
@@ -593,7 +627,8 @@ namespace
 			switch (node->Kind)
 			{
 			case ExpressionKind::LocalVariable:
-			case ExpressionKind::InstanceVariable: return VariableOfKind(node, ExpressionValueType::String, out);
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember: return VariableOfKind(node, ExpressionValueType::String, out);
 			case ExpressionKind::StringConst: out = TextAt(static_cast<StringConstExpression*>(node)->Value); return true;
 			case ExpressionKind::NativeFunction:
 			{
@@ -616,11 +651,10 @@ namespace
 		// An assignment: the right side is computed, then stored into the left variable, as its own kind.
 		bool Assign(Expression* leftSide, Expression* rightSide)
 		{
-			const Expression* left = Unwrapped(leftSide);
-			UProperty* prop = DirectVariable(left);
+			Operand dest;
+			UProperty* prop = Variable(Unwrapped(leftSide), dest);
 			if (!prop || !rightSide)
 				return false;
-			Operand dest = Variable(left, prop);
 			VariableCheck check = Out.Variables.back();
 			Out.Variables.pop_back();
 			Operand value;
@@ -659,11 +693,11 @@ namespace
 			const Expression* variable = Unwrapped(value);
 			if (variable->Kind != ExpressionKind::NativeFunction)
 			{
-				UProperty* prop = DirectVariable(variable);
+				Operand at;
+				UProperty* prop = Variable(variable, at);
 				// A bool variable node names a bool; a plain variable node any kind.
 				if (!prop || (value->Kind == ExpressionKind::BoolVariable && prop->ValueType != ExpressionValueType::Bool))
 					return false;
-				Operand at = Variable(variable, prop);
 				Out.Returned.push_back(prop);
 				Emit(Code::ReturnVariable, at, {}, {}, uint32_t(Out.Returned.size() - 1));
 				return true;
@@ -745,9 +779,10 @@ namespace
 		if (statement->Kind == ExpressionKind::NativeFunction)
 		{
 			auto* call = static_cast<NativeFunctionExpression*>(statement);
-			const Expression* variable = call->Args[0];
-			UProperty* prop = DirectVariable(variable);
-			uint8_t* at = bases[variable->Kind == ExpressionKind::LocalVariable ? Locals : Instance] + prop->DataOffset;
+			Operand place;
+			UProperty* variable = nullptr;
+			DirectVariable(call->Args[0], place, variable);
+			uint8_t* at = bases[place.Base] + place.Offset;
 			InlineOperator op = call->Operator.Operator;
 			if (InlineOperators::ChangesFloat(op))
 			{
@@ -768,8 +803,10 @@ namespace
 			left = Unwrapped(static_cast<LetExpression*>(statement)->LeftSide);
 		else if (statement->Kind == ExpressionKind::LetBool)
 			left = Unwrapped(static_cast<LetBoolExpression*>(statement)->LeftSide);
-		if (UProperty* prop = left ? DirectVariable(left) : nullptr)
-			MakeReference(result.Value, bases[left->Kind == ExpressionKind::LocalVariable ? Locals : Instance] + prop->DataOffset, prop);
+		Operand place;
+		UProperty* variable = nullptr;
+		if (UProperty* prop = left ? DirectVariable(left, place, variable) : nullptr)
+			MakeReference(result.Value, bases[place.Base] + place.Offset, prop);
 	}
 
 	void JoinTexts(std::string& result, const std::string& a, const char* between, size_t betweenSize, const std::string& b)

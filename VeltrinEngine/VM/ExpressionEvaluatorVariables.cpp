@@ -281,7 +281,7 @@ namespace EvaluatorSteps
 			return ev.FinishWithNothing();
 		UProperty* field = node->Field;
 		auto [layout, size] = StructLayoutOf(value, field);
-		if (!layout || !LayoutHolds(layout, field) || field->DataOffset > size || field->GetValueExtent() > size - field->DataOffset)
+		if (!VariableFits(layout, size, field))
 			ThrowPropertyOffsetOutOfBounds();
 		ExpressionValue member = ReferenceAt(static_cast<uint8_t*>(value.ValuePtr) + field->DataOffset, field);
 		// A temporary struct is released when this node ends, so its member is copied out of it.
