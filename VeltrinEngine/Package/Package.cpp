@@ -374,10 +374,11 @@ UObject* Package::GetImportedObject(int32_t objref, std::string& error, bool rai
 	if (!error.empty())
 		return nullptr;
 	// The two halves of the original game's content stand in for each other.
-	if (!object && packageName == NameString("UnrealI"))
-		object = FindImport(NameString("UnrealShare"), className, objectName, groupName, error, raiseLoadFailures);
-	else if (!object && packageName == NameString("UnrealShare"))
-		object = FindImport(NameString("UnrealI"), className, objectName, groupName, error, raiseLoadFailures);
+	static const NameString unrealI("UnrealI"), unrealShare("UnrealShare");
+	if (!object && packageName == unrealI)
+		object = FindImport(unrealShare, className, objectName, groupName, error, raiseLoadFailures);
+	else if (!object && packageName == unrealShare)
+		object = FindImport(unrealI, className, objectName, groupName, error, raiseLoadFailures);
 	return object;
 }
 
@@ -478,7 +479,8 @@ UObject* Package::GetUObject(NameString className, NameString objectName, NameSt
 
 UClass* Package::GetClass(NameString name)
 {
-	return UObject::Cast<UClass>(GetUObject(NameString("Class"), name));
+	static const NameString classClass("Class");
+	return UObject::Cast<UClass>(GetUObject(classClass, name));
 }
 
 void Package::LoadAllObjects()
@@ -564,7 +566,8 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 		if (!error.empty())
 			return false;
 		UClass* base = UObject::Cast<UClass>(baseObject);
-		if (!base && name != NameString("Object"))
+		static const NameString objectName("Object");
+		if (!base && name != objectName)
 			base = GetCoreClass("Object");
 		UClass* cls = GC::New<UClass>(name, base, flags);
 		cls->Package = this;

@@ -131,10 +131,9 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 	if (UClass* cls = TryCast<UClass>(this))
 	{
 		PropertyData.Init(cls);
-		SetObject(NameString("Outer"), record.Outer);
-		SetObject(NameString("Class"), Class);
-		SetName(NameString("Name"), Name);
-		SetInt(NameString("ObjectFlags"), static_cast<int32_t>(Flags));
+		static const NameString outerName("Outer");
+		SetObject(outerName, record.Outer);
+		SetBuiltInValues(Class);
 	}
 }
 
@@ -406,9 +405,10 @@ UObject* UObject::GetOuterObject()
 {
 	if (PropOffsets_Object.Outer.DataOffset != PropertyDataOffset().DataOffset)
 		return Outer();
-	if (!HasProperty(NameString("Outer")))
+	static const NameString outerName("Outer");
+	if (!HasProperty(outerName))
 		return nullptr;
-	return GetObject(NameString("Outer"));
+	return GetObject(outerName);
 }
 
 bool UObject::HasProperty(NameString name) const

@@ -230,7 +230,8 @@ void UStruct::LayoutProperties()
 	});
 
 	// The root class starts with built-in properties that must lay out exactly as the game's own.
-	if (Name == NameString("Object") && (Properties.size() != props.size() || Alignment != alignment || StructSize != size))
+	static const NameString objectName("Object");
+	if (Name == objectName && (Properties.size() != props.size() || Alignment != alignment || StructSize != size))
 		throw std::runtime_error("UObject unexpected size!");
 
 	Properties = std::move(props);
