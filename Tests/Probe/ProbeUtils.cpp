@@ -10,7 +10,9 @@
 #include "Utils/StrUtil.h"
 #include "Utils/URL.h"
 
+#include <filesystem>
 #include <iostream>
+#include <link.h>
 
 namespace
 {
@@ -78,6 +80,21 @@ static std::string RoundTripSetting(const std::string& type, const std::string& 
 ProbeCommands GetUtilsProbeCommands()
 {
 	return {
+		{ "loaded-libraries", "(prints \"library NAME\" for each shared library the probe has loaded, by file name)",
+			[](const std::vector<std::string>& args)
+			{
+				if (!args.empty())
+					ProbeUsageError("usage: ve_probe loaded-libraries");
+				std::vector<std::string> names;
+				dl_iterate_phdr([](dl_phdr_info* info, size_t, void* data) {
+					if (info->dlpi_name && *info->dlpi_name)
+						static_cast<std::vector<std::string>*>(data)->push_back(std::filesystem::path(info->dlpi_name).filename().string());
+					return 0;
+				}, &names);
+				for (const std::string& name : names)
+					std::cout << "library " << name << "\n";
+				return 0;
+			} },
 		{ "names", "TEXT... (interns each text in a fresh table; prints its upper and exact index)",
 			[](const std::vector<std::string>& args)
 			{
