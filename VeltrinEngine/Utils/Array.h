@@ -248,6 +248,15 @@ private:
 		if (other.Count == 0)
 			return;
 		T* block = Allocate(other.Count);
+		if constexpr (std::is_trivially_copyable_v<T>)
+		{
+			// Plain values copy as bytes (a texture's mips, a sound's data), which a loop does not.
+			std::memcpy(static_cast<void*>(block), static_cast<const void*>(other.Data), other.Count * sizeof(T));
+			Data = block;
+			Count = other.Count;
+			Capacity = other.Count;
+			return;
+		}
 		uint64_t made = 0;
 		try
 		{
