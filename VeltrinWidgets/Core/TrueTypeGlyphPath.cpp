@@ -248,7 +248,7 @@ void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphPathPoint poin
 	CubicTo(c1, c2, point);
 }
 
-void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point)
+[[gnu::always_inline]] inline void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point)
 {
 	GlyphPathPoint p0 = CurrentPoint;
 	// The curve's point at t by de Casteljau's three passes (s = 1 - t), x and y side by side: each
@@ -536,7 +536,8 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, ui
 	uint32_t kBegin = (uint32_t)std::max(FirstTouched - band, 0);
 	uint32_t kEnd = (uint32_t)std::max(std::min({ EndTouched - band, BandSubScanlines, rows * SubSamples }), 0);
 	uint32_t kBoxEnd = (uint32_t)std::max(std::min(EndTouched - band, BandSubScanlines), 0);
-	int32_t xmin = INT32_MAX, xmax = 0;
+	// Truncation keeps the order, so the smallest and largest x are taken first and truncated once.
+	double smallest = HUGE_VAL, largest = 0.0;
 	uint32_t crossings = 0;
 	const uint32_t* counts = CrossingCounts.data() + band;
 	size_t capacity = CrossingCapacity;
@@ -548,8 +549,8 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, ui
 			if (m == 0)
 				continue;
 			const Crossing* c = lists + k * capacity;
-			xmin = std::min(xmin, (int32_t)c[0].x);
-			xmax = std::max(xmax, (int32_t)c[m - 1].x);
+			smallest = std::min(smallest, c[0].x);
+			largest = std::max(largest, c[m - 1].x);
 			if (m < 2)
 				continue;
 			crossings += m;
@@ -594,12 +595,15 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, ui
 		if (uint32_t m = counts[k])
 		{
 			const Crossing* c = lists + k * capacity;
-			xmin = std::min(xmin, (int32_t)c[0].x);
-			xmax = std::max(xmax, (int32_t)c[m - 1].x);
+			smallest = std::min(smallest, c[0].x);
+			largest = std::max(largest, c[m - 1].x);
 		}
 	}
-	xmin = std::max(xmin, 0);
-	xmax = std::min(xmax, SubSampleWidth);
+	// Crossings lie between -16 and SubSampleWidth + 16; with none the band draws nothing.
+	if (smallest == HUGE_VAL)
+		return;
+	int32_t xmin = std::max((int32_t)smallest, 0);
+	int32_t xmax = std::min((int32_t)largest, SubSampleWidth);
 	int32_t tilesBegin = xmin / SubSamples * SubSamples;
 	if (tilesBegin >= xmax)
 		return;
