@@ -478,3 +478,72 @@ TEST_F(InlineOperatorTest, StructMembersInStatementsRunDirectlyAreTheMembersTheE
 	std::string error = FullErrorOf([&] { Frame::Call(foreign, Object, {}); });
 	EXPECT_NE(error.find("Property offset out of bounds!"), std::string::npos) << error;
 }
+
+TEST_F(InlineOperatorTest, OperatorsOnALocalAndAConstantGiveWhatTheNativesGive)
+{
+	// "A = A op K; return A;" and "if (A < K) return true; return false;", run directly and with every call made.
+	int32_t addInt = Declare<UIntProperty, UIntProperty>("Add_IntInt");
+	int32_t subtractInt = Declare<UIntProperty, UIntProperty>("Subtract_IntInt");
+	int32_t lessInt = Declare<UIntProperty, UBoolProperty>("Less_IntInt");
+	int32_t addFloat = Declare<UFloatProperty, UFloatProperty>("Add_FloatFloat");
+	auto both = [&](UFunction* func, const ExpressionValue& x) {
+		std::vector<ExpressionValue> results;
+		for (bool traced : { false, true })
+		{
+			if (traced)
+				Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionValue args[1] = { x };
+			results.push_back(Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 1)));
+			Frame::Tracepoints.clear();
+		}
+		return results;
+	};
+	const int32_t ints[] = { 0, 7, -1, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min() };
+	for (int32_t k : ints)
+	{
+		for (int32_t index : { addInt, subtractInt, lessInt })
+		{
+			UIntProperty* a = Param<UIntProperty>("A");
+			UFunction* func = MakeStruct<UFunction>("Constant", { a, index == lessInt ? static_cast<UProperty*>(Param<UBoolProperty>("ReturnValue", 0x400))
+																	  : static_cast<UProperty*>(Param<UIntProperty>("ReturnValue", 0x400)) });
+			SetCode(func, [&](BytecodeAssembler& code, Marks& at) {
+				if (index == lessInt)
+				{
+					code.Token(Op::JumpIfNot).U16(at["false"]).Native(index).Token(Op::LocalVariable).Object(Ref(a)).Token(Op::IntConst).I32(k).EndParms();
+					code.Token(Op::Return).Token(Op::True);
+					at["false"] = code.Offset();
+					code.Token(Op::Return).Token(Op::False);
+					return;
+				}
+				code.Token(Op::Let).Token(Op::LocalVariable).Object(Ref(a)).Native(index).Token(Op::LocalVariable).Object(Ref(a)).Token(Op::IntConst).I32(k).EndParms();
+				code.Token(Op::Return).Token(Op::LocalVariable).Object(Ref(a));
+			});
+			for (int32_t x : ints)
+			{
+				SCOPED_TRACE(std::to_string(index) + " " + std::to_string(x) + " " + std::to_string(k));
+				std::vector<ExpressionValue> results = both(func, ExpressionValue::IntValue(x));
+				ASSERT_EQ(results[0].GetType(), results[1].GetType());
+				if (index == lessInt)
+					EXPECT_EQ(results[0].ToBool(), results[1].ToBool());
+				else
+					EXPECT_EQ(results[0].ToInt(), results[1].ToInt());
+			}
+		}
+	}
+	const float floats[] = { 0.5f, 0.0f, -0.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::quiet_NaN() };
+	for (float k : floats)
+	{
+		UFloatProperty* a = Param<UFloatProperty>("A");
+		UFunction* func = MakeStruct<UFunction>("Constant", { a, Param<UFloatProperty>("ReturnValue", 0x400) });
+		SetCode(func, [&](BytecodeAssembler& code, Marks&) {
+			code.Token(Op::Let).Token(Op::LocalVariable).Object(Ref(a)).Native(addFloat).Token(Op::LocalVariable).Object(Ref(a)).Token(Op::FloatConst).Float(k).EndParms();
+			code.Token(Op::Return).Token(Op::LocalVariable).Object(Ref(a));
+		});
+		for (float x : floats)
+		{
+			SCOPED_TRACE(std::to_string(x) + " " + std::to_string(k));
+			std::vector<ExpressionValue> results = both(func, ExpressionValue::FloatValue(x));
+			EXPECT_EQ(Bits(results[0].ToFloat()), Bits(results[1].ToFloat()));
+		}
+	}
+}

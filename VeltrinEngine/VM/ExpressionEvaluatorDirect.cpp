@@ -17,6 +17,7 @@
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -37,6 +38,9 @@ namespace
 	//   The operators and conversions: 0 = 1 op 2, or op 1.
 	//   ReturnVariable: return a reference to the variable at 0 of the property Returned[Aux]; Return<kind>:
 	//   return the value at 0.
+	//   The most frequent forms on locals, the constant in the place of operand 2's offset: AddIntLocal and
+	//   AddFloatLocal: local 0 = local 1 + the constant; JumpLessIntLocals: JumpLessInt on locals 1 and 2;
+	//   JumpLessIntLocal: on local 1 and the constant.
 #define VE_DIRECT_COMPARES(X) \
 	X(LessInt) X(LessEqualInt) X(GreaterInt) X(GreaterEqualInt) X(EqualInt) X(NotEqualInt) \
 	X(LessFloat) X(LessEqualFloat) X(GreaterFloat) X(GreaterEqualFloat) X(NotEqualFloat)
@@ -48,7 +52,8 @@ namespace
 	X(JumpLessInt) X(JumpLessEqualInt) X(JumpGreaterInt) X(JumpGreaterEqualInt) X(JumpEqualInt) X(JumpNotEqualInt) \
 	X(JumpLessFloat) X(JumpLessEqualFloat) X(JumpGreaterFloat) X(JumpGreaterEqualFloat) X(JumpNotEqualFloat) \
 	X(ByteToInt) X(IntToByte) X(IntToFloat) X(FloatToInt) X(Concat) X(At) \
-	X(ReturnVariable) X(ReturnInt) X(ReturnFloat) X(ReturnBool)
+	X(ReturnVariable) X(ReturnInt) X(ReturnFloat) X(ReturnBool) \
+	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal)
 
 	enum class Code : uint8_t
 	{
@@ -291,6 +296,7 @@ namespace
 			Out.Operations.resize(mark.Operations);
 			Out.Variables.resize(mark.Variables);
 			Out.Scratch.resize(mark.Scratch);
+			Temporaries.resize(mark.Scratch);
 			Out.Texts.resize(mark.Texts);
 			Out.Returned.resize(mark.Returned);
 		}
@@ -358,11 +364,52 @@ namespace
 		Operand Constant(T value)
 		{
 			Out.Scratch.push_back(0);
+			Temporaries.push_back(false);
 			Operand at{ uint32_t((Out.Scratch.size() - 1) * sizeof(uint64_t)), Scratch };
 			std::memcpy(&Out.Scratch.back(), &value, sizeof(T));
 			return at;
 		}
-		Operand Temporary() { return Constant<uint64_t>(0); }
+		Operand Temporary()
+		{
+			Operand at = Constant<uint64_t>(0);
+			Temporaries.back() = true;
+			return at;
+		}
+
+	public:
+		// Gives the most frequent operations on locals and constants their own forms.
+		void Specialise()
+		{
+			auto local = [](const Operation& op, int i) { return op.Bases[i] == Locals; };
+			for (Operation& op : Out.Operations)
+			{
+				size_t slot = op.Offsets[2] / sizeof(uint64_t);
+				bool constant = op.Bases[2] == Scratch && slot < Temporaries.size() && !Temporaries[slot];
+				uint32_t value = constant ? uint32_t(Out.Scratch[slot]) : 0;
+				Code code = op.Code;
+				if (code == Code::AddInt && local(op, 0) && local(op, 1) && constant)
+					code = Code::AddIntLocal;
+				// x - k is x + -k for ints as they wrap (not for floats: the sign of a NaN would change).
+				else if (code == Code::SubtractInt && local(op, 0) && local(op, 1) && constant)
+				{
+					code = Code::AddIntLocal;
+					value = 0u - value;
+				}
+				else if (code == Code::AddFloat && local(op, 0) && local(op, 1) && constant)
+					code = Code::AddFloatLocal;
+				else if (code == Code::JumpLessInt && local(op, 1) && local(op, 2))
+					code = Code::JumpLessIntLocals;
+				else if (code == Code::JumpLessInt && local(op, 1) && constant)
+					code = Code::JumpLessIntLocal;
+				if (code == op.Code)
+					continue;
+				op.Code = code;
+				if (code != Code::JumpLessIntLocals)
+					op.Offsets[2] = value;
+			}
+		}
+
+	private:
 		Operand TextAt(std::string value)
 		{
 			Out.Texts.push_back(std::move(value));
@@ -718,6 +765,8 @@ namespace
 
 		DirectCode& Out;
 		bool CallsOperators = false;
+		// Per scratch slot: whether operations write it (else it holds a constant).
+		std::vector<bool> Temporaries;
 	};
 
 	DirectCode* Translate(Bytecode& code, uint32_t generation)
@@ -760,6 +809,7 @@ namespace
 			out->Operations[at].Aux = uint32_t(out->Operations.size());
 			translator.Emit(Code::Exit, {}, {}, {}, uint32_t(target));
 		}
+		translator.Specialise();
 		return out;
 	}
 
@@ -889,6 +939,7 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	}
 
 	const Operation* op = program->Operations.data() + program->Entries[index];
+	uint8_t* const locals = bases[Locals];
 	uint32_t* passed = program->Passed.data();
 	const uint32_t stamp = program->Stamp;
 	// Every Begin looks closer when a breakpoint may stop in its statement or the limit is near.
@@ -1035,6 +1086,28 @@ DoReturnBool:
 	returnedKind = ExpressionValueType::Bool;
 	returnedAt = VE_AT(0);
 	goto done;
+DoAddIntLocal:
+	Save<int32_t>(locals + op->Offsets[0], WrapAdd(Load<int32_t>(locals + op->Offsets[1]), int32_t(op->Offsets[2])));
+	VE_STEP;
+DoAddFloatLocal:
+	Save<float>(locals + op->Offsets[0], Load<float>(locals + op->Offsets[1]) + std::bit_cast<float>(op->Offsets[2]));
+	VE_STEP;
+DoJumpLessIntLocals:
+	if (Load<int32_t>(locals + op->Offsets[1]) < Load<int32_t>(locals + op->Offsets[2]))
+	{
+		VE_STEP;
+	}
+	jumped = true;
+	op = op->Target;
+	VE_NEXT;
+DoJumpLessIntLocal:
+	if (Load<int32_t>(locals + op->Offsets[1]) < int32_t(op->Offsets[2]))
+	{
+		VE_STEP;
+	}
+	jumped = true;
+	op = op->Target;
+	VE_NEXT;
 #undef VE_COMPARE
 #undef VE_JUMP_UNLESS
 #undef VE_BINARY
