@@ -126,20 +126,14 @@ namespace
 		TempFolder lua;
 		std::string luaPath = lua.Path("Bench.lua");
 		File::WriteAllText(luaPath, MakeLuaSource(bytes));
-		// The two sides take turns, each keeping its best time, so that a swing in the machine's load
-		// falls on both.
-		double ours = 0, peer = 0;
+		BesideSeconds best;
 		for (auto _ : state)
 		{
-			ours = peer = std::numeric_limits<double>::infinity();
-			for (int turn = 0; turn < 7; turn++)
-			{
-				ours = std::min(ours, BestSeconds(1, [&] { benchmark::DoNotOptimize(uc::CompileScriptFolder(root)); }));
-				peer = std::min(peer, PeerProgramSeconds({ "luac5.4", "-p", luaPath }, 1));
-			}
+			best = BestSecondsInTurns(7, [&] { return BestSeconds(1, [&] { benchmark::DoNotOptimize(uc::CompileScriptFolder(root)); }); },
+				[&] { return PeerProgramSeconds({ "luac5.4", "-p", luaPath }, 1); });
 		}
 		state.counters["bytes"] = static_cast<double>(bytes);
-		ReportBesidePeer(state, ours, peer, "luac5.4 -p");
+		ReportBesidePeer(state, best.Ours, best.Peer, "luac5.4 -p");
 	}
 }
 

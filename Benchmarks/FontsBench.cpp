@@ -121,13 +121,13 @@ static void BM_GlyphsBesideFreeType(benchmark::State& state)
 		state.SkipWithError("the font is not installed");
 		return;
 	}
-	double ours = 0, peer = 0;
+	BesideSeconds best;
 	for (auto _ : state)
 	{
-		ours = BestSeconds(3, [&] { RasteriseAllGlyphs(*font); });
-		peer = BestSeconds(3, [&] { face.RasteriseAll(); });
+		best = BestSecondsInTurns(7, [&] { return BestSeconds(1, [&] { RasteriseAllGlyphs(*font); }); },
+			[&] { return BestSeconds(1, [&] { face.RasteriseAll(); }); });
 	}
 	state.counters["glyphs"] = font->GetGlyphCount();
-	ReportBesidePeer(state, ours, peer, "FreeType");
+	ReportBesidePeer(state, best.Ours, best.Peer, "FreeType");
 }
 BENCHMARK(BM_GlyphsBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(1);

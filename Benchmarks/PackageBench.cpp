@@ -175,23 +175,20 @@ namespace
 			for (const auto& file : packages.PackageFiles)
 				cat.push_back(file.second);
 		}
-		double ours = 0, peer = 0;
+		BesideSeconds best;
 		for (auto _ : state)
 		{
-			// The best of three loads, each by a fresh manager as the probe makes it; its release is not counted.
-			ours = std::numeric_limits<double>::infinity();
-			for (int run = 0; run < 3; run++)
-			{
+			// Each load by a fresh manager as the probe makes it; its release is not counted.
+			best = BestSecondsInTurns(5, [&] {
 				std::unique_ptr<PackageManager> packages;
-				ours = std::min(ours, BestSeconds(1, [&] {
+				return BestSeconds(1, [&] {
 					packages = std::make_unique<PackageManager>(info);
 					for (const PackageLoadFigures& figures : LoadAllPackages(*packages))
 						benchmark::DoNotOptimize(figures.Exports);
-				}));
-			}
-			peer = PeerProgramSeconds(cat, 3);
+				});
+			}, [&] { return PeerProgramSeconds(cat, 1); });
 		}
-		ReportBesidePeer(state, ours, peer, "cat");
+		ReportBesidePeer(state, best.Ours, best.Peer, "cat");
 	}
 
 	void LoadAllSyntheticGame(benchmark::State& state)

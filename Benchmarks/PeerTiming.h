@@ -68,6 +68,27 @@ inline double PeerProgramSeconds(const std::vector<std::string>& argv, int runs,
 	return ok ? seconds : -1;
 }
 
+// This project's work and the peer's take turns, each side keeping its best time, so that a swing in the
+// machine's load falls on both sides alike. Each side is a callable giving the seconds of one run; a peer
+// that could not run gives a negative time, which stays the peer's result.
+struct BesideSeconds
+{
+	double Ours = std::numeric_limits<double>::infinity();
+	double Peer = std::numeric_limits<double>::infinity();
+};
+
+template<typename Ours, typename Peer>
+BesideSeconds BestSecondsInTurns(int turns, Ours&& ours, Peer&& peer)
+{
+	BesideSeconds best;
+	for (int turn = 0; turn < turns; turn++)
+	{
+		best.Ours = std::min(best.Ours, ours());
+		best.Peer = std::min(best.Peer, peer());
+	}
+	return best;
+}
+
 // Prints both times and the ratio as the benchmark's counters. A peer that could not run makes the row an
 // error that names it (scripts/deps bench installs the peers).
 inline void ReportBesidePeer(benchmark::State& state, double ours, double peer, const std::string& peerName)
