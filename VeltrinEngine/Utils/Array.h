@@ -186,8 +186,11 @@ public:
 	// Destroys all elements (last to first); the block is kept.
 	void clear()
 	{
-		while (Count > 0)
-			pop_back();
+		if constexpr (std::is_trivially_destructible_v<T>)
+			Count = 0;
+		else
+			while (Count > 0)
+				pop_back();
 	}
 
 	T& operator[](uint64_t index) { return Data[index]; }
@@ -275,8 +278,11 @@ private:
 		Capacity = other.Count;
 	}
 
+	// An array that never held a block (most of them: an empty frame's iterators, for one) has nothing to free.
 	void Release()
 	{
+		if (!Data)
+			return;
 		clear();
 		std::free(Data);
 		Data = nullptr;

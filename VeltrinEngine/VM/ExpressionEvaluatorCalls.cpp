@@ -14,18 +14,6 @@
 
 using EV = ExpressionEvaluator;
 
-// The function a call by name on the context object reaches: the search starts at the object itself when it
-// is a class (its state name is then the class object's own), else at its class.
-static UFunction* FindFunction(UObject* context, NameString name, bool searchStates)
-{
-	if (!context)
-		return nullptr;
-	UClass* start = UObject::TryCast<UClass>(context);
-	if (!start)
-		start = context->Class;
-	return FindScriptFunction(start, name, searchStates ? context->GetStateName() : NameString());
-}
-
 // First visit of a call: arguments are evaluated in the caller's own context, argument 0 first. The leading
 // arguments that are variables or constants are evaluated at once; when all are, answers true with the
 // context back as it was, and the call follows in the same visit. Otherwise the context is kept on the
@@ -101,7 +89,7 @@ namespace EvaluatorSteps
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
 		RestoreContext(ev, visits);
-		FinishCall(ev, FindFunction(ev.Context, node->Name, true), node->Args.size(),
+		FinishCall(ev, FindCalledFunction(ev.Context, node->Name, true), node->Args.size(),
 			[node] { return "Script virtual function " + node->Name.ToString() + " not found!"; });
 	}
 
@@ -119,7 +107,7 @@ namespace EvaluatorSteps
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
 		RestoreContext(ev, visits);
-		FinishCall(ev, FindFunction(ev.Context, node->Name, false), node->Args.size(),
+		FinishCall(ev, FindCalledFunction(ev.Context, node->Name, false), node->Args.size(),
 			[node] { return "Script global function " + node->Name.ToString() + " not found!"; });
 	}
 

@@ -15,6 +15,8 @@
 #include "VM/Bytecode.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
+#include "VM/FunctionCallPlan.h"
+#include "VM/FunctionLookup.h"
 #include "VM/NativeFunc.h"
 
 #include <bit>
@@ -41,6 +43,7 @@ namespace
 	//   The most frequent forms on locals, the constant in the place of operand 2's offset: AddIntLocal and
 	//   AddFloatLocal: local 0 = local 1 + the constant; JumpLessIntLocals: JumpLessInt on locals 1 and 2;
 	//   JumpLessIntLocal: on local 1 and the constant.
+	//   Call: the script call Calls[Aux], its result stored into the variable at 0 (Frame::CallPlainInto).
 #define VE_DIRECT_COMPARES(X) \
 	X(LessInt) X(LessEqualInt) X(GreaterInt) X(GreaterEqualInt) X(EqualInt) X(NotEqualInt) \
 	X(LessFloat) X(LessEqualFloat) X(GreaterFloat) X(GreaterEqualFloat) X(NotEqualFloat)
@@ -53,7 +56,7 @@ namespace
 	X(JumpLessFloat) X(JumpLessEqualFloat) X(JumpGreaterFloat) X(JumpGreaterEqualFloat) X(JumpNotEqualFloat) \
 	X(ByteToInt) X(IntToByte) X(IntToFloat) X(FloatToInt) X(Concat) X(At) \
 	X(ReturnVariable) X(ReturnInt) X(ReturnFloat) X(ReturnBool) \
-	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal)
+	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal) X(Call)
 
 	enum class Code : uint8_t
 	{
@@ -99,6 +102,30 @@ namespace
 		const UProperty* Property;
 		uint8_t Base;
 	};
+
+	// A call of a script function whose result an assignment stores into a local: the call node, the
+	// variable's property and the arguments' kinds and places.
+	constexpr size_t MaxCallArguments = 8;
+	struct DirectCall
+	{
+		Expression* Node = nullptr;
+		UProperty* Destination = nullptr;
+		uint32_t Count = 0;
+		ExpressionValueType Kinds[MaxCallArguments] = {};
+		Operand Arguments[MaxCallArguments];
+	};
+
+	// The arguments of a call node of a script function by name or by reference; null for any other node.
+	const Array<Expression*>* CallArguments(const Expression* node)
+	{
+		switch (node ? node->Kind : ExpressionKind::Nothing)
+		{
+		case ExpressionKind::FinalFunction: return &static_cast<const FinalFunctionExpression*>(node)->Args;
+		case ExpressionKind::VirtualFunction: return &static_cast<const VirtualFunctionExpression*>(node)->Args;
+		case ExpressionKind::GlobalFunction: return &static_cast<const GlobalFunctionExpression*>(node)->Args;
+		default: return nullptr;
+		}
+	}
 
 	struct StatementChecks
 	{
@@ -198,6 +225,7 @@ struct DirectCode
 	std::vector<uint64_t> Scratch;
 	std::vector<std::string> Texts;
 	std::vector<UProperty*> Returned;
+	std::vector<DirectCall> Calls;
 
 	// The blocks the statements' checks were last made for.
 	struct Blocks
@@ -285,11 +313,11 @@ namespace
 	private:
 		struct Mark
 		{
-			size_t Operations, Variables, Scratch, Texts, Returned;
+			size_t Operations, Variables, Scratch, Texts, Returned, Calls;
 		};
 		Mark Marked() const
 		{
-			return { Out.Operations.size(), Out.Variables.size(), Out.Scratch.size(), Out.Texts.size(), Out.Returned.size() };
+			return { Out.Operations.size(), Out.Variables.size(), Out.Scratch.size(), Out.Texts.size(), Out.Returned.size(), Out.Calls.size() };
 		}
 		void Restore(const Mark& mark)
 		{
@@ -299,6 +327,7 @@ namespace
 			Temporaries.resize(mark.Scratch);
 			Out.Texts.resize(mark.Texts);
 			Out.Returned.resize(mark.Returned);
+			Out.Calls.resize(mark.Calls);
 		}
 
 		bool Root(Expression* root, std::vector<std::pair<uint32_t, int32_t>>& jumps)
@@ -695,6 +724,82 @@ namespace
 			}
 		}
 
+		// An assignment of a script call's result to a local of a plain kind, with arguments of plain kinds other
+		// than bool: the arguments are computed, then the call made (which stores the result).
+		bool AssignCall(const Expression* left, UProperty* prop, Operand dest, Expression* call)
+		{
+			const Array<Expression*>& args = *CallArguments(call);
+			if (left->Kind != ExpressionKind::LocalVariable || !IsPlainKind(prop->ValueType) || args.size() > MaxCallArguments)
+				return false;
+			DirectCall made;
+			made.Node = call;
+			made.Destination = prop;
+			made.Count = uint32_t(args.size());
+			for (size_t n = 0; n < args.size(); n++)
+			{
+				Expression* arg = args[n];
+				Operand& at = made.Arguments[n];
+				ExpressionValueType& kind = made.Kinds[n];
+				kind = ArgumentKind(arg);
+				bool ok = false;
+				Mark mark = Marked();
+				switch (kind)
+				{
+				case ExpressionValueType::Int: ok = Int(arg, at, 1); break;
+				case ExpressionValueType::Float: ok = Float(arg, at, 1); break;
+				case ExpressionValueType::Byte: ok = Byte(arg, at, 1); break;
+				case ExpressionValueType::Object: ok = Object(arg, at, 1); break;
+				case ExpressionValueType::Name: ok = Name(arg, at, 1); break;
+				case ExpressionValueType::Nothing:
+					// An operator's result: an int or a float.
+					kind = ExpressionValueType::Int;
+					ok = Int(arg, at, 1);
+					if (!ok)
+					{
+						Restore(mark);
+						kind = ExpressionValueType::Float;
+						ok = Float(arg, at, 1);
+					}
+					break;
+				default: break;
+				}
+				if (!ok)
+					return false;
+			}
+			Out.Calls.push_back(made);
+			Emit(Code::Call, dest, {}, {}, uint32_t(Out.Calls.size() - 1));
+			return true;
+		}
+
+		// The kind of a call's argument as it is given: a variable's or a constant's own; Nothing for an
+		// operator, whose kind its translation finds.
+		static ExpressionValueType ArgumentKind(const Expression* arg)
+		{
+			switch (arg ? arg->Kind : ExpressionKind::Nothing)
+			{
+			case ExpressionKind::LocalVariable:
+			case ExpressionKind::InstanceVariable:
+			{
+				Operand at;
+				UProperty* variable = nullptr;
+				UProperty* prop = DirectVariable(arg, at, variable);
+				return prop ? prop->ValueType : ExpressionValueType::String;
+			}
+			case ExpressionKind::IntConst:
+			case ExpressionKind::IntZero:
+			case ExpressionKind::IntOne: return ExpressionValueType::Int;
+			case ExpressionKind::IntConstByte:
+			case ExpressionKind::ByteConst: return ExpressionValueType::Byte;
+			case ExpressionKind::FloatConst: return ExpressionValueType::Float;
+			case ExpressionKind::NoObject:
+			case ExpressionKind::ObjectConst:
+			case ExpressionKind::Self: return ExpressionValueType::Object;
+			case ExpressionKind::NameConst: return ExpressionValueType::Name;
+			case ExpressionKind::NativeFunction: return ExpressionValueType::Nothing;
+			default: return ExpressionValueType::String; // not one taken here
+			}
+		}
+
 		// An assignment: the right side is computed, then stored into the left variable, as its own kind.
 		bool Assign(Expression* leftSide, Expression* rightSide)
 		{
@@ -702,6 +807,8 @@ namespace
 			UProperty* prop = Variable(Unwrapped(leftSide), dest);
 			if (!prop || !rightSide)
 				return false;
+			if (CallArguments(rightSide))
+				return leftSide == Unwrapped(leftSide) && AssignCall(leftSide, prop, dest, rightSide);
 			VariableCheck check = Out.Variables.back();
 			Out.Variables.pop_back();
 			Operand value;
@@ -932,7 +1039,8 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 		{
 			operation.Handler = handlers[uint8_t(operation.Code)];
 			if (operation.Code != Code::Begin && operation.Code != Code::Exit && operation.Code != Code::LoadBool &&
-				operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable && operation.Aux < program->Operations.size())
+				operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable && operation.Code != Code::Call &&
+				operation.Aux < program->Operations.size())
 				operation.Target = &program->Operations[operation.Aux];
 		}
 		program->Threaded = true;
@@ -952,6 +1060,9 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	UProperty* returned = nullptr;
 	uint8_t* returnedAt = nullptr;
 	ExpressionValueType returnedKind = ExpressionValueType::Nothing;
+	// Only a call frame makes calls here: what a call does to a state frame (a change of state, a latent
+	// action) is for the statement loop to see.
+	const bool callsDirect = self && self->StateFrame.get() != &frame;
 
 #define VE_AT(i) (bases[op->Bases[i]] + op->Offsets[i])
 #define VE_NEXT goto* op->Handler
@@ -1108,6 +1219,49 @@ DoJumpLessIntLocal:
 	jumped = true;
 	op = op->Target;
 	VE_NEXT;
+DoCall:
+{
+	const DirectCall& call = program->Calls[op->Aux];
+	PlainArgument args[MaxCallArguments];
+	for (uint32_t n = 0; n < call.Count; n++)
+	{
+		args[n].Kind = call.Kinds[n];
+		const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
+		switch (call.Kinds[n])
+		{
+		case ExpressionValueType::Byte: args[n].Bytes[0] = *from; break;
+		case ExpressionValueType::Int:
+		case ExpressionValueType::Float: std::memcpy(args[n].Bytes, from, 4); break;
+		default: std::memcpy(args[n].Bytes, from, 8); break;
+		}
+	}
+	UFunction* callee = nullptr;
+	if (call.Node->Kind == ExpressionKind::FinalFunction)
+		callee = static_cast<FinalFunctionExpression*>(call.Node)->Function;
+	else if (call.Node->Kind == ExpressionKind::VirtualFunction)
+		callee = FindCalledFunction(self, static_cast<VirtualFunctionExpression*>(call.Node)->Name, true);
+	else
+		callee = FindCalledFunction(self, static_cast<GlobalFunctionExpression*>(call.Node)->Name, false);
+	// The statement loop's position while the call runs, for call stacks.
+	uint64_t at = last->Aux;
+	frame.StatementIndex = at + 1;
+	if (!callsDirect || !callee || !Frame::CallPlainInto(callee, self, call.Node, args, call.Count, VE_AT(0), call.Destination))
+	{
+		// Nothing was done: the statement is the general evaluation's.
+		executed--;
+		index = at;
+		goto done;
+	}
+	// What the call changed of what this run assumed (a debugger stepping, breakpoints, traces, disabled
+	// events) the statement loop looks at before the next statement.
+	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
+		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline) [[unlikely]]
+	{
+		index = at + 1;
+		goto done;
+	}
+	VE_STEP;
+}
 #undef VE_COMPARE
 #undef VE_JUMP_UNLESS
 #undef VE_BINARY

@@ -445,6 +445,30 @@ static void ZeroLocals(uint8_t* block, size_t size)
 		std::memset(block, 0, size);
 }
 
+// Takes the locals of a call frame of func from the locals stack as the plan builds them: plain values as
+// zero bytes, its strings empty. A PlanLocalsRelease gives them back.
+[[gnu::always_inline]] inline static void TakePlanLocals(Frame& frame, UFunction* func, const FunctionCallPlan& plan)
+{
+	void* block = Frame::LocalsStack.Allocate(plan.LocalsSize, plan.LocalsAlignment);
+	if (!block)
+		ThrowLocalsOverflow(func, plan.LocalsSize);
+	// Most functions have a few words of locals.
+	ZeroLocals(static_cast<uint8_t*>(block), plan.LocalsSize);
+	for (size_t offset : plan.StringLocals)
+		new (static_cast<uint8_t*>(block) + offset) std::string();
+	frame.LocalData = block;
+}
+
+// The locals of a call frame of func: built by the plan when it can, and then released by the guard; else
+// built and released by the frame itself.
+static void BuildCallLocals(Frame& frame, UFunction* func, const FunctionCallPlan& plan, std::optional<PlanLocalsRelease>& planRelease)
+{
+	if (!plan.PlainLocals)
+		return frame.AllocLocals();
+	TakePlanLocals(frame, func, plan);
+	planRelease.emplace(frame, plan);
+}
+
 // A script function in a call frame of its own: the arguments stored into its parameters, its statements
 // run, out parameters copied back into the arguments. The plan stays alive for the whole call (a plan made
 // afresh keeps the one it replaces).
@@ -454,23 +478,7 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 	frame.Object = self;
 	frame.Func = func;
 	std::optional<PlanLocalsRelease> planRelease;
-	if (plan.PlainLocals)
-	{
-		void* block = Frame::LocalsStack.Allocate(plan.LocalsSize, plan.LocalsAlignment);
-		if (!block)
-			ThrowLocalsOverflow(func, plan.LocalsSize);
-		// Plain values are built as zero bytes; most functions have a few words of locals.
-		ZeroLocals(static_cast<uint8_t*>(block), plan.LocalsSize);
-		for (size_t offset : plan.StringLocals)
-			new (static_cast<uint8_t*>(block) + offset) std::string();
-		frame.LocalData = block;
-		planRelease.emplace(frame, plan);
-	}
-	else
-	{
-		frame.AllocLocals();
-	}
-
+	BuildCallLocals(frame, func, plan, planRelease);
 	uint8_t* locals = static_cast<uint8_t*>(frame.LocalData);
 	size_t n = 0;
 	for (const FunctionCallPlan::Parameter& param : plan.Parameters)
@@ -524,6 +532,88 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 	if (returnProperty && result.GetType() == ExpressionValueType::Nothing)
 		result = ExpressionValue::FromProperty(returnProperty);
 	return result;
+}
+
+bool Frame::CallPlainInto(UFunction* func, UObject* self, Expression* node, const PlainArgument* args, size_t count, void* destination,
+	UProperty* prop)
+{
+	// What StartCall would look at, and what CallScript would do other than copying bytes, sends the call
+	// the way of every call.
+	if (!self || !Tracepoints.empty() || (func->FunctionFlags & UFunction::FunctionNative))
+		return false;
+	const FunctionCallPlan& plan = FunctionCallPlan::For(func);
+	if (!plan.PlainCall || count > plan.Parameters.size() || !IsCallEnabled(self, func, plan))
+		return false;
+	for (size_t n = 0; n < count; n++)
+	{
+		if (args[n].Kind != plan.Parameters[n].Kind || !plan.Parameters[n].PlainSize)
+			return false;
+	}
+
+	// The call takes the room on the evaluator's stacks that an evaluation of its statement would take (the
+	// statement and the call node, the argument values), so that calls nest as deeply either way and one
+	// nested too deeply raises the same error (by the way of every call).
+	using EV = ExpressionEvaluator;
+	if (EV::WorkCount + 2 > EV::StackSize || EV::ValueCount + count > EV::StackSize)
+		return false;
+	struct StackRoom
+	{
+		StackRoom(Expression* node, size_t values) : Values(values)
+		{
+			EV::WorkStack[EV::WorkCount++] = { node, 1 };
+			EV::WorkStack[EV::WorkCount++] = { node, 1 };
+			EV::ValueCount += values; // Nothing values
+		}
+		~StackRoom()
+		{
+			EV::WorkCount -= 2;
+			EV::ValueCount -= Values;
+		}
+		size_t Values;
+	} room(node, count);
+
+	CurrentExpression = node;
+	Frame frame;
+	frame.Object = self;
+	frame.Func = func;
+	TakePlanLocals(frame, func, plan);
+	PlanLocalsRelease release(frame, plan);
+	uint8_t* locals = static_cast<uint8_t*>(frame.LocalData);
+	for (size_t n = 0; n < count; n++)
+		std::memcpy(locals + plan.Parameters[n].Offset, args[n].Bytes, plan.Parameters[n].PlainSize);
+
+	// The run may make the plan afresh: what the result needs is taken now.
+	UProperty* returnProperty = plan.Return;
+	ExpressionEvalResult ran = frame.Run();
+	ExpressionValue& result = ran.Value;
+	if (returnProperty && result.GetType() == ExpressionValueType::Nothing)
+		result = ExpressionValue::FromProperty(returnProperty);
+
+	// Stored as an assignment stores it, before the frame's locals that the result may refer to go: the same
+	// plain kind as its bytes, anything else converted.
+	ExpressionValueType kind = prop->ValueType;
+	if (result.GetType() == kind && result.ValuePtr)
+	{
+		switch (kind)
+		{
+		case ExpressionValueType::Int: *static_cast<int32_t*>(destination) = *static_cast<const int32_t*>(result.ValuePtr); return true;
+		case ExpressionValueType::Float: *static_cast<float*>(destination) = *static_cast<const float*>(result.ValuePtr); return true;
+		case ExpressionValueType::Byte: *static_cast<uint8_t*>(destination) = *static_cast<const uint8_t*>(result.ValuePtr); return true;
+		case ExpressionValueType::Object: *static_cast<UObject**>(destination) = *static_cast<UObject* const*>(result.ValuePtr); return true;
+		default: break;
+		}
+	}
+	ExpressionValue variable;
+	variable.Type = kind;
+	variable.ValuePtr = destination;
+	variable.VariableProperty = prop;
+	variable.BoolRef.Word = static_cast<uint32_t*>(destination);
+	variable.BoolRef.Mask = prop->BitfieldMask;
+	if (kind == ExpressionValueType::Bool && result.GetType() == kind && result.ValuePtr)
+		variable.BoolRef = result.ToBool();
+	else
+		variable.Store(result);
+	return true;
 }
 
 ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<ExpressionValue> args)

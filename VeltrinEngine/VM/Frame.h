@@ -15,9 +15,11 @@ class Expression;
 class ExpressionValue;
 class UFunction;
 class UObject;
+class UProperty;
 class UStruct;
 struct ExpressionEvalResult;
 struct FunctionCallPlan;
+struct PlainArgument;
 
 // Raised from a break when the debugger quits: it unwinds the stopped script call and the game loop. The
 // virtual machine's error handlers (a native's failure, for one) pass it on instead of going on with the game.
@@ -116,6 +118,14 @@ public:
 	// The same call with the evaluator's own argument values, the argCount topmost ones on its value stack;
 	// the result takes their place there. A native may take them as its argument slots where they lie.
 	static void CallOnValueStack(UFunction* func, UObject* self, size_t argCount);
+	// The call a statement run directly makes of node (a function call node) for an assignment to a local
+	// variable: the function called on self with plain argument values, the result stored into the variable
+	// of prop at destination as an assignment stores it. Answers false, having done nothing, unless it is a
+	// call of a script function whose parameters take exactly these kinds of values as their bytes, with no
+	// out parameters, and nothing about it needs a look by the way of every call (self None, tracepoints,
+	// an event the object ignores).
+	static bool CallPlainInto(UFunction* func, UObject* self, Expression* node, const PlainArgument* args, size_t count, void* destination,
+		UProperty* prop);
 	// The native half of Call.
 	static ExpressionValue CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
 

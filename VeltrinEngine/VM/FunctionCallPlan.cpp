@@ -96,6 +96,7 @@ namespace
 		}
 		plan.LayoutChecked = fits;
 		plan.PlainLocals = fits && plain;
+		plan.PlainCall = plan.PlainLocals && !plan.HasOut;
 		plan.LocalsSize = size;
 		plan.LocalsAlignment = alignment;
 	}

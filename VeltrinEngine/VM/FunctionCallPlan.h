@@ -13,6 +13,14 @@
 class UProperty;
 class UStruct;
 
+// An argument of a call made with plain values (Frame::CallPlainInto): its kind and its bytes (as many as the
+// kind has; a row of them is made without building them).
+struct PlainArgument
+{
+	ExpressionValueType Kind;
+	alignas(void*) uint8_t Bytes[sizeof(void*)];
+};
+
 // What every call of one function needs to know of its declaration and of the native registry, worked
 // out at its first call instead of at each one. It holds while the function's name, flags, declaring
 // struct and property list and the registry's generation stay as they were; a call that finds one of them changed makes it
@@ -87,6 +95,10 @@ struct FunctionCallPlan
 	Array<Parameter> Parameters;
 	// Whether any parameter is an out parameter.
 	bool HasOut = false;
+	// The plan builds the locals (a parameter without an argument holds its default then) and no parameter
+	// is an out parameter: a call with plain argument values of exactly the parameters' kinds
+	// (Frame::CallPlainInto) copies them in as their bytes and needs nothing else of them.
+	bool PlainCall = false;
 	// The return value's property, whose default stands for a result the code left Nothing; null for none.
 	UProperty* Return = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
+#include "UObject/UObject.h"
 #include "UObject/UState.h"
 #include "VM/NativeFunc.h"
 
@@ -76,4 +77,14 @@ UFunction* FindScriptFunction(UClass* start, NameString name, NameString stateNa
 	UFunction* found = Search(start, name, stateName);
 	answer = { start, name.UpperIndex, stateName.UpperIndex, generation, found };
 	return found;
+}
+
+UFunction* FindCalledFunction(UObject* context, NameString name, bool searchStates)
+{
+	if (!context)
+		return nullptr;
+	UClass* start = UObject::TryCast<UClass>(context);
+	if (!start)
+		start = context->Class;
+	return FindScriptFunction(start, name, searchStates ? context->GetStateName() : NameString());
 }
