@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -54,6 +57,8 @@ namespace
 		{
 			return Register(MakeStruct<UFunction>(name, { Param<Operand>("A"), Param<Operand>("B"), Param<Result>("ReturnValue", 0x400) }));
 		}
+		// The native of that name as a game declares it: its parameters and its result.
+		int32_t Declare(const std::string& name, std::initializer_list<UField*> properties) { return Register(MakeStruct<UFunction>(name, properties)); }
 
 		// An operator of Object that changes its first operand (an out parameter), declared as the game does.
 		int32_t DeclareChanging(const std::string& name, bool floats, bool operand)
@@ -544,6 +549,87 @@ TEST_F(InlineOperatorTest, OperatorsOnALocalAndAConstantGiveWhatTheNativesGive)
 			SCOPED_TRACE(std::to_string(x) + " " + std::to_string(k));
 			std::vector<ExpressionValue> results = both(func, ExpressionValue::FloatValue(x));
 			EXPECT_EQ(Bits(results[0].ToFloat()), Bits(results[1].ToFloat()));
+		}
+	}
+}
+
+namespace
+{
+	using Write = std::function<void(BytecodeAssembler&)>;
+	Write Text(const std::string& text) { return [text](BytecodeAssembler& a) { a.Token(Op::StringConst).String(text); }; }
+	Write Number(int32_t value) { return [value](BytecodeAssembler& a) { a.Token(Op::IntConst).I32(value); }; }
+	Write Both(Write first, Write second) { return [=](BytecodeAssembler& a) { first(a); second(a); }; }
+	Write Three(Write first, Write second, Write third) { return [=](BytecodeAssembler& a) { first(a); second(a); third(a); }; }
+
+	// A value as text with its kind.
+	std::string Shown(const ExpressionValue& value)
+	{
+		switch (value.GetType())
+		{
+		case ExpressionValueType::String: return "string " + value.ToString();
+		case ExpressionValueType::Int: return "int " + std::to_string(value.ToInt());
+		case ExpressionValueType::Bool: return value.ToBool() ? "bool true" : "bool false";
+		default: return "kind " + std::to_string(int(value.GetType()));
+		}
+	}
+}
+
+// Object's string natives on constants, worked out in place and by the natives themselves.
+TEST_F(InlineOperatorTest, StringNativesWorkedOutInPlaceGiveWhatTheirNativesGive)
+{
+	constexpr uint32_t optional = 0x10;
+	auto str = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UStrProperty>(name, flags); };
+	auto number = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UIntProperty>(name, flags); };
+	auto result = [](UProperty* prop) { prop->PropertyFlags |= 0x400; return prop; };
+	int32_t len = Declare("Len", { str("S"), result(number("ReturnValue")) });
+	int32_t inStr = Declare("InStr", { str("S"), str("T"), result(number("ReturnValue")) });
+	int32_t mid = Declare("Mid", { str("S"), number("I"), number("J", optional), result(str("ReturnValue")) });
+	int32_t left = Declare("Left", { str("S"), number("I"), result(str("ReturnValue")) });
+	int32_t right = Declare("Right", { str("S"), number("I"), result(str("ReturnValue")) });
+	int32_t caps = Declare("Caps", { str("S"), result(str("ReturnValue")) });
+	int32_t concat = Declare("Concat_StrStr", { str("A"), str("B"), result(str("ReturnValue")) });
+	std::vector<int32_t> compares;
+	for (const char* name : { "Less_StrStr", "Greater_StrStr", "LessEqual_StrStr", "GreaterEqual_StrStr", "EqualEqual_StrStr", "NotEqual_StrStr",
+			 "ComplementEqual_StrStr" })
+		compares.push_back(Declare(name, { str("A"), str("B"), result(Param<UBoolProperty>("ReturnValue")) }));
+
+	const std::vector<std::tuple<std::string, int32_t, Write, std::string>> cases = {
+		{ "Len", len, Text("abc"), "int 3" },
+		{ "InStr found", inStr, Both(Text("a?b"), Text("?")), "int 1" },
+		{ "InStr missing", inStr, Both(Text("ab"), Text("?")), "int -1" },
+		{ "InStr of an empty text", inStr, Both(Text(""), Text("")), "int 0" },
+		{ "Mid to the end", mid, Both(Text("Hello"), Number(1)), "string ello" },
+		{ "Mid from before the start", mid, Three(Text("Hello"), Number(-2), Number(4)), "string He" },
+		{ "Mid past the end", mid, Three(Text("Hello"), Number(2), Number(100)), "string llo" },
+		{ "Mid after the end", mid, Both(Text("Hello"), Number(10)), "string " },
+		{ "Left of a negative count", left, Both(Text("Hello"), Number(-1)), "string " },
+		{ "Left", left, Both(Text("Hello"), Number(3)), "string Hel" },
+		{ "Left past the end", left, Both(Text("Hello"), Number(9)), "string Hello" },
+		{ "Right", right, Both(Text("Hello"), Number(2)), "string lo" },
+		{ "Right past the start", right, Both(Text("Hello"), Number(9)), "string Hello" },
+		{ "Caps", caps, Text("aBc1"), "string ABC1" },
+		{ "Concat", concat, Both(Text("Item"), Text("Name")), "string ItemName" },
+		{ "Less", compares[0], Both(Text("a"), Text("b")), "bool true" },
+		{ "Greater", compares[1], Both(Text("a"), Text("b")), "bool false" },
+		{ "LessEqual", compares[2], Both(Text("b"), Text("b")), "bool true" },
+		{ "GreaterEqual", compares[3], Both(Text("a"), Text("ab")), "bool false" },
+		{ "EqualEqual", compares[4], Both(Text("?"), Text("?")), "bool true" },
+		{ "NotEqual", compares[5], Both(Text("?"), Text("?")), "bool false" },
+		{ "ComplementEqual", compares[6], Both(Text("fAce"), Text("FACE")), "bool true" },
+		// Arguments of other kinds convert inside the native, which also reports what does not convert.
+		{ "an int for a text", inStr, Both(Number(15), Text("5")), "" },
+		{ "a text for a count", left, Both(Text("Hello"), Text("2")), "" },
+		{ "a missing count", left, Text("Hello"), "" },
+	};
+	for (const auto& [name, index, arguments, expected] : cases)
+	{
+		SCOPED_TRACE(name);
+		auto [inlineValue, nativeValue] = BothWays(index, arguments);
+		std::string inline_ = Shown(inlineValue), native = Shown(nativeValue);
+		EXPECT_EQ(inline_, native);
+		if (!expected.empty())
+		{
+			EXPECT_EQ(inline_, expected);
 		}
 	}
 }

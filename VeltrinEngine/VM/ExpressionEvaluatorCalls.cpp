@@ -7,6 +7,7 @@
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
 #include "VM/FunctionLookup.h"
+#include "VM/InlineTextNatives.h"
 #include "VM/NativeFunc.h"
 
 #include <string>
@@ -119,7 +120,7 @@ namespace EvaluatorSteps
 			return;
 		RestoreContext(ev, visits);
 		UFunction* func = NativeFunctions::GetFunctionByIndex(node->NativeIndex);
-		if (RunInlineOperator(ev, node, func))
+		if (RunInlineOperator(ev, node, func) || RunInlineTextNative(ev, node, func))
 			return;
 		FinishCall(ev, func, node->Args.size(),
 			[node] { return "Script native function " + std::to_string(node->NativeIndex) + " not found!"; });

@@ -44,15 +44,7 @@ namespace
 	// name and the function declares exactly its two operands and its result.
 	Op Resolve(const UFunction* func)
 	{
-		if (!(func->FunctionFlags & UFunction::FunctionNative) || !func->NativeLocals || func->NativeIndex == 0)
-			return Op::None;
-		const NativeRegistration* registration = nullptr;
-		for (const NativeRegistration& r : NativeFunctions::Registrations())
-		{
-			if (r.NativeIndex == int32_t(func->NativeIndex))
-				registration = &r;
-		}
-		if (!registration || registration->ClassName != NameString("Object") || registration->FunctionName != func->Name)
+		if (!NativeFunctions::ObjectRegistrationOf(func))
 			return Op::None;
 		Op op = Op::None;
 		for (const OperatorName& entry : OperatorNames)

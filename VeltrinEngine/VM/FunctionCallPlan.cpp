@@ -38,6 +38,7 @@ namespace
 	void PlanNative(FunctionCallPlan& plan, UFunction* func)
 	{
 		plan.Native = &NativeFunctions::GetImplementation(func);
+		plan.Text = ResolveTextNative(func);
 		NativeSignature signature = NativeFunctions::GetSignature(func);
 		plan.SlotsChecked = signature.SlotCount >= 0 && plan.PropertyCount >= size_t(signature.SlotCount);
 

@@ -5,6 +5,7 @@
 #include "Utils/NameString.h"
 #include "VM/EventName.h"
 #include "VM/ExpressionValue.h"
+#include "VM/InlineTextNatives.h"
 #include "VM/NativeFunc.h"
 
 #include <cstddef>
@@ -81,6 +82,8 @@ struct FunctionCallPlan
 	alignas(void*) uint8_t PlainReturnStorage[sizeof(ExpressionValue::Storage)] = {};
 	// The return slot's default is the empty string.
 	bool StringReturn = false;
+	// The string native of Object the evaluator works out itself, when the function is one.
+	TextNative Text = TextNative::None;
 
 	// Script functions. Whether the layout passed the checks of Frame::AllocLocals; the locals are then
 	// built by the plan.

@@ -169,3 +169,18 @@ size_t NativeFunctions::GetLatentActionTableSize()
 {
 	return Get().LatentActionByIndex.size();
 }
+
+const NativeRegistration* NativeFunctions::ObjectRegistrationOf(const UFunction* func)
+{
+	if (!(func->FunctionFlags & UFunction::FunctionNative) || !func->NativeLocals || func->NativeIndex == 0)
+		return nullptr;
+	const NativeRegistration* registration = nullptr;
+	for (const NativeRegistration& r : Registrations())
+	{
+		if (r.NativeIndex == int32_t(func->NativeIndex))
+			registration = &r;
+	}
+	if (!registration || registration->ClassName != NameString("Object") || registration->FunctionName != func->Name)
+		return nullptr;
+	return registration;
+}

@@ -108,6 +108,10 @@ public:
 
 	// Every registration since the natives were last cleared, in order.
 	static const Array<NativeRegistration>& Registrations() { return Get().Registrations; }
+	// The registration that installed the native of func's index when it is class Object's native of func's
+	// own name (a native the virtual machine may then work out itself); null otherwise, and for a function
+	// that is no native with an index.
+	static const NativeRegistration* ObjectRegistrationOf(const UFunction* func);
 
 	// Empty the tables of natives (implementations, their registrations and latent actions) or of loaded functions. A package
 	// manager starts with empty functions, and one that sets up a game registers its natives afresh, so a

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+class Evaluation;
+class NativeFunctionExpression;
+class UFunction;
+
+// The string natives of class Object that the evaluator works out itself in place of their call: the same
+// implementations, run on the argument values where they lie.
+enum class TextNative : uint8_t
+{
+	None,
+	Len,
+	InStr,
+	InStrAt, // with the optional position of the games that have it
+	Mid,
+	Left,
+	Right,
+	Caps,
+	Concat,
+	Less,
+	Greater,
+	LessEqual,
+	GreaterEqual,
+	Equal,
+	NotEqual,
+	EqualIgnoringCase
+};
+
+// Which of them func's native is: the native registered under its index is Object's of its name, and the
+// function declares exactly the native's parameters and result. None otherwise.
+TextNative ResolveTextNative(const UFunction* func);
+
+// Ends a call of such a native with its arguments on the value stack by working it out in their place, and
+// answers true, when that cannot be told apart from calling the native (the arguments are strings and ints as
+// the native takes them, and nothing watches or refuses the call); else answers false and leaves everything
+// as it was.
+bool RunInlineTextNative(Evaluation& ev, NativeFunctionExpression* node, UFunction* func);
