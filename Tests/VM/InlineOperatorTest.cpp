@@ -560,6 +560,7 @@ namespace
 	Write Number(int32_t value) { return [value](BytecodeAssembler& a) { a.Token(Op::IntConst).I32(value); }; }
 	Write Both(Write first, Write second) { return [=](BytecodeAssembler& a) { first(a); second(a); }; }
 	Write Three(Write first, Write second, Write third) { return [=](BytecodeAssembler& a) { first(a); second(a); third(a); }; }
+	Write Call(int32_t index, Write arguments) { return [=](BytecodeAssembler& a) { a.Native(index); arguments(a); a.EndParms(); }; }
 
 	// A value as text with its kind.
 	std::string Shown(const ExpressionValue& value)
@@ -609,6 +610,8 @@ TEST_F(InlineOperatorTest, StringNativesWorkedOutInPlaceGiveWhatTheirNativesGive
 		{ "Right past the start", right, Both(Text("Hello"), Number(9)), "string Hello" },
 		{ "Caps", caps, Text("aBc1"), "string ABC1" },
 		{ "Concat", concat, Both(Text("Item"), Text("Name")), "string ItemName" },
+		// Arguments that are no leaves: Left(Caps("hello"), InStr("hello", "l")).
+		{ "nested", left, Both(Call(caps, Text("hello")), Call(inStr, Both(Text("hello"), Text("l")))), "string HE" },
 		{ "Less", compares[0], Both(Text("a"), Text("b")), "bool true" },
 		{ "Greater", compares[1], Both(Text("a"), Text("b")), "bool false" },
 		{ "LessEqual", compares[2], Both(Text("b"), Text("b")), "bool true" },

@@ -116,6 +116,8 @@ namespace EvaluatorSteps
 	{
 		if (node->NativeIndex == NativeAndAnd || node->NativeIndex == NativeOrOr)
 			return ShortCircuit(ev, node, visits);
+		if (visits == 0 && RunTextNativeOnLeaves(ev, node))
+			return;
 		if (visits == 0 && !StartCall(ev, node, node->Args))
 			return;
 		RestoreContext(ev, visits);

@@ -13,6 +13,7 @@
 #include "VM/NativeFunc.h"
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -66,9 +67,147 @@ namespace
 		}
 	}
 
-	void PushBool(Evaluation& ev, bool truth)
+	// Whether argument i of the native is a text (else an int).
+	bool TakesText(TextNative native, size_t i)
 	{
-		ev.PushInPlace(ExpressionValueType::Bool, uint32_t(truth ? 1 : 0));
+		return i == 0 || (i == 1 && native != TextNative::Mid && native != TextNative::Left && native != TextNative::Right);
+	}
+
+	// Whether the call is one for a native worked out here: on an object, untraced, of a function that is
+	// such a native and no event, with as many arguments as it may take. Its native then, else None.
+	TextNative CalledTextNative(Evaluation& ev, UFunction* func, size_t count)
+	{
+		// A call on None, a traced call and one the object's state may ignore go the way of every call.
+		UObject* self = ev.Context;
+		if (!func || !(func->FunctionFlags & UFunction::FunctionNative) || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty())
+			return TextNative::None;
+		const FunctionCallPlan& plan = FunctionCallPlan::For(func);
+		return plan.Event || !TakesArguments(plan.Text, count) ? TextNative::None : plan.Text;
+	}
+
+	// The arguments of a call, as the native's binder reads them: its texts and its ints in order.
+	struct Arguments
+	{
+		const std::string* Text[2] = {};
+		int32_t Number[2] = {};
+	};
+
+	// Reads the count arguments of the native, each by readText or readInt (which answer false for one they
+	// cannot read); false when one could not be read.
+	template<typename ReadText, typename ReadInt>
+	bool ReadArguments(TextNative native, size_t count, Arguments& out, ReadText readText, ReadInt readInt)
+	{
+		size_t texts = 0, numbers = 0;
+		for (size_t i = 0; i < count; i++)
+		{
+			if (TakesText(native, i) ? !readText(i, out.Text[texts++]) : !readInt(i, out.Number[numbers++]))
+				return false;
+		}
+		return true;
+	}
+
+	// Runs the native on its arguments, drops the drop values its arguments left on the value stack and ends
+	// the call node with the result in their place.
+	void RunOn(Evaluation& ev, TextNative native, size_t count, const Arguments& args, size_t drop)
+	{
+		const std::string* const* text = args.Text;
+		const int32_t* number = args.Number;
+		const std::string& a = *text[0];
+		std::string made;
+		int32_t integer = 0;
+		uint32_t word = 0;
+		BitfieldBool truth(&word, 1);
+		switch (native)
+		{
+		case TextNative::Len: NObject::Len(a, integer); break;
+		case TextNative::InStr: NObject::InStr(a, *text[1], integer); break;
+		case TextNative::InStrAt: NObject::InStr(a, *text[1], count == 3 ? std::optional<int>(number[0]) : std::nullopt, integer); break;
+		case TextNative::Mid: NObject::Mid(a, number[0], count == 3 ? std::optional<int>(number[1]) : std::nullopt, made); break;
+		case TextNative::Left: NObject::Left(a, number[0], made); break;
+		case TextNative::Right: NObject::Right(a, number[0], made); break;
+		case TextNative::Caps: NObject::Caps(a, made); break;
+		case TextNative::Concat: NObject::Concat_StrStr(a, *text[1], made); break;
+		case TextNative::Less: NObject::Less_StrStr(a, *text[1], truth); break;
+		case TextNative::Greater: NObject::Greater_StrStr(a, *text[1], truth); break;
+		case TextNative::LessEqual: NObject::LessEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::GreaterEqual: NObject::GreaterEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::Equal: NObject::EqualEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::NotEqual: NObject::NotEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::EqualIgnoringCase: NObject::ComplementEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::None: break;
+		}
+		for (; drop > 0; drop--)
+			ev.DropTop();
+		switch (native)
+		{
+		case TextNative::Len:
+		case TextNative::InStr:
+		case TextNative::InStrAt: ev.PushInPlace(ExpressionValueType::Int, integer); break;
+		case TextNative::Mid:
+		case TextNative::Left:
+		case TextNative::Right:
+		case TextNative::Caps:
+		case TextNative::Concat:
+			ev.PushInPlace(ExpressionValueType::String, std::string());
+			static_cast<std::string*>(ev.Top().ValuePtr)->swap(made);
+			break;
+		default: ev.PushInPlace(ExpressionValueType::Bool, uint32_t(word != 0 ? 1 : 0)); break;
+		}
+		ev.Done();
+	}
+
+	// The variable of a leaf variable node of the kind as its evaluation would reach it: null when its
+	// evaluation would have to check it first (or refuse it). Arguments are evaluated on the caller itself.
+	const uint8_t* LeafVariable(Evaluation& ev, Expression* node, ExpressionValueType kind)
+	{
+		if (node->Kind == ExpressionKind::LocalVariable)
+		{
+			auto* local = static_cast<LocalVariableExpression*>(node);
+			if (!ev.LocalData || local->Variable->ValueType != kind)
+				return nullptr;
+			const UStruct* layout = ev.LocalsLayout();
+			if (!layout || local->Checked.Layout != layout || local->Checked.Size != layout->StructSize)
+				return nullptr;
+			return static_cast<const uint8_t*>(ev.LocalData) + local->Variable->DataOffset;
+		}
+		auto* member = static_cast<InstanceVariableExpression*>(node);
+		if (!ev.Self || member->Variable->ValueType != kind)
+			return nullptr;
+		const PropertyData& block = ev.Self->PropertyData;
+		if (!block.Data || !block.Layout || member->Checked.Layout != block.Layout || member->Checked.Size != block.Size)
+			return nullptr;
+		return static_cast<const uint8_t*>(block.Data) + member->Variable->DataOffset;
+	}
+
+	// A leaf argument, as the value its evaluation leaves reads: a text constant or variable, an int constant
+	// or variable. False for any other node.
+	bool LeafText(Evaluation& ev, Expression* node, const std::string*& out)
+	{
+		switch (node ? node->Kind : ExpressionKind::Nothing)
+		{
+		case ExpressionKind::StringConst: out = &static_cast<StringConstExpression*>(node)->Value; return true;
+		case ExpressionKind::LocalVariable:
+		case ExpressionKind::InstanceVariable: out = reinterpret_cast<const std::string*>(LeafVariable(ev, node, ExpressionValueType::String)); return out;
+		default: return false;
+		}
+	}
+	bool LeafInt(Evaluation& ev, Expression* node, int32_t& out)
+	{
+		switch (node ? node->Kind : ExpressionKind::Nothing)
+		{
+		case ExpressionKind::IntConst: out = static_cast<IntConstExpression*>(node)->Value; return true;
+		case ExpressionKind::IntZero: out = 0; return true;
+		case ExpressionKind::IntOne: out = 1; return true;
+		case ExpressionKind::LocalVariable:
+		case ExpressionKind::InstanceVariable:
+		{
+			const uint8_t* at = LeafVariable(ev, node, ExpressionValueType::Int);
+			if (at)
+				std::memcpy(&out, at, sizeof(out));
+			return at;
+		}
+		default: return false;
+		}
 	}
 }
 
@@ -98,75 +237,53 @@ TextNative ResolveTextNative(const UFunction* func)
 
 bool RunInlineTextNative(Evaluation& ev, NativeFunctionExpression* node, UFunction* func)
 {
-	// A call on None, a traced call and one the object's state may ignore go the way of every call.
-	UObject* self = ev.Context;
 	size_t count = node->Args.size();
-	if (!func || !(func->FunctionFlags & UFunction::FunctionNative) || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty() ||
-		!ev.HasValues(count))
+	if (!ev.HasValues(count))
 		return false;
-	const FunctionCallPlan& plan = FunctionCallPlan::For(func);
-	TextNative native = plan.Text;
-	if (native == TextNative::None || plan.Event || !TakesArguments(native, count))
+	TextNative native = CalledTextNative(ev, func, count);
+	if (native == TextNative::None)
 		return false;
 
 	// The arguments as the native's binder reads them when they have its kinds; anything else converts in the
 	// binder, which also reports what does not convert.
-	const std::string* text[2] = {};
-	int32_t number[2] = {};
-	size_t texts = 0, numbers = 0;
-	for (size_t i = 0; i < count; i++)
-	{
-		const ExpressionValue& value = ev.Top(count - 1 - i);
-		bool wantsText = i == 0 || ((native != TextNative::Mid && native != TextNative::Left && native != TextNative::Right) && i == 1);
-		if (!value.ValuePtr || value.GetType() != (wantsText ? ExpressionValueType::String : ExpressionValueType::Int))
-			return false;
-		if (wantsText)
-			text[texts++] = static_cast<const std::string*>(value.ValuePtr);
-		else
-			number[numbers++] = *static_cast<const int32_t*>(value.ValuePtr);
-	}
+	Arguments args;
+	auto value = [&](size_t i, ExpressionValueType kind) -> const void* {
+		const ExpressionValue& v = ev.Top(count - 1 - i);
+		return v.GetType() == kind ? v.ValuePtr : nullptr;
+	};
+	auto readText = [&](size_t i, const std::string*& out) { return (out = static_cast<const std::string*>(value(i, ExpressionValueType::String))) != nullptr; };
+	auto readInt = [&](size_t i, int32_t& out) {
+		const void* at = value(i, ExpressionValueType::Int);
+		if (at)
+			out = *static_cast<const int32_t*>(at);
+		return at != nullptr;
+	};
+	if (!ReadArguments(native, count, args, readText, readInt))
+		return false;
+	RunOn(ev, native, count, args, count);
+	return true;
+}
 
-	// Worked out before the arguments go, into values of the call's own; the result then takes their place.
-	const std::string& a = *text[0];
-	std::string made;
-	int32_t integer = 0;
-	uint32_t word = 0;
-	BitfieldBool truth(&word, 1);
-	switch (native)
-	{
-	case TextNative::Len: NObject::Len(a, integer); break;
-	case TextNative::InStr: NObject::InStr(a, *text[1], integer); break;
-	case TextNative::InStrAt: NObject::InStr(a, *text[1], count == 3 ? std::optional<int>(number[0]) : std::nullopt, integer); break;
-	case TextNative::Mid: NObject::Mid(a, number[0], count == 3 ? std::optional<int>(number[1]) : std::nullopt, made); break;
-	case TextNative::Left: NObject::Left(a, number[0], made); break;
-	case TextNative::Right: NObject::Right(a, number[0], made); break;
-	case TextNative::Caps: NObject::Caps(a, made); break;
-	case TextNative::Concat: NObject::Concat_StrStr(a, *text[1], made); break;
-	case TextNative::Less: NObject::Less_StrStr(a, *text[1], truth); break;
-	case TextNative::Greater: NObject::Greater_StrStr(a, *text[1], truth); break;
-	case TextNative::LessEqual: NObject::LessEqual_StrStr(a, *text[1], truth); break;
-	case TextNative::GreaterEqual: NObject::GreaterEqual_StrStr(a, *text[1], truth); break;
-	case TextNative::Equal: NObject::EqualEqual_StrStr(a, *text[1], truth); break;
-	case TextNative::NotEqual: NObject::NotEqual_StrStr(a, *text[1], truth); break;
-	case TextNative::EqualIgnoringCase: NObject::ComplementEqual_StrStr(a, *text[1], truth); break;
-	case TextNative::None: return false;
-	}
-	ev.DropValues(count);
-	switch (native)
-	{
-	case TextNative::Len:
-	case TextNative::InStr:
-	case TextNative::InStrAt: ev.PushInPlace(ExpressionValueType::Int, integer); break;
-	case TextNative::Mid:
-	case TextNative::Left:
-	case TextNative::Right:
-	case TextNative::Caps:
-	case TextNative::Concat:
-		ev.PushInPlace(ExpressionValueType::String, std::string());
-		static_cast<std::string*>(ev.Top().ValuePtr)->swap(made);
-		break;
-	default: PushBool(ev, word != 0); break;
-	}
-	ev.Done();
+bool RunTextNativeOnLeaves(Evaluation& ev, NativeFunctionExpression* node)
+{
+	size_t count = node->Args.size();
+	if (count == 0 || count > 3 || !ev.LeavesNow())
+		return false;
+	UFunction* func = NativeFunctions::GetFunctionByIndex(node->NativeIndex);
+	// The operators the evaluator works out are no such natives.
+	const OperatorCache& cache = node->Operator;
+	if (!func || (cache.Function == func && cache.Generation == uint32_t(NativeFunctions::Generation()) && cache.Operator != InlineOperator::None))
+		return false;
+	TextNative native = CalledTextNative(ev, func, count);
+	if (native == TextNative::None)
+		return false;
+	Arguments args;
+	auto readText = [&](size_t i, const std::string*& out) { return LeafText(ev, node->Args[i], out); };
+	auto readInt = [&](size_t i, int32_t& out) { return LeafInt(ev, node->Args[i], out); };
+	if (!ReadArguments(native, count, args, readText, readInt))
+		return false;
+	// As a call whose arguments are all leaves is.
+	Frame::CurrentExpression = node;
+	RunOn(ev, native, count, args, 0);
 	return true;
 }

@@ -37,3 +37,7 @@ TextNative ResolveTextNative(const UFunction* func);
 // the native takes them, and nothing watches or refuses the call); else answers false and leaves everything
 // as it was.
 bool RunInlineTextNative(Evaluation& ev, NativeFunctionExpression* node, UFunction* func);
+
+// The same for a call whose arguments are all leaves (variables and constants) read where they are, before
+// they are evaluated: none of them is then pushed. Answers false, having done nothing, for any other call.
+bool RunTextNativeOnLeaves(Evaluation& ev, NativeFunctionExpression* node);
