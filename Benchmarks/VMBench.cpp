@@ -326,14 +326,14 @@ namespace
 			return;
 		}
 		std::string program = "local N = " + std::to_string(LoopCount) + "\n" + lua + "\nfor c = 1, " + std::to_string(calls) + " do loop(N) end\n";
-		double ours = 0, peer = 0;
+		BesideSeconds best;
 		for (auto _ : state)
 		{
-			ours = BestSeconds(3, [&] { benchmark::DoNotOptimize(loops.Run(loops.*function, calls)); });
-			peer = PeerProgramSeconds({ "lua5.4", "-e", program }, 3);
+			best = BestSecondsInTurns(3, [&] { return BestSeconds(1, [&] { benchmark::DoNotOptimize(loops.Run(loops.*function, calls)); }); },
+				[&] { return PeerProgramSeconds({ "lua5.4", "-e", program }, 1); });
 		}
 		state.counters["iterations"] = double(calls) * LoopCount;
-		ReportBesidePeer(state, ours, peer, "lua5.4");
+		ReportBesidePeer(state, best.Ours, best.Peer, "lua5.4");
 	}
 
 	void ArithmeticLoopBesideLua(benchmark::State& state)
@@ -443,18 +443,19 @@ namespace
 			"local url = \"") + OptionURL + "\"\n"
 			"assert(ParseOption(url, \"face\") == \"y\")\n"
 			"for c = 1, " + std::to_string(calls) + " do ParseOption(url, \"face\") end\n";
-		double ours = 0, peer = 0;
+		BesideSeconds best;
 		for (auto _ : state)
 		{
-			ours = BestSeconds(3, [&] {
-				for (int call = 0; call < calls; call++)
-					benchmark::DoNotOptimize(options.Call());
-			});
-			peer = PeerProgramSeconds({ "lua5.4", "-e", program }, 3);
+			best = BestSecondsInTurns(3, [&] {
+				return BestSeconds(1, [&] {
+					for (int call = 0; call < calls; call++)
+						benchmark::DoNotOptimize(options.Call());
+				});
+			}, [&] { return PeerProgramSeconds({ "lua5.4", "-e", program }, 1); });
 		}
-		state.counters["ours_us_per_call"] = ours * 1e6 / calls;
-		state.counters["peer_us_per_call"] = peer * 1e6 / calls;
-		ReportBesidePeer(state, ours, peer, "lua5.4");
+		state.counters["ours_us_per_call"] = best.Ours * 1e6 / calls;
+		state.counters["peer_us_per_call"] = best.Peer * 1e6 / calls;
+		ReportBesidePeer(state, best.Ours, best.Peer, "lua5.4");
 	}
 
 	// A fixed number of ParseOption calls per benchmark iteration, for an instruction counter (callgrind with
