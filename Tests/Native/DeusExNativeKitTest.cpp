@@ -4,6 +4,7 @@
 #include "Support/ErrorText.h"
 #include "Support/MiniGame.h"
 #include "Support/ScriptPackageBuilder.h"
+#include "Support/TestFiles.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
@@ -156,6 +157,14 @@ namespace
 		MiniGame game(DeusExKit());
 		WriteTimeDemoScript(game);
 		auto before = game.Snapshot();
+		// A working folder of its own: other test programs write their pictures into the shared one meanwhile.
+		TempFolder work;
+		struct WorkingFolder
+		{
+			explicit WorkingFolder(const std::filesystem::path& folder) : Old(std::filesystem::current_path()) { std::filesystem::current_path(folder); }
+			~WorkingFolder() { std::filesystem::current_path(Old); }
+			std::filesystem::path Old;
+		} inWork(work.Root);
 		auto cwdBefore = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
 
 		PackageManager packages(game.Info);
