@@ -87,22 +87,38 @@ void NObject::Asc(const std::string& s, int& result)
 	result = s.empty() ? 0 : static_cast<uint8_t>(s[0]);
 }
 
+namespace
+{
+	// a, between and b joined into result, in result's own buffer where it can be: when result is a, the rest
+	// is appended in place; when it is b, the text is built apart and moved in.
+	void JoinTexts(std::string& result, const std::string& a, const char* between, size_t betweenSize, const std::string& b)
+	{
+		if (&result == &b)
+		{
+			std::string joined;
+			joined.reserve(a.size() + betweenSize + b.size());
+			joined.append(a).append(between, betweenSize).append(b);
+			result = std::move(joined);
+			return;
+		}
+		if (&result != &a)
+		{
+			result.clear();
+			result.reserve(a.size() + betweenSize + b.size());
+			result.append(a);
+		}
+		result.append(between, betweenSize).append(b);
+	}
+}
+
 void NObject::Concat_StrStr(const std::string& a, const std::string& b, std::string& result)
 {
-	if (&result == &a || &result == &b)
-	{
-		result = a + b;
-		return;
-	}
-	// One allocation at most, into the result's own buffer.
-	result.clear();
-	result.reserve(a.size() + b.size());
-	result.append(a).append(b);
+	JoinTexts(result, a, "", 0, b);
 }
 
 void NObject::At_StrStr(const std::string& a, const std::string& b, std::string& result)
 {
-	result = a + " " + b;
+	JoinTexts(result, a, " ", 1, b);
 }
 
 void NObject::ConcatEqual_StrStr(std::string& a, std::string& b, std::string& result)

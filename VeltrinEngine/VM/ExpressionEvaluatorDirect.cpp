@@ -9,6 +9,7 @@
 // could not be told apart from their natives, and no breakpoint may stop in the statement. A statement that
 // does not pass is left untouched for the general evaluation, which then does all of it.
 
+#include "Native/NObject.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UStructProperty.h"
@@ -965,22 +966,6 @@ namespace
 		if (UProperty* prop = left ? DirectVariable(left, place, variable) : nullptr)
 			MakeReference(result.Value, bases[place.Base] + place.Offset, prop);
 	}
-
-	void JoinTexts(std::string& result, const std::string& a, const char* between, size_t betweenSize, const std::string& b)
-	{
-		if (&result == &b)
-		{
-			// The native builds the text apart; so does this, as the right operand is the result.
-			std::string joined;
-			joined.reserve(a.size() + betweenSize + b.size());
-			joined.append(a).append(between, betweenSize).append(b);
-			result = std::move(joined);
-			return;
-		}
-		if (&result != &a)
-			result.assign(a);
-		result.append(between, betweenSize).append(b);
-	}
 }
 
 bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result)
@@ -1176,10 +1161,10 @@ DoFloatToInt:
 	Save<int32_t>(VE_AT(0), TruncateToScriptInt(Load<float>(VE_AT(1))));
 	VE_STEP;
 DoConcat:
-	JoinTexts(Text(VE_AT(0)), Text(VE_AT(1)), "", 0, Text(VE_AT(2)));
+	NObject::Concat_StrStr(Text(VE_AT(1)), Text(VE_AT(2)), Text(VE_AT(0)));
 	VE_STEP;
 DoAt:
-	JoinTexts(Text(VE_AT(0)), Text(VE_AT(1)), " ", 1, Text(VE_AT(2)));
+	NObject::At_StrStr(Text(VE_AT(1)), Text(VE_AT(2)), Text(VE_AT(0)));
 	VE_STEP;
 DoReturnVariable:
 	returned = program->Returned[op->Aux];
