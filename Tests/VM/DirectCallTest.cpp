@@ -152,3 +152,129 @@ TEST_F(DirectCallTest, ADebuggerThatStepsOutOfTheCalleeStopsAtTheCallersNextStat
 	EXPECT_EQ(direct, (std::vector<std::string>{ "Callee@1", "Caller@2" }));
 	EXPECT_EQ(direct, general);
 }
+
+namespace
+{
+	// Calls that bind texts, truths and out parameters, from statements run directly and the way of every call:
+	//   Caller(string S, out string P, out string Q, out int K, out bool T)
+	//   {
+	//       P = S;
+	//       if (Grab(P, Q, S, true, K))   // the result decides a jump
+	//           Q = P;
+	//       Grab(P, P, "second", T, K);    // the result is dropped; one variable for two out parameters
+	//       Q = Give(S, Q);                // a text result stored (after the out parameter is written)
+	//   }
+	//   bool Grab(out string A, out string B, string C, bool D, out int N): each test's code
+	//   string Give(string X, out string Y) { Y = X; return "given"; }
+	struct BoundCallTest : testing::Test, ScriptCodeFixture
+	{
+		UStrProperty* S = Param<UStrProperty>("S");
+		UStrProperty* P = Param<UStrProperty>("P", 0x100);
+		UStrProperty* Q = Param<UStrProperty>("Q", 0x100);
+		UIntProperty* K = Param<UIntProperty>("K", 0x100);
+		UBoolProperty* T = Param<UBoolProperty>("T", 0x100);
+		UFunction* Caller = MakeStruct<UFunction>("Caller", { S, P, Q, K, T });
+		UStrProperty* A = Param<UStrProperty>("A", 0x100);
+		UStrProperty* B = Param<UStrProperty>("B", 0x100);
+		UStrProperty* C = Param<UStrProperty>("C");
+		UBoolProperty* D = Param<UBoolProperty>("D");
+		UIntProperty* N = Param<UIntProperty>("N", 0x100);
+		UFunction* Grab = MakeStruct<UFunction>("Grab", { A, B, C, D, N, Param<UBoolProperty>("ReturnValue", 0x400) });
+		UStrProperty* X = Param<UStrProperty>("X");
+		UStrProperty* Y = Param<UStrProperty>("Y", 0x100);
+		UFunction* Give = MakeStruct<UFunction>("Give", { X, Y, Param<UStrProperty>("ReturnValue", 0x400) });
+		UClass* Thing = MakeClass("Thing", nullptr, { Caller, Grab, Give });
+		UObject* Object = MakeObject(Thing);
+
+		BytecodeAssembler& Var(BytecodeAssembler& a, UProperty* prop) { return a.Token(Op::LocalVariable).Object(Ref(prop)); }
+		BytecodeAssembler& Flag(BytecodeAssembler& a, UProperty* prop) { return Var(a.Token(Op::BoolVariable), prop); }
+
+		BoundCallTest()
+		{
+			SetCode(Caller, [&](BytecodeAssembler& a, Marks& at) {
+				Var(Var(a.Token(Op::Let), P), S);
+				Var(Var(Var(a.Token(Op::JumpIfNot).U16(at["after"]).Token(Op::FinalFunction).Object(Ref(Grab)), P), Q), S);
+				Var(a.Token(Op::True), K).EndParms();
+				Var(Var(a.Token(Op::Let), Q), P);
+				at["after"] = a.Offset();
+				Var(Var(a.Token(Op::FinalFunction).Object(Ref(Grab)), P), P).Token(Op::StringConst).String("second");
+				Var(Flag(a, T), K).EndParms();
+				Var(Var(a.Token(Op::Let), Q).Token(Op::FinalFunction).Object(Ref(Give)), S);
+				Var(a, Q).EndParms();
+				a.Token(Op::Return).Token(Op::Nothing);
+			});
+			SetCode(Give, [&](BytecodeAssembler& a, Marks&) {
+				Var(Var(a.Token(Op::Let), Y), X);
+				a.Token(Op::Return).Token(Op::StringConst).String("given");
+			});
+		}
+
+		// What a call of Caller(s) gives: its out values or its error, and the log lines it wrote.
+		std::string Call(const std::string& s)
+		{
+			size_t first = Logger::Get().Lines.size();
+			ExpressionValue args[5] = { ExpressionValue::StringValue(s), ExpressionValue::StringValue("p"), ExpressionValue::StringValue("q"),
+				ExpressionValue::IntValue(-1), ExpressionValue::BoolValue(true) };
+			std::string outcome = FullErrorOf([&] { Frame::Call(Caller, Object, ArrayView<ExpressionValue>(args, 5)); });
+			outcome = outcome.substr(0, outcome.find("\n\nNative call stack"));
+			if (outcome.empty())
+				outcome = args[1].ToString() + "|" + args[2].ToString() + "|" + std::to_string(args[3].ToInt()) + "|" + (args[4].ToBool() ? "true" : "false");
+			for (size_t i = first; i < Logger::Get().Lines.size(); i++)
+				outcome += "\n" + Logger::Get().Lines[i].Text;
+			return outcome;
+		}
+	};
+}
+
+TEST_F(BoundCallTest, ACallBindingTextsAndOutParametersRunDirectlyGivesWhatEveryCallGives)
+{
+	auto ret = [&](BytecodeAssembler& a) -> BytecodeAssembler& { return a.Token(Op::Return); };
+	const std::vector<std::pair<std::string, std::function<void(BytecodeAssembler&, Marks&)>>> grabs = {
+		// B = C; if (D) A = C; N = 7; return D;  (A written only when D)
+		{ "writes some", [&](BytecodeAssembler& a, Marks& at) {
+			Var(Var(a.Token(Op::Let), B), C);
+			Flag(a.Token(Op::JumpIfNot).U16(at["n"]), D);
+			Var(Var(a.Token(Op::Let), A), C);
+			at["n"] = a.Offset();
+			Var(a.Token(Op::Let), N).Token(Op::IntConst).I32(7);
+			Flag(ret(a), D);
+		} },
+		// return false; (nothing written: every out parameter gives back what it was given)
+		{ "writes none", [&](BytecodeAssembler& a, Marks&) { ret(a).Token(Op::False); } },
+		// return 1; an int where the caller's condition takes a truth: a script error
+		{ "an int", [&](BytecodeAssembler& a, Marks&) { ret(a).Token(Op::IntConst).I32(1); } },
+		// runs off its code: a script error whose call stack names the caller at its call
+		{ "no return", [&](BytecodeAssembler& a, Marks&) { Var(Var(a.Token(Op::Let), B), C); } },
+	};
+	for (const auto& [name, write] : grabs)
+	{
+		SetCode(Grab, write);
+		for (const std::string& s : { std::string(), std::string("short"), std::string(50, 'L') })
+		{
+			SCOPED_TRACE(name + " on \"" + s + "\"");
+			size_t top = Frame::LocalsStack.Top;
+			Call(s);
+			uint64_t before = ExpressionEvaluator::DirectStatements;
+			std::string direct = Call(s);
+			// A call that raises leaves the direct run before it counts.
+			if (name == "writes some" || name == "writes none")
+			{
+				EXPECT_GT(ExpressionEvaluator::DirectStatements, before + 3);
+			}
+			Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			std::string general = Call(s);
+			Frame::Tracepoints.clear();
+			EXPECT_EQ(direct, general);
+			EXPECT_EQ(Frame::LocalsStack.Top, top);
+			EXPECT_TRUE(Frame::Callstack.empty());
+			if (name == "writes some")
+			{
+				EXPECT_EQ(direct, "second|given|7|true");
+			}
+			if (name == "writes none")
+			{
+				EXPECT_EQ(direct, s + "|given|-1|true");
+			}
+		}
+	}
+}

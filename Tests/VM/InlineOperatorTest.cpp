@@ -636,3 +636,103 @@ TEST_F(InlineOperatorTest, StringNativesWorkedOutInPlaceGiveWhatTheirNativesGive
 		}
 	}
 }
+
+// Object's string natives in statements run directly, on parameters, locals and constants, into a local in
+// place (also the text they read), into an int or deciding a jump, and made every call a real one.
+TEST_F(InlineOperatorTest, StringNativesInStatementsRunDirectlyGiveWhatTheirNativesGive)
+{
+	constexpr uint32_t optional = 0x10;
+	auto str = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UStrProperty>(name, flags); };
+	auto number = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UIntProperty>(name, flags); };
+	auto result = [](UProperty* prop) { prop->PropertyFlags |= 0x400; return prop; };
+	int32_t len = Declare("Len", { str("S"), result(number("ReturnValue")) });
+	int32_t inStr = Declare("InStr", { str("S"), str("T"), result(number("ReturnValue")) });
+	int32_t mid = Declare("Mid", { str("S"), number("I"), number("J", optional), result(str("ReturnValue")) });
+	int32_t left = Declare("Left", { str("S"), number("I"), result(str("ReturnValue")) });
+	int32_t right = Declare("Right", { str("S"), number("I"), result(str("ReturnValue")) });
+	int32_t caps = Declare("Caps", { str("S"), result(str("ReturnValue")) });
+	int32_t concat = Declare("Concat_StrStr", { str("A"), str("B"), result(str("ReturnValue")) });
+	int32_t add = Declare<UIntProperty, UIntProperty>("Add_IntInt");
+	std::vector<std::pair<int32_t, std::string>> compares;
+	for (const char* name : { "Less_StrStr", "Greater_StrStr", "LessEqual_StrStr", "GreaterEqual_StrStr", "EqualEqual_StrStr", "NotEqual_StrStr",
+			 "ComplementEqual_StrStr" })
+		compares.emplace_back(Declare(name, { str("A"), str("B"), result(Param<UBoolProperty>("ReturnValue")) }), name);
+
+	// S = Mid(A, I, J); S = S $ Mid(A, I); S = S $ Left(A, I); S = S $ Right(A, J); S = S $ Caps(A);
+	// K = InStr(A, B); S = S $ "," $ Left(Marks, K + 1) $ Left(Marks, Len(B));  (the ints as runs of marks)
+	// if (A op B) S = S $ "op"; for each comparison; A = Mid(A, I); A = Left(A, J); A = Caps(A);
+	// return S $ "/" $ A;
+	UProperty* a = Param<UStrProperty>("A");
+	UProperty* b = Param<UStrProperty>("B");
+	UProperty* i = Param<UIntProperty>("I");
+	UProperty* j = Param<UIntProperty>("J");
+	UProperty* s = Local<UStrProperty>("S");
+	UProperty* k = Local<UIntProperty>("K");
+	UFunction* texts = MakeStruct<UFunction>("Texts", { a, b, i, j, s, k, Param<UStrProperty>("ReturnValue", 0x400) });
+	const std::string marks(64, '#');
+	SetCode(texts, [&](BytecodeAssembler& code, Marks& at) {
+		auto var = [&](UProperty* v) -> BytecodeAssembler& { return code.Token(Op::LocalVariable).Object(Ref(v)); };
+		auto let = [&](UProperty* v) -> BytecodeAssembler& { code.Token(Op::Let); return var(v); };
+		auto appendTo = [&](UProperty* v) -> BytecodeAssembler& { let(v).Native(concat); return var(v); };
+		let(s).Native(mid);
+		var(a); var(i); var(j).EndParms();
+		appendTo(s).Native(mid); var(a); var(i).EndParms().EndParms();
+		appendTo(s).Native(left); var(a); var(i).EndParms().EndParms();
+		appendTo(s).Native(right); var(a); var(j).EndParms().EndParms();
+		appendTo(s).Native(caps); var(a).EndParms().EndParms();
+		let(k).Native(inStr); var(a); var(b).EndParms();
+		appendTo(s).Native(concat).Token(Op::StringConst).String(",").Native(concat).Native(left).Token(Op::StringConst).String(marks);
+		code.Native(add); var(k).Token(Op::IntOne).EndParms().EndParms();
+		code.Native(left).Token(Op::StringConst).String(marks).Native(len); var(b).EndParms().EndParms().EndParms().EndParms().EndParms();
+		for (const auto& [index, name] : compares)
+		{
+			code.Token(Op::JumpIfNot).U16(at[name]).Native(index); var(a); var(b).EndParms();
+			appendTo(s).Token(Op::StringConst).String(name.substr(0, name.find('_'))).EndParms();
+			at[name] = code.Offset();
+		}
+		let(a).Native(mid); var(a); var(i).EndParms();
+		let(a).Native(left); var(a); var(j).EndParms();
+		let(a).Native(caps); var(a).EndParms();
+		code.Token(Op::Return).Native(concat); var(s).Native(concat).Token(Op::StringConst).String("/"); var(a).EndParms().EndParms();
+	});
+	const int32_t most = std::numeric_limits<int32_t>::max(), least = std::numeric_limits<int32_t>::min();
+	const std::string longText = "Class=Botpack.TMale1?team=1?skin=x?face=y?Name=Player";
+	const std::vector<std::tuple<std::string, std::string, int32_t, int32_t>> cases = {
+		{ "Hello", "l", 1, 2 },
+		{ "", "", 0, 0 },
+		{ "", "a", -1, -1 },
+		{ "abc", "ABC", -2, 4 },
+		{ "abc", "abcd", 10, 2 },
+		{ "abcdef", "ca", 2, -1 },
+		{ "Z", "a", 1, most },
+		{ "stra\xc3\x9f" "e", "STRA\xc3\x9f" "E", least, most },
+		{ "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", 1, 3 }, // ~= folds only the ASCII letters
+		{ longText, "?", 6, 30 },
+		{ longText, longText, most, least },
+	};
+	for (const auto& [x, y, from, count] : cases)
+	{
+		SCOPED_TRACE("\"" + x + "\" \"" + y + "\" " + std::to_string(from) + " " + std::to_string(count));
+		std::string results[2];
+		for (bool traced : { false, true })
+		{
+			if (traced)
+				Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionValue args[4] = { ExpressionValue::StringValue(x), ExpressionValue::StringValue(y), ExpressionValue::IntValue(from),
+				ExpressionValue::IntValue(count) };
+			uint64_t direct = ExpressionEvaluator::DirectStatements;
+			results[traced] = Frame::Call(texts, Object, ArrayView<ExpressionValue>(args, 4)).ToString();
+			if (!traced)
+			{
+				EXPECT_GE(ExpressionEvaluator::DirectStatements - direct, 17u);
+			}
+			Frame::Tracepoints.clear();
+		}
+		EXPECT_EQ(results[0], results[1]);
+	}
+	// One case worked out by hand: Mid, Mid, Left, Right and Caps of "Hello"; InStr 2 and Len 1; the comparisons
+	// that hold of "Hello" and "l"; then A = Caps(Left(Mid(A, 1), 2)).
+	ExpressionValue args[4] = { ExpressionValue::StringValue("Hello"), ExpressionValue::StringValue("l"), ExpressionValue::IntValue(1),
+		ExpressionValue::IntValue(2) };
+	EXPECT_EQ(Frame::Call(texts, Object, ArrayView<ExpressionValue>(args, 4)).ToString(), "elelloHloHELLO,####LessLessEqualNotEqual/EL");
+}

@@ -69,7 +69,11 @@ void NObject::Right(const std::string& s, int count, std::string& result)
 
 void NObject::Caps(const std::string& s, std::string& result)
 {
-	result = ToUpperAscii(s);
+	// Into the result's own buffer; the text may be the result itself.
+	if (&result != &s)
+		result.assign(s);
+	for (char& c : result)
+		c = ToUpperAscii(c);
 }
 
 void NObject::Locs(const std::string& s, std::string& result)

@@ -18,11 +18,13 @@
 #include "VM/Frame.h"
 #include "VM/FunctionCallPlan.h"
 #include "VM/FunctionLookup.h"
+#include "VM/InlineTextNatives.h"
 #include "VM/NativeFunc.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,9 +47,17 @@ namespace
 	//   AddFloatLocal: local 0 = local 1 + the constant; JumpLessIntLocals: JumpLessInt on locals 1 and 2;
 	//   JumpLessIntLocal: on local 1 and the constant.
 	//   Call: the script call Calls[Aux], its result stored into the variable at 0 (Frame::CallPlainInto).
+	//   Object's string natives on texts and ints: TextLength, InStr: the int at 0 = the native of 1 (and 2);
+	//   InStrAt: the same with the position Extra[Aux]; Mid, Left, Right, Caps: the text at 0 = the native of 1
+	//   (and 2), in the text's own buffer; MidCount: Mid with the count Extra[Aux]. The comparisons of texts
+	//   are compares as those of ints and floats are.
+	//   ReturnText: return the text at 0; ReturnNothing: return Nothing.
+	//   CallBound: the script call BoundCalls[Aux] (Frame::CallBound), its result stored into the variable at 0,
+	//   made the truth at 0 or dropped.
 #define VE_DIRECT_COMPARES(X) \
 	X(LessInt) X(LessEqualInt) X(GreaterInt) X(GreaterEqualInt) X(EqualInt) X(NotEqualInt) \
-	X(LessFloat) X(LessEqualFloat) X(GreaterFloat) X(GreaterEqualFloat) X(NotEqualFloat)
+	X(LessFloat) X(LessEqualFloat) X(GreaterFloat) X(GreaterEqualFloat) X(NotEqualFloat) \
+	X(LessText) X(GreaterText) X(LessEqualText) X(GreaterEqualText) X(EqualText) X(NotEqualText) X(EqualTextIgnoringCase)
 #define VE_DIRECT_CODES(X) \
 	X(Begin) X(Exit) X(Jump) X(JumpIfFalse) X(BranchFalse) X(BranchTrue) \
 	X(Copy4) X(Copy8) X(Copy1) X(CopyText) X(LoadBool) X(StoreBool) \
@@ -55,9 +65,12 @@ namespace
 	VE_DIRECT_COMPARES(X) \
 	X(JumpLessInt) X(JumpLessEqualInt) X(JumpGreaterInt) X(JumpGreaterEqualInt) X(JumpEqualInt) X(JumpNotEqualInt) \
 	X(JumpLessFloat) X(JumpLessEqualFloat) X(JumpGreaterFloat) X(JumpGreaterEqualFloat) X(JumpNotEqualFloat) \
+	X(JumpLessText) X(JumpGreaterText) X(JumpLessEqualText) X(JumpGreaterEqualText) X(JumpEqualText) X(JumpNotEqualText) \
+	X(JumpEqualTextIgnoringCase) \
 	X(ByteToInt) X(IntToByte) X(IntToFloat) X(FloatToInt) X(Concat) X(At) \
 	X(ReturnVariable) X(ReturnInt) X(ReturnFloat) X(ReturnBool) \
-	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal) X(Call)
+	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal) X(Call) \
+	X(TextLength) X(InStr) X(InStrAt) X(Mid) X(MidCount) X(Left) X(Right) X(Caps) X(ReturnText) X(ReturnNothing) X(CallBound)
 
 	enum class Code : uint8_t
 	{
@@ -68,6 +81,7 @@ namespace
 
 	// The jump that is taken when a comparison is false.
 	constexpr Code JumpUnless(Code compare) { return Code(uint8_t(compare) - uint8_t(Code::LessInt) + uint8_t(Code::JumpLessInt)); }
+	constexpr bool IsCompare(Code code) { return code >= Code::LessInt && code <= Code::EqualTextIgnoringCase; }
 
 	enum Base : uint8_t
 	{
@@ -114,6 +128,26 @@ namespace
 		uint32_t Count = 0;
 		ExpressionValueType Kinds[MaxCallArguments] = {};
 		Operand Arguments[MaxCallArguments];
+	};
+
+	// A call of a script function that binds texts, truths or out parameters (Frame::CallBound): the call
+	// node, what becomes of its result, and the arguments' kinds and places, with the variable each one is
+	// (null for a value).
+	enum class BoundResult : uint8_t
+	{
+		Dropped,
+		Truth,
+		Stored
+	};
+	struct BoundCall
+	{
+		Expression* Node = nullptr;
+		BoundResult Result = BoundResult::Dropped;
+		UProperty* Destination = nullptr;
+		uint32_t Count = 0;
+		ExpressionValueType Kinds[MaxCallArguments] = {};
+		Operand Arguments[MaxCallArguments];
+		UProperty* Variables[MaxCallArguments] = {};
 	};
 
 	// The arguments of a call node of a script function by name or by reference; null for any other node.
@@ -209,6 +243,39 @@ namespace
 	}
 
 	std::string& Text(uint8_t* at) { return *reinterpret_cast<std::string*>(at); }
+
+	// A comparison of Object's of two texts, as the truth its native gives.
+	using TextCompare = void (*)(const std::string&, const std::string&, BitfieldBool&);
+	[[gnu::always_inline]] inline bool TextTruth(TextCompare compare, uint8_t* a, uint8_t* b)
+	{
+		uint32_t word = 0;
+		BitfieldBool truth(&word, 1);
+		compare(Text(a), Text(b), truth);
+		return word != 0;
+	}
+
+	// The script function a call node calls on self now; null when none is found.
+	UFunction* CalledFunction(Expression* node, UObject* self)
+	{
+		if (node->Kind == ExpressionKind::FinalFunction)
+			return static_cast<FinalFunctionExpression*>(node)->Function;
+		if (node->Kind == ExpressionKind::VirtualFunction)
+			return FindCalledFunction(self, static_cast<VirtualFunctionExpression*>(node)->Name, true);
+		return FindCalledFunction(self, static_cast<GlobalFunctionExpression*>(node)->Name, false);
+	}
+
+	// A call's result stored into the variable of prop at at, as an assignment stores it; a text is moved.
+	void StoreResult(uint8_t* at, UProperty* prop, ExpressionValue& value)
+	{
+		if (prop->ValueType == ExpressionValueType::String && value.GetType() == ExpressionValueType::String && value.ValuePtr && !value.IsVariable())
+		{
+			Text(at) = std::move(*static_cast<std::string*>(value.ValuePtr));
+			return;
+		}
+		ExpressionValue variable;
+		MakeReference(variable, at, prop);
+		variable.Store(value);
+	}
 }
 
 // The translated code of one Bytecode.
@@ -227,6 +294,8 @@ struct DirectCode
 	std::vector<std::string> Texts;
 	std::vector<UProperty*> Returned;
 	std::vector<DirectCall> Calls;
+	std::vector<BoundCall> BoundCalls;
+	std::vector<Operand> Extra;
 
 	// The blocks the statements' checks were last made for.
 	struct Blocks
@@ -286,6 +355,8 @@ namespace
 			Mark mark = Marked();
 			Out.Checks[s].First = uint32_t(Out.Variables.size());
 			CallsOperators = false;
+			CurrentStatement = s;
+			CallRoot = nullptr;
 			Emit(Code::Begin, {}, {}, {}, s);
 			if (!Root(root, jumps))
 			{
@@ -314,11 +385,12 @@ namespace
 	private:
 		struct Mark
 		{
-			size_t Operations, Variables, Scratch, Texts, Returned, Calls;
+			size_t Operations, Variables, Scratch, Texts, Returned, Calls, BoundCalls, Extra;
 		};
 		Mark Marked() const
 		{
-			return { Out.Operations.size(), Out.Variables.size(), Out.Scratch.size(), Out.Texts.size(), Out.Returned.size(), Out.Calls.size() };
+			return { Out.Operations.size(), Out.Variables.size(), Out.Scratch.size(), Out.Texts.size(), Out.Returned.size(), Out.Calls.size(),
+				Out.BoundCalls.size(), Out.Extra.size() };
 		}
 		void Restore(const Mark& mark)
 		{
@@ -329,6 +401,8 @@ namespace
 			Out.Texts.resize(mark.Texts);
 			Out.Returned.resize(mark.Returned);
 			Out.Calls.resize(mark.Calls);
+			Out.BoundCalls.resize(mark.BoundCalls);
+			Out.Extra.resize(mark.Extra);
 		}
 
 		bool Root(Expression* root, std::vector<std::pair<uint32_t, int32_t>>& jumps)
@@ -343,14 +417,14 @@ namespace
 			{
 				auto* jump = static_cast<JumpIfNotExpression*>(root);
 				Operand condition;
+				CallRoot = jump->Condition;
 				if (!jump->Condition || !Bool(jump->Condition, condition, 1))
 					return false;
 				jumps.emplace_back(uint32_t(Out.Operations.size()), jump->Target);
 				// A comparison (the last operation, as it is the condition itself) jumps itself.
 				Operation& made = Out.Operations.back();
 				auto* call = jump->Condition->Kind == ExpressionKind::NativeFunction ? static_cast<NativeFunctionExpression*>(jump->Condition) : nullptr;
-				if (call && call->NativeIndex != NativeAndAnd && call->NativeIndex != NativeOrOr && made.Code >= Code::LessInt &&
-					made.Code <= Code::NotEqualFloat)
+				if (call && call->NativeIndex != NativeAndAnd && call->NativeIndex != NativeOrOr && IsCompare(made.Code))
 				{
 					jumps.back().first--;
 					made.Code = JumpUnless(made.Code);
@@ -367,6 +441,12 @@ namespace
 				return Return(static_cast<ReturnExpression*>(root)->Value);
 			case ExpressionKind::NativeFunction:
 				return Change(static_cast<NativeFunctionExpression*>(root));
+			case ExpressionKind::VirtualFunction:
+			case ExpressionKind::FinalFunction:
+			case ExpressionKind::GlobalFunction:
+				// A call whose value is dropped; the last statement's value is what a run past the end leaves,
+				// which only the general evaluation has.
+				return CurrentStatement + 1 < Out.Entries.size() && Bound(root, BoundResult::Dropped, {}, nullptr);
 			default:
 				return false;
 			}
@@ -459,6 +539,133 @@ namespace
 			return op != InlineOperator::None && call->Args.size() == InlineOperators::OperandCount(op) ? op : InlineOperator::None;
 		}
 
+		// The string native of Object a native call node runs now, worked out on its operands (when nothing
+		// refuses the call, which the statement's checks see to); None for any other node.
+		TextNative TextNativeOf(NativeFunctionExpression* call)
+		{
+			for (Expression* arg : call->Args)
+			{
+				if (!arg)
+					return TextNative::None;
+			}
+			if (call->NativeIndex == NativeAndAnd || call->NativeIndex == NativeOrOr)
+				return TextNative::None;
+			UFunction* func = NativeFunctions::GetFunctionByIndex(call->NativeIndex);
+			// The operators the evaluator works out are no such natives.
+			if (!func || InlineOperators::Of(call, func) != InlineOperator::None)
+				return TextNative::None;
+			return TextNativeCalled(func, call->Args.size());
+		}
+
+		// A string native on texts and ints run here: its text into out (into, when given), its int or its truth
+		// into out.
+		bool TextCall(NativeFunctionExpression* call, TextNative native, Operand& out, int depth, const Operand* into)
+		{
+			size_t count = call->Args.size();
+			Operand args[3];
+			for (size_t i = 0; i < count && i < 3; i++)
+			{
+				if (!(TextNativeTakesText(native, i) ? String(call->Args[i], args[i], depth + 1) : Int(call->Args[i], args[i], depth + 1)))
+					return false;
+			}
+			Code code = Code::Exit;
+			switch (native)
+			{
+			case TextNative::Len: code = Code::TextLength; break;
+			case TextNative::InStr: code = Code::InStr; break;
+			// Without the position it is the plain search.
+			case TextNative::InStrAt: code = count == 3 ? Code::InStrAt : Code::InStr; break;
+			case TextNative::Mid: code = count == 3 ? Code::MidCount : Code::Mid; break;
+			case TextNative::Left: code = Code::Left; break;
+			case TextNative::Right: code = Code::Right; break;
+			case TextNative::Caps: code = Code::Caps; break;
+			case TextNative::None:
+			case TextNative::Concat: return false;
+			default: code = Code(uint8_t(Code::LessText) + (uint8_t(native) - uint8_t(TextNative::Less))); break;
+			}
+			uint32_t aux = 0;
+			if (count == 3)
+			{
+				Out.Extra.push_back(args[2]);
+				aux = uint32_t(Out.Extra.size() - 1);
+			}
+			CallsOperators = true;
+			out = into ? *into : TextNativeGivesText(native) ? TextAt(std::string()) : Temporary();
+			Emit(code, out, args[0], args[1], aux);
+			return true;
+		}
+
+		// A call of a script function made as a bound call: its arguments computed, then the call made, its
+		// result dropped, made the truth at at or stored into the variable of destination at at.
+		bool Bound(Expression* node, BoundResult result, Operand at, UProperty* destination)
+		{
+			const Array<Expression*>& args = *CallArguments(node);
+			if (args.size() > MaxCallArguments)
+				return false;
+			BoundCall made;
+			made.Node = node;
+			made.Result = result;
+			made.Destination = destination;
+			made.Count = uint32_t(args.size());
+			for (size_t n = 0; n < args.size(); n++)
+			{
+				if (!BoundArgumentOf(args[n], made.Kinds[n], made.Arguments[n], made.Variables[n]))
+					return false;
+			}
+			Out.BoundCalls.push_back(made);
+			Emit(Code::CallBound, at, {}, {}, uint32_t(Out.BoundCalls.size() - 1));
+			return true;
+		}
+
+		// An argument of a bound call: a variable as itself, any other node as the value of the kind it gives.
+		bool BoundArgumentOf(Expression* arg, ExpressionValueType& kind, Operand& at, UProperty*& variable)
+		{
+			using K = ExpressionValueType;
+			variable = nullptr;
+			const Expression* unwrapped = Unwrapped(arg);
+			switch (unwrapped ? unwrapped->Kind : ExpressionKind::Nothing)
+			{
+			case ExpressionKind::Nothing: return false;
+			case ExpressionKind::LocalVariable:
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember:
+			{
+				UProperty* prop = Variable(unwrapped, at);
+				if (!prop || (arg->Kind == ExpressionKind::BoolVariable && prop->ValueType != K::Bool))
+					return false;
+				kind = prop->ValueType;
+				variable = prop;
+				return true;
+			}
+			// A byte constant gives a byte.
+			case ExpressionKind::IntConstByte:
+			case ExpressionKind::ByteConst: kind = K::Byte; return Byte(arg, at, 1);
+			default: break;
+			}
+			Mark mark = Marked();
+			for (K k : { K::Int, K::Float, K::Bool, K::String, K::Object, K::Name, K::Byte })
+			{
+				bool ok = false;
+				switch (k)
+				{
+				case K::Int: ok = Int(arg, at, 1); break;
+				case K::Float: ok = Float(arg, at, 1); break;
+				case K::Bool: ok = Bool(arg, at, 1); break;
+				case K::String: ok = String(arg, at, 1); break;
+				case K::Object: ok = Object(arg, at, 1); break;
+				case K::Name: ok = Name(arg, at, 1); break;
+				default: ok = Byte(arg, at, 1); break;
+				}
+				if (ok)
+				{
+					kind = k;
+					return true;
+				}
+				Restore(mark);
+			}
+			return false;
+		}
+
 		// A statement that is a call of an operator changing a variable: the variable's new value is computed
 		// into it (the call's own value is only made when the run ends after it, see LastResult).
 		bool Change(NativeFunctionExpression* call)
@@ -518,7 +725,10 @@ namespace
 				InlineOperator op = OperatorOf(call);
 				Code code = op == InlineOperator::AddInt ? Code::AddInt : op == InlineOperator::SubtractInt ? Code::SubtractInt
 					: op == InlineOperator::MultiplyInt ? Code::MultiplyInt : Code::Exit;
-				return code != Code::Exit && Operator(code, call, out, depth, into, &Translator::Int);
+				if (code != Code::Exit)
+					return Operator(code, call, out, depth, into, &Translator::Int);
+				TextNative native = TextNativeOf(call);
+				return (native == TextNative::Len || native == TextNative::InStr || native == TextNative::InStrAt) && TextCall(call, native, out, depth, into);
 			}
 			default: return false;
 			}
@@ -569,6 +779,15 @@ namespace
 			}
 			case ExpressionKind::True: out = Constant(uint32_t(1)); return true;
 			case ExpressionKind::False: out = Constant(uint32_t(0)); return true;
+			case ExpressionKind::VirtualFunction:
+			case ExpressionKind::FinalFunction:
+			case ExpressionKind::GlobalFunction:
+				// Only as a statement's condition or value: a call may run this code again, which reuses its
+				// temporaries, so none may be read after the call.
+				if (node != CallRoot)
+					return false;
+				out = into ? *into : Temporary();
+				return Bound(node, BoundResult::Truth, out, nullptr);
 			case ExpressionKind::NativeFunction:
 			{
 				auto* call = static_cast<NativeFunctionExpression*>(node);
@@ -576,7 +795,10 @@ namespace
 					return Logical(call, out, depth, into);
 				InlineOperator op = OperatorOf(call);
 				if (!InlineOperators::GivesBool(op))
-					return false;
+				{
+					TextNative native = TextNativeOf(call);
+					return native >= TextNative::Less && TextCall(call, native, out, depth, into);
+				}
 				Code code = CompareCode(op);
 				return InlineOperators::IsFloat(op) ? Operator(code, call, out, depth, into, &Translator::Float)
 					: Operator(code, call, out, depth, into, &Translator::Int);
@@ -712,7 +934,10 @@ namespace
 				auto* call = static_cast<NativeFunctionExpression*>(node);
 				InlineOperator op = OperatorOf(call);
 				if (op != InlineOperator::ConcatString && op != InlineOperator::AtString)
-					return false;
+				{
+					TextNative native = op == InlineOperator::None ? TextNativeOf(call) : TextNative::None;
+					return TextNativeGivesText(native) && TextCall(call, native, out, depth, into);
+				}
 				Operand a, b;
 				if (!String(call->Args[0], a, depth + 1) || !String(call->Args[1], b, depth + 1))
 					return false;
@@ -809,7 +1034,15 @@ namespace
 			if (!prop || !rightSide)
 				return false;
 			if (CallArguments(rightSide))
-				return leftSide == Unwrapped(leftSide) && AssignCall(leftSide, prop, dest, rightSide);
+			{
+				if (leftSide != Unwrapped(leftSide))
+					return false;
+				Mark mark = Marked();
+				if (AssignCall(leftSide, prop, dest, rightSide))
+					return true;
+				Restore(mark);
+				return leftSide->Kind == ExpressionKind::LocalVariable && Bound(rightSide, BoundResult::Stored, dest, prop);
+			}
 			VariableCheck check = Out.Variables.back();
 			Out.Variables.pop_back();
 			Operand value;
@@ -846,7 +1079,12 @@ namespace
 			if (!value)
 				return false;
 			const Expression* variable = Unwrapped(value);
-			if (variable->Kind != ExpressionKind::NativeFunction)
+			Operand result;
+			switch (variable->Kind)
+			{
+			case ExpressionKind::LocalVariable:
+			case ExpressionKind::InstanceVariable:
+			case ExpressionKind::StructMember:
 			{
 				Operand at;
 				UProperty* prop = Variable(variable, at);
@@ -857,15 +1095,28 @@ namespace
 				Emit(Code::ReturnVariable, at, {}, {}, uint32_t(Out.Returned.size() - 1));
 				return true;
 			}
-			auto* call = static_cast<NativeFunctionExpression*>(value);
-			Operand result;
+			// The constants whose values are of the kinds returned here (a byte constant gives a byte).
+			case ExpressionKind::Nothing: Emit(Code::ReturnNothing, {}, {}, {}, 0); return true;
+			case ExpressionKind::True:
+			case ExpressionKind::False: return Bool(value, result, 1) && (Emit(Code::ReturnBool, result, {}, {}, 0), true);
+			case ExpressionKind::IntConst:
+			case ExpressionKind::IntZero:
+			case ExpressionKind::IntOne: return Int(value, result, 1) && (Emit(Code::ReturnInt, result, {}, {}, 0), true);
+			case ExpressionKind::FloatConst: return Float(value, result, 1) && (Emit(Code::ReturnFloat, result, {}, {}, 0), true);
+			case ExpressionKind::StringConst: return String(value, result, 1) && (Emit(Code::ReturnText, result, {}, {}, 0), true);
+			case ExpressionKind::NativeFunction: break;
+			// A call's value is of the kind the function found gives.
+			default: return false;
+			}
 			Mark mark = Marked();
-			if (Bool(call, result, 1))
+			if (Bool(value, result, 1))
 				Emit(Code::ReturnBool, result, {}, {}, 0);
-			else if (Restore(mark), Float(call, result, 1))
+			else if (Restore(mark), Float(value, result, 1))
 				Emit(Code::ReturnFloat, result, {}, {}, 0);
-			else if (Restore(mark), Int(call, result, 1))
+			else if (Restore(mark), Int(value, result, 1))
 				Emit(Code::ReturnInt, result, {}, {}, 0);
+			else if (Restore(mark), String(value, result, 1))
+				Emit(Code::ReturnText, result, {}, {}, 0);
 			else
 				return false;
 			return true;
@@ -873,6 +1124,9 @@ namespace
 
 		DirectCode& Out;
 		bool CallsOperators = false;
+		uint32_t CurrentStatement = 0;
+		// The call node that may be translated as a truth: a statement's condition or returned value.
+		const Expression* CallRoot = nullptr;
 		// Per scratch slot: whether operations write it (else it holds a constant).
 		std::vector<bool> Temporaries;
 	};
@@ -1045,6 +1299,7 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	UProperty* returned = nullptr;
 	uint8_t* returnedAt = nullptr;
 	ExpressionValueType returnedKind = ExpressionValueType::Nothing;
+	bool returnsNothing = false;
 	// Only a call frame makes calls here: what a call does to a state frame (a change of state, a latent
 	// action) is for the statement loop to see.
 	const bool callsDirect = self && self->StateFrame.get() != &frame;
@@ -1220,13 +1475,7 @@ DoCall:
 		default: std::memcpy(args[n].Bytes, from, 8); break;
 		}
 	}
-	UFunction* callee = nullptr;
-	if (call.Node->Kind == ExpressionKind::FinalFunction)
-		callee = static_cast<FinalFunctionExpression*>(call.Node)->Function;
-	else if (call.Node->Kind == ExpressionKind::VirtualFunction)
-		callee = FindCalledFunction(self, static_cast<VirtualFunctionExpression*>(call.Node)->Name, true);
-	else
-		callee = FindCalledFunction(self, static_cast<GlobalFunctionExpression*>(call.Node)->Name, false);
+	UFunction* callee = CalledFunction(call.Node, self);
 	// The statement loop's position while the call runs, for call stacks.
 	uint64_t at = last->Aux;
 	frame.StatementIndex = at + 1;
@@ -1247,6 +1496,103 @@ DoCall:
 	}
 	VE_STEP;
 }
+#define VE_TEXT_COMPARE(code, native) \
+	Do##code: \
+	Save<uint32_t>(VE_AT(0), TextTruth(native, VE_AT(1), VE_AT(2))); \
+	VE_STEP; \
+	DoJump##code: \
+	if (TextTruth(native, VE_AT(1), VE_AT(2))) \
+	{ \
+		VE_STEP; \
+	} \
+	jumped = true; \
+	op = op->Target; \
+	VE_NEXT;
+	VE_TEXT_COMPARE(LessText, NObject::Less_StrStr)
+	VE_TEXT_COMPARE(GreaterText, NObject::Greater_StrStr)
+	VE_TEXT_COMPARE(LessEqualText, NObject::LessEqual_StrStr)
+	VE_TEXT_COMPARE(GreaterEqualText, NObject::GreaterEqual_StrStr)
+	VE_TEXT_COMPARE(EqualText, NObject::EqualEqual_StrStr)
+	VE_TEXT_COMPARE(NotEqualText, NObject::NotEqual_StrStr)
+	VE_TEXT_COMPARE(EqualTextIgnoringCase, NObject::ComplementEqual_StrStr)
+#undef VE_TEXT_COMPARE
+DoTextLength:
+{
+	int length;
+	NObject::Len(Text(VE_AT(1)), length);
+	Save<int32_t>(VE_AT(0), length);
+	VE_STEP;
+}
+DoInStr:
+{
+	int position;
+	NObject::InStr(Text(VE_AT(1)), Text(VE_AT(2)), position);
+	Save<int32_t>(VE_AT(0), position);
+	VE_STEP;
+}
+DoInStrAt:
+{
+	const Operand& from = program->Extra[op->Aux];
+	int position;
+	NObject::InStr(Text(VE_AT(1)), Text(VE_AT(2)), std::optional<int>(Load<int32_t>(bases[from.Base] + from.Offset)), position);
+	Save<int32_t>(VE_AT(0), position);
+	VE_STEP;
+}
+DoMid:
+	NObject::Mid(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), std::nullopt, Text(VE_AT(0)));
+	VE_STEP;
+DoMidCount:
+{
+	const Operand& count = program->Extra[op->Aux];
+	NObject::Mid(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), std::optional<int>(Load<int32_t>(bases[count.Base] + count.Offset)), Text(VE_AT(0)));
+	VE_STEP;
+}
+DoLeft:
+	NObject::Left(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), Text(VE_AT(0)));
+	VE_STEP;
+DoRight:
+	NObject::Right(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), Text(VE_AT(0)));
+	VE_STEP;
+DoCaps:
+	NObject::Caps(Text(VE_AT(1)), Text(VE_AT(0)));
+	VE_STEP;
+DoReturnText:
+	returnedKind = ExpressionValueType::String;
+	returnedAt = VE_AT(0);
+	goto done;
+DoReturnNothing:
+	returnsNothing = true;
+	goto done;
+DoCallBound:
+{
+	const BoundCall& call = program->BoundCalls[op->Aux];
+	BoundArgument args[MaxCallArguments];
+	for (uint32_t n = 0; n < call.Count; n++)
+		args[n] = { call.Kinds[n], bases[call.Arguments[n].Base] + call.Arguments[n].Offset, call.Variables[n] };
+	UFunction* callee = CalledFunction(call.Node, self);
+	// The statement loop's position while the call runs, for call stacks.
+	uint64_t at = last->Aux;
+	frame.StatementIndex = at + 1;
+	ExpressionValue value;
+	if (!callsDirect || !callee || !Frame::CallBound(callee, self, call.Node, args, call.Count, value))
+	{
+		// Nothing was done but computing the arguments: the statement is the general evaluation's.
+		executed--;
+		index = at;
+		goto done;
+	}
+	if (call.Result == BoundResult::Truth)
+		Save<uint32_t>(VE_AT(0), value.ToBool() ? 1 : 0);
+	else if (call.Result == BoundResult::Stored)
+		StoreResult(VE_AT(0), call.Destination, value);
+	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
+		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline) [[unlikely]]
+	{
+		index = at + 1;
+		goto done;
+	}
+	VE_STEP;
+}
 #undef VE_COMPARE
 #undef VE_JUMP_UNLESS
 #undef VE_BINARY
@@ -1259,17 +1605,19 @@ done:
 	if (!last)
 		return false;
 	Frame::CurrentExpression = statements[last->Aux];
-	if (returnedAt)
+	if (returnedAt || returnsNothing)
 	{
 		frame.StatementIndex = last->Aux + 1;
 		result.Clear();
 		if (returned)
 			MakeReference(result.Value, returnedAt, returned);
+		else if (returnedKind == ExpressionValueType::String)
+			result.Value.SetInPlace(ExpressionValueType::String, Text(returnedAt));
 		else if (returnedKind == ExpressionValueType::Bool)
 			result.Value.SetInPlace(ExpressionValueType::Bool, Load<uint32_t>(returnedAt));
 		else if (returnedKind == ExpressionValueType::Float)
 			result.Value.SetInPlace(ExpressionValueType::Float, Load<float>(returnedAt));
-		else
+		else if (!returnsNothing)
 			result.Value.SetInPlace(ExpressionValueType::Int, Load<int32_t>(returnedAt));
 		result.Mode = ExpressionEvalMode::Return;
 		return true;

@@ -1172,3 +1172,158 @@ void Frame::StepOut()
 {
 	StartStep(4);
 }
+
+// The room on the evaluator's stacks that an evaluation of a call's statement would take (the statement and
+// the call node, the argument values), taken by a call a statement run directly makes, so that calls nest as
+// deeply either way and one nested too deeply raises the same error (by the way of every call).
+struct CallStackRoom
+{
+	using EV = ExpressionEvaluator;
+	static bool Fits(size_t values) { return EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount + values <= EV::StackSize; }
+	CallStackRoom(Expression* node, size_t values) : Values(values)
+	{
+		EV::WorkStack[EV::WorkCount++] = { node, 1 };
+		EV::WorkStack[EV::WorkCount++] = { node, 1 };
+		EV::ValueCount += values; // Nothing values
+	}
+	~CallStackRoom()
+	{
+		EV::WorkCount -= 2;
+		EV::ValueCount -= Values;
+	}
+	CallStackRoom(const CallStackRoom&) = delete;
+	CallStackRoom& operator=(const CallStackRoom&) = delete;
+	size_t Values;
+};
+
+namespace
+{
+	// Buffers that the text parameters of bound calls borrow: a text copied into one that is large enough
+	// needs no allocation, and the text an out parameter gives back changes places with the caller's.
+	class SpareTexts
+	{
+	public:
+		// Gives the empty text a spare buffer.
+		static void Lend(std::string& text)
+		{
+			if (!Spares.empty())
+			{
+				text.swap(Spares.back());
+				Spares.pop_back();
+			}
+		}
+		// Takes the text's buffer back (a large one is let go).
+		static void Keep(std::string& text)
+		{
+			constexpr size_t MaxSpares = 64;
+			constexpr size_t MaxKept = 4096;
+			if (Spares.size() < MaxSpares && text.capacity() <= MaxKept)
+			{
+				text.clear();
+				Spares.push_back(std::move(text));
+			}
+		}
+
+	private:
+		static inline Array<std::string> Spares;
+	};
+
+	// Gives the buffers of the text parameters back before the locals go, on every way out.
+	struct LentTexts
+	{
+		uint8_t* Locals;
+		const FunctionCallPlan& Plan;
+		size_t Count;
+		~LentTexts()
+		{
+			for (size_t n = 0; n < Count; n++)
+			{
+				if (Plan.Parameters[n].String)
+					SpareTexts::Keep(*reinterpret_cast<std::string*>(Locals + Plan.Parameters[n].Offset));
+			}
+		}
+	};
+
+	bool BoundTruth(const BoundArgument& arg)
+	{
+		uint32_t word;
+		std::memcpy(&word, arg.At, sizeof(word));
+		return (word & (arg.Variable ? arg.Variable->BitfieldMask : ~0u)) != 0;
+	}
+}
+
+bool Frame::CallBound(UFunction* func, UObject* self, Expression* node, const BoundArgument* args, size_t count, ExpressionValue& out)
+{
+	// What StartCall would look at, and what CallScript would do other than copying values of the parameters'
+	// own kinds, sends the call the way of every call.
+	if (!self || !Tracepoints.empty() || (func->FunctionFlags & UFunction::FunctionNative))
+		return false;
+	const FunctionCallPlan& plan = FunctionCallPlan::For(func);
+	if (!plan.PlainLocals || count > plan.Parameters.size() || !IsCallEnabled(self, func, plan))
+		return false;
+	for (size_t n = 0; n < count; n++)
+	{
+		const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+		bool copies = param.PlainSize || param.String || (param.Kind == ExpressionValueType::Bool && param.Property->ArrayDim == 1);
+		if (args[n].Kind != param.Kind || !copies)
+			return false;
+	}
+	if (!CallStackRoom::Fits(count))
+		return false;
+	CallStackRoom room(node, count);
+
+	CurrentExpression = node;
+	Frame frame;
+	frame.Object = self;
+	frame.Func = func;
+	TakePlanLocals(frame, func, plan);
+	PlanLocalsRelease release(frame, plan);
+	uint8_t* locals = static_cast<uint8_t*>(frame.LocalData);
+	LentTexts lent{ locals, plan, count };
+	for (size_t n = 0; n < count; n++)
+	{
+		const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+		uint8_t* local = locals + param.Offset;
+		if (param.String)
+		{
+			auto& text = *reinterpret_cast<std::string*>(local);
+			SpareTexts::Lend(text);
+			text = *static_cast<const std::string*>(args[n].At);
+		}
+		else if (param.PlainSize)
+			std::memcpy(local, args[n].At, param.PlainSize);
+		else
+			BitfieldBool(reinterpret_cast<uint32_t*>(local), param.Property->BitfieldMask) = BoundTruth(args[n]);
+	}
+
+	// The run may make the plan afresh: what the copy-out needs is taken after it, as a call takes it.
+	UProperty* returnProperty = plan.Return;
+	ExpressionEvalResult ran = frame.Run();
+	ExpressionValue& result = ran.Value;
+	// The frame's locals are about to go.
+	if (result.IsVariable())
+		result.Detach();
+	if (plan.HasOut)
+	{
+		const FunctionCallPlan& after = FunctionCallPlan::For(func);
+		for (size_t n = 0; n < count && n < after.Parameters.size(); n++)
+		{
+			const FunctionCallPlan::Parameter& param = after.Parameters[n];
+			const BoundArgument& arg = args[n];
+			if (!param.Out || !arg.Variable)
+				continue;
+			// The caller's text takes the callee's buffer, and the callee's local the caller's, which the
+			// locals give back as a spare.
+			if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
+				static_cast<std::string*>(arg.At)->swap(*reinterpret_cast<std::string*>(locals + param.Offset));
+			else
+				ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
+					.Store(ExpressionValue::Variable(frame.LocalData, param.Property));
+		}
+		returnProperty = after.Return;
+	}
+	if (returnProperty && result.GetType() == ExpressionValueType::Nothing)
+		result = ExpressionValue::FromProperty(returnProperty);
+	out = std::move(result);
+	return true;
+}

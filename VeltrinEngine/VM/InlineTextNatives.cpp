@@ -67,22 +67,15 @@ namespace
 		}
 	}
 
-	// Whether argument i of the native is a text (else an int).
-	bool TakesText(TextNative native, size_t i)
-	{
-		return i == 0 || (i == 1 && native != TextNative::Mid && native != TextNative::Left && native != TextNative::Right);
-	}
-
 	// Whether the call is one for a native worked out here: on an object, untraced, of a function that is
 	// such a native and no event, with as many arguments as it may take. Its native then, else None.
 	TextNative CalledTextNative(Evaluation& ev, UFunction* func, size_t count)
 	{
 		// A call on None, a traced call and one the object's state may ignore go the way of every call.
 		UObject* self = ev.Context;
-		if (!func || !(func->FunctionFlags & UFunction::FunctionNative) || !self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty())
+		if (!self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty())
 			return TextNative::None;
-		const FunctionCallPlan& plan = FunctionCallPlan::For(func);
-		return plan.Event || !TakesArguments(plan.Text, count) ? TextNative::None : plan.Text;
+		return TextNativeCalled(func, count);
 	}
 
 	// The arguments of a call, as the native's binder reads them: its texts and its ints in order.
@@ -100,7 +93,7 @@ namespace
 		size_t texts = 0, numbers = 0;
 		for (size_t i = 0; i < count; i++)
 		{
-			if (TakesText(native, i) ? !readText(i, out.Text[texts++]) : !readInt(i, out.Number[numbers++]))
+			if (TextNativeTakesText(native, i) ? !readText(i, out.Text[texts++]) : !readInt(i, out.Number[numbers++]))
 				return false;
 		}
 		return true;
@@ -209,6 +202,19 @@ namespace
 		default: return false;
 		}
 	}
+}
+
+bool TextNativeTakesText(TextNative native, size_t i)
+{
+	return i == 0 || (i == 1 && native != TextNative::Mid && native != TextNative::Left && native != TextNative::Right);
+}
+
+TextNative TextNativeCalled(UFunction* func, size_t count)
+{
+	if (!func || !(func->FunctionFlags & UFunction::FunctionNative))
+		return TextNative::None;
+	const FunctionCallPlan& plan = FunctionCallPlan::For(func);
+	return plan.Event || !TakesArguments(plan.Text, count) ? TextNative::None : plan.Text;
 }
 
 TextNative ResolveTextNative(const UFunction* func)
