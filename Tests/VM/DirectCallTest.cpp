@@ -278,3 +278,37 @@ TEST_F(BoundCallTest, ACallBindingTextsAndOutParametersRunDirectlyGivesWhatEvery
 		}
 	}
 }
+
+TEST_F(BoundCallTest, ADebuggerThatStepsOutOfACallDecidingAJumpStopsWhereTheJumpGoes)
+{
+	// return false; with a breakpoint on it: the caller's condition is false and its jump skips "Q = P".
+	SetCode(Grab, [&](BytecodeAssembler& a, Marks&) { a.Token(Op::Return).Token(Op::False); });
+	std::vector<std::string> breaks;
+	Frame::BreakCallback = [&] {
+		Frame* frame = Frame::Callstack.back();
+		breaks.push_back(frame->Func->Name.ToString() + "@" + std::to_string(frame->StatementIndex));
+		if (frame->Func == Grab)
+			Frame::StepOut();
+		else
+			Frame::Resume();
+	};
+	auto run = [&] {
+		Frame::Breakpoints.clear();
+		ExpressionEvaluator::BreakpointsMayHaveChanged();
+		Call("s");
+		Frame::Breakpoints.push_back({ NameString("Thing"), NameString("Grab"), NameString(), Grab->Code->Statements[0], true });
+		ExpressionEvaluator::BreakpointsMayHaveChanged();
+		breaks.clear();
+		std::string outcome = Call("s");
+		breaks.push_back(outcome);
+		return breaks;
+	};
+	std::vector<std::string> direct = run();
+	Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+	std::vector<std::string> general = run();
+	Frame::Tracepoints.clear();
+	Frame::Breakpoints.clear();
+	Frame::BreakCallback = nullptr;
+	EXPECT_EQ(direct, (std::vector<std::string>{ "Grab@1", "Caller@4", "Grab@1", "Caller@5", "s|given|-1|true" }));
+	EXPECT_EQ(direct, general);
+}

@@ -32,7 +32,8 @@ void NObject::Len(const std::string& s, int& result)
 
 void NObject::InStr(const std::string& s, const std::string& t, int& result)
 {
-	result = PositionOf(s.find(t));
+	// Most searches are for one character, which needs no comparison after it is found.
+	result = PositionOf(t.size() == 1 ? s.find(t[0]) : s.find(t));
 }
 
 void NObject::InStr(const std::string& s, const std::string& t, std::optional<int> position, int& result)

@@ -82,6 +82,7 @@ namespace
 	// The jump that is taken when a comparison is false.
 	constexpr Code JumpUnless(Code compare) { return Code(uint8_t(compare) - uint8_t(Code::LessInt) + uint8_t(Code::JumpLessInt)); }
 	constexpr bool IsCompare(Code code) { return code >= Code::LessInt && code <= Code::EqualTextIgnoringCase; }
+	static_assert(JumpUnless(Code::EqualTextIgnoringCase) == Code::JumpEqualTextIgnoringCase);
 
 	enum Base : uint8_t
 	{
@@ -581,7 +582,10 @@ namespace
 			case TextNative::Caps: code = Code::Caps; break;
 			case TextNative::None:
 			case TextNative::Concat: return false;
-			default: code = Code(uint8_t(Code::LessText) + (uint8_t(native) - uint8_t(TextNative::Less))); break;
+			default:
+				static_assert(uint8_t(TextNative::EqualIgnoringCase) - uint8_t(TextNative::Less) == uint8_t(Code::EqualTextIgnoringCase) - uint8_t(Code::LessText));
+				code = Code(uint8_t(Code::LessText) + (uint8_t(native) - uint8_t(TextNative::Less)));
+				break;
 			}
 			uint32_t aux = 0;
 			if (count == 3)
@@ -1581,14 +1585,23 @@ DoCallBound:
 		index = at;
 		goto done;
 	}
+	bool truth = call.Result == BoundResult::Truth && value.ToBool();
 	if (call.Result == BoundResult::Truth)
-		Save<uint32_t>(VE_AT(0), value.ToBool() ? 1 : 0);
+		Save<uint32_t>(VE_AT(0), truth ? 1 : 0);
 	else if (call.Result == BoundResult::Stored)
 		StoreResult(VE_AT(0), call.Destination, value);
 	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
 		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline) [[unlikely]]
 	{
+		// A condition's jump (the operation after the call) is part of its statement: a false one leaves the
+		// run at its target, whose Begin or Exit names the statement.
 		index = at + 1;
+		const Operation* next = op + 1;
+		if (call.Result == BoundResult::Truth && next->Code == Code::JumpIfFalse && !truth)
+		{
+			jumped = true;
+			index = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(next->Target->Aux)));
+		}
 		goto done;
 	}
 	VE_STEP;

@@ -1198,26 +1198,27 @@ struct CallStackRoom
 
 namespace
 {
-	// Buffers that the text parameters of bound calls borrow: a text copied into one that is large enough
-	// needs no allocation, and the text an out parameter gives back changes places with the caller's.
+	// Buffers on the heap that the text parameters of bound calls borrow: a text copied into one that is
+	// large enough needs no allocation. A text short enough for the text's own inline buffer needs none.
 	class SpareTexts
 	{
 	public:
-		// Gives the empty text a spare buffer.
-		static void Lend(std::string& text)
+		// Gives the empty text a spare buffer when size bytes do not fit its own.
+		static void Lend(std::string& text, size_t size)
 		{
-			if (!Spares.empty())
+			if (size > text.capacity() && !Spares.empty())
 			{
-				text.swap(Spares.back());
+				text = std::move(Spares.back());
 				Spares.pop_back();
 			}
 		}
-		// Takes the text's buffer back (a large one is let go).
+		// Takes the text's buffer back when it has one on the heap (a large one is let go).
 		static void Keep(std::string& text)
 		{
 			constexpr size_t MaxSpares = 64;
 			constexpr size_t MaxKept = 4096;
-			if (Spares.size() < MaxSpares && text.capacity() <= MaxKept)
+			size_t capacity = text.capacity();
+			if (capacity > InlineCapacity && capacity <= MaxKept && Spares.size() < MaxSpares)
 			{
 				text.clear();
 				Spares.push_back(std::move(text));
@@ -1225,6 +1226,7 @@ namespace
 		}
 
 	private:
+		static inline const size_t InlineCapacity = std::string().capacity();
 		static inline Array<std::string> Spares;
 	};
 
@@ -1287,8 +1289,9 @@ bool Frame::CallBound(UFunction* func, UObject* self, Expression* node, const Bo
 		if (param.String)
 		{
 			auto& text = *reinterpret_cast<std::string*>(local);
-			SpareTexts::Lend(text);
-			text = *static_cast<const std::string*>(args[n].At);
+			const auto& given = *static_cast<const std::string*>(args[n].At);
+			SpareTexts::Lend(text, given.size());
+			text = given;
 		}
 		else if (param.PlainSize)
 			std::memcpy(local, args[n].At, param.PlainSize);
@@ -1312,10 +1315,17 @@ bool Frame::CallBound(UFunction* func, UObject* self, Expression* node, const Bo
 			const BoundArgument& arg = args[n];
 			if (!param.Out || !arg.Variable)
 				continue;
-			// The caller's text takes the callee's buffer, and the callee's local the caller's, which the
-			// locals give back as a spare.
+			// The caller's text takes the text into its own buffer when it fits, else takes the callee's buffer and
+			// gives the callee's local its own, which the locals give back as a spare.
 			if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
-				static_cast<std::string*>(arg.At)->swap(*reinterpret_cast<std::string*>(locals + param.Offset));
+			{
+				auto& text = *static_cast<std::string*>(arg.At);
+				auto& local = *reinterpret_cast<std::string*>(locals + param.Offset);
+				if (local.size() <= text.capacity())
+					text.assign(local.data(), local.size());
+				else
+					text.swap(local);
+			}
 			else
 				ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
 					.Store(ExpressionValue::Variable(frame.LocalData, param.Property));
