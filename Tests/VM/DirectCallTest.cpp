@@ -13,6 +13,40 @@
 
 namespace
 {
+	// The breaks of a call (made twice: the first checks its variables) with a breakpoint on the first
+	// statement of callee, on which the debugger steps out, resuming at every other break: each break as the
+	// function and its next statement. Directly and the way of every call (a tracepoint on a name nothing
+	// calls sends every call that way).
+	std::pair<std::vector<std::string>, std::vector<std::string>> BreaksSteppingOut(UFunction* callee, const std::function<void()>& call)
+	{
+		std::vector<std::string> breaks;
+		Frame::BreakCallback = [&] {
+			Frame* frame = Frame::Callstack.back();
+			breaks.push_back(frame->Func->Name.ToString() + "@" + std::to_string(frame->StatementIndex));
+			if (frame->Func == callee)
+				Frame::StepOut();
+			else
+				Frame::Resume();
+		};
+		auto run = [&] {
+			Frame::Breakpoints.clear();
+			ExpressionEvaluator::BreakpointsMayHaveChanged();
+			call();
+			Frame::Breakpoints.push_back({ NameString("Thing"), callee->Name, NameString(), callee->Code->Statements[0], true });
+			ExpressionEvaluator::BreakpointsMayHaveChanged();
+			breaks.clear();
+			call();
+			return breaks;
+		};
+		std::vector<std::string> direct = run();
+		Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+		std::vector<std::string> general = run();
+		Frame::Tracepoints.clear();
+		Frame::Breakpoints.clear();
+		Frame::BreakCallback = nullptr;
+		return { direct, general };
+	}
+
 	// int Caller(int N) { local int I; I = Callee(N); return I; }   int Callee(int X): each test's code.
 	// A statement that assigns a call's result to a local runs directly once its variable has been checked;
 	// a tracepoint (on a name nothing calls) sends every call the way of the statement loop instead. Both
@@ -123,32 +157,7 @@ TEST_F(DirectCallTest, ADebuggerThatStepsOutOfTheCalleeStopsAtTheCallersNextStat
 {
 	// The callee has a breakpoint on its only statement: return X;
 	SetCode(Callee, [&](BytecodeAssembler& a, Marks&) { a.Token(Op::Return).Token(Op::LocalVariable).Object(Ref(X)); });
-	std::vector<std::string> breaks;
-	Frame::BreakCallback = [&] {
-		Frame* frame = Frame::Callstack.back();
-		breaks.push_back(frame->Func->Name.ToString() + "@" + std::to_string(frame->StatementIndex));
-		if (frame->Func == Callee)
-			Frame::StepOut();
-		else
-			Frame::Resume();
-	};
-	auto run = [&] {
-		breaks.clear();
-		Frame::Breakpoints.clear();
-		ExpressionEvaluator::BreakpointsMayHaveChanged();
-		Call(1);
-		Frame::Breakpoints.push_back({ NameString("Thing"), NameString("Callee"), NameString(), Callee->Code->Statements[0], true });
-		ExpressionEvaluator::BreakpointsMayHaveChanged();
-		breaks.clear();
-		Call(1);
-		return breaks;
-	};
-	std::vector<std::string> direct = run();
-	Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
-	std::vector<std::string> general = run();
-	Frame::Tracepoints.clear();
-	Frame::Breakpoints.clear();
-	Frame::BreakCallback = nullptr;
+	auto [direct, general] = BreaksSteppingOut(Callee, [&] { Call(1); });
 	EXPECT_EQ(direct, (std::vector<std::string>{ "Callee@1", "Caller@2" }));
 	EXPECT_EQ(direct, general);
 }
@@ -283,32 +292,11 @@ TEST_F(BoundCallTest, ADebuggerThatStepsOutOfACallDecidingAJumpStopsWhereTheJump
 {
 	// return false; with a breakpoint on it: the caller's condition is false and its jump skips "Q = P".
 	SetCode(Grab, [&](BytecodeAssembler& a, Marks&) { a.Token(Op::Return).Token(Op::False); });
-	std::vector<std::string> breaks;
-	Frame::BreakCallback = [&] {
-		Frame* frame = Frame::Callstack.back();
-		breaks.push_back(frame->Func->Name.ToString() + "@" + std::to_string(frame->StatementIndex));
-		if (frame->Func == Grab)
-			Frame::StepOut();
-		else
-			Frame::Resume();
-	};
-	auto run = [&] {
-		Frame::Breakpoints.clear();
-		ExpressionEvaluator::BreakpointsMayHaveChanged();
-		Call("s");
-		Frame::Breakpoints.push_back({ NameString("Thing"), NameString("Grab"), NameString(), Grab->Code->Statements[0], true });
-		ExpressionEvaluator::BreakpointsMayHaveChanged();
-		breaks.clear();
-		std::string outcome = Call("s");
-		breaks.push_back(outcome);
-		return breaks;
-	};
-	std::vector<std::string> direct = run();
-	Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
-	std::vector<std::string> general = run();
-	Frame::Tracepoints.clear();
-	Frame::Breakpoints.clear();
-	Frame::BreakCallback = nullptr;
+	std::vector<std::string> outcomes;
+	auto [direct, general] = BreaksSteppingOut(Grab, [&] { outcomes.push_back(Call("s")); });
+	// The calls made with the breakpoint set, directly and the way of every call.
+	direct.push_back(outcomes[1]);
+	general.push_back(outcomes[3]);
 	EXPECT_EQ(direct, (std::vector<std::string>{ "Grab@1", "Caller@4", "Grab@1", "Caller@5", "s|given|-1|true" }));
 	EXPECT_EQ(direct, general);
 }

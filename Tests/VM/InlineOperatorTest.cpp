@@ -154,6 +154,33 @@ namespace
 			}
 			return results;
 		}
+		// Object's string natives as a game declares them, and the comparisons in the order of their names.
+		struct TextNatives
+		{
+			int32_t Len, InStr, Mid, Left, Right, Caps, Concat;
+			std::vector<int32_t> Compares;
+		};
+		static constexpr const char* TextCompareNames[] = { "Less_StrStr", "Greater_StrStr", "LessEqual_StrStr", "GreaterEqual_StrStr",
+			"EqualEqual_StrStr", "NotEqual_StrStr", "ComplementEqual_StrStr" };
+		TextNatives DeclareTextNatives()
+		{
+			constexpr uint32_t optional = 0x10;
+			auto str = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UStrProperty>(name, flags); };
+			auto number = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UIntProperty>(name, flags); };
+			auto result = [](UProperty* prop) { prop->PropertyFlags |= 0x400; return prop; };
+			TextNatives natives;
+			natives.Len = Declare("Len", { str("S"), result(number("ReturnValue")) });
+			natives.InStr = Declare("InStr", { str("S"), str("T"), result(number("ReturnValue")) });
+			natives.Mid = Declare("Mid", { str("S"), number("I"), number("J", optional), result(str("ReturnValue")) });
+			natives.Left = Declare("Left", { str("S"), number("I"), result(str("ReturnValue")) });
+			natives.Right = Declare("Right", { str("S"), number("I"), result(str("ReturnValue")) });
+			natives.Caps = Declare("Caps", { str("S"), result(str("ReturnValue")) });
+			natives.Concat = Declare("Concat_StrStr", { str("A"), str("B"), result(str("ReturnValue")) });
+			for (const char* name : TextCompareNames)
+				natives.Compares.push_back(Declare(name, { str("A"), str("B"), result(Param<UBoolProperty>("ReturnValue")) }));
+			return natives;
+		}
+
 		std::map<int32_t, std::pair<UFunction*, UFunction*>> StatementFunctions;
 		std::map<int32_t, UFunction*> Branches;
 
@@ -578,21 +605,10 @@ namespace
 // Object's string natives on constants, worked out in place and by the natives themselves.
 TEST_F(InlineOperatorTest, StringNativesWorkedOutInPlaceGiveWhatTheirNativesGive)
 {
-	constexpr uint32_t optional = 0x10;
-	auto str = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UStrProperty>(name, flags); };
-	auto number = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UIntProperty>(name, flags); };
-	auto result = [](UProperty* prop) { prop->PropertyFlags |= 0x400; return prop; };
-	int32_t len = Declare("Len", { str("S"), result(number("ReturnValue")) });
-	int32_t inStr = Declare("InStr", { str("S"), str("T"), result(number("ReturnValue")) });
-	int32_t mid = Declare("Mid", { str("S"), number("I"), number("J", optional), result(str("ReturnValue")) });
-	int32_t left = Declare("Left", { str("S"), number("I"), result(str("ReturnValue")) });
-	int32_t right = Declare("Right", { str("S"), number("I"), result(str("ReturnValue")) });
-	int32_t caps = Declare("Caps", { str("S"), result(str("ReturnValue")) });
-	int32_t concat = Declare("Concat_StrStr", { str("A"), str("B"), result(str("ReturnValue")) });
-	std::vector<int32_t> compares;
-	for (const char* name : { "Less_StrStr", "Greater_StrStr", "LessEqual_StrStr", "GreaterEqual_StrStr", "EqualEqual_StrStr", "NotEqual_StrStr",
-			 "ComplementEqual_StrStr" })
-		compares.push_back(Declare(name, { str("A"), str("B"), result(Param<UBoolProperty>("ReturnValue")) }));
+	TextNatives natives = DeclareTextNatives();
+	int32_t len = natives.Len, inStr = natives.InStr, mid = natives.Mid, left = natives.Left, right = natives.Right, caps = natives.Caps,
+			concat = natives.Concat;
+	const std::vector<int32_t>& compares = natives.Compares;
 
 	const std::vector<std::tuple<std::string, int32_t, Write, std::string>> cases = {
 		{ "Len", len, Text("abc"), "int 3" },
@@ -641,22 +657,10 @@ TEST_F(InlineOperatorTest, StringNativesWorkedOutInPlaceGiveWhatTheirNativesGive
 // place (also the text they read), into an int or deciding a jump, and made every call a real one.
 TEST_F(InlineOperatorTest, StringNativesInStatementsRunDirectlyGiveWhatTheirNativesGive)
 {
-	constexpr uint32_t optional = 0x10;
-	auto str = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UStrProperty>(name, flags); };
-	auto number = [](const char* name, uint32_t flags = 0) -> UProperty* { return Param<UIntProperty>(name, flags); };
-	auto result = [](UProperty* prop) { prop->PropertyFlags |= 0x400; return prop; };
-	int32_t len = Declare("Len", { str("S"), result(number("ReturnValue")) });
-	int32_t inStr = Declare("InStr", { str("S"), str("T"), result(number("ReturnValue")) });
-	int32_t mid = Declare("Mid", { str("S"), number("I"), number("J", optional), result(str("ReturnValue")) });
-	int32_t left = Declare("Left", { str("S"), number("I"), result(str("ReturnValue")) });
-	int32_t right = Declare("Right", { str("S"), number("I"), result(str("ReturnValue")) });
-	int32_t caps = Declare("Caps", { str("S"), result(str("ReturnValue")) });
-	int32_t concat = Declare("Concat_StrStr", { str("A"), str("B"), result(str("ReturnValue")) });
+	TextNatives natives = DeclareTextNatives();
+	int32_t len = natives.Len, inStr = natives.InStr, mid = natives.Mid, left = natives.Left, right = natives.Right, caps = natives.Caps,
+			concat = natives.Concat;
 	int32_t add = Declare<UIntProperty, UIntProperty>("Add_IntInt");
-	std::vector<std::pair<int32_t, std::string>> compares;
-	for (const char* name : { "Less_StrStr", "Greater_StrStr", "LessEqual_StrStr", "GreaterEqual_StrStr", "EqualEqual_StrStr", "NotEqual_StrStr",
-			 "ComplementEqual_StrStr" })
-		compares.emplace_back(Declare(name, { str("A"), str("B"), result(Param<UBoolProperty>("ReturnValue")) }), name);
 
 	// S = Mid(A, I, J); S = S $ Mid(A, I); S = S $ Left(A, I); S = S $ Right(A, J); S = S $ Caps(A);
 	// K = InStr(A, B); S = S $ "," $ Left(Marks, K + 1) $ Left(Marks, Len(B));  (the ints as runs of marks)
@@ -684,8 +688,10 @@ TEST_F(InlineOperatorTest, StringNativesInStatementsRunDirectlyGiveWhatTheirNati
 		appendTo(s).Native(concat).Token(Op::StringConst).String(",").Native(concat).Native(left).Token(Op::StringConst).String(marks);
 		code.Native(add); var(k).Token(Op::IntOne).EndParms().EndParms();
 		code.Native(left).Token(Op::StringConst).String(marks).Native(len); var(b).EndParms().EndParms().EndParms().EndParms().EndParms();
-		for (const auto& [index, name] : compares)
+		for (size_t c = 0; c < natives.Compares.size(); c++)
 		{
+			int32_t index = natives.Compares[c];
+			std::string name = TextCompareNames[c];
 			code.Token(Op::JumpIfNot).U16(at[name]).Native(index); var(a); var(b).EndParms();
 			appendTo(s).Token(Op::StringConst).String(name.substr(0, name.find('_'))).EndParms();
 			at[name] = code.Offset();
