@@ -1322,9 +1322,15 @@ bool Frame::CallBound(UFunction* func, UObject* self, Expression* node, const Bo
 				auto& text = *static_cast<std::string*>(arg.At);
 				auto& local = *reinterpret_cast<std::string*>(locals + param.Offset);
 				if (local.size() <= text.capacity())
+				{
 					text.assign(local.data(), local.size());
+				}
 				else
-					text.swap(local);
+				{
+					std::string given = std::move(text);
+					text = std::move(local);
+					local = std::move(given);
+				}
 			}
 			else
 				ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
