@@ -87,6 +87,11 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 		CrossingStore.resize(needed);
 	FirstTouched = SubScanlineCount;
 	EndTouched = 0;
+	LineLimit = SubScanlineCount;
+	// Crossings far outside the image are pulled to just outside it: that keeps their order and
+	// the spans they bound inside the image, and every later conversion to an integer defined.
+	LowestCrossing = -2.0 * SubSamples;
+	HighestCrossing = SubSampleWidth + 2.0 * SubSamples;
 }
 
 // Made inline into the path walk and the curve flattening: the edges of a small glyph cross only a
@@ -114,7 +119,7 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	// A sample line s = i + 0.5 is crossed when min(y0, y1) < s <= max(y0, y1): from
 	// floor(min + 0.5) to floor(max - 0.5), clamped to the lists. Clamping before converting keeps
 	// far-away edges defined; below 0 the floor is taken by hand, as the conversion truncates.
-	double limit = SubScanlineCount;
+	double limit = LineLimit;
 	int32_t first = (int32_t)std::clamp(std::min(y0, y1) + 0.5, 0.0, limit);
 	double last = std::max(y0, y1) - 0.5;
 	if (last < 0.0)
@@ -133,9 +138,7 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	// Only the lines that get crossings need to lie between the two: nothing else reads them.
 	FirstTouched = std::min(FirstTouched, first);
 	EndTouched = std::max(EndTouched, end);
-	// Crossings far outside the image are pulled to just outside it: that keeps their order and
-	// the spans they bound inside the image, and every later conversion to an integer defined.
-	double minX = -2.0 * SubSamples, maxX = SubSampleWidth + 2.0 * SubSamples;
+	double minX = LowestCrossing, maxX = HighestCrossing;
 	size_t capacity = CrossingCapacity;
 	uint32_t* count = CrossingCounts.data() + first;
 	Crossing* list = CrossingList(first);
@@ -166,18 +169,22 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	double sampleY = (double)first + 0.5;
 	int32_t lines = end - first;
 #if defined(__SSE2__)
-	__m128d vy0 = _mm_set1_pd(y0), vdx = _mm_set1_pd(dx), vinverse = _mm_set1_pd(inverseDy), vx0 = _mm_set1_pd(x0);
-	__m128d vmin = _mm_set1_pd(minX), vmax = _mm_set1_pd(maxX);
-	__m128d vy = _mm_set_pd(sampleY + 1.0, sampleY), two = _mm_set1_pd(2.0);
-	for (; lines >= 2; lines -= 2, vy = _mm_add_pd(vy, two))
+	// Most curve pieces cross a single line: they take the scalar code alone.
+	if (lines >= 2)
 	{
-		__m128d x = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_sub_pd(vy, vy0), vdx), vinverse), vx0);
-		// Both as in the scalar tail: a NaN lands on minX.
-		x = _mm_min_pd(_mm_max_pd(x, vmin), vmax);
-		insert(_mm_cvtsd_f64(x));
-		insert(_mm_cvtsd_f64(_mm_unpackhi_pd(x, x)));
+		__m128d vy0 = _mm_set1_pd(y0), vdx = _mm_set1_pd(dx), vinverse = _mm_set1_pd(inverseDy), vx0 = _mm_set1_pd(x0);
+		__m128d vmin = _mm_set1_pd(minX), vmax = _mm_set1_pd(maxX);
+		__m128d vy = _mm_set_pd(sampleY + 1.0, sampleY), two = _mm_set1_pd(2.0);
+		for (; lines >= 2; lines -= 2, vy = _mm_add_pd(vy, two))
+		{
+			__m128d x = _mm_add_pd(_mm_mul_pd(_mm_mul_pd(_mm_sub_pd(vy, vy0), vdx), vinverse), vx0);
+			// Both as in the scalar tail: a NaN lands on minX.
+			x = _mm_min_pd(_mm_max_pd(x, vmin), vmax);
+			insert(_mm_cvtsd_f64(x));
+			insert(_mm_cvtsd_f64(_mm_unpackhi_pd(x, x)));
+		}
+		sampleY = _mm_cvtsd_f64(vy);
 	}
-	sampleY = _mm_cvtsd_f64(vy);
 #endif
 	for (; lines > 0; lines--, sampleY += 1.0)
 	{
@@ -563,6 +570,14 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, ui
 					addSpan(row, (int32_t)(c[0].x + 0.5), (int32_t)(c[1].x - 0.5) + 1);
 				continue;
 			}
+			// Four crossings most often bound two spans, the first two and the last two, as the
+			// walk below would find them.
+			if (m == 4 && (evenOdd || (c[0].winding + c[1].winding == 0 && c[2].winding + c[3].winding == 0)))
+			{
+				addSpan(row, (int32_t)(c[0].x + 0.5), (int32_t)(c[1].x - 0.5) + 1);
+				addSpan(row, (int32_t)(c[2].x + 0.5), (int32_t)(c[3].x - 0.5) + 1);
+				continue;
+			}
 			if constexpr (evenOdd)
 			{
 				for (uint32_t index = 0; index + 1 < m; index += 2)
@@ -637,8 +652,7 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, ui
 	// The last pixels too, when eight bytes fit before the end of the buffer: the bytes past the row's
 	// pixels get nothing added, which writes them back as they were.
 	static const uint8_t lanes[16] = { 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0 };
-	for (; fits16Bits && i < columns && (i + 8 <= columns || bufferEnd - (line + i) >= 8); i += 8)
-	{
+	auto addEight = [&](int32_t i, bool partial) {
 		__m128i low = _mm_sub_epi32(_mm_loadu_si128((const __m128i*)(differences + i)), bias);
 		__m128i high = _mm_sub_epi32(_mm_loadu_si128((const __m128i*)(differences + i + 4)), bias);
 		__m128i sums = _mm_packs_epi32(low, high);
@@ -651,9 +665,20 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, ui
 		__m128i coverage = _mm_adds_epi16(sums, sums);
 		coverage = _mm_adds_epi16(coverage, coverage);
 		__m128i bytes = _mm_packus_epi16(coverage, coverage);
-		bytes = _mm_and_si128(bytes, _mm_loadl_epi64((const __m128i*)(lanes + 8 - std::min(columns - i, 8))));
+		if (partial)
+			bytes = _mm_and_si128(bytes, _mm_loadl_epi64((const __m128i*)(lanes + 8 - (columns - i))));
 		__m128i old = _mm_loadl_epi64((const __m128i*)(line + i));
 		_mm_storel_epi64((__m128i*)(line + i), _mm_adds_epu8(old, bytes));
+	};
+	if (fits16Bits)
+	{
+		for (; i + 8 <= columns; i += 8)
+			addEight(i, false);
+		if (i < columns && bufferEnd - (line + i) >= 8)
+		{
+			addEight(i, true);
+			return;
+		}
 	}
 	samples = (int16_t)_mm_cvtsi128_si32(carry);
 #endif

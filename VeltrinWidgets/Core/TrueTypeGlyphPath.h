@@ -136,6 +136,8 @@ private:
 	int32_t SubSampleWidth = 0;
 	int32_t SubScanlineCount = 0;
 	int32_t FillRule = 1;
+	double LineLimit = 0.0; // SubScanlineCount
+	double LowestCrossing = 0.0, HighestCrossing = 0.0; // where crossings are pulled to
 	// One sorted crossing list per sub-scanline, kept in one block: list i holds
 	// CrossingCounts[i] entries from CrossingStore[i * CrossingCapacity]. The capacity doubles
 	// when a list fills, so no list needs an allocation of its own; the block stays with the
