@@ -742,3 +742,52 @@ TEST_F(InlineOperatorTest, StringNativesInStatementsRunDirectlyGiveWhatTheirNati
 		ExpressionValue::IntValue(2) };
 	EXPECT_EQ(Frame::Call(texts, Object, ArrayView<ExpressionValue>(args, 4)).ToString(), "elelloHloHELLO,####LessLessEqualNotEqual/EL");
 }
+
+// The search of the Unreal 227 builds, with and without its position, in statements run directly.
+TEST_F(InlineOperatorTest, TheSearchWithAPositionInStatementsRunDirectlyGivesWhatItsNativeGives)
+{
+	RunningGameScope unreal{ "Unreal", 227 };
+	NativeFunctions::ClearNatives();
+	NObject::RegisterFunctions();
+	int32_t inStr = Declare("InStr", { Param<UStrProperty>("S"), Param<UStrProperty>("T"), Param<UIntProperty>("P", 0x10),
+										  Param<UIntProperty>("ReturnValue", 0x400) });
+	// return InStr(A, B, P); and return InStr(A, B);
+	auto find = [&](bool position) {
+		UProperty* a = Param<UStrProperty>("A");
+		UProperty* b = Param<UStrProperty>("B");
+		UProperty* p = Param<UIntProperty>("P");
+		UFunction* func = MakeStruct<UFunction>("Find", { a, b, p, Param<UIntProperty>("ReturnValue", 0x400) });
+		SetCode(func, [&](BytecodeAssembler& code, Marks&) {
+			code.Token(Op::Return).Native(inStr).Token(Op::LocalVariable).Object(Ref(a)).Token(Op::LocalVariable).Object(Ref(b));
+			if (position)
+				code.Token(Op::LocalVariable).Object(Ref(p));
+			code.EndParms();
+		});
+		return func;
+	};
+	UFunction* functions[2] = { find(true), find(false) };
+	const std::vector<std::tuple<std::string, std::string, int32_t>> cases = { { "abc", "c", 5 }, { "abc", "a", 2 }, { "abc", "a", -1 },
+		{ "abc", "c", 3 }, { "", "", 0 }, { "abcabc", "ca", std::numeric_limits<int32_t>::min() } };
+	for (UFunction* func : functions)
+	{
+		for (const auto& [x, y, at] : cases)
+		{
+			SCOPED_TRACE(x + " " + y + " " + std::to_string(at));
+			int32_t results[2];
+			for (bool traced : { false, true })
+			{
+				if (traced)
+					Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+				ExpressionValue args[3] = { ExpressionValue::StringValue(x), ExpressionValue::StringValue(y), ExpressionValue::IntValue(at) };
+				uint64_t direct = ExpressionEvaluator::DirectStatements;
+				results[traced] = Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 3)).ToInt();
+				EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 0u : 1u);
+				Frame::Tracepoints.clear();
+			}
+			EXPECT_EQ(results[0], results[1]);
+		}
+	}
+	ExpressionValue args[3] = { ExpressionValue::StringValue("abc"), ExpressionValue::StringValue("c"), ExpressionValue::IntValue(5) };
+	EXPECT_EQ(Frame::Call(functions[0], Object, ArrayView<ExpressionValue>(args, 3)).ToInt(), -1);
+	EXPECT_EQ(Frame::Call(functions[1], Object, ArrayView<ExpressionValue>(args, 3)).ToInt(), 2);
+}
