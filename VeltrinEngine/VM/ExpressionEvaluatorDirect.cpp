@@ -1,7 +1,8 @@
 // Statements run directly: most statements of script code only read local and instance variables of plain
-// kinds or texts, add, subtract, multiply, compare or join them with Object's operators, and assign the
-// result to a variable of the same kind, decide a jump with it or change a variable by it (++, --, +=, -=,
-// *=). The code of a function is translated once
+// kinds or texts, add, subtract, multiply, compare or join them with Object's operators, take parts of texts
+// or search them with Object's string natives, and assign the result to a variable of the same kind, decide
+// a jump with it, return it or change a variable by it (++, --, +=, -=, *=), or call a script function with
+// them. The code of a function is translated once
 // (again when the native registry's generation moves) into a flat list of operations on addresses, one or a
 // few per such statement, and the statement loop runs stretches of them in one switch, without the
 // evaluator's stacks and values, whenever nothing could tell that apart from their general evaluation:
