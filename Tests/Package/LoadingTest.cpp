@@ -264,6 +264,70 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 	EXPECT_NE(Manager().FindClass(NameString("User.Good")), nullptr);
 }
 
+// A value naming an object of a missing package ends its object's load where raising the error did, in
+// the look-up that raises and the one that does not: nothing after the value is read, in the tag list or in
+// the struct holding it.
+TEST_F(LoadingTest, AValueOfAMissingPackageEndsTheLoadWhereARaiseWould)
+{
+	ScriptPackageBuilder pkg;
+	int32_t object = pkg.ClassImport("Core", "Object");
+	int32_t far = pkg.GroupImport("FarAway", "Grp", "Object", "Thing");
+	int32_t first = static_cast<int32_t>(pkg.B.Exports.size());
+	int32_t pair = first + 7; // after the class and its five members
+	int32_t pointer = pkg.AddClass("Pointer", object, {
+		{ "IntProperty", "Before" },
+		{ "ObjectProperty", "Look", 1, 0, { object } },
+		{ "IntProperty", "After" },
+		{ "StructProperty", "Pair", 1, 0, { pair } },
+		{ "IntProperty", "Tail" },
+	});
+	ASSERT_EQ(pkg.AddStruct(pointer, "Pair", { { "IntProperty", "A" }, { "ObjectProperty", "O", 1, 0, { object } }, { "IntProperty", "B" } }), pair);
+	int32_t plain = pkg.AddObject(pointer, "Plain", [&](TaggedPropertyWriter& tags) {
+		tags.Int("Before", 1);
+		tags.Object("Look", far);
+		tags.Int("After", 2);
+	});
+	ByteWriter value;
+	value.I32(1);
+	value.Index(far);
+	value.I32(2);
+	int32_t inStruct = pkg.AddObject(pointer, "InStruct", [&](TaggedPropertyWriter& tags) {
+		tags.Struct("Pair", "Pair", value.Bytes);
+		tags.Int("Tail", 3);
+	});
+	Save(pkg, "TestPkg");
+
+	for (bool raising : { false, true })
+	{
+		SCOPED_TRACE(raising ? "raising" : "not raising");
+		Packages.reset();
+		Package* package = Manager().GetPackage(NameString("TestPkg"));
+		for (int32_t ref : { plain, inStruct })
+		{
+			std::string error;
+			if (raising)
+				error = ErrorOf([&] { package->GetObjectByRef(ref); });
+			else
+				EXPECT_EQ(package->TryGetObjectByRef(ref, error), nullptr);
+			EXPECT_EQ(error, "Could not find package FarAway");
+			EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+		}
+		UObject* first = package->ExportObjects[static_cast<size_t>(plain - 1)];
+		UObject* second = package->ExportObjects[static_cast<size_t>(inStruct - 1)];
+		ASSERT_TRUE(first && second);
+		EXPECT_TRUE(first->LoadFailed && second->LoadFailed);
+		EXPECT_EQ(first->LoadError, "Could not find package FarAway");
+		EXPECT_EQ(first->GetInt(NameString("Before")), 1);
+		EXPECT_EQ(first->GetInt(NameString("After")), 0);
+		UProperty* pairValue = second->FindProperty(NameString("Pair"));
+		EXPECT_EQ(pairValue->GetValueText(second->PropertyData.ValuePtr(pairValue, 0)), "(A=1, O=None, B=0)");
+		EXPECT_EQ(second->GetInt(NameString("Tail")), 0);
+		EXPECT_EQ(first->UnreadBytes + second->UnreadBytes, 0);
+		// Both give the failed load's message afterwards.
+		EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(plain); }), "Object Plain is unusable: its load failed: Could not find package FarAway");
+	}
+}
+
 TEST_F(LoadingTest, CyclicClassChainsRaiseAClearError)
 {
 	struct Case

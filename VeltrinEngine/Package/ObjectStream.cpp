@@ -14,7 +14,7 @@ ObjectStream::ObjectStream(Package* package) : Pkg(package)
 }
 
 ObjectStream::ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size)
-	: Pkg(package), Buffer(std::move(buffer)), SerialOffset(serialOffset), Size(size)
+	: Pkg(package), Buffer(std::move(buffer)), SerialOffset(serialOffset), Size(size), End(size)
 {
 }
 
@@ -28,11 +28,17 @@ const std::string& ObjectStream::PackageName() const
 	return Pkg->Name.ToString();
 }
 
+// A failed stream raises its failure in place of any other read error.
+void ObjectStream::ThrowReadError(const std::string& message) const
+{
+	Exception::Throw(Failed() ? Failure : message);
+}
+
 // The next count bytes, consumed; raises before moving when fewer remain.
 const uint8_t* ObjectStream::Take(int64_t count)
 {
-	if (count < 0 || count > Size - Position)
-		Exception::Throw("Unexpected end of file");
+	if (count < 0 || count > End - Position)
+		ThrowReadError("Unexpected end of file");
 	const uint8_t* bytes = Buffer.get() + Position;
 	Position += count;
 	return bytes;
@@ -123,6 +129,17 @@ UObject* ObjectStream::ReadObject()
 	return Pkg->GetObjectByRef(ReadIndex());
 }
 
+UObject* ObjectStream::ReadObjectValue()
+{
+	int32_t objref = ReadIndex();
+	if (!Soft)
+		return Pkg->GetObjectByRef(objref);
+	UObject* object = Pkg->TryGetObjectByRef(objref, Failure);
+	if (!Failure.empty())
+		End = -1;
+	return object;
+}
+
 int32_t ObjectStream::ReadArrayIndex()
 {
 	// The first byte's top bits give the form; the bytes are big-endian.
@@ -171,16 +188,16 @@ bool ObjectStream::ReadPropertyTag(NameString& name, PropertyHeader& header)
 
 void ObjectStream::Skip(int64_t count)
 {
-	if (count < 0 || count > Size - Position)
-		Exception::Throw("ObjectStream::Skip: Unexpected end of file in " + PackageName());
+	if (count < 0 || count > End - Position)
+		ThrowReadError("ObjectStream::Skip: Unexpected end of file in " + PackageName());
 	Position += count;
 }
 
 void ObjectStream::Seek(int64_t position)
 {
 	if (position < SerialOffset)
-		Exception::Throw("ObjectStream::Seek: Seeking outside object in" + PackageName());
-	if (position - SerialOffset > Size)
-		Exception::Throw("ObjectStream::Seek: Unexpected end of file in " + PackageName());
+		ThrowReadError("ObjectStream::Seek: Seeking outside object in" + PackageName());
+	if (position - SerialOffset > End)
+		ThrowReadError("ObjectStream::Seek: Unexpected end of file in " + PackageName());
 	Position = position - SerialOffset;
 }

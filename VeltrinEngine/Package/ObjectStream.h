@@ -42,6 +42,15 @@ public:
 	// The same, checked to be a T (the checked cast's error otherwise).
 	template<typename T>
 	T* ReadObject();
+	// The object a property value names. In a stream that fails softly, an object that cannot be had (its
+	// package is missing, its class is not found, its load fails) gives null and fails the stream with the
+	// message ReadObject would raise: every later read raises it, and the load stops without raising.
+	UObject* ReadObjectValue();
+
+	// Lets ReadObjectValue fail the stream instead of raising; for a load that checks Failed when it ends.
+	void FailSoftly() { Soft = true; }
+	bool Failed() const { return !Failure.empty(); }
+	const std::string& FailureMessage() const { return Failure; }
 
 	// Reads one property tag. Returns false at the None name that ends a tagged property list; otherwise
 	// fills name and header and leaves the stream at the value's first byte.
@@ -60,12 +69,18 @@ private:
 	const uint8_t* Take(int64_t count);
 	int32_t ReadArrayIndex();
 	const std::string& PackageName() const;
+	[[noreturn]] void ThrowReadError(const std::string& message) const;
 
 	Package* Pkg = nullptr;
 	std::unique_ptr<uint8_t[]> Buffer;
 	int64_t SerialOffset = 0;
 	int64_t Size = 0;
 	int64_t Position = 0;
+	// Where the bytes that may be read end: Size, or -1 once the stream failed, so that every read, skip
+	// and seek takes its failing branch (which raises the failure) at no cost to the others.
+	int64_t End = 0;
+	bool Soft = false;
+	std::string Failure;
 };
 
 #include "UObject/UObject.h"

@@ -76,6 +76,8 @@ namespace
 void UAnimation::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	if (HasOwnAnimationBody(MeshGameName(stream.GetPackage())))
 	{
 		// Not interpreted, but kept, so that saving the package writes it back unchanged.

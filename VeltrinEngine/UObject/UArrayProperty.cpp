@@ -48,7 +48,7 @@ void UArrayProperty::LoadStructMemberValue(void* value, ObjectStream& stream) co
 		Exception::Throw("Invalid element count " + std::to_string(count) + " for array property " + Name.ToString());
 	UArray& array = Get(value);
 	array.Resize(static_cast<size_t>(count));
-	for (size_t i = 0; i < array.Count; i++)
+	for (size_t i = 0; i < array.Count && !stream.Failed(); i++)
 		Inner->LoadStructMemberValue(array.ElementAt(i), stream);
 }
 

@@ -132,6 +132,8 @@ void UClass::Load(ObjectStream& stream)
 
 	PropertyData.Init(this);
 	ReadTaggedProperties(PropertyData, stream);
+	if (stream.Failed())
+		return;
 	SetBuiltInValues(this);
 	LoadConfig(this, &PropertyData);
 

@@ -9,6 +9,8 @@
 void UConEventRandomLabel::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	int32_t count = stream.ReadIndex();
 	for (int32_t i = 0; i < count; i++)
 		Labels.push_back(stream.ReadString());

@@ -8,6 +8,8 @@
 void UConAudioList::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	// Every reference takes at least one byte, so a damaged count runs out of data, not memory.
 	int32_t count = stream.ReadIndex();
 	for (int32_t i = 0; i < count; i++)

@@ -22,6 +22,8 @@ int32_t& UDXExtString::SpeechPage()
 void UDXExtString::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	std::string text = stream.ReadString();
 	std::string& held = Text();
 	if (!held.empty())

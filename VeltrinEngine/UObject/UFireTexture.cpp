@@ -55,6 +55,8 @@ namespace
 void UFireTexture::Load(ObjectStream& stream)
 {
 	UFractalTexture::Load(stream);
+	if (stream.Failed())
+		return;
 	Sparks.clear();
 	ReadRecords(stream, Sparks, stream.ReadIndex(), sizeof(Spark), [](ObjectStream& s, Spark& spark) { s.ReadBytes(&spark, sizeof(Spark)); });
 }

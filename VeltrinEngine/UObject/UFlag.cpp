@@ -1,5 +1,6 @@
 #include "UObject/UFlag.h"
 
+#include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
@@ -58,6 +59,8 @@ int32_t& UFlagBase::DefaultFlagExpiration()
 void UFlagBase::Load(ObjectStream& stream)
 {
 	UExtensionObject::Load(stream);
+	if (stream.Failed())
+		return;
 	NeedsRelink = true;
 }
 

@@ -50,6 +50,8 @@ void UFont::Load(ObjectStream& stream)
 	if (stream.GetVersion() >= FirstVersionWithPages)
 	{
 		UObject::Load(stream);
+		if (stream.Failed())
+			return;
 		ReadRecords(stream, Pages, stream.ReadIndex(), MinPageBytes, [](ObjectStream& s, FontPage& page) {
 			page.Texture = s.ReadObject<UTexture>();
 			ReadGlyphs(s, page.Characters);
@@ -59,6 +61,8 @@ void UFont::Load(ObjectStream& stream)
 	else
 	{
 		UTexture::Load(stream);
+		if (stream.Failed())
+			return;
 		FontPage page;
 		page.Texture = this;
 		ReadGlyphs(stream, page.Characters);

@@ -11,6 +11,8 @@
 void ULevelBase::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	// A second copy of the count follows the count; loading goes by the first.
 	int32_t actorCount = stream.ReadInt32();
 	stream.ReadInt32();
@@ -58,6 +60,8 @@ GCHeader* ULevelBase::MarkReferences(GCHeader* markList)
 void ULevel::Load(ObjectStream& stream)
 {
 	ULevelBase::Load(stream);
+	if (stream.Failed())
+		return;
 	// The model is complete before anything else of the level is used.
 	Model = stream.ReadObject<UModel>();
 	if (Model)

@@ -188,6 +188,8 @@ const std::string& MeshGameName(const ::Package* package)
 void UMesh::Load(ObjectStream& stream)
 {
 	UPrimitive::Load(stream);
+	if (stream.Failed())
+		return;
 	int version = stream.GetVersion();
 
 	ReadBehindSkipOffset(stream, [&]() {
@@ -440,6 +442,8 @@ void UMesh::ComputeTriangleNormals()
 void ULodMesh::Load(ObjectStream& stream)
 {
 	UMesh::Load(stream);
+	if (stream.Failed())
+		return;
 	auto readShort = [](ObjectStream& s, uint16_t& value) { value = s.ReadUInt16(); };
 	auto readFace = [](ObjectStream& s, LodFace& face) {
 		for (uint16_t& index : face.Index)
@@ -542,6 +546,8 @@ void ULodMesh::ComputeFaceNormals()
 void USkeletalMesh::Load(ObjectStream& stream)
 {
 	ULodMesh::Load(stream);
+	if (stream.Failed())
+		return;
 	auto readVec3 = [](ObjectStream& s, vec3& v) { v = ReadVec3(s); };
 	ReadRecords(stream, FloatWedges, stream.ReadIndex(), 12, [](ObjectStream& s, FloatWedge& wedge) {
 		wedge.VertexIndex = s.ReadUInt16();
@@ -639,6 +645,8 @@ void UStaticMesh::Load(ObjectStream& stream)
 {
 	LogUnimplemented("Static Mesh loading");
 	UPrimitive::Load(stream);
+	if (stream.Failed())
+		return;
 	// The static mesh data is not interpreted; it is kept so that saving loses nothing.
 	KeptBytes = ReadRemainingBytes(stream);
 }

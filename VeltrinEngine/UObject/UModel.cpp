@@ -74,6 +74,8 @@ int32_t UModel::PeekNextLightMapSerial()
 void UModel::Load(ObjectStream& stream)
 {
 	UPrimitive::Load(stream);
+	if (stream.Failed())
+		return;
 	if (IsOldForm(stream.GetVersion()))
 		LoadOldFormArrays(stream);
 	else

@@ -27,6 +27,8 @@ namespace
 void UPolys::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadRecords(stream, Polygons, ReadCounts(stream));
 }
 
@@ -51,6 +53,8 @@ GCHeader* UPolys::MarkReferences(GCHeader* markList)
 void UBspNodes::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadRecords(stream, Nodes, ReadCounts(stream));
 	ReadRecords(stream, Zones, stream.ReadIndex());
 }
@@ -77,6 +81,8 @@ GCHeader* UBspNodes::MarkReferences(GCHeader* markList)
 void UBspSurfs::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadRecords(stream, Surfaces, ReadCounts(stream));
 }
 
@@ -98,6 +104,8 @@ GCHeader* UBspSurfs::MarkReferences(GCHeader* markList)
 void UVectors::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadRecords(stream, Elements, ReadCounts(stream), 12, [](ObjectStream& s, vec3& v) { v = ReadVec3(s); });
 }
 
@@ -112,6 +120,8 @@ void UVectors::Save(ObjectStreamWriter& writer)
 void UVerts::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadRecords(stream, Verts, ReadCounts(stream));
 	SideCount = stream.ReadIndex();
 }

@@ -7,6 +7,8 @@
 void UMusic::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadSoundData(stream, Format, Data);
 }
 

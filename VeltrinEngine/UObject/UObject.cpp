@@ -55,9 +55,11 @@ void UObject::LoadNow()
 
 	// The record goes first, so a load reached again while this one runs returns at once.
 	std::unique_ptr<::DelayLoad> record = std::move(DelayLoad);
+	std::string error;
 	try
 	{
-		LoadRecord(*record);
+		if (LoadRecord(*record, error))
+			return;
 	}
 	catch (const std::exception& e)
 	{
@@ -65,6 +67,9 @@ void UObject::LoadNow()
 		LoadError = Exception::FirstLine(e);
 		throw;
 	}
+	LoadFailed = true;
+	LoadError = Exception::FirstLine(error);
+	Exception::Throw(error);
 }
 
 bool UObject::TryLoadNow(std::string& error)
@@ -80,8 +85,11 @@ bool UObject::TryLoadNow(std::string& error)
 	std::unique_ptr<::DelayLoad> record = std::move(DelayLoad);
 	try
 	{
-		LoadRecord(*record);
-		return true;
+		if (LoadRecord(*record, error))
+			return true;
+		LoadFailed = true;
+		LoadError = Exception::FirstLine(error);
+		return false;
 	}
 	catch (const std::exception& e)
 	{
@@ -96,13 +104,21 @@ bool UObject::TryLoadNow(std::string& error)
 	}
 }
 
-void UObject::LoadRecord(const ::DelayLoad& record)
+bool UObject::LoadRecord(const ::DelayLoad& record, std::string& error)
 {
 	const ExportTableEntry* entry = record.Package->GetExportEntry(record.ExportIndex + 1);
 	if (entry->SerialSize != 0)
 	{
 		std::unique_ptr<ObjectStream> stream = record.Package->CreateObjectStream(record.ExportIndex);
+		// A value naming an object that cannot be had (real folders name many of missing packages) ends the
+		// load where a raise would, without raising.
+		stream->FailSoftly();
 		Load(*stream);
+		if (stream->Failed())
+		{
+			error = stream->FailureMessage();
+			return false;
+		}
 		UnreadBytes = stream->BytesLeft();
 		static const NameString outerName("Outer");
 		SetObject(outerName, record.Outer);
@@ -111,6 +127,7 @@ void UObject::LoadRecord(const ::DelayLoad& record)
 	{
 		LoadEmptyExport(record);
 	}
+	return true;
 }
 
 void UObject::LoadEmptyExport(const ::DelayLoad& record)
@@ -207,6 +224,8 @@ void UObject::Load(ObjectStream& stream)
 
 	PropertyData.Init(Class);
 	ReadTaggedProperties(PropertyData, stream);
+	if (stream.Failed())
+		return;
 	SetBuiltInProperties();
 }
 
@@ -294,6 +313,8 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 			Exception::Throw("Array property is out of bounds!");
 		prop->Flags |= ObjectFlags::ValueLoaded;
 		prop->LoadValue(block.ValuePtr(prop, static_cast<size_t>(header.ArrayIndex)), stream, header);
+		if (stream.Failed())
+			return;
 	}
 }
 

@@ -326,7 +326,9 @@ private:
 	[[noreturn]] static void ThrowCastError(UObject* object, const char* typeName);
 
 	// LoadNow's work once the record is taken; raises what the load raises.
-	void LoadRecord(const ::DelayLoad& record);
+	// False with the message in error where a property value names an object that cannot be had; other
+	// failures raise.
+	bool LoadRecord(const ::DelayLoad& record, std::string& error);
 	void LoadEmptyExport(const ::DelayLoad& record);
 	void ReadSavedStateFrame(ObjectStream& stream);
 	// The saved state frame in the form ReadSavedStateFrame reads.

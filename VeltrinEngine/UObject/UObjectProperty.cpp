@@ -22,12 +22,12 @@ GCHeader* UObjectProperty::MarkReferences(GCHeader* markList)
 void UObjectProperty::LoadValue(void* value, ObjectStream& stream, const PropertyHeader& header) const
 {
 	header.ExpectType(PropertyTagObject);
-	Get(value) = stream.ReadObject();
+	Get(value) = stream.ReadObjectValue();
 }
 
 void UObjectProperty::LoadStructMemberValue(void* value, ObjectStream& stream) const
 {
-	Get(value) = stream.ReadObject();
+	Get(value) = stream.ReadObjectValue();
 }
 
 void UObjectProperty::SaveHeader(const void*, PropertyHeader& header) const

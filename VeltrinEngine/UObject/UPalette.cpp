@@ -15,6 +15,8 @@ namespace
 void UPalette::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	Colors.clear();
 	ReadRecords(stream, Colors, stream.ReadIndex(), 4, [](ObjectStream& s, Color& color) { s.ReadBytes(&color, 4); });
 	if (stream.GetVersion() <= LastVersionWithoutAlpha)

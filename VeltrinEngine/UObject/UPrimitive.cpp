@@ -13,6 +13,8 @@ static bool HasSphereW(int version)
 void UPrimitive::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	Bounds = ReadBox(stream);
 	vec3 centre = ReadVec3(stream);
 	float w = HasSphereW(stream.GetVersion()) ? stream.ReadFloat() : 0.0f;

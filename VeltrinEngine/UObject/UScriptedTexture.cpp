@@ -2,6 +2,7 @@
 
 #include "Launcher/GameLaunchInfo.h"
 #include "Native/NObject.h"
+#include "Package/ObjectStream.h"
 #include "UObject/UFont.h"
 #include "UObject/UPalette.h"
 #include "VM/CallEvent.h"
@@ -19,6 +20,8 @@ namespace
 void UScriptedTexture::Load(ObjectStream& stream)
 {
 	UTexture::Load(stream);
+	if (stream.Failed())
+		return;
 	MakeBlankPicture();
 }
 

@@ -8,6 +8,8 @@
 void USound::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadSoundData(stream, Format, Data);
 }
 

@@ -151,8 +151,13 @@ void UStructProperty::LoadStructMemberValue(void* value, ObjectStream& stream) c
 	const UStruct& structType = RequireStruct();
 	if (structType.Properties.empty())
 		throw std::runtime_error("Struct has no properties");
+	// A failed stream ends the value where the failing member was.
 	for (UProperty* member : structType.Properties)
+	{
 		member->LoadStructMemberValue(MemberAt(value, member), stream);
+		if (stream.Failed())
+			return;
+	}
 }
 
 void UStructProperty::SaveHeader(const void*, PropertyHeader& header) const

@@ -10,6 +10,8 @@ UTextBuffer::~UTextBuffer() = default;
 void UTextBuffer::Load(ObjectStream& stream)
 {
 	UObject::Load(stream);
+	if (stream.Failed())
+		return;
 	Pos = stream.ReadInt32();
 	Top = stream.ReadInt32();
 	int32_t length = stream.ReadIndex();

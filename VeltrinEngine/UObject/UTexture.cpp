@@ -65,6 +65,8 @@ namespace
 void UTexture::Load(ObjectStream& stream)
 {
 	UBitmap::Load(stream);
+	if (stream.Failed())
+		return;
 	ReadMips(stream, LoadedMips, stream.GetVersion() >= FirstVersionWithMipOffsets);
 	bool compressed = HasCompressedMips(this);
 	if (compressed)
@@ -167,5 +169,7 @@ void UTexture::MakeBlankPicture()
 void UFractalTexture::Load(ObjectStream& stream)
 {
 	UTexture::Load(stream);
+	if (stream.Failed())
+		return;
 	MakeBlankPicture();
 }
