@@ -95,7 +95,7 @@ static void BM_MeshLoad(benchmark::State& state)
 		UMesh* mesh = GC::New<UMesh>(NameString("Loaded"), nullptr, ObjectFlags::NoFlags);
 		mesh->Package = f.MemoryPackage;
 		mesh->Load(*stream);
-		benchmark::DoNotOptimize(mesh->VertexNormals.data());
+		benchmark::DoNotOptimize(mesh->GetVertexNormals().data());
 		state.PauseTiming();
 		vertices = mesh->Vertices.size();
 		// Loaded meshes are given back at once, so the run does not grow the heap.

@@ -100,7 +100,7 @@ namespace
 	{
 		ArrayLines lines = { { "Vertices", mesh.Vertices.size() }, { "Triangles", mesh.Triangles.size() },
 			{ "AnimSequences", mesh.AnimSequences.size() }, { "Textures", mesh.Textures.size() },
-			{ "VertexNormals", mesh.VertexNormals.size() } };
+			{ "VertexNormals", mesh.GetVertexNormals().size() } };
 		if (const ULodMesh* lod = dynamic_cast<const ULodMesh*>(&mesh))
 			lines.insert(lines.end(), { { "Faces", lod->Faces.size() }, { "Wedges", lod->Wedges.size() }, { "Materials", lod->Materials.size() },
 				{ "SpecialFaces", lod->SpecialFaces.size() }, { "VertexRemap", lod->VertexRemap.size() } });

@@ -108,7 +108,7 @@ TEST(MeshDrawing, FatnessMovesVerticesAlongTheirNormals)
 		SCOPED_TRACE(int(c.Fatness));
 		MeshScene s;
 		s.Subject->Fatness() = c.Fatness;
-		ExpectNear(s.FirstCorner(), MeshAt + vec3(32, -32, -32) + s.Mesh->VertexNormals[1] * c.Distance);
+		ExpectNear(s.FirstCorner(), MeshAt + vec3(32, -32, -32) + s.Mesh->GetVertexNormals()[1] * c.Distance);
 	}
 }
 
@@ -232,7 +232,7 @@ TEST(MeshDrawing, StylesAndFlagsChooseThePassTextureAndLight)
 		}
 		// The reflection of the corner's world direction off its normal, in view axes.
 		vec3 e = normalize(first.Vertices[0].Point);
-		vec3 n = s.Mesh->VertexNormals[1];
+		vec3 n = s.Mesh->GetVertexNormals()[1];
 		vec3 r = e - n * (2.0f * dot(e, n));
 		mat3 viewRotation(s.Render.RootView.Frame.WorldToView);
 		vec3 q = viewRotation * r;

@@ -297,7 +297,7 @@ TEST(UMesh, TransformRotatesScalesAndMovesTheOrigin)
 		UMesh* mesh = io.Load<UMesh>(body, 68);
 		EXPECT_TRUE(Near(Transform(mesh->MeshTransform, c.Point), c.Expected));
 		EXPECT_EQ(mesh->MeshTransform(3, 3), 1.0f);
-		EXPECT_TRUE(mesh->VertexNormals.empty());
+		EXPECT_TRUE(mesh->GetVertexNormals().empty());
 	}
 }
 
@@ -310,27 +310,45 @@ TEST(UMesh, NormalsComeFromTheTrianglesOfEachFrame)
 	flat.Vertex[0] = 0, flat.Vertex[1] = 0, flat.Vertex[2] = 4;
 	body.Triangles.push_back(flat);
 	UMesh* mesh = io.Load<UMesh>(body, 68);
-	ASSERT_EQ(mesh->VertexNormals.size(), 10u);
+	ASSERT_EQ(mesh->GetVertexNormals().size(), 10u);
 	for (size_t frame : { 0u, 5u })
 	{
 		for (size_t v = 0; v < 4; v++)
-			EXPECT_EQ(mesh->VertexNormals[frame + v], vec3(0, 0, 1)) << frame + v;
-		EXPECT_EQ(mesh->VertexNormals[frame + 4], vec3(0, 0, 0));
+			EXPECT_EQ(mesh->GetVertexNormals()[frame + v], vec3(0, 0, 1)) << frame + v;
+		EXPECT_EQ(mesh->GetVertexNormals()[frame + 4], vec3(0, 0, 0));
 	}
 }
 
 TEST(UMesh, TrianglesOutsideTheirFrameAreSkippedAndLoggedOnce)
 {
-	MeshIo io;
-	MeshBody body = QuadMesh();
-	MeshBodyTriangle beyond;
-	beyond.Vertex[0] = 1, beyond.Vertex[1] = 5, beyond.Vertex[2] = 2; // 5 reaches FrameVertexCount
-	body.Triangles.push_back(beyond);
-	body.FrameCount = 3; // a third frame with no vertices
-	size_t from = Logger::Get().Lines.size();
-	UMesh* mesh = io.Load<UMesh>(body, 68);
-	EXPECT_EQ(mesh->VertexNormals[1], vec3(0, 0, 1));
-	EXPECT_EQ(CountLoggedSince(from, "Mesh TestMesh: 5 triangle corners refer to vertices outside their frame"), 1u);
+	const struct
+	{
+		size_t Vertices;
+		const char* Line;
+	} cases[] = {
+		// A third frame with no vertices: all three of its triangles, and the one beyond its frame in each other.
+		{ 10, "Mesh TestMesh: 5 triangle corners refer to vertices outside their frame" },
+		// A third frame of three vertices: there the second triangle's last corner is missing too.
+		{ 13, "Mesh TestMesh: 4 triangle corners refer to vertices outside their frame" },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Vertices);
+		MeshIo io;
+		MeshBody body = QuadMesh();
+		MeshBodyTriangle beyond;
+		beyond.Vertex[0] = 1, beyond.Vertex[1] = 5, beyond.Vertex[2] = 2; // 5 reaches FrameVertexCount
+		body.Triangles.push_back(beyond);
+		body.FrameCount = 3;
+		body.Vertices.resize(c.Vertices, body.Vertices[0]);
+		size_t from = Logger::Get().Lines.size();
+		UMesh* mesh = io.Load<UMesh>(body, 68);
+		// Logged by the load, not again when the normals are first worked out.
+		EXPECT_EQ(CountLoggedSince(from, c.Line), 1u);
+		EXPECT_EQ(mesh->GetVertexNormals()[1], vec3(0, 0, 1));
+		EXPECT_EQ(CountLoggedSince(from, c.Line), 1u);
+		EXPECT_EQ(CountLoggedSince(from, "Mesh TestMesh:"), 1u);
+	}
 }
 
 TEST(ULodMesh, NormalsComeFromTheFacesThroughTheWedges)
@@ -352,11 +370,11 @@ TEST(ULodMesh, NormalsComeFromTheFacesThroughTheWedges)
 	body.VertexRemap = { 7, 6, 5, 4, 3, 2, 1, 0 };
 	size_t from = Logger::Get().Lines.size();
 	ULodMesh* mesh = io.Load<ULodMesh>(body, 68);
-	ASSERT_EQ(mesh->VertexNormals.size(), 8u);
+	ASSERT_EQ(mesh->GetVertexNormals().size(), 8u);
 	for (size_t v = 0; v < 5; v++)
-		EXPECT_EQ(mesh->VertexNormals[v], vec3(0, 0, 0));
+		EXPECT_EQ(mesh->GetVertexNormals()[v], vec3(0, 0, 0));
 	for (size_t v = 5; v < 8; v++)
-		EXPECT_EQ(mesh->VertexNormals[v], vec3(1, 0, 0)) << v;
+		EXPECT_EQ(mesh->GetVertexNormals()[v], vec3(1, 0, 0)) << v;
 	// One face with a wedge vertex beyond the frame, one with a wedge beyond Wedges.
 	EXPECT_EQ(CountLoggedSince(from, "Mesh TestMesh: 2 face corners refer"), 1u);
 	EXPECT_EQ(mesh->Wedges[2].U, 5);
@@ -374,8 +392,8 @@ TEST(ULodMesh, AnEmptyLodBodyLoadsWithZeroNormals)
 	MeshBody body = QuadMesh();
 	body.Lod = true;
 	ULodMesh* mesh = io.Load<ULodMesh>(body, 66);
-	ASSERT_EQ(mesh->VertexNormals.size(), 10u);
-	for (const vec3& normal : mesh->VertexNormals)
+	ASSERT_EQ(mesh->GetVertexNormals().size(), 10u);
+	for (const vec3& normal : mesh->GetVertexNormals())
 		EXPECT_EQ(normal, vec3(0, 0, 0));
 }
 

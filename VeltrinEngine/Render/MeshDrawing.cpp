@@ -300,7 +300,7 @@ namespace
 	bool MeshPath::PoseVertex(int64_t i, float fatness, vec3& position, vec3& normal) const
 	{
 		const Array<vec3>& vertices = Mesh->Vertices;
-		const Array<vec3>& normals = Mesh->VertexNormals;
+		const Array<vec3>& normals = Mesh->GetVertexNormals();
 		int64_t k = Entry(Pose.Frame0, i), m = Entry(Pose.Frame1, i);
 		if (k < 0 || m < 0)
 			return false;
@@ -344,7 +344,7 @@ namespace
 
 	bool MeshPath::Draw(Array<vec3>& points, const mat4& objectToWorld, float scale, const mat3& normalToWorld, bool translucentPass)
 	{
-		VertexCount = int64_t(std::min(Mesh->Vertices.size(), Mesh->VertexNormals.size()));
+		VertexCount = int64_t(std::min(Mesh->Vertices.size(), Mesh->GetVertexNormals().size()));
 		if (!SelectPose())
 			return false;
 		SetupTextures();

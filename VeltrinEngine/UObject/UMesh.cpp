@@ -240,7 +240,10 @@ void UMesh::Load(ObjectStream& stream)
 		ReadRecords(stream, KeptFloats, stream.ReadIndex(), 4, [](ObjectStream& s, float& value) { value = s.ReadFloat(); });
 
 	ComputeMeshTransform();
-	ComputeTriangleNormals();
+	ReportSkippedFaces(CountSkippedFaces(Triangles, [this](int64_t base, const MeshTriangle& triangle, uint64_t* corners) {
+		return TriangleCorners(base, triangle, corners);
+	}), "triangle corners");
+	NormalsPending = true;
 }
 
 void UMesh::Save(ObjectStreamWriter& writer)
@@ -387,7 +390,7 @@ void UMesh::ComputeMeshTransform()
 	MeshTransform(3, 3) = 1.0f;
 }
 
-void UMesh::ClearNormals()
+void UMesh::ClearNormals() const
 {
 	VertexNormals.clear();
 	VertexNormals.resize(Vertices.size());
@@ -401,7 +404,7 @@ int64_t UMesh::FramesInside() const
 	return std::min<int64_t>(FrameCount, frames);
 }
 
-void UMesh::AddFaceNormal(uint64_t a, uint64_t b, uint64_t c)
+void UMesh::AddFaceNormal(uint64_t a, uint64_t b, uint64_t c) const
 {
 	const vec3& p0 = Vertices[a];
 	const vec3& p1 = Vertices[b];
@@ -412,7 +415,7 @@ void UMesh::AddFaceNormal(uint64_t a, uint64_t b, uint64_t c)
 	VertexNormals[c] += n;
 }
 
-void UMesh::NormalizeNormals()
+void UMesh::NormalizeNormals() const
 {
 	for (vec3& normal : VertexNormals)
 		normal = UnitOrZero(normal);
@@ -425,18 +428,29 @@ void UMesh::ReportSkippedFaces(uint64_t skipped, const char* what) const
 			" refer to vertices outside their frame; they add no normals");
 }
 
+bool UMesh::TriangleCorners(int64_t base, const MeshTriangle& triangle, uint64_t* corners) const
+{
+	for (int k = 0; k < 3; k++)
+	{
+		int64_t entry = base + triangle.VertexIndex[k];
+		if (triangle.VertexIndex[k] >= FrameVertexCount || static_cast<uint64_t>(entry) >= Vertices.size())
+			return false;
+		corners[k] = static_cast<uint64_t>(entry);
+	}
+	return true;
+}
+
+void UMesh::ComputeLoadedNormals() const
+{
+	ComputeNormals(Triangles, [this](int64_t base, const MeshTriangle& triangle, uint64_t* corners) { return TriangleCorners(base, triangle, corners); });
+}
+
 void UMesh::ComputeTriangleNormals()
 {
-	ComputeNormals(Triangles, "triangle corners", [this](int64_t base, const MeshTriangle& triangle, uint64_t* corners) {
-		for (int k = 0; k < 3; k++)
-		{
-			int64_t entry = base + triangle.VertexIndex[k];
-			if (triangle.VertexIndex[k] >= FrameVertexCount || static_cast<uint64_t>(entry) >= Vertices.size())
-				return false;
-			corners[k] = static_cast<uint64_t>(entry);
-		}
-		return true;
-	});
+	ComputeLoadedNormals();
+	ReportSkippedFaces(CountSkippedFaces(Triangles, [this](int64_t base, const MeshTriangle& triangle, uint64_t* corners) {
+		return TriangleCorners(base, triangle, corners);
+	}), "triangle corners");
 }
 
 void ULodMesh::Load(ObjectStream& stream)
@@ -475,7 +489,9 @@ void ULodMesh::Load(ObjectStream& stream)
 	ReadRecords(stream, VertexRemap, stream.ReadIndex(), 2, readShort);
 	KeptInt3 = stream.ReadInt32();
 
-	ComputeFaceNormals();
+	ReportSkippedFaces(CountSkippedFaces(Faces, [this](int64_t base, const LodFace& face, uint64_t* corners) { return FaceCorners(base, face, corners); }),
+		"face corners");
+	NormalsPending = true;
 }
 
 void ULodMesh::Save(ObjectStreamWriter& writer)
@@ -525,22 +541,32 @@ void ULodMesh::Save(ObjectStreamWriter& writer)
 	writer.WriteInt32(KeptInt3);
 }
 
+// VertexRemap is for drawing only, and the special faces take no part.
+bool ULodMesh::FaceCorners(int64_t base, const LodFace& face, uint64_t* corners) const
+{
+	for (int k = 0; k < 3; k++)
+	{
+		if (face.Index[k] >= Wedges.size())
+			return false;
+		int64_t inFrame = static_cast<int64_t>(SpecialVertexCount) + Wedges[face.Index[k]].VertexIndex;
+		int64_t entry = base + inFrame;
+		if (inFrame < 0 || inFrame >= FrameVertexCount || static_cast<uint64_t>(entry) >= Vertices.size())
+			return false;
+		corners[k] = static_cast<uint64_t>(entry);
+	}
+	return true;
+}
+
+void ULodMesh::ComputeLoadedNormals() const
+{
+	ComputeNormals(Faces, [this](int64_t base, const LodFace& face, uint64_t* corners) { return FaceCorners(base, face, corners); });
+}
+
 void ULodMesh::ComputeFaceNormals()
 {
-	// VertexRemap is for drawing only, and the special faces take no part.
-	ComputeNormals(Faces, "face corners", [this](int64_t base, const LodFace& face, uint64_t* corners) {
-		for (int k = 0; k < 3; k++)
-		{
-			if (face.Index[k] >= Wedges.size())
-				return false;
-			int64_t inFrame = static_cast<int64_t>(SpecialVertexCount) + Wedges[face.Index[k]].VertexIndex;
-			int64_t entry = base + inFrame;
-			if (inFrame < 0 || inFrame >= FrameVertexCount || static_cast<uint64_t>(entry) >= Vertices.size())
-				return false;
-			corners[k] = static_cast<uint64_t>(entry);
-		}
-		return true;
-	});
+	ComputeLoadedNormals();
+	ReportSkippedFaces(CountSkippedFaces(Faces, [this](int64_t base, const LodFace& face, uint64_t* corners) { return FaceCorners(base, face, corners); }),
+		"face corners");
 }
 
 void USkeletalMesh::Load(ObjectStream& stream)

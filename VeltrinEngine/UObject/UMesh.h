@@ -6,6 +6,7 @@
 #include "Utils/NameString.h"
 #include "Utils/Vec.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class UAnimation;
@@ -51,7 +52,8 @@ struct MeshKeptPair
 };
 
 // A vertex-animated mesh: every frame is a full copy of the vertex positions. The normals and the
-// transform into the showing actor's frame are derived when the mesh loads; they are not stored.
+// transform into the showing actor's frame are derived, not stored: the transform when the mesh loads, the
+// normals when they are first used (most loaded meshes are never drawn).
 //
 // Vertex and texture numbers come from the file and are kept as read; code that follows them checks
 // them against the arrays.
@@ -95,27 +97,36 @@ public:
 	uint32_t KeptWord3 = 0;
 	uint32_t KeptWord4 = 0;
 
-	// Derived at load: a unit normal (or zero) per entry of Vertices, and mesh space to actor frame.
-	Array<vec3> VertexNormals;
+	// A unit normal (or zero) per entry of Vertices; a loaded mesh works them out here on first use, a mesh
+	// built in memory has those its Compute call made (none before it).
+	const Array<vec3>& GetVertexNormals() const
+	{
+		if (NormalsPending)
+			ComputeLoadedNormals();
+		return VertexNormals;
+	}
+	// Mesh space to actor frame, derived at load.
 	mat4 MeshTransform = mat4::null();
 
 	// Computes MeshTransform from Scale, Origin and RotationOrigin.
 	void ComputeMeshTransform();
-	// Computes VertexNormals from the triangles of every frame. A triangle with a corner outside its
+	// Computes the normals from the triangles of every frame now. A triangle with a corner outside its
 	// frame or outside Vertices adds nothing; the mesh logs once how many it skipped.
 	void ComputeTriangleNormals();
 
 protected:
-	// Recomputes VertexNormals from the faces of every frame. corners(base, face, entries) gives the
-	// three entries of Vertices of a face in the frame whose first vertex is base, or false for a face
-	// with a corner outside its frame or outside Vertices, which adds nothing (logged once per mesh).
+	// The three entries of Vertices of a triangle in the frame whose first vertex is base; false for one with
+	// a corner outside its frame or outside Vertices.
+	bool TriangleCorners(int64_t base, const MeshTriangle& triangle, uint64_t* corners) const;
+
+	// Recomputes the normals from the faces of every frame. corners(base, face, entries) gives the three
+	// entries of Vertices of a face in the frame whose first vertex is base, or false for a face with a
+	// corner outside its frame or outside Vertices, which adds nothing.
 	template<typename Face, typename Corners>
-	void ComputeNormals(const Array<Face>& faces, const char* what, Corners corners)
+	void ComputeNormals(const Array<Face>& faces, Corners corners) const
 	{
 		ClearNormals();
 		int64_t frames = FramesInside();
-		// Frames past the end of Vertices hold no corner at all.
-		uint64_t skipped = static_cast<uint64_t>((FrameCount > 0 ? FrameCount : 0) - frames) * faces.size();
 		for (int64_t frame = 0; frame < frames; frame++)
 		{
 			int64_t base = frame * FrameVertexCount;
@@ -124,24 +135,57 @@ protected:
 				uint64_t entries[3];
 				if (corners(base, face, entries))
 					AddFaceNormal(entries[0], entries[1], entries[2]);
-				else
-					skipped++;
 			}
 		}
 		NormalizeNormals();
-		ReportSkippedFaces(skipped, what);
+		NormalsPending = false;
 	}
+
+	// The faces the normals of every frame skip: every face of a frame past the end of Vertices, and each
+	// face whose corners says false.
+	template<typename Face, typename Corners>
+	uint64_t CountSkippedFaces(const Array<Face>& faces, Corners corners) const
+	{
+		int64_t frames = FramesInside();
+		uint64_t skipped = static_cast<uint64_t>((FrameCount > 0 ? FrameCount : 0) - frames) * faces.size();
+		// In a frame wholly inside Vertices, whether a face's corners lie in its frame does not depend on the
+		// frame: the first answers for all of them, and only a last, partial frame is gone through apart.
+		int64_t whole = frames > 0 ? std::min<int64_t>(frames, static_cast<int64_t>(Vertices.size()) / FrameVertexCount) : 0;
+		uint64_t entries[3];
+		for (const Face& face : faces)
+		{
+			if (whole > 0 && !corners(0, face, entries))
+				skipped += static_cast<uint64_t>(whole);
+		}
+		for (int64_t frame = whole; frame < frames; frame++)
+		{
+			for (const Face& face : faces)
+			{
+				if (!corners(frame * FrameVertexCount, face, entries))
+					skipped++;
+			}
+		}
+		return skipped;
+	}
+
+	// Works out the normals a load left for first use.
+	virtual void ComputeLoadedNormals() const;
+	void ReportSkippedFaces(uint64_t skipped, const char* what) const;
+	// Set by a load: the normals are worked out on first use.
+	mutable bool NormalsPending = false;
 
 private:
 	// Sets every normal to zero, exactly one per vertex.
-	void ClearNormals();
+	void ClearNormals() const;
 	// The frames whose first vertex lies inside Vertices (the others lie wholly outside).
 	int64_t FramesInside() const;
 	// Adds the face normal of three entries of Vertices to their normals.
-	void AddFaceNormal(uint64_t a, uint64_t b, uint64_t c);
+	void AddFaceNormal(uint64_t a, uint64_t b, uint64_t c) const;
 	// Makes every normal unit length (or zero).
-	void NormalizeNormals();
-	void ReportSkippedFaces(uint64_t skipped, const char* what) const;
+	void NormalizeNormals() const;
+
+	// Worked out from the positions when first asked for: a cache, so it changes in const use.
+	mutable Array<vec3> VertexNormals;
 };
 
 struct LodFace
@@ -182,10 +226,15 @@ public:
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
 
-	// Computes VertexNormals from the faces through the wedges; a face with a wedge or a corner outside
+	// Computes the normals from the faces through the wedges now; a face with a wedge or a corner outside
 	// its array adds nothing (logged once per mesh).
 	void ComputeFaceNormals();
 
+protected:
+	void ComputeLoadedNormals() const override;
+	bool FaceCorners(int64_t base, const LodFace& face, uint64_t* corners) const;
+
+public:
 	Array<uint16_t> KeptShorts1;
 	Array<uint16_t> KeptShorts2;
 	Array<LodFace> Faces;
