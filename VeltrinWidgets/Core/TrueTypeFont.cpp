@@ -215,53 +215,123 @@ GlyphBitmap TrueTypeFont::GetGlyfGlyphBitmap(uint32_t glyph, double size) const
 	outline.componentCount = 0;
 	LoadGlyphOutline(outline, glyph, 0);
 
-	// Quadratic contours: runs of off-curve points imply on-curve points at their midpoints. The
-	// path's storage stays with the thread too.
-	static thread_local GlyphPath path;
-	path.Clear();
-	path.contours.reserve(outline.endPoints.size() + 1);
-	auto point = [&](size_t i) { return GlyphPathPoint{ outline.points[i].x * scale, outline.points[i].y * scale }; };
-	auto onCurve = [&](size_t i) { return (outline.flags[i] & 0x01) != 0; };
+	// Quadratic contours: runs of off-curve points imply on-curve points at their midpoints. The path
+	// goes to the rasteriser as it is made, already finished: the finishing step's box is taken from
+	// the outline first. Its points are those of the path in the same arithmetic: every point of the
+	// outline is one, a midpoint lies between two, and the path ends with an empty contour at (0, 0).
+	const TrueTypeGlyphPoint* outlinePoints = outline.points.data();
+	const uint8_t* flags = outline.flags.data();
+	auto point = [&](size_t i) { return GlyphPathPoint{ outlinePoints[i].x * scale, outlinePoints[i].y * scale }; };
+	auto onCurve = [&](size_t i) { return (flags[i] & 0x01) != 0; };
+	auto contourStart = [&](size_t start, size_t end) {
+		return onCurve(end) ? point(end) : onCurve(start) ? point(start) : Midpoint(point(end), point(start));
+	};
 	size_t start = 0;
 	for (int32_t endPoint : outline.endPoints)
 	{
 		if (endPoint < 0 || (size_t)endPoint < start || (size_t)endPoint >= outline.points.size())
 			throw std::runtime_error("Invalid glyph");
+		start = (size_t)endPoint + 1;
+	}
+	size_t pathPoints = start; // the outline's points in contours
+
+	// Three coverage columns per pixel, y growing downward. The box starts at the first point.
+	GlyphPathPoint first = outline.endPoints.empty() ? GlyphPathPoint{} : contourStart(0, (size_t)outline.endPoints[0]);
+	first = { first.x * 3.0, -first.y };
+	double minX = first.x, minY = first.y, maxX = first.x, maxY = first.y;
+	bool finite = true;
+#if defined(__SSE2__)
+	// x and y side by side; a coordinate that is not finite leaves a NaN in its difference with itself.
+	__m128d stretch = _mm_set_pd(-1.0, 3.0), scales = _mm_set1_pd(scale), low = _mm_set_pd(first.y, first.x), high = low;
+	__m128d nan = _mm_setzero_pd();
+	auto stretched = [&](size_t i) {
+		return _mm_mul_pd(_mm_mul_pd(_mm_set_pd(outlinePoints[i].y, outlinePoints[i].x), scales), stretch);
+	};
+	auto addToBox = [&](__m128d v) {
+		nan = _mm_or_pd(nan, _mm_sub_pd(v, v));
+		// As std::min and std::max: an equal coordinate (0 and -0) leaves the box as it is.
+		low = _mm_min_pd(v, low);
+		high = _mm_max_pd(v, high);
+	};
+	for (size_t i = 0; i < pathPoints; i++)
+		addToBox(stretched(i));
+	addToBox(_mm_mul_pd(_mm_setzero_pd(), stretch));
+	finite = _mm_movemask_pd(_mm_cmpeq_pd(nan, _mm_setzero_pd())) == 3;
+	minX = _mm_cvtsd_f64(low);
+	minY = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+	maxX = _mm_cvtsd_f64(high);
+	maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+#else
+	auto addToBox = [&](GlyphPathPoint p) {
+		finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+		minX = std::min(minX, p.x);
+		minY = std::min(minY, p.y);
+		maxX = std::max(maxX, p.x);
+		maxY = std::max(maxY, p.y);
+	};
+	for (size_t i = 0; i < pathPoints; i++)
+	{
+		GlyphPathPoint p = point(i);
+		addToBox({ p.x * 3.0, -p.y });
+	}
+	addToBox({ 0.0 * 3.0, -0.0 });
+#endif
+	double left, top;
+	GlyphBitmap bitmap = StartGlyphBitmap(finite, minX, minY, maxX, maxY, metrics.advanceWidth, scale, left, top);
+	auto place = [&](GlyphPathPoint p) { return GlyphPathPoint{ p.x * 3.0 - left, -p.y - top }; };
+
+	PathFillRasterizer& rasterizer = PathFillRasterizer::Start(bitmap.coverage.get(), bitmap.width, bitmap.height, false);
+	start = 0;
+	for (int32_t endPoint : outline.endPoints)
+	{
 		size_t end = (size_t)endPoint;
-
-		if (onCurve(end))
-			path.MoveTo(point(end));
-		else if (onCurve(start))
-			path.MoveTo(point(start));
-		else
-			path.MoveTo(Midpoint(point(end), point(start)));
-		// Each point gives at most one segment of at most two points.
-		path.contours.back().points.reserve(1 + 2 * (end - start + 1));
-		path.contours.back().segments.reserve(end - start + 1);
-
+		rasterizer.StartContour(place(contourStart(start, end)));
 		for (size_t i = start; i <= end; i++)
 		{
 			GlyphPathPoint p = point(i);
 			if (onCurve(i))
 			{
-				path.LineTo(p);
+				rasterizer.AddLine(place(p));
 				continue;
 			}
 			size_t next = i == end ? start : i + 1;
 			if (onCurve(next))
 			{
-				path.QuadTo(p, point(next));
+				rasterizer.AddQuadratic(place(p), place(point(next)));
 				i++; // the end point is consumed
 			}
 			else
 			{
-				path.QuadTo(p, Midpoint(p, point(next)));
+				rasterizer.AddQuadratic(place(p), place(Midpoint(p, point(next))));
 			}
 		}
-		path.Close();
+		rasterizer.CloseContour();
 		start = end + 1;
 	}
-	return FinishGlyphBitmap(path, metrics.advanceWidth, scale);
+	rasterizer.Finish(1);
+	return bitmap;
+}
+
+GlyphBitmap TrueTypeFont::StartGlyphBitmap(bool finite, double minX, double minY, double maxX, double maxY, uint16_t advanceWidth, double scale, double& left, double& top) const
+{
+	if (!finite)
+		throw std::runtime_error("Invalid glyph coordinates");
+
+	left = std::floor(minX);
+	top = std::floor(minY);
+	double width = std::floor(maxX - left) + 1.0, height = std::floor(maxY - top) + 1.0;
+	const double maxSide = 1 << 15, maxArea = 1 << 26;
+	if (width > maxSide || height > maxSide || width * height > maxArea)
+		throw std::runtime_error("Glyph bitmap too large");
+
+	GlyphBitmap bitmap;
+	bitmap.advance = RoundGlyphValue(advanceWidth * scale * 3.0);
+	bitmap.left = (int32_t)left;
+	bitmap.top = (int32_t)top;
+	bitmap.width = (int32_t)width;
+	bitmap.height = (int32_t)height;
+	bitmap.coverage.reset(new uint8_t[(size_t)bitmap.width * bitmap.height]);
+	return bitmap;
 }
 
 GlyphBitmap TrueTypeFont::FinishGlyphBitmap(GlyphPath& path, uint16_t advanceWidth, double scale) const
@@ -312,28 +382,13 @@ GlyphBitmap TrueTypeFont::FinishGlyphBitmap(GlyphPath& path, uint16_t advanceWid
 		}
 	}
 #endif
-	if (!finite)
-		throw std::runtime_error("Invalid glyph coordinates");
-
-	double left = std::floor(minX), top = std::floor(minY);
-	double width = std::floor(maxX - left) + 1.0, height = std::floor(maxY - top) + 1.0;
-	const double maxSide = 1 << 15, maxArea = 1 << 26;
-	if (width > maxSide || height > maxSide || width * height > maxArea)
-		throw std::runtime_error("Glyph bitmap too large");
-
+	double left, top;
+	GlyphBitmap bitmap = StartGlyphBitmap(finite, minX, minY, maxX, maxY, advanceWidth, scale, left, top);
 	for (GlyphPathContour& contour : path.contours)
 	{
 		for (GlyphPathPoint& p : contour.points)
 			p = { p.x - left, p.y - top };
 	}
-
-	GlyphBitmap bitmap;
-	bitmap.advance = RoundGlyphValue(advanceWidth * scale * 3.0);
-	bitmap.left = (int32_t)left;
-	bitmap.top = (int32_t)top;
-	bitmap.width = (int32_t)width;
-	bitmap.height = (int32_t)height;
-	bitmap.coverage.reset(new uint8_t[(size_t)bitmap.width * bitmap.height]);
 	PathFillRasterizer::Rasterize(path, bitmap.coverage.get(), bitmap.width, bitmap.height, false);
 	return bitmap;
 }

@@ -106,4 +106,7 @@ private:
 	GlyphBitmap GetGlyfGlyphBitmap(uint32_t glyph, double size) const;
 	GlyphBitmap GetCFFGlyphBitmap(uint32_t glyph, double size) const;
 	GlyphBitmap FinishGlyphBitmap(GlyphPath& path, uint16_t advanceWidth, double scale) const;
+	// The bitmap of a path's box (x already three columns a pixel, y growing downward), its coverage
+	// allocated but not yet drawn.
+	GlyphBitmap StartGlyphBitmap(bool finite, double minX, double minY, double maxX, double maxY, uint16_t advanceWidth, double scale, double& left, double& top) const;
 };

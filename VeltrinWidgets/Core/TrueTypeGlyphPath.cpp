@@ -196,18 +196,36 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	}
 }
 
+PathFillRasterizer& PathFillRasterizer::Start(uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
+{
+	if (width > MaxImageSide || height > MaxImageSide)
+		throw std::runtime_error("Glyph rasterizer image too large");
+	// One rasteriser per thread, reused: a glyph costs no allocation once the storage fits.
+	static thread_local PathFillRasterizer rasterizer;
+	// An empty image has no lines for crossings, and nothing is drawn.
+	bool empty = width <= 0 || height <= 0;
+	if (!keepContents && !empty)
+		memset(buffer, 0, (size_t)width * (size_t)height);
+	rasterizer.Begin(empty ? 0 : width, empty ? 0 : height);
+	rasterizer.Output = buffer;
+	return rasterizer;
+}
+
+void PathFillRasterizer::AddLine(GlyphPathPoint point)
+{
+	LineTo(point.x, point.y);
+}
+
+void PathFillRasterizer::Finish(int32_t fillRule)
+{
+	FillBands(fillRule, Output);
+}
+
 void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
 {
 	if (width <= 0 || height <= 0)
 		return;
-	if (width > MaxImageSide || height > MaxImageSide)
-		throw std::runtime_error("Glyph rasterizer image too large");
-	if (!keepContents)
-		memset(buffer, 0, (size_t)width * (size_t)height);
-
-	// One rasteriser per thread, reused: a glyph costs no allocation once the storage fits.
-	static thread_local PathFillRasterizer rasterizer;
-	rasterizer.Begin(width, height);
+	PathFillRasterizer& rasterizer = Start(buffer, width, height, keepContents);
 	for (const GlyphPathContour& contour : path.contours)
 	{
 		const std::vector<GlyphPathPoint>& points = contour.points;

@@ -82,6 +82,17 @@ public:
 	// Largest image side accepted; keeps every sub-sample position within 32-bit integers.
 	static constexpr int32_t MaxImageSide = 1 << 20;
 
+	// The same for a path handed over as it is made, by a loader that need not keep it: Start, then for
+	// each contour StartContour, its segments and, for a closed one, CloseContour, then Finish with the
+	// fill rule. The coverage is that of Rasterize on a path of those contours. One such path at a time
+	// per thread.
+	static PathFillRasterizer& Start(uint8_t* buffer, int32_t width, int32_t height, bool keepContents);
+	void StartContour(GlyphPathPoint point) { StartPoint = CurrentPoint = point; }
+	void AddLine(GlyphPathPoint point);
+	void AddQuadratic(GlyphPathPoint control, GlyphPathPoint point) { QuadraticTo(control, point); }
+	void CloseContour() { AddLine(StartPoint); }
+	void Finish(int32_t fillRule);
+
 private:
 	struct Crossing
 	{
@@ -131,6 +142,7 @@ private:
 
 	int32_t Width = 0;
 	int32_t Height = 0;
+	uint8_t* Output = nullptr;
 	GlyphPathPoint StartPoint;
 	GlyphPathPoint CurrentPoint;
 	int32_t SubSampleWidth = 0;
