@@ -568,52 +568,57 @@ void PathFillRasterizer::FillBandRows(int32_t band, int32_t py, int32_t rows, ui
 	size_t capacity = CrossingCapacity;
 	const Crossing* lists = CrossingList(band);
 	auto walk = [&](auto evenOdd) {
-		for (uint32_t k = kBegin; k < kEnd; k++)
+		// The sub-scanlines of a pixel row at a time.
+		for (uint32_t k = kBegin, rowEnd; k < kEnd; k = rowEnd)
 		{
-			uint32_t m = counts[k];
-			if (m == 0)
-				continue;
-			const Crossing* c = lists + k * capacity;
-			smallest = std::min(smallest, c[0].x);
-			largest = std::max(largest, c[m - 1].x);
-			if (m < 2)
-				continue;
-			crossings += m;
 			int32_t* row = samples + (k / SubSamples) * stride;
-			// Most sub-scanlines of a glyph cross its outline twice: one span, under non-zero winding
-			// when the two go opposite ways.
-			if (m == 2)
+			rowEnd = std::min(kEnd, (k | (SubSamples - 1)) + 1);
+			for (; k < rowEnd; k++)
 			{
-				if (evenOdd || c[0].winding + c[1].winding == 0)
-					addSpan(row, (int32_t)(c[0].x + 0.5), (int32_t)(c[1].x - 0.5) + 1);
-				continue;
-			}
-			// Four crossings most often bound two spans, the first two and the last two, as the
-			// walk below would find them.
-			if (m == 4 && (evenOdd || (c[0].winding + c[1].winding == 0 && c[2].winding + c[3].winding == 0)))
-			{
-				addSpan(row, (int32_t)(c[0].x + 0.5), (int32_t)(c[1].x - 0.5) + 1);
-				addSpan(row, (int32_t)(c[2].x + 0.5), (int32_t)(c[3].x - 0.5) + 1);
-				continue;
-			}
-			if constexpr (evenOdd)
-			{
-				for (uint32_t index = 0; index + 1 < m; index += 2)
-					addSpan(row, (int32_t)(c[index].x + 0.5), (int32_t)(c[index + 1].x - 0.5) + 1);
-			}
-			else
-			{
-				// A span starts where the winding leaves 0 and ends where it comes back; a span left
-				// open at the last crossing is dropped.
-				int32_t winding = 0;
-				int32_t start = 0;
-				for (uint32_t index = 0; index < m; index++)
+				uint32_t m = counts[k];
+				if (m == 0)
+					continue;
+				const Crossing* c = lists + k * capacity;
+				smallest = std::min(smallest, c[0].x);
+				largest = std::max(largest, c[m - 1].x);
+				if (m < 2)
+					continue;
+				crossings += m;
+				// Most sub-scanlines of a glyph cross its outline twice: one span, under non-zero winding
+				// when the two go opposite ways.
+				if (m == 2)
 				{
-					if (winding == 0)
-						start = (int32_t)(c[index].x + 0.5);
-					winding += c[index].winding;
-					if (winding == 0)
-						addSpan(row, start, (int32_t)(c[index].x - 0.5) + 1);
+					if (evenOdd || c[0].winding + c[1].winding == 0)
+						addSpan(row, (int32_t)(c[0].x + 0.5), (int32_t)(c[1].x - 0.5) + 1);
+					continue;
+				}
+				// Four crossings most often bound two spans, the first two and the last two, as the
+				// walk below would find them.
+				if (m == 4 && (evenOdd || (c[0].winding + c[1].winding == 0 && c[2].winding + c[3].winding == 0)))
+				{
+					addSpan(row, (int32_t)(c[0].x + 0.5), (int32_t)(c[1].x - 0.5) + 1);
+					addSpan(row, (int32_t)(c[2].x + 0.5), (int32_t)(c[3].x - 0.5) + 1);
+					continue;
+				}
+				if constexpr (evenOdd)
+				{
+					for (uint32_t index = 0; index + 1 < m; index += 2)
+						addSpan(row, (int32_t)(c[index].x + 0.5), (int32_t)(c[index + 1].x - 0.5) + 1);
+				}
+				else
+				{
+					// A span starts where the winding leaves 0 and ends where it comes back; a span left
+					// open at the last crossing is dropped.
+					int32_t winding = 0;
+					int32_t start = 0;
+					for (uint32_t index = 0; index < m; index++)
+					{
+						if (winding == 0)
+							start = (int32_t)(c[index].x + 0.5);
+						winding += c[index].winding;
+						if (winding == 0)
+							addSpan(row, start, (int32_t)(c[index].x - 0.5) + 1);
+					}
 				}
 			}
 		}
