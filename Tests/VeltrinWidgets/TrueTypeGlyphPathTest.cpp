@@ -511,3 +511,65 @@ TEST(PathFillRasterizer, MatchesTheSamplingRulesOnRandomPaths)
 		ASSERT_EQ(actual, expected) << "path " << n << ", " << width << " x " << height;
 	}
 }
+
+TEST(PathFillRasterizer, TakesAPathHandedOverAsItIsMadeAsAStoredOne)
+{
+	// The same contours, once stored in a path and once handed over segment by segment, into kept
+	// buffers and cleared ones: every pixel must match.
+	std::mt19937 random(28);
+	auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
+	auto integer = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(random); };
+	for (int n = 0; n < 200; n++)
+	{
+		int width = integer(1, 50), height = integer(1, 50);
+		auto point = [&]() -> GlyphPathPoint { return { uniform(-1.5, width + 1.5), uniform(-1.5, height + 1.5) }; };
+		int fillRule = integer(0, 1);
+		bool keep = integer(0, 1) != 0;
+		std::vector<uint8_t> stored(width * height), handed;
+		for (uint8_t& value : stored)
+			value = (uint8_t)integer(0, 255);
+		handed = stored;
+
+		GlyphPath path;
+		path.fillRule = fillRule;
+		PathFillRasterizer& sink = PathFillRasterizer::Start(handed.data(), width, height, keep);
+		for (int contours = integer(1, 3); contours > 0; contours--)
+		{
+			GlyphPathPoint start = point();
+			path.MoveTo(start);
+			sink.StartContour(start);
+			for (int segments = integer(1, 8); segments > 0; segments--)
+			{
+				GlyphPathPoint control = point(), end = point();
+				if (integer(0, 1))
+				{
+					path.LineTo(end);
+					sink.AddLine(end);
+				}
+				else
+				{
+					path.QuadTo(control, end);
+					sink.AddQuadratic(control, end);
+				}
+			}
+			if (integer(0, 3) != 0)
+			{
+				path.Close();
+				sink.CloseContour();
+			}
+		}
+		sink.Finish(fillRule);
+		PathFillRasterizer::Rasterize(path, stored.data(), width, height, keep);
+		ASSERT_EQ(handed, stored) << "path " << n << ", " << width << " x " << height;
+	}
+
+	// An empty image takes the segments and draws nothing.
+	uint8_t untouched = 7;
+	PathFillRasterizer& sink = PathFillRasterizer::Start(&untouched, 0, 1, false);
+	sink.StartContour({ 0, 0 });
+	sink.AddLine({ 5, 5 });
+	sink.AddQuadratic({ 0, 5 }, { 3, 1 });
+	sink.CloseContour();
+	sink.Finish(1);
+	EXPECT_EQ(untouched, 7);
+}

@@ -101,16 +101,22 @@ static void LoadSimpleGlyph(TrueTypeGlyphOutline& outline, TrueTypeFileReader& g
 		at += 2;
 		return value;
 	};
+	// Each coordinate is the one before plus its delta, summed as they are read.
+	TrueTypeGlyphPoint* points = outline.points.data();
+	float x = 0.0f, y = 0.0f;
 	for (size_t k = base; k < n; k++)
-		outline.points[k].x = delta(flags[k], XShort, XSameOrPositive);
-	for (size_t k = base; k < n; k++)
-		outline.points[k].y = delta(flags[k], YShort, YSameOrPositive);
-	glyf.Position = at;
-	for (size_t k = base + 1; k < n; k++)
 	{
-		outline.points[k].x += outline.points[k - 1].x;
-		outline.points[k].y += outline.points[k - 1].y;
+		float d = delta(flags[k], XShort, XSameOrPositive);
+		x = k == base ? d : x + d;
+		points[k].x = x;
 	}
+	for (size_t k = base; k < n; k++)
+	{
+		float d = delta(flags[k], YShort, YSameOrPositive);
+		y = k == base ? d : y + d;
+		points[k].y = y;
+	}
+	glyf.Position = at;
 }
 
 void TrueTypeFont::LoadGlyphOutline(TrueTypeGlyphOutline& outline, uint32_t glyph, int32_t depth) const
