@@ -85,8 +85,6 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	CrossingCounts.assign(SubScanlineCount, 0);
 	if (CrossingStore.size() < needed)
 		CrossingStore.resize(needed);
-	FirstTouched = SubScanlineCount;
-	EndTouched = 0;
 	LineLimit = SubScanlineCount;
 	// Crossings far outside the image are pulled to just outside it: that keeps their order and
 	// the spans they bound inside the image, and every later conversion to an integer defined.
@@ -135,9 +133,6 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 // (x0, y0) in sub-samples, its change in x, 1 / its change in y, and its winding.
 [[gnu::always_inline]] inline void PathFillRasterizer::AddCrossings(int32_t first, int32_t end, double y0, double x0, double dx, double inverseDy, int32_t winding)
 {
-	// Only the lines that get crossings need to lie between the two: nothing else reads them.
-	FirstTouched = std::min(FirstTouched, first);
-	EndTouched = std::max(EndTouched, end);
 	double minX = LowestCrossing, maxX = HighestCrossing;
 	size_t capacity = CrossingCapacity;
 	uint32_t* count = CrossingCounts.data() + first;
@@ -169,8 +164,8 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	double sampleY = (double)first + 0.5;
 	int32_t lines = end - first;
 #if defined(__SSE2__)
-	// Most curve pieces cross a single line: they take the scalar code alone.
-	if (lines >= 2)
+	// Most curve pieces cross only a few lines: setting the lanes up would cost them more than it saves.
+	if (lines >= 10)
 	{
 		__m128d vy0 = _mm_set1_pd(y0), vdx = _mm_set1_pd(dx), vinverse = _mm_set1_pd(inverseDy), vx0 = _mm_set1_pd(x0);
 		__m128d vmin = _mm_set1_pd(minX), vmax = _mm_set1_pd(maxX);
@@ -414,6 +409,24 @@ void PathFillRasterizer::FillBands(int32_t fillRule, uint8_t* buffer)
 	if (SubScanlineCount == 0)
 		return;
 	FillRule = fillRule;
+	// The lines that got crossings lie from the first to the last that holds any (none: first touched
+	// at the line count and end touched at 0); only they need to lie between the two, as nothing else
+	// reads them.
+	const uint32_t* counts = CrossingCounts.data();
+	FirstTouched = 0;
+	EndTouched = SubScanlineCount;
+	while (FirstTouched < EndTouched && counts[FirstTouched] == 0)
+		FirstTouched++;
+	// Two lines at a time from the end: the line count is a multiple of 128.
+	while (EndTouched > FirstTouched && (counts[EndTouched - 1] | counts[EndTouched - 2]) == 0)
+		EndTouched -= 2;
+	if (EndTouched > FirstTouched && counts[EndTouched - 1] == 0)
+		EndTouched--;
+	if (FirstTouched == EndTouched)
+	{
+		FirstTouched = SubScanlineCount;
+		EndTouched = 0;
+	}
 	int32_t bandBegin = FirstTouched / BandSubScanlines * BandSubScanlines;
 	int32_t bandEnd = (EndTouched + BandSubScanlines - 1) / BandSubScanlines * BandSubScanlines;
 	for (int32_t b = bandBegin; b < bandEnd; b += BandSubScanlines)
