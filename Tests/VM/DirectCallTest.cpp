@@ -1,9 +1,11 @@
 #include "FrameTestSupport.h"
 
+#include "Native/NObject.h"
 #include "Utils/Logger.h"
 #include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
+#include "VM/NativeFunc.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,40 @@ namespace
 		UFunction* Callee = MakeStruct<UFunction>("Callee", { X, Param<UIntProperty>("ReturnValue", 0x400) });
 		UClass* Thing = MakeClass("Thing", nullptr, { Caller, Callee });
 		UObject* Object = MakeObject(Thing);
+
+		// Object's operators the callees use, declared as the game declares them.
+		std::vector<UFunction*> Operators;
+		int32_t AddInt = Operator<UIntProperty, UIntProperty>("Add_IntInt");
+		int32_t LessInt = Operator<UIntProperty, UBoolProperty>("Less_IntInt");
+		int32_t AddFloat = Operator<UFloatProperty, UFloatProperty>("Add_FloatFloat");
+
+		template<typename Operand, typename Result>
+		int32_t Operator(const std::string& name)
+		{
+			if (Operators.empty())
+			{
+				NativeFunctions::ClearNatives();
+				NObject::RegisterFunctions();
+			}
+			UFunction* func = MakeStruct<UFunction>(name, { Param<Operand>("A"), Param<Operand>("B"), Param<Result>("ReturnValue", 0x400) });
+			func->FunctionFlags = UFunction::FunctionNative;
+			for (const NativeRegistration& registration : NativeFunctions::Registrations())
+			{
+				if (registration.FunctionName == NameString(name))
+					func->NativeIndex = uint32_t(registration.NativeIndex);
+			}
+			func->UseNativeLocals();
+			NativeFunctions::AssignNativeIndex(func);
+			Operators.push_back(func);
+			return int32_t(func->NativeIndex);
+		}
+
+		~DirectCallTest() override
+		{
+			for (UFunction* func : Operators)
+				NativeFunctions::ForgetFunction(func);
+			NativeFunctions::ClearNatives();
+		}
 
 		DirectCallTest()
 		{
@@ -119,6 +155,7 @@ namespace
 TEST_F(DirectCallTest, ACallRunDirectlyGivesWhatEveryCallGives)
 {
 	auto X1 = [&](BytecodeAssembler& a) { a.Token(Op::LocalVariable).Object(Ref(X)); };
+	uint16_t loopEnd = 0; // known from the first of the two writes on
 	const std::vector<std::pair<std::string, std::function<void(BytecodeAssembler&)>>> callees = {
 		// X = X; return X;
 		{ "a changed parameter", [&](BytecodeAssembler& a) { a.Token(Op::Let); X1(a); X1(a); a.Token(Op::Return); X1(a); } },
@@ -139,6 +176,24 @@ TEST_F(DirectCallTest, ACallRunDirectlyGivesWhatEveryCallGives)
 		} },
 		// runs off its code: a script error whose call stack names the caller at its call
 		{ "no return", [&](BytecodeAssembler& a) { a.Token(Op::Nothing); } },
+		// X = X + 1; then a statement the direct run leaves to the statement loop; return X;
+		{ "a statement for the statement loop", [&](BytecodeAssembler& a) {
+			a.Token(Op::Let); X1(a); a.Native(AddInt); X1(a); a.Token(Op::IntOne).EndParms();
+			a.Token(Op::Nothing).Token(Op::Return); X1(a);
+		} },
+		// X = X + 1; and the end of the code: the error is raised from inside a call the direct run made
+		{ "no return after a direct statement", [&](BytecodeAssembler& a) { a.Token(Op::Let); X1(a); a.Native(AddInt); X1(a); a.Token(Op::IntOne).EndParms(); } },
+		// return float(X) + 0.5; into the int local
+		{ "a float sum", [&](BytecodeAssembler& a) { a.Token(Op::Return).Native(AddFloat).Token(0x3F); X1(a); a.Token(Op::FloatConst).Float(0.5f).EndParms(); } },
+		// while (X < 166700) X = X + 1; return X; (three statements a turn: the statement limit is passed)
+		{ "a loop past the statement limit", [&](BytecodeAssembler& a) {
+			uint16_t loop = a.Offset();
+			a.Token(Op::JumpIfNot).U16(loopEnd).Native(LessInt); X1(a); a.Token(Op::IntConst).I32(166700).EndParms();
+			a.Token(Op::Let); X1(a); a.Native(AddInt); X1(a); a.Token(Op::IntOne).EndParms();
+			a.Token(Op::Jump).U16(loop);
+			loopEnd = a.Offset();
+			a.Token(Op::Return); X1(a);
+		} },
 	};
 	for (const auto& [name, write] : callees)
 	{

@@ -15,6 +15,7 @@
 #include "UObject/UObject.h"
 #include "UObject/UStructProperty.h"
 #include "VM/Bytecode.h"
+#include "VM/DirectScriptCall.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
 #include "VM/FunctionCallPlan.h"
@@ -25,6 +26,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,8 +36,12 @@ namespace
 {
 	// What one operation does. Addresses are a base (below) and an offset; a truth value computed here is a
 	// 32-bit 0 or 1.
-	//   Begin: the start of statement Aux: the checks before it, and its count.
-	//   Exit: leave the run before statement Aux (sign-extended: -1 is past every statement).
+	//   Begin: the start of statement Aux: the checks before it, and its count. Offset 0 holds the stamp of the
+	//   blocks the statement last passed its checks for. BeginLoop: the same for a statement a jump goes back
+	//   to, which also looks whether the statement limit is near: offset 1 holds the code's statement count,
+	//   the most statements a run can go through without coming back to one of these.
+	//   Exit: leave the run before statement Aux (sign-extended: -1 is past every statement); offset 0 is 1
+	//   for the exit of a jump, 0 for running on to the statement.
 	//   Jump: continue at operation Aux; JumpIfFalse: the same when the truth at 0 is false; Jump<compare>:
 	//   the same when the comparison of 1 and 2 is false.
 	//   BranchFalse, BranchTrue: inside a statement, continue at operation Aux when the truth at 0 is so.
@@ -60,7 +66,7 @@ namespace
 	X(LessFloat) X(LessEqualFloat) X(GreaterFloat) X(GreaterEqualFloat) X(NotEqualFloat) \
 	X(LessText) X(GreaterText) X(LessEqualText) X(GreaterEqualText) X(EqualText) X(NotEqualText) X(EqualTextIgnoringCase)
 #define VE_DIRECT_CODES(X) \
-	X(Begin) X(Exit) X(Jump) X(JumpIfFalse) X(BranchFalse) X(BranchTrue) \
+	X(Begin) X(BeginLoop) X(Exit) X(Jump) X(JumpIfFalse) X(BranchFalse) X(BranchTrue) \
 	X(Copy4) X(Copy8) X(Copy1) X(CopyText) X(LoadBool) X(StoreBool) \
 	X(AddInt) X(SubtractInt) X(MultiplyInt) X(AddFloat) X(SubtractFloat) X(MultiplyFloat) \
 	VE_DIRECT_COMPARES(X) \
@@ -126,10 +132,26 @@ namespace
 	struct DirectCall
 	{
 		Expression* Node = nullptr;
+		// The function of a call node that names it (not by name).
+		UFunction* Final = nullptr;
 		UProperty* Destination = nullptr;
 		uint32_t Count = 0;
 		ExpressionValueType Kinds[MaxCallArguments] = {};
 		Operand Arguments[MaxCallArguments];
+		// What the run last worked out for a callee's plan (by its serial; 0 for none): whether the call is
+		// entered, and then the bytes and the callee's local each argument is copied as.
+		uint64_t CheckedSerial = 0;
+		bool Enters = false;
+		// The callee's code and the serials of its Key and the caller's when the run last made sure the callee's
+		// Key is its blocks.
+		const DirectCode* KeyedCode = nullptr;
+		uint64_t KeyedSerial = 0;
+		uint64_t KeyedCallerSerial = 0;
+		// The destination's kind, and whether it is an int or a float (a result of its own kind is its 4 bytes).
+		ExpressionValueType DestinationKind = ExpressionValueType::Nothing;
+		bool DestinationWord = false;
+		uint8_t Sizes[MaxCallArguments] = {};
+		uint32_t To[MaxCallArguments] = {};
 	};
 
 	// A call of a script function that binds texts, truths or out parameters (Frame::CallBound): the call
@@ -177,6 +199,9 @@ namespace
 
 	// Trees nested deeper than this go the general way.
 	constexpr int MaxDepth = 12;
+
+	// Code of more statements than this goes the general way. (Code offsets are 16 bits: no code has as many.)
+	constexpr size_t MaxStatements = 0x10000;
 
 	// Stands for a block that no variable fits.
 	const char NoBlockTag = 0;
@@ -284,8 +309,14 @@ namespace
 struct DirectCode
 {
 	uint32_t Generation = 0;
+	// The statements of the code translated.
+	const Array<Expression*>* Statements = nullptr;
 	std::vector<Operation> Operations;
 	bool Threaded = false;
+	// Once threaded: the operation a run of the code from its first statement starts at, null when the first
+	// statement does not run here, and that statement.
+	const Operation* Entry = nullptr;
+	Expression* EntryStatement = nullptr;
 	// Per statement: the operation its Begin is, -1 when it does not run here.
 	std::vector<int32_t> Entries;
 	// Per statement: Stamp when it passed the checks for the blocks of Key, ~Stamp when it failed them.
@@ -311,6 +342,9 @@ struct DirectCode
 	};
 	Blocks Key;
 	uint32_t Stamp = 1;
+	// Tells every Key any code has used from every other (never 0): what a caller noted of a Key holds while it stays.
+	uint64_t KeySerial = ++KeySerials;
+	static inline uint64_t KeySerials = 0;
 
 	// Whether statement s may run for the blocks of Key; checked on first need, kept until Key changes.
 	bool Passes(uint32_t s)
@@ -330,9 +364,16 @@ struct DirectCode
 	void UseBlocks(const Blocks& blocks)
 	{
 		Key = blocks;
+		KeySerial = ++KeySerials;
 		if (++Stamp >= 0x7fffffff) [[unlikely]]
 		{
+			// The stamps start over: none that a statement or a Begin holds may stand for the new ones.
 			std::fill(Passed.begin(), Passed.end(), 0u);
+			for (Operation& operation : Operations)
+			{
+				if (operation.Code == Code::Begin || operation.Code == Code::BeginLoop)
+					operation.Offsets[0] = 0;
+			}
 			Stamp = 1;
 		}
 	}
@@ -964,7 +1005,11 @@ namespace
 				return false;
 			DirectCall made;
 			made.Node = call;
+			if (call->Kind == ExpressionKind::FinalFunction)
+				made.Final = static_cast<FinalFunctionExpression*>(call)->Function;
 			made.Destination = prop;
+			made.DestinationKind = prop->ValueType;
+			made.DestinationWord = prop->ValueType == ExpressionValueType::Int || prop->ValueType == ExpressionValueType::Float;
 			made.Count = uint32_t(args.size());
 			for (size_t n = 0; n < args.size(); n++)
 			{
@@ -1136,23 +1181,39 @@ namespace
 		std::vector<bool> Temporaries;
 	};
 
+	// The runs going on (nested through calls), and translations replaced while one was going: a run keeps
+	// using the operations it started with, so those stay until no run is going.
+	size_t ActiveRuns = 0;
+	std::vector<std::unique_ptr<DirectCode, DirectCodeDeleter>> Retired;
+
 	DirectCode* Translate(Bytecode& code, uint32_t generation)
 	{
+		if (ActiveRuns == 0)
+			Retired.clear();
+		if (code.Direct)
+			Retired.push_back(std::move(code.Direct));
 		auto* out = new DirectCode();
 		code.Direct.reset(out);
 		out->Generation = generation;
-		size_t count = code.Statements.size();
-		out->Entries.assign(count, -1);
+		out->Statements = &code.Statements;
+		// Code longer than any the compiler makes runs the general way only.
+		size_t count = code.Statements.size() < MaxStatements ? code.Statements.size() : 0;
+		out->Entries.assign(code.Statements.size(), -1);
 		out->Passed.assign(count, 0);
 		out->Checks.assign(count, {});
 		Translator translator(*out);
 		std::vector<std::pair<uint32_t, int32_t>> jumps;
+		std::vector<size_t> jumpSources;
 		bool fallsThrough = false;
 		for (size_t s = 0; s < count; s++)
 		{
 			uint32_t start = uint32_t(out->Operations.size());
 			Expression* statement = code.Statements[s];
-			if (statement && translator.Statement(statement, uint32_t(s), jumps))
+			size_t jumpsBefore = jumps.size();
+			bool translated = statement && translator.Statement(statement, uint32_t(s), jumps);
+			jumps.resize(translated ? jumps.size() : jumpsBefore);
+			jumpSources.resize(jumps.size(), s);
+			if (translated)
 			{
 				out->Entries[s] = int32_t(start);
 				ExpressionKind kind = statement->Kind;
@@ -1165,16 +1226,23 @@ namespace
 		}
 		if (fallsThrough)
 			translator.Emit(Code::Exit, {}, {}, {}, uint32_t(count));
-		// Jumps go to the Begin of their target, or leave the run there.
-		for (auto [at, target] : jumps)
+		// Jumps go to the Begin of their target, or leave the run there. A jump back starts a loop.
+		for (size_t j = 0; j < jumps.size(); j++)
 		{
+			auto [at, target] = jumps[j];
 			if (target >= 0 && size_t(target) < count && out->Entries[size_t(target)] >= 0)
 			{
 				out->Operations[at].Aux = uint32_t(out->Entries[size_t(target)]);
+				Operation& begin = out->Operations[size_t(out->Entries[size_t(target)])];
+				if (size_t(target) <= jumpSources[j])
+				{
+					begin.Code = Code::BeginLoop;
+					begin.Offsets[1] = uint32_t(count);
+				}
 				continue;
 			}
 			out->Operations[at].Aux = uint32_t(out->Operations.size());
-			translator.Emit(Code::Exit, {}, {}, {}, uint32_t(target));
+			translator.Emit(Code::Exit, { 1, Scratch }, {}, {}, uint32_t(target));
 		}
 		translator.Specialise();
 		return out;
@@ -1227,6 +1295,139 @@ namespace
 	}
 }
 
+namespace
+{
+	using EV = ExpressionEvaluator;
+
+	// A call a run entered itself (see DoCall): the callee's frame, and what the caller's run goes on with
+	// after it.
+	struct EnteredCall
+	{
+		Frame Callee;
+		const FunctionCallPlan* Plan = nullptr;
+		// The top of the locals stack before the callee's locals.
+		size_t LocalsTop = 0;
+		// The argument values' room on the evaluator's value stack.
+		uint32_t Values = 0;
+		// The caller's run at its Call operation (its frame's locals hold the variable the result goes to, and
+		// its statement index is one past the call's statement).
+		uint32_t CallerStamp = 0;
+		Frame* CallerFrame = nullptr;
+		DirectCode* CallerProgram = nullptr;
+		const Operation* CallerOp = nullptr;
+		uint64_t CallerExecuted = 0;
+
+		const DirectCall& Call() const { return CallerProgram->Calls[CallerOp->Aux]; }
+		uint8_t* Destination() const { return static_cast<uint8_t*>(CallerFrame->LocalData) + CallerOp->Offsets[0]; }
+	};
+
+	// The calls runs have entered, innermost last. Each holds two entries of the evaluator's work stack (no
+	// evaluation gives back more than it took), and none is entered without room for them there: the work
+	// stack gives out first.
+	constexpr size_t MaxEntered = ExpressionEvaluator::StackSize / 2 + 1;
+	EnteredCall Entered[MaxEntered];
+	EnteredCall* EnteredTop = Entered;
+
+	// Leaves the innermost entered call: its locals go, its frame leaves the call stack and its room on the
+	// evaluator's stacks is given back.
+	[[gnu::always_inline]] inline void LeaveEntered()
+	{
+		EnteredCall& entered = *--EnteredTop;
+		Frame& callee = entered.Callee;
+		DirectScriptCall::DestroyLocals(static_cast<uint8_t*>(callee.LocalData), *entered.Plan);
+		Frame::LocalsStack.Top = entered.LocalsTop;
+		callee.LocalData = nullptr;
+		// The statement loop may have run in the frame and left loops open when it raised.
+		while (!callee.Iterators.empty()) [[unlikely]]
+			callee.Iterators.pop_back();
+		Frame::Callstack.pop_back();
+		EV::WorkCount -= 2;
+		EV::ValueCount -= entered.Values;
+	}
+
+	// Works out whether a call of a callee with this plan may be entered from the call, and where its arguments go.
+	[[gnu::noinline]] void CheckCall(DirectCall& call, UFunction* callee, const FunctionCallPlan& plan)
+	{
+		call.CheckedSerial = plan.Serial;
+		call.Enters = false;
+		call.KeyedCode = nullptr;
+		// A native, out parameters, locals the plan does not build, an event whose test needs a look and
+		// arguments of another kind go by Frame::CallPlainInto or the way of every call. The locals stack is
+		// aligned for every alignment up to 16 by the offset alone.
+		if ((callee->FunctionFlags & UFunction::FunctionNative) || !plan.PlainCall || plan.Event || call.Count > plan.Parameters.size() ||
+			plan.LocalsAlignment > 16 || plan.LocalsSize > FrameLocalsStack::BufferSize)
+			return;
+		for (uint32_t n = 0; n < call.Count; n++)
+		{
+			const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+			if (call.Kinds[n] != param.Kind || !param.PlainSize || param.Offset > UINT32_MAX)
+				return;
+			call.Sizes[n] = param.PlainSize;
+			call.To[n] = uint32_t(param.Offset);
+		}
+		call.Enters = true;
+	}
+
+	// The blocks of a run of func's code on its locals and the object's variables.
+	DirectCode::Blocks BlocksOf(const UStruct* func, bool locals, const DirectCode::Blocks& instance)
+	{
+		DirectCode::Blocks blocks = instance;
+		blocks.LocalsLayout = locals ? func : NoBlock;
+		blocks.LocalsSize = locals ? func->StructSize : 0;
+		return blocks;
+	}
+
+	// Stores what an entered call returned (at null: nothing, which stands for the return value's default)
+	// into the caller's variable, converted as an assignment converts.
+	[[gnu::noinline]] void StoreReturned(const EnteredCall& entered, UProperty* returned, uint8_t* at, ExpressionValueType kind)
+	{
+		ExpressionValue value;
+		if (!at)
+		{
+			if (entered.Plan->Return)
+				value = ExpressionValue::FromProperty(entered.Plan->Return);
+		}
+		else if (returned)
+			MakeReference(value, at, returned);
+		else if (kind == ExpressionValueType::String)
+			value = ExpressionValue::StringValue(Text(at));
+		else if (kind == ExpressionValueType::Bool)
+			value = ExpressionValue::BoolValue(Load<uint32_t>(at) != 0);
+		else if (kind == ExpressionValueType::Float)
+			value = ExpressionValue::FloatValue(Load<float>(at));
+		else
+			value = ExpressionValue::IntValue(Load<int32_t>(at));
+		DirectScriptCall::StoreResult(value, entered.Destination(), entered.Call().Destination);
+	}
+
+	// An entered call whose code cannot go on directly from statement index: the statement loop runs the rest
+	// in its frame, as the call's own run would have, and the result is stored into the caller's variable.
+	[[gnu::noinline]] void FinishEntered(EnteredCall& entered, uint64_t index, int64_t last, bool jumped, uint64_t executed,
+		const Array<Expression*>& statements, uint8_t* const* bases)
+	{
+		Frame& callee = entered.Callee;
+		ExpressionEvalResult ran;
+		ExpressionEvaluator::DirectStatements += executed;
+		if (last >= 0)
+		{
+			Frame::CurrentExpression = statements[size_t(last)];
+			callee.StatementIndex = index;
+			// Running off the code ends the run with what the last statement left.
+			if (index >= statements.size())
+				LastResult(ran, statements[size_t(last)], jumped, bases);
+		}
+		// The run itself got as far as its first look at the statement.
+		callee.RunStatements(ran, executed, false);
+		ExpressionValue& result = ran.Value;
+		if (entered.Plan->Return && result.GetType() == ExpressionValueType::Nothing)
+			result = ExpressionValue::FromProperty(entered.Plan->Return);
+		DirectScriptCall::StoreResult(result, entered.Destination(), entered.Call().Destination);
+	}
+
+	// Stands for the stamp of a run that looks closer at every statement: no statement has passed for it.
+	constexpr uint32_t Careful = 0xffffffffu;
+}
+
 bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result)
 {
 	UStruct* func = frame.Func;
@@ -1247,12 +1448,6 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	UObject* self = frame.Object;
 	DirectCode::Blocks blocks;
 	uint8_t* bases[BaseCount] = {};
-	if (frame.LocalData && !func->NativeLocals)
-	{
-		bases[Locals] = static_cast<uint8_t*>(frame.LocalData);
-		blocks.LocalsLayout = func;
-		blocks.LocalsSize = func->StructSize;
-	}
 	if (self)
 	{
 		const PropertyData& block = self->PropertyData;
@@ -1264,6 +1459,13 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 		}
 		// A call on None, a traced call and one the object's state may ignore go the way of every call.
 		blocks.CallsInline = Frame::Tracepoints.empty() && self->DisabledEvents.empty();
+	}
+	// Of the blocks, the object's are the same in every call the run enters.
+	const DirectCode::Blocks instance = blocks;
+	if (frame.LocalData && !func->NativeLocals)
+	{
+		bases[Locals] = static_cast<uint8_t*>(frame.LocalData);
+		blocks = BlocksOf(func, true, instance);
 	}
 	if (!(blocks == program->Key)) [[unlikely]]
 		program->UseBlocks(blocks);
@@ -1282,24 +1484,51 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 		for (Operation& operation : program->Operations)
 		{
 			operation.Handler = handlers[uint8_t(operation.Code)];
-			if (operation.Code != Code::Begin && operation.Code != Code::Exit && operation.Code != Code::LoadBool &&
-				operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable && operation.Code != Code::Call &&
-				operation.Aux < program->Operations.size())
+			if (operation.Code != Code::Begin && operation.Code != Code::BeginLoop && operation.Code != Code::Exit &&
+				operation.Code != Code::LoadBool && operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable &&
+				operation.Code != Code::Call && operation.Aux < program->Operations.size())
 				operation.Target = &program->Operations[operation.Aux];
+		}
+		if (!program->Entries.empty() && program->Entries[0] >= 0)
+		{
+			program->Entry = &program->Operations[size_t(program->Entries[0])];
+			program->EntryStatement = code.Statements[0];
 		}
 		program->Threaded = true;
 	}
 
-	const Operation* op = program->Operations.data() + program->Entries[index];
-	uint8_t* const locals = bases[Locals];
-	uint32_t* passed = program->Passed.data();
-	const uint32_t stamp = program->Stamp;
-	// Every Begin looks closer when a breakpoint may stop in its statement or the limit is near.
+	// The calls the run enters are left on every way out, and the code of a run still going is kept when it
+	// is translated again.
+	struct RunScope
+	{
+		EnteredCall* Base = EnteredTop;
+		RunScope() { ActiveRuns++; }
+		~RunScope()
+		{
+			while (EnteredTop != Base)
+				LeaveEntered();
+			ActiveRuns--;
+		}
+		RunScope(const RunScope&) = delete;
+		RunScope& operator=(const RunScope&) = delete;
+	} scope;
+
+	// Every Begin looks closer when a breakpoint may stop in its statement or the statement limit is near: the
+	// run's stamp is then one no statement has passed for.
 	const bool watch = !Frame::Breakpoints.empty();
-	const uint64_t guard = watch ? 0 : limit + 1;
-	const Array<Expression*>& statements = code.Statements;
+	// A call the run enters starts its count afresh, and no code has more statements than MaxStatements.
+	const bool carefulCalls = watch || limit < MaxStatements;
+
+	// What the run is at: the frame and code of the innermost call it entered, or its own.
+	Frame* current = &frame;
+	const Operation* op = program->Operations.data() + program->Entries[index];
+	uint8_t* locals = bases[Locals];
+	uint32_t* passed = program->Passed.data();
+	uint32_t stamp = watch || counter + code.Statements.size() > limit ? Careful : program->Stamp;
+	const Array<Expression*>* statements = &code.Statements;
 	uint64_t executed = counter;
-	const Operation* last = nullptr;
+	int64_t last = -1; // the statement of the last Begin
+	// Whether the run left the code by a jump (see LastResult).
 	bool jumped = false;
 	UProperty* returned = nullptr;
 	uint8_t* returnedAt = nullptr;
@@ -1308,6 +1537,8 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	// Only a call frame makes calls here: what a call does to a state frame (a change of state, a latent
 	// action) is for the statement loop to see.
 	const bool callsDirect = self && self->StateFrame.get() != &frame;
+	// Whether code other than this run's has run since it started: what the run assumed may have changed.
+	bool outside = false;
 
 #define VE_AT(i) (bases[op->Bases[i]] + op->Offsets[i])
 #define VE_NEXT goto* op->Handler
@@ -1331,32 +1562,48 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 		{ \
 			VE_STEP; \
 		} \
-		jumped = true; \
 		op = op->Target; \
 		VE_NEXT; \
 	}
 #define VE_COMPARE(code, T, expr) VE_BINARY(code, T, uint32_t, expr) VE_JUMP_UNLESS(code, T, expr)
+#define VE_RETURN(kind) \
+	returnedKind = kind; \
+	returnedAt = VE_AT(0); \
+	if (EnteredTop != scope.Base) \
+		goto returnEntered; \
+	goto done
 	VE_NEXT;
 
+DoBeginLoop:
+	if (op->Offsets[0] == stamp && executed + op->Offsets[1] <= limit) [[likely]]
+		goto begun;
+	if (executed + op->Offsets[1] > limit)
+		stamp = Careful;
+	goto checkBegin;
 DoBegin:
-	if (passed[op->Aux] != stamp || executed >= guard) [[unlikely]]
+	if (op->Offsets[0] == stamp) [[likely]]
+		goto begun;
+checkBegin:
+{
+	// The statement's checks, made for the blocks of the code's Key once, and then remembered in its Begin.
+	uint32_t s = op->Aux;
+	uint32_t now = program->Stamp;
+	if ((passed[s] != now && (passed[s] == ~now || !program->Passes(s))) || executed > limit || (watch && MayBreakIn((*statements)[s])))
 	{
-		uint32_t s = op->Aux;
-		if ((passed[s] != stamp && (passed[s] == ~stamp || !program->Passes(s))) || executed > limit || (watch && MayBreakIn(statements[s])))
-		{
-			index = s;
-			goto done;
-		}
+		index = s;
+		goto done;
 	}
+	const_cast<Operation*>(op)->Offsets[0] = now;
+}
+begun:
 	executed++;
-	last = op;
-	jumped = false;
+	last = op->Aux;
 	VE_STEP;
 DoExit:
 	index = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(op->Aux)));
+	jumped = op->Offsets[0] != 0;
 	goto done;
 DoJump:
-	jumped = true;
 	op = op->Target;
 	VE_NEXT;
 DoJumpIfFalse:
@@ -1364,7 +1611,6 @@ DoJumpIfFalse:
 	{
 		VE_STEP;
 	}
-	jumped = true;
 	op = op->Target;
 	VE_NEXT;
 DoBranchFalse:
@@ -1428,20 +1674,13 @@ DoAt:
 	VE_STEP;
 DoReturnVariable:
 	returned = program->Returned[op->Aux];
-	returnedAt = VE_AT(0);
-	goto done;
+	VE_RETURN(returned->ValueType);
 DoReturnInt:
-	returnedKind = ExpressionValueType::Int;
-	returnedAt = VE_AT(0);
-	goto done;
+	VE_RETURN(ExpressionValueType::Int);
 DoReturnFloat:
-	returnedKind = ExpressionValueType::Float;
-	returnedAt = VE_AT(0);
-	goto done;
+	VE_RETURN(ExpressionValueType::Float);
 DoReturnBool:
-	returnedKind = ExpressionValueType::Bool;
-	returnedAt = VE_AT(0);
-	goto done;
+	VE_RETURN(ExpressionValueType::Bool);
 DoAddIntLocal:
 	Save<int32_t>(locals + op->Offsets[0], WrapAdd(Load<int32_t>(locals + op->Offsets[1]), int32_t(op->Offsets[2])));
 	VE_STEP;
@@ -1453,7 +1692,6 @@ DoJumpLessIntLocals:
 	{
 		VE_STEP;
 	}
-	jumped = true;
 	op = op->Target;
 	VE_NEXT;
 DoJumpLessIntLocal:
@@ -1461,46 +1699,189 @@ DoJumpLessIntLocal:
 	{
 		VE_STEP;
 	}
-	jumped = true;
 	op = op->Target;
 	VE_NEXT;
 DoCall:
 {
-	const DirectCall& call = program->Calls[op->Aux];
-	PlainArgument args[MaxCallArguments];
-	for (uint32_t n = 0; n < call.Count; n++)
-	{
-		args[n].Kind = call.Kinds[n];
-		const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
-		switch (call.Kinds[n])
-		{
-		case ExpressionValueType::Byte: args[n].Bytes[0] = *from; break;
-		case ExpressionValueType::Int:
-		case ExpressionValueType::Float: std::memcpy(args[n].Bytes, from, 4); break;
-		default: std::memcpy(args[n].Bytes, from, 8); break;
-		}
-	}
-	UFunction* callee = CalledFunction(call.Node, self);
+	DirectCall& call = program->Calls[op->Aux];
+	UFunction* callee = call.Final ? call.Final : CalledFunction(call.Node, self);
 	// The statement loop's position while the call runs, for call stacks.
-	uint64_t at = last->Aux;
-	frame.StatementIndex = at + 1;
-	if (!callsDirect || !callee || !Frame::CallPlainInto(callee, self, call.Node, args, call.Count, VE_AT(0), call.Destination))
+	uint64_t at = uint64_t(last);
+	current->StatementIndex = at + 1;
+	if (!callsDirect || !callee) [[unlikely]]
 	{
 		// Nothing was done: the statement is the general evaluation's.
 		executed--;
 		index = at;
 		goto done;
 	}
-	// What the call changed of what this run assumed (a debugger stepping, breakpoints, traces, disabled
-	// events) the statement loop looks at before the next statement.
-	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
-		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline) [[unlikely]]
+
+	// A callee whose code starts with a statement run here is entered: its frame is made here, its statements
+	// run in this loop, and its return stores the result and comes back to the operation after this one.
+	const FunctionCallPlan& plan = FunctionCallPlan::For(callee);
+	if (call.CheckedSerial != plan.Serial) [[unlikely]]
+		CheckCall(call, callee, plan);
+	Bytecode* calleeCode = call.Enters ? callee->Code.get() : nullptr;
+	DirectCode* target = calleeCode ? calleeCode->Direct.get() : nullptr;
+	size_t top = Frame::LocalsStack.Top;
+	size_t start = (top + plan.LocalsAlignment - 1) & ~(plan.LocalsAlignment - 1);
+	if (target && target->Entry && target->Generation == generation && EV::WorkCount + 2 <= EV::StackSize &&
+		EV::ValueCount + call.Count <= EV::StackSize && start <= FrameLocalsStack::BufferSize - plan.LocalsSize) [[likely]]
 	{
-		index = at + 1;
+		// The locals are taken from the locals stack; the entered call keeps the top it found.
+		uint8_t* block = Frame::LocalsStack.Buffer + start;
+		Frame::LocalsStack.Top = start + plan.LocalsSize;
+		DirectScriptCall::BuildLocals(block, plan);
+		for (uint32_t n = 0; n < call.Count; n++)
+		{
+			const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
+			uint8_t* to = block + call.To[n];
+			switch (call.Sizes[n])
+			{
+			case 1: *to = *from; break;
+			case 4: std::memcpy(to, from, 4); break;
+			default: std::memcpy(to, from, 8); break;
+			}
+		}
+		EnteredCall& entered = *EnteredTop;
+		Frame& calleeFrame = entered.Callee;
+		calleeFrame.Object = self;
+		calleeFrame.Func = callee;
+		calleeFrame.LocalData = block;
+		calleeFrame.StatementIndex = 0;
+		calleeFrame.LatentState = 0;
+		try
+		{
+			Frame::Callstack.push_back(&calleeFrame);
+		}
+		catch (...)
+		{
+			calleeFrame.LocalData = nullptr;
+			DirectScriptCall::DestroyLocals(block, plan);
+			Frame::LocalsStack.Top = top;
+			throw;
+		}
+		entered.Plan = &plan;
+		entered.LocalsTop = top;
+		entered.Values = call.Count;
+		entered.CallerStamp = stamp;
+		entered.CallerFrame = current;
+		entered.CallerProgram = program;
+		entered.CallerOp = op;
+		entered.CallerExecuted = executed;
+		// The room an evaluation of the call's statement takes (the statement and the call node, the argument
+		// values), so that calls nest as deeply as by the way of every call. Nothing reads the entries below
+		// an evaluation's own.
+		EV::WorkCount += 2;
+		EV::ValueCount += call.Count;
+		EnteredTop++;
+
+		// The callee's code runs for its locals and the object's variables: the checks of its statements hold
+		// while the code's Key is what this call last found it to be.
+		if (call.KeyedCode != target || call.KeyedSerial != target->KeySerial || call.KeyedCallerSerial != program->KeySerial) [[unlikely]]
+		{
+			DirectCode::Blocks calleeBlocks = BlocksOf(callee, true, instance);
+			if (!(calleeBlocks == target->Key))
+				target->UseBlocks(calleeBlocks);
+			call.KeyedCode = target;
+			call.KeyedSerial = target->KeySerial;
+			call.KeyedCallerSerial = program->KeySerial;
+		}
+		current = &calleeFrame;
+		program = target;
+		statements = target->Statements;
+		Frame::CurrentExpression = target->EntryStatement;
+		locals = block;
+		bases[Locals] = block;
+		bases[Scratch] = reinterpret_cast<uint8_t*>(target->Scratch.data());
+		bases[Texts] = reinterpret_cast<uint8_t*>(target->Texts.data());
+		passed = target->Passed.data();
+		stamp = carefulCalls ? Careful : target->Stamp;
+		executed = 0;
+		last = -1;
+		op = target->Entry;
+		VE_NEXT;
+	}
+	outside = true;
+	{
+		PlainArgument args[MaxCallArguments];
+		for (uint32_t n = 0; n < call.Count; n++)
+		{
+			args[n].Kind = call.Kinds[n];
+			const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
+			switch (call.Kinds[n])
+			{
+			case ExpressionValueType::Byte: args[n].Bytes[0] = *from; break;
+			case ExpressionValueType::Int:
+			case ExpressionValueType::Float: std::memcpy(args[n].Bytes, from, 4); break;
+			default: std::memcpy(args[n].Bytes, from, 8); break;
+			}
+		}
+		if (!Frame::CallPlainInto(callee, self, call.Node, args, call.Count, VE_AT(0), call.Destination))
+		{
+			// Nothing was done: the statement is the general evaluation's.
+			executed--;
+			index = at;
+			goto done;
+		}
+	}
+	goto afterCall;
+}
+returnEntered:
+{
+	// The result is stored before the callee's locals, which it may refer to, go: a value of the variable's own
+	// int or float kind as its bytes.
+	EnteredCall& entered = EnteredTop[-1];
+	const DirectCall& call = entered.Call();
+	if (returnedKind == call.DestinationKind && call.DestinationWord)
+		std::memcpy(entered.Destination(), returnedAt, 4);
+	else
+		StoreReturned(entered, returned, returnsNothing ? nullptr : returnedAt, returnedKind);
+	returned = nullptr;
+	returnedAt = nullptr;
+	returnedKind = ExpressionValueType::Nothing;
+	returnsNothing = false;
+	Frame::CurrentExpression = (*statements)[size_t(last)];
+	DirectStatements += executed;
+	goto leaveEntered;
+}
+leaveEntered:
+{
+	EnteredCall& entered = EnteredTop[-1];
+	LeaveEntered();
+	current = entered.CallerFrame;
+	program = entered.CallerProgram;
+	op = entered.CallerOp;
+	statements = program->Statements;
+	locals = static_cast<uint8_t*>(current->LocalData);
+	bases[Locals] = locals;
+	bases[Scratch] = reinterpret_cast<uint8_t*>(program->Scratch.data());
+	bases[Texts] = reinterpret_cast<uint8_t*>(program->Texts.data());
+	passed = program->Passed.data();
+	stamp = entered.CallerStamp;
+	executed = entered.CallerExecuted;
+	last = int64_t(current->StatementIndex) - 1;
+	if (!outside) [[likely]]
+	{
+		VE_STEP;
+	}
+	goto afterCall;
+}
+afterCall:
+	// What the call changed of what this run assumed (a debugger stepping, breakpoints, traces, disabled
+	// events, the operators) the statement loop looks at before the next statement.
+	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
+		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline || NativeFunctions::Generation() != generation) [[unlikely]]
+	{
+		index = uint64_t(last) + 1;
 		goto done;
 	}
+	// A run of the same code for another object's blocks made the checks afresh for those.
+	if (DirectCode::Blocks now = BlocksOf(current->Func, true, instance); !(now == program->Key)) [[unlikely]]
+		program->UseBlocks(now);
+	if (stamp != Careful)
+		stamp = program->Stamp;
 	VE_STEP;
-}
 #define VE_TEXT_COMPARE(code, native) \
 	Do##code: \
 	Save<uint32_t>(VE_AT(0), TextTruth(native, VE_AT(1), VE_AT(2))); \
@@ -1510,7 +1891,6 @@ DoCall:
 	{ \
 		VE_STEP; \
 	} \
-	jumped = true; \
 	op = op->Target; \
 	VE_NEXT;
 	VE_TEXT_COMPARE(LessText, NObject::Less_StrStr)
@@ -1562,11 +1942,11 @@ DoCaps:
 	NObject::Caps(Text(VE_AT(1)), Text(VE_AT(0)));
 	VE_STEP;
 DoReturnText:
-	returnedKind = ExpressionValueType::String;
-	returnedAt = VE_AT(0);
-	goto done;
+	VE_RETURN(ExpressionValueType::String);
 DoReturnNothing:
 	returnsNothing = true;
+	if (EnteredTop != scope.Base)
+		goto returnEntered;
 	goto done;
 DoCallBound:
 {
@@ -1576,8 +1956,9 @@ DoCallBound:
 		args[n] = { call.Kinds[n], bases[call.Arguments[n].Base] + call.Arguments[n].Offset, call.Variables[n] };
 	UFunction* callee = CalledFunction(call.Node, self);
 	// The statement loop's position while the call runs, for call stacks.
-	uint64_t at = last->Aux;
-	frame.StatementIndex = at + 1;
+	uint64_t at = uint64_t(last);
+	current->StatementIndex = at + 1;
+	outside = true;
 	ExpressionValue value;
 	if (!callsDirect || !callee || !Frame::CallBound(callee, self, call.Node, args, call.Count, value))
 	{
@@ -1592,7 +1973,7 @@ DoCallBound:
 	else if (call.Result == BoundResult::Stored)
 		StoreResult(VE_AT(0), call.Destination, value);
 	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
-		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline) [[unlikely]]
+		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline || NativeFunctions::Generation() != generation) [[unlikely]]
 	{
 		// A condition's jump (the operation after the call) is part of its statement: a false one leaves the
 		// run at its target, whose Begin or Exit names the statement.
@@ -1605,8 +1986,13 @@ DoCallBound:
 		}
 		goto done;
 	}
+	if (DirectCode::Blocks now = BlocksOf(current->Func, true, instance); !(now == program->Key)) [[unlikely]]
+		program->UseBlocks(now);
+	if (stamp != Careful)
+		stamp = program->Stamp;
 	VE_STEP;
 }
+#undef VE_RETURN
 #undef VE_COMPARE
 #undef VE_JUMP_UNLESS
 #undef VE_BINARY
@@ -1614,14 +2000,21 @@ DoCallBound:
 #undef VE_NEXT
 #undef VE_AT
 done:
+	if (EnteredTop != scope.Base) [[unlikely]]
+	{
+		// An entered call leaves this loop: the statement loop runs the rest of it.
+		outside = true;
+		FinishEntered(EnteredTop[-1], index, last, jumped, executed, *statements, bases);
+		goto leaveEntered;
+	}
 	DirectStatements += executed - counter;
 	counter = executed;
-	if (!last)
+	if (last < 0)
 		return false;
-	Frame::CurrentExpression = statements[last->Aux];
+	Frame::CurrentExpression = (*statements)[size_t(last)];
 	if (returnedAt || returnsNothing)
 	{
-		frame.StatementIndex = last->Aux + 1;
+		frame.StatementIndex = uint64_t(last) + 1;
 		result.Clear();
 		if (returned)
 			MakeReference(result.Value, returnedAt, returned);
@@ -1638,7 +2031,7 @@ done:
 	}
 	frame.StatementIndex = index;
 	// Running off the code ends the run with what the last statement left.
-	if (index >= statements.size())
-		LastResult(result, statements[last->Aux], jumped, bases);
+	if (index >= statements->size())
+		LastResult(result, (*statements)[size_t(last)], jumped, bases);
 	return false;
 }

@@ -13,6 +13,7 @@
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
+#include "VM/DirectScriptCall.h"
 #include "VM/Expression.h"
 #include "VM/ExpressionEvalResult.h"
 #include "VM/ExpressionEvaluator.h"
@@ -171,29 +172,6 @@ FrameLocalsStack Frame::LocalsStack;
 std::function<std::string(const Frame& frame)> Frame::FunctionNamer = NameFunction;
 std::function<std::string(const Frame& frame)> Frame::LocationWriter = LocateFrame;
 std::function<std::string(const Frame& frame)> Frame::ObjectClassNamer = NameObjectClass;
-
-// Only this file takes blocks from the stack, on every call: the bump is inlined where it is made.
-inline void* FrameLocalsStack::Allocate(size_t size, size_t alignment)
-{
-	size_t free = BufferSize - Top;
-	if (size > free)
-		return nullptr;
-	uintptr_t at = reinterpret_cast<uintptr_t>(Buffer + Top);
-	uintptr_t start = (at + alignment - 1) & ~uintptr_t(alignment - 1);
-	if (start < at || start - at > free - size)
-		return nullptr;
-	SavedTops.push_back(Top);
-	Top = (start - reinterpret_cast<uintptr_t>(Buffer)) + size;
-	return reinterpret_cast<void*>(start);
-}
-
-inline void FrameLocalsStack::Release()
-{
-	if (SavedTops.empty())
-		return;
-	Top = SavedTops.back();
-	SavedTops.pop_back();
-}
 
 // The block of a native function's argument slots on the locals stack, not yet built.
 static ExpressionValue* AllocNativeSlots(UFunction* func)
@@ -410,8 +388,7 @@ static const FunctionCallPlan* StartCall(UFunction* func, UObject* self, ArrayVi
 	return IsCallEnabled(self, func, plan) ? &plan : nullptr;
 }
 
-// Gives back the locals of a call frame that the plan built: its strings are destroyed, the rest are plain
-// values.
+// Gives back the locals of a call frame that the plan built.
 struct PlanLocalsRelease
 {
 	PlanLocalsRelease(Frame& owner, const FunctionCallPlan& plan) : Owner(owner), Plan(plan) {}
@@ -424,38 +401,19 @@ struct PlanLocalsRelease
 	{
 		if (Owner.LocalData)
 		{
-			uint8_t* locals = static_cast<uint8_t*>(Owner.LocalData);
-			for (size_t offset : Plan.StringLocals)
-				reinterpret_cast<std::string*>(locals + offset)->~basic_string();
-			Frame::LocalsStack.Release();
+			DirectScriptCall::GiveBackLocals(static_cast<uint8_t*>(Owner.LocalData), Plan);
 			Owner.LocalData = nullptr;
 		}
 	}
 };
 
-// Zeroes a block just taken from the locals stack. A small one is zeroed as a fixed 64 bytes where the stack has
-// them: what lies past the block is free stack space, which a later block zeroes again for itself.
-static void ZeroLocals(uint8_t* block, size_t size)
-{
-	constexpr size_t small = 64;
-	const uint8_t* end = Frame::LocalsStack.Buffer + FrameLocalsStack::BufferSize;
-	if (size <= small && size_t(end - block) >= small)
-		std::memset(block, 0, small);
-	else
-		std::memset(block, 0, size);
-}
-
-// Takes the locals of a call frame of func from the locals stack as the plan builds them: plain values as
-// zero bytes, its strings empty. A PlanLocalsRelease gives them back.
+// Takes the locals of a call frame of func from the locals stack as the plan builds them. A PlanLocalsRelease
+// gives them back.
 [[gnu::always_inline]] inline static void TakePlanLocals(Frame& frame, UFunction* func, const FunctionCallPlan& plan)
 {
-	void* block = Frame::LocalsStack.Allocate(plan.LocalsSize, plan.LocalsAlignment);
+	uint8_t* block = DirectScriptCall::TakeLocals(plan);
 	if (!block)
 		ThrowLocalsOverflow(func, plan.LocalsSize);
-	// Most functions have a few words of locals.
-	ZeroLocals(static_cast<uint8_t*>(block), plan.LocalsSize);
-	for (size_t offset : plan.StringLocals)
-		new (static_cast<uint8_t*>(block) + offset) std::string();
 	frame.LocalData = block;
 }
 
@@ -534,72 +492,57 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 	return result;
 }
 
-bool Frame::CallPlainInto(UFunction* func, UObject* self, Expression* node, const PlainArgument* args, size_t count, void* destination,
-	UProperty* prop)
+const FunctionCallPlan* DirectScriptCall::Plan(UFunction* func, UObject* self)
 {
-	// What StartCall would look at, and what CallScript would do other than copying bytes, sends the call
+	// What StartCall would look at, and what CallScript would do other than copying values in, sends the call
 	// the way of every call.
-	if (!self || !Tracepoints.empty() || (func->FunctionFlags & UFunction::FunctionNative))
-		return false;
+	if (!self || !Frame::Tracepoints.empty() || (func->FunctionFlags & UFunction::FunctionNative))
+		return nullptr;
 	const FunctionCallPlan& plan = FunctionCallPlan::For(func);
-	if (!plan.PlainCall || count > plan.Parameters.size() || !IsCallEnabled(self, func, plan))
-		return false;
-	for (size_t n = 0; n < count; n++)
-	{
-		if (args[n].Kind != plan.Parameters[n].Kind || !plan.Parameters[n].PlainSize)
-			return false;
-	}
+	return plan.PlainLocals && IsCallEnabled(self, func, plan) ? &plan : nullptr;
+}
 
-	// The call takes the room on the evaluator's stacks that an evaluation of its statement would take (the
-	// statement and the call node, the argument values), so that calls nest as deeply either way and one
-	// nested too deeply raises the same error (by the way of every call).
-	using EV = ExpressionEvaluator;
-	if (EV::WorkCount + 2 > EV::StackSize || EV::ValueCount + count > EV::StackSize)
-		return false;
-	struct StackRoom
-	{
-		StackRoom(Expression* node, size_t values) : Values(values)
-		{
-			EV::WorkStack[EV::WorkCount++] = { node, 1 };
-			EV::WorkStack[EV::WorkCount++] = { node, 1 };
-			EV::ValueCount += values; // Nothing values
-		}
-		~StackRoom()
-		{
-			EV::WorkCount -= 2;
-			EV::ValueCount -= Values;
-		}
-		size_t Values;
-	} room(node, count);
+bool DirectScriptCall::HasRoom(size_t argCount)
+{
+	return CallStackRoom::Fits(argCount);
+}
 
-	CurrentExpression = node;
-	Frame frame;
-	frame.Object = self;
-	frame.Func = func;
-	TakePlanLocals(frame, func, plan);
-	PlanLocalsRelease release(frame, plan);
-	uint8_t* locals = static_cast<uint8_t*>(frame.LocalData);
-	for (size_t n = 0; n < count; n++)
-		std::memcpy(locals + plan.Parameters[n].Offset, args[n].Bytes, plan.Parameters[n].PlainSize);
+DirectScriptCall::DirectScriptCall(UFunction* func, UObject* self, const FunctionCallPlan& plan, Expression* node, size_t argCount)
+	: Taken(node, argCount), CalleePlan(plan)
+{
+	Frame::CurrentExpression = node;
+	Callee.Object = self;
+	Callee.Func = func;
+	TakePlanLocals(Callee, func, plan);
+}
 
+DirectScriptCall::~DirectScriptCall()
+{
+	PlanLocalsRelease release(Callee, CalleePlan);
+}
+
+ExpressionValue& DirectScriptCall::Run()
+{
 	// The run may make the plan afresh: what the result needs is taken now.
-	UProperty* returnProperty = plan.Return;
-	ExpressionEvalResult ran = frame.Run();
-	ExpressionValue& result = ran.Value;
+	UProperty* returnProperty = CalleePlan.Return;
+	Callee.RunInto(Ran);
+	ExpressionValue& result = Ran.Value;
 	if (returnProperty && result.GetType() == ExpressionValueType::Nothing)
 		result = ExpressionValue::FromProperty(returnProperty);
+	return result;
+}
 
-	// Stored as an assignment stores it, before the frame's locals that the result may refer to go: the same
-	// plain kind as its bytes, anything else converted.
+void DirectScriptCall::StoreResult(const ExpressionValue& result, void* destination, UProperty* prop)
+{
 	ExpressionValueType kind = prop->ValueType;
 	if (result.GetType() == kind && result.ValuePtr)
 	{
 		switch (kind)
 		{
-		case ExpressionValueType::Int: *static_cast<int32_t*>(destination) = *static_cast<const int32_t*>(result.ValuePtr); return true;
-		case ExpressionValueType::Float: *static_cast<float*>(destination) = *static_cast<const float*>(result.ValuePtr); return true;
-		case ExpressionValueType::Byte: *static_cast<uint8_t*>(destination) = *static_cast<const uint8_t*>(result.ValuePtr); return true;
-		case ExpressionValueType::Object: *static_cast<UObject**>(destination) = *static_cast<UObject* const*>(result.ValuePtr); return true;
+		case ExpressionValueType::Int: *static_cast<int32_t*>(destination) = *static_cast<const int32_t*>(result.ValuePtr); return;
+		case ExpressionValueType::Float: *static_cast<float*>(destination) = *static_cast<const float*>(result.ValuePtr); return;
+		case ExpressionValueType::Byte: *static_cast<uint8_t*>(destination) = *static_cast<const uint8_t*>(result.ValuePtr); return;
+		case ExpressionValueType::Object: *static_cast<UObject**>(destination) = *static_cast<UObject* const*>(result.ValuePtr); return;
 		default: break;
 		}
 	}
@@ -613,6 +556,26 @@ bool Frame::CallPlainInto(UFunction* func, UObject* self, Expression* node, cons
 		variable.BoolRef = result.ToBool();
 	else
 		variable.Store(result);
+}
+
+bool Frame::CallPlainInto(UFunction* func, UObject* self, Expression* node, const PlainArgument* args, size_t count, void* destination,
+	UProperty* prop)
+{
+	const FunctionCallPlan* plan = DirectScriptCall::Plan(func, self);
+	if (!plan || !plan->PlainCall || count > plan->Parameters.size() || !DirectScriptCall::HasRoom(count))
+		return false;
+	for (size_t n = 0; n < count; n++)
+	{
+		if (args[n].Kind != plan->Parameters[n].Kind || !plan->Parameters[n].PlainSize)
+			return false;
+	}
+
+	DirectScriptCall call(func, self, *plan, node, count);
+	uint8_t* locals = call.Locals();
+	for (size_t n = 0; n < count; n++)
+		std::memcpy(locals + plan->Parameters[n].Offset, args[n].Bytes, plan->Parameters[n].PlainSize);
+	// Stored before the frame's locals that the result may refer to go.
+	DirectScriptCall::StoreResult(call.Run(), destination, prop);
 	return true;
 }
 
@@ -818,8 +781,14 @@ ExpressionEvalResult Frame::Run()
 {
 	// One result for every way out, so that it is made in the caller's place.
 	ExpressionEvalResult result;
+	RunInto(result);
+	return result;
+}
+
+void Frame::RunInto(ExpressionEvalResult& result)
+{
 	if (!Func)
-		return result;
+		return;
 	// Between frames of the game the debugger may have edited the breakpoints.
 	if (Callstack.empty())
 		ExpressionEvaluator::BreakpointsMayHaveChanged();
@@ -828,21 +797,25 @@ ExpressionEvalResult Frame::Run()
 		CurrentExpression = StatementsOf(Func)[StatementIndex];
 	if (StepMode == 2)
 		Break();
+	RunStatements(result, 0);
+}
 
+void Frame::RunStatements(ExpressionEvalResult& result, uint64_t counter, bool tryDirect)
+{
 	const Array<Expression*>* statements = &StatementsOf(Func);
-	for (uint64_t counter = 0;; counter++)
+	for (;; counter++, tryDirect = true)
 	{
 		// Simple statements run directly, as long as nothing needs a look before each of them: stepping, a
 		// state frame that stops after its next statement, the statement limit.
-		if (StepMode < 2 && (LatentState == 0 || !Object || Object->StateFrame.get() != this) &&
+		if (tryDirect && StepMode < 2 && (LatentState == 0 || !Object || Object->StateFrame.get() != this) &&
 			ExpressionEvaluator::RunDirect(*this, counter, StatementLimit, result))
-			return result;
+			return;
 
 		if (StatementIndex >= statements->size()) [[unlikely]]
 		{
 			ThrowException("Unexpected end of code statements");
 			StopFrame(*this, result);
-			return result;
+			return;
 		}
 		Expression* statement = (*statements)[StatementIndex++];
 		CurrentExpression = statement;
@@ -860,7 +833,7 @@ ExpressionEvalResult Frame::Run()
 		UStruct* statementFunc = Func;
 		ExpressionEvaluator::Eval(result, statement, Object, Object, LocalData);
 		if (!Func)
-			return result;
+			return;
 
 		switch (result.Mode)
 		{
@@ -874,15 +847,15 @@ ExpressionEvalResult Frame::Run()
 				ReturnVariableValue(result.Value);
 			if (StepMode == 4 && StepFrame == this)
 				StepFrame = nullptr;
-			return result;
+			return;
 		case ExpressionEvalMode::Stop:
 			LatentState = 1;
-			return result;
+			return;
 		case ExpressionEvalMode::GotoLabel:
 			if (!JumpToLabel(result.Label))
 			{
 				StopFrame(*this, result);
-				return result;
+				return;
 			}
 			break;
 		case ExpressionEvalMode::Switch:
@@ -894,7 +867,7 @@ ExpressionEvalResult Frame::Run()
 			if (!StepIterator(result))
 			{
 				StopFrame(*this, result);
-				return result;
+				return;
 			}
 			break;
 		case ExpressionEvalMode::AccessedNone:
@@ -907,7 +880,7 @@ ExpressionEvalResult Frame::Run()
 		}
 
 		if (LatentState != 0 && Object && Object->StateFrame.get() == this)
-			return result;
+			return;
 		// The statement may have changed the code the frame runs.
 		statements = &StatementsOf(Func);
 	}
@@ -1172,29 +1145,6 @@ void Frame::StepOut()
 {
 	StartStep(4);
 }
-
-// The room on the evaluator's stacks that an evaluation of a call's statement would take (the statement and
-// the call node, the argument values), taken by a call a statement run directly makes, so that calls nest as
-// deeply either way and one nested too deeply raises the same error (by the way of every call).
-struct CallStackRoom
-{
-	using EV = ExpressionEvaluator;
-	static bool Fits(size_t values) { return EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount + values <= EV::StackSize; }
-	CallStackRoom(Expression* node, size_t values) : Values(values)
-	{
-		EV::WorkStack[EV::WorkCount++] = { node, 1 };
-		EV::WorkStack[EV::WorkCount++] = { node, 1 };
-		EV::ValueCount += values; // Nothing values
-	}
-	~CallStackRoom()
-	{
-		EV::WorkCount -= 2;
-		EV::ValueCount -= Values;
-	}
-	CallStackRoom(const CallStackRoom&) = delete;
-	CallStackRoom& operator=(const CallStackRoom&) = delete;
-	size_t Values;
-};
 
 namespace
 {

@@ -70,9 +70,27 @@ struct FrameLocalsStack
 
 	// A block of size bytes at the given alignment (a power of two); null when it does not fit in what is left.
 	// A block, even an empty one, pushes the top it found.
-	void* Allocate(size_t size, size_t alignment);
+	void* Allocate(size_t size, size_t alignment)
+	{
+		size_t free = BufferSize - Top;
+		if (size > free)
+			return nullptr;
+		uintptr_t at = reinterpret_cast<uintptr_t>(Buffer + Top);
+		uintptr_t start = (at + alignment - 1) & ~uintptr_t(alignment - 1);
+		if (start < at || start - at > free - size)
+			return nullptr;
+		SavedTops.push_back(Top);
+		Top = (start - reinterpret_cast<uintptr_t>(Buffer)) + size;
+		return reinterpret_cast<void*>(start);
+	}
 	// Restores the top the last allocation found.
-	void Release();
+	void Release()
+	{
+		if (SavedTops.empty())
+			return;
+		Top = SavedTops.back();
+		SavedTops.pop_back();
+	}
 
 	alignas(16) uint8_t Buffer[BufferSize];
 	size_t Top = 0; // the first free byte
@@ -134,7 +152,7 @@ public:
 	// of prop at destination as an assignment stores it. Answers false, having done nothing, unless it is a
 	// call of a script function whose parameters take exactly these kinds of values as their bytes, with no
 	// out parameters, and nothing about it needs a look by the way of every call (self None, tracepoints,
-	// an event the object ignores).
+	// an event the object ignores). It is made through DirectScriptCall, as other direct calls are.
 	static bool CallPlainInto(UFunction* func, UObject* self, Expression* node, const PlainArgument* args, size_t count, void* destination,
 		UProperty* prop);
 	// The same call for any statement run directly, the result given back as the call gives it: arguments
@@ -149,6 +167,12 @@ public:
 	// Runs the frame's statements until a return, a stop, a latent suspension of a state frame or the end
 	// of its object's state.
 	ExpressionEvalResult Run();
+	// The same into result, which then holds the outcome of the last statement run.
+	void RunInto(ExpressionEvalResult& result);
+	// The statement loop of a run whose set-up is done (the frame is on the call stack): from StatementIndex
+	// on, counter statements having run in this run already. Without tryDirect the first statement is not
+	// tried for a direct run (a direct run has just left it).
+	void RunStatements(ExpressionEvalResult& result, uint64_t counter, bool tryDirect = true);
 	// Positions the frame after the case of a switch that matches value.
 	void SelectCase(const ExpressionValue& value);
 	// Runs the state code unless it waits (LatentState not 0).

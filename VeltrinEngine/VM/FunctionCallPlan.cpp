@@ -106,6 +106,8 @@ namespace
 const FunctionCallPlan& FunctionCallPlan::Make(UFunction* func)
 {
 	std::unique_ptr<FunctionCallPlan, FunctionCallPlanDelete> made(new FunctionCallPlan());
+	static uint64_t serials = 0;
+	made->Serial = ++serials;
 	made->Generation = NativeFunctions::Generation();
 	made->Name = func->Name;
 	made->FunctionFlags = func->FunctionFlags;

@@ -55,6 +55,10 @@ struct FunctionCallPlan
 	}
 	static const FunctionCallPlan& Make(UFunction* func);
 
+	// Tells this plan from every other made in the process (never 0), so that what a caller worked out for
+	// one plan is not taken for another's.
+	uint64_t Serial = 0;
+
 	// What the plan was made from.
 	uint64_t Generation = 0;
 	NameString Name;
