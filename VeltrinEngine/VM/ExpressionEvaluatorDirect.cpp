@@ -142,14 +142,14 @@ namespace
 		// entered, and then the bytes and the callee's local each argument is copied as.
 		uint64_t CheckedSerial = 0;
 		bool Enters = false;
-		// The callee's code and the serials of its Key and the caller's when the run last made sure the callee's
-		// Key is its blocks.
-		const DirectCode* KeyedCode = nullptr;
-		uint64_t KeyedSerial = 0;
-		uint64_t KeyedCallerSerial = 0;
-		// The destination's kind, and whether it is an int or a float (a result of its own kind is its 4 bytes).
-		ExpressionValueType DestinationKind = ExpressionValueType::Nothing;
-		bool DestinationWord = false;
+		// What a run last worked out for the call (see RunSerial): the callee entered, its plan and its code.
+		uint64_t ValidRun = 0;
+		UFunction* ValidCallee = nullptr;
+		const FunctionCallPlan* ValidPlan = nullptr;
+		DirectCode* ValidTarget = nullptr;
+		// The destination's kind when it is an int or a float (a result of its own kind is its 4 bytes), else
+		// Nothing.
+		ExpressionValueType WordKind = ExpressionValueType::Nothing;
 		uint8_t Sizes[MaxCallArguments] = {};
 		uint32_t To[MaxCallArguments] = {};
 	};
@@ -342,9 +342,6 @@ struct DirectCode
 	};
 	Blocks Key;
 	uint32_t Stamp = 1;
-	// Tells every Key any code has used from every other (never 0): what a caller noted of a Key holds while it stays.
-	uint64_t KeySerial = ++KeySerials;
-	static inline uint64_t KeySerials = 0;
 
 	// Whether statement s may run for the blocks of Key; checked on first need, kept until Key changes.
 	bool Passes(uint32_t s)
@@ -364,7 +361,6 @@ struct DirectCode
 	void UseBlocks(const Blocks& blocks)
 	{
 		Key = blocks;
-		KeySerial = ++KeySerials;
 		if (++Stamp >= 0x7fffffff) [[unlikely]]
 		{
 			// The stamps start over: none that a statement or a Begin holds may stand for the new ones.
@@ -1008,8 +1004,8 @@ namespace
 			if (call->Kind == ExpressionKind::FinalFunction)
 				made.Final = static_cast<FinalFunctionExpression*>(call)->Function;
 			made.Destination = prop;
-			made.DestinationKind = prop->ValueType;
-			made.DestinationWord = prop->ValueType == ExpressionValueType::Int || prop->ValueType == ExpressionValueType::Float;
+			if (prop->ValueType == ExpressionValueType::Int || prop->ValueType == ExpressionValueType::Float)
+				made.WordKind = prop->ValueType;
 			made.Count = uint32_t(args.size());
 			for (size_t n = 0; n < args.size(); n++)
 			{
@@ -1316,9 +1312,12 @@ namespace
 		DirectCode* CallerProgram = nullptr;
 		const Operation* CallerOp = nullptr;
 		uint64_t CallerExecuted = 0;
+		// The caller's variable, and its kind when a result of that kind is its 4 bytes (an int or a float;
+		// else Nothing).
+		uint8_t* Destination = nullptr;
+		ExpressionValueType WordKind = ExpressionValueType::Nothing;
 
 		const DirectCall& Call() const { return CallerProgram->Calls[CallerOp->Aux]; }
-		uint8_t* Destination() const { return static_cast<uint8_t*>(CallerFrame->LocalData) + CallerOp->Offsets[0]; }
 	};
 
 	// The calls runs have entered, innermost last. Each holds two entries of the evaluator's work stack (no
@@ -1350,7 +1349,6 @@ namespace
 	{
 		call.CheckedSerial = plan.Serial;
 		call.Enters = false;
-		call.KeyedCode = nullptr;
 		// A native, out parameters, locals the plan does not build, an event whose test needs a look and
 		// arguments of another kind go by Frame::CallPlainInto or the way of every call. The locals stack is
 		// aligned for every alignment up to 16 by the offset alone.
@@ -1397,7 +1395,7 @@ namespace
 			value = ExpressionValue::FloatValue(Load<float>(at));
 		else
 			value = ExpressionValue::IntValue(Load<int32_t>(at));
-		DirectScriptCall::StoreResult(value, entered.Destination(), entered.Call().Destination);
+		DirectScriptCall::StoreResult(value, entered.Destination, entered.Call().Destination);
 	}
 
 	// An entered call whose code cannot go on directly from statement index: the statement loop runs the rest
@@ -1421,11 +1419,14 @@ namespace
 		ExpressionValue& result = ran.Value;
 		if (entered.Plan->Return && result.GetType() == ExpressionValueType::Nothing)
 			result = ExpressionValue::FromProperty(entered.Plan->Return);
-		DirectScriptCall::StoreResult(result, entered.Destination(), entered.Call().Destination);
+		DirectScriptCall::StoreResult(result, entered.Destination, entered.Call().Destination);
 	}
 
 	// Stands for the stamp of a run that looks closer at every statement: no statement has passed for it.
 	constexpr uint32_t Careful = 0xffffffffu;
+
+	// The serials of runs (see runSerial in RunDirect).
+	uint64_t RunSerials = 0;
 }
 
 bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result)
@@ -1516,8 +1517,9 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	// Every Begin looks closer when a breakpoint may stop in its statement or the statement limit is near: the
 	// run's stamp is then one no statement has passed for.
 	const bool watch = !Frame::Breakpoints.empty();
-	// A call the run enters starts its count afresh, and no code has more statements than MaxStatements.
-	const bool carefulCalls = watch || limit < MaxStatements;
+	// A call the run enters starts its count afresh, and no code has more statements than MaxStatements: its
+	// stamp is its code's, or Careful (all bits set) with these bits.
+	const uint32_t carefulCalls = watch || limit < MaxStatements ? Careful : 0;
 
 	// What the run is at: the frame and code of the innermost call it entered, or its own.
 	Frame* current = &frame;
@@ -1539,6 +1541,10 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	const bool callsDirect = self && self->StateFrame.get() != &frame;
 	// Whether code other than this run's has run since it started: what the run assumed may have changed.
 	bool outside = false;
+	// Stands for the run until code other than its own runs (a serial no other run has had). What a call
+	// worked out under it holds while it stays: only other code changes functions, plans, translations, the
+	// operators or the Keys the run's codes are checked for.
+	uint64_t runSerial = ++RunSerials;
 
 #define VE_AT(i) (bases[op->Bases[i]] + op->Offsets[i])
 #define VE_NEXT goto* op->Handler
@@ -1718,15 +1724,34 @@ DoCall:
 
 	// A callee whose code starts with a statement run here is entered: its frame is made here, its statements
 	// run in this loop, and its return stores the result and comes back to the operation after this one.
-	const FunctionCallPlan& plan = FunctionCallPlan::For(callee);
-	if (call.CheckedSerial != plan.Serial) [[unlikely]]
-		CheckCall(call, callee, plan);
-	Bytecode* calleeCode = call.Enters ? callee->Code.get() : nullptr;
-	DirectCode* target = calleeCode ? calleeCode->Direct.get() : nullptr;
+	if (call.ValidRun != runSerial || call.ValidCallee != callee) [[unlikely]]
+	{
+		// What the call may do with this callee, worked out once in the run: its plan, its translated code
+		// (which it enters when that starts with a statement run here) and that code's Key made the callee's
+		// blocks.
+		const FunctionCallPlan& plan = FunctionCallPlan::For(callee);
+		if (call.CheckedSerial != plan.Serial)
+			CheckCall(call, callee, plan);
+		Bytecode* calleeCode = call.Enters ? callee->Code.get() : nullptr;
+		DirectCode* target = calleeCode ? calleeCode->Direct.get() : nullptr;
+		if (target && (!target->Entry || target->Generation != generation))
+			target = nullptr;
+		if (target)
+		{
+			if (DirectCode::Blocks calleeBlocks = BlocksOf(callee, true, instance); !(calleeBlocks == target->Key))
+				target->UseBlocks(calleeBlocks);
+		}
+		call.ValidRun = runSerial;
+		call.ValidCallee = callee;
+		call.ValidPlan = &plan;
+		call.ValidTarget = target;
+	}
+	const FunctionCallPlan& plan = *call.ValidPlan;
+	DirectCode* target = call.ValidTarget;
 	size_t top = Frame::LocalsStack.Top;
 	size_t start = (top + plan.LocalsAlignment - 1) & ~(plan.LocalsAlignment - 1);
-	if (target && target->Entry && target->Generation == generation && EV::WorkCount + 2 <= EV::StackSize &&
-		EV::ValueCount + call.Count <= EV::StackSize && start <= FrameLocalsStack::BufferSize - plan.LocalsSize) [[likely]]
+	if (target && EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount + call.Count <= EV::StackSize &&
+		start <= FrameLocalsStack::BufferSize - plan.LocalsSize) [[likely]]
 	{
 		// The locals are taken from the locals stack; the entered call keeps the top it found.
 		uint8_t* block = Frame::LocalsStack.Buffer + start;
@@ -1769,6 +1794,8 @@ DoCall:
 		entered.CallerProgram = program;
 		entered.CallerOp = op;
 		entered.CallerExecuted = executed;
+		entered.Destination = VE_AT(0);
+		entered.WordKind = call.WordKind;
 		// The room an evaluation of the call's statement takes (the statement and the call node, the argument
 		// values), so that calls nest as deeply as by the way of every call. Nothing reads the entries below
 		// an evaluation's own.
@@ -1776,17 +1803,6 @@ DoCall:
 		EV::ValueCount += call.Count;
 		EnteredTop++;
 
-		// The callee's code runs for its locals and the object's variables: the checks of its statements hold
-		// while the code's Key is what this call last found it to be.
-		if (call.KeyedCode != target || call.KeyedSerial != target->KeySerial || call.KeyedCallerSerial != program->KeySerial) [[unlikely]]
-		{
-			DirectCode::Blocks calleeBlocks = BlocksOf(callee, true, instance);
-			if (!(calleeBlocks == target->Key))
-				target->UseBlocks(calleeBlocks);
-			call.KeyedCode = target;
-			call.KeyedSerial = target->KeySerial;
-			call.KeyedCallerSerial = program->KeySerial;
-		}
 		current = &calleeFrame;
 		program = target;
 		statements = target->Statements;
@@ -1796,13 +1812,14 @@ DoCall:
 		bases[Scratch] = reinterpret_cast<uint8_t*>(target->Scratch.data());
 		bases[Texts] = reinterpret_cast<uint8_t*>(target->Texts.data());
 		passed = target->Passed.data();
-		stamp = carefulCalls ? Careful : target->Stamp;
+		stamp = target->Stamp | carefulCalls;
 		executed = 0;
 		last = -1;
 		op = target->Entry;
 		VE_NEXT;
 	}
 	outside = true;
+	runSerial = ++RunSerials;
 	{
 		PlainArgument args[MaxCallArguments];
 		for (uint32_t n = 0; n < call.Count; n++)
@@ -1832,9 +1849,8 @@ returnEntered:
 	// The result is stored before the callee's locals, which it may refer to, go: a value of the variable's own
 	// int or float kind as its bytes.
 	EnteredCall& entered = EnteredTop[-1];
-	const DirectCall& call = entered.Call();
-	if (returnedKind == call.DestinationKind && call.DestinationWord)
-		std::memcpy(entered.Destination(), returnedAt, 4);
+	if (returnedKind == entered.WordKind)
+		std::memcpy(entered.Destination, returnedAt, 4);
 	else
 		StoreReturned(entered, returned, returnsNothing ? nullptr : returnedAt, returnedKind);
 	returned = nullptr;
@@ -1959,6 +1975,7 @@ DoCallBound:
 	uint64_t at = uint64_t(last);
 	current->StatementIndex = at + 1;
 	outside = true;
+	runSerial = ++RunSerials;
 	ExpressionValue value;
 	if (!callsDirect || !callee || !Frame::CallBound(callee, self, call.Node, args, call.Count, value))
 	{
@@ -2004,6 +2021,7 @@ done:
 	{
 		// An entered call leaves this loop: the statement loop runs the rest of it.
 		outside = true;
+	runSerial = ++RunSerials;
 		FinishEntered(EnteredTop[-1], index, last, jumped, executed, *statements, bases);
 		goto leaveEntered;
 	}
