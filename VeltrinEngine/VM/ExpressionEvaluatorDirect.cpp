@@ -59,7 +59,7 @@ namespace
 	//   (and 2), in the text's own buffer; MidCount: Mid with the count Extra[Aux]. The comparisons of texts
 	//   are compares as those of ints and floats are.
 	//   ReturnText: return the text at 0; ReturnNothing: return Nothing.
-	//   CallBound: the script call BoundCalls[Aux] (Frame::CallBound), its result stored into the variable at 0,
+	//   CallBound: the script call BoundCalls[Aux] (see CallBound), its result stored into the variable at 0,
 	//   made the truth at 0 or dropped.
 #define VE_DIRECT_COMPARES(X) \
 	X(LessInt) X(LessEqualInt) X(GreaterInt) X(GreaterEqualInt) X(EqualInt) X(NotEqualInt) \
@@ -154,7 +154,7 @@ namespace
 		uint32_t To[MaxCallArguments] = {};
 	};
 
-	// A call of a script function that binds texts, truths or out parameters (Frame::CallBound): the call
+	// A call of a script function that binds texts, truths or out parameters (see CallBound): the call
 	// node, what becomes of its result, and the arguments' kinds and places, with the variable each one is
 	// (null for a value).
 	enum class BoundResult : uint8_t
@@ -299,9 +299,152 @@ namespace
 			Text(at) = std::move(*static_cast<std::string*>(value.ValuePtr));
 			return;
 		}
-		ExpressionValue variable;
-		MakeReference(variable, at, prop);
-		variable.Store(value);
+		DirectScriptCall::StoreResult(value, at, prop);
+	}
+
+	// An argument of a bound call: the value of its kind at At (a truth that is no variable is a 32-bit 0 or
+	// 1), and the variable it is, or null for a value; an out parameter writes back into a variable only.
+	struct BoundArgument
+	{
+		ExpressionValueType Kind;
+		void* At;
+		UProperty* Variable;
+	};
+
+	bool BoundTruth(const BoundArgument& arg)
+	{
+		uint32_t word;
+		std::memcpy(&word, arg.At, sizeof(word));
+		return (word & (arg.Variable ? arg.Variable->BitfieldMask : ~0u)) != 0;
+	}
+
+	// Buffers on the heap that the text parameters of bound calls borrow: a text copied into one that is
+	// large enough needs no allocation. A text short enough for the text's own inline buffer needs none.
+	class SpareTexts
+	{
+	public:
+		// Gives the empty text a spare buffer when size bytes do not fit its own.
+		static void Lend(std::string& text, size_t size)
+		{
+			if (size > text.capacity() && !Spares.empty())
+			{
+				text = std::move(Spares.back());
+				Spares.pop_back();
+			}
+		}
+		// Takes the text's buffer back when it has one on the heap (a large one is let go).
+		static void Keep(std::string& text)
+		{
+			constexpr size_t MaxSpares = 64;
+			constexpr size_t MaxKept = 4096;
+			size_t capacity = text.capacity();
+			if (capacity > InlineCapacity && capacity <= MaxKept && Spares.size() < MaxSpares)
+			{
+				text.clear();
+				Spares.push_back(std::move(text));
+			}
+		}
+
+	private:
+		static inline const size_t InlineCapacity = std::string().capacity();
+		static inline Array<std::string> Spares;
+	};
+
+	// Gives the buffers of the text parameters back before the locals go, on every way out.
+	struct LentTexts
+	{
+		uint8_t* Locals;
+		const FunctionCallPlan& Plan;
+		size_t Count;
+		~LentTexts()
+		{
+			for (size_t n = 0; n < Count; n++)
+			{
+				if (Plan.Parameters[n].String)
+					SpareTexts::Keep(*reinterpret_cast<std::string*>(Locals + Plan.Parameters[n].Offset));
+			}
+		}
+	};
+
+	// A call a statement run directly makes of node (a function call node) for any statement, the result given
+	// back as the call gives it: arguments of plain kinds, truths and texts of exactly the parameters' kinds,
+	// out parameters written back into the arguments that are variables. Texts go in and out without
+	// allocating where a buffer is large enough. Answers false, having done nothing, unless the call may be
+	// made directly (DirectScriptCall::Plan).
+	bool CallBound(UFunction* func, UObject* self, Expression* node, const BoundArgument* args, size_t count, ExpressionValue& out)
+	{
+		const FunctionCallPlan* planned = DirectScriptCall::Plan(func, self);
+		if (!planned || count > planned->Parameters.size())
+			return false;
+		const FunctionCallPlan& plan = *planned;
+		for (size_t n = 0; n < count; n++)
+		{
+			const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+			bool copies = param.PlainSize || param.String || (param.Kind == ExpressionValueType::Bool && param.Property->ArrayDim == 1);
+			if (args[n].Kind != param.Kind || !copies)
+				return false;
+		}
+		if (!DirectScriptCall::HasRoom(count))
+			return false;
+
+		DirectScriptCall call(func, self, plan, node, count);
+		uint8_t* locals = call.Locals();
+		LentTexts lent{ locals, plan, count };
+		for (size_t n = 0; n < count; n++)
+		{
+			const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+			uint8_t* local = locals + param.Offset;
+			if (param.String)
+			{
+				auto& text = *reinterpret_cast<std::string*>(local);
+				const auto& given = *static_cast<const std::string*>(args[n].At);
+				SpareTexts::Lend(text, given.size());
+				text = given;
+			}
+			else if (param.PlainSize)
+				std::memcpy(local, args[n].At, param.PlainSize);
+			else
+				BitfieldBool(reinterpret_cast<uint32_t*>(local), param.Property->BitfieldMask) = BoundTruth(args[n]);
+		}
+
+		ExpressionValue& result = call.Run();
+		// The callee's locals are about to go.
+		if (result.IsVariable())
+			result.Detach();
+		if (plan.HasOut)
+		{
+			// The run may have made the plan afresh: the copy-out follows the one a call would take now.
+			const FunctionCallPlan& after = FunctionCallPlan::For(func);
+			for (size_t n = 0; n < count && n < after.Parameters.size(); n++)
+			{
+				const FunctionCallPlan::Parameter& param = after.Parameters[n];
+				const BoundArgument& arg = args[n];
+				if (!param.Out || !arg.Variable)
+					continue;
+				// The caller's text takes the text into its own buffer when it fits, else takes the callee's
+				// buffer and gives the callee's local its own, which the locals give back as a spare.
+				if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
+				{
+					auto& text = *static_cast<std::string*>(arg.At);
+					auto& local = *reinterpret_cast<std::string*>(locals + param.Offset);
+					if (local.size() <= text.capacity())
+					{
+						text.assign(local.data(), local.size());
+					}
+					else
+					{
+						std::string given = std::move(text);
+						text = std::move(local);
+						local = std::move(given);
+					}
+				}
+				else
+					ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
+						.Store(ExpressionValue::Variable(locals, param.Property));
+			}
+		}
+		out = std::move(result);
+		return true;
 	}
 }
 
@@ -1977,7 +2120,7 @@ DoCallBound:
 	outside = true;
 	runSerial = ++RunSerials;
 	ExpressionValue value;
-	if (!callsDirect || !callee || !Frame::CallBound(callee, self, call.Node, args, call.Count, value))
+	if (!callsDirect || !callee || !CallBound(callee, self, call.Node, args, call.Count, value))
 	{
 		// Nothing was done but computing the arguments: the statement is the general evaluation's.
 		executed--;

@@ -20,17 +20,6 @@ class UStruct;
 struct ExpressionEvalResult;
 struct FunctionCallPlan;
 struct PlainArgument;
-enum class ExpressionValueType : int32_t;
-
-// An argument of a call a statement run directly makes (Frame::CallBound): the value of its kind at At (a
-// truth that is no variable is a 32-bit 0 or 1), and the variable it is, or null for a value; an out parameter
-// writes back into a variable only.
-struct BoundArgument
-{
-	ExpressionValueType Kind;
-	void* At;
-	UProperty* Variable;
-};
 
 // Raised from a break when the debugger quits: it unwinds the stopped script call and the game loop. The
 // virtual machine's error handlers (a native's failure, for one) pass it on instead of going on with the game.
@@ -155,12 +144,6 @@ public:
 	// an event the object ignores). It is made through DirectScriptCall, as other direct calls are.
 	static bool CallPlainInto(UFunction* func, UObject* self, Expression* node, const PlainArgument* args, size_t count, void* destination,
 		UProperty* prop);
-	// The same call for any statement run directly, the result given back as the call gives it: arguments
-	// of plain kinds, truths and texts of exactly the parameters' kinds, out parameters written back into the
-	// arguments that are variables. Texts go in and out without allocating where a buffer is large enough.
-	// Answers false, having done nothing, unless func is a script function whose locals its plan builds and
-	// nothing about the call needs a look by the way of every call.
-	static bool CallBound(UFunction* func, UObject* self, Expression* node, const BoundArgument* args, size_t count, ExpressionValue& result);
 	// The native half of Call.
 	static ExpressionValue CallNative(UFunction* func, UObject* self, ArrayView<ExpressionValue> args);
 
