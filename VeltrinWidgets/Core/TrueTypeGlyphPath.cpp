@@ -191,6 +191,59 @@ void PathFillRasterizer::Begin(int32_t width, int32_t height)
 	}
 }
 
+// The same as AddEdge on each edge in turn, with the tests of the four edges made side by side first,
+// two edges to a register: each lane does the arithmetic of AddEdge for one edge, and the tests read
+// nothing the crossings change.
+[[gnu::always_inline]] inline void PathFillRasterizer::AddFourEdges(const GlyphPathPoint* points)
+{
+#if defined(__SSE2__)
+	__m128d scale = _mm_set1_pd(SubSamples);
+	__m128d s0 = _mm_mul_pd(_mm_loadu_pd(&points[0].x), scale), s1 = _mm_mul_pd(_mm_loadu_pd(&points[1].x), scale);
+	__m128d s2 = _mm_mul_pd(_mm_loadu_pd(&points[2].x), scale), s3 = _mm_mul_pd(_mm_loadu_pd(&points[3].x), scale);
+	__m128d s4 = _mm_mul_pd(_mm_loadu_pd(&points[4].x), scale);
+	// Lanes: edges 0 and 1 in the first of each pair, edges 2 and 3 in the second.
+	__m128d fromY[2] = { _mm_unpackhi_pd(s0, s1), _mm_unpackhi_pd(s2, s3) };
+	__m128d toY[2] = { _mm_unpackhi_pd(s1, s2), _mm_unpackhi_pd(s3, s4) };
+	__m128d fromX[2] = { _mm_unpacklo_pd(s0, s1), _mm_unpacklo_pd(s2, s3) };
+	__m128d toX[2] = { _mm_unpacklo_pd(s1, s2), _mm_unpacklo_pd(s3, s4) };
+	__m128d absolute = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX)), epsilon = _mm_set1_pd(DBL_EPSILON);
+	__m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), limit = _mm_set1_pd(LineLimit), one = _mm_set1_pd(1.0);
+	alignas(16) double y0[4], y1[4], x0[4], dx[4], inverse[4];
+	alignas(16) int32_t first[4], last[4];
+	int crossing = 0; // a bit per edge that is not horizontal and reaches a sample line at or below 0
+	for (int h = 0; h < 2; h++)
+	{
+		__m128d dy = _mm_sub_pd(toY[h], fromY[h]);
+		__m128d sloped = _mm_cmpgt_pd(_mm_and_pd(dy, absolute), epsilon);
+		// The points are finite, so min and max agree with AddEdge's.
+		__m128d low = _mm_min_pd(fromY[h], toY[h]), high = _mm_sub_pd(_mm_max_pd(fromY[h], toY[h]), half);
+		crossing |= _mm_movemask_pd(_mm_and_pd(sloped, _mm_cmpge_pd(high, zero))) << (2 * h);
+		__m128i firstLine = _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(_mm_add_pd(low, half), zero), limit));
+		__m128i lastLine = _mm_cvttpd_epi32(_mm_min_pd(high, limit));
+		_mm_storel_epi64((__m128i*)(first + 2 * h), firstLine);
+		_mm_storel_epi64((__m128i*)(last + 2 * h), lastLine);
+		_mm_store_pd(y0 + 2 * h, fromY[h]);
+		_mm_store_pd(y1 + 2 * h, toY[h]);
+		_mm_store_pd(x0 + 2 * h, fromX[h]);
+		_mm_store_pd(dx + 2 * h, _mm_sub_pd(toX[h], fromX[h]));
+		_mm_store_pd(inverse + 2 * h, _mm_div_pd(one, dy));
+	}
+	// Unrolled, as the four calls of AddEdge were: each copy keeps its values in registers.
+#pragma GCC unroll 4
+	for (int k = 0; k < 4; k++)
+	{
+		if (!(crossing & (1 << k)))
+			continue;
+		int32_t end = std::min(last[k] + 1, SubScanlineCount);
+		if (first[k] < end)
+			AddCrossings(first[k], end, y0[k], x0[k], dx[k], inverse[k], y0[k] > y1[k] ? 1 : -1);
+	}
+#else
+	for (int k = 0; k < 4; k++)
+		AddEdge(points[k].x, points[k].y, points[k + 1].x, points[k + 1].y);
+#endif
+}
+
 PathFillRasterizer& PathFillRasterizer::Start(uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
 {
 	if (width > MaxImageSide || height > MaxImageSide)
@@ -308,11 +361,8 @@ void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphPathPoint poin
 	if (shortCurve && std::abs(p0.x) < safe / 2 && std::abs(p0.y) < safe / 2)
 	{
 		// Four pieces, at t = 1/4, 1/2, 3/4 (exact, as are 1 - t) and the end point.
-		GlyphPathPoint f1 = evaluate(0.25, 0.75), f2 = evaluate(0.5, 0.5), f3 = evaluate(0.75, 0.25);
-		AddEdge(p0.x, p0.y, f1.x, f1.y);
-		AddEdge(f1.x, f1.y, f2.x, f2.y);
-		AddEdge(f2.x, f2.y, f3.x, f3.y);
-		AddEdge(f3.x, f3.y, point.x, point.y);
+		GlyphPathPoint pieces[5] = { p0, evaluate(0.25, 0.75), evaluate(0.5, 0.5), evaluate(0.75, 0.25), point };
+		AddFourEdges(pieces);
 		CurrentPoint = point;
 		return;
 	}

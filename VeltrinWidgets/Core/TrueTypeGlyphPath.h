@@ -129,6 +129,8 @@ private:
 	void LineTo(double x, double y);
 	void AddEdge(double fromX, double fromY, double toX, double toY);
 	void AddCrossings(int32_t first, int32_t end, double y0, double x0, double dx, double inverseDy, int32_t winding);
+	// The four edges from points[0] through points[4], all finite.
+	void AddFourEdges(const GlyphPathPoint* points);
 	void QuadraticTo(GlyphPathPoint control, GlyphPathPoint point);
 	void CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point);
 	void GrowCrossingLists();
