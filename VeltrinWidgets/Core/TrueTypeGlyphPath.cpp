@@ -313,6 +313,12 @@ void PathFillRasterizer::GrowCrossingLists()
 	CrossingCapacity = capacity;
 }
 
+// Glyph outlines are mostly quadratics, and their pieces are worked side by side in registers: with
+// AVX2 (where the processor has it) the three-operand forms spare the copies SSE2 needs. Neither set
+// fuses a multiply and an add, so both give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target_clones("avx2", "default")]]
+#endif
 void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphPathPoint point)
 {
 	GlyphPathPoint p0 = CurrentPoint;
