@@ -34,6 +34,11 @@ void ObjectStream::ThrowReadError(const std::string& message) const
 	Exception::Throw(Failed() ? Failure : message);
 }
 
+void ObjectStream::ThrowReadError(const char* message) const
+{
+	ThrowReadError(std::string(message));
+}
+
 // The next count bytes, consumed; raises before moving when fewer remain.
 const uint8_t* ObjectStream::Take(int64_t count)
 {

@@ -69,6 +69,8 @@ private:
 	const uint8_t* Take(int64_t count);
 	int32_t ReadArrayIndex();
 	const std::string& PackageName() const;
+	// Out of line, so that the reads' fast paths build no message.
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowReadError(const char* message) const;
 	[[noreturn]] void ThrowReadError(const std::string& message) const;
 
 	Package* Pkg = nullptr;
