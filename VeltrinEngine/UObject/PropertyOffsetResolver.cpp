@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,20 +70,113 @@ namespace
 			KindText(field.Kind) + " that the engine reads");
 	}
 
-	void ResolveRecord(PackageManager* packages, const PropertyOffsetRecord& record)
+	// The names of one record, interned when a manager first needs them and kept for the process (the
+	// name table only grows): every manager resolves the records again, and interning the texts cost more
+	// than the look-ups they serve. A field's name stays None until its gate first holds.
+	struct RecordNames
 	{
-		Package* package = packages->GetPackage(NameString(record.Package));
-		UClass* cls = UObject::TryCast<UClass>(package->GetUObject(NameString("Class"), NameString(record.Class)));
+		bool Interned = false;
+		NameString Package;
+		NameString Class;
+		std::vector<NameString> Fields;
+	};
+
+	RecordNames& NamesOf(size_t record)
+	{
+		static std::vector<RecordNames> names(GetPropertyOffsetRecords().size());
+		RecordNames& of = names[record];
+		if (!of.Interned)
+		{
+			const PropertyOffsetRecord& source = GetPropertyOffsetRecords()[record];
+			of.Package = NameString(source.Package);
+			of.Class = NameString(source.Class);
+			of.Fields.resize(source.FieldCount);
+			of.Interned = true;
+		}
+		return of;
+	}
+
+	// The first property of each wanted name in a layout, found in one walk over the layout: a record names
+	// tens of the hundreds of properties a class may have.
+	class FirstByName
+	{
+	public:
+		explicit FirstByName(size_t names)
+		{
+			size_t size = 16;
+			while (size < names * 2)
+				size *= 2;
+			Slots.resize(size);
+		}
+
+		void Want(NameString name)
+		{
+			Slot& slot = Find(name.UpperIndex);
+			slot.Used = true;
+			slot.Name = name.UpperIndex;
+		}
+
+		void Walk(const Array<UProperty*>& layout)
+		{
+			for (UProperty* prop : layout)
+			{
+				Slot& slot = Find(prop->Name.UpperIndex);
+				if (slot.Used && !slot.Prop)
+					slot.Prop = prop;
+			}
+		}
+
+		UProperty* Get(NameString name) { return Find(name.UpperIndex).Prop; }
+
+	private:
+		struct Slot
+		{
+			bool Used = false;
+			int32_t Name = 0;
+			UProperty* Prop = nullptr;
+		};
+
+		Slot& Find(int32_t name)
+		{
+			size_t mask = Slots.size() - 1;
+			for (size_t i = (static_cast<uint32_t>(name) * 2654435761u) & mask;; i = (i + 1) & mask)
+			{
+				if (!Slots[i].Used || Slots[i].Name == name)
+					return Slots[i];
+			}
+		}
+
+		std::vector<Slot> Slots;
+	};
+
+	void ResolveRecord(PackageManager* packages, const PropertyOffsetRecord& record, RecordNames& names)
+	{
+		Package* package = packages->GetPackage(names.Package);
+		static const NameString classClass("Class");
+		UClass* cls = UObject::TryCast<UClass>(package->GetUObject(classClass, names.Class));
 		if (!cls)
 			return; // a class the game lacks leaves its record unresolved
 
 		const GameLaunchInfo& info = packages->LaunchInfo;
+		FirstByName layout(record.FieldCount);
+		std::vector<bool> gated(record.FieldCount);
+		for (uint32_t i = 0; i < record.FieldCount; i++)
+		{
+			gated[i] = PropertyFieldGateHolds(record.Fields[i].Gate, info);
+			if (!gated[i])
+				continue;
+			NameString& name = names.Fields[i];
+			if (name.IsNone())
+				name = NameString(record.Fields[i].Name);
+			layout.Want(name);
+		}
+		layout.Walk(cls->Properties);
 		for (uint32_t i = 0; i < record.FieldCount; i++)
 		{
 			const PropertyOffsetField& field = record.Fields[i];
-			if (!PropertyFieldGateHolds(field.Gate, info))
+			if (!gated[i])
 				continue;
-			UProperty* prop = cls->FindLayoutProperty(NameString(field.Name));
+			UProperty* prop = layout.Get(names.Fields[i]);
 			if (!prop)
 				continue;
 			*field.Offset = { prop->DataOffset, prop->BitfieldMask, uint32_t(prop->ArrayDim), uint32_t(prop->GetElementStride()) };
@@ -91,9 +185,8 @@ namespace
 	}
 
 	// Whether GetPackage can give the package: opened already, or found by the folder scan.
-	bool CanOpenPackage(PackageManager* packages, const char* name)
+	bool CanOpenPackage(PackageManager* packages, NameString key)
 	{
-		NameString key(name);
 		auto loaded = packages->LoadedPackages.find(key);
 		if (loaded != packages->LoadedPackages.end() && loaded->second && loaded->second->Object)
 			return true;
@@ -147,19 +240,22 @@ void InitPropertyOffsets(PackageManager* packages)
 	ResetPropertyOffsets();
 
 	const GameLaunchInfo& info = packages->LaunchInfo;
-	for (const PropertyOffsetRecord& record : GetPropertyOffsetRecords())
+	ArrayView<const PropertyOffsetRecord> records = GetPropertyOffsetRecords();
+	for (size_t r = 0; r < records.size(); r++)
 	{
+		const PropertyOffsetRecord& record = records[r];
 		if (!PropertyRecordGroupHolds(record.Group, info))
 			continue;
 		if (record.NeedsMusicPlayerFile && !HasMusicPlayerFile(packages))
 			continue;
 		// Installations lack packages the records name (Unreal without its add-on UPak, a folder without
 		// Fire): the game starts with the records of such a package unresolved.
-		if (!CanOpenPackage(packages, record.Package))
+		RecordNames& names = NamesOf(r);
+		if (!CanOpenPackage(packages, names.Package))
 		{
 			LogOnce(std::string("Package ") + record.Package + " not found: the property offsets of its classes stay unresolved");
 			continue;
 		}
-		ResolveRecord(packages, record);
+		ResolveRecord(packages, record, names);
 	}
 }
