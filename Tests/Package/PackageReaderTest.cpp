@@ -139,8 +139,22 @@ TEST_F(PackageReaderTest, HeaderFramesAndNameForms)
 	duplicates.AddName("Other");
 	duplicates.AddName("ENGINE");
 	package = OpenPackageBytes(Folder, duplicates.Build().Bytes);
-	EXPECT_EQ(package->NameIndex.at(NameString("engine")), 3);
-	EXPECT_EQ(package->NameIndex.at(NameString("Other")), 2);
+	EXPECT_EQ(package->FindNameIndex(NameString("engine")), 3);
+	EXPECT_EQ(package->FindNameIndex(NameString("Other")), 2);
+	EXPECT_EQ(package->FindNameIndex(NameString("Absent")), -1);
+
+	// A table longer than the read-ahead window: the names that cross its edges read whole, in both forms.
+	for (int version : { 63, 69 })
+	{
+		SCOPED_TRACE(version);
+		PackageBuilder large(version);
+		for (int i = 0; i < 9000; i++)
+			large.Name("LongerNameNumber" + std::to_string(i * 7));
+		package = OpenPackageBytes(Folder, large.Build().Bytes);
+		ASSERT_EQ(package->NameTable.size(), 9000u);
+		for (int i = 0; i < 9000; i++)
+			ASSERT_EQ(package->NameTable[static_cast<size_t>(i)].Name.ToString(), "LongerNameNumber" + std::to_string(i * 7)) << i;
+	}
 }
 
 TEST_F(PackageReaderTest, RejectsWrongTagAndVersions)

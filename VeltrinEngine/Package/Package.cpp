@@ -83,17 +83,11 @@ void Package::AddNativeClassExports()
 	for (const NativeClassEntry* missingEntry : missing)
 	{
 		const NativeClassEntry& entry = *missingEntry;
-		auto known = NameIndex.find(entry.ClassName);
-		int32_t nameIndex;
-		if (known != NameIndex.end())
-		{
-			nameIndex = known->second;
-		}
-		else
+		int32_t nameIndex = FindNameIndex(entry.ClassName);
+		if (nameIndex < 0)
 		{
 			nameIndex = static_cast<int32_t>(NameTable.size());
 			NameTable.push_back({ entry.ClassName, 0 });
-			NameIndex[entry.ClassName] = nameIndex;
 		}
 		ExportTableEntry exportEntry;
 		exportEntry.ObjectName = nameIndex;
@@ -107,6 +101,14 @@ void Package::AddNativeClassExports()
 		if (!base.IsNone())
 			ExportTable[position].Super = FindObjectRef(classClass, base, NameString(), false);
 	}
+}
+
+int32_t Package::FindNameIndex(NameString name)
+{
+	for (; IndexedNames < NameTable.size(); IndexedNames++)
+		NameIndex[NameTable[IndexedNames].Name.UpperIndex] = static_cast<int32_t>(IndexedNames);
+	auto known = NameIndex.find(name.UpperIndex);
+	return known != NameIndex.end() ? known->second : -1;
 }
 
 void Package::ThrowError(const std::string& message) const
@@ -168,12 +170,10 @@ void Package::ReadTable(PackageStream& stream, int32_t count, int32_t offset, in
 
 void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset)
 {
-	ReadTable(stream, count, offset, MinNameEntrySize, "Name", NameTable, [&](int32_t i) {
+	ReadTable(stream, count, offset, MinNameEntrySize, "Name", NameTable, [&](int32_t) {
 		NameTableEntry entry;
-		entry.Name = NameString(stream.ReadString());
+		entry.Name = stream.ReadName();
 		entry.Flags = stream.ReadUInt32();
-		// Names new to the process come after every name the index holds: the hint makes their insertion cheap.
-		NameIndex.insert_or_assign(NameIndex.end(), entry.Name, i);
 		return entry;
 	});
 }
@@ -522,17 +522,20 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 	struct CreationScope
 	{
 		PackageManager& Packages;
-		std::set<int32_t>& InCreation;
+		std::vector<bool>& InCreation;
 		int32_t Index;
 		~CreationScope()
 		{
 			Packages.DelayedLoadDepth--;
 			Packages.ExportCreationDepth--;
-			InCreation.erase(Index);
+			InCreation[static_cast<size_t>(Index)] = false;
 		}
 	};
-	if (!ExportsInCreation.insert(exportIndex).second)
+	if (ExportsInCreation.size() < ExportTable.size())
+		ExportsInCreation.resize(ExportTable.size());
+	if (ExportsInCreation[static_cast<size_t>(exportIndex)])
 		Exception::Throw("Cyclic class or base class chain at " + GetExportFullName(exportIndex + 1));
+	ExportsInCreation[static_cast<size_t>(exportIndex)] = true;
 	packages.DelayedLoadDepth++;
 	packages.ExportCreationDepth++;
 	CreationScope scope { packages, ExportsInCreation, exportIndex };
@@ -577,7 +580,7 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 		packages.DelayedLoads.push_back(cls);
 		packages.ClassesAwaitingMetaclass.push_back(cls);
 	}
-	ExportsInCreation.erase(exportIndex);
+	ExportsInCreation[static_cast<size_t>(exportIndex)] = false;
 
 	// Every class object is of class "Class" of Core. That class is found once the outermost creation has
 	// its object, since finding it may create the classes on its own base chain.

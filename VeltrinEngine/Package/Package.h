@@ -88,7 +88,14 @@ public:
 	// Resolves every export in table order.
 	void LoadAllObjects();
 	// To be called when the tables are replaced (a save over the package's own file).
-	void InvalidateIndex() { IndexedExports = ~size_t(0); }
+	void InvalidateIndex()
+	{
+		IndexedExports = ~size_t(0);
+		NameIndex.clear();
+		IndexedNames = 0;
+	}
+	// The position of a name in NameTable (a name that occurs twice: its later one); -1 when absent.
+	int32_t FindNameIndex(NameString name);
 
 	// Writes the package to path (empty: its own file) with the object and what it references, or
 	// without one with every object flagged as a save root. Saving over its own file leaves the
@@ -127,8 +134,6 @@ public:
 	Array<ExportTableEntry> ExportTable;
 	Array<ImportTableEntry> ImportTable;
 	uint8_t Guid[16] = {};
-	// Position of each name in NameTable; a name that occurs twice maps to its later position.
-	std::map<NameString, int32_t> NameIndex;
 	// One slot per export, null until the export's object is created.
 	Array<UObject*> ExportObjects;
 
@@ -157,8 +162,13 @@ private:
 	int32_t GetOuterOf(int32_t objref) const;
 	[[noreturn]] void ThrowError(const std::string& message) const;
 
-	// Exports whose objects are being created: met again, their class or base chain loops.
-	std::set<int32_t> ExportsInCreation;
+	// Per export, whether its object is being created: met again, its class or base chain loops.
+	std::vector<bool> ExportsInCreation;
+
+	// Position of each name in NameTable by its upper-case index, for the names of NameIndexed entries: built
+	// on first use (most packages never look a name up), extended as names are added.
+	std::unordered_map<int32_t, int32_t> NameIndex;
+	size_t IndexedNames = 0;
 
 	// Export positions by object name (its upper-case index), in table order, so a look-up by name costs no
 	// walk over the table. Built on first use; rebuilt when the table's size changes or on InvalidateIndex.

@@ -4,6 +4,7 @@
 #include "Package/Package.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
+#include "Utils/NameString.h"
 
 #include <cstring>
 
@@ -88,7 +89,16 @@ uint16_t PackageStream::ReadUInt16()
 uint32_t PackageStream::ReadUInt32()
 {
 	uint8_t bytes[4];
-	ReadBytes(bytes, 4);
+	int64_t offset = Position - WindowStart;
+	if (offset >= 0 && offset + 4 <= WindowLength)
+	{
+		std::memcpy(bytes, Window.get() + offset, 4);
+		Position += 4;
+	}
+	else
+	{
+		ReadBytes(bytes, 4);
+	}
 	return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
 }
 
@@ -110,6 +120,28 @@ float PackageStream::ReadFloat()
 int32_t PackageStream::ReadIndex()
 {
 	return CompactIndex::Decode([this]() { return ReadUInt8(); });
+}
+
+NameString PackageStream::ReadName()
+{
+	if (GetVersion() >= 64)
+	{
+		// The length is checked as ReadString checks it; anything else is read by ReadString.
+		int64_t at = Position;
+		int32_t length = ReadIndex();
+		int64_t offset = Position - WindowStart;
+		if (length >= 0 && length <= MaxStringLength && length <= BytesLeft() && offset >= 0 && offset + length <= WindowLength)
+		{
+			const char* text = reinterpret_cast<const char*>(Window.get() + offset);
+			if (memchr(text, 0, static_cast<size_t>(length)))
+			{
+				Position += length;
+				return NameString(text);
+			}
+		}
+		Position = at;
+	}
+	return NameString(ReadString());
 }
 
 std::string PackageStream::ReadString()

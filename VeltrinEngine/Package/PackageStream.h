@@ -5,6 +5,7 @@
 #include <string>
 
 class File;
+class NameString;
 class Package;
 
 // Reads a package file: the header and tables, and the bytes of one export at a time.
@@ -29,6 +30,8 @@ public:
 	int32_t ReadIndex();
 	// A name-table string: compact length (NUL included) and bytes from version 64 on, else NUL-terminated.
 	std::string ReadString();
+	// The same, interned; a string that lies in the read-ahead window with its NUL is not copied first.
+	NameString ReadName();
 
 	// Moves to an absolute position; positions past the end of the file are refused.
 	void Seek(uint32_t position);

@@ -169,7 +169,6 @@ void PackageWriter::TakeOverTables(std::vector<RenumberedScript>& scripts)
 		code.Struct->PackageScript = std::move(code.PackageScript);
 	}
 	Package->NameTable = NameTable;
-	Package->NameIndex = NameIndex;
 	Package->ExportTable = ExportTable;
 	Package->ImportTable = ImportTable;
 	Package->ExportObjects = ExportObjects;
