@@ -36,8 +36,9 @@ void* PropertyData::ValuePtr(const UProperty* prop, size_t index) const
 {
 	if (prop->ArrayDim <= 0 || index >= static_cast<size_t>(prop->ArrayDim))
 		ThrowPropertyOffsetOutOfBounds();
-	// index < ArrayDim <= MaxArrayDim and the stride is a size in memory, so the product cannot wrap.
-	size_t position = index * prop->GetElementStride();
+	// index < ArrayDim <= MaxArrayDim and the stride is a size in memory, so the product cannot wrap. Element
+	// 0, the one most look-ups want, lies at the offset itself.
+	size_t position = index == 0 ? 0 : index * prop->GetElementStride();
 	if (prop->DataOffset > Size || position > Size - prop->DataOffset)
 		ThrowPropertyOffsetOutOfBounds();
 	return RangePtr(prop->DataOffset + position, prop->Size());
