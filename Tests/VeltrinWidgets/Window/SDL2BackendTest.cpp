@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -20,6 +21,11 @@ namespace
 	protected:
 		void SetUp() override
 		{
+			// SDL's renderer draws through llvmpipe, whose thirty-odd worker threads are still winding down
+			// when the leak checker stops the process's threads at exit; that race now and then kills the
+			// checker itself and fails a passing test. Nothing here depends on those threads, so llvmpipe draws
+			// on the calling thread here (set before the first GL library opens in this test's process).
+			setenv("LP_NUM_THREADS", "0", 0);
 			XvfbServer::Shared();
 			if (!DisplayBackend::Get() || !DisplayBackend::Get()->IsSDL2())
 				DisplayBackend::Set(DisplayBackend::TryCreateSDL2());
