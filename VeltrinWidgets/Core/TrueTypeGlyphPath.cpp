@@ -13,6 +13,16 @@
 #include <emmintrin.h>
 #endif
 
+// The curves are flattened with their points and pieces worked side by side in vector registers.
+// The functions that flatten them get a second build for AVX2, chosen when the processor has it: its
+// three-operand forms spare the register copies SSE2 needs. Neither set fuses a multiply with an
+// add, so both give the same bits.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define CURVE_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define CURVE_CLONES
+#endif
+
 GlyphPath::GlyphPath()
 {
 	StartContour();
@@ -269,7 +279,7 @@ void PathFillRasterizer::Finish(int32_t fillRule)
 	FillBands(fillRule, Output);
 }
 
-void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
+CURVE_CLONES void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
 {
 	if (width <= 0 || height <= 0)
 		return;
@@ -313,13 +323,7 @@ void PathFillRasterizer::GrowCrossingLists()
 	CrossingCapacity = capacity;
 }
 
-// Glyph outlines are mostly quadratics, and their pieces are worked side by side in registers: with
-// AVX2 (where the processor has it) the three-operand forms spare the copies SSE2 needs. Neither set
-// fuses a multiply and an add, so both give the same bits.
-#if defined(__x86_64__) && defined(__GNUC__)
-[[gnu::target_clones("avx2", "default")]]
-#endif
-void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphPathPoint point)
+CURVE_CLONES void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphPathPoint point)
 {
 	GlyphPathPoint p0 = CurrentPoint;
 	GlyphPathPoint c1 = { p0.x + (2.0 / 3.0) * (control.x - p0.x), p0.y + (2.0 / 3.0) * (control.y - p0.y) };
