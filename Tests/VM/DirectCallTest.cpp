@@ -2,6 +2,7 @@
 
 #include "Native/NObject.h"
 #include "Utils/Logger.h"
+#include "VM/Bytecode.h"
 #include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,5 +355,58 @@ TEST_F(BoundCallTest, ADebuggerThatStepsOutOfACallDecidingAJumpStopsWhereTheJump
 	direct.push_back(outcomes[1]);
 	general.push_back(outcomes[3]);
 	EXPECT_EQ(direct, (std::vector<std::string>{ "Grab@1", "Caller@4", "Grab@1", "Caller@5", "s|given|-1|true" }));
+	EXPECT_EQ(direct, general);
+}
+
+TEST_F(DirectCallTest, ACallAfterCodeThatGaveItsCalleeNewCodeRunsTheNewCode)
+{
+	// I = 0; while (I < 4) { I = Callee(I); I = Changer(I); } return I;  where Callee is "return X + 1;" until
+	// Changer's native gives it "return X + 2;": 0, 1, 3, 5.
+	auto calleeAdding = [&](int32_t k) {
+		SetCode(Callee, [&](BytecodeAssembler& a, Marks&) {
+			a.Token(Op::Return).Native(AddInt).Token(Op::LocalVariable).Object(Ref(X)).Token(Op::IntConst).I32(k).EndParms();
+		});
+		return Callee->Code;
+	};
+	std::shared_ptr<Bytecode> addsTwo = calleeAdding(2);
+	std::shared_ptr<Bytecode> addsOne = calleeAdding(1);
+	constexpr int32_t changeIndex = 4000;
+	NativeFunctions::RegisterNativeFunc(NameString("Thing"), NameString("Change"), changeIndex, [&](UObject*, ExpressionValue*) { Callee->Code = addsTwo; });
+	UFunction* change = MakeStruct<UFunction>("Change", {});
+	change->FunctionFlags = UFunction::FunctionNative;
+	change->NativeIndex = uint32_t(changeIndex);
+	change->UseNativeLocals();
+	NativeFunctions::AssignNativeIndex(change);
+	Operators.push_back(change);
+	// int Changer(int Y) { Change(); return Y; }: its first statement is the statement loop's.
+	UIntProperty* y = Param<UIntProperty>("Y");
+	UFunction* changer = MakeStruct<UFunction>("Changer", { y, Param<UIntProperty>("ReturnValue", 0x400) });
+	SetCode(changer, [&](BytecodeAssembler& a, Marks&) {
+		a.Token(Op::FinalFunction).Object(Ref(change)).EndParms();
+		a.Token(Op::Return).Token(Op::LocalVariable).Object(Ref(y));
+	});
+	SetCode(Caller, [&](BytecodeAssembler& a, Marks& at) {
+		auto local = [&](UProperty* prop) { a.Token(Op::LocalVariable).Object(Ref(prop)); };
+		a.Token(Op::Let); local(I); a.Token(Op::IntZero);
+		at["loop"] = a.Offset();
+		a.Token(Op::JumpIfNot).U16(at["end"]).Native(LessInt); local(I); a.Token(Op::IntConst).I32(4).EndParms();
+		a.Token(Op::Let); local(I); a.Token(Op::FinalFunction).Object(Ref(Callee)); local(I); a.EndParms();
+		a.Token(Op::Let); local(I); a.Token(Op::FinalFunction).Object(Ref(changer)); local(I); a.EndParms();
+		a.Token(Op::Jump).U16(at["loop"]);
+		at["end"] = a.Offset();
+		a.Token(Op::Return); local(I);
+	});
+	auto run = [&] {
+		Callee->Code = addsOne;
+		return Call(0);
+	};
+	run();
+	uint64_t before = ExpressionEvaluator::DirectStatements;
+	Outcome direct = run();
+	EXPECT_GT(ExpressionEvaluator::DirectStatements, before) << "the calls did not run directly";
+	Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+	Outcome general = run();
+	Frame::Tracepoints.clear();
+	EXPECT_EQ(direct.Result, "5");
 	EXPECT_EQ(direct, general);
 }
