@@ -2036,6 +2036,7 @@ afterCall:
 		goto done;
 	}
 	// A run of the same code for another object's blocks made the checks afresh for those.
+refixBlocks:
 	if (DirectCode::Blocks now = BlocksOf(current->Func, true, instance); !(now == program->Key)) [[unlikely]]
 		program->UseBlocks(now);
 	if (stamp != Careful)
@@ -2146,11 +2147,7 @@ DoCallBound:
 		}
 		goto done;
 	}
-	if (DirectCode::Blocks now = BlocksOf(current->Func, true, instance); !(now == program->Key)) [[unlikely]]
-		program->UseBlocks(now);
-	if (stamp != Careful)
-		stamp = program->Stamp;
-	VE_STEP;
+	goto refixBlocks;
 }
 #undef VE_RETURN
 #undef VE_COMPARE

@@ -189,6 +189,18 @@ GlyphBitmap TrueTypeFont::GetGlyphBitmap(uint32_t glyph, double size) const
 	return GetCFFGlyphBitmap(glyph, size);
 }
 
+#if defined(__SSE2__)
+// The box gathered with x and y side by side: its corners, and whether no coordinate left a NaN behind.
+static bool StoreBox(__m128d low, __m128d high, __m128d nan, double& minX, double& minY, double& maxX, double& maxY)
+{
+	minX = _mm_cvtsd_f64(low);
+	minY = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+	maxX = _mm_cvtsd_f64(high);
+	maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+	return _mm_movemask_pd(_mm_cmpeq_pd(nan, _mm_setzero_pd())) == 3;
+}
+#endif
+
 static GlyphPathPoint Midpoint(GlyphPathPoint a, GlyphPathPoint b)
 {
 	return { (a.x + b.x) * 0.5, (a.y + b.y) * 0.5 };
@@ -256,11 +268,7 @@ GlyphBitmap TrueTypeFont::GetGlyfGlyphBitmap(uint32_t glyph, double size) const
 	for (size_t i = 0; i < pathPoints; i++)
 		addToBox(stretched(i));
 	addToBox(_mm_mul_pd(_mm_setzero_pd(), stretch));
-	finite = _mm_movemask_pd(_mm_cmpeq_pd(nan, _mm_setzero_pd())) == 3;
-	minX = _mm_cvtsd_f64(low);
-	minY = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
-	maxX = _mm_cvtsd_f64(high);
-	maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+	finite = StoreBox(low, high, nan, minX, minY, maxX, maxY);
 #else
 	auto addToBox = [&](GlyphPathPoint p) {
 		finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
@@ -363,11 +371,7 @@ GlyphBitmap TrueTypeFont::FinishGlyphBitmap(GlyphPath& path, uint16_t advanceWid
 			high = _mm_max_pd(v, high);
 		}
 	}
-	finite = _mm_movemask_pd(_mm_cmpeq_pd(nan, _mm_setzero_pd())) == 3;
-	minX = _mm_cvtsd_f64(low);
-	minY = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
-	maxX = _mm_cvtsd_f64(high);
-	maxY = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+	finite = StoreBox(low, high, nan, minX, minY, maxX, maxY);
 #else
 	for (GlyphPathContour& contour : path.contours)
 	{
