@@ -88,17 +88,25 @@ public:
 	// texts empty.
 	[[gnu::always_inline]] static void BuildLocals(uint8_t* block, const FunctionCallPlan& plan)
 	{
-		// Most functions have a few words of locals: a small block is zeroed as a fixed 16 or 64 bytes where the
-		// stack has them (what lies past the block is free stack space, which a later block zeroes again for
-		// itself).
 		size_t room = size_t(Frame::LocalsStack.Buffer + FrameLocalsStack::BufferSize - block);
-		if (plan.LocalsSize <= 16 && room >= 16)
+		size_t zeroed = ZeroedSize(plan);
+		BuildLocalsZeroing(block, plan, room >= zeroed ? zeroed : plan.LocalsSize, !plan.StringLocals.empty());
+	}
+	// The bytes zeroed for the plan's locals where the stack has them past the block: most functions have a
+	// few words of locals, and a small block is zeroed as a fixed 16 or 64 bytes (what lies past the block is
+	// free stack space, which a later block zeroes again for itself).
+	static size_t ZeroedSize(const FunctionCallPlan& plan) { return plan.LocalsSize <= 16 ? 16 : plan.LocalsSize <= 64 ? 64 : plan.LocalsSize; }
+	// BuildLocals with zeroed bytes zeroed (ZeroedSize, or the locals' size where the stack has less room) and
+	// whether the plan has text locals.
+	[[gnu::always_inline]] static void BuildLocalsZeroing(uint8_t* block, const FunctionCallPlan& plan, size_t zeroed, bool texts)
+	{
+		if (zeroed == 16)
 			std::memset(block, 0, 16);
-		else if (plan.LocalsSize <= 64 && room >= 64)
+		else if (zeroed == 64)
 			std::memset(block, 0, 64);
 		else
-			std::memset(block, 0, plan.LocalsSize);
-		if (!plan.StringLocals.empty()) [[unlikely]]
+			std::memset(block, 0, zeroed);
+		if (texts) [[unlikely]]
 		{
 			for (size_t offset : plan.StringLocals)
 				new (block + offset) std::string();

@@ -147,6 +147,15 @@ namespace
 		UFunction* ValidCallee = nullptr;
 		const FunctionCallPlan* ValidPlan = nullptr;
 		DirectCode* ValidTarget = nullptr;
+		// Of an entered callee's locals: their alignment less one, the bytes zeroed for them (see
+		// DirectScriptCall::ZeroedSize), the last start on the locals stack with room for those, and whether
+		// they hold texts.
+		size_t ValidAlignMask = 0;
+		size_t ValidZeroed = 0;
+		size_t ValidLastStart = 0;
+		bool ValidTexts = false;
+		// The most values the evaluator's value stack may hold for the argument values to fit.
+		size_t ValidValuesBelow = 0;
 		// The destination's kind when it is an int or a float (a result of its own kind is its 4 bytes), else
 		// Nothing.
 		ExpressionValueType WordKind = ExpressionValueType::Nothing;
@@ -1857,18 +1866,20 @@ DoCall:
 	// The statement loop's position while the call runs, for call stacks.
 	uint64_t at = uint64_t(last);
 	current->StatementIndex = at + 1;
-	if (!callsDirect || !callee) [[unlikely]]
-	{
-		// Nothing was done: the statement is the general evaluation's.
-		executed--;
-		index = at;
-		goto done;
-	}
 
 	// A callee whose code starts with a statement run here is entered: its frame is made here, its statements
 	// run in this loop, and its return stores the result and comes back to the operation after this one.
+	// What the run worked out for the call stands for a callee it made the call with (not None, from a call
+	// frame).
 	if (call.ValidRun != runSerial || call.ValidCallee != callee) [[unlikely]]
 	{
+		if (!callsDirect || !callee)
+		{
+			// Nothing was done: the statement is the general evaluation's.
+			executed--;
+			index = at;
+			goto done;
+		}
 		// What the call may do with this callee, worked out once in the run: its plan, its translated code
 		// (which it enters when that starts with a statement run here) and that code's Key made the callee's
 		// blocks.
@@ -1888,18 +1899,27 @@ DoCall:
 		call.ValidCallee = callee;
 		call.ValidPlan = &plan;
 		call.ValidTarget = target;
+		if (target)
+		{
+			// A call entered with its locals in the last bytes of the stack, short of the zeroed ones, goes
+			// by Frame::CallPlainInto as one without room for them.
+			call.ValidAlignMask = plan.LocalsAlignment - 1;
+			call.ValidZeroed = DirectScriptCall::ZeroedSize(plan);
+			call.ValidLastStart = FrameLocalsStack::BufferSize - call.ValidZeroed;
+			call.ValidTexts = !plan.StringLocals.empty();
+			call.ValidValuesBelow = EV::StackSize - call.Count;
+		}
 	}
 	const FunctionCallPlan& plan = *call.ValidPlan;
 	DirectCode* target = call.ValidTarget;
 	size_t top = Frame::LocalsStack.Top;
-	size_t start = (top + plan.LocalsAlignment - 1) & ~(plan.LocalsAlignment - 1);
-	if (target && EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount + call.Count <= EV::StackSize &&
-		start <= FrameLocalsStack::BufferSize - plan.LocalsSize) [[likely]]
+	size_t start = (top + call.ValidAlignMask) & ~call.ValidAlignMask;
+	if (target && EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount <= call.ValidValuesBelow && start <= call.ValidLastStart) [[likely]]
 	{
 		// The locals are taken from the locals stack; the entered call keeps the top it found.
 		uint8_t* block = Frame::LocalsStack.Buffer + start;
 		Frame::LocalsStack.Top = start + plan.LocalsSize;
-		DirectScriptCall::BuildLocals(block, plan);
+		DirectScriptCall::BuildLocalsZeroing(block, plan, call.ValidZeroed, call.ValidTexts);
 		for (uint32_t n = 0; n < call.Count; n++)
 		{
 			const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
@@ -2041,6 +2061,10 @@ refixBlocks:
 		program->UseBlocks(now);
 	if (stamp != Careful)
 		stamp = program->Stamp;
+	// Back in its own code with everything it assumed looked at afresh, the run stands as one just begun:
+	// the calls it enters from now on come back to a caller nothing else has touched.
+	if (EnteredTop == scope.Base)
+		outside = false;
 	VE_STEP;
 #define VE_TEXT_COMPARE(code, native) \
 	Do##code: \
