@@ -23,6 +23,7 @@
 #include "VM/InlineTextNatives.h"
 #include "VM/NativeFunc.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -154,6 +155,8 @@ namespace
 		size_t ValidZeroed = 0;
 		size_t ValidLastStart = 0;
 		bool ValidTexts = false;
+		// Whether every argument is copied as 4 bytes.
+		bool ValidWords = false;
 		// The most values the evaluator's value stack may hold for the argument values to fit.
 		size_t ValidValuesBelow = 0;
 		// The destination's kind when it is an int or a float (a result of its own kind is its 4 bytes), else
@@ -1468,6 +1471,8 @@ namespace
 		// else Nothing).
 		uint8_t* Destination = nullptr;
 		ExpressionValueType WordKind = ExpressionValueType::Nothing;
+		// Whether the callee's locals hold texts.
+		bool Texts = false;
 
 		const DirectCall& Call() const { return CallerProgram->Calls[CallerOp->Aux]; }
 	};
@@ -1485,7 +1490,8 @@ namespace
 	{
 		EnteredCall& entered = *--EnteredTop;
 		Frame& callee = entered.Callee;
-		DirectScriptCall::DestroyLocals(static_cast<uint8_t*>(callee.LocalData), *entered.Plan);
+		if (entered.Texts) [[unlikely]]
+			DirectScriptCall::DestroyLocals(static_cast<uint8_t*>(callee.LocalData), *entered.Plan);
 		Frame::LocalsStack.Top = entered.LocalsTop;
 		callee.LocalData = nullptr;
 		// The statement loop may have run in the frame and left loops open when it raised.
@@ -1907,6 +1913,7 @@ DoCall:
 			call.ValidZeroed = DirectScriptCall::ZeroedSize(plan);
 			call.ValidLastStart = FrameLocalsStack::BufferSize - call.ValidZeroed;
 			call.ValidTexts = !plan.StringLocals.empty();
+			call.ValidWords = std::all_of(call.Sizes, call.Sizes + call.Count, [](uint8_t size) { return size == 4; });
 			call.ValidValuesBelow = EV::StackSize - call.Count;
 		}
 	}
@@ -1920,15 +1927,23 @@ DoCall:
 		uint8_t* block = Frame::LocalsStack.Buffer + start;
 		Frame::LocalsStack.Top = start + plan.LocalsSize;
 		DirectScriptCall::BuildLocalsZeroing(block, plan, call.ValidZeroed, call.ValidTexts);
-		for (uint32_t n = 0; n < call.Count; n++)
+		if (call.ValidWords) [[likely]]
 		{
-			const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
-			uint8_t* to = block + call.To[n];
-			switch (call.Sizes[n])
+			for (uint32_t n = 0; n < call.Count; n++)
+				std::memcpy(block + call.To[n], bases[call.Arguments[n].Base] + call.Arguments[n].Offset, 4);
+		}
+		else
+		{
+			for (uint32_t n = 0; n < call.Count; n++)
 			{
-			case 1: *to = *from; break;
-			case 4: std::memcpy(to, from, 4); break;
-			default: std::memcpy(to, from, 8); break;
+				const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
+				uint8_t* to = block + call.To[n];
+				switch (call.Sizes[n])
+				{
+				case 1: *to = *from; break;
+				case 4: std::memcpy(to, from, 4); break;
+				default: std::memcpy(to, from, 8); break;
+				}
 			}
 		}
 		EnteredCall& entered = *EnteredTop;
@@ -1959,6 +1974,7 @@ DoCall:
 		entered.CallerExecuted = executed;
 		entered.Destination = VE_AT(0);
 		entered.WordKind = call.WordKind;
+		entered.Texts = call.ValidTexts;
 		// The room an evaluation of the call's statement takes (the statement and the call node, the argument
 		// values), so that calls nest as deeply as by the way of every call. Nothing reads the entries below
 		// an evaluation's own.
