@@ -50,6 +50,19 @@ namespace
 		return texture;
 	}
 
+	// The body of a palette export of the 256 entries.
+	std::vector<uint8_t> EntryPaletteBody()
+	{
+		ByteWriter palette;
+		palette.Index(256);
+		for (int i = 0; i < 256; i++)
+		{
+			Color c = Entry(i);
+			palette.Append(std::vector<uint8_t>{ c.R, c.G, c.B, c.A });
+		}
+		return palette.Bytes;
+	}
+
 	std::vector<uint8_t> Bytes(const ExportBuffer& buffer)
 	{
 		return std::vector<uint8_t>(buffer.Data(), buffer.Data() + buffer.Size());
@@ -127,8 +140,8 @@ TEST(TextureExportTest, FormatsAndTexturesWithoutAWriterAreErrorsNamingThem)
 	EXPECT_EQ(TextureExporter::Export(nullptr, "bmp").Size(), 0u);
 	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "jpg"); }), "Unknown texture export format: jpg");
 	texture->Format = 5;
-	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "bmp"); }), "Unknown texture export format: bmp");
-	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "png"); }), "OddUnimplemented for texture type5");
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "bmp"); }), "Texture Odd is stored in format 5, which exports as png only");
+	EXPECT_EQ(FirstErrorLine([&] { TextureExporter::Export(texture, "png"); }), "Odd: Unimplemented for texture type 5");
 
 	// Sizes, palette and mip come from the package and are checked before a byte is read.
 	struct Case
@@ -199,14 +212,7 @@ namespace
 
 		ExportTexturesTest()
 		{
-			ByteWriter palette;
-			palette.Index(256);
-			for (int i = 0; i < 256; i++)
-			{
-				Color c = Entry(i);
-				palette.Append(std::vector<uint8_t>{ c.R, c.G, c.B, c.A });
-			}
-			int32_t pal = Fixture.Add("Engine", "Palette", "Pal", {}, palette.Bytes);
+			int32_t pal = Fixture.Add("Engine", "Palette", "Pal", {}, EntryPaletteBody());
 			AddTexture("Wall", pal, 3, 2);
 			AddTexture("a/b", pal, 2, 2);
 			AddTexture("Huge", pal, 8193, 1);
@@ -294,4 +300,142 @@ TEST_F(ExportTexturesTest, ProbesDecodeTheExportedFilesToTheTexturePixels)
 	EXPECT_TRUE(texture.Out.starts_with("3 2 ")) << texture.Out;
 	EXPECT_EQ(bmp.Out, texture.Out) << bmp.Err;
 	EXPECT_EQ(png.Out, texture.Out) << png.Err;
+}
+
+namespace
+{
+	// DXT1 blocks of red and blue end colours, texels taking the indices 0 to 3 along each row.
+	const std::vector<uint8_t> RedBlueBlock = { 0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4 };
+
+	// Package Tex as the games store textures: Runway, a 4 x 4 palette texture that also carries a DXT1 mip
+	// (and shares its name with a property of class Panel, whose base package is missing); Shiny, whose
+	// only mip is DXT1; SmallFont, a font on the page Runway, with the trailing bytes of the games' fonts.
+	struct StoredFormsExportTest : testing::Test
+	{
+		TextureFixture Fixture;
+		fs::path Out;
+
+		StoredFormsExportTest()
+		{
+			ScriptPackageBuilder& pkg = Fixture.Pkg;
+			pkg.AddClass("Panel", pkg.ClassImport("MissingPkg", "Base"), { ScriptPackageBuilder::Property("BoolProperty", "Runway") });
+			int32_t pal = Fixture.Add("Engine", "Palette", "Pal", {}, EntryPaletteBody());
+
+			ByteWriter runway;
+			std::vector<uint8_t> texels(16);
+			for (size_t i = 0; i < texels.size(); i++)
+				texels[i] = uint8_t(i * 5);
+			WriteTestMips(runway, { TestMip{ texels, 4, 4, 2, 2 } }, true);
+			WriteTestMips(runway, { TestMip{ RedBlueBlock, 4, 4, 2, 2 } }, true);
+			int32_t page = Fixture.Add("Engine", "Texture", "Runway", [&](TaggedPropertyWriter& tags) {
+				tags.Int("USize", 4);
+				tags.Int("VSize", 4);
+				tags.Object("Palette", pal);
+				tags.Bool("bHasComp", true);
+				tags.Byte("CompFormat", 3);
+			}, runway.Bytes);
+
+			ByteWriter shiny;
+			WriteTestMips(shiny, {}, true);
+			WriteTestMips(shiny, { TestMip{ RedBlueBlock, 4, 4, 2, 2 } }, true);
+			Fixture.Add("Engine", "Texture", "Shiny", [&](TaggedPropertyWriter& tags) {
+				tags.Int("USize", 4);
+				tags.Int("VSize", 4);
+				tags.Bool("bHasComp", true);
+				tags.Byte("CompFormat", 3);
+			}, shiny.Bytes);
+
+			Fixture.Add("Engine", "Font", "SmallFont", {}, OnePageFontBody(page));
+			Fixture.Open();
+			Out = Fixture.Game.Root / "Out";
+		}
+
+		std::string Run(const std::string& input)
+		{
+			RunningPackagesScope running(Fixture.Manager);
+			ConsoleFixture console(input);
+			console.App.LaunchInfo = Fixture.Game.Info;
+			console.App.LaunchInfo.RootFolderText = Fixture.Game.Root.string();
+			ExportCommandlet command;
+			command.OnCommand(&console.App, "textures Tex --out=" + Out.string());
+			return StripEscapes(console.TakeOutput());
+		}
+
+		ProbeResult TextureRgba(const std::string& name)
+		{
+			return RunProbe(VE_PROBE_PATH, { "texture-rgba", Fixture.Game.Root.string(), "--game", "UnrealTournament", "--engine", "436",
+				"--build", "436", "Tex." + name });
+		}
+
+		std::vector<uint8_t> Decoded(const std::string& file)
+		{
+			PngReferenceResult png = DecodePngWithLibpng(ReadFileBytes((Out / "Tex/Textures" / file).string()));
+			EXPECT_TRUE(png.Ok) << png.Error;
+			EXPECT_EQ(png.Width, 4u);
+			EXPECT_EQ(png.Height, 4u);
+			return png.Rgba;
+		}
+	};
+
+	std::vector<uint8_t> PaletteRgba(int texels)
+	{
+		std::vector<uint8_t> rgba;
+		for (int i = 0; i < texels; i++)
+		{
+			Color c = Entry(uint8_t(i * 5));
+			rgba.insert(rgba.end(), { c.R, c.G, c.B, c.A });
+		}
+		return rgba;
+	}
+}
+
+// The palette texture with DXT1 mips exports through its palette mips in both formats; the DXT1-only
+// texture is decoded for png and refused for bmp with its reason; the font exports its page's picture;
+// the class whose base package is missing costs its own lines only.
+TEST_F(StoredFormsExportTest, PaletteDxt1AndFontTexturesExport)
+{
+	UTexture* runway = UObject::Cast<UTexture>(Fixture.Tex->GetUObject(NameString("Texture"), NameString("Runway")));
+	ASSERT_NE(runway, nullptr);
+	EXPECT_EQ(runway->Format, 0);
+	EXPECT_EQ(runway->CompressedMips.size(), 1u);
+
+	std::string png = Run("png\n");
+	EXPECT_NE(png.find("Exporting textures from Tex\nDone."), std::string::npos) << png;
+	EXPECT_EQ(Decoded("Runway.png"), PaletteRgba(16));
+	EXPECT_EQ(Decoded("SmallFont.png"), PaletteRgba(16));
+	std::vector<uint8_t> shiny = Decoded("Shiny.png");
+	const uint8_t row[16] = { 255, 0, 0, 255, 0, 0, 255, 255, 170, 0, 85, 255, 85, 0, 170, 255 };
+	for (int y = 0; y < 4; y++)
+		EXPECT_EQ(std::vector<uint8_t>(shiny.begin() + y * 16, shiny.begin() + y * 16 + 16), std::vector<uint8_t>(row, row + 16)) << y;
+
+	std::string bmp = Run("bmp\n");
+	EXPECT_NE(bmp.find("Skipping Shiny: Texture Shiny is stored in format 3, which exports as png only\n"), std::string::npos) << bmp;
+	EXPECT_EQ(bmp.find("Unknown texture export format"), std::string::npos) << bmp;
+	EXPECT_EQ(fs::file_size(Out / "Tex/Textures/Runway.bmp"), 1078u + 16u);
+	EXPECT_EQ(ReadFileBytes((Out / "Tex/Textures/SmallFont.bmp").string()), ReadFileBytes((Out / "Tex/Textures/Runway.bmp").string()));
+	EXPECT_FALSE(fs::exists(Out / "Tex/Textures/Shiny.bmp"));
+}
+
+// texture-rgba finds the texture of a name that a property of a broken class shares, reads a font through
+// its page and decodes a DXT1-only texture.
+TEST_F(StoredFormsExportTest, TextureRgbaReadsEveryStoredForm)
+{
+	ProbeResult runway = TextureRgba("Runway");
+	ASSERT_EQ(runway.ExitCode, 0) << runway.Err;
+	std::vector<uint8_t> expected = PaletteRgba(16);
+	sha1::SHA1 digest;
+	digest.Update(expected.data(), expected.size());
+	digest.Finish();
+	EXPECT_EQ(runway.Out, "4 4 " + digest.HexDigest() + "\n");
+
+	ProbeResult font = TextureRgba("SmallFont");
+	ASSERT_EQ(font.ExitCode, 0) << font.Err;
+	EXPECT_EQ(font.Out, runway.Out);
+	ProbeResult shiny = TextureRgba("Shiny");
+	ASSERT_EQ(shiny.ExitCode, 0) << shiny.Err;
+	EXPECT_TRUE(shiny.Out.starts_with("4 4 ")) << shiny.Out;
+	EXPECT_NE(shiny.Out, runway.Out);
+	ProbeResult missing = TextureRgba("Panel");
+	EXPECT_NE(missing.ExitCode, 0);
+	EXPECT_NE(missing.Err.find("No Tex.Panel of that kind"), std::string::npos) << missing.Err;
 }

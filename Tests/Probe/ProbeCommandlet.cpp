@@ -15,6 +15,7 @@
 #include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
 
+#include <initializer_list>
 #include <iostream>
 
 namespace
@@ -107,9 +108,13 @@ namespace
 		std::cout << width << " " << height << " " << digest.HexDigest() << std::endl;
 	}
 
-	// The export of a game folder named by the last argument, PACKAGE.OBJECT, that keep accepts.
+	// The export of a game folder named by the last argument, PACKAGE.OBJECT, of one of the classes (or a
+	// class derived from one). The export table decides first: only the classes of the exports of that name
+	// are resolved, and only the match is loaded, so other objects of the name (a property, say, of a class
+	// whose packages are missing) never take part.
 	template<typename T>
-	T* FindGameObject(const std::vector<std::string>& args, const std::string& usage, std::unique_ptr<PackageManager>& packages)
+	T* FindGameObject(const std::vector<std::string>& args, const std::string& usage, std::unique_ptr<PackageManager>& packages,
+		std::initializer_list<const char*> classNames)
 	{
 		if (args.size() < 2)
 			ProbeUsageError(usage);
@@ -121,15 +126,15 @@ namespace
 		packages = OpenGameFolder(info);
 		Package* package = packages->GetPackage(NameString(path.substr(0, dot)));
 		NameString name(path.substr(dot + 1));
-		for (size_t i = 0; i < package->ExportTable.size(); i++)
+		for (const char* className : classNames)
 		{
-			if (package->GetNameEntry(package->ExportTable[i].ObjectName).Name == name)
+			int32_t ref = package->FindObjectRef(NameString(className), name, NameString(), true);
+			if (ref == 0)
+				continue;
+			if (T* object = UObject::TryCast<T>(package->GetObjectByRef(ref)))
 			{
-				if (T* object = UObject::TryCast<T>(package->GetObjectByRef(int32_t(i + 1))))
-				{
-					object->LoadNow();
-					return object;
-				}
+				object->LoadNow();
+				return object;
 			}
 		}
 		throw std::runtime_error("No " + path + " of that kind in the game folder");
@@ -139,7 +144,7 @@ namespace
 	int ClassText(const std::vector<std::string>& args)
 	{
 		std::unique_ptr<PackageManager> packages;
-		UClass* cls = FindGameObject<UClass>(args, "usage: class-text ROOT --game NAME --engine V --build V [--sub N] PACKAGE.CLASS", packages);
+		UClass* cls = FindGameObject<UClass>(args, "usage: class-text ROOT --game NAME --engine V --build V [--sub N] PACKAGE.CLASS", packages, { "Class" });
 		if (!cls->ScriptText)
 			throw std::runtime_error("Class " + args.back() + " has no script text");
 		std::cout.write(cls->ScriptText->Text.data(), std::streamsize(cls->ScriptText->Text.size()));
@@ -147,13 +152,15 @@ namespace
 		return 0;
 	}
 
-	// Mip 0 of a texture through its palette as RGBA: its width, height and SHA-1.
+	// Mip 0 of a texture (of a font: of its first page) as RGBA: its width, height and SHA-1.
 	int TextureRgba(const std::vector<std::string>& args)
 	{
 		std::unique_ptr<PackageManager> packages;
-		UTexture* texture = FindGameObject<UTexture>(args, "usage: texture-rgba ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE", packages);
+		UTexture* texture = FindGameObject<UTexture>(args, "usage: texture-rgba ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE", packages,
+			{ "Texture", "Font" });
 		ExportBuffer rgba = TextureExporter::GetRGBAPixels(texture);
-		PrintSizeAndDigest(texture->USize(), texture->VSize(), rgba.Data(), rgba.Size());
+		UTexture* picture = TextureExporter::PictureTexture(texture);
+		PrintSizeAndDigest(picture->USize(), picture->VSize(), rgba.Data(), rgba.Size());
 		return 0;
 	}
 
@@ -210,7 +217,13 @@ ProbeCommands GetCommandletProbeCommands()
 	return {
 		{ "debugger-commands", std::string(GameUsage) + ": runs standard input's lines through the debugger's command table", DebuggerCommands },
 		{ "class-text", "ROOT --game NAME --engine V --build V [--sub N] PACKAGE.CLASS: a class's stored script text, byte for byte", ClassText },
-		{ "texture-rgba", "ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE: WIDTH HEIGHT SHA1 of mip 0 through its palette (RGBA)", TextureRgba },
+		{ "texture-rgba",
+			"ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE: WIDTH HEIGHT SHA1 of mip 0 as RGBA rows from the top. A paletted texture "
+			"goes through its palette: each texel is its colour's four stored bytes, the fourth one (alpha) as stored, except that palettes of "
+			"packages of version 65 and below load with alpha 255 throughout; colour 0 of a masked texture stays as stored (the render devices "
+			"draw it transparent, this does not). A texture that carries DXT1 mips beside its palette mips reads through the palette mips; one "
+			"with DXT1 mips only (format 3) is decoded. A font reads through the texture of its first page",
+			TextureRgba },
 		{ "bmp-decode", "FILE: WIDTH HEIGHT SHA1 of an 8-bit BMP file's pixels as RGBA rows from the top", BmpDecode },
 		{ "natives-check", std::string(GameUsage) + " DOC: the natives of a natives document the registry lacks, then the totals", NativesCheck },
 	};

@@ -300,6 +300,64 @@ TEST(RenderFrame, TexturesAdvanceOncePerScene)
 	EXPECT_EQ(texture->UpdateFrame, 1);
 }
 
+namespace
+{
+	// Takes DXT1 (format 3) beside the formats of the recording device, when asked to; keeps the last tile's formats.
+	struct CompressedTakingDevice : SceneRecordingDevice
+	{
+		bool TakesDxt1 = false;
+		uint32_t TileFormat = ~0u;
+		const TextureMip* TileMips = nullptr;
+		bool SupportsTextureFormat(int32_t format) override
+		{
+			return SceneRecordingDevice::SupportsTextureFormat(format) || (TakesDxt1 && format == 3);
+		}
+		void DrawTile(TextureInfo* info, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl,
+			float z, vec4 color, vec4 fog) override
+		{
+			TileFormat = info->Format;
+			TileMips = info->Mips;
+			SceneRecordingDevice::DrawTile(info, polyFlags, x, y, xl, yl, u, v, ul, vl, z, color, fog);
+		}
+	};
+}
+
+// A texture with DXT1 mips beside its palette mips draws through the palette mips, unless the device takes
+// DXT1 and the compressed picture has the palette picture's size.
+TEST(RenderFrame, CompressedMipsGoToTheDevicesThatTakeThem)
+{
+	struct Case
+	{
+		bool TakesDxt1;
+		int32_t CompressedSize;
+		bool Compressed;
+	};
+	const Case cases[] = { { false, 4, false }, { true, 4, true }, { true, 8, false } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.TakesDxt1) + " " + std::to_string(c.CompressedSize));
+		SceneWorld world;
+		world.Build(SceneWorld::BoxRoom());
+		CompressedTakingDevice device;
+		device.TakesDxt1 = c.TakesDxt1;
+		RenderSubsystem render{ &device, &world };
+		UTexture* texture = UObject::Cast<UTexture>(SceneWorld::NewEngineObject("Texture", "Runway"));
+		TextureMip palette;
+		palette.USize = palette.VSize = 4;
+		palette.Data.resize(16);
+		TextureMip compressed;
+		compressed.USize = compressed.VSize = c.CompressedSize;
+		compressed.Data.resize(size_t(c.CompressedSize * c.CompressedSize / 2));
+		texture->LoadedMips.push_back(palette);
+		texture->Mips = texture->LoadedMips;
+		texture->CompressedMips.push_back(compressed);
+		texture->CompressedFormat = 3;
+		render.DrawTile(texture, 0, 0, 0, 4, 4, 0, 0, 4, 4, 1, vec4(1, 1, 1, 1), vec4(0, 0, 0, 0));
+		EXPECT_EQ(device.TileFormat, c.Compressed ? 3u : 0u);
+		EXPECT_EQ(device.TileMips, c.Compressed ? texture->CompressedMips.data() : texture->Mips.data());
+	}
+}
+
 TEST(RenderFrame, ProbeDrawsTheFixtures)
 {
 	auto run = [](const std::vector<std::string>& args) {

@@ -26,7 +26,7 @@ namespace
 	}
 
 	// Tex: a fire palette, a 64 x 64 rising fire of five kinds of sparks, a texture of two mips, a font on it
-	// and a water texture.
+	// (ending as the games' fonts do) and a water texture.
 	void BuildTexturePackage(TextureFixture& f)
 	{
 		ByteWriter colors;
@@ -59,14 +59,7 @@ namespace
 		ByteWriter mips;
 		WriteTestMips(mips, { { std::vector<uint8_t>(16, 3), 4, 4, 2, 2 }, { { 1, 2, 3, 4 }, 2, 2, 1, 1 } }, true);
 		int32_t page = f.Add("Engine", "Texture", "Page", [](TaggedPropertyWriter& tags) { tags.Bool("bHasComp", false); }, mips.Bytes);
-		ByteWriter font;
-		font.Index(1);
-		font.Index(page);
-		font.Index(1);
-		for (int32_t value : { 0, 0, 4, 4 })
-			font.I32(value);
-		font.I32(9);
-		f.Add("Engine", "Font", "Small", {}, font.Bytes);
+		f.Add("Engine", "Font", "Small", {}, OnePageFontBody(page));
 
 		ByteWriter water;
 		WriteTestMips(water, { { { 7 }, 1, 1, 0, 0 } }, true);

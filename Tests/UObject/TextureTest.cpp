@@ -33,8 +33,9 @@ namespace
 }
 
 // Skip offsets stand before the mips from version 63 and before the compressed mips from version 68; the
-// compressed section exists only when bHasComp is true, and its mips and format are then the ones drawn.
-// Saving writes the same bytes, with skip offsets that point behind each mip's bytes.
+// compressed section exists only when bHasComp is true. Both sets are kept, and the stored mips stay the
+// ones drawn, in the texture's own format. Saving writes the same bytes, with skip offsets that point
+// behind each mip's bytes.
 TEST(TextureTest, MipsAndCompressedMipsLoadAndSaveByVersion)
 {
 	struct Case
@@ -60,14 +61,31 @@ TEST(TextureTest, MipsAndCompressedMipsLoadAndSaveByVersion)
 		EXPECT_EQ(texture->UnreadBytes, 0);
 		ExpectMips(texture->LoadedMips, mips);
 		ExpectMips(texture->CompressedMips, compressed ? comp : std::vector<TestMip>{});
-		ExpectMips(texture->Mips, compressed ? comp : mips);
-		EXPECT_EQ(texture->Format, compressed ? 3 : 5);
+		ExpectMips(texture->Mips, mips);
+		EXPECT_EQ(texture->Format, 5);
+		EXPECT_EQ(texture->CompressedFormat, compressed ? 3 : 0);
 
 		std::vector<uint8_t> saved = SavedBytes(texture, c.Version);
 		size_t bodySize = TextureBody(c.Version, mips, compressed ? &comp : nullptr).size();
 		int64_t base = static_cast<int64_t>(saved.size() - bodySize);
 		EXPECT_EQ(Tail(saved, bodySize), TextureBody(c.Version, mips, compressed ? &comp : nullptr, base));
 	}
+}
+
+// A texture that stores its picture only as compressed mips draws and exports those, in CompFormat.
+TEST(TextureTest, CompressedMipsAloneAreTheOnesDrawn)
+{
+	TextureFixture fixture(69);
+	const std::vector<TestMip> comp = { CompMip };
+	int32_t ref = fixture.Add("Engine", "Texture", "T", [](TaggedPropertyWriter& tags) {
+		tags.Byte("CompFormat", 3);
+		tags.Bool("bHasComp", true);
+	}, TextureBody(69, {}, &comp));
+	UTexture* texture = fixture.Load<UTexture>(ref);
+	EXPECT_EQ(texture->UnreadBytes, 0);
+	EXPECT_TRUE(texture->LoadedMips.empty());
+	ExpectMips(texture->Mips, { CompMip });
+	EXPECT_EQ(texture->Format, 3);
 }
 
 TEST(TextureTest, NoMipsAndDamagedMips)
@@ -213,6 +231,30 @@ TEST(TextureTest, FontFormsLoadAndSave)
 	EXPECT_EQ(Tail(saved, oldBody.Size()), expectedOld.Bytes);
 }
 
+// The games' own fonts end with nine bytes after the pages: the trailing value, then five bytes the font
+// keeps as they are; nothing stays unread and the body saves byte for byte.
+TEST(TextureTest, FontTrailingBytesLoadAndSaveUnchanged)
+{
+	const std::vector<std::vector<uint8_t>> trailers = { { 0, 1, 0, 0, 0, 0, 0, 0, 0 }, { 0, 1, 0, 0, 1, 2, 3, 4, 5, 6, 7 }, { 9, 0, 0, 0 } };
+	for (const std::vector<uint8_t>& trailer : trailers)
+	{
+		SCOPED_TRACE(trailer.size());
+		TextureFixture fixture(69);
+		ByteWriter body;
+		body.Index(1);
+		body.Index(0); // no page texture: the writer of the check resolves no objects
+		WriteGlyphs(body, NumberedGlyphs(0, 3));
+		body.Append(trailer);
+		int32_t font = fixture.Add("Engine", "Font", "F", {}, body.Bytes);
+
+		UFont* loaded = fixture.Load<UFont>(font);
+		EXPECT_EQ(loaded->UnreadBytes, 0);
+		EXPECT_EQ(loaded->TrailerValue, int32_t(trailer[0]) | int32_t(trailer[1]) << 8);
+		EXPECT_EQ(Bytes(loaded->TrailingBytes), std::vector<uint8_t>(trailer.begin() + 4, trailer.end()));
+		EXPECT_EQ(Tail(SavedBytes(loaded, 69), body.Size()), body.Bytes);
+	}
+}
+
 TEST(TextureTest, FontGetGlyphFallsBackToUpperCaseThenSpace)
 {
 	UFont font(NameString("F"), nullptr, ObjectFlags::NoFlags);
@@ -329,4 +371,33 @@ TEST(TextureTest, StepWalksTheAnimationChain)
 	EXPECT_EQ(shown, (std::vector<UTexture*>{ b, a, b, a }));
 	c->Step();
 	EXPECT_EQ(c->AnimCurrent(), c); // no chain: itself
+}
+
+// A look-up whose load fails can leave other loads queued. A later look-up of an unrelated texture runs
+// them too, but their failures stay with their own objects: the texture it asked for comes back loaded.
+TEST(TextureTest, LoadsLeftByAFailedLookUpDoNotFailAnotherTexture)
+{
+	TextureFixture fixture(69);
+	int32_t brokenA = fixture.Add("Engine", "Texture", "BrokenA"); // no mip count
+	int32_t brokenB = fixture.Add("Engine", "Texture", "BrokenB");
+	int32_t holder = fixture.Add("Engine", "Texture", "Holder", [&](TaggedPropertyWriter& tags) {
+		tags.Object("DetailTexture", brokenA);
+		tags.Object("MacroTexture", brokenB);
+	}, TextureBody(69, { MipA }, nullptr));
+	int32_t innocent = fixture.Add("Engine", "Texture", "Innocent", {}, TextureBody(69, { MipB }, nullptr));
+	Package* tex = fixture.Open();
+
+	// The holder's references fail one after the other: the first failure ends its look-up.
+	EXPECT_EQ(FirstErrorLine([&] { tex->GetObjectByRef(holder); }), "Unexpected end of file");
+	EXPECT_FALSE(fixture.Manager->DelayedLoads.empty());
+	UTexture* loaded = UObject::Cast<UTexture>(tex->GetObjectByRef(innocent));
+	ASSERT_NE(loaded, nullptr);
+	ExpectMips(loaded->Mips, { MipB });
+	EXPECT_TRUE(fixture.Manager->DelayedLoads.empty());
+	for (int32_t broken : { brokenA, brokenB })
+	{
+		std::string error;
+		EXPECT_EQ(tex->TryGetObjectByRef(broken, error), nullptr);
+		EXPECT_NE(error.find("Unexpected end of file"), std::string::npos) << error;
+	}
 }

@@ -50,6 +50,20 @@ inline void WriteTestMips(ByteWriter& out, const std::vector<TestMip>& mips, boo
 	}
 }
 
+// A font body of the newer form: one page on the texture page, holding one glyph of 4 x 4 texels, then the
+// trailing value and the five bytes that follow it in the games' fonts.
+inline std::vector<uint8_t> OnePageFontBody(int32_t page)
+{
+	ByteWriter font;
+	font.Index(1);
+	font.Index(page);
+	font.Index(1);
+	for (int32_t value : { 0, 0, 4, 4 })
+		font.I32(value);
+	font.Append(std::vector<uint8_t>{ 0, 1, 0, 0, 0, 0, 0, 0, 0 });
+	return font.Bytes;
+}
+
 // The mini game with one more package, System/Tex.u, of textures, palettes and fonts built by the test.
 struct TextureFixture
 {

@@ -1,11 +1,14 @@
 #include "Commandlet/TextureExporter.h"
 #include "Commandlet/ScriptExporter.h"
 #include "UObject/UClass.h"
+#include "UObject/UFont.h"
 #include "UObject/UPalette.h"
 #include "UObject/UTexture.h"
+#include "Utils/BlockCompression.h"
 #include "Utils/Exception.h"
 
 #include <csetjmp>
+#include <vector>
 #include <png.h>
 
 namespace
@@ -26,19 +29,29 @@ namespace
 		return palette->Colors;
 	}
 
-	// The index bytes of mip 0, at least USize x VSize of them.
-	const uint8_t* RequirePixels(UTexture* texture, int32_t u, int32_t v)
+	// The bytes of mip 0, at least needed of them for USize x VSize texels.
+	const uint8_t* RequireMipBytes(UTexture* texture, int32_t u, int32_t v, uint64_t needed)
 	{
 		if (u <= 0 || v <= 0)
 			Exception::Throw("Texture " + TextureName(texture) + " has the size " + std::to_string(u) + "x" + std::to_string(v));
 		if (texture->Mips.empty())
 			Exception::Throw("Texture " + TextureName(texture) + " has no mipmap");
 		const Array<uint8_t>& data = texture->Mips[0].Data;
-		if (uint64_t(data.size()) < uint64_t(u) * uint64_t(v))
+		if (uint64_t(data.size()) < needed)
 			Exception::Throw("Texture " + TextureName(texture) + " has a first mipmap of " + std::to_string(data.size()) + " bytes, shorter than " +
 				std::to_string(u) + "x" + std::to_string(v));
 		return data.data();
 	}
+
+	// The index bytes of mip 0, at least USize x VSize of them.
+	const uint8_t* RequirePixels(UTexture* texture, int32_t u, int32_t v)
+	{
+		return RequireMipBytes(texture, u, v, uint64_t(u > 0 ? u : 0) * uint64_t(v > 0 ? v : 0));
+	}
+
+	// A font's pages may name other fonts; a chain this long loops.
+	constexpr int MaxFontPageSteps = 8;
+	constexpr int32_t Dxt1Format = 3;
 
 	void WriteU16(uint8_t* out, uint16_t value)
 	{
@@ -112,13 +125,35 @@ ExportBuffer TextureExporter::Export(UTexture* texture, const std::string& forma
 
 	if (format == "png")
 		return ExportPng(texture);
-	if (format == "bmp" && texture->Format == 0)
-		return ExportBmp(texture);
+	if (format == "bmp")
+	{
+		UTexture* picture = PictureTexture(texture);
+		if (picture->Format == 0)
+			return ExportBmp(texture);
+		// BMP files carry one 256-colour palette: only paletted pictures have one.
+		Exception::Throw("Texture " + TextureName(texture) + " is stored in format " + std::to_string(picture->Format) + ", which exports as png only");
+	}
 	Exception::Throw("Unknown texture export format: " + format);
+}
+
+UTexture* TextureExporter::PictureTexture(UTexture* texture)
+{
+	for (int step = 0; step < MaxFontPageSteps; step++)
+	{
+		UFont* font = UObject::TryCast<UFont>(texture);
+		if (!font || (!font->Pages.empty() && font->Pages[0].Texture == font))
+			return texture;
+		if (font->Pages.empty() || !font->Pages[0].Texture)
+			Exception::Throw("Font " + TextureName(font) + " has no page texture");
+		texture = font->Pages[0].Texture;
+		texture->LoadNow();
+	}
+	Exception::Throw("Font " + TextureName(texture) + " leads through its pages to itself");
 }
 
 ExportBuffer TextureExporter::ExportBmp(UTexture* texture)
 {
+	texture = PictureTexture(texture);
 	ExportBuffer buffer(64);
 	int32_t u = texture->USize();
 	int32_t v = texture->VSize();
@@ -175,7 +210,8 @@ void TextureExporter::WriteBmpHeader(ExportBuffer& buffer, const BmpHeader& head
 ExportBuffer TextureExporter::ExportPng(UTexture* texture)
 {
 	ExportBuffer pixels = GetRGBAPixels(texture);
-	ExportBuffer png = EncodePng(pixels.Data(), uint32_t(texture->USize()), uint32_t(texture->VSize()));
+	UTexture* picture = PictureTexture(texture);
+	ExportBuffer png = EncodePng(pixels.Data(), uint32_t(picture->USize()), uint32_t(picture->VSize()));
 	if (png.Size() == 0)
 		Exception::Throw("Could not encode texture " + TextureName(texture) + " as PNG");
 	return png;
@@ -191,13 +227,25 @@ ExportBuffer TextureExporter::EncodePng(const uint8_t* rgba, uint32_t width, uin
 
 ExportBuffer TextureExporter::GetRGBAPixels(UTexture* texture)
 {
-	if (texture->Format != 0)
-		Exception::Throw(TextureName(texture) + "Unimplemented for texture type" + std::to_string(texture->Format));
-	return ExpandPaletted(texture);
+	texture = PictureTexture(texture);
+	if (texture->Format == 0)
+		return ExpandPaletted(texture);
+	if (texture->Format != Dxt1Format)
+		Exception::Throw(TextureName(texture) + ": Unimplemented for texture type " + std::to_string(texture->Format));
+	int32_t u = texture->USize();
+	int32_t v = texture->VSize();
+	const uint8_t* blocks = RequireMipBytes(texture, u, v, Dxt1::PictureBytes(u, v));
+	ExportBuffer buffer(64);
+	buffer.Reserve(size_t(u) * size_t(v) * 4);
+	std::vector<uint8_t> rgba(size_t(u) * size_t(v) * 4);
+	Dxt1::Decode(blocks, u, v, rgba.data());
+	buffer.Write(rgba.data(), rgba.size());
+	return buffer;
 }
 
 ExportBuffer TextureExporter::ExpandPaletted(UTexture* texture)
 {
+	texture = PictureTexture(texture);
 	int32_t u = texture->USize();
 	int32_t v = texture->VSize();
 	const uint8_t* pixels = RequirePixels(texture, u, v);

@@ -17,12 +17,14 @@ struct BmpHeader
 	int32_t Height = 0;
 };
 
-// The file of one texture: a paletted texture as an 8-bit BMP or an RGBA PNG, the fire, wave, wet and ice
-// textures as T3D text. A texture whose sizes, palette or first mip do not fit raises an error naming it.
+// The file of one texture: a paletted texture as an 8-bit BMP or an RGBA PNG, a DXT1 texture as PNG, the
+// fire, wave, wet and ice textures as T3D text. A texture whose sizes, palette or first mip do not fit
+// raises an error naming it. A font is written as the picture of its first page.
 class TextureExporter
 {
 public:
-	// Empty for a null texture; raises "Unknown texture export format: " for a format with no writer.
+	// Empty for a null texture; raises "Unknown texture export format: " for a format with no writer, and
+	// an error naming the texture's format for a bmp of a texture that is not paletted.
 	static ExportBuffer Export(UTexture* texture, const std::string& format);
 	static ExportBuffer ExportBmp(UTexture* texture);
 	static ExportBuffer ExportPng(UTexture* texture);
@@ -31,7 +33,12 @@ public:
 	static ExportBuffer ExportWetTexture(UTexture* texture);
 	static ExportBuffer ExportIceTexture(UTexture* texture);
 
-	// USize x VSize RGBA pixels, rows from the top; only the paletted format can be expanded.
+	// The texture that holds the picture: the texture itself, or for a font the texture of its first page
+	// (a font of the older form is its own page). Fonts of the newer form have no sizes or mips of their
+	// own: their class does not even declare USize.
+	static UTexture* PictureTexture(UTexture* texture);
+	// USize x VSize RGBA pixels of the picture texture, rows from the top: the paletted format through its
+	// palette (each colour's four bytes as stored), DXT1 (format 3) decoded; other formats raise an error.
 	static ExportBuffer GetRGBAPixels(UTexture* texture);
 	static ExportBuffer ExpandPaletted(UTexture* texture);
 	static void WriteBmpHeader(ExportBuffer& buffer, const BmpHeader& header);

@@ -327,13 +327,15 @@ UObject* Package::ResolveObjectRef(int32_t objref, std::string& error, bool rais
 	if (static_cast<uint64_t>(objref) > ExportTable.size())
 		Exception::Throw("Invalid object reference");
 	size_t position = static_cast<size_t>(objref - 1);
+	// What is queued before this look-up was left by an earlier one that failed: not this object's loads.
+	size_t queuedBefore = Manager().DelayedLoads.size();
 	if (!ExportObjects[position] && !TryCreateExportObject(static_cast<int32_t>(position), error))
 		return nullptr;
 	if (Manager().DelayedLoadDepth == 0)
 	{
 		if (raiseLoadFailures)
-			Packages->LoadDelayedObjects();
-		else if (!Packages->TryLoadDelayedObjects(error))
+			Packages->LoadDelayedObjects(queuedBefore);
+		else if (!Packages->TryLoadDelayedObjects(error, queuedBefore))
 			return nullptr;
 	}
 	UObject* object = ExportObjects[position];

@@ -55,32 +55,42 @@ void PackageManager::CreateTransientPackage()
 	root->Object = GC::New<Package>(this, NameString("Transient"), std::string());
 }
 
-void PackageManager::LoadDelayedObjects()
+void PackageManager::LoadDelayedObjects(size_t ownFrom)
 {
-	LoadDelayed(nullptr);
+	LoadDelayed(nullptr, ownFrom);
 }
 
-bool PackageManager::TryLoadDelayedObjects(std::string& error)
+bool PackageManager::TryLoadDelayedObjects(std::string& error, size_t ownFrom)
 {
-	return LoadDelayed(&error);
+	return LoadDelayed(&error, ownFrom);
 }
 
-bool PackageManager::LoadDelayed(std::string* error)
+bool PackageManager::LoadDelayed(std::string* error, size_t ownFrom)
 {
-	while (!DelayedLoads.empty())
+	// Undone on every exit: a cleanup instead of a catch, so a failing load is not raised once more.
+	struct DepthScope
+	{
+		int& Depth;
+		~DepthScope() { Depth--; }
+	};
+	while (DelayedLoads.size() > ownFrom)
 	{
 		UObject* object = DelayedLoads.back();
 		DelayedLoads.pop_back();
-		// Undone on every exit: a cleanup instead of a catch, so a failing load is not raised once more.
-		struct DepthScope
-		{
-			int& Depth;
-			~DepthScope() { Depth--; }
-		} depth { ++DelayedLoadDepth };
+		DepthScope depth { ++DelayedLoadDepth };
 		if (!error)
 			object->LoadNow();
 		else if (!object->TryLoadNow(*error))
 			return false;
+	}
+	// The loads an earlier failed look-up left: their failures mark their own objects only.
+	while (!DelayedLoads.empty())
+	{
+		UObject* object = DelayedLoads.back();
+		DelayedLoads.pop_back();
+		DepthScope depth { ++DelayedLoadDepth };
+		std::string failure;
+		object->TryLoadNow(failure);
 	}
 	return true;
 }

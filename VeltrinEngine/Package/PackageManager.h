@@ -57,11 +57,15 @@ public:
 		NativeClasses.RegisterNativeClass<T>(package, name, base);
 	}
 
-	// Loads the queued objects, newest first, including those queued while the loads run.
-	void LoadDelayedObjects();
-	// The same, stopping with false and the message in error at the first load that fails with one
-	// (UObject::TryLoadNow); the objects queued after it stay queued, as when LoadDelayedObjects raises.
-	bool TryLoadDelayedObjects(std::string& error);
+	// Loads the queued objects, newest first, including those queued while the loads run. Only the loads
+	// queued from position ownFrom on (those of the look-up that calls) raise; the ones below it were left
+	// queued by an earlier look-up that failed and belong to no one now: each of their failures stays with
+	// its own object, which raises it when it is used.
+	void LoadDelayedObjects(size_t ownFrom = 0);
+	// The same, stopping with false and the message in error at the first of the caller's loads that fails
+	// with one (UObject::TryLoadNow); the objects queued after it stay queued, as when LoadDelayedObjects
+	// raises.
+	bool TryLoadDelayedObjects(std::string& error, size_t ownFrom = 0);
 
 	// Adds the package files of one folder whose extension matches the pattern ("*.u"); the first file
 	// found for a package name keeps it. A missing folder adds nothing.
@@ -180,7 +184,7 @@ public:
 
 private:
 	// The queued loads: raising (error null), or stopping with the message in *error.
-	bool LoadDelayed(std::string* error);
+	bool LoadDelayed(std::string* error, size_t ownFrom);
 	void RegisterNativeClasses();
 	void CreateTransientPackage();
 	void RegisterAllNatives();

@@ -175,6 +175,8 @@ public:
 private:
 	// The description of a texture for the device; takes the texture's changed flag when asked.
 	TextureInfo Describe(UTexture* texture, bool takeChanged);
+	// Points info at the texture's compressed mips where the device takes them.
+	void TakeCompressedMips(TextureInfo& info, UTexture* texture);
 	// A tile's texture brought up to date (its current animation frame), described, and Masked added
 	// for a masked texture.
 	TextureInfo PrepareTile(UTexture* texture, uint32_t& polyFlags);

@@ -25,7 +25,9 @@ struct TextureFormatRule
 };
 
 // The rule of a format code, or null when no device can draw it. The block-compressed codes (3 and 6 to
-// 14) have no rule yet: which compression each stands for is not settled, so they draw white.
+// 14) have no rule yet, so they draw white. Code 3 is DXT1: the games store it beside palette mips, which
+// the renderer hands to the devices instead (it hands over a texture's compressed mips only where
+// SupportsTextureFormat takes their code), and the export and texture-rgba decode it on the CPU.
 const TextureFormatRule* FindTextureFormatRule(uint32_t code);
 
 // Bytes of the rectangle (x, y, width, height) in the output layout: rows packed tightly, whole blocks

@@ -4,6 +4,8 @@
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/UModelRecords.h"
 
+#include <algorithm>
+
 namespace
 {
 	// Files after version 63 store pages, each with its own texture.
@@ -47,6 +49,7 @@ GCHeader* UFont::MarkReferences(GCHeader* markList)
 void UFont::Load(ObjectStream& stream)
 {
 	Pages.clear();
+	TrailingBytes.clear();
 	if (stream.GetVersion() >= FirstVersionWithPages)
 	{
 		UObject::Load(stream);
@@ -57,6 +60,9 @@ void UFont::Load(ObjectStream& stream)
 			ReadGlyphs(s, page.Characters);
 		});
 		TrailerValue = stream.ReadInt32();
+		TrailingBytes.resize(static_cast<uint64_t>(std::max<int64_t>(stream.BytesLeft(), 0)));
+		if (!TrailingBytes.empty())
+			stream.ReadBytes(TrailingBytes.data(), static_cast<int64_t>(TrailingBytes.size()));
 	}
 	else
 	{
@@ -82,6 +88,7 @@ void UFont::Save(ObjectStreamWriter& writer)
 			WriteGlyphs(writer, page.Characters);
 		}
 		writer.WriteInt32(TrailerValue);
+		writer.WriteBytes(TrailingBytes.data(), TrailingBytes.size());
 	}
 	else
 	{

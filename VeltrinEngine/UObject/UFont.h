@@ -37,6 +37,9 @@ public:
 	Array<FontPage> Pages;
 	// Read after the pages in the newer file form and written back unchanged.
 	int32_t TrailerValue = 0;
+	// The bytes that follow TrailerValue in the newer form, as stored (the games' own fonts carry five zero
+	// bytes there), written back unchanged so that a font saves as it was read.
+	Array<uint8_t> TrailingBytes;
 
 private:
 	// Glyph number code across the pages; a null texture and an empty glyph beyond them.

@@ -71,11 +71,16 @@ void UTexture::Load(ObjectStream& stream)
 	bool compressed = HasCompressedMips(this);
 	if (compressed)
 		ReadMips(stream, CompressedMips, stream.GetVersion() >= FirstVersionWithCompressedMipOffsets);
+	else
+		CompressedMips.clear();
 
 	static const NameString compFormat("CompFormat"), format("Format");
-	if (compressed)
+	CompressedFormat = compressed ? GetByte(compFormat) : 0;
+	// Textures that carry compressed mips beside their palette mips (the games' high-detail sets) still
+	// draw and export through the palette mips, which every device and writer takes.
+	if (compressed && LoadedMips.empty())
 	{
-		Format = GetByte(compFormat);
+		Format = CompressedFormat;
 		Mips = CompressedMips;
 	}
 	else

@@ -34,8 +34,10 @@ public:
 
 	using UBitmap::UBitmap;
 
-	// The mips as stored, then the compressed mips when the texture's bHasComp is true; Mips becomes a copy
-	// of the set the renderer draws.
+	// The mips as stored, then the compressed mips when the texture's bHasComp is true. Both sets are kept:
+	// Mips becomes a copy of the stored (palette) mips, and of the compressed ones only when the texture
+	// stores no other picture. The renderer takes the compressed set instead where its device uploads
+	// CompressedFormat.
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
 
@@ -51,6 +53,8 @@ public:
 	Array<TextureMip> Mips;
 	Array<TextureMip> LoadedMips;
 	Array<TextureMip> CompressedMips;
+	// The script property CompFormat when the compressed mips were read (3 is DXT1), else 0.
+	int32_t CompressedFormat = 0;
 
 	// Set by a procedural step that produced new pixels; cleared when the renderer uploads them.
 	bool TextureChanged = false;
