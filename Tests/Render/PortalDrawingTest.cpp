@@ -72,16 +72,22 @@ TEST(PortalDrawing, AMirrorShowsTheReflectedRoomThroughTheStencil)
 		surfaces += s.Device.Calls[size_t(i)].rfind("DrawComplexSurface", 0) == 0 ? 1 : 0;
 		sprites += s.Device.Calls[size_t(i)].rfind("DrawGouraudPolygon", 0) == 0 ? 1 : 0;
 	}
-	EXPECT_EQ(surfaces, 4);
+	EXPECT_EQ(surfaces, 5);
 	EXPECT_EQ(sprites, 1);
 	const SceneRecordingDevice::SurfaceCall& reflected = s.Device.Surfaces[0];
-	const SceneRecordingDevice::SurfaceCall& direct = s.Device.Surfaces[4];
+	const SceneRecordingDevice::SurfaceCall& direct = s.Device.Surfaces[5];
 	ASSERT_EQ(reflected.Points.size(), direct.Points.size());
 	EXPECT_EQ(reflected.Points.front(), direct.Points.back());
-	// The near wall, a mirror too, is neither reflected nor drawn in the mirror: one portal, three stencil draws.
+	// The near wall, a mirror too, is not reflected again in the mirror but shows its own texture there:
+	// one portal, three stencil draws, and the near wall drawn once, inside the mirror's view.
 	EXPECT_EQ(s.Device.StencilPoints.size(), 3u);
-	for (const std::string& call : s.Device.Calls)
-		EXPECT_EQ(call.find("centre 0 256 128"), std::string::npos) << call;
+	std::vector<int> nearWall;
+	for (size_t i = 0; i < s.Device.Calls.size(); i++)
+		if (s.Device.Calls[i].find("centre 0 256 128") != std::string::npos)
+			nearWall.push_back(int(i));
+	ASSERT_EQ(nearWall.size(), 1u);
+	EXPECT_GT(nearWall[0], at[3]);
+	EXPECT_LT(nearWall[0], at[6]);
 	EXPECT_EQ(s.Render.ViewsThisFrame, 2u);
 }
 

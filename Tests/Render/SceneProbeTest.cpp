@@ -62,7 +62,7 @@ TEST(SceneProbe, PortalRoomsDrawTheirViewsBetweenTheStencilMarks)
 		std::vector<int> at = InOrder(lines, PortalSequence);
 		ASSERT_EQ(at.size(), PortalSequence.size());
 		ASSERT_GE(at.back(), 0);
-		// One portal: a mirror seen in the mirror is neither marked nor drawn.
+		// One portal: a mirror seen in the mirror is not marked again, it shows its own texture.
 		EXPECT_EQ(Count(lines, 0, lines.size(), "DrawStencilPolygon"), 3);
 		EXPECT_GE(Count(lines, size_t(at[3]), size_t(at[6]), "DrawComplexSurface"), 4);
 	}
@@ -138,4 +138,27 @@ TEST(SceneProbe, TheShowroomLooksAlikeOnBothDevices)
 	EXPECT_LT(box.y, 80.0f);
 	vec3 wall = pixel(40, 200);
 	EXPECT_GT(wall.x, wall.z + 20.0f);
+}
+
+// Two mirrors facing each other: the far mirror shows the room reflected, and in it the near mirror with
+// its own wall texture, never an undrawn (white) hole; both devices agree.
+TEST(SceneProbe, MirrorFacingAMirrorShowsItsOwnTextureInTheReflection)
+{
+	for (const char* api : { "vulkan", "opengl" })
+	{
+		SCOPED_TRACE(api);
+		std::string picture = ::testing::TempDir() + "mirror-room-" + api + ".png";
+		RunLines({ "render-scene", "mirror-room", "--api", api, picture });
+		PngReferenceResult png = DecodePngWithLibpng(ReadFileBytes(picture));
+		ASSERT_TRUE(png.Ok) << png.Error;
+		ASSERT_EQ(png.Width, 640u);
+		long white = 0;
+		for (size_t i = 0; i + 3 < png.Rgba.size(); i += 4)
+			white += png.Rgba[i] > 240 && png.Rgba[i + 1] > 240 && png.Rgba[i + 2] > 240 ? 1 : 0;
+		EXPECT_EQ(white, 0);
+		// Beside the sprite, in the middle of the picture, lies the reflected near mirror: the wall's brown,
+		// red above blue.
+		const uint8_t* wall = png.Rgba.data() + (size_t(240) * png.Width + 290) * 4;
+		EXPECT_GT(int(wall[0]), int(wall[2]) + 20) << int(wall[0]) << " " << int(wall[1]) << " " << int(wall[2]);
+	}
 }

@@ -184,6 +184,7 @@ void SceneView::DrawNestedView(const PortalEntry& entry)
 
 	// Views nest one at a time: this one lives only while its portal is drawn.
 	auto nested = std::make_unique<SceneView>(Renderer);
+	nested->SeenThrough = &entry;
 	nested->Setup(nestedEye, worldToView, coords, mirrored, PortalDepth + 1, entry.Pieces, clipPlane);
 	Device->SetSceneFrame(&nested->Frame);
 	nested->Process();

@@ -239,11 +239,18 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 		}
 		else if (flags & Mirror)
 		{
-			// Views seen through a portal show no mirrors.
-			if (PortalDepth > 0)
+			if (PortalDepth == 0)
+			{
+				AddPortal(node, count, eyeBehind, flags, nullptr, nullptr);
 				return;
-			AddPortal(node, count, eyeBehind, flags, nullptr, nullptr);
-			return;
+			}
+			// Only the root view reflects. The mirror surfaces a view is seen through lie in its own picture's
+			// plane and are not drawn in it; any other mirror seen through a portal (one mirror facing another)
+			// shows its own texture, as at the deepest portal level, rather than a hole of whatever the
+			// frame held there.
+			if (SeenThrough && std::any_of(SeenThrough->Nodes.begin(), SeenThrough->Nodes.end(),
+					[&](const SurfaceEntry& entry) { return entry.Node->Surface == node.Surface; }))
+				return;
 		}
 	}
 

@@ -127,6 +127,8 @@ public:
 	int32_t ViewStamp = 0;
 	bool Mirrored = false;
 	int32_t PortalDepth = 0;
+	// The portal of the parent view that this nested view is drawn behind; null for the root view.
+	const PortalEntry* SeenThrough = nullptr;
 	Array<SurfaceEntry> OpaqueSurfaces;
 	Array<ActorEntry> Actors;
 	Array<TranslucentEntry> Translucents;
