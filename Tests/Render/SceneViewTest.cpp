@@ -165,6 +165,7 @@ TEST(SceneView, SurfaceFlagsDecideListAndOcclusion)
 		int32_t Depth;
 		Goes Near;
 		bool FarShows;
+		bool SeenThrough = false; // the view is seen through the near surface
 	};
 	const Case cases[] = {
 		{ 0x00000000, 0, Goes::Opaque, false },
@@ -177,20 +178,27 @@ TEST(SceneView, SurfaceFlagsDecideListAndOcclusion)
 		{ 0x00000080, 0, Goes::Opaque, false },      // no sky zone behind it: an ordinary surface
 		{ 0x04000000, 0, Goes::Opaque, false },      // zone behind it is no warp zone
 		{ 0x08000000, 0, Goes::Portal, false },      // a mirror covers what it shows
-		{ 0x08000000, 1, Goes::Nowhere, true },      // nested views show no mirrors, and they hide nothing
-		{ 0x08000000, 3, Goes::Nowhere, true },
+		// Nested views reflect no mirrors: one seen through a portal is an ordinary surface there, except
+		// the mirror the view is seen through, which is not drawn and hides nothing.
+		{ 0x08000000, 1, Goes::Opaque, false },
+		{ 0x08000000, 3, Goes::Opaque, false },
+		{ 0x08000000, 1, Goes::Nowhere, true, true },
 		{ 0x08000000, 4, Goes::Opaque, false },      // too deep for portals: an ordinary surface
 	};
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(std::to_string(c.Flags) + " at depth " + std::to_string(c.Depth));
+		SCOPED_TRACE(std::to_string(c.Flags) + " at depth " + std::to_string(c.Depth) + (c.SeenThrough ? ", seen through" : ""));
 		SceneFixture f;
 		ModelMaker m;
 		int32_t nearNode = m.Quad(200, 100, c.Flags);
 		int32_t farNode = m.Quad(400, 100);
 		m.Node(nearNode).Front = farNode;
 		f.Use(m);
+		PortalEntry window;
+		window.Nodes.push_back({ &f.World.World.Level->Model->Nodes[uint64_t(nearNode)], 0, c.Flags });
+		f.Render.RootView.SeenThrough = c.SeenThrough ? &window : nullptr;
 		f.SetupRoot(false, c.Depth);
+		f.Render.RootView.SeenThrough = nullptr;
 		const SceneView& view = f.Render.RootView;
 		std::vector<int32_t> opaque = f.NodesOf(view.OpaqueSurfaces);
 		std::vector<int32_t> translucent = f.Translucent();
