@@ -59,7 +59,7 @@ TEST(DebuggerMainTest, ListsTheGamesChoosesOneAndRunsCommandsUntilQuit)
 	ASSERT_GE(lines.size(), 8u);
 	EXPECT_EQ(lines[0], "Welcome to the Veltrin Engine debugger!");
 	EXPECT_EQ(lines[2], "Please select a game:");
-	EXPECT_EQ(lines[4], "1 - UnrealTournament - unknown build");
+	EXPECT_EQ(lines[4], "1 - UnrealTournament - 436"); // the version the command line gives an unknown build
 	EXPECT_EQ(lines[5], "2 - Show launcher");
 	EXPECT_NE(out.find("Using UnrealTournament\n\nType help for a list of commands\n"), std::string::npos);
 
