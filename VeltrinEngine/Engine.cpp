@@ -42,7 +42,7 @@ namespace
 	// The engine's script objects are transient: never saved with a package that happens to hold them.
 	constexpr ObjectFlags TransientObject = ObjectFlags(0x4000);
 
-	// A new object of a class of classPackage, created in package in with its class defaults.
+	// Whether cls is base or derives from it.
 	bool IsChildOf(UStruct* cls, UClass* base)
 	{
 		for (UStruct* s = cls; s; s = s->BaseStruct)
@@ -53,6 +53,7 @@ namespace
 		return false;
 	}
 
+	// A new object of a class of classPackage, created in package in with its class defaults.
 	template<typename T>
 	T* NewEngineObject(Package* in, Package* classPackage, const char* className, const char* objectName)
 	{
