@@ -79,6 +79,9 @@ TEST(CommandArgumentsTest, AMistakeInTheArgumentsGetsOneLineWithTheSyntaxAndChan
 		{ "collision cylindercylindertrace 1 2 3", "Invalid number of arguments. " + CollisionSyntax },
 		{ "collision cylindercylindertrace -100 zero 0 1 0 0 0 1000 0 0 0 5 15 15 5", "Not a number: zero. " + CollisionSyntax },
 		{ "collision cylindercylindertrace -100 0 0 1 0 0 0 1e999 0 0 0 5 15 15 5", "Not a number: 1e999. " + CollisionSyntax },
+		{ "frame top", "Not a frame number: top. Syntax: frame [frame index]" },
+		{ "up x", "Not a frame number: x. Syntax: up [number of frames]" },
+		{ "down x", "Not a frame number: x. Syntax: down [number of frames]" },
 		{ "cc /does/not/exist", "No such folder: /does/not/exist. Syntax: cc <path to scripts directory>" },
 		{ "compile /does/not/exist", "No such folder: /does/not/exist. Syntax: cc <path to scripts directory>" },
 	};
