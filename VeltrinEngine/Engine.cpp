@@ -5,6 +5,7 @@
 #include "Render/RenderSubsystem.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UCanvas.h"
+#include "UObject/UClass.h"
 #include "UObject/UClient.h"
 #include "UObject/UConsole.h"
 #include "UObject/UConversation.h"
@@ -40,6 +41,17 @@ namespace
 {
 	// The engine's script objects are transient: never saved with a package that happens to hold them.
 	constexpr ObjectFlags TransientObject = ObjectFlags(0x4000);
+
+	// Whether cls is base or derives from it.
+	bool IsChildOf(UStruct* cls, UClass* base)
+	{
+		for (UStruct* s = cls; s; s = s->BaseStruct)
+		{
+			if (s == base)
+				return true;
+		}
+		return false;
+	}
 
 	// A new object of a class of classPackage, created in package in with its class defaults.
 	template<typename T>
@@ -107,13 +119,43 @@ void Engine::CreateDeusExObjects(Package* transient)
 
 void Engine::CreateConsole(Package* transient)
 {
-	// "Package.Class"; a value without a dot names both.
-	std::string consoleClass = Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
-	size_t dot = consoleClass.find('.');
-	std::string packageName = dot == std::string::npos ? consoleClass : consoleClass.substr(0, dot);
-	std::string className = dot == std::string::npos ? consoleClass : consoleClass.substr(dot + 1);
-	Package* package = Packages->GetPackage(NameString(packageName));
-	Console = NewEngineObject<UConsole>(transient, package, className.c_str(), "console");
+	std::string value = Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
+	UClass* engineConsole = Packages->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
+	UClass* cls = LoadSettingClass("Console", value, engineConsole, "Engine.Console");
+	// Without the engine's own console class the engine cannot start: NewObject says so.
+	Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, TransientObject, true));
+}
+
+UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& value, UClass* base, const std::string& fallback)
+{
+	size_t dot = value.find('.');
+	std::string packageName = dot == std::string::npos ? value : value.substr(0, dot);
+	std::string className = dot == std::string::npos ? value : value.substr(dot + 1);
+	std::string reason;
+	if (value.empty())
+	{
+		reason = "no class is named";
+	}
+	else
+	{
+		try
+		{
+			Exception::CallstackUnread unread;
+			UClass* cls = Packages->GetPackage(NameString(packageName))->GetClass(NameString(className));
+			if (!cls)
+				reason = "package " + packageName + " has no class " + className;
+			else if (base && !IsChildOf(cls, base))
+				reason = "the class is not a " + base->Name.ToString();
+			else
+				return cls;
+		}
+		catch (const std::exception& e)
+		{
+			reason = Exception::FirstLine(e);
+		}
+	}
+	LogMessage("Could not load config value " + value + " of " + setting + ": " + reason + "; using " + fallback);
+	return nullptr;
 }
 
 Engine::~Engine()

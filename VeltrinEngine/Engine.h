@@ -283,6 +283,11 @@ private:
 	void Construct();
 	void CreateDeusExObjects(::Package* transient);
 	void CreateConsole(::Package* transient);
+	// The class a setting names ("Package.Class"; a text without a dot names both), when it loads and derives
+	// from base (null: any class). Otherwise null, and one log line names the setting, its value, the reason
+	// and what is used instead (fallback), so that a game whose ini names a package that is not installed
+	// still starts.
+	UClass* LoadSettingClass(const std::string& setting, const std::string& value, UClass* base, const std::string& fallback);
 	void WriteLogFile() noexcept;
 	// Publishes the current map, level, game, player and audio object to the actor code.
 	void UpdateRunningWorld();

@@ -142,10 +142,11 @@ bool Engine::RunFrame()
 	levelInfo->TimeSeconds() += levelDelta;
 	Logger::Get().Time = levelInfo->TimeSeconds();
 
-	// The calendar fields count as C's broken-down time does: years since 1900, months from 0.
+	// The calendar fields as the games' scripts read them: the four-digit year, months 1 to 12, days of the
+	// week from Sunday (0) to Saturday (6).
 	std::tm now = Clock::LocalTime();
-	levelInfo->Year() = now.tm_year;
-	levelInfo->Month() = now.tm_mon;
+	levelInfo->Year() = now.tm_year + 1900;
+	levelInfo->Month() = now.tm_mon + 1;
 	levelInfo->Day() = now.tm_mday;
 	levelInfo->DayOfWeek() = now.tm_wday;
 	levelInfo->Hour() = now.tm_hour;

@@ -164,8 +164,9 @@ UClass* Engine::FindGameInfoClass()
 	UClass* cls = named(CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
 	if (!cls)
 		cls = CurrentLevel.LevelInfo->DefaultGameType();
-	if (!cls)
-		cls = named(Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame")));
+	std::string defaultGame = Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
+	if (!cls && !defaultGame.empty())
+		cls = LoadSettingClass("DefaultGame", defaultGame, Packages->FindClass(NameString("Engine.GameInfo")), "Botpack.DeathMatchPlus");
 	if (!cls)
 		cls = named("Botpack.DeathMatchPlus");
 	if (!cls)

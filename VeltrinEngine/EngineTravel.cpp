@@ -43,7 +43,8 @@ Array<UObject*> Engine::LoginPlayer()
 	std::string className = url.GetOption("Class");
 	if (className.empty())
 		className = Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
-	UClass* spawnClass = className.empty() ? nullptr : Packages->FindClass(NameString(className));
+	UClass* spawnClass = className.empty() ? nullptr
+		: LoadSettingClass("Class", className, Packages->FindClass(NameString("Engine.PlayerPawn")), "the game's default player class");
 
 	Raise(game, EventName::PreLogin, { ExpressionValue::StringValue(options), ExpressionValue::Variable(&error, StringScratchProperty),
 		ExpressionValue::Variable(&failCode, StringScratchProperty) });

@@ -22,6 +22,6 @@ TEST(CompilerCommandletTest, PrintsTheUsageTheDiagnosticsOrTheFolderError)
 	std::string out = StripEscapes(console.TakeOutput());
 	EXPECT_NE(out.find("> cc\nCompile command expects a path to a folder with unrealscript files\n\n"), std::string::npos);
 	EXPECT_NE(out.find(scripts.Root.string() + "\n" + expected + "\n"), std::string::npos);
-	EXPECT_NE(out.find("Could not open folder /does/not/exist"), std::string::npos);
+	EXPECT_NE(out.find("> compile /does/not/exist\nNo such folder: /does/not/exist. Syntax: cc <path to scripts directory>\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("> help compile\ncc <path to scripts directory>\n"), std::string::npos);
 }

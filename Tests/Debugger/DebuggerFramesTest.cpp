@@ -47,7 +47,8 @@ TEST(DebuggerFramesTest, ShowsTheStackSelectsFramesAndListsTheirCode)
 		std::string::npos) << out;
 	// An index past the stack is kept and shows nothing; down from there reaches frame 2.
 	EXPECT_NE(out.find("> frame 5\n\n> down 3\n#2: Lines.Outer line 21\n"), std::string::npos) << out;
-	EXPECT_NE(out.find("> up abc\n#2: Lines.Outer line 21\n"), std::string::npos) << out;
+	// A count that is no number is answered and moves nothing.
+	EXPECT_NE(out.find("> up abc\nNot a frame number: abc. Syntax: up [number of frames]\n"), std::string::npos) << out;
 	// -1 names no frame; up from there is clamped to the innermost.
 	EXPECT_NE(out.find("> frame -1\n\n> up\n#0: Lines.Inner line 8\n"), std::string::npos) << out;
 	EXPECT_NE(out.find(" ->     Count = 5;\n"), std::string::npos) << out;

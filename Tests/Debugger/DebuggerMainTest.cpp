@@ -1,7 +1,9 @@
 #include "ConsoleFixture.h"
 
 #include "Engine.h"
+#include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
+#include "Support/TestFiles.h"
 
 #include "Utils/Logger.h"
 #include "VM/Frame.h"
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace
 {
@@ -59,7 +62,7 @@ TEST(DebuggerMainTest, ListsTheGamesChoosesOneAndRunsCommandsUntilQuit)
 	ASSERT_GE(lines.size(), 8u);
 	EXPECT_EQ(lines[0], "Welcome to the Veltrin Engine debugger!");
 	EXPECT_EQ(lines[2], "Please select a game:");
-	EXPECT_EQ(lines[4], "1 - UnrealTournament - unknown build");
+	EXPECT_EQ(lines[4], "1 - UnrealTournament - 436"); // the version the command line gives an unknown build
 	EXPECT_EQ(lines[5], "2 - Show launcher");
 	EXPECT_NE(out.find("Using UnrealTournament\n\nType help for a list of commands\n"), std::string::npos);
 
@@ -176,4 +179,46 @@ TEST(DebuggerMainTest, AClosedOutputDropsTheTextAndTheConsoleGoesOn)
 	EXPECT_EQ(console.App.Main(Array<std::string>{ game.Root.string(), "--engineversion=436" }), 0);
 	close(fds[1]);
 	EXPECT_TRUE(console.App.ExitRequested);
+}
+
+TEST(DebuggerMainTest, AnInstallWhoseConsolePackageIsMissingReachesThePromptInTheProgram)
+{
+	// As a Linux install of the game holds it: the executable ut-bin, its settings in UnrealTournament.ini,
+	// whose console comes from a menu package that is not installed.
+	HomeScope home;
+	MiniGameOptions options;
+	options.Game = "ut-bin";
+	options.Console = "UTMenu.UTConsole";
+	MiniGame game(options);
+	ASSERT_TRUE(std::filesystem::exists(game.Path("System/UnrealTournament.ini")));
+	ASSERT_FALSE(std::filesystem::exists(game.Path("System/ut-bin.ini")));
+	// The defaults name no console, so the line below shows which file was read.
+	game.WriteIni("Default.ini", FakeGameFolder::StandardSystemIni());
+	std::string inputPath = home.Folder.Path("input.txt");
+	WriteTestFile(inputPath, "1\nhelp\nquit\n");
+
+	std::string command = std::string("'") + VE_DEBUGGER_PATH + "' '" + game.Root.string() + "' --engineversion=436 < '" + inputPath + "' 2>&1";
+	std::string out;
+	int status = -1;
+	if (FILE* pipe = popen(command.c_str(), "r"))
+	{
+		char buffer[4096];
+		size_t count;
+		while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+			out.append(buffer, count);
+		int waited = pclose(pipe);
+		status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+	}
+	out = StripEscapes(out);
+	EXPECT_EQ(status, 0) << out;
+	EXPECT_NE(out.find("1 - ut-bin - 436\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("Using ut-bin\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("run                  Run the game to be debugged\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("collision            Simple collision tester\n"), std::string::npos) << out;
+	// One line says what was not used and why, on the console as in the log file.
+	const std::string fallback = "Could not load config value UTMenu.UTConsole of Console: Could not find package UTMenu; using Engine.Console";
+	size_t at = out.find(fallback);
+	EXPECT_NE(at, std::string::npos) << out;
+	EXPECT_EQ(out.find(fallback, at + 1), std::string::npos) << out;
+	EXPECT_NE(ReadTestFile(home.Folder.Path(".config/VeltrinEngine/VE-Log-LastRun.txt")).find(fallback), std::string::npos);
 }

@@ -182,6 +182,10 @@ TEST(DebuggerRunTest, CollisionTesterWritesTheDistanceOrAnError)
 	const std::string& out = session.Output;
 	EXPECT_EQ(session.Status, 0) << out;
 	ExpectInOrder(out, { "5 15 15 5\n80.000000\n", "15 5 5 15\n80.000000\n", "5 15 15 5\n1000.000000\n",
-		"5 15 15\nInvalid number of arguments", "> collision cylinder -100 0 0 1 0 0 0 1000 0 0 0 5 15 15 5\n\n", "> collision cylindercylindertrace -100 zero" });
+		"5 15 15\nInvalid number of arguments. Syntax: collision cylindercylindertrace ", "> collision cylinder -100 0 0 1 0 0 0 1000 0 0 0 5 15 15 5\n\n",
+		"> collision cylindercylindertrace -100 zero 0 1 0 0 0 1000 0 0 0 5 15 15 5\nNot a number: zero. Syntax: collision cylindercylindertrace " });
+	// One line each: neither the native call stack nor the number conversion's own text.
+	EXPECT_EQ(out.find("\nat "), std::string::npos) << out;
+	EXPECT_EQ(out.find("stod"), std::string::npos) << out;
 	EXPECT_EQ(Count(out, ".000000"), 3u) << out;
 }

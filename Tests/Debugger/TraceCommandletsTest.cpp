@@ -146,12 +146,15 @@ TEST_F(TraceCommandletsTest, ListingWordCountsAndTheTraceFormsOfDeleteEnableAndD
 		"> disable trace 1\nTrace #1 disabled\n\n> traces\n#0: Inner\n#1: Middle [disabled]\n#2: Outer\n\n"
 		"> disable 0\nBreakpoint #0 disabled\n\n> breakpoints\n#0: DebugFixtures.Lines Outer None [disabled]\n\n"
 		"> enable trace 1\nTrace #1 enabled\n\n> delete trace 0\n\n> traces\n#0: Middle\n#1: Outer\n\n"
-		"> delete trace 2\nTrace not found\n\n> enable trace -1\nTrace not found\n\n> disable trace\n\n"
-		// A number that is not one reads as 0, as for breakpoints.
-		"> delete trace x\n\n> traces\n#0: Outer\n\n> breakpoints\n#0: DebugFixtures.Lines Outer None [disabled]\n\n"
+		"> delete trace 2\nTrace not found\n\n> enable trace -1\nTrace not found\n\n"
+		// A missing number, or a word that is none, is answered and changes nothing.
+		"> disable trace\nA trace number is needed. Syntax: disable trace <trace index>\n\n"
+		"> delete trace x\nNot a trace number: x. Syntax: delete trace <trace index>\n\n> traces\n#0: Middle\n#1: Outer\n\n"
+		"> breakpoints\n#0: DebugFixtures.Lines Outer None [disabled]\n\n"
 		"> help delete\nSyntax: delete <breakpoint index>\nSyntax: delete <trace index>\n\n> ");
-	for (const Tracepoint& trace : Frame::Tracepoints)
-		EXPECT_EQ(trace.Function.ToString(), "Outer");
+	ASSERT_EQ(Frame::Tracepoints.size(), 2u);
+	EXPECT_EQ(Frame::Tracepoints[0].Function.ToString(), "Middle");
+	EXPECT_EQ(Frame::Tracepoints[1].Function.ToString(), "Outer");
 
 	// Without an engine nothing is added.
 	Console = std::make_unique<ConsoleFixture>("trace Inner\n");
@@ -159,5 +162,5 @@ TEST_F(TraceCommandletsTest, ListingWordCountsAndTheTraceFormsOfDeleteEnableAndD
 	Console->App.RegisterCommandlets();
 	Console->App.CommandLoop();
 	EXPECT_EQ(Output(), "> trace Inner\nGame must be running before traces can be added\n\n> ");
-	EXPECT_EQ(Frame::Tracepoints.size(), 1u);
+	EXPECT_EQ(Frame::Tracepoints.size(), 2u);
 }

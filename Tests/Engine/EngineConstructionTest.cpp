@@ -91,22 +91,24 @@ TEST(EngineConstructionTest, DeusExAddsItsGraphicsContextSaveInformationAndMissi
 	EXPECT_EQ(ObjectLine(engine.ConversationMissionList), "ConMissionList ConSys.ConversationMissionList in DeusExConText");
 }
 
-TEST(EngineConstructionTest, ConsoleClassComesFromTheSystemIni)
+TEST(EngineConstructionTest, ConsoleClassComesFromTheSystemIniAndFallsBackToTheEngineConsole)
 {
 	HomeScope home;
 	struct Case
 	{
 		const char* Console;
-		const char* Expected; // the console's class, or the start of the error
+		const char* Expected; // the console's class
+		const char* Reason;   // why the value was not used; empty when it was
 	};
+	// A console the installation lacks (a menu package not installed) must not keep the game from starting.
 	const Case cases[] = {
-		{ "Engine.Console", "Engine.Console" },
-		{ "MyConsole.MyConsole", "MyConsole.MyConsole" },
-		{ "MyConsole", "MyConsole.MyConsole" }, // without a dot the text names package and class
-		{ "Engine.NoSuchConsole", "Package.NewObject called with a null objclass!" },
-		{ "NoPackage.Console", "Could not find package NoPackage" },
-		{ "", "Could not find package" },
-		{ "Engine.Canvas", "Could not cast object" },
+		{ "Engine.Console", "Engine.Console", "" },
+		{ "MyConsole.MyConsole", "MyConsole.MyConsole", "" },
+		{ "MyConsole", "MyConsole.MyConsole", "" }, // without a dot the text names package and class
+		{ "UTMenu.UTConsole", "Engine.Console", "Could not find package UTMenu" },
+		{ "Engine.NoSuchConsole", "Engine.Console", "package Engine has no class NoSuchConsole" },
+		{ "", "Engine.Console", "no class is named" },
+		{ "Engine.Canvas", "Engine.Console", "the class is not a Console" },
 	};
 	for (const Case& c : cases)
 	{
@@ -120,21 +122,21 @@ TEST(EngineConstructionTest, ConsoleClassComesFromTheSystemIni)
 		ini.replace(at, std::string("Console=Engine.Console").size(), std::string("Console=") + c.Console);
 		game.WriteIni("UnrealTournament.ini", ini);
 
-		std::string outcome;
-		try
+		size_t from = Logger::Get().Lines.size();
+		Engine engine(game.Info);
+		EXPECT_EQ(engine.Console->GetFullClassName().ToString(), c.Expected);
+		EXPECT_EQ(engine.Console->Viewport(), engine.Viewport);
+		EXPECT_EQ(engine.Viewport->Console(), engine.Console);
+		std::vector<std::string> logged;
+		for (size_t i = from; i < Logger::Get().Lines.size(); i++)
 		{
-			Engine engine(game.Info);
-			outcome = engine.Console->GetFullClassName().ToString();
-			EXPECT_EQ(engine.Console->Viewport(), engine.Viewport);
+			if (Logger::Get().Lines[i].Text.find("of Console") != std::string::npos)
+				logged.push_back(Logger::Get().Lines[i].Text);
 		}
-		catch (const std::exception& e)
-		{
-			outcome = e.what();
-			// A failed construction leaves no engine behind for natives to find.
-			EXPECT_EQ(CurrentEngine, nullptr);
-			EXPECT_EQ(GetRunningPackages(), nullptr);
-		}
-		EXPECT_EQ(outcome.rfind(c.Expected, 0), 0u) << outcome;
+		std::vector<std::string> expected;
+		if (*c.Reason)
+			expected.push_back(std::string("Could not load config value ") + c.Console + " of Console: " + c.Reason + "; using Engine.Console");
+		EXPECT_EQ(logged, expected);
 	}
 }
 

@@ -166,6 +166,37 @@ TEST(GameLoopTest, TimeDilationScalesTheLevelClockWithinItsLimits)
 	EXPECT_NEAR(engine.RealTime, 0.02 * double(std::size(dilations)), 1e-6);
 }
 
+TEST(GameLoopTest, TheCalendarFieldsHoldTheFullYearMonthsFromOneAndDaysOfTheWeekFromSunday)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	struct Case
+	{
+		int Year, Month, Day, DayOfWeek;
+	};
+	// The first and last month of a year, a leap day; a Saturday and a Sunday. Frame N reads date N.
+	const Case cases[] = { { 2026, 12, 27, 0 }, { 2022, 1, 1, 6 }, { 2000, 2, 29, 2 } };
+	size_t next = 0;
+	Clock::CalendarOverride = [&] {
+		const Case& c = cases[std::min(next++, std::size(cases) - 1)];
+		std::tm date = {};
+		date.tm_year = c.Year - 1900;
+		date.tm_mon = c.Month - 1;
+		date.tm_mday = c.Day;
+		date.tm_hour = 12;
+		timegm(&date); // fills in the day of the week
+		return date;
+	};
+	std::vector<std::vector<int>> seen;
+	world.Run(int(std::size(cases)), 20000, [&](const FrameReport&) {
+		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		seen.push_back({ level->Year(), level->Month(), level->Day(), level->DayOfWeek() });
+	});
+	ASSERT_EQ(seen.size(), std::size(cases));
+	for (size_t i = 0; i < std::size(cases); i++)
+		EXPECT_EQ(seen[i], (std::vector<int>{ cases[i].Year, cases[i].Month, cases[i].Day, cases[i].DayOfWeek })) << i;
+}
+
 TEST(GameLoopTest, ALevelsNextURLSwitchesOnTheFirstFrameAfterItsCountdown)
 {
 	LoopWorld world;
@@ -370,13 +401,13 @@ TEST(GameLoopProbeTest, EngineRunPrintsEachFrameThenShutsDown)
 {
 	HomeScope home;
 	MiniGame game(WithMaps({}));
-	ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "2", "--step-ms", "20", "--date", "2026-03-03T10:20:30" }));
+	ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "2", "--step-ms", "20", "--date", "2026-12-27T10:20:30" }));
 	ASSERT_EQ(result.ExitCode, 0) << result.Err;
 	EXPECT_EQ(Matching(result.Out, "frame "),
-		(std::vector<std::string>{ "frame 1 dt 0.000000 level Test TimeSeconds 0.000000 Year 126 Month 2 Day 3 DayOfWeek 2",
-			"frame 2 dt 0.020000 level Test TimeSeconds 0.000050 Year 126 Month 2 Day 3 DayOfWeek 2" }));
+		(std::vector<std::string>{ "frame 1 dt 0.000000 level Test TimeSeconds 0.000000 Year 2026 Month 12 Day 27 DayOfWeek 0",
+			"frame 2 dt 0.020000 level Test TimeSeconds 0.000050 Year 2026 Month 12 Day 27 DayOfWeek 0" }));
 	std::vector<std::string> lines = OutputLines(result.Out);
-	auto last = std::find(lines.begin(), lines.end(), "frame 2 dt 0.020000 level Test TimeSeconds 0.000050 Year 126 Month 2 Day 3 DayOfWeek 2");
+	auto last = std::find(lines.begin(), lines.end(), "frame 2 dt 0.020000 level Test TimeSeconds 0.000050 Year 2026 Month 12 Day 27 DayOfWeek 0");
 	ASSERT_NE(last, lines.end());
 	std::vector<std::string> after(last + 1, std::min(lines.end(), last + 4));
 	EXPECT_EQ(after, (std::vector<std::string>{ "log: Shutting down...", "log: Saving configurations...", "log: Closing window..." }));

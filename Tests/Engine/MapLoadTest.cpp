@@ -264,6 +264,49 @@ TEST(MapLoadTest, TheGameOptionChoosesTheGameInfoClassAndAnUnknownOneFallsBack)
 	EXPECT_EQ(engine.CurrentLevel.GameInfo->GetFullClassName().ToString(), "MiniGame.MiniGameInfo");
 }
 
+TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsBack)
+{
+	MapWorld world;
+	world.Game.WriteMap({ "NoGame", {}, "LevelInfo0", false });
+	Engine& engine = world.Start();
+	struct Case
+	{
+		const char* DefaultGame;
+		const char* Outcome; // the game info's class, or the error
+		const char* Logged;  // the line logged, or empty
+	};
+	const Case cases[] = {
+		{ "MiniGame.MiniGameInfo", "MiniGame.MiniGameInfo", "" },
+		{ "NoSuch.GameInfo", "Could not find any gameinfo class!",
+			"Could not load config value NoSuch.GameInfo of DefaultGame: Could not find package NoSuch; using Botpack.DeathMatchPlus" },
+		{ "MiniGame.NoSuchInfo", "Could not find any gameinfo class!",
+			"Could not load config value MiniGame.NoSuchInfo of DefaultGame: package MiniGame has no class NoSuchInfo; using Botpack.DeathMatchPlus" },
+		{ "Engine.Canvas", "Could not find any gameinfo class!",
+			"Could not load config value Engine.Canvas of DefaultGame: the class is not a GameInfo; using Botpack.DeathMatchPlus" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.DefaultGame);
+		engine.Packages->SetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"), c.DefaultGame);
+		size_t from = Logger::Get().Lines.size();
+		std::string outcome = ErrorOf([&] { engine.LoadMap(engine.MakeLocalURL("NoGame"), {}); });
+		if (outcome == "no error")
+			outcome = engine.CurrentLevel.GameInfo->GetFullClassName().ToString();
+		EXPECT_EQ(outcome, c.Outcome);
+		if (*c.Logged)
+			EXPECT_EQ(LoggedSince(from, c.Logged), 1u);
+		else
+			EXPECT_EQ(LoggedSince(from, std::string("Could not load config value ") + c.DefaultGame + " of DefaultGame"), 0u);
+	}
+
+	// A player class that cannot load leaves the choice to the game, which logs the player in.
+	engine.LoadMap(URL(engine.MakeLocalURL("Test2"), URL("Test2?Class=NoSuch.Player")), {});
+	size_t from = Logger::Get().Lines.size();
+	engine.LoginPlayer();
+	EXPECT_NE(engine.Viewport->Actor(), nullptr);
+	EXPECT_EQ(LoggedSince(from, "Could not load config value NoSuch.Player of Class: Could not find package NoSuch; using the game's default player class"), 1u);
+}
+
 TEST(MapLoadTest, BrokenMapsStopTheLoadWithTheirMessage)
 {
 	for (int version : { 299, 300 })

@@ -97,6 +97,9 @@ TEST(GameFolderTest, FindsTheGamesOfTheCommandLineAndAppliesItsOptions)
 	EXPECT_EQ(games[0].GameName, "UnrealTournament");
 	EXPECT_EQ(games[1].GameName, "DeusEx");
 	EXPECT_EQ(games[2].GameName, "Unreal");
+	// Builds the table does not know are listed with the engine version the command line gives them.
+	for (const GameFolder& game : games)
+		EXPECT_EQ(game.VersionText, "436") << game.GameName;
 
 	GameLaunchInfo info = GetLaunchInfo(0);
 	EXPECT_EQ(info.RootFolderText, first.Root.string());
@@ -106,12 +109,24 @@ TEST(GameFolderTest, FindsTheGamesOfTheCommandLineAndAppliesItsOptions)
 	EXPECT_EQ(info.Title, "Tournament");
 	EXPECT_EQ(info.StartUrl, "DM-Deck16");
 	EXPECT_TRUE(info.NoEntryMap);
-	EXPECT_EQ(info.VersionText, "unknown build");
+	EXPECT_EQ(info.VersionText, "436");
 
 	for (int index : { -1, 3 })
 	{
 		GameLaunchInfo none = GetLaunchInfo(index);
 		EXPECT_TRUE(none.RootFolderText.empty());
 		EXPECT_EQ(none.EngineVersion, 0);
+	}
+
+	// Without a usable engine version they stay unknown.
+	for (const char* option : { "--game=Tournament", "-e=none" })
+	{
+		SCOPED_TRACE(option);
+		CommandLine without = CommandLine::Parse({ first.Root.string(), option });
+		CurrentCommandLineScope scope(without);
+		FindGameFolders();
+		ASSERT_EQ(GetGameFolders().size(), 1u);
+		EXPECT_EQ(GetGameFolders()[0].VersionText, "unknown build");
+		EXPECT_EQ(GetLaunchInfo(0).VersionText, "unknown build");
 	}
 }

@@ -56,6 +56,29 @@ TEST(PackageManagerIniTest, UndyingKeepsItsSystemIniUnderTheNameSystem)
 	ExpectSystemIniReadAndSaved(game, "System", "VE-System.ini");
 }
 
+TEST(PackageManagerIniTest, EveryUnrealTournamentExecutableReadsUnrealTournamentIni)
+{
+	// An installation holds UnrealTournament.ini whatever executable starts it; no file is named after
+	// the Linux executables.
+	for (const char* executable : { "ut-bin", "ut-bin-amd64", "UnrealTournament" })
+	{
+		SCOPED_TRACE(executable);
+		FakeGameFolder game(executable, 436);
+		game.Remove("System/" + std::string(executable) + ".ini");
+		game.WriteIni("UnrealTournament.ini", FakeGameFolder::StandardSystemIni() + "[Test]\nFrom=Player\n");
+		game.WriteIni("Default.ini", FakeGameFolder::StandardSystemIni() + "[Test]\nFrom=Default\n");
+		ExpectSystemIniReadAndSaved(game, "Player", "VE-UnrealTournament.ini");
+		if (std::string(executable) != "UnrealTournament")
+		{
+			EXPECT_FALSE(std::filesystem::exists(game.Path("System/VE-" + std::string(executable) + ".ini")));
+		}
+	}
+	// Other games keep the name of their executable.
+	FakeGameFolder deusEx("DeusEx", 500, 1112);
+	deusEx.WriteIni("DeusEx.ini", FakeGameFolder::StandardSystemIni() + "[Test]\nFrom=DeusEx\n");
+	ExpectSystemIniReadAndSaved(deusEx, "DeusEx", "VE-DeusEx.ini");
+}
+
 TEST(PackageManagerIniTest, OldEnginesReadTheUserIniTheySave)
 {
 	FakeGameFolder game("Unreal", 200);

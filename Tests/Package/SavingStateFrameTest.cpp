@@ -120,6 +120,8 @@ TEST_F(SavingStateFrameTest, FrameReloadsAtItsStatementWithItsDisabledEvents)
 // A waiting frame saves the poll native of its latent action and reloads waiting on that action.
 TEST_F(SavingStateFrameTest, LatentActionsSaveAsTheirPollNative)
 {
+	// A game's managers built by earlier tests leave their latent actions registered.
+	NativeFunctions::ClearNatives();
 	NativeFunctions::RegisterLatentAction(257, 2);
 	UObject* object = NewThing();
 	object->GotoState(NameString("Idle"), NameString("Begin"));

@@ -1,5 +1,7 @@
 #include "Support/FakeGameFolder.h"
 
+#include "Package/PackageManager.h"
+
 #include "Support/ScriptPackageBuilder.h"
 
 FakeGameFolder::FakeGameFolder(const std::string& gameName, int engineVersion, int buildVersion, int subVersion)
@@ -30,7 +32,7 @@ void FakeGameFolder::Create(const std::string& gameName, int engineVersion, int 
 	MakeFolder("Maps");
 	MakeFolder("Save");
 	MakeFolder("Textures");
-	WriteIni((gameName == "Undying" ? std::string("System") : gameName) + ".ini", StandardSystemIni());
+	WriteIni(PackageManager::SystemIniBaseName(Info) + ".ini", StandardSystemIni());
 	WriteIni("Default.ini", StandardSystemIni());
 	WriteIni("DefUser.ini", "[DefaultPlayer]\nName=Player\n");
 	WriteIni("User.ini", "[DefaultPlayer]\nName=Player\n");

@@ -1,6 +1,7 @@
 #include "Support/MiniGame.h"
 
 #include "Launcher/GameLaunchInfo.h"
+#include "Package/PackageManager.h"
 #include "Support/BspBuilder.h"
 #include "Support/MapPackageBuilder.h"
 #include "Support/BytecodeAssembler.h"
@@ -919,7 +920,7 @@ void MiniGame::Build()
 	systemIni.insert(systemIni.find(engineSection) + engineSection.size(), "Console=" + Options.Console + "\n");
 	if (Options.Maps)
 		systemIni.insert(systemIni.find("[URL]\n") + 6, Options.RoomMap ? "LocalMap=Room.unr\n" : "LocalMap=Test.unr\n");
-	WriteIni((Options.Game == "Undying" ? std::string("System") : Options.Game) + ".ini", systemIni);
+	WriteIni(PackageManager::SystemIniBaseName(Info) + ".ini", systemIni);
 	WriteIni("Default.ini", systemIni);
 
 	Write(ExecutablePath(), "MZ mini game executable stub of " + Options.Game + "\n");

@@ -19,9 +19,11 @@ namespace
 		return &Frame::Breakpoints[static_cast<uint64_t>(index)];
 	}
 
+	const char* const BreakSyntax = "Syntax: break <package.class> <function> [state] [statement], or: break error";
+
 	void SetEnabled(DebuggerApp* app, const std::string& args, bool enabled)
 	{
-		if (args.empty())
+		if (!Commandlet::CheckNumberArgument(app, args, "breakpoint", enabled ? "Syntax: enable <breakpoint index>" : "Syntax: disable <breakpoint index>"))
 			return;
 		int index = ParseConsoleNumber(args);
 		if (Breakpoint* breakpoint = FindBreakpoint(app, index))
@@ -56,14 +58,27 @@ void BreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 		return;
 	}
 	Array<std::string> words = SplitString(args, ' ');
-	if (words.size() == 1)
+	if (words.size() == 1 && words[0] == "error")
 	{
-		if (words[0] == "error")
-			Frame::BreakOnError = true;
+		Frame::BreakOnError = true;
 		return;
 	}
-	if (words.size() < 2 || words.size() > 4)
+	// The class and the function are two words: "Package.Class.Function" is not a location.
+	if (words.size() < 2)
+	{
+		WriteUsageError(app, words.empty() ? std::string("A class and a function are needed") : "A class and a function are needed, not " + words[0], BreakSyntax);
 		return;
+	}
+	if (words.size() > 4)
+	{
+		WriteUsageError(app, "Too many arguments", BreakSyntax);
+		return;
+	}
+	if (words.size() == 4 && !IsConsoleNumber(words[3]))
+	{
+		WriteUsageError(app, "Not a statement number: " + words[3], BreakSyntax);
+		return;
+	}
 
 	NameString state = words.size() >= 3 ? NameString(words[2]) : NameString();
 	int statement = words.size() == 4 ? ParseConsoleNumber(words[3]) : 0;
@@ -105,7 +120,7 @@ void DeleteBreakpointCommandlet::OnCommand(DebuggerApp* app, const std::string& 
 {
 	if (PassOnToDeleteTrace(app, args))
 		return;
-	if (args.empty())
+	if (!CheckNumberArgument(app, args, "breakpoint", "Syntax: delete <breakpoint index>"))
 		return;
 	int index = ParseConsoleNumber(args);
 	if (FindBreakpoint(app, index))

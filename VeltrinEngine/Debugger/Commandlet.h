@@ -17,6 +17,12 @@ public:
 	// Writes the command's usage text (nothing for several commands).
 	virtual void OnPrintHelp(DebuggerApp* app) = 0;
 
+	// The answer to a mistake in the arguments: one line (in red) saying what is wrong, then the syntax line
+	// of the command's help ("Syntax: ...").
+	static void WriteUsageError(DebuggerApp* app, const std::string& problem, const std::string& syntax);
+	// Whether args is a number (of a breakpoint, a trace: what); when it is not, the usage error says so.
+	static bool CheckNumberArgument(DebuggerApp* app, const std::string& args, const std::string& what, const std::string& syntax);
+
 	std::string ShortName; // empty when the command has no short word
 	std::string Name;
 	std::string Description;

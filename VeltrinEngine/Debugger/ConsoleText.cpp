@@ -87,3 +87,13 @@ int ParseConsoleNumber(const std::string& text)
 		value = 0u - value;
 	return static_cast<int32_t>(value);
 }
+
+bool IsConsoleNumber(const std::string& text)
+{
+	size_t pos = 0;
+	while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
+		pos++;
+	if (pos < text.size() && (text[pos] == '-' || text[pos] == '+'))
+		pos++;
+	return pos < text.size() && text[pos] >= '0' && text[pos] <= '9';
+}

@@ -26,3 +26,6 @@ std::string ConsoleSafeText(const std::string& text);
 // A base-10 number read from the start of a text as the console's number arguments are: leading white space
 // skipped, an optional sign, digits up to the first other character; no digits give 0. Truncated to 32 bits.
 int ParseConsoleNumber(const std::string& text);
+// Whether ParseConsoleNumber finds digits at the start of the text (after white space and a sign), so that a
+// word that is no number is not taken for 0.
+bool IsConsoleNumber(const std::string& text);

@@ -20,6 +20,7 @@
 #include "Launcher/GameFolder.h"
 #include "Launcher/LauncherWindow.h"
 #include "Launcher/WidgetResources.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "UObject/UStruct.h"
 #include "VM/Bytecode.h"
@@ -58,6 +59,33 @@ namespace
 		std::function<void(const LogMessageLine&)> PreviousLineCallback;
 		std::function<void()> PreviousBreakCallback;
 	};
+}
+
+namespace
+{
+	// An error's text for the console: the message and the script call stack of an engine error, without the
+	// native frames after them, which only a developer reads (in the log file); the whole text of others.
+	std::string UserErrorText(const std::exception& error)
+	{
+		const auto* engineError = dynamic_cast<const EngineError*>(&error);
+		if (!engineError)
+			return error.what();
+		std::string text = error.what();
+		size_t native = text.find("\n\nNative call stack: ");
+		return native == std::string::npos ? engineError->Message() : text.substr(0, native);
+	}
+
+	// A log line that the console does not print as it prints the others.
+	void LogToFileOnly(const std::string& text)
+	{
+		struct Silenced
+		{
+			std::function<void(const LogMessageLine&)> Callback = std::move(Logger::Get().LineCallback);
+			~Silenced() { Logger::Get().LineCallback = std::move(Callback); }
+		} silenced;
+		Logger::Get().LineCallback = nullptr;
+		LogMessage(text);
+	}
 }
 
 DebuggerApp::DebuggerApp() = default;
@@ -424,7 +452,10 @@ void DebuggerApp::ExecuteCommand()
 		EndPromptLine();
 		if (!ExitRequested)
 		{
-			std::string message = error.what();
+			// The console shows what went wrong (and where in the script); the native call stack is for the
+			// log file alone.
+			LogToFileOnly("Command \"" + line + "\" failed: " + error.what());
+			std::string message = UserErrorText(error);
 			while (!message.empty() && message.back() == '\n')
 				message.pop_back();
 			Write(SetColor(91) + ConsoleSafeText(message) + ResetColor() + NewLine());

@@ -13,6 +13,8 @@ namespace
 	// it stops at the innermost frame but may pass the outermost.
 	void MoveSelection(DebuggerApp* app, const std::string& args, int direction)
 	{
+		if (!args.empty() && !Commandlet::CheckNumberArgument(app, args, "frame", direction > 0 ? "Syntax: up [number of frames]" : "Syntax: down [number of frames]"))
+			return;
 		int64_t count = args.empty() ? 1 : ParseConsoleNumber(args);
 		int64_t index = int64_t(app->SelectedFrameIndex) + direction * count;
 		app->SelectedFrameIndex = static_cast<int>(std::clamp<int64_t>(index, 0, INT32_MAX));
@@ -52,6 +54,8 @@ void SelectFrameCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
 	if (!args.empty())
 	{
+		if (!CheckNumberArgument(app, args, "frame", "Syntax: frame [frame index]"))
+			return;
 		app->SelectedFrameIndex = ParseConsoleNumber(args);
 		app->ListOffset = 0;
 	}

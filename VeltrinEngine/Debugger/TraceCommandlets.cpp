@@ -84,7 +84,7 @@ namespace
 
 	void SetEnabled(DebuggerApp* app, const std::string& args, bool enabled)
 	{
-		if (args.empty())
+		if (!Commandlet::CheckNumberArgument(app, args, "trace", enabled ? "Syntax: enable trace <trace index>" : "Syntax: disable trace <trace index>"))
 			return;
 		int index = 0;
 		if (Tracepoint* trace = FindTrace(app, args, index))
@@ -187,7 +187,7 @@ void TraceCommandlet::PrintValue(DebuggerApp* app, const std::string& name, cons
 
 void DeleteTraceCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
-	if (args.empty())
+	if (!CheckNumberArgument(app, args, "trace", "Syntax: delete trace <trace index>"))
 		return;
 	int index = 0;
 	if (FindTrace(app, args, index))

@@ -90,6 +90,18 @@ bool DetectGameFolder(const std::string& folder, const std::vector<KnownGameBuil
 	return false;
 }
 
+// A build the table does not know is shown with the engine version the command line gives it, so that the
+// game list, the log and the window title say which version runs.
+static void ApplyEngineVersionOption(GameFolder& game)
+{
+	const CommandLine::Option* option = CommandLine::Current().FindOption("engineversion", "e");
+	if (game.KnownBuild || !option || std::atoi(option->Value.c_str()) <= 0)
+		return;
+	game.EngineVersion = std::atoi(option->Value.c_str());
+	game.BuildVersion = game.EngineVersion;
+	game.VersionText = std::to_string(game.EngineVersion);
+}
+
 void FindGameFolders()
 {
 	std::vector<GameFolder>& games = DetectedGames();
@@ -121,6 +133,8 @@ void FindGameFolders()
 				games.push_back(game);
 		}
 	}
+	for (GameFolder& game : games)
+		ApplyEngineVersionOption(game);
 }
 
 const std::vector<GameFolder>& GetGameFolders()

@@ -181,6 +181,9 @@ public:
 	std::list<OpenStream> OpenStreams; // most recently used first
 	GameLaunchInfo LaunchInfo;
 
+	// The system ini's file name without ".ini": "UnrealTournament" for every executable of the Unreal
+	// Tournament family, "System" for Undying, otherwise the game name.
+	static std::string SystemIniBaseName(const GameLaunchInfo& info);
 
 private:
 	// The queued loads: raising (error null), or stopping with the message in *error.
@@ -198,7 +201,7 @@ private:
 	void ScanVideoFiles();
 	void LoadSaveInfoPackages();
 
-	// The key of the system ini: "System" for Undying, otherwise the game name.
+	// The key of the system ini, SystemIniBaseName of the running game.
 	NameString GetSystemIniName() const;
 	bool IsOldEngine() const { return LaunchInfo.EngineVersion < 220; }
 	bool IsKlingonHonorGuard() const { return LaunchInfo.GameName == "Klingons" || LaunchInfo.GameName == "Khg"; }

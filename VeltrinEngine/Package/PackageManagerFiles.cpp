@@ -206,7 +206,16 @@ void PackageManager::RegisterAllNatives()
 
 NameString PackageManager::GetSystemIniName() const
 {
-	return NameString(LaunchInfo.GameName == "Undying" ? std::string("System") : LaunchInfo.GameName);
+	return NameString(SystemIniBaseName(LaunchInfo));
+}
+
+std::string PackageManager::SystemIniBaseName(const GameLaunchInfo& info)
+{
+	// Every executable of Unreal Tournament (the Linux "ut-bin" ones among them) shares one installation's
+	// UnrealTournament.ini.
+	if (IsUnrealTournamentFamily(info))
+		return "UnrealTournament";
+	return info.GameName == "Undying" ? std::string("System") : info.GameName;
 }
 
 namespace
