@@ -127,6 +127,36 @@ function ReadsNone()
 	Count = Other.Count;
 }
 
+function int Total()
+{
+	Count = 7;
+	return Count;
+}
+
+native function Note(string S, optional name Tag);
+native static final operator(24) bool == (name A, name B);
+
+state Dying
+{
+	function Touched()
+	{
+		Count = 10;
+	}
+}
+
+function Skips()
+{
+	foreach AllThings(Count)
+	{
+		if (bReady)
+			continue;
+		Count = 11;
+	}
+}
+
+native static final preoperator int - (int X);
+native static final operator(16) int - (int Y, int Z);
+
 defaultproperties
 {
 }
@@ -200,6 +230,15 @@ function F()
 			return hole;
 		}
 		void DefaultCase() { A.Token(Op::Case).U16(0xFFFF); }
+		void NativeParm(const std::string& name) { A.Token(Op::NativeParm).Object(Refs.at(name)); }
+		// After the closing stop of labelled state code: Nothing statements until the table's entries, which
+		// follow its token, start at a multiple of 4 in code offsets; then the table's token.
+		void PaddedLabelTable()
+		{
+			while ((Here() + 1) % 4 != 0)
+				A.Token(Op::Nothing);
+			A.Token(Op::LabelTable);
+		}
 		void Switch()
 		{
 			A.Token(Op::Switch).U8(4);
@@ -223,9 +262,11 @@ function F()
 		std::vector<int32_t> StatementLines;
 		// Parameters and locals; an object variable without a class refers to the fixture's own class.
 		std::vector<ScriptPackageBuilder::Property> Locals = {};
+		uint32_t Flags = 0;
 	};
 
-	constexpr uint32_t OptionalParm = 0x10 | 0x80;
+	constexpr uint32_t Parm = 0x80, OptionalParm = 0x10 | Parm;
+	constexpr uint32_t FinalFunction = 0x1, NativeFunction = 0x400, OperatorFunction = 0x1000, StaticFunction = 0x2000;
 
 	// Lines's functions in declaration order, each with its code and its statements' source lines.
 	std::vector<FixtureCode> LinesFunctions()
@@ -338,6 +379,41 @@ function F()
 				c.Var("Count");
 				c.Return();
 			}, { 115, 116, 110 }, { { "ObjectProperty", "Other" }, { "IntProperty", "Values", 3 } } },
+			// The return of a value, then the return that closes every function.
+			{ "Total", 119, [](CodeWriter& c) {
+				c.SetCount(7);
+				c.A.Token(Op::Return);
+				c.Var("Count");
+				c.Return();
+			}, { 121, 122, 119 } },
+			// A native's code is a parameter statement per parameter, with no return.
+			{ "Note", 125, [](CodeWriter& c) { c.NativeParm("S"); c.NativeParm("Tag"); }, { 125, 125 },
+				{ { "StrProperty", "S", 1, Parm }, { "NameProperty", "Tag", 1, OptionalParm } }, NativeFunction },
+			{ "==", 126, [](CodeWriter& c) { c.NativeParm("A"); c.NativeParm("B"); }, { 126, 126 },
+				{ { "BoolProperty", "ReturnValue", 1, 0x400 | Parm }, { "NameProperty", "A", 1, Parm }, { "NameProperty", "B", 1, Parm } },
+				NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
+			// A continue of a foreach steps the iterator, then jumps to the loop's end.
+			{ "Skips", 136, [](CodeWriter& c) {
+				c.A.Token(Op::Iterator).Token(Op::VirtualFunction).Name(c.Name("AllThings"));
+				c.Var("Count");
+				c.A.EndParms();
+				size_t loopEnd = c.Hole();
+				size_t notContinue = c.JumpIfNotReady();
+				c.A.Token(Op::IteratorNext);
+				size_t continueJump = c.Jump();
+				c.Fill(notContinue, c.Here());
+				c.SetCount(11);
+				c.A.Token(Op::IteratorNext);
+				c.Fill(loopEnd, c.Here());
+				c.Fill(continueJump, c.Here());
+				c.A.Token(Op::IteratorPop);
+				c.Return();
+			}, { 138, 140, 141, 141, 142, 138, 138, 136 } },
+			// Two functions of one name.
+			{ "-", 146, [](CodeWriter& c) { c.NativeParm("X"); }, { 146 }, { { "IntProperty", "X", 1, Parm } },
+				NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
+			{ "-", 147, [](CodeWriter& c) { c.NativeParm("Y"); c.NativeParm("Z"); }, { 147, 147 },
+				{ { "IntProperty", "Y", 1, Parm }, { "IntProperty", "Z", 1, Parm } }, NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
 		};
 	}
 
@@ -346,7 +422,8 @@ function F()
 		return { "Touched", 98, [](CodeWriter& c) { c.SetCount(7); c.Return(); }, { 100, 98 } };
 	}
 
-	// Begin: Count = 8; goto 'Next'; Next: Count = 9; stop; then the closing stop and the label table.
+	// Begin: Count = 8; goto 'Next'; Next: Count = 9; stop; then the closing stop, at offset 29, one Nothing at 30
+	// and the label table at 31, whose entries start at 32.
 	FixtureCode IdleCode()
 	{
 		return { "Idle", 96, [](CodeWriter& c) {
@@ -357,8 +434,20 @@ function F()
 			c.SetCount(9);
 			c.A.Token(Op::Stop);
 			c.A.Token(Op::Stop);
-			c.A.Token(Op::LabelTable).Label(c.Name("Begin"), begin).Label(c.Name("Next"), next).Label(c.Name("None"), 0xFFFF);
-		}, { 103, 104, 106, 107, 96, 96 } };
+			c.PaddedLabelTable();
+			c.A.Label(c.Name("Begin"), begin).Label(c.Name("Next"), next).Label(c.Name("None"), 0xFFFF);
+		}, { 103, 104, 106, 107, 96, 96, 96 } };
+	}
+
+	FixtureCode DyingTouched()
+	{
+		return { "Touched", 130, [](CodeWriter& c) { c.SetCount(10); c.Return(); }, { 132, 130 } };
+	}
+
+	// A state without code of its own: a stop alone.
+	FixtureCode DyingCode()
+	{
+		return { "Dying", 128, [](CodeWriter& c) { c.A.Token(Op::Stop); }, { 128 } };
 	}
 
 	// The function with its locals; its code only once the references are known (layoutOnly: refs is empty).
@@ -373,6 +462,7 @@ function F()
 			function.Code = writer.Script();
 		}
 		function.Line = code.Line;
+		function.Flags = code.Flags;
 		function.Locals = code.Locals;
 		for (ScriptPackageBuilder::Property& local : function.Locals)
 		{
@@ -431,6 +521,11 @@ function F()
 				if (!layoutOnly)
 					idle.Code = MakeFunction(IdleCode(), target, refs).Code;
 				states.push_back(idle);
+				ScriptPackageBuilder::State dying{ "Dying", {}, { layoutOnly ? ScriptPackageBuilder::Function{ "Touched", {} } : MakeFunction(DyingTouched(), target, refs) } };
+				dying.Line = 128;
+				if (!layoutOnly)
+					dying.Code = MakeFunction(DyingCode(), target, refs).Code;
+				states.push_back(dying);
 			});
 		return pkg;
 	}
@@ -462,6 +557,8 @@ const std::vector<FixtureStatementLines>& DebugFixtureLines()
 			result.push_back({ code.Name, code.StatementLines });
 		result.push_back({ "Idle.Touched", IdleTouched().StatementLines });
 		result.push_back({ "Idle", IdleCode().StatementLines });
+		result.push_back({ "Dying.Touched", DyingTouched().StatementLines });
+		result.push_back({ "Dying", DyingCode().StatementLines });
 		return result;
 	}();
 	return lines;
