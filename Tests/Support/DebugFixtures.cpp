@@ -230,6 +230,22 @@ function F()
 			return hole;
 		}
 		void DefaultCase() { A.Token(Op::Case).U16(0xFFFF); }
+		// foreach AllThings(Count): the iterator, with a hole for the loop's end
+		size_t Foreach()
+		{
+			A.Token(Op::Iterator).Token(Op::VirtualFunction).Name(Name("AllThings"));
+			Var("Count");
+			A.EndParms();
+			return Hole();
+		}
+		// The end of a foreach's body: the step, then the pop that the loop's end and the jump out land on.
+		void EndForeach(size_t loopEnd, size_t jumpOut)
+		{
+			A.Token(Op::IteratorNext);
+			Fill(loopEnd, Here());
+			Fill(jumpOut, Here());
+			A.Token(Op::IteratorPop);
+		}
 		void NativeParm(const std::string& name) { A.Token(Op::NativeParm).Object(Refs.at(name)); }
 		// After the closing stop of labelled state code: Nothing statements until the table's entries, which
 		// follow its token, start at a multiple of 4 in code offsets; then the table's token.
@@ -329,10 +345,7 @@ function F()
 			}, { 54, 55, 54, 57, 52 } },
 			{ "Empty", 60, [](CodeWriter& c) { c.Return(); }, { 60 } },
 			{ "Loops", 66, [](CodeWriter& c) {
-				c.A.Token(Op::Iterator).Token(Op::VirtualFunction).Name(c.Name("AllThings"));
-				c.Var("Count");
-				c.A.EndParms();
-				size_t loopEnd = c.Hole();
+				size_t loopEnd = c.Foreach();
 				size_t notBreak = c.JumpIfNotReady();
 				size_t breakJump = c.Jump();
 				c.Fill(notBreak, c.Here());
@@ -341,10 +354,7 @@ function F()
 				c.Return();
 				c.Fill(notReturn, c.Here());
 				c.SetCount(6);
-				c.A.Token(Op::IteratorNext);
-				c.Fill(loopEnd, c.Here());
-				c.Fill(breakJump, c.Here());
-				c.A.Token(Op::IteratorPop);
+				c.EndForeach(loopEnd, breakJump);
 				c.Return();
 			}, { 68, 70, 71, 72, 73, 73, 74, 68, 68, 66 } },
 			{ "Switches", 78, [](CodeWriter& c) {
@@ -394,19 +404,13 @@ function F()
 				NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
 			// A continue of a foreach steps the iterator, then jumps to the loop's end.
 			{ "Skips", 136, [](CodeWriter& c) {
-				c.A.Token(Op::Iterator).Token(Op::VirtualFunction).Name(c.Name("AllThings"));
-				c.Var("Count");
-				c.A.EndParms();
-				size_t loopEnd = c.Hole();
+				size_t loopEnd = c.Foreach();
 				size_t notContinue = c.JumpIfNotReady();
 				c.A.Token(Op::IteratorNext);
 				size_t continueJump = c.Jump();
 				c.Fill(notContinue, c.Here());
 				c.SetCount(11);
-				c.A.Token(Op::IteratorNext);
-				c.Fill(loopEnd, c.Here());
-				c.Fill(continueJump, c.Here());
-				c.A.Token(Op::IteratorPop);
+				c.EndForeach(loopEnd, continueJump);
 				c.Return();
 			}, { 138, 140, 141, 141, 142, 138, 138, 136 } },
 			// Two functions of one name.
