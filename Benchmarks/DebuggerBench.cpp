@@ -204,12 +204,12 @@ namespace
 		for (auto _ : state)
 		{
 			text->DebugInfo.reset();
-			text->AgreeingRecords.clear();
+			text->StatementLines.clear();
 			benchmark::DoNotOptimize(f.Inner->GetLineForStatement(statement));
 		}
 		text->Text = DebugFixtureSource();
 		text->DebugInfo.reset();
-		text->AgreeingRecords.clear();
+		text->StatementLines.clear();
 	}
 	BENCHMARK(BM_FirstLineRequest10000Lines)->Unit(benchmark::kMillisecond);
 

@@ -127,7 +127,7 @@ TEST(CompilerProbe, DebugInfoListsEachFunctionsRecords)
 		"}\n");
 	ProbeResult result = RunProbe(VE_PROBE_PATH, { "uc-debuginfo", path });
 	EXPECT_EQ(result.ExitCode, 0);
-	EXPECT_EQ(result.Out, "F JumpIfNot 4\nF Return 5\nF Return 2\nS Skip 11\nS Stop 7\nS LabelTable 7\nS.G Return 9\n");
+	EXPECT_EQ(result.Out, "F JumpIfNot 4\nF Return 5\nF Return 2\nS Skip 11\nS Stop 7\nS Nothing 7\nS LabelTable 7\nS.G Return 9\n");
 
 	WriteTestFile(path, "class A;\nfunction F() {\n");
 	ProbeResult bad = RunProbe(VE_PROBE_PATH, { "uc-debuginfo", path });

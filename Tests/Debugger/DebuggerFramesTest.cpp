@@ -78,6 +78,17 @@ TEST(DebuggerFramesTest, ShowsTheStackSelectsFramesAndListsTheirCode)
 	EXPECT_EQ(Session({}, "bt\nframe\nlist\nd\nd debuginfo\n"), "> bt\n\n> frame\n\n> list\n\n> d\n\n> d debuginfo\n\n> ");
 }
 
+TEST(DebuggerFramesTest, ABacktraceThroughANativeAndAStateWithoutCodeShowsTheirLines)
+{
+	// A state's function called from a native called from a function that a state without code stands under:
+	// the native's frame is at its start, as a running native's is; the state's at its stop.
+	std::string out = Session({ "Lines.Dying:1", "Lines.Total:2", "Lines.Note:0", "Lines.Dying.Touched:1" }, "bt\nframe 3\n");
+	EXPECT_NE(out.find("> bt\n#0: Lines.Dying.Touched line 132: Count = 10\n#1: Lines.Note line 125\n#2: Lines.Total line 122: return Count\n"
+		"#3: Lines.Dying line 128: stop\n"), std::string::npos) << out;
+	EXPECT_NE(out.find("> frame 3\n#3: Lines.Dying line 128\n"), std::string::npos) << out;
+	EXPECT_EQ(out.find("does not match"), std::string::npos) << out;
+}
+
 TEST(DebuggerFramesTest, TreeRowsFillTheirColumnsAndMarkOnlyTheCurrentNode)
 {
 	IntConstExpression value;

@@ -89,6 +89,18 @@ TEST(DebuggerRunTest, BreaksStepsAndContinuesThroughTheGameFrames)
 	EXPECT_EQ(out.find("Game ended."), std::string::npos) << out;
 }
 
+TEST(DebuggerRunTest, NextWalksAFunctionThatEndsInAReturnOfItsOwn)
+{
+	// Total: Count = 7; return Count; then the closing return, which the function's own return never reaches.
+	RunSession session = RunConsole("DebugFixtures.Lines.Total", 1, "break DebugFixtures.Lines Total None 0\nrun\nnext\nnext\n");
+	const std::string& out = session.Output;
+	EXPECT_EQ(session.Status, 0) << out;
+	ExpectInOrder(out, { "Breakpoint encountered\n#0: Lines.Total line 121\n", "> next\n", "Breakpoint encountered\n#0: Lines.Total line 122\n",
+		" ->     return Count;\n", "> next\n", "Game ended.\n" });
+	EXPECT_EQ(Count(out, "Breakpoint encountered"), 2u) << out;
+	EXPECT_EQ(out.find("does not match"), std::string::npos) << out;
+}
+
 TEST(DebuggerRunTest, AScriptErrorIsShownInRedAndALaterBreakpointReportsItself)
 {
 	// Fails fails its assert at statement 1; the breakpoint is at its return, statement 2.

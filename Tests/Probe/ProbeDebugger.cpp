@@ -157,12 +157,13 @@ namespace
 				std::cout << "mismatch " << key << " at 0: record none statement " << KindText(statements[0]) << "\n";
 				continue;
 			}
-			size_t agreeing = UStruct::CountAgreeingRecords(*records, statements);
-			if (agreeing == records->size() && agreeing == statements.size())
+			UStruct::RecordAlignment alignment = UStruct::AlignRecords(*records, statements);
+			if (alignment.Agrees(records->size(), statements.size()))
 				continue;
 			mismatched++;
-			std::string record = agreeing < records->size()
-				? std::string(uc::GetStatementKindName((*records)[agreeing].Kind)) + " " + std::to_string((*records)[agreeing].Line) : "none";
+			size_t used = alignment.RecordsUsed, agreeing = alignment.Lines.size();
+			std::string record = used < records->size()
+				? std::string(uc::GetStatementKindName((*records)[used].Kind)) + " " + std::to_string((*records)[used].Line) : "none";
 			std::cout << "mismatch " << key << " at " << agreeing << ": record " << record << " statement "
 				<< KindText(agreeing < statements.size() ? statements[agreeing] : nullptr) << "\n";
 		}

@@ -127,6 +127,36 @@ function ReadsNone()
 	Count = Other.Count;
 }
 
+function int Total()
+{
+	Count = 7;
+	return Count;
+}
+
+native function Note(string S, optional name Tag);
+native static final operator(24) bool == (name A, name B);
+
+state Dying
+{
+	function Touched()
+	{
+		Count = 10;
+	}
+}
+
+function Skips()
+{
+	foreach AllThings(Count)
+	{
+		if (bReady)
+			continue;
+		Count = 11;
+	}
+}
+
+native static final preoperator int - (int X);
+native static final operator(16) int - (int Y, int Z);
+
 defaultproperties
 {
 }
@@ -200,6 +230,31 @@ function F()
 			return hole;
 		}
 		void DefaultCase() { A.Token(Op::Case).U16(0xFFFF); }
+		// foreach AllThings(Count): the iterator, with a hole for the loop's end
+		size_t Foreach()
+		{
+			A.Token(Op::Iterator).Token(Op::VirtualFunction).Name(Name("AllThings"));
+			Var("Count");
+			A.EndParms();
+			return Hole();
+		}
+		// The end of a foreach's body: the step, then the pop that the loop's end and the jump out land on.
+		void EndForeach(size_t loopEnd, size_t jumpOut)
+		{
+			A.Token(Op::IteratorNext);
+			Fill(loopEnd, Here());
+			Fill(jumpOut, Here());
+			A.Token(Op::IteratorPop);
+		}
+		void NativeParm(const std::string& name) { A.Token(Op::NativeParm).Object(Refs.at(name)); }
+		// After the closing stop of labelled state code: Nothing statements until the table's entries, which
+		// follow its token, start at a multiple of 4 in code offsets; then the table's token.
+		void PaddedLabelTable()
+		{
+			while ((Here() + 1) % 4 != 0)
+				A.Token(Op::Nothing);
+			A.Token(Op::LabelTable);
+		}
 		void Switch()
 		{
 			A.Token(Op::Switch).U8(4);
@@ -223,9 +278,11 @@ function F()
 		std::vector<int32_t> StatementLines;
 		// Parameters and locals; an object variable without a class refers to the fixture's own class.
 		std::vector<ScriptPackageBuilder::Property> Locals = {};
+		uint32_t Flags = 0;
 	};
 
-	constexpr uint32_t OptionalParm = 0x10 | 0x80;
+	constexpr uint32_t Parm = 0x80, OptionalParm = 0x10 | Parm;
+	constexpr uint32_t FinalFunction = 0x1, NativeFunction = 0x400, OperatorFunction = 0x1000, StaticFunction = 0x2000;
 
 	// Lines's functions in declaration order, each with its code and its statements' source lines.
 	std::vector<FixtureCode> LinesFunctions()
@@ -288,10 +345,7 @@ function F()
 			}, { 54, 55, 54, 57, 52 } },
 			{ "Empty", 60, [](CodeWriter& c) { c.Return(); }, { 60 } },
 			{ "Loops", 66, [](CodeWriter& c) {
-				c.A.Token(Op::Iterator).Token(Op::VirtualFunction).Name(c.Name("AllThings"));
-				c.Var("Count");
-				c.A.EndParms();
-				size_t loopEnd = c.Hole();
+				size_t loopEnd = c.Foreach();
 				size_t notBreak = c.JumpIfNotReady();
 				size_t breakJump = c.Jump();
 				c.Fill(notBreak, c.Here());
@@ -300,10 +354,7 @@ function F()
 				c.Return();
 				c.Fill(notReturn, c.Here());
 				c.SetCount(6);
-				c.A.Token(Op::IteratorNext);
-				c.Fill(loopEnd, c.Here());
-				c.Fill(breakJump, c.Here());
-				c.A.Token(Op::IteratorPop);
+				c.EndForeach(loopEnd, breakJump);
 				c.Return();
 			}, { 68, 70, 71, 72, 73, 73, 74, 68, 68, 66 } },
 			{ "Switches", 78, [](CodeWriter& c) {
@@ -338,6 +389,35 @@ function F()
 				c.Var("Count");
 				c.Return();
 			}, { 115, 116, 110 }, { { "ObjectProperty", "Other" }, { "IntProperty", "Values", 3 } } },
+			// The return of a value, then the return that closes every function.
+			{ "Total", 119, [](CodeWriter& c) {
+				c.SetCount(7);
+				c.A.Token(Op::Return);
+				c.Var("Count");
+				c.Return();
+			}, { 121, 122, 119 } },
+			// A native's code is a parameter statement per parameter, with no return.
+			{ "Note", 125, [](CodeWriter& c) { c.NativeParm("S"); c.NativeParm("Tag"); }, { 125, 125 },
+				{ { "StrProperty", "S", 1, Parm }, { "NameProperty", "Tag", 1, OptionalParm } }, NativeFunction },
+			{ "==", 126, [](CodeWriter& c) { c.NativeParm("A"); c.NativeParm("B"); }, { 126, 126 },
+				{ { "BoolProperty", "ReturnValue", 1, 0x400 | Parm }, { "NameProperty", "A", 1, Parm }, { "NameProperty", "B", 1, Parm } },
+				NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
+			// A continue of a foreach steps the iterator, then jumps to the loop's end.
+			{ "Skips", 136, [](CodeWriter& c) {
+				size_t loopEnd = c.Foreach();
+				size_t notContinue = c.JumpIfNotReady();
+				c.A.Token(Op::IteratorNext);
+				size_t continueJump = c.Jump();
+				c.Fill(notContinue, c.Here());
+				c.SetCount(11);
+				c.EndForeach(loopEnd, continueJump);
+				c.Return();
+			}, { 138, 140, 141, 141, 142, 138, 138, 136 } },
+			// Two functions of one name.
+			{ "-", 146, [](CodeWriter& c) { c.NativeParm("X"); }, { 146 }, { { "IntProperty", "X", 1, Parm } },
+				NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
+			{ "-", 147, [](CodeWriter& c) { c.NativeParm("Y"); c.NativeParm("Z"); }, { 147, 147 },
+				{ { "IntProperty", "Y", 1, Parm }, { "IntProperty", "Z", 1, Parm } }, NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
 		};
 	}
 
@@ -346,7 +426,8 @@ function F()
 		return { "Touched", 98, [](CodeWriter& c) { c.SetCount(7); c.Return(); }, { 100, 98 } };
 	}
 
-	// Begin: Count = 8; goto 'Next'; Next: Count = 9; stop; then the closing stop and the label table.
+	// Begin: Count = 8; goto 'Next'; Next: Count = 9; stop; then the closing stop, at offset 29, one Nothing at 30
+	// and the label table at 31, whose entries start at 32.
 	FixtureCode IdleCode()
 	{
 		return { "Idle", 96, [](CodeWriter& c) {
@@ -357,8 +438,20 @@ function F()
 			c.SetCount(9);
 			c.A.Token(Op::Stop);
 			c.A.Token(Op::Stop);
-			c.A.Token(Op::LabelTable).Label(c.Name("Begin"), begin).Label(c.Name("Next"), next).Label(c.Name("None"), 0xFFFF);
-		}, { 103, 104, 106, 107, 96, 96 } };
+			c.PaddedLabelTable();
+			c.A.Label(c.Name("Begin"), begin).Label(c.Name("Next"), next).Label(c.Name("None"), 0xFFFF);
+		}, { 103, 104, 106, 107, 96, 96, 96 } };
+	}
+
+	FixtureCode DyingTouched()
+	{
+		return { "Touched", 130, [](CodeWriter& c) { c.SetCount(10); c.Return(); }, { 132, 130 } };
+	}
+
+	// A state without code of its own: a stop alone.
+	FixtureCode DyingCode()
+	{
+		return { "Dying", 128, [](CodeWriter& c) { c.A.Token(Op::Stop); }, { 128 } };
 	}
 
 	// The function with its locals; its code only once the references are known (layoutOnly: refs is empty).
@@ -373,6 +466,7 @@ function F()
 			function.Code = writer.Script();
 		}
 		function.Line = code.Line;
+		function.Flags = code.Flags;
 		function.Locals = code.Locals;
 		for (ScriptPackageBuilder::Property& local : function.Locals)
 		{
@@ -431,6 +525,11 @@ function F()
 				if (!layoutOnly)
 					idle.Code = MakeFunction(IdleCode(), target, refs).Code;
 				states.push_back(idle);
+				ScriptPackageBuilder::State dying{ "Dying", {}, { layoutOnly ? ScriptPackageBuilder::Function{ "Touched", {} } : MakeFunction(DyingTouched(), target, refs) } };
+				dying.Line = 128;
+				if (!layoutOnly)
+					dying.Code = MakeFunction(DyingCode(), target, refs).Code;
+				states.push_back(dying);
 			});
 		return pkg;
 	}
@@ -462,6 +561,8 @@ const std::vector<FixtureStatementLines>& DebugFixtureLines()
 			result.push_back({ code.Name, code.StatementLines });
 		result.push_back({ "Idle.Touched", IdleTouched().StatementLines });
 		result.push_back({ "Idle", IdleCode().StatementLines });
+		result.push_back({ "Dying.Touched", DyingTouched().StatementLines });
+		result.push_back({ "Dying", DyingCode().StatementLines });
 		return result;
 	}();
 	return lines;

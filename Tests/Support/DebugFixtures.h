@@ -14,7 +14,8 @@
 // reads Count through its local Other, which is None; the other functions and the state Idle hold every form of
 // statement.
 
-// The source line of each statement of one function or state, in code order; Key as the records name it.
+// The source line of each statement of one function or state, in code order; Key as the records name it. Two
+// functions share the key "-" (a minus of one operand and of two).
 struct FixtureStatementLines
 {
 	std::string Key;

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 	// The fixture packages, loaded by a manager of their own.
@@ -82,15 +84,34 @@ TEST_F(StructDebugInfoTest, EveryStatementOfTheFixtureGetsItsSourceLine)
 {
 	UClass* lines = Class("DebugFixtures", "Lines");
 	size_t first = LogCount();
+	// The functions of one name, told apart by their declaration's line.
+	std::multimap<std::string, UStruct*> byName;
+	lines->ForEachChild([&](UField* child) {
+		if (UFunction* function = dynamic_cast<UFunction*>(child))
+			byName.emplace(function->Name.ToString(), function);
+	});
 	for (const FixtureStatementLines& expected : DebugFixtureLines())
 	{
 		SCOPED_TRACE(expected.Key);
-		UStruct* code = Code(lines, expected.Key);
+		UStruct* code = nullptr;
+		if (byName.count(expected.Key) > 1)
+		{
+			auto [first, last] = byName.equal_range(expected.Key);
+			for (auto it = first; it != last; ++it)
+			{
+				if (it->second->Line == expected.Lines.front())
+					code = it->second;
+			}
+			ASSERT_TRUE(code);
+			code->LoadNow();
+		}
+		else
+			code = Code(lines, expected.Key);
 		ASSERT_TRUE(code->Code);
 		EXPECT_EQ(Lines(code), expected.Lines);
 		const std::vector<uc::StatementDebugInfo>* records = code->BuildDebugInfo();
 		ASSERT_TRUE(records);
-		EXPECT_EQ(UStruct::CountAgreeingRecords(*records, code->Code->Statements), records->size());
+		EXPECT_TRUE(UStruct::AlignRecords(*records, code->Code->Statements).Agrees(records->size(), code->Code->Statements.size()));
 	}
 	// Records and code agree throughout, so nothing was reported.
 	EXPECT_EQ(LogSince(first), std::vector<std::string>());
@@ -101,6 +122,44 @@ TEST_F(StructDebugInfoTest, EveryStatementOfTheFixtureGetsItsSourceLine)
 	EXPECT_EQ(native->GetLineForStatement(Code(lines, "Inner")->Code->Statements[0]), -1);
 	EXPECT_EQ(Code(lines, "Outer")->GetLineForStatement(Code(lines, "Inner")->Code->Statements[0]), -1);
 	EXPECT_EQ(Code(lines, "Outer")->GetLineForStatement(nullptr), -1);
+}
+
+TEST(StructDebugInfoAlignmentTest, APaddingRecordTakesTheWholeRunOfNothingStatements)
+{
+	using uc::StatementKind::LabelTable, uc::StatementKind::Nothing, uc::StatementKind::Skip, uc::StatementKind::Stop;
+	LetExpression let;
+	StopExpression stop;
+	NothingExpression nothing;
+	LabelTableExpression table;
+	ReturnExpression ret;
+	const std::vector<uc::StatementDebugInfo> labelled = { { Skip, 3 }, { Stop, 1 }, { Nothing, 1 }, { LabelTable, 1 } };
+	struct Case
+	{
+		const char* Name;
+		std::vector<uc::StatementDebugInfo> Records;
+		std::vector<Expression*> Statements;
+		std::vector<int32_t> Lines;
+		bool Agrees;
+	};
+	const Case cases[] = {
+		{ "no padding", labelled, { &let, &stop, &table }, { 3, 1, 1 }, true },
+		{ "one", labelled, { &let, &stop, &nothing, &table }, { 3, 1, 1, 1 }, true },
+		{ "three", labelled, { &let, &stop, &nothing, &nothing, &nothing, &table }, { 3, 1, 1, 1, 1, 1 }, true },
+		{ "code without its table", labelled, { &let, &stop, &nothing }, { 3, 1, 1 }, false },
+		{ "other code after the padding", labelled, { &let, &stop, &nothing, &ret }, { 3, 1, 1 }, false },
+		// A Nothing statement fits only the padding record, not an expression statement's.
+		{ "a Nothing where no padding stands", { { Skip, 3 }, { Stop, 1 } }, { &nothing, &stop }, {}, false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		Array<Expression*> statements;
+		for (Expression* statement : c.Statements)
+			statements.push_back(statement);
+		UStruct::RecordAlignment alignment = UStruct::AlignRecords(c.Records, statements);
+		EXPECT_EQ(alignment.Lines, c.Lines);
+		EXPECT_EQ(alignment.Agrees(c.Records.size(), statements.size()), c.Agrees);
+	}
 }
 
 TEST_F(StructDebugInfoTest, AClassIsCompiledOnceAndAFailedCompileIsLoggedOnce)
@@ -149,12 +208,18 @@ TEST(StructDebugInfoProbeTest, TheProbesCheckTheFixturesAndShowLinesInCallStacks
 	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-scripts", dir }).ExitCode, 0);
 	ProbeResult check = RunProbe(VE_PROBE_PATH, { "debuginfo-check", dir, "DebugFixtures", "DebugBroken" });
 	EXPECT_EQ(check.ExitCode, 0) << check.Err;
-	EXPECT_EQ(check.Out, "class DebugFixtures.Lines functions 13 mismatched 0\n"
+	EXPECT_EQ(check.Out, "class DebugFixtures.Lines functions 21 mismatched 0\n"
 		"failed DebugBroken.Broken: Broken.uc(8): error: ; expected\n"
-		"total classes 2 failed 1 functions 13 mismatched 0\n");
+		"total classes 2 failed 1 functions 21 mismatched 0\n");
 
+	// Statements in code order: a return of the function's own comes before the closing one, which has the
+	// declaration's line.
 	ProbeResult outer = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.Outer" });
 	EXPECT_EQ(outer.Out, "0 18 Count = 1\n1 19 Count = 2\n2 20 Count = 3\n3 21 Middle()\n4 22 Count = 4\n5 16 return nothing\n");
+	ProbeResult total = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.Total" });
+	EXPECT_EQ(total.Out, "0 121 Count = 7\n1 122 return Count\n2 119 return nothing\n");
+	ProbeResult dying = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.Dying" });
+	EXPECT_EQ(dying.Out, "0 128 stop\n");
 
 	ProbeResult fails = RunProbe(VE_PROBE_PATH, { "script-call", dir, "DebugFixtures", "Lines.Fails" });
 	EXPECT_EQ(fails.ExitCode, 1);

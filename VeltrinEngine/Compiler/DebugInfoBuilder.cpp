@@ -1,6 +1,6 @@
 #include "Compiler/DebugInfoBuilder.h"
 
-#include <typeinfo>
+#include <algorithm>
 
 namespace uc
 {
@@ -14,8 +14,10 @@ namespace uc
 		case StatementKind::JumpIfNot: return "JumpIfNot";
 		case StatementKind::Stop: return "Stop";
 		case StatementKind::Case: return "Case";
+		case StatementKind::Nothing: return "Nothing";
 		case StatementKind::LabelTable: return "LabelTable";
 		case StatementKind::Skip: return "Skip";
+		case StatementKind::NativeParm: return "NativeParm";
 		case StatementKind::Iterator: return "Iterator";
 		case StatementKind::IteratorPop: return "IteratorPop";
 		case StatementKind::IteratorNext: return "IteratorNext";
@@ -34,24 +36,41 @@ namespace uc
 		return records;
 	}
 
-	// A later function of the same key replaces the records of an earlier one.
+	// A later function of the same key replaces the records of an earlier one; a key declared more than once
+	// also keeps every declaration's records among the overloads.
 	std::unique_ptr<ClassDebugInfo> ClassDebugRecords::Store()
 	{
 		auto info = std::make_unique<ClassDebugInfo>();
 		info->ClassName = NameString(ClassName);
-		for (auto& [key, records] : Functions)
-			info->Functions[NameString(key)] = std::move(records);
+		std::map<NameString, std::vector<Entry*>> byKey;
+		for (Entry& entry : Functions)
+			byKey[NameString(entry.Key)].push_back(&entry);
+		for (auto& [key, entries] : byKey)
+		{
+			if (entries.size() > 1)
+			{
+				std::vector<OverloadDebugInfo>& overloads = info->Overloads[key];
+				for (const Entry* entry : entries)
+					overloads.push_back({ entry->Line, entry->Records });
+			}
+			info->Functions[key] = std::move(entries.back()->Records);
+		}
 		return info;
 	}
 
+	// A native function declared without a body has the parameter statements its calls are read by; any
+	// other function, with or without a body, ends in a return.
 	void ClassDebugInfoBuilder::VisitMethodDeclaration(AstMethodDeclaration* node)
 	{
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
 		static const AstList<AstStatement*> noStatements;
-		builder.BuildFunction(node->Body ? node->Body->Statements : noStatements, node->Line);
+		if (node->IsNative && !node->Body)
+			builder.BuildNative(node->Parameters.size(), node->Line);
+		else
+			builder.BuildFunction(node->Body ? node->Body->Statements : noStatements, node->Line);
 		std::string key = StateName.empty() ? node->Name.str() : StateName + "." + node->Name;
-		Target->Functions.emplace_back(std::move(key), std::move(records));
+		Target->Functions.push_back({ std::move(key), node->Line, std::move(records) });
 	}
 
 	// A state declared without a body has neither code nor functions.
@@ -62,7 +81,7 @@ namespace uc
 		std::vector<StatementDebugInfo> records;
 		FunctionDebugInfoBuilder builder(&records);
 		builder.BuildStateCode(node->Body->Statements, node->Line);
-		Target->Functions.emplace_back(node->Name.str(), std::move(records));
+		Target->Functions.push_back({ node->Name.str(), node->Line, std::move(records) });
 
 		StateName = node->Name.str();
 		for (AstMethodDeclaration* function : node->Body->Functions)
@@ -70,43 +89,34 @@ namespace uc
 		StateName.clear();
 	}
 
-	// Code must end in a return: one is added unless the body's last statement returns (an if whose
-	// branches both return still falls through to the added one).
+	// The statements that the compiler adds, with no source of their own, carry the declaration's line.
 	void FunctionDebugInfoBuilder::BuildFunction(const AstList<AstStatement*>& statements, int32_t endLine)
 	{
-		if (!WalkEndsInReturn(statements))
-			Add(StatementKind::Return, endLine);
+		WalkStatements(statements);
+		Add(StatementKind::Return, endLine);
+	}
+
+	void FunctionDebugInfoBuilder::BuildNative(size_t parameterCount, int32_t line)
+	{
+		for (size_t i = 0; i < parameterCount; i++)
+			Add(StatementKind::NativeParm, line);
 	}
 
 	void FunctionDebugInfoBuilder::BuildStateCode(const AstList<AstStatement*>& statements, int32_t endLine)
 	{
-		WalkEndsInReturn(statements);
-		if (Output->empty() && !SawLabel)
-			return;
+		WalkStatements(statements);
 		Add(StatementKind::Stop, endLine);
 		if (SawLabel)
+		{
+			Add(StatementKind::Nothing, endLine);
 			Add(StatementKind::LabelTable, endLine);
+		}
 	}
 
-	bool FunctionDebugInfoBuilder::WalkEndsInReturn(const AstList<AstStatement*>& statements)
+	void FunctionDebugInfoBuilder::WalkStatements(const AstList<AstStatement*>& statements)
 	{
-		bool endsInReturn = false;
 		for (AstStatement* statement : statements)
-		{
-			size_t before = Output->size();
 			Walk(statement);
-			if (Output->size() == before)
-				continue; // labels, declarations and empty statements compile to nothing
-			// Neither class has subclasses, so comparing the exact type stands for the cast.
-			if (typeid(*statement) == typeid(AstBlockStatement))
-			{
-				const auto& inner = static_cast<AstBlockStatement*>(statement)->Statements;
-				endsInReturn = !inner.empty() && inner.back() && typeid(*inner.back()) == typeid(AstReturnStatement);
-			}
-			else
-				endsInReturn = typeid(*statement) == typeid(AstReturnStatement);
-		}
-		return endsInReturn;
 	}
 
 	void FunctionDebugInfoBuilder::Walk(AstStatement* statement)
@@ -117,7 +127,7 @@ namespace uc
 
 	void FunctionDebugInfoBuilder::WalkLoopBody(AstStatement* body, bool foreach)
 	{
-		Enclosing.push_back(foreach);
+		Enclosing.push_back(foreach ? Enclosure::Foreach : Enclosure::Loop);
 		Walk(body);
 		Enclosing.pop_back();
 	}
@@ -143,8 +153,7 @@ namespace uc
 
 	void FunctionDebugInfoBuilder::VisitBlockStatement(AstBlockStatement* node)
 	{
-		for (AstStatement* statement : node->Statements)
-			Walk(statement);
+		WalkStatements(node->Statements);
 	}
 
 	void FunctionDebugInfoBuilder::VisitExpressionStatement(AstExpressionStatement* node)
@@ -168,7 +177,7 @@ namespace uc
 	void FunctionDebugInfoBuilder::VisitSwitchStatement(AstSwitchStatement* node)
 	{
 		Add(StatementKind::Switch, node->Line);
-		Enclosing.push_back(false);
+		Enclosing.push_back(Enclosure::Switch);
 		bool hasDefault = false;
 		for (AstSwitchSection* section : node->Sections)
 		{
@@ -221,16 +230,26 @@ namespace uc
 		Add(StatementKind::IteratorPop, node->Line);
 	}
 
+	// A break leaves a foreach through the loop's closing pop, so it is a plain jump.
 	void FunctionDebugInfoBuilder::VisitBreakStatement(AstBreakStatement* node) { Add(StatementKind::Jump, node->Line); }
-	void FunctionDebugInfoBuilder::VisitContinueStatement(AstContinueStatement* node) { Add(StatementKind::Jump, node->Line); }
+
+	// A continue of a foreach steps its iterator before the jump to the loop's end; switches do not count.
+	void FunctionDebugInfoBuilder::VisitContinueStatement(AstContinueStatement* node)
+	{
+		auto loop = std::find_if(Enclosing.rbegin(), Enclosing.rend(), [](Enclosure e) { return e != Enclosure::Switch; });
+		if (loop != Enclosing.rend() && *loop == Enclosure::Foreach)
+			Add(StatementKind::IteratorNext, node->Line);
+		Add(StatementKind::Jump, node->Line);
+	}
+
 	void FunctionDebugInfoBuilder::VisitGotoStatement(AstGotoStatement* node) { Add(StatementKind::Jump, node->Line); }
-	// A return inside foreach loops first pops their iterators. A break leaves a foreach through the
-	// loop's closing pop, so it is a plain jump.
+
+	// A return inside foreach loops first pops their iterators.
 	void FunctionDebugInfoBuilder::VisitReturnStatement(AstReturnStatement* node)
 	{
-		for (bool foreach : Enclosing)
+		for (Enclosure enclosure : Enclosing)
 		{
-			if (foreach)
+			if (enclosure == Enclosure::Foreach)
 				Add(StatementKind::IteratorPop, node->Line);
 		}
 		Add(StatementKind::Return, node->Line);

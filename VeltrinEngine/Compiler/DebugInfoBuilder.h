@@ -29,11 +29,13 @@ namespace uc
 	public:
 		explicit FunctionDebugInfoBuilder(std::vector<StatementDebugInfo>* output) : Output(output) {}
 
-		// A function's body: its statements in order, closed by a return unless the last statement that
-		// compiles to code is a return.
+		// A function's body: its statements in order, then the return that closes every function's code,
+		// also after a last statement that returns itself. An empty body is that return alone.
 		void BuildFunction(const AstList<AstStatement*>& statements, int32_t endLine);
-		// A state's code: its statements in order, closed by a stop, then the label table when the code
-		// has labels. Code without statements and labels compiles to nothing.
+		// A native function's code: one parameter statement per parameter, and no return.
+		void BuildNative(size_t parameterCount, int32_t line);
+		// A state's code: its statements in order, closed by a stop; when the code has labels, the padding
+		// and the label table follow. A state without code is that stop alone.
 		void BuildStateCode(const AstList<AstStatement*>& statements, int32_t endLine);
 
 		#define UC_VISIT_OPERATION(name) void Visit##name(Ast##name* node) override;
@@ -45,14 +47,15 @@ namespace uc
 	private:
 		void Add(uint8_t kind, int32_t line) { Output->push_back({ kind, line }); }
 		void Walk(AstStatement* statement);
-		// Walks the statements of one level; true when the last that compiles to code is a return.
-		bool WalkEndsInReturn(const AstList<AstStatement*>& statements);
+		void WalkStatements(const AstList<AstStatement*>& statements);
 		void WalkLoopBody(AstStatement* body, bool foreach);
 		void AddInitializers(AstLocalVariableDeclaration* declaration);
 
-		// The loops and switches around the statement being walked, innermost last: true for a foreach,
-		// whose iterator a return must pop.
-		std::vector<bool> Enclosing;
+		// What a statement stands inside of: a return pops the iterator of every foreach around it, and a
+		// continue steps the iterator of the innermost loop when that loop is a foreach.
+		enum class Enclosure { Loop, Foreach, Switch };
+		// The loops and switches around the statement being walked, innermost last.
+		std::vector<Enclosure> Enclosing;
 		bool SawLabel = false;
 	};
 }

@@ -28,6 +28,7 @@ struct PropertyNameIndex
 namespace uc
 {
 	struct StatementDebugInfo;
+	struct OverloadDebugInfo;
 }
 
 // A script object that owns a chain of member declarations and, for functions and states, bytecode:
@@ -71,12 +72,27 @@ public:
 	UTextBuffer* FindScriptText() const;
 	// The key of this struct's records: its name, or State.Function for a function declared in a state.
 	NameString GetDebugInfoKey() const;
+	// This struct's records among those of several declarations of its key; null when none is told to be its.
+	const std::vector<uc::StatementDebugInfo>* ChooseOverload(const std::vector<uc::OverloadDebugInfo>& overloads) const;
 
 	// Whether a record of that kind stands for the statement: each control statement has its own kind
 	// (a goto of state code also counts as a jump), and Skip stands for every other statement.
 	static bool RecordFitsStatement(uint8_t recordKind, const Expression* statement);
-	// How many records, from the first, fit the statements at their positions.
-	static size_t CountAgreeingRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements);
+
+	// How a function's records lie over its statements, from the first, as far as they agree.
+	struct RecordAlignment
+	{
+		// The line of each statement that a record stands for, in code order.
+		std::vector<int32_t> Lines;
+		// The records used for them.
+		size_t RecordsUsed = 0;
+
+		// Every record stands for a statement and every statement has its record.
+		bool Agrees(size_t recordCount, size_t statementCount) const { return RecordsUsed == recordCount && Lines.size() == statementCount; }
+	};
+	// Lays the records over the statements: one record per statement, except that a padding record takes the
+	// whole run of Nothing statements at its place (none, one or more).
+	static RecordAlignment AlignRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements);
 
 	// The index of Properties by name, made on first use and again whenever Properties has changed since:
 	// tagged values name their properties, and a class may have hundreds.

@@ -44,8 +44,10 @@ namespace
 		case ExpressionKind::Jump:
 		case ExpressionKind::JumpIfNot:
 		case ExpressionKind::Case:
+		case ExpressionKind::Nothing:
 		case ExpressionKind::LabelTable:
 		case ExpressionKind::GotoLabel:
+		case ExpressionKind::NativeParm:
 		case ExpressionKind::Iterator:
 		case ExpressionKind::IteratorPop:
 		case ExpressionKind::IteratorNext:
@@ -90,6 +92,12 @@ const std::vector<uc::StatementDebugInfo>* UStruct::BuildDebugInfo() const
 		CompileDebugInfo(text, owner);
 
 	NameString key = GetDebugInfoKey();
+	auto overloads = text->DebugInfo->Overloads.find(key);
+	if (overloads != text->DebugInfo->Overloads.end())
+	{
+		if (const std::vector<uc::StatementDebugInfo>* records = ChooseOverload(overloads->second))
+			return records;
+	}
 	auto found = text->DebugInfo->Functions.find(key);
 	if (found == text->DebugInfo->Functions.end())
 	{
@@ -97,6 +105,24 @@ const std::vector<uc::StatementDebugInfo>* UStruct::BuildDebugInfo() const
 		return nullptr;
 	}
 	return &found->second;
+}
+
+// Functions of one name are told apart by their declaration's line, else by the records that agree with the code.
+const std::vector<uc::StatementDebugInfo>* UStruct::ChooseOverload(const std::vector<uc::OverloadDebugInfo>& overloads) const
+{
+	for (const uc::OverloadDebugInfo& overload : overloads)
+	{
+		if (overload.Line == Line)
+			return &overload.Records;
+	}
+	static const Array<Expression*> noStatements;
+	const Array<Expression*>& statements = Code ? Code->Statements : noStatements;
+	for (const uc::OverloadDebugInfo& overload : overloads)
+	{
+		if (AlignRecords(overload.Records, statements).Agrees(overload.Records.size(), statements.size()))
+			return &overload.Records;
+	}
+	return nullptr;
 }
 
 int32_t UStruct::GetLineForStatement(const Expression* statement) const
@@ -115,21 +141,21 @@ int32_t UStruct::GetLineForStatement(const Expression* statement) const
 	// Records are trusted only as far as they agree with the loaded code, so no statement gets a line that its
 	// kind contradicts; a disagreement is reported once per function.
 	UTextBuffer* text = FindScriptText();
-	auto checked = text->AgreeingRecords.find(this);
-	if (checked == text->AgreeingRecords.end())
+	auto checked = text->StatementLines.find(this);
+	if (checked == text->StatementLines.end())
 	{
-		size_t agreeing = CountAgreeingRecords(*records, statements);
-		if (agreeing < records->size() || agreeing < statements.size())
+		RecordAlignment alignment = AlignRecords(*records, statements);
+		if (!alignment.Agrees(records->size(), statements.size()))
 		{
 			LogMessage("Debug info of " + GetDebugInfoKey().ToString() + " does not match its code from statement " +
-				std::to_string(agreeing) + " on: " + std::to_string(records->size()) + " records for " +
+				std::to_string(alignment.Lines.size()) + " on: " + std::to_string(records->size()) + " records for " +
 				std::to_string(statements.size()) + " statements");
 		}
-		checked = text->AgreeingRecords.emplace(this, agreeing).first;
+		checked = text->StatementLines.emplace(this, std::move(alignment.Lines)).first;
 	}
-	if (static_cast<uint64_t>(position) >= checked->second)
+	if (static_cast<uint64_t>(position) >= checked->second.size())
 		return -1;
-	return (*records)[static_cast<size_t>(position)].Line;
+	return checked->second[static_cast<size_t>(position)];
 }
 
 bool UStruct::RecordFitsStatement(uint8_t recordKind, const Expression* statement)
@@ -145,8 +171,10 @@ bool UStruct::RecordFitsStatement(uint8_t recordKind, const Expression* statemen
 	case uc::StatementKind::JumpIfNot: return kind == ExpressionKind::JumpIfNot;
 	case uc::StatementKind::Stop: return kind == ExpressionKind::Stop;
 	case uc::StatementKind::Case: return kind == ExpressionKind::Case;
+	case uc::StatementKind::Nothing: return kind == ExpressionKind::Nothing;
 	case uc::StatementKind::LabelTable: return kind == ExpressionKind::LabelTable;
 	case uc::StatementKind::Skip: return !IsControlStatement(kind);
+	case uc::StatementKind::NativeParm: return kind == ExpressionKind::NativeParm;
 	case uc::StatementKind::Iterator: return kind == ExpressionKind::Iterator;
 	case uc::StatementKind::IteratorPop: return kind == ExpressionKind::IteratorPop;
 	case uc::StatementKind::IteratorNext: return kind == ExpressionKind::IteratorNext;
@@ -154,10 +182,23 @@ bool UStruct::RecordFitsStatement(uint8_t recordKind, const Expression* statemen
 	}
 }
 
-size_t UStruct::CountAgreeingRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements)
+UStruct::RecordAlignment UStruct::AlignRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements)
 {
-	size_t count = 0;
-	while (count < records.size() && count < statements.size() && RecordFitsStatement(records[count].Kind, statements[count]))
-		count++;
-	return count;
+	RecordAlignment alignment;
+	size_t& r = alignment.RecordsUsed;
+	std::vector<int32_t>& lines = alignment.Lines;
+	for (; r < records.size(); r++)
+	{
+		const uc::StatementDebugInfo& record = records[r];
+		if (record.Kind == uc::StatementKind::Nothing)
+		{
+			while (lines.size() < statements.size() && RecordFitsStatement(record.Kind, statements[lines.size()]))
+				lines.push_back(record.Line);
+			continue;
+		}
+		if (lines.size() >= statements.size() || !RecordFitsStatement(record.Kind, statements[lines.size()]))
+			break;
+		lines.push_back(record.Line);
+	}
+	return alignment;
 }

@@ -28,6 +28,7 @@ public:
 	// The statement records compiled from Text on the first line request in its class; an empty set after a
 	// failed compile, so a class is compiled once. Kept for the run, never saved.
 	std::unique_ptr<uc::ClassDebugInfo> DebugInfo;
-	// For each function or state with code: how many of its records, from the first, agree with its statements.
-	std::map<const UStruct*, size_t> AgreeingRecords;
+	// For each function or state with code looked up: the lines of its statements, from the first, as far as its
+	// records agree with them.
+	std::map<const UStruct*, std::vector<int32_t>> StatementLines;
 };
