@@ -1134,7 +1134,21 @@ void MiniGame::WriteMap(const MiniGameMap& map) const
 		builder.B.Export(levelInfo).Data = tags.Finish();
 	}
 	if (map.Level)
-		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0, map.Paths ? map.Paths() : std::vector<MapReach>());
+	{
+		MapLevelTrailer trailer;
+		if (Options.LevelTrailer)
+		{
+			ByteWriter text;
+			text.I32(0);
+			text.I32(0);
+			text.Index(0);
+			int32_t buffer = builder.B.AddExport(builder.ClassImport("Core", "TextBuffer"), 0, 0, "TextBuffer0", 0);
+			builder.SetBody(buffer, text.Bytes);
+			trailer.TextBlocks[0] = buffer;
+		}
+		int32_t model = map.Model ? map.Model(builder) : 0;
+		builder.AddLevel(actors, map.Name, model, map.Paths ? map.Paths() : std::vector<MapReach>(), Options.LevelTrailer ? &trailer : nullptr);
+	}
 	WritePackage("Maps/" + map.Name + ".unr", builder.B);
 }
 
