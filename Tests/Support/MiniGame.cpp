@@ -290,7 +290,12 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 				{ "MiniSay", 0, { In("Str", "Text"), In("Int", "Count") }, MiniGameExec },
 				{ "MiniTypes", 0, { In("Bool", "Flag"), In("Byte", "Small"), In("Float", "Real"), In("Name", "Label"), Optional("Int", "Extra") },
 					MiniGameExec },
-				{ "MiniAim", 0, { Optional("Vector", "Dir") }, MiniGameExec }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden" },
+				{ "MiniAim", 0, { Optional("Vector", "Dir") }, MiniGameExec }, { "MiniTurn", 0, { Optional("Rotator", "Turn") }, MiniGameExec },
+				{ "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden" },
+				// The games' own forms: a last text takes the rest of the line; classes and objects by name.
+				{ "Say", 0, { In("Str", "Msg") }, MiniGameExec }, { "KillAll", 0, { In("Class", "aClass", "Engine.Actor") }, MiniGameExec },
+				{ "ViewClass", 0, { In("Class", "aClass", "Engine.Actor"), Optional("Bool", "bQuiet") }, MiniGameExec },
+				{ "MiniPick", 0, { In("Object", "Target", "Engine.Actor"), In("Str", "Note") }, MiniGameExec },
 				{ "PostRender", 0, { In("Object", "Canvas", "Engine.Canvas") } } }) },
 		// Players whose script computes the camera: one with the parameters the engine binds, one without.
 		{ "MiniGame", "MiniViewer", "MiniPlayer", {}, MiniGameFor::Maps,
