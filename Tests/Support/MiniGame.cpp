@@ -574,6 +574,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Command", 4001, { In("Str", "Text") } },
 			{ "SetString", 4002, { In("Str", "Key"), In("Str", "Value") } },
 			{ "GetString", 4003, { In("Str", "Key"), Returns("Str") } } } },
+		{ "DeusEx", "ParticleIterator", "Core.Object", {}, MiniGameFor::DeusEx, { { "UpdateParticles", 3017, { In("Float", "DeltaTime") } } } },
 		{ "DeusEx", "TimeDemo", "Core.Object", {}, MiniGameFor::DeusEx,
 			{ { "CloseFile" }, { "OpenFile" }, { "WriteToFile", 0, { In("Str", "Text") } } } },
 
