@@ -154,6 +154,18 @@ TEST(ProbeLevel, MapsWithTheLevelTrailerLoadWhollyAndRoundTrip)
 	EXPECT_EQ(ReadTestFile(game.Path("Again/Test.unr")), ReadTestFile(game.Path("Out/Test.unr")));
 }
 
+// The probe prints an error's whole message, each of its lines, and no call stack.
+TEST(ProbeLevel, AnErrorIsPrintedWhole)
+{
+	MapFixture f(68);
+	BuildFixtureMap(f);
+	std::string root = f.Game.Root.string();
+	ProbeResult dump = RunProbe(VE_PROBE_PATH, With(With({ "resource-dump", "--root", root }, GameOptions(f)), { root + "/Maps", "First\nSecond" }));
+	EXPECT_EQ(dump.ExitCode, 1);
+	ASSERT_NE(dump.Err.find("Could not find package"), std::string::npos) << dump.Err;
+	EXPECT_EQ(dump.Err.substr(dump.Err.rfind("Could not find package")), "Could not find package First\nSecond\n");
+}
+
 TEST(ProbeLevel, LoadAllNamesBodiesLeftPartlyUnread)
 {
 	MapFixture f(68);
