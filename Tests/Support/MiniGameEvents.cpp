@@ -153,8 +153,11 @@ namespace
 		case ExpressionValueType::Name: return value.ToName().ToString();
 		case ExpressionValueType::Object: return value.ToObject() ? value.ToObject()->Name.ToString() : "None";
 		case ExpressionValueType::Vector:
-			snprintf(number, sizeof(number), "%g,%g,%g", value.ToVector().x, value.ToVector().y, value.ToVector().z);
-			return number;
+		{
+			char vector[128];
+			snprintf(vector, sizeof(vector), "%g,%g,%g", value.ToVector().x, value.ToVector().y, value.ToVector().z);
+			return vector;
+		}
 		default: return "-";
 		}
 	}

@@ -225,7 +225,9 @@ TEST(ULevel, TheTrailerBehindThePathsIsReadAndWrittenBack)
 		EXPECT_EQ(level->Trailer.HasFields, c.HasFields);
 		EXPECT_EQ(level->Trailer.KeptBytes.size(), c.KeptBytes);
 		if (c.Trailer)
+		{
 			EXPECT_EQ(level->Trailer.SavedTime, c.Trailer->Time);
+		}
 		EXPECT_EQ(SavedBody(level, 68), body.Encode(68));
 	}
 }
