@@ -149,9 +149,10 @@ public:
 
 	// Console lines. ConsoleCommand runs one line through the engine's own command words, else through
 	// the exec functions; found tells whether anything recognised it. ExecCommand calls the exec function
-	// the first word names on the player's pawn, else on the console, with the other words as arguments.
+	// the first word names on the player's pawn, else on the console, with the other words as arguments
+	// (a last text parameter takes the rest of the line).
 	std::string ConsoleCommand(UObject* caller, const std::string& command, BitfieldBool found);
-	bool ExecCommand(const Array<std::string>& words);
+	bool ExecCommand(const Array<std::string>& words, const std::string& line);
 
 	// Input. Keys, buttons, the wheel and mouse motion go to the console's KeyEvent first, then to the
 	// key's binding from the user ini; held buttons and axes are written into the pawn once per frame.

@@ -1,13 +1,16 @@
 #include "Engine.h"
 
 #include "GameWindow.h"
+#include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
+#include "UObject/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UClient.h"
 #include "UObject/UConsole.h"
 #include "UObject/UFunction.h"
 #include "UObject/UInfo.h"
+#include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UPawn.h"
 #include "UObject/UPlayer.h"
@@ -340,16 +343,71 @@ namespace
 		return row.Words == 0 || words == size_t(row.Words) || words == size_t(row.OrWords);
 	}
 
+	bool DerivesFrom(const UStruct* cls, const UStruct* base)
+	{
+		for (const UStruct* s = cls; s; s = s->BaseStruct)
+		{
+			if (s == base)
+				return true;
+		}
+		return false;
+	}
+
+	// The first export of that class (or one derived from it) and name in the loaded packages.
+	UObject* FindInLoadedPackages(PackageManager& packages, NameString className, NameString name)
+	{
+		for (const auto& [packageName, root] : packages.LoadedPackages)
+		{
+			Package* package = root ? static_cast<Package*>(root->Object) : nullptr;
+			int32_t ref = package ? package->FindObjectRef(className, name, NameString(), true) : 0;
+			std::string error;
+			UObject* object = ref ? package->TryGetObjectByRef(ref, error) : nullptr;
+			if (object)
+				return object;
+		}
+		return nullptr;
+	}
+
+	// The class a console word names: "Package.Class", or a class of that name in any loaded package.
+	// A class outside the parameter's meta class gives None.
+	UClass* ClassOfWord(PackageManager& packages, const UClassProperty* parm, const std::string& word)
+	{
+		UClass* cls = nullptr;
+		if (word.find('.') != std::string::npos)
+			cls = packages.FindClass(NameString(word));
+		else
+			cls = dynamic_cast<UClass*>(FindInLoadedPackages(packages, NameString("Class"), NameString(word)));
+		return cls && (!parm->MetaClass || DerivesFrom(cls, parm->MetaClass)) ? cls : nullptr;
+	}
+
+	// The object of that name whose class is the parameter's object class or one derived from it: an actor
+	// of the current level (spawned ones too) first, else an export of the loaded packages.
+	UObject* ObjectOfWord(Engine& engine, const UObjectProperty* parm, const std::string& word)
+	{
+		NameString name(word);
+		auto fits = [&](UObject* object) { return object && object->Name == name && (!parm->ObjectClass || DerivesFrom(object->Class, parm->ObjectClass)); };
+		if (ULevel* level = engine.CurrentLevel.Level)
+		{
+			for (UActor* actor : level->Actors)
+			{
+				if (fits(actor))
+					return actor;
+			}
+		}
+		return parm->ObjectClass ? FindInLoadedPackages(*engine.Packages, parm->ObjectClass->Name, name) : nullptr;
+	}
+
 	// The value an exec function's parameter receives from its word, or its zero value without one;
 	// false for the types a console word cannot give.
-	// The type decides before the word does: a function with a vector parameter is never called, even
+	// The type decides before the word does: a function with a rotator parameter is never called, even
 	// when that parameter is optional and not given.
-	bool ExecArgument(UProperty* parm, const std::string* word, ExpressionValue& value)
+	bool ExecArgument(Engine& engine, UProperty* parm, const std::string* word, ExpressionValue& value)
 	{
 		switch (parm->ValueType)
 		{
 		case ExpressionValueType::Nothing: case ExpressionValueType::Byte: case ExpressionValueType::Int: case ExpressionValueType::Bool:
-		case ExpressionValueType::Float: case ExpressionValueType::String: case ExpressionValueType::Name: break;
+		case ExpressionValueType::Float: case ExpressionValueType::String: case ExpressionValueType::Name:
+		case ExpressionValueType::Object: case ExpressionValueType::Vector: break;
 		default: return false;
 		}
 		if (!word && (parm->PropertyFlags & PropertyOptionalParm))
@@ -366,8 +424,38 @@ namespace
 		case ExpressionValueType::Float: value = ExpressionValue::FloatValue(float(std::strtod(text.c_str(), nullptr))); return true;
 		case ExpressionValueType::String: value = ExpressionValue::StringValue(text); return true;
 		case ExpressionValueType::Name: value = ExpressionValue::NameValue(word ? NameString(text) : NameString()); return true;
+		case ExpressionValueType::Vector: value = ExpressionValue::VectorFromText(text); return true;
+		case ExpressionValueType::Object:
+		{
+			UObject* object = nullptr;
+			if (!word || text == "None")
+				object = nullptr;
+			else if (const auto* classParm = dynamic_cast<const UClassProperty*>(parm))
+				object = ClassOfWord(*engine.Packages, classParm, text);
+			else if (const auto* objectParm = dynamic_cast<const UObjectProperty*>(parm))
+				object = ObjectOfWord(engine, objectParm, text);
+			value = ExpressionValue::ObjectValue(object);
+			return true;
+		}
 		default: value = ExpressionValue::NothingValue(); return true;
 		}
+	}
+
+	// The line from its word at index first on, without the blanks around it: what a last string
+	// parameter takes ("say hello world" gives "hello world").
+	std::string RestOfLine(const std::string& line, size_t first)
+	{
+		const char* blanks = " \t";
+		size_t pos = line.find_first_not_of(blanks);
+		for (size_t word = 0; word < first && pos != std::string::npos; word++)
+		{
+			pos = line.find_first_of(blanks, pos);
+			if (pos != std::string::npos)
+				pos = line.find_first_not_of(blanks, pos);
+		}
+		if (pos == std::string::npos)
+			return {};
+		return line.substr(pos, line.find_last_not_of(blanks) + 1 - pos);
 	}
 }
 
@@ -388,7 +476,7 @@ std::string Engine::ConsoleCommand(UObject* caller, const std::string& command, 
 			return row.Run ? row.Run(*this, line) : std::string(row.Answer);
 	}
 
-	if (!ExecCommand(words))
+	if (!ExecCommand(words, command))
 	{
 		LogMessage("Unknown command: " + command);
 		found = false;
@@ -396,7 +484,7 @@ std::string Engine::ConsoleCommand(UObject* caller, const std::string& command, 
 	return {};
 }
 
-bool Engine::ExecCommand(const Array<std::string>& words)
+bool Engine::ExecCommand(const Array<std::string>& words, const std::string& line)
 {
 	if (words.empty())
 		return false;
@@ -408,16 +496,26 @@ bool Engine::ExecCommand(const Array<std::string>& words)
 		if (!function || !(function->FunctionFlags & FunctionExec))
 			continue;
 
-		Array<ExpressionValue> args;
-		size_t wordIndex = 1;
+		std::vector<UProperty*> parms;
 		for (UProperty* parm : function->Properties)
 		{
-			if (!(parm->PropertyFlags & PropertyParm) || (parm->PropertyFlags & PropertyReturnParm))
-				continue;
+			if ((parm->PropertyFlags & PropertyParm) && !(parm->PropertyFlags & PropertyReturnParm))
+				parms.push_back(parm);
+		}
+		Array<ExpressionValue> args;
+		for (size_t i = 0; i < parms.size(); i++)
+		{
+			size_t wordIndex = i + 1;
 			const std::string* word = wordIndex < words.size() ? &words[wordIndex] : nullptr;
-			wordIndex++;
+			// The last parameter, when it is a text, takes the rest of the line (Say, Summon, SetName).
+			std::string rest;
+			if (word && i + 1 == parms.size() && parms[i]->ValueType == ExpressionValueType::String)
+			{
+				rest = RestOfLine(line, wordIndex);
+				word = &rest;
+			}
 			ExpressionValue value;
-			if (!ExecArgument(parm, word, value))
+			if (!ExecArgument(*this, parms[i], word, value))
 			{
 				LogMessage("Unsupported value type found in Engine.ExecCommand");
 				return false;

@@ -168,7 +168,7 @@ void Engine::ExecBinding(const std::string& text, int32_t key, int32_t value)
 		else if (words[0] == "axis" && words.size() == 3)
 			HeldAxes[words[1]] = { float(value) * AxisSpeed(words[2]), key };
 		else
-			ExecCommand(words);
+			ExecCommand(words, piece);
 	}
 }
 

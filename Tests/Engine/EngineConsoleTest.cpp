@@ -177,9 +177,13 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheirWordsByParameterType)
 		// The pawn comes first; a pawn function that is no exec function leaves the console its turn.
 		{ "MiniBoth", true, { "exec MiniBoth" } },
 		{ "MiniHidden", true, { "console exec MiniHidden" } },
-		// A vector parameter is never given, not even an optional one without its word.
-		{ "MiniAim", false, {} },
-		{ "MiniAim 1,2,3", false, {} },
+		// A vector comes from its text "x,y,z"; a rotator parameter is never given, not even an optional one
+		// without its word.
+		{ "MiniAim", true, { "exec MiniAim -" } },
+		{ "MiniAim 1,2.5,-3", true, { "exec MiniAim 1,2.5,-3" } },
+		{ "MiniAim 7", true, { "exec MiniAim 0,0,0" } },
+		{ "MiniTurn", false, {} },
+		{ "MiniTurn 1,2,3", false, {} },
 		{ "NoSuchFunction 1", false, {} },
 		{ "Possess", false, {} },
 	};
@@ -191,7 +195,7 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheirWordsByParameterType)
 	}
 	std::vector<std::string> log = W.TakeLog();
 	EXPECT_TRUE(Contains(log, "Unsupported value type found in Engine.ExecCommand"));
-	EXPECT_TRUE(Contains(log, "Unknown command: MiniAim 1,2,3"));
+	EXPECT_TRUE(Contains(log, "Unknown command: MiniTurn 1,2,3"));
 	EXPECT_TRUE(Contains(log, "Unknown command: NoSuchFunction 1"));
 
 	// Without a pawn the console is the only candidate.
@@ -199,6 +203,51 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheirWordsByParameterType)
 	EXPECT_TRUE(W.Run("MiniBoth").Found);
 	EXPECT_EQ(W.TakeCalls(), std::vector<std::string>{ "console exec MiniBoth" });
 	EXPECT_FALSE(W.Run("MiniSay hello").Found);
+}
+
+// The games' own exec functions: a last text takes the rest of the line as typed; classes and objects are
+// found by name, outside their declared class they are None.
+TEST_F(ConsoleTest, ExecFunctionsTakeTheRestOfTheLineAndClassesAndObjectsByName)
+{
+	const struct
+	{
+		const char* Line;
+		const char* Call;
+	} cases[] = {
+		{ "say hello world", "exec Say hello world" },
+		{ "Say \t spaced   out \t", "exec Say spaced   out" },
+		{ "Say", "exec Say " },
+		{ "killall Light", "exec KillAll Light" },
+		{ "KillAll Engine.Light", "exec KillAll Light" },
+		{ "KillAll Object", "exec KillAll None" },
+		{ "KillAll NoSuchClass", "exec KillAll None" },
+		{ "KillAll", "exec KillAll None" },
+		{ "viewclass MiniActor", "exec ViewClass MiniActor -" },
+		{ "ViewClass MiniPlayer 1", "exec ViewClass MiniPlayer True" },
+		// Objects: actors of the level (spawned ones too), then exports; the text after them is one text.
+		{ "MiniPick MiniActor0 look at  it", "exec MiniPick MiniActor0 look at  it" },
+		{ "MiniPick LevelInfo0 y", "exec MiniPick LevelInfo0 y" },
+		{ "MiniPick Nobody z", "exec MiniPick None z" },
+		{ "MiniPick Light z", "exec MiniPick None z" },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Line);
+		EXPECT_TRUE(W.Run(c.Line).Found);
+		EXPECT_EQ(W.TakeCalls(), std::vector<std::string>{ c.Call });
+	}
+	EXPECT_FALSE(Contains(W.TakeLog(), "Unsupported value type found in Engine.ExecCommand"));
+
+	// An actor spawned while the game runs is found as well.
+	UActor* spark = W.Pawn()->Spawn(W.E->Packages->FindClass(NameString("MiniGame.MiniSpark")));
+	ASSERT_NE(spark, nullptr);
+	W.TakeCalls();
+	EXPECT_TRUE(W.Run("MiniPick " + spark->Name.ToString() + " x").Found);
+	EXPECT_EQ(W.TakeCalls(), std::vector<std::string>{ "exec MiniPick " + spark->Name.ToString() + " x" });
+
+	// Bindings run their commands the same way.
+	W.E->ExecBinding("Say bound  text|KillAll Light", 0, 0);
+	EXPECT_EQ(W.TakeCalls(), (std::vector<std::string>{ "exec Say bound  text", "exec KillAll Light" }));
 }
 
 TEST_F(ConsoleTest, WindowCommandsWorkOnTheGameWindow)

@@ -438,6 +438,22 @@ TEST(GameLoopProbeTest, ASaveLoadsInANextRunWithoutBeginningPlayAgain)
 	EXPECT_EQ(Matching(loaded.Out, "frame 2 ").at(0).substr(0, 38), "frame 2 dt 0.020000 level Save5 TimeSe");
 }
 
+// A map whose level holds the trailer of the games' own maps saves from a running game and loads back.
+TEST(GameLoopProbeTest, AMapWithTheLevelTrailerSavesAndLoadsBack)
+{
+	HomeScope home;
+	MiniGameOptions options = WithMaps({});
+	options.LevelTrailer = true;
+	MiniGame game(options);
+	ProbeResult saved = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "1", "--save", "3" }));
+	ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+	ASSERT_TRUE(std::filesystem::is_regular_file(game.Path("Save/Save3.usa")));
+	ProbeResult loaded = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "2", "--step-ms", "20", "--travel", "?load=3" }));
+	ASSERT_EQ(loaded.ExitCode, 0) << loaded.Err;
+	ASSERT_EQ(Matching(loaded.Out, "frame 2 ").size(), 1u) << loaded.Out;
+	EXPECT_EQ(Matching(loaded.Out, "frame 2 ")[0].substr(0, 38), "frame 2 dt 0.020000 level Save3 TimeSe");
+}
+
 TEST(GameLoopProbeTest, SaveSlotsBelowZeroAreRefusedOutsideDeusEx)
 {
 	HomeScope home;

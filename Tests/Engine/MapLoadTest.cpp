@@ -652,6 +652,19 @@ TEST(MapLoadTest, ProbeTravelsWithItemsOrFailsOnAMissingMap)
 	ProbeResult missing = RunProbe(VE_PROBE_PATH, GameArgs("engine-travel", game, { "--to", "NoSuchMap", "--items" }));
 	EXPECT_EQ(missing.ExitCode, 1);
 	EXPECT_NE(missing.Err.find("NoSuchMap"), std::string::npos) << missing.Err;
+
+	// The item is of a class the folder has; one it lacks, or a class that is no actor, is an error line.
+	ProbeResult other = RunProbe(VE_PROBE_PATH, GameArgs("engine-travel", game, { "--to", "Test2", "--items", "--item", "MiniGame.MiniActor" }));
+	ASSERT_EQ(other.ExitCode, 0) << other.Err;
+	EXPECT_EQ(other.Out, "travel MiniGame.MiniPlayer#player:Health=75;Inventory=item1?MiniGame.MiniActor#item1:?\n"
+						 "accepted MiniPlayer\naccepted MiniActor\n");
+	for (const char* cls : { "MiniGame.NoSuchItem", "Core.Object" })
+	{
+		SCOPED_TRACE(cls);
+		ProbeResult wrong = RunProbe(VE_PROBE_PATH, GameArgs("engine-travel", game, { "--to", "Test2", "--item", cls }));
+		EXPECT_EQ(wrong.ExitCode, 1);
+		EXPECT_EQ(wrong.Err.substr(wrong.Err.rfind("engine-travel")), "engine-travel: no actor class " + std::string(cls) + "\n");
+	}
 }
 
 TEST(MapLoadTest, LevelRunLoadsEveryMapAndCountsUnboundNatives)

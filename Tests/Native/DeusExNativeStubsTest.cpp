@@ -1,5 +1,6 @@
 #include "Native/NDebugInfo.h"
 #include "Native/NDumpLocation.h"
+#include "Native/NParticleIterator.h"
 #include "Native/NTimeDemo.h"
 
 #include "NativeTestSupport.h"
@@ -73,6 +74,19 @@ TEST(DeusExNativeStubs, WritingATimeDemoAThousandTimesLogsOnceAndWritesNoFile)
 	EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), before);
 }
 
+TEST(DeusExNativeStubs, UpdatingParticlesReportsOnceAndWantsAFloat)
+{
+	NativeFuncInvoker update = NativeBinding::WithObject(&NParticleIterator::UpdateParticles);
+	for (int call = 0; call < 3; call++)
+	{
+		ExpressionValue args[1] = { ExpressionValue::FloatValue(0.016f) };
+		update(nullptr, args);
+	}
+	EXPECT_EQ(LogCount("Unimplemented: ParticleIterator.UpdateParticles"), 1u);
+	ExpressionValue text[1] = { ExpressionValue::StringValue("0.5") };
+	EXPECT_EQ(ErrorOf([&] { update(nullptr, text); }), "Not a float compatible value");
+}
+
 TEST(DeusExNativeStubs, TheFixtureKitDeclaresTheStubNativesThatTheGameBinds)
 {
 	TempFolder folder;
@@ -80,7 +94,7 @@ TEST(DeusExNativeStubs, TheFixtureKitDeclaresTheStubNativesThatTheGameBinds)
 	ProbeResult written = RunProbe(VE_PROBE_PATH, { "fixture-game", root, "--game", "DeusEx", "--engine", "500", "--build", "1112" });
 	ASSERT_EQ(written.ExitCode, 0) << written.Err;
 	ProbeResult coverage = RunProbe(VE_PROBE_PATH, { "native-coverage", root, "--game", "DeusEx", "--engine", "500", "--build", "1112",
-		"--class", "DumpLocation,DebugInfo,TimeDemo" });
+		"--class", "DumpLocation,DebugInfo,TimeDemo,ParticleIterator" });
 	EXPECT_EQ(coverage.ExitCode, 0) << coverage.Err;
-	EXPECT_EQ(coverage.Out, "total native 28 bound 28 unbound 0\n");
+	EXPECT_EQ(coverage.Out, "total native 29 bound 29 unbound 0\n");
 }

@@ -160,7 +160,9 @@ TEST_F(LoadingTest, ImportsResolveAcrossPackagesWithTheUnrealFallback)
 	int32_t fromI = user.ClassImport("UnrealI", "Shared");  // UnrealI lacks it: found in UnrealShare
 	int32_t missing = user.ClassImport("UnrealI", "Nowhere"); // in neither
 	int32_t package = user.PackageImport("UnrealI");
+	int32_t grouped = user.GroupImport("UnrealShare", "Skins", "Texture", "Faded"); // a present package that lacks it
 	Save(user, "User");
+	size_t logFrom = Logger::Get().Lines.size();
 
 	Package* pkg = Manager().GetPackage(NameString("User"));
 	UClass* shared = UObject::Cast<UClass>(pkg->GetObjectByRef(fromI));
@@ -170,6 +172,18 @@ TEST_F(LoadingTest, ImportsResolveAcrossPackagesWithTheUnrealFallback)
 	EXPECT_EQ(pkg->GetObjectByRef(missing), nullptr);
 	EXPECT_EQ(pkg->GetObjectByRef(package), nullptr);
 	EXPECT_EQ(pkg->GetObjectByRef(0), nullptr);
+
+	// An object missing from a present package reads as None, and each such import is said once.
+	std::string error;
+	EXPECT_EQ(pkg->TryGetObjectByRef(grouped, error), nullptr);
+	EXPECT_EQ(error, "");
+	EXPECT_EQ(pkg->GetObjectByRef(missing), nullptr);
+	EXPECT_EQ(pkg->GetObjectByRef(grouped), nullptr);
+	std::vector<std::string> said;
+	for (size_t i = logFrom; i < Logger::Get().Lines.size(); i++)
+		said.push_back(Logger::Get().Lines[i].Text);
+	EXPECT_EQ(said, (std::vector<std::string>{ "Could not find Class UnrealI.Nowhere imported by User; it reads as None",
+		"Could not find Texture UnrealShare.Skins.Faded imported by User; it reads as None" }));
 }
 
 TEST_F(LoadingTest, ReferenceErrors)

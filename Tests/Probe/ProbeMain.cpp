@@ -67,9 +67,11 @@ int main(int argc, char** argv)
 		}
 		catch (const std::exception& e)
 		{
-			// Only the message line: engine errors append call stacks, and checks read one error line.
+			// The whole message (a script error says what failed on its later lines), without the call
+			// stacks that engine errors append.
 			std::cout.flush();
-			std::cerr << Exception::FirstLine(e) << std::endl;
+			const auto* engineError = dynamic_cast<const EngineError*>(&e);
+			std::cerr << (engineError ? engineError->Message() : std::string(e.what())) << std::endl;
 			return 1;
 		}
 	}

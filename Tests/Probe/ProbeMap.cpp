@@ -117,17 +117,20 @@ namespace
 	// travel, and prints the collected travel texts and the objects the login on the new map accepted.
 	int EngineTravel(const std::vector<std::string>& args)
 	{
-		const std::string usage = "usage: engine-travel DIR --game NAME --engine V --build V [--sub N] --to MAP [--items]";
+		const std::string usage = "usage: engine-travel DIR --game NAME --engine V --build V [--sub N] --to MAP [--items] [--item CLASS]";
 		std::vector<std::string> rest;
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
 		bool items = false;
 		std::string to;
+		std::string itemClass = "MiniGame.MiniItem";
 		for (size_t i = 0; i < rest.size(); i++)
 		{
 			if (rest[i] == "--items")
 				items = true;
 			else if (rest[i] == "--to" && i + 1 < rest.size())
 				to = rest[++i];
+			else if (rest[i] == "--item" && i + 1 < rest.size())
+				itemClass = rest[++i];
 			else
 				ProbeUsageError(usage);
 		}
@@ -136,9 +139,21 @@ namespace
 		MiniGameEvents events;
 		StartGame(*engine, true, {});
 
-		UPlayerPawn* pawn = engine->Viewport->Actor();
-		UActor* item = pawn->Spawn(engine->Packages->FindClass(NameString("MiniGame.MiniItem")), pawn);
-		item->SetInt(NameString("Charge"), 800);
+		// The item the pawn carries: of a class the game has (real folders lack the mini game's).
+		UPlayerPawn* pawn = engine->Viewport ? engine->Viewport->Actor() : nullptr;
+		if (!pawn)
+			Exception::Throw("engine-travel: no player pawn after the login");
+		UClass* cls = engine->Packages->FindClass(NameString(itemClass));
+		bool actorClass = false;
+		for (UStruct* s = cls; s && !actorClass; s = s->BaseStruct)
+			actorClass = s->Name == NameString("Actor");
+		if (!actorClass)
+			Exception::Throw("engine-travel: no actor class " + itemClass);
+		UActor* item = pawn->Spawn(cls, pawn);
+		if (!item)
+			Exception::Throw("engine-travel: could not spawn an item of class " + itemClass);
+		if (item->HasProperty(NameString("Charge")))
+			item->SetInt(NameString("Charge"), 800);
 		pawn->SetObject(NameString("Inventory"), item);
 		pawn->SetInt(NameString("Health"), 75);
 
@@ -364,7 +379,7 @@ ProbeCommands GetMapProbeCommands()
 	return {
 		{ "engine-loadmap", "DIR --game NAME --engine V --build V [--url TEXT] [--noentrymap]: loads the entry and start maps, logs the "
 			"player in and prints the events, the level, the game info and the pawn", EngineLoadMap },
-		{ "engine-travel", "DIR --game NAME --engine V --build V --to MAP [--items]: travels from the start map with type 2 and prints "
+		{ "engine-travel", "DIR --game NAME --engine V --build V --to MAP [--items] [--item CLASS]: travels from the start map with type 2 and prints "
 			"the travel texts and the accepted objects", EngineTravel },
 		{ "level-run", "ROOT --game NAME --engine V --build V [--map M] [--login] --ticks N: loads each map (with --login, logs a player in and counts the ticks it gets), ticks it N times at 60 frames "
 			"a second and prints its actors, script errors, unbound native calls and the pawns that fell out of the world", LevelRun },

@@ -35,7 +35,8 @@ int32_t MapPackageBuilder::AddTagged(const std::string& classPath, const std::st
 	return ref;
 }
 
-int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model, const std::vector<MapReach>& paths)
+int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model, const std::vector<MapReach>& paths,
+	const MapLevelTrailer* trailer)
 {
 	ByteWriter out;
 	out.I32(int32_t(actors.size()));
@@ -59,7 +60,18 @@ int32_t MapPackageBuilder::AddLevel(const std::vector<int32_t>& actors, const st
 		out.I32(path.ReachFlags);
 		out.U8(path.Pruned);
 	}
+	if (trailer)
+		WriteLevelTrailer(out, *trailer);
 	return AddObject("Level", "MyLevel", out.Bytes);
+}
+
+void MapPackageBuilder::WriteLevelTrailer(ByteWriter& out, const MapLevelTrailer& trailer)
+{
+	out.Float(trailer.Time);
+	out.Index(trailer.Kept);
+	for (int32_t block : trailer.TextBlocks)
+		out.Index(block);
+	out.Index(trailer.Count);
 }
 
 int32_t MapPackageBuilder::AddObject(const std::string& className, const std::string& name, const std::vector<uint8_t>& body)

@@ -21,6 +21,16 @@ struct MapReach
 	uint8_t Pruned = 0;
 };
 
+// What the maps of the games hold after a level's reach table: a float, one reference, sixteen text
+// block references and a count (zero in every known map).
+struct MapLevelTrailer
+{
+	float Time = 17.0f;
+	int32_t Kept = 0;
+	std::vector<int32_t> TextBlocks = std::vector<int32_t>(16, 0);
+	int32_t Count = 0;
+};
+
 // Builds map packages: exports of the Engine classes (Level, Model, BspNodes, ZoneInfo, ...) whose
 // bodies the test assembles byte by byte after an empty tagged property list. Written from the file
 // format alone, like the package builder it wraps.
@@ -41,8 +51,11 @@ public:
 	int32_t AddTagged(const std::string& classPath, const std::string& name, const std::function<void(TaggedPropertyWriter&)>& values,
 		uint32_t flags = 0);
 	// The level "MyLevel" of a map: its actor list, the URL it was saved under (map name), its model
-	// (0: none) and its reach table.
-	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model = 0, const std::vector<MapReach>& paths = {});
+	// (0: none), its reach table and the trailer behind it (none: the level ends with its paths).
+	int32_t AddLevel(const std::vector<int32_t>& actors, const std::string& mapName, int32_t model = 0, const std::vector<MapReach>& paths = {},
+		const MapLevelTrailer* trailer = nullptr);
+	// The trailer's bytes.
+	static void WriteLevelTrailer(ByteWriter& out, const MapLevelTrailer& trailer);
 	// Replaces the body of an export added before (for bodies that refer to exports added after them).
 	void SetBody(int32_t ref, const std::vector<uint8_t>& body);
 

@@ -291,7 +291,12 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 				{ "MiniSay", 0, { In("Str", "Text"), In("Int", "Count") }, MiniGameExec },
 				{ "MiniTypes", 0, { In("Bool", "Flag"), In("Byte", "Small"), In("Float", "Real"), In("Name", "Label"), Optional("Int", "Extra") },
 					MiniGameExec },
-				{ "MiniAim", 0, { Optional("Vector", "Dir") }, MiniGameExec }, { "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden" },
+				{ "MiniAim", 0, { Optional("Vector", "Dir") }, MiniGameExec }, { "MiniTurn", 0, { Optional("Rotator", "Turn") }, MiniGameExec },
+				{ "MiniBoth", 0, {}, MiniGameExec }, { "MiniHidden" },
+				// The games' own forms: a last text takes the rest of the line; classes and objects by name.
+				{ "Say", 0, { In("Str", "Msg") }, MiniGameExec }, { "KillAll", 0, { In("Class", "aClass", "Engine.Actor") }, MiniGameExec },
+				{ "ViewClass", 0, { In("Class", "aClass", "Engine.Actor"), Optional("Bool", "bQuiet") }, MiniGameExec },
+				{ "MiniPick", 0, { In("Object", "Target", "Engine.Actor"), In("Str", "Note") }, MiniGameExec },
 				{ "PostRender", 0, { In("Object", "Canvas", "Engine.Canvas") } } }) },
 		// Players whose script computes the camera: one with the parameters the engine binds, one without.
 		{ "MiniGame", "MiniViewer", "MiniPlayer", {}, MiniGameFor::Maps,
@@ -570,6 +575,7 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Command", 4001, { In("Str", "Text") } },
 			{ "SetString", 4002, { In("Str", "Key"), In("Str", "Value") } },
 			{ "GetString", 4003, { In("Str", "Key"), Returns("Str") } } } },
+		{ "DeusEx", "ParticleIterator", "Core.Object", {}, MiniGameFor::DeusEx, { { "UpdateParticles", 3017, { In("Float", "DeltaTime") } } } },
 		{ "DeusEx", "TimeDemo", "Core.Object", {}, MiniGameFor::DeusEx,
 			{ { "CloseFile" }, { "OpenFile" }, { "WriteToFile", 0, { In("Str", "Text") } } } },
 
@@ -1135,7 +1141,21 @@ void MiniGame::WriteMap(const MiniGameMap& map) const
 		builder.B.Export(levelInfo).Data = tags.Finish();
 	}
 	if (map.Level)
-		builder.AddLevel(actors, map.Name, map.Model ? map.Model(builder) : 0, map.Paths ? map.Paths() : std::vector<MapReach>());
+	{
+		MapLevelTrailer trailer;
+		if (Options.LevelTrailer)
+		{
+			ByteWriter text;
+			text.I32(0);
+			text.I32(0);
+			text.Index(0);
+			int32_t buffer = builder.B.AddExport(builder.ClassImport("Core", "TextBuffer"), 0, 0, "TextBuffer0", 0);
+			builder.SetBody(buffer, text.Bytes);
+			trailer.TextBlocks[0] = buffer;
+		}
+		int32_t model = map.Model ? map.Model(builder) : 0;
+		builder.AddLevel(actors, map.Name, model, map.Paths ? map.Paths() : std::vector<MapReach>(), Options.LevelTrailer ? &trailer : nullptr);
+	}
 	WritePackage("Maps/" + map.Name + ".unr", builder.B);
 }
 

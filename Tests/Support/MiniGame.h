@@ -32,6 +32,9 @@ struct MiniGameOptions
 	bool Maps = false;
 	// With Maps: Maps/Room.unr as the start map, a room with a pillar of BSP geometry (RoomMapModel).
 	bool RoomMap = false;
+	// With Maps: the level of every map written by WriteMap carries the trailer that real maps hold after
+	// the paths, its first text block a text buffer of the map (MapLevelTrailer).
+	bool LevelTrailer = false;
 	// With Maps: Maps/Nav.unr, a pawn and a diamond of paths on a floor (see WriteNavMap).
 	bool NavMap = false;
 	// "Class.Property": a script property of the list below that the packages leave out, to show what

@@ -151,6 +151,13 @@ namespace
 		case ExpressionValueType::Float: snprintf(number, sizeof(number), "%f", value.ToFloat()); return number;
 		case ExpressionValueType::String: return value.ToString();
 		case ExpressionValueType::Name: return value.ToName().ToString();
+		case ExpressionValueType::Object: return value.ToObject() ? value.ToObject()->Name.ToString() : "None";
+		case ExpressionValueType::Vector:
+		{
+			char vector[128];
+			snprintf(vector, sizeof(vector), "%g,%g,%g", value.ToVector().x, value.ToVector().y, value.ToVector().z);
+			return vector;
+		}
 		default: return "-";
 		}
 	}
@@ -188,7 +195,9 @@ namespace
 
 	const Recorded RecordedCalls[] = {
 		{ "MiniPlayer", "Jump", "exec ", 0 }, { "MiniPlayer", "Fire", "exec ", 0 }, { "MiniPlayer", "MiniSay", "exec ", 2 },
-		{ "MiniPlayer", "MiniTypes", "exec ", 5 }, { "MiniPlayer", "MiniAim", "exec ", 1 }, { "MiniPlayer", "MiniBoth", "exec ", 0 },
+		{ "MiniPlayer", "MiniTypes", "exec ", 5 }, { "MiniPlayer", "MiniAim", "exec ", 1 }, { "MiniPlayer", "MiniTurn", "exec ", 1 },
+		{ "MiniPlayer", "MiniBoth", "exec ", 0 }, { "MiniPlayer", "Say", "exec ", 1 }, { "MiniPlayer", "KillAll", "exec ", 1 },
+		{ "MiniPlayer", "ViewClass", "exec ", 2 }, { "MiniPlayer", "MiniPick", "exec ", 2 },
 		{ "MiniPlayer", "MiniHidden", "exec ", 0 }, { "MiniConsole", "MiniBoth", "console exec ", 0 },
 		{ "MiniConsole", "MiniHidden", "console exec ", 0 }, { "MiniConsole", "KeyEvent", "console ", 3 },
 		{ "MiniConsole", "KeyType", "console ", 1 },

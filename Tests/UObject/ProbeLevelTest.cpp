@@ -3,6 +3,7 @@
 #include "Support/BspBuilder.h"
 #include "Support/MeshBodyWriter.h"
 #include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 #include "UObject/UModel.h"
 
 #include <filesystem>
@@ -128,6 +129,41 @@ TEST(ProbeLevel, ResourceDumpShowsTheFilledZoneTableAndFreshSerials)
 		ASSERT_EQ(again.ExitCode, 0) << again.Err;
 		EXPECT_EQ(again.Out, dump.Out);
 	}
+}
+
+// The game's maps carry the trailer that real maps hold after their paths: nothing of them is left
+// unread, and a saved map saves again to the same bytes.
+TEST(ProbeLevel, MapsWithTheLevelTrailerLoadWhollyAndRoundTrip)
+{
+	MiniGameOptions options;
+	options.Maps = true;
+	options.LevelTrailer = true;
+	MiniGame game(options);
+	std::vector<std::string> gameOptions = RootedGameOptions(game);
+	ProbeResult all = RunProbe(VE_PROBE_PATH, With({ "load-all", game.Root.string() }, With(std::vector<std::string>(gameOptions.begin() + 2, gameOptions.end()), { "--consumed" })));
+	ASSERT_EQ(all.ExitCode, 0) << all.Err;
+	EXPECT_EQ(all.Out.find("unread "), std::string::npos) << all.Out;
+	EXPECT_EQ(all.Out.find("failed Test"), std::string::npos) << all.Out;
+
+	std::filesystem::create_directories(game.Path("Out"));
+	std::filesystem::create_directories(game.Path("Again"));
+	ProbeResult saved = RunProbe(VE_PROBE_PATH, With(With({ "package-roundtrip" }, gameOptions), { game.Path("Maps/Test.unr"), game.Path("Out/Test.unr") }));
+	ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+	ProbeResult again = RunProbe(VE_PROBE_PATH, With(With({ "package-roundtrip" }, gameOptions), { game.Path("Out/Test.unr"), game.Path("Again/Test.unr") }));
+	ASSERT_EQ(again.ExitCode, 0) << again.Err;
+	EXPECT_EQ(ReadTestFile(game.Path("Again/Test.unr")), ReadTestFile(game.Path("Out/Test.unr")));
+}
+
+// The probe prints an error's whole message, each of its lines, and no call stack.
+TEST(ProbeLevel, AnErrorIsPrintedWhole)
+{
+	MapFixture f(68);
+	BuildFixtureMap(f);
+	std::string root = f.Game.Root.string();
+	ProbeResult dump = RunProbe(VE_PROBE_PATH, With(With({ "resource-dump", "--root", root }, GameOptions(f)), { root + "/Maps", "First\nSecond" }));
+	EXPECT_EQ(dump.ExitCode, 1);
+	ASSERT_NE(dump.Err.find("Could not find package"), std::string::npos) << dump.Err;
+	EXPECT_EQ(dump.Err.substr(dump.Err.rfind("Could not find package")), "Could not find package First\nSecond\n");
 }
 
 TEST(ProbeLevel, LoadAllNamesBodiesLeftPartlyUnread)

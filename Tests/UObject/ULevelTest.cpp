@@ -6,6 +6,9 @@
 #include "UObject/ULevelInfo.h"
 #include "UObject/UModel.h"
 #include "UObject/UNavigationPoint.h"
+#include "UObject/UTextBuffer.h"
+
+#include <optional>
 
 namespace
 {
@@ -21,6 +24,8 @@ namespace
 		int32_t Model = 0;
 		int32_t SpecCount = 0;
 		std::vector<std::vector<int32_t>> Specs; // Distance, Start, End, ValueA, ValueB, SpecFlags, FlagByte
+		std::optional<MapLevelTrailer> Trailer;
+		std::vector<uint8_t> Tail; // bytes after everything else
 
 		std::vector<uint8_t> Encode(int version) const
 		{
@@ -48,6 +53,9 @@ namespace
 				out.I32(spec[5]);
 				out.U8(static_cast<uint8_t>(spec[6]));
 			}
+			if (Trailer)
+				MapPackageBuilder::WriteLevelTrailer(out, *Trailer);
+			out.Append(Tail);
 			return out.Bytes;
 		}
 	};
@@ -180,4 +188,82 @@ TEST(ULevel, WrongClassesAndShortBodiesRaise)
 	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(c); }), "Unexpected end of file");
 	ULevel* partial = UObject::Cast<ULevel>(f.MapPackage->ExportObjects[static_cast<size_t>(c - 1)]);
 	EXPECT_EQ(partial->ReachSpecs.size(), 1u);
+}
+
+TEST(ULevel, TheTrailerBehindThePathsIsReadAndWrittenBack)
+{
+	struct Case
+	{
+		const char* Label;
+		int32_t SpecCount;
+		std::optional<MapLevelTrailer> Trailer;
+		std::vector<uint8_t> Tail;
+		bool HasFields;
+		size_t KeptBytes;
+	};
+	MapLevelTrailer counted;
+	counted.Time = 174.3f;
+	counted.Count = 2;
+	const Case cases[] = {
+		{ "no trailer", 0, std::nullopt, {}, false, 0 },
+		{ "real form", 0, MapLevelTrailer(), {}, true, 1 },
+		// What a non-zero count holds is not known: the count and its bytes are carried as they are.
+		{ "counted", 1, counted, { 1, 'a', 0, 2, 'b', 0 }, true, 7 },
+		// Too short for the fixed fields: the bytes are carried.
+		{ "short", 1, std::nullopt, { 1, 2, 3, 4, 5 }, false, 5 },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		LevelBody body;
+		body.SpecCount = c.SpecCount;
+		if (c.SpecCount == 1)
+			body.Specs = { { 9, 0, 0, 1, 2, 3, 4 } };
+		body.Trailer = c.Trailer;
+		body.Tail = c.Tail;
+		ULevel* level = LoadBody<ULevel>(68, body.Encode(68));
+		EXPECT_EQ(level->Trailer.HasFields, c.HasFields);
+		EXPECT_EQ(level->Trailer.KeptBytes.size(), c.KeptBytes);
+		if (c.Trailer)
+		{
+			EXPECT_EQ(level->Trailer.SavedTime, c.Trailer->Time);
+		}
+		EXPECT_EQ(SavedBody(level, 68), body.Encode(68));
+	}
+}
+
+TEST(ULevel, TheTrailersReferencesSurviveASave)
+{
+	MapFixture f(68);
+	int32_t info = f.Map.AddObject("LevelInfo", "LevelInfo0");
+	ByteWriter text;
+	text.I32(0);
+	text.I32(0);
+	f.Map.String(text, "Hello");
+	int32_t buffer = f.Map.B.AddExport(f.Map.ClassImport("Core", "TextBuffer"), 0, 0, "TextBuffer0");
+	f.Map.SetBody(buffer, text.Bytes);
+	LevelBody body;
+	body.Actors = { info };
+	body.Trailer = MapLevelTrailer();
+	body.Trailer->Kept = info;
+	body.Trailer->TextBlocks[0] = buffer;
+	body.Trailer->TextBlocks[15] = info;
+	int32_t levelRef = f.Map.AddObject("Level", "MyLevel", body.Encode(68));
+
+	ULevel* level = f.Load<ULevel>(levelRef);
+	EXPECT_EQ(level->Trailer.SavedTime, 17.0f);
+	EXPECT_EQ(level->Trailer.KeptObject, level->Actors[0]);
+	ASSERT_NE(dynamic_cast<UTextBuffer*>(level->Trailer.TextBlocks[0]), nullptr);
+	EXPECT_EQ(level->Trailer.TextBlocks[1], nullptr);
+	EXPECT_EQ(level->Trailer.TextBlocks[15], level->Actors[0]);
+
+	Package* saved = f.SaveAndReopen();
+	ULevel* again = UObject::Cast<ULevel>(saved->GetUObject(NameString("Level"), NameString("MyLevel")));
+	again->LoadNow();
+	EXPECT_EQ(again->UnreadBytes, 0);
+	EXPECT_EQ(again->Trailer.KeptObject, again->Actors[0]);
+	ASSERT_NE(again->Trailer.TextBlocks[0], nullptr);
+	EXPECT_EQ(again->Trailer.TextBlocks[0]->Name.ToString(), "TextBuffer0");
+	EXPECT_EQ(again->Trailer.TextBlocks[15], again->Actors[0]);
+	EXPECT_EQ(again->Trailer.KeptBytes, Array<uint8_t>{ 0 });
 }

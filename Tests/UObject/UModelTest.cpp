@@ -394,13 +394,27 @@ TEST(UModel, CollisionBoundsOfHullRuns)
 TEST(UModel, BadIndicesAreCountedAndLoggedOncePerModel)
 {
 	UModel* sample = SampleModel();
+	sample->Nodes[1].Surface = 0;
 	EXPECT_EQ(sample->CountBadIndices(), 0u);
+	// What no node uses does not count: a vertex of the pool's tail that names a point past the end, a
+	// surface and a light map of no node.
+	sample->Verts.push_back(BspVert { 2, 0 });
+	BspSurface unused;
+	unused.Base = 7;
+	sample->Surfaces.push_back(unused);
+	sample->LightMaps[0].FirstLight = 2;
+	EXPECT_EQ(sample->CountBadIndices(), 0u);
+	// What a node uses does: its surface link, its vertex run, the surface's vector, a vertex's point
+	// and the light map of a used surface.
 	sample->Nodes[0].Surface = 5;
-	sample->Nodes[1].FirstVertex = 1; // two vertices from 1 run past the pool
+	sample->Nodes[0].FirstVertex = 2; // two vertices from 2 run past the pool
+	sample->Nodes[0].VertexCount = 2;
 	sample->Surfaces[0].Normal = 3;
 	sample->Verts[0].Point = -1;
-	sample->LightMaps[0].FirstLight = 2;
+	sample->LightMaps[1].FirstLight = 2;
 	EXPECT_EQ(sample->CountBadIndices(), 5u);
+	sample->Verts.pop_back();
+	sample->Surfaces.pop_back();
 	EXPECT_EQ(sample->SurfaceAt(5), nullptr);
 	EXPECT_EQ(sample->NodeAt(-1), nullptr);
 	EXPECT_EQ(sample->NodeAt(1), &sample->Nodes[1]);

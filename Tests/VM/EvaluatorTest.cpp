@@ -334,6 +334,19 @@ TEST_F(EvaluatorTest, ContextOnNoneSkipsTheMember)
 	EXPECT_EQ(result.Mode, ExpressionEvalMode::AccessedNone);
 	EXPECT_EQ(Object->GetInt("Count"), 0);
 
+	// A class context on None, or on an object that is no class, is the same: None.default.Count = 5
+	// stores nothing and reports Accessed None; it raises nothing.
+	for (bool onSelf : { false, true })
+	{
+		SCOPED_TRACE(onSelf);
+		BytecodeAssembler cls;
+		cls.Token(Op::Let).Token(Op::ClassContext).Token(onSelf ? Op::Self : Op::NoObject).U16(5).U8(4).Token(Op::DefaultVariable).Object(count);
+		cls.Token(Op::IntConst).I32(5);
+		ExpressionEvalResult none = Eval(cls, Object);
+		EXPECT_EQ(none.Mode, ExpressionEvalMode::AccessedNone);
+		EXPECT_EQ(*static_cast<int32_t*>(Thing->PropertyData.ValuePtr(Count)), 0);
+	}
+
 	// if (None.A): the false branch's jump replaces Accessed None.
 	BytecodeAssembler condition;
 	condition.Token(Op::JumpIfNot).U16(0x30).Token(Op::Context).Token(Op::NoObject).U16(5).U8(4);
@@ -475,7 +488,6 @@ TEST_F(EvaluatorTest, ScriptErrorsBreakAndEvaluationGoesOn)
 		{ "assert", [](auto& a) { a.Token(Op::Assert).U16(12).Token(Op::False); }, "Script assert failed for Thing0 line 12" },
 		{ "label table", [](auto& a) { a.Token(Op::LabelTable).Label(1, 0).Label(0, 0xFFFF); }, "Label table expression is not implemented" },
 		{ "unknown 0x46", [](auto& a) { a.Token(0x46).Token(Op::IntOne); }, "Unknown0x46 expression encountered" },
-		{ "class context on an object", [](auto& a) { a.Token(Op::ClassContext).Token(Op::Self).U16(1).U8(0).Token(Op::IntOne); }, "Class reference is None" },
 		{ "array that is no variable", [](auto& a) { a.Token(Op::ArrayElement).Token(Op::IntZero).Token(Op::IntOne); }, "Array is not a variable in ArrayElementExpression" },
 		{ "dynamic array that is no variable", [](auto& a) { a.Token(Op::DynArrayElement).Token(Op::IntZero).Token(Op::IntOne); }, "Array is not a variable in DynArrayElementExpression" },
 		{ "struct member without field", [](auto& a) { a.Token(Op::StructMember).Object(0).Token(Op::IntOne); }, "Null field encountered in struct member expression" },

@@ -226,6 +226,22 @@ TEST_F(RunTest, AccessedNoneIsLoggedWithTheCallStackAndTheCodeGoesOn)
 	EXPECT_EQ(breaks, 1);
 }
 
+TEST_F(RunTest, ANoneClassContextIsLoggedAsAccessedNoneAndTheCodeGoesOn)
+{
+	// None.default.Health = 1; return 7;
+	SetCode(Code, [&](BytecodeAssembler& a, Marks&) {
+		a.Token(Op::Let).Token(Op::ClassContext).Token(Op::NoObject).U16(5).U8(4).Token(Op::DefaultVariable).Object(Ref(Health));
+		a.Token(Op::IntConst).I32(1);
+		a.Token(Op::Return).Token(Op::IntConst).I32(7);
+	});
+	size_t first = LogCount();
+	EXPECT_EQ(CallCode().ToInt(), 7);
+	std::vector<std::string> log = LogSince(first);
+	ASSERT_EQ(log.size(), 2u);
+	EXPECT_EQ(log[0], "Accessed None");
+	EXPECT_EQ(log[1].rfind("at Thing.Code line 0", 0), 0u) << log[1];
+}
+
 namespace
 {
 	// State code of Derived.Idle and Base.Idle, and the script function Sleepy whose tracepoint suspends the

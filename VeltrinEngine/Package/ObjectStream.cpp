@@ -90,6 +90,18 @@ void ObjectStream::ReadBytes(void* data, int64_t size)
 		std::memcpy(data, bytes, static_cast<size_t>(size));
 }
 
+Array<uint8_t> ObjectStream::ReadRemainingBytes()
+{
+	Array<uint8_t> bytes;
+	int64_t count = BytesLeft();
+	if (count > 0)
+	{
+		bytes.resize(static_cast<uint64_t>(count));
+		ReadBytes(bytes.data(), count);
+	}
+	return bytes;
+}
+
 int32_t ObjectStream::ReadIndex()
 {
 	// Reads byte by byte, so an index cut off by the end of the data fails without reading past it.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/Array.h"
 #include "Utils/NameString.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ public:
 	int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
 	float ReadFloat();
 	void ReadBytes(void* data, int64_t size);
+	// The bytes of the export that are left, read to its end (for data that is carried, not interpreted).
+	Array<uint8_t> ReadRemainingBytes();
 	int32_t ReadIndex();
 	// Compact length (NUL included) and bytes from version 64 on, else NUL-terminated bytes.
 	std::string ReadString();

@@ -7,6 +7,7 @@
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
+#include "Utils/Logger.h"
 
 static constexpr uint32_t PackageTag = 0x9E2A83C1;
 
@@ -381,7 +382,23 @@ UObject* Package::GetImportedObject(int32_t objref, std::string& error, bool rai
 		object = FindImport(unrealShare, className, objectName, groupName, error, raiseLoadFailures);
 	else if (!object && packageName == unrealShare)
 		object = FindImport(unrealI, className, objectName, groupName, error, raiseLoadFailures);
+	// The package is there but lacks the object: the reference reads as None, which is said once.
+	if (!object && error.empty() && ReportedMissingImports.insert(objref).second)
+		LogMessage("Could not find " + className.ToString() + " " + ImportPath(objref) + " imported by " + Name.ToString() + "; it reads as None");
 	return object;
+}
+
+std::string Package::ImportPath(int32_t objref) const
+{
+	// The outer chain was walked (and found acyclic) by the caller.
+	const ImportTableEntry* entry = GetImportEntry(objref);
+	std::string path = GetNameEntry(entry->ObjectName).Name.ToString();
+	while (entry->Outer != 0)
+	{
+		entry = GetImportEntry(entry->Outer);
+		path = GetNameEntry(entry->ObjectName).Name.ToString() + "." + path;
+	}
+	return path;
 }
 
 UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error,

@@ -144,6 +144,8 @@ private:
 	// what they raise instead of giving its message in error.
 	UObject* ResolveObjectRef(int32_t objref, std::string& error, bool raiseLoadFailures);
 	UObject* GetImportedObject(int32_t objref, std::string& error, bool raiseLoadFailures);
+	// An import's path as written: its package, its groups from the outermost, its name.
+	std::string ImportPath(int32_t objref) const;
 	UObject* FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error,
 		bool raiseLoadFailures);
 	// Whether the export's outer chain names the group (None: the export has no outer).
@@ -164,6 +166,8 @@ private:
 
 	// Per export, whether its object is being created: met again, its class or base chain loops.
 	std::vector<bool> ExportsInCreation;
+	// The imports whose object their (present) package lacks that were logged; each is logged once.
+	std::set<int32_t> ReportedMissingImports;
 
 	// Position of each name in NameTable by its upper-case index, for the names of NameIndexed entries: built
 	// on first use (most packages never look a name up), extended as names are added.

@@ -81,7 +81,7 @@ void UAnimation::Load(ObjectStream& stream)
 	if (HasOwnAnimationBody(MeshGameName(stream.GetPackage())))
 	{
 		// Not interpreted, but kept, so that saving the package writes it back unchanged.
-		KeptBytes = ReadRemainingBytes(stream);
+		KeptBytes = stream.ReadRemainingBytes();
 		KeptBody = true;
 		return;
 	}

@@ -75,6 +75,16 @@ void ULevel::Load(ObjectStream& stream)
 		spec.SpecFlags = s.ReadInt32();
 		spec.FlagByte = s.ReadUInt8();
 	});
+	// An export that ends with its paths has no trailer; one too short for the fixed fields keeps its bytes.
+	if (stream.BytesLeft() >= LevelTrailer::MinFieldsSize)
+	{
+		Trailer.HasFields = true;
+		Trailer.SavedTime = stream.ReadFloat();
+		Trailer.KeptObject = stream.ReadObject();
+		for (UObject*& block : Trailer.TextBlocks)
+			block = stream.ReadObject();
+	}
+	Trailer.KeptBytes = stream.ReadRemainingBytes();
 }
 
 void ULevel::Save(ObjectStreamWriter& writer)
@@ -92,6 +102,14 @@ void ULevel::Save(ObjectStreamWriter& writer)
 		writer.WriteInt32(spec.SpecFlags);
 		writer.WriteUInt8(spec.FlagByte);
 	}
+	if (Trailer.HasFields)
+	{
+		writer.WriteFloat(Trailer.SavedTime);
+		writer.WriteObject(Trailer.KeptObject);
+		for (UObject* block : Trailer.TextBlocks)
+			writer.WriteObject(block);
+	}
+	writer.WriteBytes(Trailer.KeptBytes.data(), Trailer.KeptBytes.size());
 }
 
 GCHeader* ULevel::MarkReferences(GCHeader* markList)
@@ -103,6 +121,9 @@ GCHeader* ULevel::MarkReferences(GCHeader* markList)
 		markList = GC::Mark(spec.Start, markList);
 		markList = GC::Mark(spec.End, markList);
 	}
+	markList = GC::Mark(Trailer.KeptObject, markList);
+	for (UObject* block : Trailer.TextBlocks)
+		markList = GC::Mark(block, markList);
 	return markList;
 }
 

@@ -58,6 +58,23 @@ struct ReachSpec
 	uint8_t FlagByte = 0;
 };
 
+// What the maps of the games hold after a level's paths: a float (the level's time when it was saved),
+// one object reference, sixteen text blocks (the level's script texts among them) and a count that is
+// zero in every map known. The level keeps them as read and writes them back: the fixed fields when
+// the export is long enough to hold them, and the bytes that follow (or all of them otherwise) as bytes.
+struct LevelTrailer
+{
+	static constexpr int TextBlockCount = 16;
+	// The float and 17 references of at least one byte each.
+	static constexpr int64_t MinFieldsSize = 4 + 1 + TextBlockCount;
+
+	bool HasFields = false;
+	float SavedTime = 0.0f;
+	UObject* KeptObject = nullptr;
+	UObject* TextBlocks[TextBlockCount] = {};
+	Array<uint8_t> KeptBytes;
+};
+
 // The level of a map: its actors, its paths, its BSP model, its collision hash and its light cache.
 // The actors, the model and the navigation points belong to the package system, not to the level.
 class ULevel : public ULevelBase
@@ -83,6 +100,7 @@ public:
 	ReachSpec DescribeSpec(int32_t index) const;
 
 	Array<ReachSpec> ReachSpecs;
+	LevelTrailer Trailer;
 	UModel* Model = nullptr;
 	CollisionHash Hash;
 	LightCache Lights;

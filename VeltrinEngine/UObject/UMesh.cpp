@@ -674,23 +674,11 @@ void UStaticMesh::Load(ObjectStream& stream)
 	if (stream.Failed())
 		return;
 	// The static mesh data is not interpreted; it is kept so that saving loses nothing.
-	KeptBytes = ReadRemainingBytes(stream);
+	KeptBytes = stream.ReadRemainingBytes();
 }
 
 void UStaticMesh::Save(ObjectStreamWriter& writer)
 {
 	UPrimitive::Save(writer);
 	writer.WriteBytes(KeptBytes.data(), KeptBytes.size());
-}
-
-Array<uint8_t> ReadRemainingBytes(ObjectStream& stream)
-{
-	Array<uint8_t> bytes;
-	int64_t count = stream.BytesLeft();
-	if (count > 0)
-	{
-		bytes.resize(static_cast<uint64_t>(count));
-		stream.ReadBytes(bytes.data(), count);
-	}
-	return bytes;
 }

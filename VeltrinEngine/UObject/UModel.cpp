@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -233,33 +234,50 @@ GCHeader* UModel::MarkReferences(GCHeader* markList)
 
 uint64_t UModel::CountBadIndices() const
 {
+	// Only what the tree uses counts: the nodes, the vertices and surfaces they use, the light maps of those
+	// surfaces. The pools keep entries that no node refers to (in the games' own maps vertices of the pool's
+	// unused tail name points past the end of the point array), and nothing reads those.
 	uint64_t bad = 0;
 	auto check = [&bad](bool ok) { bad += ok ? 0 : 1; };
 	// Negative means none for the links; the other indices must lie inside their arrays.
 	auto link = [](const auto& array, int32_t index) { return index < 0 || InRange(array, index); };
+	std::vector<bool> usedSurfaces(Surfaces.size());
 	for (const BspNode& node : Nodes)
 	{
 		check(link(Nodes, node.Front));
 		check(link(Nodes, node.Back));
 		check(link(Nodes, node.Coplanar));
 		check(link(Surfaces, node.Surface));
+		if (InRange(Surfaces, node.Surface))
+			usedSurfaces[static_cast<size_t>(node.Surface)] = true;
 		check(link(RenderBounds, node.RenderBound));
 		check(link(HullData, node.CollisionBound));
-		if (node.VertexCount > 0)
-			check(node.FirstVertex >= 0 && static_cast<uint64_t>(node.FirstVertex) + node.VertexCount <= Verts.size());
+		if (node.VertexCount == 0)
+			continue;
+		bool inPool = node.FirstVertex >= 0 && static_cast<uint64_t>(node.FirstVertex) + node.VertexCount <= Verts.size();
+		check(inPool);
+		for (uint64_t i = 0; inPool && i < node.VertexCount; i++)
+			check(InRange(Points, Verts[static_cast<uint64_t>(node.FirstVertex) + i].Point));
 	}
-	for (const BspSurface& surface : Surfaces)
+	std::vector<bool> usedLightMaps(LightMaps.size());
+	for (size_t i = 0; i < Surfaces.size(); i++)
 	{
+		if (!usedSurfaces[i])
+			continue;
+		const BspSurface& surface = Surfaces[i];
 		check(InRange(Points, surface.Base));
 		check(InRange(Vectors, surface.Normal));
 		check(InRange(Vectors, surface.TextureU));
 		check(InRange(Vectors, surface.TextureV));
 		check(link(LightMaps, surface.LightMap));
+		if (InRange(LightMaps, surface.LightMap))
+			usedLightMaps[static_cast<size_t>(surface.LightMap)] = true;
 	}
-	for (const BspVert& vert : Verts)
-		check(InRange(Points, vert.Point));
-	for (const ::LightMap& map : LightMaps)
-		check(link(LightActors, map.FirstLight));
+	for (size_t i = 0; i < LightMaps.size(); i++)
+	{
+		if (usedLightMaps[i])
+			check(link(LightActors, LightMaps[i].FirstLight));
+	}
 	return bad;
 }
 

@@ -74,22 +74,6 @@ namespace
 		return ExpressionValue::RotatorValue(Rotator(TruncateToScriptInt(pitch), TruncateToScriptInt(yaw), 0));
 	}
 
-	ExpressionValue StringToVector(const ExpressionValue& value)
-	{
-		std::string parts[3];
-		if (!SplitThree(value.ToString(), parts))
-			return ExpressionValue::VectorValue({ 0.0f, 0.0f, 0.0f });
-		return ExpressionValue::VectorValue({ ParseFloat(parts[0]), ParseFloat(parts[1]), ParseFloat(parts[2]) });
-	}
-
-	ExpressionValue StringToRotator(const ExpressionValue& value)
-	{
-		std::string parts[3];
-		if (!SplitThree(value.ToString(), parts))
-			return ExpressionValue::RotatorValue(Rotator());
-		return ExpressionValue::RotatorValue(Rotator(ParseInt(parts[0]), ParseInt(parts[1]), ParseInt(parts[2])));
-	}
-
 	ExpressionValue ObjectToString(const ExpressionValue& value)
 	{
 		UObject* object = value.ToObject();
@@ -144,6 +128,22 @@ namespace
 	}
 }
 
+ExpressionValue ExpressionValue::VectorFromText(const std::string& text)
+{
+	std::string parts[3];
+	if (!SplitThree(text, parts))
+		return VectorValue({ 0.0f, 0.0f, 0.0f });
+	return VectorValue({ ParseFloat(parts[0]), ParseFloat(parts[1]), ParseFloat(parts[2]) });
+}
+
+ExpressionValue ExpressionValue::RotatorFromText(const std::string& text)
+{
+	std::string parts[3];
+	if (!SplitThree(text, parts))
+		return RotatorValue(Rotator());
+	return RotatorValue(Rotator(ParseInt(parts[0]), ParseInt(parts[1]), ParseInt(parts[2])));
+}
+
 namespace EvaluatorSteps
 {
 	using V = ExpressionValue;
@@ -181,8 +181,8 @@ namespace EvaluatorSteps
 	// The text is read as a number, so "True" gives false.
 	VE_CONVERSION(StringToBool, V::BoolValue(ParseInt(v.ToString()) != 0))
 	VE_CONVERSION(StringToFloat, V::FloatValue(ParseFloat(v.ToString())))
-	VE_CONVERSION(StringToVector, StringToVector(v))
-	VE_CONVERSION(StringToRotator, StringToRotator(v))
+	VE_CONVERSION(StringToVector, V::VectorFromText(v.ToString()))
+	VE_CONVERSION(StringToRotator, V::RotatorFromText(v.ToString()))
 	VE_CONVERSION(VectorToBool, V::BoolValue(AnyNonZero(v.ToVector())))
 	VE_CONVERSION(VectorToRotator, VectorToRotator(v))
 	VE_CONVERSION(RotatorToBool, V::BoolValue(AnyNonZero(v.ToRotator())))

@@ -192,13 +192,14 @@ namespace EvaluatorSteps
 	}
 
 	// The class becomes the context, so instance and default variables and calls refer to the class object.
+	// A None class is reported as a None object context is, and the statement goes on.
 	void Step(Evaluation& ev, ClassContextExpression* node, int32_t visits)
 	{
-		InContext(ev, node->Object, node->Context, visits, [](UObject* object) -> UObject*
+		InContext(ev, node->Object, node->Context, visits, [&](UObject* object) -> UObject*
 		{
 			UClass* cls = dynamic_cast<UClass*>(object);
 			if (!cls)
-				Frame::ThrowException("Class reference is None");
+				ev.Result.Mode = ExpressionEvalMode::AccessedNone;
 			return cls;
 		});
 	}

@@ -101,6 +101,10 @@ public:
 	static ExpressionValue ColorValue(const Color& value) { return InPlace(ExpressionValueType::Color, value); }
 	static ExpressionValue CoordsValue(const Coords& value) { return InPlace(ExpressionValueType::Coords, value); }
 	static ExpressionValue QuatValue(const quaternionT<float>& value) { return InPlace(ExpressionValueType::Quat, value); }
+	// A vector or rotator from its text "x,y,z", as the string conversions of scripts read it (zero without
+	// two commas).
+	static ExpressionValue VectorFromText(const std::string& text);
+	static ExpressionValue RotatorFromText(const std::string& text);
 
 	// A reference to the variable of prop inside the data block (Nothing for a null block).
 	static ExpressionValue Variable(void* data, UProperty* prop);
