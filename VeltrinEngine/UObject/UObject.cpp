@@ -23,6 +23,12 @@ UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), 
 
 UObject::~UObject() = default;
 
+void UObject::ReleaseReferences()
+{
+	PropertyData.Release();
+	StateFrame.reset();
+}
+
 GCHeader* UObject::MarkReferences(GCHeader* markList)
 {
 	markList = GC::Mark(Class, markList);

@@ -116,6 +116,8 @@ public:
 
 	// Pushes the class and every object the property values reference.
 	GCHeader* MarkReferences(GCHeader* markList) override;
+	// Destroys the property values and the state frame (with its locals) while their layouts still exist.
+	void ReleaseReferences() override;
 
 	// The value text of element 0 of a property ("?" for a type without a text form).
 	virtual std::string GetPropertyAsString(NameString name);
