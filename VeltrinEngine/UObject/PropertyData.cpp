@@ -55,9 +55,9 @@ bool PropertyValueFits(const UProperty* prop, size_t size, size_t& stride)
 	if (prop->ArrayDim <= 0 || static_cast<size_t>(prop->ArrayDim) > static_cast<size_t>(UProperty::MaxArrayDim))
 		return false;
 	size_t extent = prop->GetValueExtent(stride);
-	// A struct laid out after the value was placed may need more alignment than it had then; its members
-	// would lie at addresses their types cannot take. Blocks are aligned to at least 8 bytes, which is as
-	// much as any value needs, so a value's offset is checked alone.
+	// A struct laid out again after the value was placed may need more alignment than it had then; its
+	// members would lie at addresses their types cannot take. Blocks start aligned to their layout, so the
+	// value's offset tells.
 	size_t alignment = prop->Alignment();
 	if (alignment > 1 && prop->DataOffset % alignment != 0)
 		return false;
