@@ -14,8 +14,9 @@
 //   4  the import's table entry: class package, class name, outer and object name (one signed byte each).
 //
 // The manager reads files: the mini Core is written once per process and the test package once per input,
-// both in the scratch folder. A fresh manager per input keeps the inputs apart; nothing is collected (the
-// objects of each input live until the process ends), so the inputs are kept small (see the .options).
+// both in the scratch folder. A fresh manager per input keeps the inputs apart, and once it is gone a
+// collection gives back every object the input loaded: nothing else holds them, and the heap would grow
+// with every input until the memory limit.
 
 #include "FuzzSupport.h"
 
@@ -25,6 +26,7 @@
 #include "Support/BytecodeAssembler.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UObject.h"
+#include "Utils/GC.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -323,8 +325,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 	BuiltPackage file = pkg.B.Build();
 	fuzz::ScratchFolder::Get().Write("FuzzPkg.u", std::string(file.Bytes.begin(), file.Bytes.end()));
 
-	PackageManager packages { GameLaunchInfo() };
-	packages.ScanFolder(folder, "*.u");
-	Try([&] { LoadEverything(packages.GetPackage(NameString("FuzzPkg"))); });
+	{
+		PackageManager packages { GameLaunchInfo() };
+		packages.ScanFolder(folder, "*.u");
+		Try([&] { LoadEverything(packages.GetPackage(NameString("FuzzPkg"))); });
+	}
+	GC::Collect();
 	return 0;
 }

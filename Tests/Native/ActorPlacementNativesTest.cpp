@@ -234,6 +234,17 @@ TEST_F(ActorPlacementNatives, SleepAndFinishInterpolationWaitOnlyInAStateFrame)
 	NActor::FinishInterpolation(actor);
 	EXPECT_EQ(actor->StateFrame->LatentState, 4);
 
+	// A time that never runs out, or is over already, ends the wait at once: the state code goes on.
+	for (float seconds : { std::nanf(""), -1.0f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+	{
+		SCOPED_TRACE(seconds);
+		actor->StateFrame->LatentState = 0;
+		actor->SleepTimeLeft = 3.0f;
+		NActor::Sleep(actor, seconds);
+		EXPECT_EQ(actor->StateFrame->LatentState, 0);
+		EXPECT_EQ(actor->SleepTimeLeft, 0.0f);
+	}
+
 	// Only actors sleep.
 	EXPECT_TRUE(Raises([&] { NActor::Sleep(World.Level, 1.0f); }, "Could not cast object"));
 }

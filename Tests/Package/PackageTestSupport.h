@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ std::string ErrorOf(F&& f)
 		return FirstLine(e.what());
 	}
 	return "";
+}
+
+// The names of the files in a folder, to see that a save left nothing behind (temporary files).
+inline std::set<std::string> FilesIn(const TempFolder& folder)
+{
+	std::set<std::string> names;
+	for (const auto& entry : std::filesystem::directory_iterator(folder.Root))
+		names.insert(entry.path().filename().string());
+	return names;
 }
 
 inline Package* OpenPackageFile(const std::string& path, const std::string& name = "TestPkg")

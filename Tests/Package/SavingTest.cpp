@@ -11,7 +11,12 @@
 #include "VM/ScriptFixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -359,7 +364,7 @@ TEST_F(SavingTest, SavingOverAFileKeepsTheOldOne)
 	first.WriteAll(path);
 	std::string firstSave = ReadTestFile(path);
 	EXPECT_EQ(ReadTestFile(path + ".old"), original);
-	EXPECT_FALSE(std::filesystem::exists(In.Path("TestPkg.tmp")));
+	EXPECT_EQ(FilesIn(In), (std::set<std::string>{ "Core.u", "TestPkg.u", "TestPkg.u.old" }));
 	EXPECT_EQ(package->ExportTable.size(), first.ExportTable.size());
 	EXPECT_EQ(package->NameTable.size(), first.NameTable.size());
 	for (size_t i = 0; i < package->ExportObjects.size(); i++)
@@ -373,7 +378,7 @@ TEST_F(SavingTest, SavingOverAFileKeepsTheOldOne)
 	thing0->SetString(NameString("Title"), "Second");
 	package->Save(nullptr, ""); // no roots flagged: only the header and tables
 	EXPECT_EQ(ReadTestFile(path + ".old"), firstSave);
-	EXPECT_FALSE(std::filesystem::exists(In.Path("TestPkg.tmp")));
+	EXPECT_EQ(FilesIn(In), (std::set<std::string>{ "Core.u", "TestPkg.u", "TestPkg.u.old" }));
 	EXPECT_EQ(OpenPackageFile(path)->ExportTable.size(), 0u);
 }
 
@@ -394,13 +399,12 @@ TEST_F(SavingTest, FailedSaveLeavesTheOriginalFile)
 	EXPECT_GT(writer.ExportTable[0].SerialSize, 0);
 	EXPECT_EQ(ReadTestFile(path), original);
 	EXPECT_FALSE(std::filesystem::exists(path + ".old"));
-	EXPECT_FALSE(std::filesystem::exists(In.Path("TestPkg.tmp")));
+	EXPECT_EQ(FilesIn(In), (std::set<std::string>{ "Core.u", "TestPkg.u" }));
 	EXPECT_EQ(package->ExportTable.size(), OpenPackageFile(path)->ExportTable.size());
 
 	// A temporary file that cannot be created fails before anything is touched.
-	std::filesystem::create_directory(In.Path("Blocked.tmp"));
-	EXPECT_EQ(ErrorOf([&] { PackageWriter(package).WriteAll(In.Path("Blocked.u")); }), "Could not create " + In.Path("Blocked.tmp"));
-	EXPECT_FALSE(std::filesystem::exists(In.Path("Blocked.u")));
+	EXPECT_EQ(ErrorOf([&] { PackageWriter(package).WriteAll(In.Path("Missing/Blocked.u")); }), "Could not create " + In.Path("Missing/Blocked.u"));
+	EXPECT_FALSE(std::filesystem::exists(In.Path("Missing")));
 
 	// An object of another package is refused.
 	EXPECT_EQ(ErrorOf([&] { package->Save(Open("Core")->GetClass(NameString("Object")), path); }), "Object does not belong to this package");
@@ -514,8 +518,186 @@ TEST_F(SavingTest, CodeFollowsTheTablesOfItsOwnSavedFile)
 	EXPECT_EQ(DumpCoderCode(Out), original);
 }
 
-TEST(PackageWriter, TemporaryPathReplacesTheExtension)
+namespace
 {
-	EXPECT_EQ(PackageWriter::TemporaryPath("Save/Save1.usa"), "Save/Save1.tmp");
-	EXPECT_EQ(PackageWriter::TemporaryPath("Save/Save1"), "Save/Save1.tmp");
+	// Saves package to path again and again in a child process; exits 0 when every save went through.
+	pid_t SaveRepeatedlyInAChild(Package* package, const std::string& path, int count)
+	{
+		pid_t child = fork();
+		if (child == 0)
+		{
+			int status = 0;
+			for (int i = 0; i < count && status == 0; i++)
+			{
+				if (!ErrorOf([&] { PackageWriter(package).WriteAll(path); }).empty())
+					status = 1;
+			}
+			_exit(status);
+		}
+		return child;
+	}
+}
+
+// Two packages of one stem saved into one folder at the same time each get their own temporary file, and
+// a file that happens to carry a temporary-looking name is left alone.
+TEST_F(SavingTest, SavesBesideEachOtherAndBesideStrayFilesKeepToTheirOwnFiles)
+{
+	Package* code = Open("TestPkg");
+	Package* core = Open("Core");
+	code->LoadAllObjects();
+	core->LoadAllObjects();
+	PackageWriter(code).WriteAll(Out.Path("Code.u"));
+	PackageWriter(core).WriteAll(Out.Path("Core.u"));
+	const std::string expectedU = ReadTestFile(Out.Path("Code.u"));
+	const std::string expectedUtx = ReadTestFile(Out.Path("Core.u"));
+	ASSERT_NE(expectedU, expectedUtx);
+
+	TempFolder same;
+	for (const char* stray : { "Same.tmp", "Same.u.tmp", "Same.utx.tmp" })
+		WriteTestFile(same.Path(stray), std::string("bystander ") + stray);
+	pid_t child = SaveRepeatedlyInAChild(core, same.Path("Same.utx"), 30);
+	ASSERT_GT(child, 0);
+	std::string parentError;
+	for (int i = 0; i < 30 && parentError.empty(); i++)
+		parentError = ErrorOf([&] { PackageWriter(code).WriteAll(same.Path("Same.u")); });
+	int status = -1;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	EXPECT_EQ(parentError, "");
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+	EXPECT_EQ(ReadTestFile(same.Path("Same.u")), expectedU);
+	EXPECT_EQ(ReadTestFile(same.Path("Same.utx")), expectedUtx);
+	for (const char* stray : { "Same.tmp", "Same.u.tmp", "Same.utx.tmp" })
+		EXPECT_EQ(ReadTestFile(same.Path(stray)), std::string("bystander ") + stray);
+	EXPECT_EQ(FilesIn(same), (std::set<std::string>{ "Same.tmp", "Same.u", "Same.u.old", "Same.u.tmp", "Same.utx",
+		"Same.utx.old", "Same.utx.tmp" }));
+}
+
+namespace
+{
+	// Runs in a death-test child limited to small files: the save's error goes to the standard error.
+	void SaveBeyondFileSizeLimit(Package* package, const std::string& path)
+	{
+		signal(SIGXFSZ, SIG_IGN);
+		rlimit limit;
+		getrlimit(RLIMIT_FSIZE, &limit);
+		rlim_t unlimited = limit.rlim_cur;
+		limit.rlim_cur = 512;
+		setrlimit(RLIMIT_FSIZE, &limit);
+		std::string error = ErrorOf([&] { PackageWriter(package).WriteAll(path); });
+		// The error is told where files may grow again.
+		limit.rlim_cur = unlimited;
+		setrlimit(RLIMIT_FSIZE, &limit);
+		std::fprintf(stderr, "[%s]\n", error.c_str());
+		_exit(3);
+	}
+}
+
+TEST_F(SavingTest, AWriteErrorNamesTheFileAndTheReason)
+{
+	Package* package = Open("TestPkg");
+	package->LoadAllObjects();
+	std::string path = In.Path("TestPkg.u");
+	std::string original = ReadTestFile(path);
+	ASSERT_GT(original.size(), 512u);
+	EXPECT_EXIT(SaveBeyondFileSizeLimit(package, path), ::testing::ExitedWithCode(3), "\\[Could not write [^ ]*/TestPkg\\.u: File too large\\]");
+	EXPECT_EQ(ReadTestFile(path), original);
+	EXPECT_EQ(FilesIn(In), (std::set<std::string>{ "Core.u", "TestPkg.u" }));
+}
+
+namespace
+{
+	// TeamPkg: a class and an object whose tagged values name properties the class no longer has, in the
+	// forms a tag can take (a long size field for a short value, a struct, an array index, a bool).
+	ScriptPackageBuilder BuildTeamPkg()
+	{
+		ScriptPackageBuilder pkg;
+		int32_t object = pkg.ClassImport("Core", "Object");
+		int32_t team = pkg.AddClass("Teamed", object, { { "IntProperty", "Health" }, { "StrProperty", "Title" } },
+			[](TaggedPropertyWriter& tags) {
+				tags.Int("Health", 50);
+				tags.Int("OldDefault", 9);
+			});
+		pkg.AddObject(team, "Teamed0", [](TaggedPropertyWriter& tags) {
+			tags.Int("Team", 1, 0);
+			tags.Int("Health", 3);
+			tags.Tag("Rank", 2, { 4, 0, 0, 0 }, 0, "", 5);
+			tags.Struct("Spot", "Vector", Floats({ 1.0f, 2.0f, 3.0f }), 2);
+			tags.Str("Title", "kept");
+			tags.Bool("bVeteran", true, false);
+			tags.NameValue("Squad", "Alpha");
+		});
+		return pkg;
+	}
+
+	// The tags of an export's tagged values in file order, each as its name's text followed by its bytes
+	// after the name index (a struct's name again as text): the bytes as read, whatever the name table.
+	std::vector<std::string> RawTagsOf(Package* file, const std::string& objectName)
+	{
+		int32_t ref = 0;
+		for (size_t i = 0; i < file->ExportTable.size(); i++)
+		{
+			if (NameOf(file, file->ExportTable[i].ObjectName) == objectName)
+				ref = static_cast<int32_t>(i + 1);
+		}
+		if (ref == 0)
+			return { "no export " + objectName };
+		std::unique_ptr<ObjectStream> data = file->CreateObjectStream(ref - 1);
+		std::vector<std::string> tags;
+		NameString name;
+		PropertyHeader header;
+		while (true)
+		{
+			int64_t start = data->Tell();
+			if (!data->ReadPropertyTag(name, header))
+				break;
+			if (header.Type != PropertyTagBool)
+				data->Skip(header.Size);
+			int64_t end = data->Tell();
+			data->Seek(start);
+			std::string tag = data->ReadName().ToString() + ":";
+			uint8_t info = data->ReadUInt8();
+			tag += std::to_string(info);
+			if ((info & 0x0F) == PropertyTagStruct)
+				tag += ":" + data->ReadName().ToString();
+			while (data->Tell() < end)
+				tag += " " + std::to_string(data->ReadUInt8());
+			tags.push_back(tag);
+		}
+		return tags;
+	}
+}
+
+// Values the class has no property for are written back as they were read, in their place.
+TEST_F(SavingTest, UnknownTaggedValuesAreSavedAsRead)
+{
+	BuildTeamPkg().Save(In.Path("TeamPkg.u"));
+	Package* original = OpenPackageFile(In.Path("TeamPkg.u"), "TeamPkg");
+	std::vector<std::string> tags = RawTagsOf(original, "Teamed0");
+	ASSERT_EQ(tags.size(), 7u);
+
+	Package* package = Open("TeamPkg");
+	UObject* teamed = package->GetUObject(NameString("Teamed"), NameString("Teamed0"));
+	ASSERT_NE(teamed, nullptr);
+	EXPECT_EQ(teamed->GetInt(NameString("Health")), 3);
+	MarkBuiltInPropertiesNative(teamed->Class);
+	package->LoadAllObjects();
+	PackageWriter(package).WriteAll(Out.Path("TeamPkg.u"));
+	Package* saved = OpenPackageFile(Out.Path("TeamPkg.u"), "TeamPkg");
+	EXPECT_EQ(RawTagsOf(saved, "Teamed0"), tags);
+	// The class's defaults keep theirs too.
+	bool oldDefault = false;
+	for (const NameTableEntry& entry : saved->NameTable)
+		oldDefault = oldDefault || entry.Name.ToString() == "OldDefault";
+	EXPECT_TRUE(oldDefault);
+
+	// Saved again from the saved file: the same file.
+	PackageManager second{ GameLaunchInfo() };
+	std::filesystem::copy_file(In.Path("Core.u"), Out.Path("Core.u"));
+	second.ScanFolder(Out.Root.string(), "*.u");
+	Package* again = second.GetPackage(NameString("TeamPkg"));
+	again->LoadAllObjects();
+	MarkBuiltInPropertiesNative(again->GetClass(NameString("Teamed")));
+	PackageWriter(again).WriteAll(Out.Path("Again.u"));
+	EXPECT_EQ(ReadTestFile(Out.Path("Again.u")), ReadTestFile(Out.Path("TeamPkg.u")));
 }

@@ -66,7 +66,7 @@ TEST_F(SavingUnreadDataTest, ExportWithUnreadBytesIsRefusedAndTheOldFileStays)
 	EXPECT_EQ(saved.Err.substr(saved.Err.rfind('\n', saved.Err.size() - 2) + 1), refusal + "\n") << saved.Err;
 	EXPECT_EQ(ReadTestFile(out), "old contents");
 	EXPECT_FALSE(std::filesystem::exists(out + ".old"));
-	EXPECT_FALSE(std::filesystem::exists(Out.Path("TexPkg.tmp")));
+	EXPECT_EQ(FilesIn(Out), std::set<std::string>{ "TexPkg.u" });
 
 	// Over its own file, through the package.
 	Package* package = Open("TexPkg");
@@ -79,7 +79,7 @@ TEST_F(SavingUnreadDataTest, ExportWithUnreadBytesIsRefusedAndTheOldFileStays)
 	EXPECT_EQ(ErrorOf([&] { package->Save(palette, ""); }), refusal);
 	EXPECT_EQ(ReadTestFile(path), original);
 	EXPECT_FALSE(std::filesystem::exists(path + ".old"));
-	EXPECT_FALSE(std::filesystem::exists(In.Path("TexPkg.tmp")));
+	EXPECT_EQ(FilesIn(In), (std::set<std::string>{ "Core.u", "Engine.u", "TexPkg.u" }));
 
 	// A save that does not write the palette is not concerned by it.
 	EXPECT_EQ(ErrorOf([&] { package->Save(package->GetUObject(NameString("Package"), NameString("Fonts")), Out.Path("Group.u")); }), "");

@@ -2,15 +2,16 @@
 
 namespace
 {
-	// Exports 1..7: an int property, a string property of two elements, a class, a struct named Rotator,
-	// a plain object, a large raw property, a fixed array property.
+	// Exports 1..8: an int property, a string property of two elements, a class, a struct named Rotator,
+	// a plain object, a large raw property, a fixed array property, a struct property of no struct (its
+	// values take no room).
 	struct DeclarationFixture
 	{
 		DeclarationFixture()
 		{
 			Class = MakeClass("DeclClass", nullptr, {});
 			Plain = MakeObject(Class, "DeclPlain");
-			Package = MakePackageWithExports({ Int, Pair, Class, Rotator, Plain, Large, SelfFixed });
+			Package = MakePackageWithExports({ Int, Pair, Class, Rotator, Plain, Large, SelfFixed, Empty });
 		}
 
 		// No tagged properties, no super field, no next field; ArrayDim 1, no flags, category None; then the
@@ -38,6 +39,7 @@ namespace
 		UObject* Plain = nullptr;
 		RawProperty* Large = NewRawProperty("DeclLarge", 1 << 20, 8);
 		UFixedArrayProperty* SelfFixed = NewProperty<UFixedArrayProperty>("DeclSelf");
+		UStructProperty* Empty = NewProperty<UStructProperty>("DeclEmpty");
 		::Package* Package = nullptr;
 	};
 }
@@ -63,6 +65,12 @@ TEST(CompositeDeclaration, ElementPropertiesAndCountsAreChecked)
 		{ "fixed array of a two-element property", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 2, 3, 0, 0, 0 },
 			"Fixed array property Row has an element property of 2 elements" },
 		{ "fixed array too large", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 6, 0, 0, 0, 1 }, "Fixed array property Row is too large" },
+		// Slots that take no room still each take a visit to build and destroy: as many as a static array.
+		{ "fixed array of most empty slots", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 8, 0, 0, 1, 0 }, "" },
+		{ "fixed array of too many empty slots", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 8, 1, 0, 1, 0 },
+			"Fixed array property Row is too large" },
+		{ "fixed array of too many ints", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 1, 0, 0, 0x10, 0 },
+			"Fixed array property Row is too large" },
 		{ "fixed array of itself", [&] { return f.SelfFixed; }, { 7, 3, 0, 0, 0 }, "Fixed array property DeclSelf is its own element property" },
 		{ "fixed array cut off", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 1, 3, 0 }, "Unexpected end of file" },
 		{ "struct", [] { return NewProperty<UStructProperty>("Rot"); }, { 4 }, "" },

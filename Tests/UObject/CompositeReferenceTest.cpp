@@ -218,3 +218,31 @@ TEST(CompositeReference, CollectionKeepsObjectsReachedThroughCompositeValues)
 	EXPECT_TRUE(alive(slots));
 	EXPECT_FALSE(alive(loose));
 }
+
+TEST(CompositeReference, CollectionDestroysValuesBeforeTheirLayouts)
+{
+	// The class comes first on the heap and its struct member's property and type after it, so a sweep
+	// from the newest block meets the object, then the property and the struct, and last the class whose
+	// defaults they lay out. The texts need their destructors run.
+	UClass* holderClass = GC::New<UClass>(NameString("LateHolder"), nullptr, ObjectFlags::NoFlags);
+	UStruct* named = MakeStruct("LateNamed", { NewProperty<UIntProperty>("Count"), NewProperty<UStrProperty>("Text") });
+	UStructProperty* member = MakeStructProperty("Member", named, 2);
+	UStrProperty* title = NewProperty<UStrProperty>("Title");
+	SetChildren(holderClass, { member, title });
+	holderClass->LayoutProperties();
+	holderClass->PropertyData.Init(holderClass);
+	holderClass->SetString(NameString("Title"), std::string(64, 't'));
+	UObject* holder = MakeObject(holderClass, "LateHolder0");
+	holder->SetString(NameString("Title"), std::string(64, 'h'));
+
+	GC::Stats before = GC::GetStats();
+	GC::Collect();
+	GC::Stats after = GC::GetStats();
+	EXPECT_LT(after.ObjectCount, before.ObjectCount);
+	for (GCHeader* block = GC::GetObjects(); block; block = block->Next)
+	{
+		EXPECT_NE(block, GC::HeaderOf(holderClass));
+		EXPECT_NE(block, GC::HeaderOf(member));
+		EXPECT_NE(block, GC::HeaderOf(holder));
+	}
+}

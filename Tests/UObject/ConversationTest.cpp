@@ -1,4 +1,5 @@
 #include "Package/PackageManager.h"
+#include "Support/MemoryStreams.h"
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UConEvent.h"
@@ -76,6 +77,31 @@ TEST_F(ConversationTest, RandomLabelEventReadsItsLabelsAndIgnoresWhatFollows)
 	EXPECT_EQ(event->GetLabel(2), "");
 	EXPECT_EQ(event->GetLabel(-1), "");
 	EXPECT_EQ(LoadList<UConEventRandomLabel>(-1, [](ByteWriter&) {})->GetLabelCount(), 0);
+}
+
+TEST_F(ConversationTest, CommentEventsKeepTheirText)
+{
+	UClass* comment = MakeClass("ConEventComment", nullptr, { NewProperty<UStrProperty>("commentText") });
+	UObject* event = MakeObject(comment, "Comment0");
+	Package* pkg = MakeMemoryPackage(64, { "None", "commentText" });
+	// commentText="note", then None.
+	auto stream = StreamOver(pkg, std::vector<uint8_t>{ 1, 0x5D, 6, 5, 'n', 'o', 't', 'e', 0, 0 });
+	event->ReadTaggedProperties(event->PropertyData, *stream);
+	EXPECT_EQ(event->GetString(NameString("commentText")), "note");
+	EXPECT_EQ(stream->BytesLeft(), 0);
+}
+
+TEST_F(ConversationTest, RandomLabelEventSavesTheLabelsItRead)
+{
+	auto labels = [](ByteWriter& w) { w.String("Yes", 64); w.String("", 64); w.String("Maybe later", 64); };
+	auto event = LoadList<UConEventRandomLabel>(3, labels);
+	ByteWriter expected;
+	expected.Index(0);
+	expected.Index(3);
+	labels(expected);
+	WriterFixture out(64);
+	event->Save(out.Writer);
+	EXPECT_EQ(out.Take(), expected.Bytes);
 }
 
 namespace

@@ -186,6 +186,23 @@ TEST(PropertyData, BlocksAreAlignedToTheirStruct)
 	EXPECT_EQ(small->PropertyData.Size, 1u);
 }
 
+TEST(PropertyData, ValuesWhoseStructNowNeedsMoreAlignmentAreRefused)
+{
+	// The struct had no members when the class placed its value after a byte; laid out again with an
+	// object member, the value would hold a pointer at offset 1. The ints leave room for it.
+	UStruct* late = MakeStruct("LateLaidOut", {});
+	UStructProperty* member = MakeStructProperty("Late", late);
+	UClass* cls = GC::New<UClass>(NameString("LateUser"), nullptr, ObjectFlags::NoFlags);
+	SetChildren(cls, { NewProperty<UByteProperty>("B"), member, NewProperty<UIntProperty>("I"), NewProperty<UIntProperty>("J") });
+	cls->LayoutProperties();
+	ASSERT_EQ(member->DataOffset, 1u);
+	SetChildren(late, { NewProperty<UObjectProperty>("Target") });
+	late->LayoutProperties();
+	ASSERT_LE(member->DataOffset + member->GetValueExtent(), cls->StructSize);
+	EXPECT_EQ(ErrorOf([&] { cls->PropertyData.Init(cls); }), "Property offset out of bounds!");
+	EXPECT_EQ(cls->PropertyData.Data, nullptr);
+}
+
 TEST(PropertyData, EveryAccessChecksTheWholeElement)
 {
 	UIntProperty* pair = NewProperty<UIntProperty>("Pair", 2);

@@ -30,7 +30,7 @@ namespace
 		}
 		catch (const std::runtime_error& e)
 		{
-			_exit(FirstLine(e.what()) == "fwrite failed" ? 3 : 4);
+			_exit(FirstLine(e.what()) == "Could not write " + path + ": File too large" ? 3 : 4);
 		}
 		_exit(5);
 	}
@@ -137,7 +137,20 @@ TEST_F(FileTest, StreamOperations)
 	}
 	catch (const std::runtime_error& e)
 	{
-		EXPECT_EQ(FirstLine(e.what()), "fwrite failed");
+		EXPECT_EQ(FirstLine(e.what()), "Could not write " + Path("data") + ": Bad file descriptor");
+	}
+
+	// A write error names the file and the reason.
+	std::shared_ptr<File> full = File::CreateAlways("/dev/full");
+	try
+	{
+		full->Write(buffer, 4);
+		full->Flush();
+		FAIL() << "a write to a full device did not raise";
+	}
+	catch (const std::runtime_error& e)
+	{
+		EXPECT_EQ(FirstLine(e.what()), "Could not write /dev/full: No space left on device");
 	}
 }
 
@@ -195,6 +208,35 @@ TEST_F(FileTest, WriteAllReplacesWholeFile)
 	EXPECT_EQ(fs::status(Path("f")).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 	// No temporary files are left beside it.
 	EXPECT_EQ(std::distance(fs::directory_iterator(Root), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, TemporaryFilesAreNewFilesOfTheirOwnBesideTheTarget)
+{
+	File::WriteAllText(Path("f.tmp"), "bystander");
+	std::string first, second;
+	std::shared_ptr<File> a = File::CreateTemporaryBeside(Path("f"), first);
+	std::shared_ptr<File> b = File::CreateTemporaryBeside(Path("f"), second);
+	EXPECT_NE(first, second);
+	for (const std::string& name : { first, second })
+	{
+		EXPECT_EQ(fs::path(name).parent_path(), Root);
+		EXPECT_TRUE(fs::is_regular_file(name));
+	}
+	a.reset();
+	b.reset();
+	File::WriteAllText(Path("f"), "target");
+	EXPECT_EQ(File::ReadAllText(Path("f.tmp")), "bystander");
+	EXPECT_EQ(File::ReadAllText(Path("f")), "target");
+
+	try
+	{
+		File::CreateTemporaryBeside(Path("no/such/f"), first);
+		FAIL();
+	}
+	catch (const std::runtime_error& e)
+	{
+		EXPECT_EQ(FirstLine(e.what()), "Could not create " + Path("no/such/f"));
+	}
 }
 
 TEST_F(FileTest, FailedWriteKeepsOldFile)

@@ -114,6 +114,7 @@ TEST_F(ActorTickTest, FinishedWaitsLetTheStateCodeRunInTheSameTick)
 		{ 2, 0.0f, false, 0.1f, 1, 0.0f },  // Sleep(0) ends in the first tick
 		{ 2, 0.5f, false, 0.2f, 2, 0.3f },  // still sleeping
 		{ 2, 0.2f, false, 0.5f, 1, 0.0f },  // overslept: stored as 0
+		{ 2, std::nanf(""), false, 0.1f, 1, 0.0f }, // a NaN time left has run out
 		{ 4, 0.0f, true, 0.1f, 4, 0.0f },   // still interpolating
 		{ 4, 0.0f, false, 0.1f, 1, 0.0f },  // interpolation over
 		{ 3, 0.0f, false, 0.1f, 3, 0.0f },  // another latent action waits on

@@ -130,6 +130,13 @@ void NActor::SetTimer(UObject* self, float rate, bool loop)
 void NActor::Sleep(UObject* self, float seconds)
 {
 	UActor* actor = SelfActor(self);
+	// A time that can never run out (NaN, infinite) or is already over (negative) is no wait: the state
+	// code goes on at once instead of sleeping for good.
+	if (!std::isfinite(seconds) || seconds < 0.0f)
+	{
+		actor->SleepTimeLeft = 0.0f;
+		return;
+	}
 	actor->SleepTimeLeft = seconds;
 	WaitIn(actor, SleepLatentAction);
 }

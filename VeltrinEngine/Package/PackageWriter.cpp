@@ -20,11 +20,6 @@ PackageWriter::PackageWriter(::Package* package) : Package(package)
 {
 }
 
-std::string PackageWriter::TemporaryPath(const std::string& path)
-{
-	return std::filesystem::path(path).replace_extension(".tmp").string();
-}
-
 void PackageWriter::Write(UObject* object, std::string path)
 {
 	// Everything the file holds must exist in memory before the old file can be replaced. An export whose
@@ -45,10 +40,12 @@ void PackageWriter::Write(UObject* object, std::string path)
 	if (path.empty())
 		Exception::Throw("Package " + Package->Name.ToString() + " has no file to save to");
 
-	std::string temporaryPath = TemporaryPath(path);
 	GetNameIndex(NameString());
-	// Nothing has changed on disk when the temporary file cannot be created.
-	std::shared_ptr<File> file = File::CreateAlways(temporaryPath);
+	// The file is written under a name of its own beside the path, which no other save (another package of
+	// the same stem, another process) shares and no file already there has; nothing has changed on disk
+	// when it cannot be created.
+	std::string temporaryPath;
+	std::shared_ptr<File> file = File::CreateTemporaryBeside(path, temporaryPath);
 	std::error_code sameFileError;
 	bool overOwnFile = !Package->Path.empty() && std::filesystem::equivalent(path, Package->Path, sameFileError);
 	std::vector<RenumberedScript> scripts;

@@ -25,8 +25,8 @@ public:
 	explicit PackageWriter(::Package* package);
 
 	// Writes the package to path (empty: the package's own path) with the object, or every object of the
-	// package flagged as a save root, and everything they reference. The file is written under ".tmp"
-	// first; only once it is complete is the old file kept as ".old" and replaced. A failed save leaves
+	// package flagged as a save root, and everything they reference. The file is written under a
+	// temporary name of its own in the path's folder first; only once it is complete is the old file kept as ".old" and replaced. A failed save leaves
 	// the file at the path as it was and removes the temporary file.
 	void Write(UObject* object, std::string path);
 	// Writes every export of the package file, in table order, and what they reference: the package
@@ -44,9 +44,6 @@ public:
 	void WriteImportTable(ObjectStreamWriter& writer);
 
 	int GetVersion() const { return Package->FileVersion; }
-
-	// The temporary file name of a save: the extension replaced by ".tmp" (added when there is none).
-	static std::string TemporaryPath(const std::string& path);
 
 	// Objects flagged this way are the roots of a whole-package save.
 	static constexpr uint32_t SaveRootFlag = 0x00080000;

@@ -55,6 +55,12 @@ bool PropertyValueFits(const UProperty* prop, size_t size, size_t& stride)
 	if (prop->ArrayDim <= 0 || static_cast<size_t>(prop->ArrayDim) > static_cast<size_t>(UProperty::MaxArrayDim))
 		return false;
 	size_t extent = prop->GetValueExtent(stride);
+	// A struct laid out again after the value was placed may need more alignment than it had then; its
+	// members would lie at addresses their types cannot take. Blocks start aligned to their layout, so the
+	// value's offset tells.
+	size_t alignment = prop->Alignment();
+	if (alignment > 1 && prop->DataOffset % alignment != 0)
+		return false;
 	return prop->DataOffset <= size && extent <= size - prop->DataOffset;
 }
 
@@ -102,7 +108,8 @@ namespace
 		{
 			size_t stride = 0;
 			size_t extent = prop->GetValueExtent(stride);
-			if (prop->ArrayDim <= 0 || offset > limit || extent > limit - offset)
+			size_t alignment = prop->Alignment();
+			if (prop->ArrayDim <= 0 || offset > limit || extent > limit - offset || (alignment > 1 && offset % alignment != 0))
 				return false;
 			const std::type_info& type = typeid(*prop);
 			if (IsPlainScalar(prop))

@@ -66,9 +66,10 @@ void UActor::Tick(float deltaTime)
 	{
 		if (frame->LatentState == SleepLatentAction)
 		{
+			// A NaN left counts as run out.
 			float left = SleepTimeLeft - deltaTime;
-			SleepTimeLeft = std::max(left, 0.0f);
-			if (left <= 0.0f)
+			SleepTimeLeft = left > 0.0f ? left : 0.0f;
+			if (!(left > 0.0f))
 				frame->LatentState = 0;
 		}
 		else if (frame->LatentState == FinishInterpolationLatentAction && !bInterpolating())

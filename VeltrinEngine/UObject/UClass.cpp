@@ -174,5 +174,5 @@ void UClass::Save(ObjectStreamWriter& writer)
 		writer.WriteIndex(ClassWithin);
 		writer.WriteName(ClassConfigName);
 	}
-	WriteTaggedProperties(PropertyData, writer, nullptr);
+	WriteTaggedProperties(PropertyData, writer, nullptr, nullptr, UnknownTags.get());
 }

@@ -1,6 +1,7 @@
 #include "UObject/UConEvent.h"
 
 #include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
 #include "UObject/PropertyOffsets.h"
 
 #include <cstdint>
@@ -14,6 +15,14 @@ void UConEventRandomLabel::Load(ObjectStream& stream)
 	int32_t count = stream.ReadIndex();
 	for (int32_t i = 0; i < count; i++)
 		Labels.push_back(stream.ReadString());
+}
+
+void UConEventRandomLabel::Save(ObjectStreamWriter& writer)
+{
+	UObject::Save(writer);
+	writer.WriteIndex(static_cast<int32_t>(Labels.size()));
+	for (const std::string& label : Labels)
+		writer.WriteString(label);
 }
 
 int UConEventRandomLabel::GetLabelCount() const

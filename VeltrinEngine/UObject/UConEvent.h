@@ -129,8 +129,11 @@ class UConEventRandomLabel : public UConEvent
 public:
 	using UConEvent::UConEvent;
 
-	// The object part, then the label list (what follows it in the export is not examined).
+	// The object part, then the label list (what follows it in the export is not examined: it is left
+	// unread, so a save of the object is refused).
 	void Load(ObjectStream& stream) override;
+	// The object part and the label list, as Load reads them.
+	void Save(ObjectStreamWriter& writer) override;
 
 	int GetLabelCount() const;
 	// Entry index of the labels; the empty label for an index outside the list.

@@ -28,8 +28,10 @@ void UFixedArrayProperty::Load(ObjectStream& stream)
 	inner->LoadNow();
 	if (inner->ArrayDim != 1)
 		Exception::Throw(what + " has an element property of " + std::to_string(inner->ArrayDim) + " elements");
+	// Every slot is visited to build and destroy a value, whatever room it takes: the count is bounded as
+	// a static array's dimension is, and the value's size as any value's.
 	size_t stride = inner->GetElementStride();
-	if (stride != 0 && static_cast<size_t>(count) > UStruct::MaxStructSize / stride)
+	if (count > UProperty::MaxArrayDim || (stride != 0 && static_cast<size_t>(count) > UStruct::MaxStructSize / stride))
 		Exception::Throw(what + " is too large");
 	Inner = inner;
 	Count = count;

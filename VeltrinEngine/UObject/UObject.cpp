@@ -23,6 +23,12 @@ UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), 
 
 UObject::~UObject() = default;
 
+void UObject::ReleaseReferences()
+{
+	PropertyData.Release();
+	StateFrame.reset();
+}
+
 GCHeader* UObject::MarkReferences(GCHeader* markList)
 {
 	markList = GC::Mark(Class, markList);
@@ -274,29 +280,18 @@ static UProperty* FindTaggedProperty(const UStruct* layout, const PropertyNameIn
 
 void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 {
-	// Conversation comments are editor text the game never shows; their values are not kept.
-	bool skipComments = false;
-	if (block.Layout)
-	{
-		static const NameString commentClass("ConEventComment");
-		skipComments = block.Layout->Name == commentClass;
-	}
-	static const NameString commentText("commentText");
+	UnknownTags.reset();
+	const UProperty* previous = nullptr;
+	int32_t previousIndex = 0;
 	// The layout is complete before its values are read, and loads nested in the reading leave it as it is.
 	const PropertyNameIndex* names = nullptr;
 	while (true)
 	{
 		NameString name;
 		PropertyHeader header;
+		int64_t tagStart = stream.Tell();
 		if (!stream.ReadPropertyTag(name, header))
 			return;
-
-		if (skipComments && name == commentText)
-		{
-			if (header.Type != PropertyTagBool)
-				stream.Skip(header.Size);
-			continue;
-		}
 
 		UProperty* prop = FindTaggedProperty(block.Layout, names, name, header);
 		if (!prop)
@@ -304,6 +299,7 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 			LogMessage("Skipping unknown property " + name.ToString());
 			if (header.Type != PropertyTagBool)
 				stream.Skip(header.Size);
+			KeepUnknownTag(stream, tagStart, previous, previousIndex);
 			continue;
 		}
 
@@ -315,7 +311,28 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 		prop->LoadValue(block.ValuePtr(prop, static_cast<size_t>(header.ArrayIndex)), stream, header);
 		if (stream.Failed())
 			return;
+		previous = prop;
+		previousIndex = header.ArrayIndex;
 	}
+}
+
+void UObject::KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const UProperty* after, int32_t afterIndex)
+{
+	// The tag is read again from its start, up to the end of its value where the stream stands now.
+	int64_t tagEnd = stream.Tell();
+	stream.Seek(tagStart);
+	KeptPropertyTag tag;
+	tag.After = after;
+	tag.AfterIndex = afterIndex;
+	tag.Name = stream.ReadName();
+	tag.Info = stream.ReadUInt8();
+	if ((tag.Info & 0x0F) == PropertyTagStruct)
+		tag.StructName = stream.ReadName();
+	tag.Rest.resize(static_cast<size_t>(tagEnd - stream.Tell()));
+	stream.ReadBytes(tag.Rest.data(), static_cast<int64_t>(tag.Rest.size()));
+	if (!UnknownTags)
+		UnknownTags = std::make_unique<std::vector<KeptPropertyTag>>();
+	UnknownTags->push_back(std::move(tag));
 }
 
 void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
@@ -369,39 +386,67 @@ void UObject::SaveLeavingOut(ObjectStreamWriter& writer, const UProperty* leaveO
 		WriteSavedStateFrame(writer);
 	if (dynamic_cast<UClass*>(this))
 		return;
-	WriteTaggedProperties(PropertyData, writer, Class ? &Class->PropertyData : nullptr, leaveOut);
+	WriteTaggedProperties(PropertyData, writer, Class ? &Class->PropertyData : nullptr, leaveOut, UnknownTags.get());
 }
 
 void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults,
-	const UProperty* leaveOut)
+	const UProperty* leaveOut, const std::vector<KeptPropertyTag>* kept)
 {
 	static constexpr uint32_t NotSaved = 0x00001000 | 0x00002000;
+	// The kept tags go back after the value they followed (whether or not that one is written now); those
+	// whose value is not met on the way go last.
+	size_t nextKept = 0;
+	auto writeKept = [&](const UProperty* after, int32_t afterIndex) {
+		while (kept && nextKept < kept->size() && (*kept)[nextKept].After == after && (after == nullptr || (*kept)[nextKept].AfterIndex == afterIndex))
+		{
+			const KeptPropertyTag& tag = (*kept)[nextKept++];
+			writer.WriteName(tag.Name);
+			writer.WriteUInt8(tag.Info);
+			if ((tag.Info & 0x0F) == PropertyTagStruct)
+				writer.WriteName(tag.StructName);
+			writer.WriteBytes(tag.Rest.data(), tag.Rest.size());
+		}
+	};
+	writeKept(nullptr, 0);
 	if (block.Layout)
 	{
 		for (UProperty* prop : block.Layout->Properties)
 		{
-			if ((prop->PropertyFlags & NotSaved) || prop == leaveOut)
+			bool saved = !(prop->PropertyFlags & NotSaved) && prop != leaveOut;
+			if (!saved && !kept)
 				continue;
 			for (int32_t i = 0; i < prop->ArrayDim; i++)
 			{
-				const void* value = block.ValuePtr(prop, static_cast<size_t>(i));
-				if (defaults && defaults->Layout && prop->ValuesEqual(value, defaults->ValuePtr(prop, static_cast<size_t>(i))))
-					continue;
-				PropertyHeader header;
-				header.ArrayIndex = i;
-				prop->SaveHeader(value, header);
-				if (header.Type == PropertyTagNone)
-				{
-					LogMessage("Skipping saving invalid property " + prop->Name.ToString());
-					continue;
-				}
-				writer.BeginProperty(prop->Name);
-				prop->SaveValue(value, writer);
-				writer.EndProperty(header);
+				if (saved)
+					WriteTaggedValue(block, writer, defaults, prop, i);
+				writeKept(prop, i);
 			}
 		}
 	}
+	if (kept)
+	{
+		for (; nextKept < kept->size(); )
+			writeKept((*kept)[nextKept].After, (*kept)[nextKept].AfterIndex);
+	}
 	writer.WriteName(NameString());
+}
+
+void UObject::WriteTaggedValue(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults, UProperty* prop, int32_t i)
+{
+	const void* value = block.ValuePtr(prop, static_cast<size_t>(i));
+	if (defaults && defaults->Layout && prop->ValuesEqual(value, defaults->ValuePtr(prop, static_cast<size_t>(i))))
+		return;
+	PropertyHeader header;
+	header.ArrayIndex = i;
+	prop->SaveHeader(value, header);
+	if (header.Type == PropertyTagNone)
+	{
+		LogMessage("Skipping saving invalid property " + prop->Name.ToString());
+		return;
+	}
+	writer.BeginProperty(prop->Name);
+	prop->SaveValue(value, writer);
+	writer.EndProperty(header);
 }
 
 void UObject::ThrowCastError(UObject* object, const char* typeName)

@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 class Frame;
 class ObjectStream;
@@ -102,6 +103,20 @@ struct DelayLoad
 	UObject* Outer = nullptr;
 };
 
+// A tagged value of an export that names no property of its layout (the class changed since the file was
+// written): kept as read, so that saving the object writes it back instead of dropping it.
+struct KeptPropertyTag
+{
+	// The known value read just before it (null: none), so that it is written back in the same place.
+	const UProperty* After = nullptr;
+	int32_t AfterIndex = 0;
+	NameString Name;
+	uint8_t Info = 0;
+	NameString StructName; // a struct value's struct
+	// The tag's size and array index fields and the value's bytes, as in the file.
+	std::vector<uint8_t> Rest;
+};
+
 // The root of every script object: its identity, its flags, its block of script property values laid
 // out by its class, its state frame and the events scripts disabled per state. Lives on the collected
 // heap (GC::New); never deleted directly.
@@ -116,6 +131,8 @@ public:
 
 	// Pushes the class and every object the property values reference.
 	GCHeader* MarkReferences(GCHeader* markList) override;
+	// Destroys the property values and the state frame (with its locals) while their layouts still exist.
+	void ReleaseReferences() override;
 
 	// The value text of element 0 of a property ("?" for a type without a text form).
 	virtual std::string GetPropertyAsString(NameString name);
@@ -144,10 +161,10 @@ public:
 	// Reads tagged property values into a block until the name None.
 	void ReadTaggedProperties(::PropertyData& block, ObjectStream& stream);
 
-	// Writes the tags of block that differ from defaults (all of them without defaults), then None;
-	// leaveOut (when given) is never written.
+	// Writes the tags of block that differ from defaults (all of them without defaults) with the kept tags
+	// (when given) where they were read, then None; leaveOut (when given) is never written.
 	static void WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults,
-		const UProperty* leaveOut = nullptr);
+		const UProperty* leaveOut = nullptr, const std::vector<KeptPropertyTag>* kept = nullptr);
 
 	// Reads the config, shared-config and localised values of cls's properties into block (laid out by
 	// cls) from the game's ini and localisation files. Missing values leave the elements unchanged.
@@ -316,6 +333,8 @@ public:
 	// The bytes of the object's export that its load left unread: data its class does not read (and so
 	// cannot save), such as the native data of a resource whose class has no loader yet.
 	int64_t UnreadBytes = 0;
+	// The tags of the export's tagged values that name no property, in file order; null when there are none.
+	std::unique_ptr<std::vector<KeptPropertyTag>> UnknownTags;
 	// Set when the object's load raised an error; the object stays partly loaded.
 	bool LoadFailed = false;
 	std::string LoadError;
@@ -324,6 +343,11 @@ public:
 
 private:
 	[[noreturn]] static void ThrowCastError(UObject* object, const char* typeName);
+
+	// Takes the tag that starts at tagStart, the stream standing at the end of its value, into UnknownTags.
+	void KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const UProperty* after, int32_t afterIndex);
+	// Writes element i of prop's value as a tag unless it equals the defaults.
+	static void WriteTaggedValue(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults, UProperty* prop, int32_t i);
 
 	// LoadNow's work once the record is taken; raises what the load raises.
 	// False with the message in error where a property value names an object that cannot be had; other

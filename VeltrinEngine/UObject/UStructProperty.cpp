@@ -3,11 +3,13 @@
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "Package/PropertyHeader.h"
+#include "UObject/PropertyData.h"
 #include "UObject/UStruct.h"
 #include "UObject/ValueNesting.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -195,10 +197,23 @@ size_t UStructProperty::Size() const
 	return Struct ? Struct->StructSize : 0;
 }
 
+// Members are built only where their types can live: a struct laid out again after its outer struct
+// placed it (damaged package data) can leave a member at an address its type cannot take.
+static void RequireAlignedMembers(const UStruct& structType, const void* value)
+{
+	for (const UProperty* member : structType.Properties)
+	{
+		size_t alignment = member->Alignment();
+		if (alignment > 1 && reinterpret_cast<uintptr_t>(MemberAt(value, member)) % alignment != 0)
+			ThrowPropertyOffsetOutOfBounds();
+	}
+}
+
 void UStructProperty::Construct(void* value) const
 {
 	if (!Struct)
 		return;
+	RequireAlignedMembers(*Struct, value);
 	ValueNestingGuard nesting(this);
 	size_t made = 0;
 	try
@@ -222,6 +237,7 @@ void UStructProperty::CopyConstruct(void* dst, const void* src) const
 {
 	if (!Struct)
 		return;
+	RequireAlignedMembers(*Struct, dst);
 	ValueNestingGuard nesting(this);
 	size_t made = 0;
 	try

@@ -26,7 +26,7 @@ namespace
 			fclose(handle);
 			return nullptr;
 		}
-		return std::make_shared<FileImpl>(handle);
+		return std::make_shared<FileImpl>(handle, path);
 	}
 
 	// A file name beside path that no other writer of this process or another one uses at the same time.
@@ -52,10 +52,17 @@ int64_t FileImpl::Size()
 	return size;
 }
 
+void FileImpl::ThrowWriteError()
+{
+	int error = errno;
+	Exception::Throw("Could not write " + Name + ": " + (error ? std::strerror(error) : "the write was cut short"));
+}
+
 void FileImpl::Flush()
 {
+	errno = 0;
 	if (fflush(Handle) != 0 || fsync(fileno(Handle)) != 0)
-		Exception::Throw("fwrite failed");
+		ThrowWriteError();
 }
 
 void FileImpl::Read(void* buffer, size_t count)
@@ -70,15 +77,22 @@ void FileImpl::Write(const void* data, size_t count)
 {
 	if (count == 0)
 		return;
+	errno = 0;
 	if (fwrite(data, count, 1, Handle) != 1)
-		Exception::Throw("fwrite failed");
+		ThrowWriteError();
 }
 
 void FileImpl::Seek(int64_t offset, int origin)
 {
 	int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+	errno = 0;
 	if (fseeko(Handle, offset, whence) != 0)
+	{
+		// A seek first writes out what is buffered: a failure there is a failed write.
+		if (ferror(Handle))
+			ThrowWriteError();
 		Exception::Throw("fseek failed");
+	}
 }
 
 int64_t FileImpl::Tell()
@@ -152,19 +166,34 @@ Array<std::string> File::ReadAllLines(const std::string& path)
 	return lines;
 }
 
+std::shared_ptr<File> File::CreateTemporaryBeside(const std::string& path, std::string& temporaryPath)
+{
+	// Created exclusively: a file of the name left by anyone else is never written over, only passed by.
+	for (int attempt = 0; attempt < 100; attempt++)
+	{
+		std::string candidate = TemporaryNameBeside(path);
+		FILE* handle = fopen(candidate.c_str(), "wbx");
+		if (handle)
+		{
+			temporaryPath = candidate;
+			return std::make_shared<FileImpl>(handle, path);
+		}
+		if (errno != EEXIST)
+			break;
+	}
+	Exception::Throw("Could not create " + path);
+}
+
 void File::WriteAllBytes(const std::string& path, const void* data, size_t size)
 {
-	std::string temporary = TemporaryNameBeside(path);
-	FILE* handle = fopen(temporary.c_str(), "wbx");
-	if (!handle)
-		Exception::Throw("Could not create " + path);
+	std::string temporary;
+	std::shared_ptr<File> file = CreateTemporaryBeside(path, temporary);
 
 	// The replacement keeps the permissions of the file it replaces.
 	struct stat old;
 	if (stat(path.c_str(), &old) == 0)
-		fchmod(fileno(handle), old.st_mode & 07777);
+		fchmod(fileno(static_cast<FileImpl&>(*file).Handle), old.st_mode & 07777);
 
-	auto file = std::make_shared<FileImpl>(handle);
 	try
 	{
 		file->Write(data, size);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 // A binary file opened for reading or writing; errors are raised through Exception::Throw.
 class File
@@ -20,11 +21,16 @@ public:
 	// origin 1 seeks from the current position, 2 from the end, anything else from the start.
 	virtual void Seek(int64_t offset, int origin) = 0;
 	virtual int64_t Tell() = 0;
-	// Pushes buffered writes to the disk; a failure raises "fwrite failed".
+	// Pushes buffered writes to the disk. A failed write or flush raises "Could not write <path>: <reason>".
 	virtual void Flush() {}
 
 	static std::shared_ptr<File> OpenExisting(const std::string& path);
 	static std::shared_ptr<File> CreateAlways(const std::string& path);
+	// A new file in path's folder, under a name of its own (temporaryPath) that no other writer of this
+	// process or another one uses: created exclusively, so no file already there is touched. It is for a
+	// write that replaces path once complete, and its write errors name path. "Could not create <path>"
+	// when no such file can be made.
+	static std::shared_ptr<File> CreateTemporaryBeside(const std::string& path, std::string& temporaryPath);
 
 	static Array<uint8_t> ReadAllBytes(const std::string& path);
 	static std::string ReadAllText(const std::string& path);
@@ -44,7 +50,8 @@ public:
 class FileImpl : public File
 {
 public:
-	explicit FileImpl(FILE* handle) : Handle(handle) {}
+	// name: the file that write errors name.
+	FileImpl(FILE* handle, std::string name) : Handle(handle), Name(std::move(name)) {}
 	~FileImpl() override;
 
 	int64_t Size() override;
@@ -55,6 +62,11 @@ public:
 	void Flush() override;
 
 	FILE* Handle = nullptr;
+	std::string Name;
+
+private:
+	// "Could not write <name>: <reason>", the reason from errno.
+	[[noreturn]] void ThrowWriteError();
 };
 
 class Directory

@@ -91,6 +91,11 @@ void GC::Collect()
 
 void GC::Sweep()
 {
+	// The unreached blocks leave the list first, chained through their mark links (free once marking is
+	// over). Objects refer to each other in any order: a class's defaults are destroyed by properties that
+	// may be unreached too, so every object lets go of such values before the first destructor runs.
+	GCHeader* dead = nullptr;
+	GCHeader** lastDead = &dead;
 	GCHeader* previous = nullptr;
 	GCHeader* header = heap.AllObjects;
 	while (header)
@@ -104,8 +109,9 @@ void GC::Sweep()
 				heap.AllObjects = next;
 			heap.ObjectCount--;
 			heap.ByteTotal -= header->BlockSize();
-			header->Object()->~GCObject();
-			std::free(header);
+			header->MarkLink = nullptr;
+			*lastDead = header;
+			lastDead = &header->MarkLink;
 		}
 		else
 		{
@@ -113,6 +119,16 @@ void GC::Sweep()
 			previous = header;
 		}
 		header = next;
+	}
+	for (header = dead; header; header = header->MarkLink)
+		header->Object()->ReleaseReferences();
+	for (header = dead; header; header = header->MarkLink)
+		header->Object()->~GCObject();
+	while (dead)
+	{
+		GCHeader* next = dead->MarkLink;
+		std::free(dead);
+		dead = next;
 	}
 }
 

@@ -16,6 +16,11 @@ public:
 
 	// Pushes every collected object this one references onto the mark list (GC::Mark) and returns the new head.
 	virtual GCHeader* MarkReferences(GCHeader* markList) = 0;
+
+	// Gives up what the object cannot take apart without other collected objects (values laid out by a
+	// class or struct, which their properties destroy). A sweep calls it on every unreached object before
+	// it destroys any of them, so no destructor meets an object already destroyed.
+	virtual void ReleaseReferences() {}
 };
 
 // The block header in front of every collected object: the object follows it directly.

@@ -62,7 +62,7 @@ struct RuntimeLibraryTable
 	{
 		static const Table table = [] {
 			Table opened;
-			RuntimeLibrary libraries(std::span<const char* const>(Table::Sonames));
+			RuntimeLibrary libraries{ std::span<const char* const>(Table::Sonames) };
 			opened.FindAll(libraries);
 			opened.Loaded = libraries.AllFound;
 			return opened;

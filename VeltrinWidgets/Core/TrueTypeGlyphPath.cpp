@@ -279,37 +279,6 @@ void PathFillRasterizer::Finish(int32_t fillRule)
 	FillBands(fillRule, Output);
 }
 
-CURVE_CLONES void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
-{
-	if (width <= 0 || height <= 0)
-		return;
-	PathFillRasterizer& rasterizer = Start(buffer, width, height, keepContents);
-	for (const GlyphPathContour& contour : path.contours)
-	{
-		const std::vector<GlyphPathPoint>& points = contour.points;
-		if (points.empty())
-			continue;
-		rasterizer.StartPoint = rasterizer.CurrentPoint = points[0];
-		size_t n = 1;
-		for (int32_t kind : contour.segments)
-		{
-			size_t taken = kind == GlyphPathLine ? 1 : kind == GlyphPathQuadratic ? 2 : kind == GlyphPathCubic ? 3 : 0;
-			if (n + taken > points.size())
-				break;
-			if (kind == GlyphPathLine)
-				rasterizer.LineTo(points[n].x, points[n].y);
-			else if (kind == GlyphPathQuadratic)
-				rasterizer.QuadraticTo(points[n], points[n + 1]);
-			else if (kind == GlyphPathCubic)
-				rasterizer.CubicTo(points[n], points[n + 1], points[n + 2]);
-			n += taken;
-		}
-		if (contour.closed)
-			rasterizer.LineTo(rasterizer.StartPoint.x, rasterizer.StartPoint.y);
-	}
-	rasterizer.FillBands(path.fillRule, buffer);
-}
-
 // Doubles every list's room in place: lists move to their new places from the last one down, so
 // none is overwritten before it has moved.
 void PathFillRasterizer::GrowCrossingLists()
@@ -329,6 +298,12 @@ CURVE_CLONES void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphP
 	GlyphPathPoint c1 = { p0.x + (2.0 / 3.0) * (control.x - p0.x), p0.y + (2.0 / 3.0) * (control.y - p0.y) };
 	GlyphPathPoint c2 = { control.x + (1.0 / 3.0) * (point.x - control.x), control.y + (1.0 / 3.0) * (point.y - control.y) };
 	CubicTo(c1, c2, point);
+}
+
+// Out of line: a use of the curve function ahead of its versions (in the class) would be refused.
+void PathFillRasterizer::AddQuadratic(GlyphPathPoint control, GlyphPathPoint point)
+{
+	QuadraticTo(control, point);
 }
 
 [[gnu::always_inline]] inline void PathFillRasterizer::CubicTo(GlyphPathPoint control1, GlyphPathPoint control2, GlyphPathPoint point)
@@ -422,6 +397,38 @@ CURVE_CLONES void PathFillRasterizer::QuadraticTo(GlyphPathPoint control, GlyphP
 				LineTo(made[i].x, made[i].y);
 		}
 	}
+}
+
+// Defined after the curve functions it calls: a function's versions must exist before its first use.
+CURVE_CLONES void PathFillRasterizer::Rasterize(const GlyphPath& path, uint8_t* buffer, int32_t width, int32_t height, bool keepContents)
+{
+	if (width <= 0 || height <= 0)
+		return;
+	PathFillRasterizer& rasterizer = Start(buffer, width, height, keepContents);
+	for (const GlyphPathContour& contour : path.contours)
+	{
+		const std::vector<GlyphPathPoint>& points = contour.points;
+		if (points.empty())
+			continue;
+		rasterizer.StartPoint = rasterizer.CurrentPoint = points[0];
+		size_t n = 1;
+		for (int32_t kind : contour.segments)
+		{
+			size_t taken = kind == GlyphPathLine ? 1 : kind == GlyphPathQuadratic ? 2 : kind == GlyphPathCubic ? 3 : 0;
+			if (n + taken > points.size())
+				break;
+			if (kind == GlyphPathLine)
+				rasterizer.LineTo(points[n].x, points[n].y);
+			else if (kind == GlyphPathQuadratic)
+				rasterizer.QuadraticTo(points[n], points[n + 1]);
+			else if (kind == GlyphPathCubic)
+				rasterizer.CubicTo(points[n], points[n + 1], points[n + 2]);
+			n += taken;
+		}
+		if (contour.closed)
+			rasterizer.LineTo(rasterizer.StartPoint.x, rasterizer.StartPoint.y);
+	}
+	rasterizer.FillBands(path.fillRule, buffer);
 }
 
 // Inline in the fill loops, which call it once per span.

@@ -89,7 +89,7 @@ public:
 	static PathFillRasterizer& Start(uint8_t* buffer, int32_t width, int32_t height, bool keepContents);
 	void StartContour(GlyphPathPoint point) { StartPoint = CurrentPoint = point; }
 	void AddLine(GlyphPathPoint point);
-	void AddQuadratic(GlyphPathPoint control, GlyphPathPoint point) { QuadraticTo(control, point); }
+	void AddQuadratic(GlyphPathPoint control, GlyphPathPoint point);
 	void CloseContour() { AddLine(StartPoint); }
 	void Finish(int32_t fillRule);
 
