@@ -20,11 +20,15 @@ namespace fs = std::filesystem;
 namespace
 {
 	const PackageManager* CurrentTablesOwner = nullptr;
+	// Whether the owner set up a game (natives, property offsets) when it was constructed; a manager
+	// made without one and filled by its user leaves those tables to that user.
+	bool OwnerSetUpGame = false;
 }
 
 PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
 	CurrentTablesOwner = this;
+	OwnerSetUpGame = !LaunchInfo.RootFolderText.empty();
 	// A manager that fails to set up leaves no tables behind, as a destroyed one does.
 	try
 	{
@@ -66,7 +70,7 @@ void PackageManager::ReleaseTables()
 		return;
 	CurrentTablesOwner = nullptr;
 	NativeFunctions::ClearFunctions();
-	if (LaunchInfo.RootFolderText.empty())
+	if (!OwnerSetUpGame)
 		return;
 	NativeFunctions::ClearNatives();
 	ResetPropertyOffsets();
