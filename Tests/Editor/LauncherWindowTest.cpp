@@ -19,8 +19,8 @@
 
 namespace
 {
-	// The detected games of a command line, for the life of the fixture; the process-wide settings come
-	// back as they were.
+	// The detected games of a command line, for the life of the fixture; the process-wide settings and
+	// the display loop come back as they were.
 	class LauncherFixture
 	{
 	public:
@@ -34,7 +34,14 @@ namespace
 			Current = std::make_unique<CurrentCommandLineScope>(Line);
 			FindGameFolders();
 		}
-		~LauncherFixture() { LauncherSettings::Get() = SavedSettings; }
+		~LauncherFixture()
+		{
+			LauncherSettings::Get() = SavedSettings;
+			// A window finished outside its loop (Play without Exec) leaves the end of the display loop
+			// asked for: taken here, so that the next test's loop does not end at once.
+			DisplayWindow::ExitLoop();
+			DisplayWindow::RunLoop();
+		}
 
 		HomeScope Home;
 		CommandLine Line;

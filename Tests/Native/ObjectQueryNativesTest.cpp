@@ -23,7 +23,7 @@
 TEST(ObjectQueryNativesTest, AllObjectsHandsItsIteratorToTheForeachStatement)
 {
 	ObjectLayoutScope layout;
-	UClass* cls = layout.MakeClassOf("QueryAllObj");
+	UClass* cls = layout.MakeClassOf(layout.RunName("QueryAllObj"));
 	UObject* outer = layout.MakeObjectOf(cls, "Outer");
 	UObject* inner = layout.MakeObjectOf(cls, "Inner", outer);
 

@@ -1,5 +1,11 @@
 #include "Package/PackageManagerTestSupport.h"
 
+#include "Support/MiniGame.h"
+#include "UObject/PropertyOffsets.h"
+#include "UObject/UClass.h"
+#include "VM/NativeFunc.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -166,4 +172,31 @@ TEST(PackageManagerConstructionTest, BuildingWritesNothingAndSavingOnlyTheCopies
 	EXPECT_EQ(after.size(), before.size() + 2);
 	EXPECT_NE(after["System/VE-UnrealTournament.ini"].find("Map=Index.unr"), std::string::npos);
 	EXPECT_NE(after["System/VE-User.ini"].find("Name=Someone"), std::string::npos);
+}
+
+// The process-wide tables (natives, functions by index, property offsets) are the last manager's, and go
+// with it; a manager that has lost them leaves them alone.
+TEST(PackageManagerConstructionTest, TheLastManagerHoldsTheProcessTablesAndTakesThemAlong)
+{
+	MiniGame game;
+	auto first = std::make_unique<PackageManager>(game.Info);
+	EXPECT_EQ(PackageManager::TablesOwner(), first.get());
+	ASSERT_NE(first->FindClass(NameString("Engine.Actor")), nullptr);
+	first->FindClass(NameString("Engine.Actor"))->LoadNow();
+
+	auto second = std::make_unique<PackageManager>(game.Info);
+	EXPECT_EQ(PackageManager::TablesOwner(), second.get());
+	second->FindClass(NameString("Engine.Actor"))->LoadNow();
+	first.reset();
+	EXPECT_EQ(PackageManager::TablesOwner(), second.get());
+	EXPECT_NE(PropOffsets_Actor.Location.DataOffset, ~size_t(0));
+	EXPECT_FALSE(NativeFunctions::Registrations().empty());
+	EXPECT_TRUE(std::any_of(NativeFunctions::FunctionsByIndex().begin(), NativeFunctions::FunctionsByIndex().end(),
+		[](UFunction* func) { return func != nullptr; }));
+
+	second.reset();
+	EXPECT_EQ(PackageManager::TablesOwner(), nullptr);
+	EXPECT_EQ(PropOffsets_Actor.Location.DataOffset, ~size_t(0));
+	EXPECT_TRUE(NativeFunctions::Registrations().empty());
+	EXPECT_TRUE(NativeFunctions::FunctionsByIndex().empty());
 }

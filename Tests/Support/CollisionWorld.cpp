@@ -31,38 +31,29 @@ namespace
 		return options;
 	}
 	bool GameMade = false;
-}
 
-PackageManager& CollisionWorld::Packages()
-{
-	// Kept for the whole program: the classes of every world come from it.
-	static MiniGame game(ChosenGame());
-	static std::unique_ptr<PackageManager> packages = std::make_unique<PackageManager>(game.Info);
-	GameMade = true;
-	return *packages;
-}
+	struct SharedPackages
+	{
+		std::unique_ptr<PackageManager> Manager;
+		uint64_t Serial = 0;
+	};
 
-void CollisionWorld::UseGame(const MiniGameOptions& options)
-{
-	if (GameMade)
-		throw std::logic_error("the worlds' mini game is chosen before the first world");
-	ChosenGame() = options;
-}
+	// Never destroyed: a manager still alive at exit would otherwise empty the natives' tables after the
+	// end of their lives. The test programs release it after every test.
+	SharedPackages& Shared()
+	{
+		static SharedPackages& shared = *new SharedPackages;
+		return shared;
+	}
 
-namespace
-{
 	// The games' Actor defaults that the mini game's packages leave at zero: actors may move, and the local
 	// machine has authority over them.
-	void SetActorDefaults()
+	void SetActorDefaults(PackageManager& packages)
 	{
-		static bool set = false;
-		if (set)
-			return;
-		set = true;
 		for (const char* name : { "Actor", "Info", "ZoneInfo", "LevelInfo", "Pawn", "PlayerPawn", "Decoration", "Carcass", "Inventory", "Projectile",
 				 "SpawnNotify", "Brush", "Mover", "Light", "NavigationPoint", "PathNode", "PlayerStart" })
 		{
-			UClass* cls = CollisionWorld::Packages().FindClass(NameString(std::string("Engine.") + name));
+			UClass* cls = packages.FindClass(NameString(std::string("Engine.") + name));
 			if (!cls)
 				continue;
 			cls->LoadNow();
@@ -72,9 +63,43 @@ namespace
 	}
 }
 
+PackageManager& CollisionWorld::Packages()
+{
+	// The game folder is made once for the whole program. Its manager lives until ReleasePackages, and
+	// is made again once another manager has taken the process-wide tables (natives, property offsets).
+	static MiniGame game(ChosenGame());
+	GameMade = true;
+	SharedPackages& shared = Shared();
+	if (!shared.Manager || PackageManager::TablesOwner() != shared.Manager.get())
+	{
+		shared.Manager.reset();
+		shared.Manager = std::make_unique<PackageManager>(game.Info);
+		shared.Serial++;
+		SetActorDefaults(*shared.Manager);
+	}
+	return *shared.Manager;
+}
+
+uint64_t CollisionWorld::PackagesSerial()
+{
+	Packages();
+	return Shared().Serial;
+}
+
+void CollisionWorld::ReleasePackages()
+{
+	Shared().Manager.reset();
+}
+
+void CollisionWorld::UseGame(const MiniGameOptions& options)
+{
+	if (GameMade)
+		throw std::logic_error("the worlds' mini game is chosen before the first world");
+	ChosenGame() = options;
+}
+
 CollisionWorld::CollisionWorld()
 {
-	SetActorDefaults();
 	LevelInfo = UObject::Cast<ULevelInfo>(NewEngineObject("LevelInfo", "LevelInfo0"));
 	Level = GC::New<ULevel>(NameString("MyLevel"), nullptr, ObjectFlags::NoFlags);
 	Level->Model = GC::New<UModel>(NameString("Model0"), nullptr, ObjectFlags::NoFlags);

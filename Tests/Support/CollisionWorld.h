@@ -4,6 +4,7 @@
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 
+#include <cstdint>
 #include <string>
 
 class PackageManager;
@@ -15,8 +16,8 @@ class UModel;
 class UObject;
 
 // A level for the collision tests, the probe's world scenes and the collision benchmark: the mini game's
-// classes (one game folder and package manager per process), a LevelInfo named LevelInfo0, and a level
-// whose model a BspBuilder made, bound so that its collision hash knows both.
+// classes (one game folder per process, its package manager shared by the worlds of one test), a LevelInfo
+// named LevelInfo0, and a level whose model a BspBuilder made, bound so that its collision hash knows both.
 class CollisionWorld
 {
 public:
@@ -34,7 +35,13 @@ public:
 	UActor* SpawnMover(const std::string& name, const vec3& location, const vec3& min, const vec3& max, const Rotator& rotation = {},
 		const vec3& scale = vec3(1, 1, 1), const vec3& prePivot = vec3());
 
+	// The package manager of the worlds, made on first use and again after ReleasePackages or once another
+	// manager has been constructed.
 	static PackageManager& Packages();
+	// Changes whenever Packages gives a new manager: what was bound to the old one's classes is gone.
+	static uint64_t PackagesSerial();
+	// Destroys the manager and the process-wide tables it set up; the test guard calls it after each test.
+	static void ReleasePackages();
 	// A new object of an Engine class in the transient package.
 	static UObject* NewEngineObject(const std::string& className, const std::string& name);
 	// The mini game whose classes the worlds of this process use (the default one unless this is called

@@ -62,10 +62,11 @@ namespace
 
 	void Bind()
 	{
-		static bool bound = false;
-		if (bound)
+		// Bound once per manager of the worlds: a new one has classes without the handlers.
+		static uint64_t boundSerial = 0;
+		if (boundSerial == CollisionWorld::PackagesSerial())
 			return;
-		bound = true;
+		boundSerial = CollisionWorld::PackagesSerial();
 		UClass* actor = WorldEventRecorder::EngineClass("Actor");
 		for (const RecordedEvent& event : Events)
 		{

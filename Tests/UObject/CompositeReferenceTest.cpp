@@ -81,16 +81,19 @@ TEST(CompositeReference, TaggedAndMemberFormsResolveThroughThePackage)
 
 TEST(CompositeReference, ValueTextsReadBackAsTheSameValue)
 {
-	ReferenceFixture f("Txt");
+	// Texts find the one live object of their name: the objects of an earlier run of this test in the
+	// process are still there, so each run names its own.
+	static int runs = 0;
+	ReferenceFixture f("Txt" + std::to_string(++runs));
 	CompositeValue object(f.Object);
 	CompositeValue cls(f.Class);
 	EXPECT_EQ(object.Text(), "None");
 	EXPECT_EQ(cls.Text(), "None");
 
 	object.As<UObject*>() = f.Wall;
-	EXPECT_EQ(object.Text(), "Texture'TxtWall1'");
+	EXPECT_EQ(object.Text(), "Texture'" + f.Wall->Name.ToString() + "'");
 	cls.As<UObject*>() = f.Actor;
-	EXPECT_EQ(cls.Text(), "Class'TxtPkg.TxtActor'");
+	EXPECT_EQ(cls.Text(), "Class'" + f.Engine->Name.ToString() + "." + f.Actor->Name.ToString() + "'");
 
 	// Each text set on a property that holds something else gives back the value it was printed from.
 	struct Kind

@@ -22,10 +22,7 @@ namespace
 
 		static void Reset()
 		{
-			Logger& log = Logger::Get();
-			log.Lines.clear();
-			log.Time = 0.0f;
-			log.LineCallback = nullptr;
+			Logger::Get().Reset();
 			Frame::Callstack.clear();
 			Frame::FunctionNamer = nullptr;
 			Frame::ObjectClassNamer = nullptr;
@@ -153,6 +150,28 @@ TEST_F(LoggerTest, UnimplementedIsReportedOncePerExactText)
 	LogUnimplemented("");
 	EXPECT_EQ(Texts(), (std::vector<std::string>{ "Unimplemented: LoggerTest.Flood", "Unimplemented: loggertest.flood", "Unimplemented: " }));
 	EXPECT_EQ(calls, 3);
+}
+
+// A text said once stays said for the run: by its key, whatever the message; a reset starts a new run.
+TEST_F(LoggerTest, OnceTextsComeOncePerRunAndAgainAfterAReset)
+{
+	for (int i = 0; i < 3; i++)
+	{
+		LogUnimplemented("LoggerTest.Again");
+		Logger::Get().LogOnce("LoggerTest key", "keyed " + std::to_string(i));
+		Logger::Get().LogOnce("LoggerTest plain");
+	}
+	EXPECT_EQ(Texts(), (std::vector<std::string>{ "Unimplemented: LoggerTest.Again", "keyed 0", "LoggerTest plain" }));
+
+	Logger::Get().Time = 3.0f;
+	Logger::Get().LineCallback = [](const LogMessageLine&) {};
+	Logger::Get().Reset();
+	EXPECT_TRUE(Logger::Get().Lines.empty());
+	EXPECT_EQ(Logger::Get().Time, 0.0f);
+	EXPECT_FALSE(Logger::Get().LineCallback);
+	LogUnimplemented("LoggerTest.Again");
+	Logger::Get().LogOnce("LoggerTest key", "keyed again");
+	EXPECT_EQ(Texts(), (std::vector<std::string>{ "Unimplemented: LoggerTest.Again", "keyed again" }));
 }
 
 TEST_F(LoggerTest, SavesText)

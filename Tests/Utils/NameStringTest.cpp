@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace
+{
+	// The name table lives as long as the process and never forgets a text: a test that counts what new
+	// texts add takes texts no earlier run of it in this process has interned.
+	std::string UnseenStem(const std::string& stem)
+	{
+		static int runs = 0;
+		return stem + "Run" + std::to_string(++runs) + "_";
+	}
+}
 
 TEST(NameString, NoneAndEmptyText)
 {
@@ -53,10 +65,11 @@ TEST(NameString, NonAsciiBytesAreNotFolded)
 TEST(NameString, ComparingWithNewTextInternsIt)
 {
 	NameString name("Known");
+	const std::string unseen = UnseenStem("NeverSeenBeforeText");
 	size_t before = NameStringTable::Count();
-	EXPECT_FALSE(name == "NeverSeenBeforeText");
+	EXPECT_FALSE(name == unseen.c_str());
 	EXPECT_EQ(NameStringTable::Count(), before + 2);
-	EXPECT_FALSE(name == "NeverSeenBeforeText");
+	EXPECT_FALSE(name == unseen.c_str());
 	EXPECT_EQ(NameStringTable::Count(), before + 2);
 }
 
@@ -84,18 +97,22 @@ TEST(NameString, ManyNamesKeepTheirIndicesAsTheTableGrows)
 {
 	// Enough names to grow the table several times; every spelling finds its first indices again.
 	std::vector<NameString> names;
+	const std::string stem = UnseenStem("GrowthName");
+	std::string shoutedStem = stem;
+	for (char& c : shoutedStem)
+		c = char(std::toupper(static_cast<unsigned char>(c)));
 	size_t before = NameStringTable::Count();
 	for (int i = 0; i < 5000; i++)
-		names.push_back(NameString("GrowthName" + std::to_string(i)));
+		names.push_back(NameString(stem + std::to_string(i)));
 	EXPECT_EQ(NameStringTable::Count(), before + 2 * 5000);
 	for (int i = 0; i < 5000; i++)
 	{
-		NameString again("GrowthName" + std::to_string(i));
-		NameString shouted("GROWTHNAME" + std::to_string(i));
+		NameString again(stem + std::to_string(i));
+		NameString shouted(shoutedStem + std::to_string(i));
 		ASSERT_EQ(again.ExactIndex, names[i].ExactIndex) << i;
 		ASSERT_EQ(again.UpperIndex, names[i].UpperIndex) << i;
 		ASSERT_EQ(shouted.UpperIndex, names[i].UpperIndex) << i;
-		ASSERT_EQ(names[i].ToString(), "GrowthName" + std::to_string(i));
+		ASSERT_EQ(names[i].ToString(), stem + std::to_string(i));
 	}
 	// The shouted spellings matched the upper-case texts already there: each added only its exact text.
 	EXPECT_EQ(NameStringTable::Count(), before + 3 * 5000);

@@ -16,9 +16,9 @@
 TEST(AllObjectsIteratorTest, WalksTheHeapNewestFirstThroughTheClassFilterAndEndsWithNone)
 {
 	ObjectLayoutScope layout;
-	UClass* base = layout.MakeClassOf("AllObjBase");
-	UClass* derived = layout.MakeClassOf("AllObjDerived", base);
-	UClass* other = layout.MakeClassOf("AllObjOther");
+	UClass* base = layout.MakeClassOf(layout.RunName("AllObjBase"));
+	UClass* derived = layout.MakeClassOf(layout.RunName("AllObjDerived"), base);
+	UClass* other = layout.MakeClassOf(layout.RunName("AllObjOther"));
 	UObject* first = layout.MakeObjectOf(base, "First");
 	layout.MakeObjectOf(other, "Other");
 	UObject* second = layout.MakeObjectOf(derived, "Second");

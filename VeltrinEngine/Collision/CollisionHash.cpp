@@ -153,10 +153,8 @@ void CollisionHash::AddActor(UActor* actor)
 	CellRange range = RangeOf(centre - extent, centre + extent);
 	if (range.Span == CellSpan::NotFinite)
 	{
-		static bool logged = false;
-		if (!logged)
-			LogMessage("Actor " + actor->Name.ToString() + " has a position or collision size that is not a number and is left out of the collision hash");
-		logged = true;
+		Logger::Get().LogOnce("collision hash: not a number",
+			"Actor " + actor->Name.ToString() + " has a position or collision size that is not a number and is left out of the collision hash");
 		return;
 	}
 	actor->InCollisionHash = true;

@@ -100,12 +100,8 @@ namespace
 	// Scripts that draw text before they set a font: nothing is drawn and text measures 0 by 0.
 	UFont* CheckFont(UFont* font)
 	{
-		static bool logged = false;
-		if (!font && !logged)
-		{
-			LogMessage("Canvas text drawn or measured without a font: nothing is drawn");
-			logged = true;
-		}
+		if (!font)
+			Logger::Get().LogOnce("Canvas text drawn or measured without a font: nothing is drawn");
 		return font;
 	}
 
@@ -113,12 +109,7 @@ namespace
 	{
 		UActor* actor = UObject::Cast<UActor>(object);
 		if (!actor)
-		{
-			static bool logged = false;
-			if (!logged)
-				LogMessage("Canvas actor drawing called without an actor: nothing is drawn");
-			logged = true;
-		}
+			Logger::Get().LogOnce("Canvas actor drawing called without an actor: nothing is drawn");
 		return actor;
 	}
 

@@ -12,7 +12,6 @@
 #include "VM/RunningPackages.h"
 
 #include <cstdio>
-#include <set>
 
 void NPlayerPawn::RegisterFunctions()
 {
@@ -112,9 +111,7 @@ namespace
 	// Says once per text that an option was not taken.
 	void RefuseOption(const std::string& option)
 	{
-		static std::set<std::string> refused;
-		if (refused.insert(option).second)
-			LogMessage("UpdateURL refused the player option \"" + Printable(option) + "\"");
+		Logger::Get().LogOnce("UpdateURL refused the player option \"" + Printable(option) + "\"");
 	}
 
 	// The URL of the level the pawn is in; null when its Level is None.

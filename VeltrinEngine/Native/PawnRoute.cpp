@@ -41,10 +41,7 @@ void NavigationWalk::Next()
 	if (--StepsLeft == 0)
 	{
 		// Every path search walks the list again: one line says it for the run.
-		static bool logged = false;
-		if (!logged)
-			LogMessage("The navigation point list of the level loops; its walk stops after as many steps as the level has actors");
-		logged = true;
+		Logger::Get().LogOnce("The navigation point list of the level loops; its walk stops after as many steps as the level has actors");
 		Current = nullptr;
 		return;
 	}

@@ -17,30 +17,69 @@
 
 namespace fs = std::filesystem;
 
-PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
+namespace
 {
-	NativeFunctions::ClearFunctions();
-	RegisterNativeClasses();
-	CreateTransientPackage();
-	if (LaunchInfo.RootFolderText.empty())
-		return;
-
-	RootFolder = fs::path(LaunchInfo.RootFolderText);
-	SystemFolder = RootFolder / "System";
-	RegisterAllNatives();
-	LoadIniFiles();
-	LoadUrlSettings();
-	LoadIntFiles();
-	LoadPackageRemap();
-	LoadPaths();
-	ScanMapFolders();
-	if (LaunchInfo.GameName == "DeusEx")
-		LoadSaveInfoPackages();
-	// Last: every package of the game can be found by name now.
-	InitPropertyOffsets(this);
+	const PackageManager* CurrentTablesOwner = nullptr;
+	// Whether the owner set up a game (natives, property offsets) when it was constructed; a manager
+	// made without one and filled by its user leaves those tables to that user.
+	bool OwnerSetUpGame = false;
 }
 
-PackageManager::~PackageManager() = default;
+PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
+{
+	CurrentTablesOwner = this;
+	OwnerSetUpGame = !LaunchInfo.RootFolderText.empty();
+	// A manager that fails to set up leaves no tables behind, as a destroyed one does.
+	try
+	{
+		NativeFunctions::ClearFunctions();
+		RegisterNativeClasses();
+		CreateTransientPackage();
+		if (LaunchInfo.RootFolderText.empty())
+			return;
+
+		RootFolder = fs::path(LaunchInfo.RootFolderText);
+		SystemFolder = RootFolder / "System";
+		RegisterAllNatives();
+		LoadIniFiles();
+		LoadUrlSettings();
+		LoadIntFiles();
+		LoadPackageRemap();
+		LoadPaths();
+		ScanMapFolders();
+		if (LaunchInfo.GameName == "DeusEx")
+			LoadSaveInfoPackages();
+		// Last: every package of the game can be found by name now.
+		InitPropertyOffsets(this);
+	}
+	catch (...)
+	{
+		ReleaseTables();
+		throw;
+	}
+}
+
+PackageManager::~PackageManager()
+{
+	ReleaseTables();
+}
+
+void PackageManager::ReleaseTables()
+{
+	if (CurrentTablesOwner != this)
+		return;
+	CurrentTablesOwner = nullptr;
+	NativeFunctions::ClearFunctions();
+	if (!OwnerSetUpGame)
+		return;
+	NativeFunctions::ClearNatives();
+	ResetPropertyOffsets();
+}
+
+const PackageManager* PackageManager::TablesOwner()
+{
+	return CurrentTablesOwner;
+}
 
 void PackageManager::RegisterNativeClasses()
 {

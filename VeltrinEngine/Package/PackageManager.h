@@ -47,6 +47,9 @@ public:
 	// makes a manager with the native classes and the transient package only, for tools and tests that
 	// feed it package folders themselves (ScanFolder).
 	explicit PackageManager(const GameLaunchInfo& launchInfo);
+	// The tables this manager set up, while they are still its own (TablesOwner), go with it: the native
+	// functions by index and, when it set up a game, the natives and the property offsets. The next
+	// manager or tool in the process starts from empty tables.
 	~PackageManager();
 	PackageManager(const PackageManager&) = delete;
 	PackageManager& operator=(const PackageManager&) = delete;
@@ -56,6 +59,12 @@ public:
 	{
 		NativeClasses.RegisterNativeClass<T>(package, name, base);
 	}
+
+	// The manager whose game the process-wide tables hold (the native functions by index, the natives and
+	// the property offsets): every manager takes them over when it is constructed, so this is the one
+	// constructed last, until it is destroyed; null then. Code that keeps a manager across other managers'
+	// lives sees here whether its tables are still in place.
+	static const PackageManager* TablesOwner();
 
 	// Loads the queued objects, newest first, including those queued while the loads run. Only the loads
 	// queued from position ownFrom on (those of the look-up that calls) raise; the ones below it were left
@@ -190,6 +199,8 @@ private:
 	bool LoadDelayed(std::string* error, size_t ownFrom);
 	void RegisterNativeClasses();
 	void CreateTransientPackage();
+	// Empties the process-wide tables when they are still this manager's.
+	void ReleaseTables();
 	void RegisterAllNatives();
 	void LoadIniFiles();
 	void LoadUrlSettings();

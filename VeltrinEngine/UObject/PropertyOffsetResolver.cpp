@@ -7,7 +7,6 @@
 #include "Utils/Logger.h"
 
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -47,9 +46,7 @@ namespace
 	// A message about the game's data is worth one line per run, however often the records are resolved.
 	void LogOnce(const std::string& text)
 	{
-		static std::set<std::string> logged;
-		if (logged.insert(text).second)
-			LogMessage(text);
+		Logger::Get().LogOnce(text);
 	}
 
 	// The engine reads the field as its accessor's type; a property of another kind would be read as

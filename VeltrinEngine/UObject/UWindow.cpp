@@ -586,10 +586,7 @@ void UWindow::RunTimers(float deltaSeconds)
 			WindowTimer& timer = found->second;
 			if (firings == MaxTimerFiringsPerTick)
 			{
-				static bool logged = false;
-				if (!logged)
-					LogMessage("A window timer fired " + std::to_string(MaxTimerFiringsPerTick) + " times in one frame; its next firing waits a full interval");
-				logged = true;
+				Logger::Get().LogOnce("A window timer fired " + std::to_string(MaxTimerFiringsPerTick) + " times in one frame; its next firing waits a full interval");
 				timer.Remaining = timer.Interval;
 				break;
 			}

@@ -33,10 +33,25 @@ namespace
 	};
 	using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
 
+	// The texts said once during the run: unimplemented reports, and the keys of LogOnce.
 	TextSet& UnimplementedTexts()
 	{
 		static TextSet texts;
 		return texts;
+	}
+
+	TextSet& OnceKeys()
+	{
+		static TextSet keys;
+		return keys;
+	}
+
+	// The render devices' validation messages arrive on the driver's threads: lines are appended one
+	// message at a time. Recursive, so that a line callback may log again.
+	std::recursive_mutex& LogMutex()
+	{
+		static std::recursive_mutex mutex;
+		return mutex;
 	}
 
 	// The log time as a JSON number: the shortest decimal that reads back as the same float, so
@@ -82,10 +97,7 @@ Logger& Logger::Get()
 
 void Logger::Log(const std::string& message)
 {
-	// The render devices' validation messages arrive on the driver's threads: lines are appended one
-	// message at a time. Recursive, so that a line callback may log again.
-	static std::recursive_mutex mutex;
-	std::lock_guard<std::recursive_mutex> lock(mutex);
+	std::lock_guard<std::recursive_mutex> lock(LogMutex());
 	std::string source = CurrentSource();
 	size_t start = 0;
 	while (true)
@@ -111,11 +123,32 @@ void Logger::Log(const std::string& message)
 
 void Logger::LogUnimplemented(std::string_view text)
 {
+	std::lock_guard<std::recursive_mutex> lock(LogMutex());
 	TextSet& texts = UnimplementedTexts();
 	if (texts.find(text) != texts.end())
 		return;
 	texts.emplace(text);
 	Log("Unimplemented: " + std::string(text));
+}
+
+void Logger::LogOnce(std::string_view key, const std::string& message)
+{
+	std::lock_guard<std::recursive_mutex> lock(LogMutex());
+	TextSet& keys = OnceKeys();
+	if (keys.find(key) != keys.end())
+		return;
+	keys.emplace(key);
+	Log(message);
+}
+
+void Logger::Reset()
+{
+	std::lock_guard<std::recursive_mutex> lock(LogMutex());
+	Lines.clear();
+	Time = 0.0f;
+	LineCallback = nullptr;
+	UnimplementedTexts().clear();
+	OnceKeys().clear();
 }
 
 std::string Logger::FormatLine(const LogMessageLine& line)

@@ -26,6 +26,15 @@ public:
 	// Logs "Unimplemented: " + text, only the first time that exact text is reported during the run.
 	void LogUnimplemented(std::string_view text);
 
+	// Logs the message only the first time that key is given during the run: for a condition worth one
+	// line however often it comes. The one-argument form keys on the message itself.
+	void LogOnce(std::string_view key, const std::string& message);
+	void LogOnce(const std::string& message) { LogOnce(message, message); }
+
+	// Starts the log of a new run in the same process: no lines, time 0, no line callback, and every
+	// text said once (unimplemented reports, LogOnce) may be said again.
+	void Reset();
+
 	// The text form of a line: "[", the time with six decimals, "] ", the source or "<Veltrin Engine>", ": ", the text.
 	static std::string FormatLine(const LogMessageLine& line);
 

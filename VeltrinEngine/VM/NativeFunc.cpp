@@ -8,7 +8,9 @@
 
 NativeFunctions::Tables& NativeFunctions::Get()
 {
-	static Tables tables;
+	// Never destroyed: package managers kept in statics empty the tables when they go at exit, after
+	// a plain static made on first use would be gone.
+	static Tables& tables = *new Tables;
 	return tables;
 }
 

@@ -26,6 +26,12 @@ namespace
 			// checker itself and fails a passing test. Nothing here depends on those threads, so llvmpipe draws
 			// on the calling thread here (set before the first GL library opens in this test's process).
 			setenv("LP_NUM_THREADS", "0", 0);
+			// The keyboard echo check is process-wide: each test starts with no controller silenced.
+			SDL2DisplayBackend::State& input = SDL2DisplayBackend::Shared();
+			input.CurrentSlot = 0;
+			input.KeyPressedInSlot = false;
+			input.ButtonPressedInSlot = false;
+			input.ControllerMirrorsKeyboard = false;
 			XvfbServer::Shared();
 			if (!DisplayBackend::Get() || !DisplayBackend::Get()->IsSDL2())
 				DisplayBackend::Set(DisplayBackend::TryCreateSDL2());

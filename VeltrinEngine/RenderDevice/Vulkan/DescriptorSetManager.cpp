@@ -3,13 +3,10 @@
 #include "RenderDevice/RenderDevice.h"
 #include "Utils/Logger.h"
 
-#include <atomic>
 #include <string>
 
 namespace
 {
-	std::atomic<bool> FullArrayReported{ false };
-
 	std::unique_ptr<VulkanDescriptorSetLayout> MakeTwoSamplerLayout(VulkanDevice* device, const char* name)
 	{
 		return DescriptorSetLayoutBuilder()
@@ -66,13 +63,9 @@ int DescriptorSetManager::GetTextureArrayIndex(uint32_t polyFlags, CachedTexture
 {
 	if (NextTextureIndex == MaxBindlessTextures)
 	{
-		if (!FullArrayReported.exchange(true))
-		{
-			std::string rule(76, '=');
-			LogMessage(rule);
-			LogMessage("Veltrin Engine encountered more than " + std::to_string(MaxBindlessTextures) + " textures");
-			LogMessage(rule);
-		}
+		std::string rule(76, '=');
+		Logger::Get().LogOnce("Vulkan bindless textures full",
+			rule + "\nVeltrin Engine encountered more than " + std::to_string(MaxBindlessTextures) + " textures\n" + rule);
 		return 0;
 	}
 	if (NextTextureIndex == 0)

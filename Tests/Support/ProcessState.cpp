@@ -1,0 +1,12 @@
+#include "Support/ProcessState.h"
+
+#include "Launcher/GameLaunchInfo.h"
+#include "Support/CollisionWorld.h"
+#include "Utils/Logger.h"
+
+void ResetProcessState()
+{
+	CollisionWorld::ReleasePackages();
+	Logger::Get().Reset();
+	GameLaunchInfo::SetRunning(GameLaunchInfo());
+}
