@@ -5,7 +5,12 @@
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "Support/XPeerSession.h"
+#include "Package/Package.h"
+#include "Package/PackageManager.h"
 #include "UObject/ULevel.h"
+#include "UObject/ULevelInfo.h"
+#include "UObject/UPalette.h"
+#include "UObject/UTexture.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
@@ -131,6 +136,58 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 	}
 	// The engine's end writes the log.
 	EXPECT_TRUE(std::filesystem::exists(home.Folder.Root / ".config" / "VeltrinEngine" / "VE-Log-LastRun.txt"));
+}
+
+namespace
+{
+	// A pixel of a drawn surface: lit (not the black of an unlit one), and neither the view's
+	// background nor its outline colour.
+	bool IsSurface(uint32_t pixel)
+	{
+		int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+		const Colorf& back = EditorViewport::BackgroundColor;
+		return r + g + b > 120 && !IsLine(pixel) && !IsNear(pixel, back.r, back.g, back.b, 10);
+	}
+
+	EditorViewport* PerspectiveView(Widget* window)
+	{
+		return static_cast<EditorMainWindow*>(window)->GetViewports()->Views[1];
+	}
+
+	bool ShowsSurfaces(const WindowPixels& pixels, Widget* window)
+	{
+		EditorViewport* view = PerspectiveView(window);
+		Size size = view->GetSize();
+		return pixels.Count(view, IsSurface) > int(size.width * size.height * pixels.Scale * pixels.Scale * 0.3);
+	}
+}
+
+TEST_P(EditorMainWindowTest, TheThreeDViewDrawsLitSurfaces)
+{
+	UseEditorDisplay();
+	HomeScope home;
+	MiniGame game({ .Maps = true, .RoomMap = true });
+	Engine engine(game.Info);
+	engine.InEditor = true;
+	auto window = std::make_unique<EditorMainWindow>(&engine, GetParam());
+	window->OpenMap(window->GetStartMap());
+	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
+	// The fixture's default texture, which the room's untextured surfaces show, has no palette of its
+	// own, so that its texels read black, and a draw scale of 0, which stretches its first texel over
+	// every surface: it takes the HUD's palette (1 white, 2 red, 3 green, 4 blue, from 5 on grey) and
+	// the games' usual scale of 1.
+	UTexture* texture = engine.CurrentLevel.Level->Hash.LevelInfo->DefaultTexture();
+	ASSERT_NE(texture, nullptr);
+	auto* palette = UObject::Cast<UPalette>(engine.Packages->GetPackage(NameString("MiniHUD"))->GetUObject(NameString("Palette"), NameString("HUDPalette")));
+	ASSERT_NE(palette, nullptr);
+	texture->Palette() = palette;
+	texture->DrawScale() = 1.0f;
+	window->Update();
+
+	WindowPixels pixels = GrabWindowWhen(window.get(), ShowsSurfaces);
+	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-3d-vulkan.png" : "editor-3d-opengl.png");
+	EXPECT_TRUE(ShowsSurfaces(pixels, window.get()));
+	EXPECT_GT(window->GetScene()->SurfacesThisFrame, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorMainWindowTest, testing::Values(RenderAPI::Vulkan, RenderAPI::OpenGL),
