@@ -72,6 +72,25 @@ namespace
 	}
 }
 
+namespace
+{
+	// The editor's window over the fixture game's room, with the engine of the game, in a home of its own.
+	struct RoomEditor
+	{
+		explicit RoomEditor(RenderAPI api) : Game({ .Maps = true, .RoomMap = true }), EngineObj(Game.Info)
+		{
+			EngineObj.InEditor = true;
+			Window = std::make_unique<EditorMainWindow>(&EngineObj, api);
+		}
+
+		bool Display = (UseEditorDisplay(), true);
+		HomeScope Home;
+		MiniGame Game;
+		Engine EngineObj;
+		std::unique_ptr<EditorMainWindow> Window;
+	};
+}
+
 class EditorMainWindowTest : public testing::TestWithParam<RenderAPI>
 {
 };
@@ -164,12 +183,9 @@ namespace
 
 TEST_P(EditorMainWindowTest, TheThreeDViewDrawsLitSurfaces)
 {
-	UseEditorDisplay();
-	HomeScope home;
-	MiniGame game({ .Maps = true, .RoomMap = true });
-	Engine engine(game.Info);
-	engine.InEditor = true;
-	auto window = std::make_unique<EditorMainWindow>(&engine, GetParam());
+	RoomEditor editor(GetParam());
+	Engine& engine = editor.EngineObj;
+	EditorMainWindow* window = editor.Window.get();
 	window->OpenMap(window->GetStartMap());
 	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
 	// The fixture's default texture, which the room's untextured surfaces show, has no palette of its
@@ -184,9 +200,9 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsLitSurfaces)
 	texture->DrawScale() = 1.0f;
 	window->Update();
 
-	WindowPixels pixels = GrabWindowWhen(window.get(), ShowsSurfaces);
+	WindowPixels pixels = GrabWindowWhen(window, ShowsSurfaces);
 	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-3d-vulkan.png" : "editor-3d-opengl.png");
-	EXPECT_TRUE(ShowsSurfaces(pixels, window.get()));
+	EXPECT_TRUE(ShowsSurfaces(pixels, window));
 	EXPECT_GT(window->GetScene()->SurfacesThisFrame, 0u);
 }
 
@@ -299,12 +315,9 @@ namespace
 
 TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
 {
-	UseEditorDisplay();
-	HomeScope home;
-	MiniGame game({ .Maps = true, .RoomMap = true });
-	Engine engine(game.Info);
-	engine.InEditor = true;
-	auto window = std::make_unique<EditorMainWindow>(&engine, RenderAPI::Vulkan);
+	RoomEditor editor(RenderAPI::Vulkan);
+	Engine& engine = editor.EngineObj;
+	EditorMainWindow* window = editor.Window.get();
 
 	// Menu bar, views and command row meet, and the views reach both side edges.
 	Size size = window->GetSize();
@@ -317,11 +330,11 @@ TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
 	// Without a level every view says so under its name; the prompt reads dark on the light bar.
 	for (EditorViewport* view : window->GetViewports()->Views)
 		EXPECT_FALSE(view->HasLevel());
-	WindowPixels empty = GrabWindowWhen(window.get(), ShowsTheCommandPrompt);
+	WindowPixels empty = GrabWindowWhen(window, ShowsTheCommandPrompt);
 	empty.SavePng("editor-main-nolevel.png");
-	EXPECT_TRUE(ShowsTheCommandPrompt(empty, window.get()));
+	EXPECT_TRUE(ShowsTheCommandPrompt(empty, window));
 	window->OpenMap(window->GetStartMap());
-	WindowPixels loaded = GrabWindowWhen(window.get(), ShowsLines);
+	WindowPixels loaded = GrabWindowWhen(window, ShowsLines);
 	for (EditorViewport* view : window->GetViewports()->Views)
 	{
 		SCOPED_TRACE(EditorViewport::KindName(view->GetKind()));
@@ -363,14 +376,11 @@ TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
 
 TEST(EditorMainWindowTest, MenusHighlightTheItemUnderThePointerAndOpenMapSaysWhenItCannot)
 {
-	UseEditorDisplay();
-	HomeScope home;
 	NoSessionBus noBus;
-	MiniGame game({ .Maps = true, .RoomMap = true });
-	Engine engine(game.Info);
-	engine.InEditor = true;
-	auto window = std::make_unique<EditorMainWindow>(&engine, RenderAPI::Vulkan);
-	GrabWindowWhen(window.get(), ShowsTheCommandPrompt);
+	RoomEditor editor(RenderAPI::Vulkan);
+	Engine& engine = editor.EngineObj;
+	EditorMainWindow* window = editor.Window.get();
+	GrabWindowWhen(window, ShowsTheCommandPrompt);
 
 	Menubar* bar = window->GetMenubar();
 	ClickWidget(bar->GetItems()[0]);
