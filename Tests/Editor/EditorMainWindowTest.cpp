@@ -5,12 +5,7 @@
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "Support/XPeerSession.h"
-#include "Package/Package.h"
-#include "Package/PackageManager.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/UPalette.h"
-#include "UObject/UTexture.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
@@ -21,6 +16,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace
 {
@@ -74,10 +70,11 @@ namespace
 
 namespace
 {
-	// The editor's window over the fixture game's room, with the engine of the game, in a home of its own.
+	// The editor's window over a fixture game (by default the one whose start map is the room), with the
+	// engine of the game, in a home of its own.
 	struct RoomEditor
 	{
-		explicit RoomEditor(RenderAPI api) : Game({ .Maps = true, .RoomMap = true }), EngineObj(Game.Info)
+		explicit RoomEditor(RenderAPI api, const MiniGameOptions& options = { .Maps = true, .RoomMap = true }) : Game(options), EngineObj(Game.Info)
 		{
 			EngineObj.InEditor = true;
 			Window = std::make_unique<EditorMainWindow>(&EngineObj, api);
@@ -181,29 +178,35 @@ namespace
 	}
 }
 
-TEST_P(EditorMainWindowTest, TheThreeDViewDrawsLitSurfaces)
+TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 {
-	RoomEditor editor(GetParam());
-	Engine& engine = editor.EngineObj;
+	RoomEditor editor(GetParam(), { .Demo = true });
 	EditorMainWindow* window = editor.Window.get();
+	EXPECT_EQ(window->GetStartMap(), "DemoRoom.unr");
 	window->OpenMap(window->GetStartMap());
-	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
-	// The fixture's default texture, which the room's untextured surfaces show, has no palette of its
-	// own, so that its texels read black, and a draw scale of 0, which stretches its first texel over
-	// every surface: it takes the HUD's palette (1 white, 2 red, 3 green, 4 blue, from 5 on grey) and
-	// the games' usual scale of 1.
-	UTexture* texture = engine.CurrentLevel.Level->Hash.LevelInfo->DefaultTexture();
-	ASSERT_NE(texture, nullptr);
-	auto* palette = UObject::Cast<UPalette>(engine.Packages->GetPackage(NameString("MiniHUD"))->GetUObject(NameString("Palette"), NameString("HUDPalette")));
-	ASSERT_NE(palette, nullptr);
-	texture->Palette() = palette;
-	texture->DrawScale() = 1.0f;
-	window->Update();
+	ASSERT_NE(editor.EngineObj.CurrentLevel.Level, nullptr);
 
 	WindowPixels pixels = GrabWindowWhen(window, ShowsSurfaces);
 	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-3d-vulkan.png" : "editor-3d-opengl.png");
 	EXPECT_TRUE(ShowsSurfaces(pixels, window));
-	EXPECT_GT(window->GetScene()->SurfacesThisFrame, 0u);
+	RenderSubsystem* scene = window->GetScene();
+	EXPECT_GT(scene->SurfacesThisFrame, 0u);
+	// The surfaces are light-mapped: the map's light built their maps.
+	EXPECT_GT(editor.EngineObj.CurrentLevel.Level->Lights.MapsBuilt, 0u);
+	// Textured, not flat: the surface pixels hold many colours.
+	std::set<uint32_t> colours;
+	EditorViewport* view = PerspectiveView(window);
+	Size size = view->GetSize();
+	for (double y = 40.0; y < size.height; y += 3.0)
+	{
+		for (double x = 2.0; x < size.width - 2.0; x += 3.0)
+		{
+			uint32_t pixel = pixels.At(view, Point(x, y));
+			if (IsSurface(pixel))
+				colours.insert(pixel);
+		}
+	}
+	EXPECT_GT(colours.size(), 50u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorMainWindowTest, testing::Values(RenderAPI::Vulkan, RenderAPI::OpenGL),
