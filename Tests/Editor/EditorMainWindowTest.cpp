@@ -4,13 +4,19 @@
 #include "Render/RenderSubsystem.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
+#include "Support/XPeerSession.h"
 #include "UObject/ULevel.h"
 #include "Utils/Logger.h"
+#include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
+#include "VeltrinWidgets/MainWindow/Statusbar.h"
+#include "VeltrinWidgets/Widgets/LineEdit.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 
 namespace
 {
@@ -60,6 +66,26 @@ namespace
 		}
 		return false;
 	}
+}
+
+namespace
+{
+	// The editor's window over a fixture game (by default the one whose start map is the room), with the
+	// engine of the game, in a home of its own.
+	struct RoomEditor
+	{
+		explicit RoomEditor(RenderAPI api, const MiniGameOptions& options = { .Maps = true, .RoomMap = true }) : Game(options), EngineObj(Game.Info)
+		{
+			EngineObj.InEditor = true;
+			Window = std::make_unique<EditorMainWindow>(&EngineObj, api);
+		}
+
+		bool Display = (UseEditorDisplay(), true);
+		HomeScope Home;
+		MiniGame Game;
+		Engine EngineObj;
+		std::unique_ptr<EditorMainWindow> Window;
+	};
 }
 
 class EditorMainWindowTest : public testing::TestWithParam<RenderAPI>
@@ -128,6 +154,61 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 	EXPECT_TRUE(std::filesystem::exists(home.Folder.Root / ".config" / "VeltrinEngine" / "VE-Log-LastRun.txt"));
 }
 
+namespace
+{
+	// A pixel of a drawn surface: lit (not the black of an unlit one), and neither the view's
+	// background nor its outline colour.
+	bool IsSurface(uint32_t pixel)
+	{
+		int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+		const Colorf& back = EditorViewport::BackgroundColor;
+		return r + g + b > 120 && !IsLine(pixel) && !IsNear(pixel, back.r, back.g, back.b, 10);
+	}
+
+	EditorViewport* PerspectiveView(Widget* window)
+	{
+		return static_cast<EditorMainWindow*>(window)->GetViewports()->Views[1];
+	}
+
+	bool ShowsSurfaces(const WindowPixels& pixels, Widget* window)
+	{
+		EditorViewport* view = PerspectiveView(window);
+		Size size = view->GetSize();
+		return pixels.Count(view, IsSurface) > int(size.width * size.height * pixels.Scale * pixels.Scale * 0.3);
+	}
+}
+
+TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
+{
+	RoomEditor editor(GetParam(), { .Demo = true });
+	EditorMainWindow* window = editor.Window.get();
+	EXPECT_EQ(window->GetStartMap(), "DemoRoom.unr");
+	window->OpenMap(window->GetStartMap());
+	ASSERT_NE(editor.EngineObj.CurrentLevel.Level, nullptr);
+
+	WindowPixels pixels = GrabWindowWhen(window, ShowsSurfaces);
+	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-3d-vulkan.png" : "editor-3d-opengl.png");
+	EXPECT_TRUE(ShowsSurfaces(pixels, window));
+	RenderSubsystem* scene = window->GetScene();
+	EXPECT_GT(scene->SurfacesThisFrame, 0u);
+	// The surfaces are light-mapped: the map's light built their maps.
+	EXPECT_GT(editor.EngineObj.CurrentLevel.Level->Lights.MapsBuilt, 0u);
+	// Textured, not flat: the surface pixels hold many colours.
+	std::set<uint32_t> colours;
+	EditorViewport* view = PerspectiveView(window);
+	Size size = view->GetSize();
+	for (double y = 40.0; y < size.height; y += 3.0)
+	{
+		for (double x = 2.0; x < size.width - 2.0; x += 3.0)
+		{
+			uint32_t pixel = pixels.At(view, Point(x, y));
+			if (IsSurface(pixel))
+				colours.insert(pixel);
+		}
+	}
+	EXPECT_GT(colours.size(), 50u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, EditorMainWindowTest, testing::Values(RenderAPI::Vulkan, RenderAPI::OpenGL),
 	[](const testing::TestParamInfo<RenderAPI>& info) { return info.param == RenderAPI::Vulkan ? "Vulkan" : "OpenGL"; });
 
@@ -174,4 +255,174 @@ TEST(EditorViewportTest, CameraMovesAndTurns)
 	// Pitch stops short of straight up.
 	view.TurnCamera(0.0f, 10.0f);
 	EXPECT_LT(view.CameraPitch, 1.5708f);
+}
+
+namespace
+{
+	bool IsWhite(uint32_t pixel)
+	{
+		return IsNear(pixel, 1.0f, 1.0f, 1.0f, 60);
+	}
+
+	bool IsDarkText(uint32_t pixel)
+	{
+		return ((pixel >> 16) & 0xFF) < 90 && ((pixel >> 8) & 0xFF) < 90 && (pixel & 0xFF) < 90;
+	}
+
+	// The pixels of a rectangle of a widget (content units) for which test holds.
+	int CountIn(const WindowPixels& pixels, Widget* widget, const Rect& box, bool (*test)(uint32_t))
+	{
+		int count = 0;
+		for (double y = box.y + 0.5; y < box.y + box.height; y += 1.0)
+		{
+			for (double x = box.x + 0.5; x < box.x + box.width; x += 1.0)
+				count += test(pixels.At(widget, Point(x, y))) ? 1 : 0;
+		}
+		return count;
+	}
+
+	// The line under a view's name, where it says that it shows no level.
+	int NoLevelPixels(const WindowPixels& pixels, EditorViewport* view)
+	{
+		return CountIn(pixels, view, Rect(6.0, 21.0, 110.0, 16.0), IsWhite);
+	}
+
+	bool ShowsTheCommandPrompt(const WindowPixels& pixels, Widget* window)
+	{
+		Statusbar* bar = static_cast<EditorMainWindow*>(window)->GetStatusbar();
+		return CountIn(pixels, bar, Rect(16.0, 8.0, 70.0, 18.0), IsDarkText) > 30;
+	}
+
+	// DBUS_SESSION_BUS_ADDRESS naming no bus for the life of the scope: no desktop portal to ask.
+	class NoSessionBus
+	{
+	public:
+		NoSessionBus()
+		{
+			if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+				Old = old;
+			setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+		}
+		~NoSessionBus()
+		{
+			if (Old.empty())
+				unsetenv("DBUS_SESSION_BUS_ADDRESS");
+			else
+				setenv("DBUS_SESSION_BUS_ADDRESS", Old.c_str(), 1);
+		}
+
+	private:
+		std::string Old;
+	};
+}
+
+TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
+{
+	RoomEditor editor(RenderAPI::Vulkan);
+	Engine& engine = editor.EngineObj;
+	EditorMainWindow* window = editor.Window.get();
+
+	// Menu bar, views and command row meet, and the views reach both side edges.
+	Size size = window->GetSize();
+	Rect grid = window->GetViewports()->GetFrameGeometry();
+	EXPECT_EQ(grid.x, 0.0);
+	EXPECT_EQ(grid.y, window->GetMenubar()->GetFrameGeometry().height);
+	EXPECT_EQ(grid.width, size.width);
+	EXPECT_EQ(grid.y + grid.height, window->GetStatusbar()->GetFrameGeometry().y);
+
+	// Without a level every view says so under its name; the prompt reads dark on the light bar.
+	for (EditorViewport* view : window->GetViewports()->Views)
+		EXPECT_FALSE(view->HasLevel());
+	WindowPixels empty = GrabWindowWhen(window, ShowsTheCommandPrompt);
+	empty.SavePng("editor-main-nolevel.png");
+	EXPECT_TRUE(ShowsTheCommandPrompt(empty, window));
+	window->OpenMap(window->GetStartMap());
+	WindowPixels loaded = GrabWindowWhen(window, ShowsLines);
+	for (EditorViewport* view : window->GetViewports()->Views)
+	{
+		SCOPED_TRACE(EditorViewport::KindName(view->GetKind()));
+		EXPECT_GT(NoLevelPixels(empty, view), NoLevelPixels(loaded, view) + 20);
+	}
+
+	// Enter in the command box runs the line as a console command; the answer shows in the bar.
+	LineEdit* command = window->GetStatusbar()->GetCommandEdit();
+	ClickWidget(command);
+	PumpX11Events(50);
+	EXPECT_FALSE(engine.SplashFlag);
+	TypeKeys(command, { "s", "e", "t", "s", "p", "l", "a", "s", "h", "Return" });
+	PumpX11Events(100);
+	EXPECT_TRUE(engine.SplashFlag);
+	EXPECT_EQ(command->GetText(), "") << "the box is ready for the next line";
+	TypeKeys(command, { "g", "e", "t", "s", "p", "l", "a", "s", "h", "Return" });
+	PumpX11Events(100);
+	EXPECT_EQ(window->GetStatusText(), "true");
+	struct Case
+	{
+		std::string Line, Shown;
+	};
+	const Case cases[] = {
+		{ "os", "Linux" },
+		{ "nosuchcommand now", "Unknown command: nosuchcommand now" },
+		{ "   ", "" },
+		{ "keyname x", "" }, // the word is no number: the error's first line
+	};
+	for (const Case& c : cases)
+	{
+		std::string shown = window->RunCommand(c.Line);
+		if (c.Line.rfind("keyname", 0) == 0)
+			EXPECT_FALSE(shown.empty());
+		else
+			EXPECT_EQ(shown, c.Shown) << c.Line;
+		EXPECT_EQ(window->GetStatusText(), shown);
+	}
+}
+
+TEST(EditorMainWindowTest, MenusHighlightTheItemUnderThePointerAndOpenMapSaysWhenItCannot)
+{
+	NoSessionBus noBus;
+	RoomEditor editor(RenderAPI::Vulkan);
+	Engine& engine = editor.EngineObj;
+	EditorMainWindow* window = editor.Window.get();
+	GrabWindowWhen(window, ShowsTheCommandPrompt);
+
+	Menubar* bar = window->GetMenubar();
+	ClickWidget(bar->GetItems()[0]);
+	PumpX11Events(100);
+	Menu* menu = bar->GetOpenMenu();
+	ASSERT_NE(menu, nullptr);
+	auto* open = static_cast<MenuItem*>(menu->FirstChild());
+	auto* exit = static_cast<MenuItem*>(menu->LastChild());
+	// The item under the pointer carries the hover colour; the others keep the menu's.
+	Colorf hover;
+	auto highlighted = [&](MenuItem* item) {
+		WindowPixels pixels;
+		for (int attempt = 0; attempt < 50; attempt++)
+		{
+			pixels = GrabWindow(menu);
+			if (IsNear(pixels.At(item, Point(150.0, 3.0)), hover.r, hover.g, hover.b, 12))
+				break;
+			PumpX11Events(50);
+		}
+		return pixels;
+	};
+	for (MenuItem* item : { open, exit, open })
+	{
+		MenuItem* other = item == open ? exit : open;
+		MovePointerTo(item, Point(60.0, 15.0));
+		PumpX11Events(100);
+		EXPECT_EQ(menu->GetHighlight(), item);
+		hover = item->GetStyleColor("background-color");
+		EXPECT_FALSE(IsNear(0xd8d8d8, hover.r, hover.g, hover.b, 12)) << "the menu's own colour";
+		WindowPixels pixels = highlighted(item);
+		pixels.SavePng(item == open ? "editor-menu-highlight.png" : "editor-menu-highlight-exit.png");
+		EXPECT_TRUE(IsNear(pixels.At(item, Point(150.0, 3.0)), hover.r, hover.g, hover.b, 12));
+		EXPECT_FALSE(IsNear(pixels.At(other, Point(150.0, 3.0)), hover.r, hover.g, hover.b, 12));
+	}
+
+	// Without a desktop portal "Open map..." shows no chooser; the status bar says so.
+	ClickWidget(open);
+	PumpX11Events(100);
+	EXPECT_EQ(bar->GetOpenMenu(), nullptr);
+	EXPECT_EQ(window->GetStatusText(), EditorMainWindow::NoFileChooserText);
+	EXPECT_EQ(engine.CurrentLevel.Level, nullptr);
 }

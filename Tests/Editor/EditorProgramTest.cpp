@@ -137,7 +137,7 @@ TEST(EditorProgramTest, ShowCrashReportOpensTheReportView)
 	WriteTestFile(files.Path("log.txt"), "[0.000000] <Veltrin Engine>: the last line\n");
 	WriteTestFile(files.Path("dump.txt"), "at main\n");
 	EditorProcess editor({ "--showcrashreport", files.Path("log.txt"), files.Path("dump.txt") });
-	EXPECT_EQ(CloseWindow(editor, "Veltrin Engine - Unhandled Exception"), 0) << editor.Out();
+	EXPECT_EQ(CloseWindow(editor, "Veltrin Engine - Crash report of an earlier run"), 0) << editor.Out();
 
 	// A report of files that are not there is an error of its own, shown the same way.
 	EditorProcess missing({ "--showcrashreport", files.Path("none.txt"), files.Path("dump.txt") });

@@ -2,6 +2,7 @@
 
 #include "Launcher/WidgetResources.h"
 #include "Support/PngFixture.h"
+#include "Support/TestFiles.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
 #include "VeltrinWidgets/Core/Widget.h"
@@ -24,8 +25,9 @@ namespace
 
 	Point PixelOf(const Widget* widget, const Point& pos, double scale)
 	{
+		// The window's pixels start at its frame: its content lies inside its noncontent (a menu's border).
 		Widget* window = const_cast<Widget*>(widget)->Window();
-		Point p = widget->MapTo(window, pos);
+		Point p = widget->MapTo(window, pos) + window->GetContentGeometry().Pos();
 		return Point(std::floor(p.x * scale), std::floor(p.y * scale));
 	}
 }
@@ -65,7 +67,7 @@ int WindowPixels::Count(const Widget* widget, bool (*test)(uint32_t)) const
 
 void WindowPixels::SavePng(const std::string& fileName) const
 {
-	WriteRgbPngFile((std::filesystem::current_path() / fileName).string(), uint32_t(Width), uint32_t(Height), Pixels);
+	WriteRgbPngFile(TestOutputPath(fileName), uint32_t(Width), uint32_t(Height), Pixels);
 }
 
 WindowPixels GrabWindow(Widget* window)
@@ -102,14 +104,30 @@ bool IsNear(uint32_t pixel, float r, float g, float b, int tolerance)
 	return near(16, r) && near(8, g) && near(0, b);
 }
 
-void ClickWidget(Widget* widget)
+void MovePointerTo(Widget* widget, const Point& pos)
 {
 	Widget* window = widget->Window();
 	int x = 0, y = 0;
 	Peer().WindowOrigin(X11WindowOf(window->GetDisplayWindow()), x, y);
-	Size size = widget->GetSize();
-	Point p = PixelOf(widget, Point(size.width * 0.5, size.height * 0.5), window->GetDpiScale());
+	Point p = PixelOf(widget, pos, window->GetDpiScale());
 	Peer().MoveTo(x + int(p.x), y + int(p.y));
+	Peer().Sync();
+}
+
+void ClickWidget(Widget* widget)
+{
+	Size size = widget->GetSize();
+	MovePointerTo(widget, Point(size.width * 0.5, size.height * 0.5));
 	Peer().Click(1);
+	Peer().Sync();
+}
+
+void TypeKeys(Widget* widget, const std::vector<std::string>& keys)
+{
+	Peer().Focus(X11WindowOf(widget->Window()->GetDisplayWindow()));
+	Peer().Sync();
+	PumpX11Events(50);
+	for (const std::string& key : keys)
+		Peer().TypeKey(key);
 	Peer().Sync();
 }

@@ -25,6 +25,7 @@ struct WindowPixels
 	uint32_t At(const Widget* widget, const Point& pos) const;
 	// The number of pixels inside a widget's content for which test(pixel) holds.
 	int Count(const Widget* widget, bool (*test)(uint32_t)) const;
+	// Written beside the test program (TestOutputPath), not into the folder it was started from.
 	void SavePng(const std::string& fileName) const;
 };
 
@@ -38,3 +39,8 @@ bool IsNear(uint32_t pixel, float r, float g, float b, int tolerance = 8);
 
 // Presses and releases the left button over the centre of a widget, through a second client.
 void ClickWidget(Widget* widget);
+// Moves the pointer over a point of a widget (its content coordinates), through the second client.
+void MovePointerTo(Widget* widget, const Point& pos);
+// Gives the widget's window the keyboard focus and presses and releases each key (X keysym names, such
+// as "a", "space" or "Return").
+void TypeKeys(Widget* widget, const std::vector<std::string>& keys);

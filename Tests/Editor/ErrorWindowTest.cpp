@@ -3,13 +3,16 @@
 #include "Launcher/CommandLine.h"
 #include "Launcher/CrashReport.h"
 #include "Launcher/ErrorWindow.h"
+#include "Support/HomeScope.h"
 #include "Support/TestFiles.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Widgets/TextLabel.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -122,8 +125,10 @@ TEST(ErrorWindowTest, ShowsTheErrorAndTheLogAndSavesWhereChosen)
 	ErrorWindow window("Script execution error: something", CrashReport{ log, "at main" });
 	EXPECT_EQ(window.GetErrorLabel()->GetText(), "Script execution error: something");
 	LogView* view = window.GetLogView();
-	ASSERT_EQ(view->GetLines().size(), 200u);
+	// The log, then the call stack of the report.
+	ASSERT_EQ(view->GetLines().size(), 201u);
 	EXPECT_EQ(view->GetLines()[199], "[0.000000] <Veltrin Engine>: log line 199");
+	EXPECT_EQ(view->GetLines()[200], "at main");
 	// The view starts at the end of the log.
 	EXPECT_GT(view->GetTopLine(), 150);
 	window.Show();
@@ -165,4 +170,85 @@ TEST(ErrorWindowTest, ShowsTheErrorAndTheLogAndSavesWhereChosen)
 	chosen = folder.Path("missing/CrashReport.zip");
 	window.SaveCrashReport();
 	EXPECT_NE(window.GetStatusLabel()->GetText().find("Could not write"), std::string::npos);
+}
+
+TEST(ErrorWindowTest, TheMessageComesFirstAndTheCallStacksGoToTheLog)
+{
+	UseEditorDisplay();
+	std::string text, message;
+	try
+	{
+		Exception::Throw("UnrealTournament is an unknown build: give its engine version with --engineversion=VERSION");
+	}
+	catch (const std::exception& error)
+	{
+		text = error.what();
+		message = ErrorWindow::MessageOf(error);
+	}
+	ASSERT_NE(text.find("\nat "), std::string::npos) << "the error carries its native call stack";
+	Logger::Get().Log("a line before the error");
+	ErrorWindow window(message, CrashReport::FromError(text));
+	EXPECT_EQ(window.GetErrorLabel()->GetText(), "UnrealTournament is an unknown build: give its engine version with --engineversion=VERSION");
+	const std::vector<std::string>& lines = window.GetLogView()->GetLines();
+	auto has = [&](const std::string& start) {
+		return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(start) != std::string::npos; });
+	};
+	EXPECT_TRUE(has("a line before the error"));
+	EXPECT_TRUE(has("at "));
+	EXPECT_EQ(ErrorWindow::MessageOf(std::runtime_error("broke\nNative call stack: \nat f")), "broke");
+	EXPECT_EQ(window.GetWindowTitle(), "Veltrin Engine - Unhandled Exception");
+
+	// A text without stacks of its own gets the stack where it was caught, also in the log only.
+	ErrorWindow plain("Something broke", CrashReport::FromError("Something broke"));
+	EXPECT_EQ(plain.GetErrorLabel()->GetText(), "Something broke");
+	EXPECT_NE(plain.GetLogView()->GetLines().back().find("at "), std::string::npos);
+
+	// A report of an earlier run says so, and shows its log and then its dump.
+	ErrorWindow earlier("A crash report of an earlier run", CrashReport{ "old log line\n", "at main\n" }, ErrorWindowKind::EarlierRun);
+	EXPECT_EQ(earlier.GetWindowTitle(), "Veltrin Engine - Crash report of an earlier run");
+	EXPECT_EQ(earlier.GetLogView()->GetLines(), (std::vector<std::string>{ "old log line", "at main" }));
+
+	struct Case
+	{
+		std::string Text, Message, Stacks;
+	};
+	const Case cases[] = {
+		{ "a\nb", "a\nb", "" },
+		{ "msg\nScript call stack:\n  f\n\nNative call stack: \nat g", "msg", "Script call stack:\n  f\n\nNative call stack: \nat g" },
+		{ "Native call stack: \nat g", "", "Native call stack: \nat g" },
+	};
+	for (const Case& c : cases)
+	{
+		auto [message, stacks] = ErrorWindow::SplitCallStacks(c.Text);
+		EXPECT_EQ(message, c.Message) << c.Text;
+		EXPECT_EQ(stacks, c.Stacks) << c.Text;
+	}
+}
+
+TEST(ErrorWindowTest, WithoutAFileChooserTheReportGoesToTheConfigurationFolder)
+{
+	UseEditorDisplay();
+	HomeScope home;
+	// No session bus, so no desktop portal: the X11 backend's save chooser cannot be shown.
+	const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+	std::string savedBus = bus ? bus : "";
+	setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+	ErrorWindow window("Something broke", CrashReport{ "the log\n", "at main" });
+	window.SaveCrashReport();
+	if (bus)
+		setenv("DBUS_SESSION_BUS_ADDRESS", savedBus.c_str(), 1);
+	else
+		unsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+	std::string path = (home.Folder.Root / ".config" / "VeltrinEngine" / "CrashReport.zip").string();
+	EXPECT_EQ(ErrorWindow::FallbackReportPath(), path);
+	EXPECT_EQ(ReadZip(path).at("log.txt"), "the log\n");
+	EXPECT_EQ(window.GetStatusLabel()->GetText(), "No file chooser can be shown here: saved the crash report as " + path);
+
+	// A report already there is replaced only when the user agrees.
+	window.ChooseFile = [](const std::string&) { return std::optional<std::string>(); };
+	window.ConfirmReplace = [](const std::string&) { return false; };
+	WriteTestFile(path, "keep me");
+	window.SaveCrashReport();
+	EXPECT_EQ(ReadTestFile(path), "keep me");
 }

@@ -9,9 +9,11 @@
 #include "Support/TestFiles.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"
 #include "VeltrinWidgets/Core/Image.h"
+#include "VeltrinWidgets/Widgets/CheckboxLabel.h"
 #include "VeltrinWidgets/Widgets/Dropdown.h"
 #include "VeltrinWidgets/Widgets/ListView.h"
 #include "VeltrinWidgets/Widgets/PushButton.h"
+#include "VeltrinWidgets/Widgets/TabWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +171,59 @@ TEST(LauncherWindowTest, SettingsAreSavedOnlyWhenChanged)
 	EXPECT_EQ(saved.RenderDevice.GetRenderAPI(), RenderAPI::OpenGL);
 	EXPECT_EQ(saved.AudioDevice.Type, 2);
 	EXPECT_EQ(LauncherSettings::Get().RenderDevice.Type, 3);
+}
+
+namespace
+{
+	// The pixels of the check box's square (its left 12 units) near the colour of a style property.
+	int BoxPixels(const WindowPixels& pixels, CheckboxLabel* check, const char* property)
+	{
+		Colorf color = check->GetStyleColor(property);
+		int count = 0;
+		for (double y = 0.5; y < check->GetSize().height; y += 1.0)
+		{
+			for (double x = 0.5; x < 12.0; x += 1.0)
+				count += IsNear(pixels.At(check, Point(x, y)), color.r, color.g, color.b, 6) ? 1 : 0;
+		}
+		return count;
+	}
+
+	bool ShowsTheVideoPage(const WindowPixels& pixels, Widget* window)
+	{
+		return BoxPixels(pixels, static_cast<LauncherWindow*>(window)->GetVSyncCheck(), "checked-outer-border-color") > 20;
+	}
+}
+
+TEST(LauncherWindowTest, ACheckBoxShowsItsMarkWhenCheckedAndSavesAClick)
+{
+	MiniGame game;
+	LauncherFixture fixture({ game.Root.string() });
+	LauncherSettings::Get().RenderDevice.UseVSync = true;
+	LauncherWindow window;
+	CheckboxLabel* check = window.GetVSyncCheck();
+	ASSERT_TRUE(check->GetChecked());
+	window.GetPages()->SetCurrentIndex(1);
+	window.Show();
+	WindowPixels on = GrabWindowWhen(&window, ShowsTheVideoPage);
+	on.SavePng("launcher-checkbox-on.png");
+	// Checked: a ring, a gap in the field colour and the mark inside it, the mark's colour being
+	// other than the field's.
+	int markOn = BoxPixels(on, check, "checked-color");
+	int fieldOn = BoxPixels(on, check, "checked-inner-border-color");
+	EXPECT_GE(markOn, 60) << "ring and mark";
+	EXPECT_GE(fieldOn, 12) << "the gap between them";
+
+	ClickWidget(check);
+	PumpX11Events(100);
+	EXPECT_FALSE(check->GetChecked());
+	WindowPixels off = GrabWindowWhen(&window, [](const WindowPixels& pixels, Widget* w) {
+		return BoxPixels(pixels, static_cast<LauncherWindow*>(w)->GetVSyncCheck(), "unchecked-inner-border-color") > 40;
+	});
+	off.SavePng("launcher-checkbox-off.png");
+	// Unchecked: the ring around an empty field.
+	EXPECT_LE(BoxPixels(off, check, "unchecked-outer-border-color"), markOn - 20);
+	EXPECT_GE(BoxPixels(off, check, "unchecked-inner-border-color"), 50);
+
+	window.Play();
+	EXPECT_FALSE(LauncherSettings::Load(LauncherSettings::GetFilePath()).RenderDevice.UseVSync);
 }

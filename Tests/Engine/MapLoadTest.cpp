@@ -247,7 +247,7 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 TEST(MapLoadTest, ALevelThatHasPlayedBeforeIsNotBegunAgain)
 {
 	MapWorld world;
-	world.Game.WriteMap({ "Played", { { "MiniGame.MiniActor", "MiniActor0" } }, "LevelInfo0", true, true, true });
+	world.Game.WriteMap({ .Name = "Played", .Actors = { { "MiniGame.MiniActor", "MiniActor0" } }, .BegunPlay = true });
 	Engine& engine = world.Start();
 	engine.LoadMap(engine.MakeLocalURL("Played"), {});
 	EXPECT_EQ(world.Take(), std::vector<std::string>{ "event gameinfo DetailChange" });
@@ -314,7 +314,7 @@ TEST(MapLoadTest, BrokenMapsStopTheLoadWithTheirMessage)
 		SCOPED_TRACE(version);
 		MapWorld world({ "UnrealTournament", version });
 		world.Game.WriteMap({ "Numbered", {}, "LevelInfo3" });
-		world.Game.WriteMap({ "NoLevel", {}, "LevelInfo0", true, false });
+		world.Game.WriteMap({ .Name = "NoLevel", .Level = false });
 		world.Game.WriteMap({ "NoGame", {}, "LevelInfo0", false });
 		Engine& engine = world.Start();
 		auto load = [&](const char* map) { return ErrorOf([&] { engine.LoadMap(engine.MakeLocalURL(map), {}); }); };

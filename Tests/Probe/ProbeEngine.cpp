@@ -58,6 +58,11 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 			options.RoomMap = true;
 			continue;
 		}
+		if (option == "--demo")
+		{
+			options.Demo = true;
+			continue;
+		}
 		if (option == "--nav")
 		{
 			options.Maps = true;
@@ -86,7 +91,7 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--scripts] [--leave-out CLASS.PROPERTY]";
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--demo] [--scripts] [--leave-out CLASS.PROPERTY]";
 	std::vector<std::string> options = args;
 	auto scripts = std::find(options.begin(), options.end(), "--scripts");
 	bool withScripts = scripts != options.end();
@@ -355,7 +360,7 @@ static int AudioBreak(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--scripts] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--demo] [--scripts] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
 			"game folder (without that property; --room: with the room map of BSP geometry as its start map; --nav: with the map Nav, "
 			"a pawn and paths on a floor; --scripts: "
 			"with the DebugFixtures package in System)", FixtureGame },

@@ -87,7 +87,8 @@ namespace
 	}
 
 	// file-dialog open|save|folder [--title T] [--dir D] [--name N] [--multiple]: one chooser of the
-	// X11 backend, without an owner; prints "shown true|false" and a "file PATH" line per result.
+	// X11 backend, without an owner; prints "shown true|false", "unavailable true|false" (no chooser
+	// could be shown) and a "file PATH" line per result.
 	int RunFileDialog(const std::vector<std::string>& args)
 	{
 		if (args.empty())
@@ -96,7 +97,7 @@ namespace
 		DisplayBackend* backend = DisplayBackend::Get();
 		std::string title = Value(args, "--title"), dir = Value(args, "--dir"), name = Value(args, "--name");
 		std::vector<std::string> files;
-		bool shown = false;
+		bool shown = false, unavailable = false;
 		if (args[0] == "open")
 		{
 			auto dialog = backend->CreateOpenFileDialog(nullptr);
@@ -104,6 +105,7 @@ namespace
 			dialog->SetInitialDirectory(dir);
 			dialog->SetMultiSelect(Flag(args, "--multiple"));
 			shown = dialog->Show();
+			unavailable = dialog->Unavailable();
 			files = dialog->Filenames();
 		}
 		else if (args[0] == "save")
@@ -116,6 +118,7 @@ namespace
 			dialog->AddFilter("Zip archives", "*.zip");
 			dialog->AddFilter("All files", "*.*");
 			shown = dialog->Show();
+			unavailable = dialog->Unavailable();
 			if (!dialog->Filename().empty())
 				files.push_back(dialog->Filename());
 		}
@@ -125,6 +128,7 @@ namespace
 			dialog->SetTitle(title);
 			dialog->SetInitialDirectory(dir);
 			shown = dialog->Show();
+			unavailable = dialog->Unavailable();
 			if (!dialog->SelectedPath().empty())
 				files.push_back(dialog->SelectedPath());
 		}
@@ -133,6 +137,7 @@ namespace
 			ProbeUsageError("unknown dialog: " + args[0]);
 		}
 		std::cout << "shown " << (shown ? "true" : "false") << "\n";
+		std::cout << "unavailable " << (unavailable ? "true" : "false") << "\n";
 		for (const std::string& file : files)
 			std::cout << "file " << file << "\n";
 		return 0;

@@ -6,6 +6,7 @@
 #include "Support/MapPackageBuilder.h"
 #include "Support/BytecodeAssembler.h"
 #include "Support/MiniGameConversationNatives.h"
+#include "Support/MiniGameDemo.h"
 #include "Support/MiniGameScripts.h"
 #include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
@@ -140,7 +141,11 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			// The names conversations know the actor by, and its own conversations.
 			{ "Str", "BindName", {}, 1, 0, MiniGameFor::DeusEx }, { "Str", "BarkBindName", {}, 1, 0, MiniGameFor::DeusEx },
 			{ "Object", "ConListItems", "Core.Object", 1, 0, MiniGameFor::DeusEx }, { "Bool", "bBlockSight", {}, 1, 0, MiniGameFor::DeusEx } },
-			MiniGameFor::EveryGame, {}, { { "PointRegion", { { "Object", "Zone", "ZoneInfo" }, { "Int", "iLeaf" }, { "Byte", "ZoneNumber" } } } } },
+			// The demo game's scripts spawn the player.
+			MiniGameFor::EveryGame, { { "Spawn", 278, { In("Class", "SpawnClass", "Actor"), { "Object", "SpawnOwner", "Actor", 1, MiniGameOptionalParm },
+				Optional("Name", "SpawnTag"), Optional("Vector", "SpawnLocation"), Optional("Rotator", "SpawnRotation"), Returns("Object") }, 0x1,
+				MiniGameFor::Demo } },
+			{ { "PointRegion", { { "Object", "Zone", "ZoneInfo" }, { "Int", "iLeaf" }, { "Byte", "ZoneNumber" } } } } },
 		{ "Engine", "Info", "Actor" },
 		{ "Engine", "ZoneInfo", "Info", { { "Float", "ZoneTimeDilation" }, { "Bool", "bWaterZone" },
 			{ "Bool", "bPainZone" }, { "Bool", "bDestructive" }, { "Bool", "bNoInventory" }, { "Vector", "ZoneGravity" }, { "Vector", "ZoneVelocity" }, { "Name", "DamageType" },
@@ -592,34 +597,40 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			MiniGameFor::DeusEx },
 		{ "IpDrv", "UdpLink", "InternetLink", { { "Int", "BroadcastAddr" } }, MiniGameFor::DeusEx },
 	};
-	return classes;
+	// The demo game's classes come last: they derive from the engine classes above.
+	static const std::vector<MiniGameClass> all = [] {
+		std::vector<MiniGameClass> joined = classes;
+		joined.insert(joined.end(), DemoGameClasses().begin(), DemoGameClasses().end());
+		return joined;
+	}();
+	return all;
+}
+
+std::vector<uint8_t> TextureBody(int32_t width, int32_t height, const std::function<uint8_t(int32_t x, int32_t y)>& texel)
+{
+	ByteWriter body;
+	body.U8(1);
+	body.I32(0);
+	body.Index(width * height);
+	for (int32_t y = 0; y < height; y++)
+	{
+		for (int32_t x = 0; x < width; x++)
+			body.U8(texel(x, y));
+	}
+	body.I32(width);
+	body.I32(height);
+	uint8_t ubits = 0, vbits = 0;
+	while ((1 << ubits) < width)
+		ubits++;
+	while ((1 << vbits) < height)
+		vbits++;
+	body.U8(ubits);
+	body.U8(vbits);
+	return body.Bytes;
 }
 
 namespace
 {
-	// One mip of size x size texels (at most 255 by 255) from a texel function, then its size and bits.
-	std::vector<uint8_t> TextureBody(int32_t width, int32_t height, const std::function<uint8_t(int32_t x, int32_t y)>& texel)
-	{
-		ByteWriter body;
-		body.U8(1);
-		body.I32(0);
-		body.Index(width * height);
-		for (int32_t y = 0; y < height; y++)
-		{
-			for (int32_t x = 0; x < width; x++)
-				body.U8(texel(x, y));
-		}
-		body.I32(width);
-		body.I32(height);
-		uint8_t ubits = 0, vbits = 0;
-		while ((1 << ubits) < width)
-			ubits++;
-		while ((1 << vbits) < height)
-			vbits++;
-		body.U8(ubits);
-		body.U8(vbits);
-		return body.Bytes;
-	}
 
 	// The HUD palette: 0 clear black, 1 white, 2 red, 3 green, 4 blue, the rest grey.
 	std::vector<uint8_t> HudPaletteBody()
@@ -750,6 +761,7 @@ namespace
 		case MiniGameFor::UT469: return IsUT469(options);
 		case MiniGameFor::NotUT469: return !IsUT469(options);
 		case MiniGameFor::Maps: return options.Maps;
+		case MiniGameFor::Demo: return options.Demo;
 		}
 		return false;
 	}
@@ -758,7 +770,13 @@ namespace
 	// that engine properties are declared with.
 	ScriptPackageBuilder BuildCore(const MiniGameOptions& options, const GameLaunchInfo& info)
 	{
-		ScriptPackageBuilder core = BuildMiniCore(MiniGameObjectNatives(options.Game == "Unreal" && info.BuildVersion == 227));
+		std::vector<ScriptPackageBuilder::Function> natives = MiniGameObjectNatives(options.Game == "Unreal" && info.BuildVersion == 227);
+		if (options.Demo)
+		{
+			std::vector<ScriptPackageBuilder::Function> floats = MiniGameFloatNatives();
+			natives.insert(natives.end(), floats.begin(), floats.end());
+		}
+		ScriptPackageBuilder core = BuildMiniCore(natives);
 		int32_t object = core.ExportRef("Object");
 		core.AddStruct(object, "Rotator", { { "IntProperty", "Pitch" }, { "IntProperty", "Yaw" }, { "IntProperty", "Roll" } });
 		core.AddStruct(object, "Color", { { "ByteProperty", "R", 1, 0, { 0 } }, { "ByteProperty", "G", 1, 0, { 0 } },
@@ -877,6 +895,7 @@ namespace
 		for (const MiniGameFunction& declared : cls.Functions)
 		{
 			ScriptPackageBuilder::Function function{ declared.Name, {}, declared.Flags };
+			function.Line = declared.Line;
 			for (const MiniGameProperty& local : declared.Locals)
 				function.Locals.push_back(target.Declaration(local, cls.Name));
 			functions.push_back(function);
@@ -896,6 +915,19 @@ namespace
 				return ref;
 			};
 			refs.Name = [&](const std::string& text) { return target.Builder.B.Name(text); };
+			refs.Member = [&](const std::string& member) {
+				size_t dot = member.find('.');
+				int32_t owner = dot == std::string::npos ? classRef : target.ClassRef(member.substr(0, dot));
+				int32_t ref = FindExport(layout.B, owner, member.substr(dot == std::string::npos ? 0 : dot + 1));
+				if (ref == 0)
+					throw std::logic_error("mini game: " + cls.Name + " has no member " + member);
+				return ref;
+			};
+			refs.Class = [&](const std::string& path) { return path == cls.Name ? classRef : target.ClassRef(path); };
+			refs.Import = [&](const std::string& path, const std::string& kind) {
+				size_t first = path.find('.'), second = path.find('.', first + 1);
+				return target.Builder.GroupImport(path.substr(0, first), path.substr(first + 1, second - first - 1), kind, path.substr(second + 1));
+			};
 			for (int pass = 0; pass < 2; pass++)
 			{
 				BytecodeAssembler code(BytecodeAssembler::Form::Package);
@@ -926,6 +958,13 @@ void MiniGame::Build()
 	systemIni.insert(systemIni.find(engineSection) + engineSection.size(), "Console=" + Options.Console + "\n");
 	if (Options.Maps)
 		systemIni.insert(systemIni.find("[URL]\n") + 6, Options.RoomMap ? "LocalMap=Room.unr\n" : "LocalMap=Test.unr\n");
+	else if (Options.Demo)
+	{
+		systemIni.insert(systemIni.find("[URL]\n") + 6, "LocalMap=DemoRoom.unr\n");
+		// F9 runs the demo's console command that fails on demand.
+		for (const char* user : { "DefUser.ini", "User.ini" })
+			WriteIni(user, "[DefaultPlayer]\nName=Player\n\n[Engine.Input]\nF9=DemoFail\n");
+	}
 	WriteIni(PackageManager::SystemIniBaseName(Info) + ".ini", systemIni);
 	WriteIni("Default.ini", systemIni);
 
@@ -933,6 +972,8 @@ void MiniGame::Build()
 	WritePackages();
 	if (Options.Maps)
 		WriteMaps();
+	if (Options.Demo)
+		WriteDemoMaps();
 }
 
 BspBuilder RoomMapModel()
@@ -1115,7 +1156,8 @@ MiniGameMap PlainActorsMap(const std::string& name, int count)
 void MiniGame::WriteMap(const MiniGameMap& map) const
 {
 	MapPackageBuilder builder;
-	int32_t gameClass = builder.ClassImport("MiniGame", "MiniGameInfo");
+	size_t dot = map.GameType.find('.');
+	int32_t gameClass = builder.ClassImport(map.GameType.substr(0, dot), map.GameType.substr(dot + 1));
 	// The level info is its own Level, as every actor's.
 	int32_t levelInfo = int32_t(builder.B.Exports.size()) + 1;
 	auto levelInfoValues = [&](TaggedPropertyWriter& tags) {
@@ -1227,10 +1269,12 @@ void MiniGame::WritePackages()
 		std::vector<ScriptPackageBuilder::State> states;
 		for (const std::string& state : cls.States)
 			states.push_back({ state, {} });
-		target.Builder.ClassProbeMask = cls.Games == MiniGameFor::Maps ? ~uint64_t(0) : 0;
+		target.Builder.ClassProbeMask = cls.Games == MiniGameFor::Maps || cls.Games == MiniGameFor::Demo ? ~uint64_t(0) : 0;
+		target.Builder.ClassScriptText = cls.Source;
 		AddScriptFunctions(target, cls, classRef, base, members, natives, states);
-		if (target.Builder.AddClass(cls.Name, base, members, {}, 0, natives, states) != classRef)
+		if (target.Builder.AddClass(cls.Name, base, members, cls.Defaults, 0, natives, states) != classRef)
 			throw std::logic_error("mini game: class " + cls.Name + " is not the export its structs name as their outer");
+		target.Builder.ClassScriptText.clear();
 		target.Classes[cls.Name] = classRef;
 	}
 	if (!Options.LeaveOut.empty() && !leftOut)

@@ -43,6 +43,10 @@ struct MiniGameOptions
 	// The console class the system ini names ("Package.Class"); MiniGame.MiniConsole (a game with maps)
 	// takes key events and has exec functions of its own.
 	std::string Console = "Engine.Console";
+	// The demo game that scripts/run --demo plays: Maps/Entry.unr and the start map Maps/DemoRoom.unr (a lit,
+	// textured room, see WriteDemoMaps) with package DemoGame, whose classes run script code of their own
+	// (Support/MiniGameDemo.h), so the game plays in a program that has none of the tests' natives.
+	bool Demo = false;
 };
 
 // The games a class (or a member) of the mini game exists in.
@@ -54,7 +58,8 @@ enum class MiniGameFor
 	MusicPlayer, // a mini game with the music player
 	UT469,       // the Unreal Tournament family at build 469
 	NotUT469,    // every other game and build
-	Maps         // a mini game with maps (its classes take every event)
+	Maps,        // a mini game with maps (its classes take every event)
+	Demo         // the demo game
 };
 
 // One script property of a mini game class. Kind is a Core property kind without "Property" ("Int",
@@ -113,6 +118,12 @@ struct MiniGameCode
 	std::function<int32_t(const std::string& local)> Local;
 	std::function<int32_t(const std::string& text)> Name;
 	std::map<std::string, uint16_t> At;
+	// A script property of the function's own class, by name, or of a class of the same package declared
+	// before ("Class.Property"); a class ("Package.Class" or one of the same
+	// package declared before); an imported property ("Package.Class.Property" of the kind, "StructProperty").
+	std::function<int32_t(const std::string& member)> Member;
+	std::function<int32_t(const std::string& path)> Class;
+	std::function<int32_t(const std::string& path, const std::string& kind)> Import;
 };
 
 // A script function a mini game class declares: its name, its parameters and locals in order (the return
@@ -123,6 +134,8 @@ struct MiniGameFunction
 	std::vector<MiniGameProperty> Locals = {};
 	std::function<void(BytecodeAssembler& code, MiniGameCode& refs)> Code = {};
 	uint32_t Flags = 0;
+	// The source line of its declaration, for a class with a script text.
+	int32_t Line = 0;
 };
 
 // One script class of the mini game: its package, name and base ("Package.Class", or a class of the same
@@ -140,6 +153,10 @@ struct MiniGameClass
 	std::vector<std::string> States = {};
 	// Script functions with code, declared after the natives.
 	std::vector<MiniGameFunction> Functions = {};
+	// The class's script text, which the debugger compiles for the source lines of its statements; the
+	// default property values of the class.
+	std::string Source = {};
+	std::function<void(TaggedPropertyWriter&)> Defaults = {};
 };
 
 // One object of the mini game's packages: package, class ("Package.Class"), name and games, its tagged
@@ -153,6 +170,10 @@ struct MiniGameObject
 	std::function<void(TaggedPropertyWriter&)> Values = {};
 	std::vector<uint8_t> Body = {};
 };
+
+// What a Texture stores after its tagged properties: one mip of width x height palette indices from a texel
+// function, then its size and size bits.
+std::vector<uint8_t> TextureBody(int32_t width, int32_t height, const std::function<uint8_t(int32_t x, int32_t y)>& texel);
 
 // What an ExtString stores after its tagged properties: its text, as the game's text packages hold it.
 std::vector<uint8_t> ExtStringBody(const std::string& text);
@@ -180,6 +201,7 @@ struct MiniGameMap
 	std::vector<MiniGameMapActor> Actors = {};
 	std::string LevelInfoName = "LevelInfo0";
 	bool DefaultGame = true;
+	std::string GameType = "MiniGame.MiniGameInfo";
 	bool Level = true; // false leaves the level object out
 	bool BegunPlay = false; // a level that has played before, as a saved one
 	// Adds the level's model to the map and returns its reference; empty: no model.
@@ -228,4 +250,5 @@ private:
 	void WriteMaps() const;
 	void WriteFloorMap() const;
 	void WriteNavMap() const;
+	void WriteDemoMaps() const;
 };

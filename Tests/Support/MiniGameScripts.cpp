@@ -6,7 +6,8 @@
 namespace
 {
 	// The native indices of the Object natives the functions below call.
-	constexpr int EqualEqualStr = 122, ComplementEqualStr = 124, InStr = 126, Mid = 127, Left = 128, AddInt = 146, GreaterEqualInt = 153;
+	constexpr int EqualEqualStr = 122, ComplementEqualStr = 124, InStr = 126, Mid = 127, Left = 128, AddInt = 146, GreaterEqualInt = 153,
+		MultiplyFloat = 171, AddFloat = 174, GreaterFloat = 177;
 
 	// A static final native of Object: its index, parameters (kind, name, flags) and the return value's kind.
 	ScriptPackageBuilder::Function ObjectNative(const std::string& name, int index, const std::vector<ScriptPackageBuilder::Property>& parms)
@@ -106,6 +107,18 @@ std::vector<ScriptPackageBuilder::Function> MiniGameObjectNatives(bool withPosit
 		ObjectNative("Add_IntInt", AddInt, { Parm("Int", "A"), Parm("Int", "B"), ReturnParm("Int") }),
 		ObjectNative("GreaterEqual_IntInt", GreaterEqualInt, { Parm("Int", "A"), Parm("Int", "B"), ReturnParm("Bool") }),
 	};
+}
+
+std::vector<ScriptPackageBuilder::Function> MiniGameFloatNatives()
+{
+	auto binary = [](const std::string& name, int index, const std::string& result) {
+		constexpr uint32_t operatorFunction = 0x1000;
+		ScriptPackageBuilder::Function function = ObjectNative(name, index, { Parm("Float", "A"), Parm("Float", "B"), ReturnParm(result) });
+		function.Flags |= operatorFunction;
+		return function;
+	};
+	return { binary("Multiply_FloatFloat", MultiplyFloat, "Float"), binary("Add_FloatFloat", AddFloat, "Float"),
+		binary("Greater_FloatFloat", GreaterFloat, "Bool") };
 }
 
 std::vector<MiniGameFunction> GameInfoOptionFunctions()

@@ -41,3 +41,11 @@ std::string ReadTestFile(const std::string& path)
 	std::fclose(file);
 	return bytes;
 }
+
+std::string TestOutputPath(const std::string& fileName)
+{
+	std::error_code error;
+	std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+	std::filesystem::path folder = error ? std::filesystem::temp_directory_path() : program.parent_path();
+	return (folder / fileName).string();
+}

@@ -22,3 +22,7 @@ void WriteTestFile(const std::string& path, const std::string& bytes);
 
 // Reads a whole file with the C library; empty when it cannot be opened.
 std::string ReadTestFile(const std::string& path);
+
+// Where a test writes what it leaves for people to look at (screenshots): the folder of the test program
+// itself, inside the build, whichever folder the program was started from.
+std::string TestOutputPath(const std::string& fileName);

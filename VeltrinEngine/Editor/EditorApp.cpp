@@ -42,8 +42,7 @@ int EditorApp::Main(const Array<std::string>& args)
 	catch (const std::exception& error)
 	{
 		// The engine is gone by now, and with it the log file of the run; the report keeps the lines.
-		std::string text = error.what();
-		ErrorWindow::ExecModal(text, CrashReport::FromError(text));
+		ErrorWindow::ExecModal(error);
 		return 1;
 	}
 }
@@ -53,7 +52,7 @@ int EditorApp::Run(const CommandLine& commandLine)
 	std::string logFile, dumpFile;
 	if (FindCrashReportFiles(commandLine, logFile, dumpFile))
 	{
-		ErrorWindow::ExecModal("A crash report of an earlier run", CrashReport::FromFiles(logFile, dumpFile));
+		ErrorWindow::ExecModal("A crash report of an earlier run", CrashReport::FromFiles(logFile, dumpFile), ErrorWindowKind::EarlierRun);
 		return 0;
 	}
 

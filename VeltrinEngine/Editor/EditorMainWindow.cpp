@@ -1,17 +1,20 @@
 #include "Editor/EditorMainWindow.h"
 
 #include "Engine.h"
-#include "Launcher/CrashReport.h"
 #include "Launcher/ErrorWindow.h"
 #include "Launcher/WidgetResources.h"
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
 #include "RenderDevice/RenderDeviceCanvas.h"
 #include "UObject/UPlayer.h"
+#include "Utils/BitfieldBool.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
+#include "VeltrinWidgets/MainWindow/Statusbar.h"
 #include "VeltrinWidgets/MainWindow/Toolbar.h"
+#include "VeltrinWidgets/Widgets/LineEdit.h"
 #include "VeltrinWidgets/Window/FileDialog.h"
 
 #include <cmath>
@@ -80,6 +83,12 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 
 	Grid = new ViewportGrid(nullptr);
 	SetCentralWidget(Grid);
+	LineEdit* command = GetStatusbar()->GetCommandEdit();
+	command->OnEnterKey = [this, command] {
+		std::string line = command->GetText();
+		command->SetText({});
+		RunCommand(line);
+	};
 
 	Size screen = GetScreenSize();
 	SetFrameGeometry(Rect(std::max((screen.width - Width) * 0.5, 0.0), std::max((screen.height - Height) * 0.5, 0.0), Width, Height));
@@ -172,6 +181,40 @@ bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 	return true;
 }
 
+void EditorMainWindow::SetStatusText(const std::string& text)
+{
+	GetStatusbar()->SetStatusText(text);
+}
+
+const std::string& EditorMainWindow::GetStatusText() const
+{
+	return GetStatusbar()->GetStatusText();
+}
+
+std::string EditorMainWindow::RunCommand(const std::string& line)
+{
+	if (!EngineObj)
+		return {};
+	std::string shown;
+	try
+	{
+		uint32_t foundWord = 0;
+		BitfieldBool found(&foundWord, 1);
+		shown = EngineObj->ConsoleCommand(nullptr, line, found);
+		if (shown.empty() && !found && !Engine::SplitCommand(line).empty())
+			shown = "Unknown command: " + line;
+	}
+	catch (const std::exception& error)
+	{
+		// A command that fails leaves the editor as it was; the bar says why.
+		shown = Exception::FirstLine(error);
+	}
+	SetStatusText(shown);
+	// A command may have changed what the views show (a setting, the map).
+	Update();
+	return shown;
+}
+
 void EditorMainWindow::ChooseMap()
 {
 	if (!EngineObj)
@@ -183,7 +226,11 @@ void EditorMainWindow::ChooseMap()
 	chooser->AddFilter("All files", "*.*");
 	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
 	if (!chooser->Show())
+	{
+		if (chooser->Unavailable())
+			SetStatusText(NoFileChooserText);
 		return;
+	}
 	// Maps are found by name along the game's search paths.
 	std::string name = std::filesystem::path(chooser->Filename()).filename().string();
 	try
@@ -192,6 +239,6 @@ void EditorMainWindow::ChooseMap()
 	}
 	catch (const std::exception& error)
 	{
-		ErrorWindow::ExecModal(error.what(), CrashReport::FromError(error.what()));
+		ErrorWindow::ExecModal(error);
 	}
 }

@@ -48,7 +48,15 @@ public:
 	// Empty when neither names one.
 	std::string GetStartMap() const;
 	// Asks for a map file and opens it; an error shows in the error window, and the editor goes on.
+	// Where no file chooser can be shown, the status bar says so.
 	void ChooseMap();
+	// Runs a line as a console command of the engine and shows its answer in the status bar; the
+	// answer, or the text shown for a line nothing knows or one that failed.
+	std::string RunCommand(const std::string& line);
+	void SetStatusText(const std::string& text);
+	const std::string& GetStatusText() const;
+
+	static constexpr const char* NoFileChooserText = "Open map: no file chooser can be shown on this desktop (no desktop portal)";
 
 	ViewportGrid* GetViewports() const { return Grid; }
 	RenderDevice* GetRenderDevice() const { return Device.get(); }

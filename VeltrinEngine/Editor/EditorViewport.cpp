@@ -64,6 +64,7 @@ void EditorViewport::SetLevel(ULevel* level)
 {
 	Edges.clear();
 	HasBounds = false;
+	ShownLevel = level;
 	UModel* model = level ? level->Model : nullptr;
 	if (model)
 	{
@@ -210,6 +211,8 @@ void EditorViewport::OnPaint(Canvas* canvas)
 		}
 	}
 	canvas->DrawText(GetStyleFont(), Point(6.0, 16.0), KindName(Kind), Colorf(1.0f, 1.0f, 1.0f, 1.0f));
+	if (!ShownLevel)
+		canvas->DrawText(GetStyleFont(), Point(6.0, 34.0), NoLevelText, Colorf(1.0f, 1.0f, 1.0f, 1.0f));
 	canvas->PopClip();
 
 	// The frame along the view's edges.

@@ -32,6 +32,9 @@ public:
 	void SetLevel(ULevel* level);
 
 	EditorViewKind GetKind() const { return Kind; }
+	bool HasLevel() const { return ShownLevel != nullptr; }
+	// Under the view's name while it shows no level.
+	static constexpr const char* NoLevelText = "No level loaded";
 	static std::string KindName(EditorViewKind kind);
 	// The polygon edges of the BSP, world coordinates.
 	const std::vector<std::pair<vec3, vec3>>& GetEdges() const { return Edges; }
@@ -73,6 +76,7 @@ private:
 	void DrawLine3D(Canvas* canvas, vec3 a, vec3 b, const Colorf& color) const;
 
 	EditorViewKind Kind;
+	ULevel* ShownLevel = nullptr;
 	std::vector<std::pair<vec3, vec3>> Edges;
 	vec3 BoundsMin = vec3(0.0f);
 	vec3 BoundsMax = vec3(0.0f);

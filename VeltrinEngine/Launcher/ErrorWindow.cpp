@@ -1,6 +1,8 @@
 #include "Launcher/ErrorWindow.h"
 
 #include "Launcher/WidgetResources.h"
+#include "Utils/Exception.h"
+#include "Utils/File.h"
 #include "VeltrinWidgets/Core/Canvas.h"
 #include "VeltrinWidgets/Text/SpanLayout.h"
 #include "VeltrinWidgets/Widgets/PushButton.h"
@@ -10,12 +12,15 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 namespace
 {
 	constexpr double Margin = 16.0;
 	constexpr double ButtonWidth = 170.0;
 	constexpr double ButtonHeight = 32.0;
+	constexpr double StatusHeight = 22.0;
 
 	Rect CenteredOnScreen(double width, double height)
 	{
@@ -127,9 +132,29 @@ void LogView::OnKeyDown(InputKey key)
 	}
 }
 
-ErrorWindow::ErrorWindow(const std::string& errorText, CrashReport report) : Dialog(nullptr), Report(std::move(report))
+std::pair<std::string, std::string> ErrorWindow::SplitCallStacks(const std::string& errorText)
 {
-	SetWindowTitle("Veltrin Engine - Unhandled Exception");
+	for (size_t start = 0; start < errorText.size();)
+	{
+		size_t end = errorText.find('\n', start);
+		if (end == std::string::npos)
+			end = errorText.size();
+		std::string_view line(errorText.data() + start, end - start);
+		if (line.starts_with("Script call stack:") || line.starts_with("Native call stack"))
+		{
+			std::string message = errorText.substr(0, start);
+			while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+				message.pop_back();
+			return { message, errorText.substr(start) };
+		}
+		start = end + 1;
+	}
+	return { errorText, std::string() };
+}
+
+ErrorWindow::ErrorWindow(const std::string& errorText, CrashReport report, ErrorWindowKind kind) : Dialog(nullptr), Report(std::move(report))
+{
+	SetWindowTitle(kind == ErrorWindowKind::EarlierRun ? "Veltrin Engine - Crash report of an earlier run" : "Veltrin Engine - Unhandled Exception");
 	try
 	{
 		SetWindowIcon(LoadWindowIcons());
@@ -141,9 +166,25 @@ ErrorWindow::ErrorWindow(const std::string& errorText, CrashReport report) : Dia
 
 	ErrorText = new TextLabel(this);
 	ErrorText->SetVerticalTextAlignment(TextLabelVerticalAlignment::Top);
-	ErrorText->SetText(errorText);
+	// The message reads first; the call stacks are for whoever reads the log, and go after it.
+	auto [message, stacks] = SplitCallStacks(errorText);
+	ErrorText->SetText(message);
 	Log = new LogView(this);
-	Log->SetText(Report.LogText);
+	std::string details = Report.DumpText;
+	if (kind == ErrorWindowKind::Error && !message.empty() && details.starts_with(message))
+		details.erase(0, message.size());
+	while (!details.empty() && (details.front() == '\n' || details.front() == '\r'))
+		details.erase(0, 1);
+	if (details.empty())
+		details = stacks;
+	std::string logText = Report.LogText;
+	if (!details.empty())
+	{
+		if (!logText.empty() && logText.back() != '\n')
+			logText += "\n";
+		logText += details;
+	}
+	Log->SetText(logText);
 	Status = new TextLabel(this);
 	SaveButton = new PushButton(this);
 	SaveButton->SetText("Save crash report...");
@@ -152,14 +193,18 @@ ErrorWindow::ErrorWindow(const std::string& errorText, CrashReport report) : Dia
 	CloseButton->SetText("Close");
 	CloseButton->OnClick = [this] { Finish(0); };
 
-	ChooseFile = [this](const std::string& defaultName) -> std::string {
+	ChooseFile = [this](const std::string& defaultName) -> std::optional<std::string> {
 		std::unique_ptr<SaveFileDialog> chooser = SaveFileDialog::Create(this);
 		chooser->SetTitle("Save crash report");
 		chooser->SetFilename(defaultName);
 		chooser->SetDefaultExtension("zip");
 		chooser->AddFilter("Zip files", "*.zip");
 		chooser->AddFilter("All files", "*.*");
-		return chooser->Show() ? chooser->Filename() : std::string();
+		if (chooser->Show())
+			return chooser->Filename();
+		if (chooser->Unavailable())
+			return std::nullopt;
+		return std::string();
 	};
 	ConfirmReplace = [this](const std::string& path) {
 		return AskYesNo(this, "Save crash report", path + " already exists. Do you want to replace it?");
@@ -168,9 +213,9 @@ ErrorWindow::ErrorWindow(const std::string& errorText, CrashReport report) : Dia
 	SetFrameGeometry(CenteredOnScreen(900.0, 600.0));
 }
 
-void ErrorWindow::ExecModal(const std::string& errorText, const CrashReport& report)
+void ErrorWindow::ExecModal(const std::string& errorText, const CrashReport& report, ErrorWindowKind kind)
 {
-	auto window = std::make_unique<ErrorWindow>(errorText, report);
+	auto window = std::make_unique<ErrorWindow>(errorText, report, kind);
 	window->Exec();
 }
 
@@ -182,15 +227,56 @@ void ErrorWindow::OnGeometryChanged()
 	double bottom = size.height - Margin - ButtonHeight;
 	ErrorText->SetFrameGeometry(Rect(Margin, Margin, width, errorHeight));
 	double logTop = Margin + errorHeight + 8.0;
-	Log->SetFrameGeometry(Rect(Margin, logTop, width, std::max(bottom - 8.0 - logTop, 0.0)));
-	Status->SetFrameGeometry(Rect(Margin, bottom, std::max(width - 2.0 * ButtonWidth - 20.0, 0.0), ButtonHeight));
+	// The status line has the window's width to itself: it may name a long path.
+	double statusTop = bottom - 8.0 - StatusHeight;
+	Log->SetFrameGeometry(Rect(Margin, logTop, width, std::max(statusTop - 8.0 - logTop, 0.0)));
+	Status->SetFrameGeometry(Rect(Margin, statusTop, width, StatusHeight));
 	SaveButton->SetFrameGeometry(Rect(size.width - Margin - 2.0 * ButtonWidth - 10.0, bottom, ButtonWidth, ButtonHeight));
 	CloseButton->SetFrameGeometry(Rect(size.width - Margin - ButtonWidth, bottom, ButtonWidth, ButtonHeight));
 }
 
+void ErrorWindow::ExecModal(const std::exception& error)
+{
+	ExecModal(MessageOf(error), CrashReport::FromError(error.what()));
+}
+
+std::string ErrorWindow::MessageOf(const std::exception& error)
+{
+	if (const auto* engineError = dynamic_cast<const EngineError*>(&error))
+		return engineError->Message();
+	return SplitCallStacks(error.what()).first;
+}
+
+std::string ErrorWindow::FallbackReportPath()
+{
+	return (OS::GetConfigFolder() / "VeltrinEngine" / CrashReport::DefaultFileName).string();
+}
+
 void ErrorWindow::SaveCrashReport()
 {
-	std::string path = ChooseFile ? ChooseFile(CrashReport::DefaultFileName) : std::string();
+	std::optional<std::string> chosen = ChooseFile ? ChooseFile(CrashReport::DefaultFileName) : std::optional<std::string>();
+	std::string saved = "Saved ";
+	std::string path;
+	try
+	{
+		if (chosen)
+		{
+			path = *chosen;
+		}
+		else
+		{
+			// No chooser on this desktop: the report goes where the program keeps its settings, and the
+			// window says where.
+			path = FallbackReportPath();
+			Directory::Create(std::filesystem::path(path).parent_path().string());
+			saved = "No file chooser can be shown here: saved the crash report as ";
+		}
+	}
+	catch (const std::exception& failure)
+	{
+		Status->SetText(failure.what());
+		return;
+	}
 	if (path.empty())
 		return;
 	std::error_code error;
@@ -202,7 +288,7 @@ void ErrorWindow::SaveCrashReport()
 	try
 	{
 		Report.Save(path);
-		Status->SetText("Saved " + path);
+		Status->SetText(saved + path);
 	}
 	catch (const std::exception& failure)
 	{

@@ -97,7 +97,7 @@ Widget* LauncherWindow::CreateVideoPage()
 	AddChoice(page, y, "Light mode", { "Normal", "One X", "Brighter actors" }, Settings.RenderDevice.Light);
 	AddChoice(page, y, "Gamma mode", { "D3D9", "Parabolic" }, Settings.RenderDevice.Gamma);
 	y += 10.0;
-	AddCheck(page, y, "Vertical sync", Settings.RenderDevice.UseVSync);
+	VSyncCheck = AddCheck(page, y, "Vertical sync", Settings.RenderDevice.UseVSync);
 	AddCheck(page, y, "Gamma-correct screenshots", Settings.RenderDevice.GammaCorrectScreenshots);
 	AddCheck(page, y, "High dynamic range", Settings.RenderDevice.Hdr);
 	AddCheck(page, y, "Bloom", Settings.RenderDevice.Bloom);

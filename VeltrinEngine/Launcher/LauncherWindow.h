@@ -38,6 +38,7 @@ public:
 	TabWidget* GetPages() const { return Pages; }
 	Dropdown* GetRenderDeviceChoice() const { return RenderDeviceChoice; }
 	Dropdown* GetAudioDeviceChoice() const { return AudioDeviceChoice; }
+	CheckboxLabel* GetVSyncCheck() const { return VSyncCheck; }
 	PushButton* GetPlayButton() const { return PlayButton; }
 	PushButton* GetExitButton() const { return ExitButton; }
 
@@ -59,6 +60,7 @@ private:
 	ListView* GameList = nullptr;
 	Dropdown* RenderDeviceChoice = nullptr;
 	Dropdown* AudioDeviceChoice = nullptr;
+	CheckboxLabel* VSyncCheck = nullptr;
 	TextLabel* StatusLabel = nullptr;
 	PushButton* PlayButton = nullptr;
 	PushButton* ExitButton = nullptr;

@@ -297,6 +297,8 @@ void RenderSubsystem::DrawScene()
 
 void RenderSubsystem::DrawEditorScene()
 {
+	// The counters are the editor frame's own, as the game's are its frame's.
+	ViewsThisFrame = SurfacesThisFrame = ActorsThisFrame = LightMapsThisFrame = 0;
 	if (RenderHost* host = Host())
 		Device->Brightness = host->GetBrightness();
 	DrawScene();

@@ -175,6 +175,10 @@ protected:
 	virtual void OnSetFocus() {}
 	virtual void OnLostFocus() {}
 	virtual void OnEnableChanged() {}
+	// For a child of the window widget laid over the window's other children (a drop-down's popup) that
+	// sets PressOutsideNotify: a press in the window on a widget outside it, before that widget gets it.
+	virtual void OnPressOutside(Widget* target) { (void)target; }
+	bool PressOutsideNotify = false;
 
 	bool Stretching = false;
 
@@ -224,6 +228,7 @@ private:
 	Widget* OwnerWindow() const;
 	const Widget* WindowConst() const;
 	void RouteButton(ButtonHandler handler, const Point& pos, InputKey key);
+	void NotifyPressOutside(Widget* target);
 	bool CallButton(ButtonHandler handler, const Point& pos, InputKey key);
 	void SetCapture(CaptureKind kind);
 	void ReleaseCapture(CaptureKind caller);

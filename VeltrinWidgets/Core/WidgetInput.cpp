@@ -2,6 +2,8 @@
 #include "VeltrinWidgets/Core/Widget.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // How the window widget hands its window's events to the widgets of its tree: mouse events to the
 // widget under the pointer, bubbling to the parents, or to the capture widget alone; keys to the focus
@@ -67,6 +69,12 @@ void Widget::RouteButton(ButtonHandler handler, const Point& pos, InputKey key)
 	Widget* target = ChildAt(p);
 	if (!target)
 		target = this;
+	if (handler == ButtonHandler::Down || handler == ButtonHandler::Doubleclick)
+	{
+		NotifyPressOutside(target);
+		if (!*windowAlive)
+			return;
+	}
 	while (true)
 	{
 		std::shared_ptr<bool> targetAlive = target->Alive;
@@ -74,6 +82,23 @@ void Widget::RouteButton(ButtonHandler handler, const Point& pos, InputKey key)
 		if (handled || !*windowAlive || !*targetAlive || target == this || !target->ParentObj)
 			return;
 		target = target->ParentObj;
+	}
+}
+
+void Widget::NotifyPressOutside(Widget* target)
+{
+	// Gathered first: a notified widget usually closes itself.
+	std::vector<std::pair<Widget*, std::shared_ptr<bool>>> notified;
+	for (Widget* child = FirstChildObj; child; child = child->NextSiblingObj)
+	{
+		if (child->PressOutsideNotify && child != target && !child->IsAncestorOf(target))
+			notified.emplace_back(child, child->Alive);
+	}
+	std::shared_ptr<bool> targetAlive = target->Alive;
+	for (auto& [child, alive] : notified)
+	{
+		if (*alive && *targetAlive)
+			child->OnPressOutside(target);
 	}
 }
 

@@ -27,12 +27,15 @@ void MainWindow::SetCentralWidget(Widget* widget)
 
 void MainWindow::OnGeometryChanged()
 {
+	// A hidden tool bar takes no room: the central widget then reaches the edge it would have held.
 	Size size = GetSize();
 	double w = size.width, h = size.height;
+	double top = TopToolbar->IsHidden() ? 32.0 : 64.0;
+	double left = LeftToolbar->IsHidden() ? 0.0 : 32.0;
 	MenubarWidget->SetFrameGeometry(Rect(0, 0, w, 32));
 	TopToolbar->SetFrameGeometry(Rect(0, 32, w, 32));
-	LeftToolbar->SetFrameGeometry(Rect(0, 64, 32, h - 64));
+	LeftToolbar->SetFrameGeometry(Rect(0, top, 32, h - top));
 	StatusbarWidget->SetFrameGeometry(Rect(0, h - 32, w, 32));
 	if (CentralWidget)
-		CentralWidget->SetFrameGeometry(Rect(32, 64, w - 32, h - 96));
+		CentralWidget->SetFrameGeometry(Rect(left, top, w - left, h - top - 32));
 }

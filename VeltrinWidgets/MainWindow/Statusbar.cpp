@@ -3,6 +3,8 @@
 #include "VeltrinWidgets/Core/Canvas.h"
 #include "VeltrinWidgets/Widgets/LineEdit.h"
 
+#include <algorithm>
+
 Statusbar::Statusbar(Widget* parent) : Widget(parent)
 {
 	SetStyleClass("statusbar");
@@ -10,7 +12,24 @@ Statusbar::Statusbar(Widget* parent) : Widget(parent)
 	CommandEdit->SetFrameGeometry(Rect(90, 4, 400, 23));
 }
 
+void Statusbar::SetStatusText(const std::string& text)
+{
+	if (text == StatusText)
+		return;
+	StatusText = text;
+	Update();
+}
+
 void Statusbar::OnPaint(Canvas* canvas)
 {
-	canvas->DrawText(GetStyleFont(), Point(16, 21), "Command:", Colorf(226 / 255.0f, 223 / 255.0f, 219 / 255.0f, 1.0f));
+	// The theme's text colour, so that the prompt reads on the bar's background in every theme.
+	Colorf color = GetStyleColor("color");
+	canvas->DrawText(GetStyleFont(), Point(16, 21), "Command:", color);
+	if (!StatusText.empty())
+	{
+		Size size = GetSize();
+		canvas->PushClip(Rect(StatusTextX, 0.0, std::max(size.width - StatusTextX - 8.0, 0.0), size.height));
+		canvas->DrawText(GetStyleFont(), Point(StatusTextX, 21), StatusText, color);
+		canvas->PopClip();
+	}
 }

@@ -584,10 +584,10 @@ tabwidget-stack {
 
 checkbox-label, radiobutton-label {
 	checked-outer-border-color: var(--secondary-500);
-	checked-inner-border-color: var(--bgMain);
-	checked-color: var(--secondary-text-500);
+	checked-inner-border-color: var(--textarea-bg);
+	checked-color: var(--secondary-500);
 	unchecked-outer-border-color: var(--secondary-500);
-	unchecked-inner-border-color: var(--bgMain);
+	unchecked-inner-border-color: var(--textarea-bg);
 }
 
 checkbox-label.bordeaux {
@@ -661,8 +661,8 @@ menuitem {
 }
 
 menuitem:hover {
-	color: var(--primary-text-400);
-	background-color: var(--primary-400);
+	color: var(--secondary-text-500);
+	background-color: var(--secondary-500);
 }
 
 menuitem:down {

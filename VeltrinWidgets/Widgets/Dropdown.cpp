@@ -13,6 +13,17 @@ void DropdownList::OnKeyDown(InputKey key)
 	Owner->OnKeyDown(key);
 }
 
+DropdownPopup::DropdownPopup(Widget* window, Dropdown* owner) : Widget(window), Owner(owner)
+{
+	PressOutsideNotify = true;
+}
+
+void DropdownPopup::OnPressOutside(Widget* target)
+{
+	if (Owner && target != Owner && !Owner->IsAncestorOf(target))
+		Owner->ClosePopupAndRepaint();
+}
+
 DropdownPopup::~DropdownPopup()
 {
 	// Deleted with the window's tree (or by anyone else) while still open: the drop-down forgets it.
@@ -144,6 +155,8 @@ bool Dropdown::OpenDropdown()
 	};
 	List->OnActivated = choose;
 	List->OnChanged = [choose](int) { choose(); };
+	// A click on the item already chosen changes nothing, and closes the list as a desktop's do.
+	List->OnSelectedItemClicked = choose;
 
 	double l = GridFitSize(GetStyleDouble("noncontent-left")), r = GridFitSize(GetStyleDouble("noncontent-right"));
 	List->SetFrameGeometry(Rect(0, 0, GetSize().width + l + r, DisplayCount() * ListView::RowHeight + 20.0));
@@ -236,6 +249,10 @@ void Dropdown::OnKeyDown(InputKey key)
 			ClosePopupAndRepaint();
 		else
 			OpenDropdown();
+		break;
+	case InputKey::Escape:
+		if (Open)
+			ClosePopupAndRepaint();
 		break;
 	case InputKey::PageUp:
 		SetSelectedItem(Selected - step);

@@ -25,10 +25,15 @@ private:
 class DropdownPopup : public Widget
 {
 public:
-	DropdownPopup(Widget* window, Dropdown* owner) : Widget(window), Owner(owner) {}
+	DropdownPopup(Widget* window, Dropdown* owner);
 	~DropdownPopup() override;
 
 	Dropdown* Owner = nullptr;
+
+protected:
+	// A press elsewhere in the window closes the popup, as a desktop's lists do; a press on the drop-down
+	// itself is left to its own handler, which closes it too.
+	void OnPressOutside(Widget* target) override;
 };
 
 // A single choice: the selected item's text with an arrow, and on a click, Enter or Space a popup list of

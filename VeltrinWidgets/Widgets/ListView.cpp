@@ -101,7 +101,14 @@ bool ListViewBody::OnMouseDown(const Point& pos, InputKey key)
 		if (row >= 0 && row < List->GetItemCount())
 		{
 			List->ScrollToItem(row);
-			List->SetSelectedItem(row, true); // last: the callback may delete the list
+			// Last: the callbacks may delete the list, the copy run here outlives it.
+			if (row == List->GetSelectedItem() && List->OnSelectedItemClicked)
+			{
+				std::function<void()> clicked = List->OnSelectedItemClicked;
+				clicked();
+			}
+			else
+				List->SetSelectedItem(row, true);
 		}
 	}
 	return true;

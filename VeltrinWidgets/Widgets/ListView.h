@@ -87,6 +87,8 @@ public:
 
 	std::function<void(int)> OnChanged;
 	std::function<void()> OnActivated;
+	// A click on the row that is already selected, which OnChanged does not report.
+	std::function<void()> OnSelectedItemClicked;
 
 protected:
 	void OnKeyDown(InputKey key) override;

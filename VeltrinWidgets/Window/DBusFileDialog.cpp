@@ -132,10 +132,12 @@ namespace
 	// One request to the portal's file chooser on a connection of our own, so that no other client's
 	// traffic is lost to the wait. The Response is subscribed to before the request goes out (a quick
 	// portal answers before the call returns), and only the portal's own connection may answer.
-	// False on any failure, on a closed connection, or when the portal leaves the bus.
+	// False on any failure, on a closed connection, or when the portal leaves the bus; noPortal tells
+	// whether the portal took the request at all.
 	bool RunPortalRequest(const char* method, const std::string& parent, const std::string& title,
-		const std::function<void(DBusMessageIter*)>& options, uint32_t& code, std::vector<std::string>& uris)
+		const std::function<void(DBusMessageIter*)>& options, uint32_t& code, std::vector<std::string>& uris, bool& noPortal)
 	{
+		noPortal = true;
 		// Without libdbus there is no portal to ask, as without a session bus.
 		if (!Dbus().Loaded)
 			return false;
@@ -195,6 +197,7 @@ namespace
 			}
 		}
 
+		noPortal = handle.empty();
 		// Messages that came in before the reply wait in the queue, so none is missed.
 		while (!handle.empty() && !answered)
 		{
@@ -276,7 +279,7 @@ bool DBusOpenFileDialog::Show()
 	bool answered = RunPortalRequest("OpenFile", ParentWindow, Settings.Title, [&](DBusMessageIter* dict) {
 		AppendFolder(dict, Settings.InitialDirectory);
 		AppendBool(dict, "multiple", Settings.MultiSelect);
-	}, code, uris);
+	}, code, uris, NoPortal);
 	if (!answered || code != 0)
 		return false;
 	std::vector<std::string> paths = LocalPaths(uris);
@@ -293,7 +296,7 @@ bool DBusOpenFolderDialog::Show()
 	bool answered = RunPortalRequest("OpenFile", ParentWindow, Settings.Title, [&](DBusMessageIter* dict) {
 		AppendFolder(dict, Settings.InitialDirectory);
 		AppendBool(dict, "directory", true);
-	}, code, uris);
+	}, code, uris, NoPortal);
 	if (!answered || code != 0)
 		return false;
 	std::vector<std::string> paths = LocalPaths(uris);
@@ -312,7 +315,7 @@ bool DBusSaveFileDialog::Show()
 			AppendString(dict, "current_name", Settings.Filename);
 		AppendFolder(dict, Settings.InitialDirectory);
 		AppendFilters(dict, Settings.Filters);
-	}, code, uris);
+	}, code, uris, NoPortal);
 	if (!answered || code != 0)
 		return false;
 	std::vector<std::string> paths = LocalPaths(uris);

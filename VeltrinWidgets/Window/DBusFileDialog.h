@@ -13,6 +13,9 @@ public:
 	std::string Filename() const override { return Files.empty() ? std::string() : Files.front(); }
 	std::vector<std::string> Filenames() const override { return Files; }
 	bool Show() override;
+	// Whether the last Show found no portal to ask (no libdbus, no session bus, no answer to the request).
+	bool Unavailable() const override { return NoPortal; }
+	bool NoPortal = false;
 
 	std::string ParentWindow;
 	std::vector<std::string> Files;
@@ -25,6 +28,9 @@ public:
 
 	std::string Filename() const override { return File; }
 	bool Show() override;
+	// Whether the last Show found no portal to ask (no libdbus, no session bus, no answer to the request).
+	bool Unavailable() const override { return NoPortal; }
+	bool NoPortal = false;
 
 	std::string ParentWindow;
 	std::string File;
@@ -37,6 +43,9 @@ public:
 
 	std::string SelectedPath() const override { return Folder; }
 	bool Show() override;
+	// Whether the last Show found no portal to ask (no libdbus, no session bus, no answer to the request).
+	bool Unavailable() const override { return NoPortal; }
+	bool NoPortal = false;
 
 	std::string ParentWindow;
 	std::string Folder;

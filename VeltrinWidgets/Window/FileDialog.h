@@ -14,7 +14,9 @@ struct FileDialogFilter
 };
 
 // The platform's file choosers. Create, configure, Show, and read the result only when Show returned
-// true; false means nothing was chosen (cancelled, no chooser, or an error on the way).
+// true; false means nothing was chosen (cancelled, no chooser, or an error on the way). Unavailable then
+// tells a chooser that could not be shown at all (none on this platform, no desktop portal) from one the
+// user cancelled, so that a caller can say so.
 class OpenFileDialog
 {
 public:
@@ -32,6 +34,7 @@ public:
 	virtual void SetTitle(const std::string& title) = 0;
 	// Runs the chooser modally on the calling thread.
 	virtual bool Show() = 0;
+	virtual bool Unavailable() const = 0;
 
 	// A chooser of the installed backend for the nearest native window at or above owner (may be null).
 	static std::unique_ptr<OpenFileDialog> Create(Widget* owner);
@@ -50,6 +53,7 @@ public:
 	virtual void SetInitialDirectory(const std::string& path) = 0;
 	virtual void SetTitle(const std::string& title) = 0;
 	virtual bool Show() = 0;
+	virtual bool Unavailable() const = 0;
 
 	static std::unique_ptr<SaveFileDialog> Create(Widget* owner);
 };
@@ -62,6 +66,7 @@ public:
 	virtual void SetInitialDirectory(const std::string& path) = 0;
 	virtual void SetTitle(const std::string& title) = 0;
 	virtual bool Show() = 0;
+	virtual bool Unavailable() const = 0;
 
 	static std::unique_ptr<OpenFolderDialog> Create(Widget* owner);
 };
@@ -94,6 +99,7 @@ public:
 	void SetInitialDirectory(const std::string& path) override { Settings.InitialDirectory = path; }
 	void SetTitle(const std::string& title) override { Settings.Title = title; }
 	bool Show() override { return false; }
+	bool Unavailable() const override { return true; }
 
 	FileDialogSettings Settings;
 };
@@ -110,6 +116,7 @@ public:
 	void SetInitialDirectory(const std::string& path) override { Settings.InitialDirectory = path; }
 	void SetTitle(const std::string& title) override { Settings.Title = title; }
 	bool Show() override { return false; }
+	bool Unavailable() const override { return true; }
 
 	FileDialogSettings Settings;
 };
@@ -121,6 +128,7 @@ public:
 	void SetInitialDirectory(const std::string& path) override { Settings.InitialDirectory = path; }
 	void SetTitle(const std::string& title) override { Settings.Title = title; }
 	bool Show() override { return false; }
+	bool Unavailable() const override { return true; }
 
 	FileDialogSettings Settings;
 };

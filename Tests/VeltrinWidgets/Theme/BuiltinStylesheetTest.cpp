@@ -102,11 +102,14 @@ TEST(BuiltinStylesheet, UndefinedCustomPropertiesStayAbsent)
 	EXPECT_EQ(theme.GetStyle("dropdown")->GetColor("", "color"), Hex(0xffffff));
 	EXPECT_EQ(theme.GetStyle("dropdown")->GetColor("", "arrow-color"), Hex(0xffffff));
 	EXPECT_FALSE(Holds(theme, "menu", "", "color"));
+	// The boxes' field is the text field's colour and the mark the ring's, so that checked shows the
+	// mark in every theme.
 	for (const char* styleClass : { "checkbox-label", "radiobutton-label" })
 	{
-		EXPECT_EQ(theme.GetStyle(styleClass)->GetColor("", "checked-inner-border-color"), Colorf::Transparent());
-		EXPECT_EQ(theme.GetStyle(styleClass)->GetColor("", "unchecked-inner-border-color"), Colorf::Transparent());
+		EXPECT_EQ(theme.GetStyle(styleClass)->GetColor("", "checked-inner-border-color"), Hex(0x111111));
+		EXPECT_EQ(theme.GetStyle(styleClass)->GetColor("", "unchecked-inner-border-color"), Hex(0x111111));
 		EXPECT_EQ(theme.GetStyle(styleClass)->GetColor("", "checked-outer-border-color"), Hex(0xdb5a42));
+		EXPECT_EQ(theme.GetStyle(styleClass)->GetColor("", "checked-color"), Hex(0xdb5a42));
 	}
 	WidgetStyle* progress = theme.GetStyle("progressbar");
 	EXPECT_EQ(progress->GetColor("error", "progress-color"), Hex(0xd62a2b));

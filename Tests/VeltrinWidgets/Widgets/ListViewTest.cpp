@@ -229,3 +229,43 @@ TEST_F(ListViewTest, DropdownKeysAndRemovalsKeepTheChoiceWithinTheItems)
 	Key(InputKey::Space);
 	EXPECT_FALSE(dropdown->IsOpen());
 }
+
+TEST_F(ListViewTest, DropdownClosesOnEscapeAPressElsewhereAndAClickOnTheChosenItem)
+{
+	OpenWindow(400, 400);
+	// A plain widget that does not take the focus, so that only the press itself can close the popup.
+	auto* elsewhere = new Widget(Window.get());
+	elsewhere->SetFrameGeometry(Rect(250, 300, 100, 50));
+	auto* dropdown = new Dropdown(Window.get());
+	dropdown->SetFrameGeometry(Rect(50, 100, 120, 22));
+	for (int i = 0; i < 4; i++)
+		dropdown->AddItem("item " + std::to_string(i));
+	dropdown->SetSelectedItem(2);
+	std::vector<int> changes;
+	dropdown->OnChanged = [&](int index) { changes.push_back(index); };
+
+	const std::function<void()> closers[] = {
+		[&] { Key(InputKey::Escape); },
+		[&] { Click(Point(300, 320)); },
+		[&] { Click(Point(380, 20)); },
+		[&] {
+			Point row = dropdown->GetList()->GetBody()->MapTo(Window.get(), Point(20, 2 * ListView::RowHeight + 10));
+			Backend->PostMouseMove(FakeWindow(), row);
+			Click(row);
+		},
+	};
+	for (size_t i = 0; i < std::size(closers); i++)
+	{
+		SCOPED_TRACE(i);
+		Click(Point(100, 110));
+		ASSERT_TRUE(dropdown->IsOpen());
+		closers[i]();
+		EXPECT_FALSE(dropdown->IsOpen());
+		EXPECT_EQ(dropdown->GetPopup(), nullptr);
+		EXPECT_EQ(dropdown->GetSelectedItem(), 2);
+	}
+	EXPECT_TRUE(changes.empty()) << "closing without a new choice reports nothing";
+	// Escape on a closed drop-down does nothing.
+	Key(InputKey::Escape);
+	EXPECT_FALSE(dropdown->IsOpen());
+}

@@ -108,6 +108,14 @@ TEST_F(TextWidgetTest, MainWindowBandsMenusToolBarsAndStatusBar)
 	EXPECT_EQ(main->GetLeftToolbar()->GetFrameGeometry(), Rect(0, 64, 32, 536));
 	EXPECT_EQ(main->GetStatusbar()->GetFrameGeometry(), Rect(0, 568, 800, 32));
 	EXPECT_EQ(main->GetStatusbar()->GetCommandEdit()->GetFrameGeometry(), Rect(90, 4, 400, 23));
+	// Hidden tool bars leave no room behind: the central widget meets the menu bar and the left edge.
+	main->GetToolbar()->Hide();
+	main->GetLeftToolbar()->Hide();
+	main->SetCentralWidget(new Widget(nullptr));
+	EXPECT_EQ(main->GetCentralWidget()->GetFrameGeometry(), Rect(0, 32, 800, 536));
+	main->GetToolbar()->Show();
+	main->GetLeftToolbar()->Show();
+	main->SetCentralWidget(central = new Widget(nullptr));
 
 	// Tool buttons: text only (label 31 x 13.4), placed from 7 with 7 between.
 	Toolbar* toolbar = main->GetToolbar();

@@ -93,6 +93,10 @@ TEST(FileDialogTest, StubsKeepSettingsAndChooseNothing)
 	StubOpenFolderDialog folder;
 	EXPECT_FALSE(folder.Show());
 	EXPECT_EQ(folder.SelectedPath(), "");
+	// A stub never shows anything, and says so.
+	EXPECT_TRUE(open.Unavailable());
+	EXPECT_TRUE(folder.Unavailable());
+	EXPECT_TRUE(StubSaveFileDialog().Unavailable());
 
 	// Backends without choosers of their own (SDL2) give stubs, also without an owner.
 	struct Plain : DisplayBackend
@@ -151,7 +155,11 @@ TEST(FileDialogTest, PortalExchangesThroughTheProbe)
 	for (const std::string& line : forged)
 		EXPECT_NE(line.rfind("option current_folder", 0), 0u) << "no folder was set";
 
-	EXPECT_TRUE(Has(run({ "--code", "1", "--uri", "file:///a" }, { "open" }), "shown false"));
+	// A cancel is no choice, but the chooser was there.
+	auto cancelled = run({ "--code", "1", "--uri", "file:///a" }, { "open" });
+	EXPECT_TRUE(Has(cancelled, "shown false"));
+	EXPECT_TRUE(Has(cancelled, "unavailable false"));
+	EXPECT_TRUE(Has(open, "unavailable false"));
 	// Success without a usable file path (another scheme, a zero byte) is no choice.
 	EXPECT_TRUE(Has(run({ "--uri", "http://x/a", "--uri", "file:///a%00b" }, { "open" }), "shown false"));
 
@@ -169,9 +177,12 @@ TEST(FileDialogTest, NoPortalMeansNoChoice)
 {
 	SessionBus bus;
 	DBusOpenFileDialog dialog("x11:1a");
+	EXPECT_FALSE(dialog.Unavailable()) << "not known before it is shown";
 	EXPECT_FALSE(dialog.Show()); // the name has no owner: the call fails at once
+	EXPECT_TRUE(dialog.Unavailable());
 	unsetenv("DBUS_SESSION_BUS_ADDRESS");
 	setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
 	DBusOpenFolderDialog folder("");
 	EXPECT_FALSE(folder.Show());
+	EXPECT_TRUE(folder.Unavailable());
 }
