@@ -209,22 +209,49 @@ namespace
 	{
 		return std::to_string(DemoSourceLine(className, text));
 	}
+
+	MiniGameOptions DemoOptions()
+	{
+		MiniGameOptions options;
+		options.Demo = true;
+		return options;
+	}
+
+	// The demo game in a 640 x 480 window on a private X server whose desktop atoms exist before the program
+	// connects, as a desktop session has them; Peer is the desktop's own client.
+	struct DemoDesktop
+	{
+		DemoDesktop() : Game(DemoOptions()), Peer(Server.Display())
+		{
+			InternDesktopAtoms(Peer.Display);
+			std::ofstream(Game.Path("System/" + Game.Options.Game + ".ini"), std::ios::app)
+				<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=640\nWindowedViewportY=480\n";
+		}
+
+		// The game's window, once it shows (0 when it does not within two minutes).
+		::Window GameWindow()
+		{
+			::Window window = 0;
+			for (int tries = 0; tries < 1200 && !window; tries++)
+			{
+				window = FindWindow(Peer, Peer.Root(), "Veltrin Engine");
+				if (!window)
+					usleep(100000);
+			}
+			return window;
+		}
+
+		XvfbServer Server{ { "-screen", "0", "1280x1024x24" } };
+		HomeScope Home;
+		MiniGame Game;
+		XPeer Peer;
+	};
 }
 
 TEST(DemoGameSessionTest, BreaksIntoTheRunningDemoStepsThroughItsFrameAndStopsAtAScriptError)
 {
-	XvfbServer server({ "-screen", "0", "1280x1024x24" });
-	HomeScope home;
-	MiniGameOptions options;
-	options.Demo = true;
-	MiniGame game(options);
-	std::ofstream(game.Path("System/" + game.Options.Game + ".ini"), std::ios::app)
-		<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=640\nWindowedViewportY=480\n";
-
-	// The desktop's atoms exist before the program connects, as a desktop session has them.
-	XPeer peer(server.Display());
-	InternDesktopAtoms(peer.Display);
-	DebuggerTerminal terminal(server.Display(), { game.Root.string(), "--engineversion=436" });
+	DemoDesktop desktop;
+	DebuggerTerminal terminal(desktop.Server.Display(), { desktop.Game.Root.string(), "--engineversion=436" });
 	terminal.Await("Show launcher");
 	terminal.AwaitPrompt();
 	EXPECT_NE(terminal.Ask("1").find("Type help for a list of commands"), std::string::npos);
@@ -271,19 +298,11 @@ TEST(DemoGameSessionTest, BreaksIntoTheRunningDemoStepsThroughItsFrameAndStopsAt
 	terminal.Ask("break error");
 	terminal.Type("continue");
 	terminal.AwaitPrompt();
-	{
-		::Window window = 0;
-		for (int tries = 0; tries < 100 && !window; tries++)
-		{
-			window = FindWindow(peer, peer.Root(), "Veltrin Engine");
-			if (!window)
-				usleep(100000);
-		}
-		ASSERT_NE(window, 0u);
-		peer.Focus(window);
-		peer.TypeKey("F9");
-		peer.Sync();
-	}
+	::Window window = desktop.GameWindow();
+	ASSERT_NE(window, 0u);
+	desktop.Peer.Focus(window);
+	desktop.Peer.TypeKey("F9");
+	desktop.Peer.Sync();
 	std::string failed = terminal.Await("Breakpoint encountered\n");
 	EXPECT_NE(failed.find("Accessed None"), std::string::npos) << failed;
 	std::string where = terminal.AwaitPrompt();
@@ -297,37 +316,25 @@ TEST(DemoGameSessionTest, BreaksIntoTheRunningDemoStepsThroughItsFrameAndStopsAt
 
 TEST(DemoGameSessionTest, RunFromPipedInputOpensTheGameWindowAndClosingItBringsThePromptBack)
 {
-	XvfbServer server({ "-screen", "0", "1280x1024x24" });
-	HomeScope home;
-	MiniGameOptions options;
-	options.Demo = true;
-	MiniGame game(options);
-	XPeer peer(server.Display());
-	InternDesktopAtoms(peer.Display);
-	std::string out = (home.Folder.Root / "out.txt").string();
-	std::string command = "DISPLAY=" + server.Display() + " '" + VE_DEBUGGER_PATH + "' '" + game.Root.string() + "' --engineversion=436 > '" + out +
-		"' 2>&1";
+	DemoDesktop desktop;
+	std::string out = (desktop.Home.Folder.Root / "out.txt").string();
+	std::string command = "DISPLAY=" + desktop.Server.Display() + " '" + VE_DEBUGGER_PATH + "' '" + desktop.Game.Root.string() +
+		"' --engineversion=436 > '" + out + "' 2>&1";
 	FILE* input = popen(command.c_str(), "w");
 	ASSERT_NE(input, nullptr);
 	fputs("1\nrun\n", input);
 	fflush(input);
 
 	// The game's window shows on the display; its close button ends the game, and the console goes on.
-	::Window window = 0;
-	for (int tries = 0; tries < 1200 && !window; tries++)
-	{
-		window = FindWindow(peer, peer.Root(), "Veltrin Engine");
-		if (!window)
-			usleep(100000);
-	}
+	::Window window = desktop.GameWindow();
 	ASSERT_NE(window, 0u) << ReadTestFile(out);
 	// The window may show before it takes the close message: it is sent again until the game ends.
 	for (int tries = 0; tries < 1200 && StripEscapes(ReadTestFile(out)).find("Game ended.") == std::string::npos; tries++)
 	{
 		if (tries % 20 == 0)
 		{
-			peer.SendDeleteWindow(window);
-			peer.Sync();
+			desktop.Peer.SendDeleteWindow(window);
+			desktop.Peer.Sync();
 		}
 		usleep(100000);
 	}
