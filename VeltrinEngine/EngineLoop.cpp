@@ -21,6 +21,7 @@
 #include "UObject/UVeltrinRenderDevice.h"
 #include "UObject/UZoneInfo.h"
 #include "Utils/Clock.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
 
@@ -66,6 +67,8 @@ void Engine::StartGame()
 	URL url = MakeLocalURL(Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
 	if (!LaunchInfo.StartUrl.empty())
 		url = URL(url, URL(LaunchInfo.StartUrl));
+	if (url.Map.empty())
+		Exception::Throw("No start map: the system ini names no LocalMap in section [URL], and no start URL was given");
 	LoadMap(url, {});
 	LoginPlayer();
 

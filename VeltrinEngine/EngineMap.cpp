@@ -95,7 +95,8 @@ URL Engine::MakeLocalURL(const std::string& text)
 	}
 	// The whole text counts, portal included: a map named after its extension keeps its name.
 	std::string extension = "." + Packages->MapExtension;
-	url.Map = text.find(extension) != std::string::npos ? mapText : mapText + extension;
+	// No map text gives no map, not a map named after the bare extension.
+	url.Map = text.find(extension) != std::string::npos || mapText.empty() ? mapText : mapText + extension;
 	if (!portal.empty())
 		url.Portal = portal;
 	for (const char* key : PlayerOptionKeys)

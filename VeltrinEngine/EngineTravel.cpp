@@ -60,7 +60,12 @@ Array<UObject*> Engine::LoginPlayer()
 	else if (result.GetType() != ExpressionValueType::Nothing)
 		Exception::Throw("Not an object value");
 	if (!pawn || !error.empty())
+	{
+		// A login that names no error still says why it failed.
+		if (error.empty())
+			error = (game ? game->GetClassName().ToString() : std::string("The game")) + ".Login returned no player pawn";
 		Exception::Throw("GameInfo login failed: " + error);
+	}
 
 	pawn->LoadConfig();
 	GiveFlagBase(pawn);

@@ -588,3 +588,28 @@ TEST(GameLoopTest, WithoutAnEntryMapOnlyTheStartMapPlays)
 	// A request to return to the entry map has nowhere to go.
 	EXPECT_FALSE(engine.TravelToEntry);
 }
+
+TEST(GameLoopTest, WithoutAStartMapTheLoopSaysSoInsteadOfOpeningAMapNamedAfterTheExtension)
+{
+	LoopWorld world;
+	for (const char* ini : { "System/UnrealTournament.ini", "System/Default.ini" })
+	{
+		std::string text = ReadTestFile(world.Game.Path(ini));
+		size_t line = text.find("LocalMap=");
+		ASSERT_NE(line, std::string::npos);
+		text.erase(line, text.find('\n', line) + 1 - line);
+		WriteTestFile(world.Game.Path(ini), text);
+	}
+	world.Game.Info.NoEntryMap = true;
+	world.Start();
+	std::string error;
+	try
+	{
+		world.Run(1, 20000);
+	}
+	catch (const std::exception& e)
+	{
+		error = Exception::FirstLine(e);
+	}
+	EXPECT_EQ(error, "No start map: the system ini names no LocalMap in section [URL], and no start URL was given");
+}

@@ -38,7 +38,8 @@ namespace
 	// first run), and the launcher's render device type in the settings file of HOME.
 	struct DesktopGame
 	{
-		explicit DesktopGame(int renderType = 0, int windowedWidth = 1920, int windowedHeight = 1080) : Game(Options())
+		explicit DesktopGame(int renderType = 0, int windowedWidth = 1920, int windowedHeight = 1080, const MiniGameOptions& options = Options())
+			: Game(options)
 		{
 			std::filesystem::path settings = Home.Folder.Root / ".config" / "VeltrinEngine" / "Settings.json";
 			std::filesystem::create_directories(settings.parent_path());
@@ -104,6 +105,55 @@ TEST_F(GameWindowDesktopTest, TheGameShowsInItsTitledWindowOnBothDevicesAndItsLa
 		ASSERT_TRUE(png.Ok) << png.Error;
 		EXPECT_EQ(png.Width, 1920u);
 		EXPECT_EQ(png.Height, 1080u);
+	}
+}
+
+TEST_F(GameWindowDesktopTest, TheDemoRoomIsDrawnLitAndTexturedOnBothDevices)
+{
+	MiniGameOptions demo;
+	demo.Demo = true;
+	for (int type : { 0, 3 })
+	{
+		std::string device = type == 0 ? "vulkan" : "opengl";
+		SCOPED_TRACE(device);
+		DesktopGame game(type, 1024, 768, demo);
+		std::string picture = (std::filesystem::current_path() / ("GameWindowDesktopTest-demo-" + device + ".png")).string();
+		std::filesystem::remove(picture);
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--frames", "120", "--window", "--screenshot", picture, "--show", "FovAngle",
+			"--show", "CollisionHeight" }));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+		// The scripts run without an error, and the player has a person's defaults.
+		EXPECT_EQ(result.Out.find("Script error"), std::string::npos) << result.Out;
+		EXPECT_EQ(result.Out.find("Accessed None"), std::string::npos) << result.Out;
+		EXPECT_EQ(Starting(result.Out, "frame ").size(), 120u);
+		std::vector<std::string> fov = Starting(result.Out, "FovAngle ");
+		ASSERT_FALSE(fov.empty());
+		EXPECT_EQ(fov.back().substr(0, 11), "FovAngle 90") << fov.back();
+		EXPECT_EQ(Starting(result.Out, "CollisionHeight ").back().substr(0, 18), "CollisionHeight 39");
+
+		PngReferenceResult png = DecodePngWithLibpng(ReadFileBytes(picture));
+		ASSERT_TRUE(png.Ok) << png.Error;
+		ASSERT_EQ(png.Width, 1024u);
+		ASSERT_EQ(png.Height, 768u);
+		// Most of the window is the room, not the clear colour (black); the wall texture shows as red bricks
+		// (red more than twice and a half the green, whatever the light's tint) and the grey mortar between
+		// them (about a sixth of the texture's texels), not as one colour.
+		size_t drawn = 0, brick = 0, mortar = 0;
+		for (size_t i = 0; i < size_t(png.Width) * png.Height; i++)
+		{
+			int r = png.Rgba[i * 4], g = png.Rgba[i * 4 + 1], b = png.Rgba[i * 4 + 2];
+			if (r + g + b > 24)
+				drawn++;
+			if (r > 40 && r * 2 > g * 5)
+				brick++;
+			else if (r > 16)
+				mortar++;
+		}
+		size_t all = size_t(png.Width) * png.Height;
+		EXPECT_GE(drawn * 3, all) << drawn;
+		EXPECT_GE(brick * 2, all) << brick;
+		EXPECT_GE(mortar * 20, all) << mortar;
+		EXPECT_LE(mortar * 3, all) << mortar;
 	}
 }
 

@@ -115,6 +115,7 @@ TEST(MapLoadTest, LocalURLsAppendTheExtensionUnlessTheTextHoldsItAndCarryThePlay
 		{ "A?x=1/b", "A?x=1/b.unr", "" },     // no option or host parsing
 		{ "my.unrmap", "my.unrmap", "" },
 		{ "A#", "A.unr", "" },
+		{ "", "", "" },                       // no text, no map
 	};
 	for (const Case& c : cases)
 	{
@@ -354,7 +355,8 @@ TEST(MapLoadTest, LoginPossessesThePawnOrStopsWithTheGamesRefusal)
 	EXPECT_EQ(ErrorOf([&] { engine.LoginPlayer(); }), "GameInfo login failed: banned");
 	world.Events->LoginError.clear();
 	world.Events->LoginReturnsNone = true;
-	EXPECT_EQ(ErrorOf([&] { engine.LoginPlayer(); }), "GameInfo login failed: ");
+	// A game that gives no reason still has one.
+	EXPECT_EQ(ErrorOf([&] { engine.LoginPlayer(); }), "GameInfo login failed: MiniGameInfo.Login returned no player pawn");
 }
 
 TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)

@@ -186,7 +186,7 @@ const std::vector<MiniGameClass>& MiniGameClasses();
 const std::vector<MiniGameObject>& MiniGameObjects();
 
 // A map of a mini game with maps: Maps/<Name>.unr with the level "MyLevel", its level info (of class
-// Engine.LevelInfo, its game type MiniGame.MiniGameInfo unless DefaultGame is cleared) and the actors,
+// Engine.LevelInfo, its game type GameType unless DefaultGame is cleared) and the actors,
 // each with its class ("Package.Class"), name and export flags; every actor's Level is the level info.
 struct MiniGameMapActor
 {
@@ -201,7 +201,6 @@ struct MiniGameMap
 	std::vector<MiniGameMapActor> Actors = {};
 	std::string LevelInfoName = "LevelInfo0";
 	bool DefaultGame = true;
-	std::string GameType = "MiniGame.MiniGameInfo";
 	bool Level = true; // false leaves the level object out
 	bool BegunPlay = false; // a level that has played before, as a saved one
 	// Adds the level's model to the map and returns its reference; empty: no model.
@@ -213,6 +212,8 @@ struct MiniGameMap
 	// has run, so they may name its exports.
 	std::function<void(TaggedPropertyWriter& tags)> LevelInfoValues = {};
 	std::function<std::vector<MapReach>()> Paths = {};
+	// The level's default game type ("Package.Class").
+	std::string GameType = "MiniGame.MiniGameInfo";
 };
 
 // A map of count plain actors (Engine.Actor, named Actor0 up), which no script handles.
