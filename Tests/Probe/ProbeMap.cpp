@@ -17,6 +17,7 @@
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
+#include "VM/NativeFunc.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -236,7 +237,7 @@ namespace
 		Logger::Get().LineCallback = [&](const LogMessageLine& line) {
 			std::cerr << "log: " << line.Text << std::endl;
 			if (line.Text.rfind("Script error: ", 0) == 0)
-				(line.Text.find("bad_function_call") != std::string::npos ? unbound : scriptErrors)++;
+				(NativeFunctions::IsUnboundMessage(line.Text) ? unbound : scriptErrors)++;
 		};
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
 		std::string only;
@@ -333,7 +334,7 @@ namespace
 		Logger::Get().LineCallback = [&](const LogMessageLine& line) {
 			std::cerr << "log: " << line.Text << std::endl;
 			// Calls of unbound natives are native-coverage's business (and all a mini game's events are such).
-			scriptErrors += line.Text.rfind("Script error: ", 0) == 0 && line.Text.find("bad_function_call") == std::string::npos ? 1 : 0;
+			scriptErrors += line.Text.rfind("Script error: ", 0) == 0 && !NativeFunctions::IsUnboundMessage(line.Text) ? 1 : 0;
 		};
 		std::unique_ptr<Engine> engine = ConstructGameEngine(args, usage, rest);
 		if (rest.size() != 1 || rest[0].rfind("--", 0) == 0)

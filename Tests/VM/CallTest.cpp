@@ -263,11 +263,13 @@ TEST_F(NativeCallTest, ANativesFailureIsLoggedAndGivesNothing)
 		EXPECT_TRUE(Frame::Callstack.empty());
 	}
 
-	// Nothing registered: calling the empty implementation fails the same way.
+	// Nothing registered: the call fails the same way, naming the native that this program lacks.
 	size_t lines = Logger::Get().Lines.size();
 	EXPECT_EQ(Frame::Call(Unbound, Object, {}).GetType(), ExpressionValueType::Nothing);
 	ASSERT_GT(Logger::Get().Lines.size(), lines);
-	EXPECT_EQ(Logger::Get().Lines[lines].Text, std::string("Script error: ") + std::bad_function_call().what());
+	EXPECT_EQ(Logger::Get().Lines[lines].Text, NativeFunctions::UnboundMessage(Unbound));
+	EXPECT_NE(Logger::Get().Lines[lines].Text.find(Unbound->Name.ToString() + " has no native implementation"), std::string::npos);
+	EXPECT_TRUE(NativeFunctions::IsUnboundMessage(Logger::Get().Lines[lines].Text));
 }
 
 namespace

@@ -591,8 +591,14 @@ ExpressionValue Frame::Call(UFunction* func, UObject* self, ArrayView<Expression
 
 // Runs the native on its built slots, in the frame that holds them; answers whether it ran to the end. A
 // native's failure costs only its own result: it is logged and the script goes on with Nothing.
-[[gnu::always_inline]] inline static bool RunNative(const NativeFuncInvoker& native, bool slotsChecked, UObject* self, ExpressionValue* slots)
+[[gnu::always_inline]] inline static bool RunNative(const NativeFuncInvoker& native, bool slotsChecked, UObject* self, ExpressionValue* slots,
+	UFunction* func)
 {
+	if (!native) [[unlikely]]
+	{
+		LogMessage(NativeFunctions::UnboundMessage(func));
+		return false;
+	}
 	try
 	{
 		NativeFunctions::CheckedArgumentSlots = slotsChecked ? slots : nullptr;
@@ -643,7 +649,7 @@ ExpressionValue Frame::CallNative(UFunction* func, UObject* self, ArrayView<Expr
 	FrameCallstackScope scope(&frame);
 	ExpressionValue* returnSlot = BuildNativeSlots(frame, slots, args);
 	// The slots go with the frame: the result is moved out, not copied.
-	if (RunNative(native, slotsChecked, self, slots) && returnSlot)
+	if (RunNative(native, slotsChecked, self, slots, func) && returnSlot)
 		return std::move(*returnSlot);
 	return {};
 }
@@ -724,7 +730,7 @@ static void MakePlainDefault(ExpressionValue& value, ExpressionValueType kind, c
 			else
 				*returnSlot = ExpressionValue::FromProperty(returnProperty);
 		}
-		ran = RunNative(native, slotsChecked, self, slots);
+		ran = RunNative(native, slotsChecked, self, slots, func);
 	}
 
 	// The arguments leave, top first; the result (Nothing after a failure) takes the first one's place.

@@ -144,6 +144,19 @@ const NativeFuncInvoker& NativeFunctions::FindImplementation(NameString classNam
 	return found != tables.NativesByName.end() ? found->second : none;
 }
 
+static const char* const UnboundText = " has no native implementation in this program";
+
+std::string NativeFunctions::UnboundMessage(UFunction* func)
+{
+	std::string owner = func->DeclaringStruct ? func->DeclaringStruct->Name.ToString() + "." : std::string();
+	return "Script error: " + owner + func->Name.ToString() + UnboundText;
+}
+
+bool NativeFunctions::IsUnboundMessage(const std::string& text)
+{
+	return text.rfind("Script error: ", 0) == 0 && text.find(UnboundText) != std::string::npos;
+}
+
 NativeSignature NativeFunctions::GetSignature(UFunction* func)
 {
 	Tables& tables = Get();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 
 class ExpressionValue;
 class UFunction;
@@ -80,6 +81,10 @@ public:
 	// The implementation a registration of these names and index installed (the slot of the index, else the
 	// by-name binding); empty when there is none.
 	static const NativeFuncInvoker& FindImplementation(NameString className, NameString functionName, int32_t nativeIndex);
+	// The script error logged for a call of a native that no code of this program implements (a game's
+	// native that the engine lacks, or one only a test registers), and whether a log line is one.
+	static std::string UnboundMessage(UFunction* func);
+	static bool IsUnboundMessage(const std::string& text);
 	// The native function object entered under a native index; null for none.
 	static UFunction* GetFunctionByIndex(int32_t nativeIndex)
 	{
