@@ -82,7 +82,7 @@ struct FrameReport
 // played, and the state that the game loop, map loading, travel, saving, the console, input, movies
 // and the game window share. Exactly one exists while a game is loaded; natives, the renderer and the
 // window reach it through CurrentEngine.
-class Engine : public GameWindowHost
+class Engine final : public GameWindowHost
 {
 public:
 	explicit Engine(const GameLaunchInfo& launchInfo);

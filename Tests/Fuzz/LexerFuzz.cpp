@@ -26,7 +26,7 @@ namespace
 
 	bool SameToken(const uc::Token& a, const uc::Token& b)
 	{
-		return a.Kind == b.Kind && a.Text == b.Text && a.Line == b.Line && a.Column == b.Column;
+		return a.Kind == b.Kind && std::string_view(a.Text) == std::string_view(b.Text) && a.Line == b.Line && a.Column == b.Column;
 	}
 }
 

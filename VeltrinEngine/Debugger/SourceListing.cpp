@@ -8,10 +8,14 @@
 
 #include <algorithm>
 // GCC 12 reports uninitialised members inside the standard regex engine's std::function (a known false positive).
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 namespace
 {

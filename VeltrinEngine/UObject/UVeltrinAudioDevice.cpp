@@ -58,7 +58,7 @@ namespace
 	}
 
 	// The launcher's audio device numbers.
-	constexpr int32_t OpenALDevice = 0;
+	[[maybe_unused]] constexpr int32_t OpenALDevice = 0;
 	constexpr int32_t MixerDevice = 1;
 	constexpr int32_t SilentDevice = 2;
 }

@@ -32,7 +32,6 @@
 namespace
 {
 	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyOutParm = 0x100;
 	constexpr uint32_t PropertyReturnParm = 0x400;
 
 	// A run of a frame logs the statement limit before every statement after this many.

@@ -76,6 +76,6 @@ private:
 	void DrawCell(const Rect& source, const Rect& dest);
 
 	Canvas* Target;
-	const BorderImageBox& Area;
+	[[maybe_unused]] const BorderImageBox& Area;
 	const BorderImage& Border;
 };
