@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -96,9 +98,19 @@ namespace
 		state.SetItemsProcessed(state.iterations() * TimedFrames);
 	}
 
+	// The processor time of the whole process so far, its own threads and the software device's alike.
+	double ProcessCpuSeconds()
+	{
+		rusage usage = {};
+		getrusage(RUSAGE_SELF, &usage);
+		return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+	}
+
 	// The demo game's start map in the game's own 1024 x 768 window on the X server, on the render device
-	// of the argument (0 Vulkan, 3 OpenGL): whole frames as the player sees them, from the end of the first
-	// frame to the end of the last.
+	// of the first argument (0 Vulkan, 3 OpenGL) with the multisampling of the second (the launcher's
+	// Antialias: 0 off, 2 four samples, its default): whole frames as the player sees them, from the end of
+	// the first frame to the end of the last. On the software devices the frame rate follows the machine's
+	// load, so the processor time per frame (all threads) is given beside it.
 	void DemoRoomWindowed(benchmark::State& state)
 	{
 		XvfbServer::Shared();
@@ -112,29 +124,37 @@ namespace
 		std::ofstream(game.Path("System/" + options.Game + ".ini"), std::ios::app)
 			<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=1024\nWindowedViewportY=768\n";
 		GameWindow::WindowFactory = nullptr;
-		int previous = LauncherSettings::Get().RenderDevice.Type;
+		RenderDeviceSettings previous = LauncherSettings::Get().RenderDevice;
 		LauncherSettings::Get().RenderDevice.Type = int(state.range(0));
+		LauncherSettings::Get().RenderDevice.Antialias = int(state.range(1));
+		double cpuSeconds = 0;
 		for (auto _ : state)
 		{
 			Engine engine(game.Info);
 			std::chrono::steady_clock::time_point start;
+			double cpuStart = 0;
 			engine.FrameObserver = [&](const FrameReport& report) {
 				if (report.Frame == 1)
+				{
 					start = std::chrono::steady_clock::now();
+					cpuStart = ProcessCpuSeconds();
+				}
 				else if (report.Frame == TimedFrames + 1)
 				{
 					state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+					cpuSeconds += ProcessCpuSeconds() - cpuStart;
 					engine.QuitRequested = true;
 				}
 			};
 			engine.Run();
 		}
-		LauncherSettings::Get().RenderDevice.Type = previous;
+		LauncherSettings::Get().RenderDevice = previous;
 		state.SetItemsProcessed(state.iterations() * TimedFrames);
+		state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / double(state.iterations() * TimedFrames);
 	}
 }
 
 // Items are frames: items per second are frames per second.
 BENCHMARK(HeadlessFrames)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelTickAlone)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(DemoRoomWindowed)->ArgName("device")->Arg(0)->Arg(3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemoRoomWindowed)->ArgNames({ "device", "antialias" })->ArgsProduct({ { 0, 3 }, { 2, 0 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
