@@ -5,6 +5,7 @@
 #include "Render/RenderSubsystem.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UCanvas.h"
+#include "UObject/StructChain.h"
 #include "UObject/UClass.h"
 #include "UObject/UClient.h"
 #include "UObject/UConsole.h"
@@ -41,17 +42,6 @@ namespace
 {
 	// The engine's script objects are transient: never saved with a package that happens to hold them.
 	constexpr ObjectFlags TransientObject = ObjectFlags(0x4000);
-
-	// Whether cls is base or derives from it.
-	bool IsChildOf(UStruct* cls, UClass* base)
-	{
-		for (UStruct* s = cls; s; s = s->BaseStruct)
-		{
-			if (s == base)
-				return true;
-		}
-		return false;
-	}
 
 	// A new object of a class of classPackage, created in package in with its class defaults.
 	template<typename T>
@@ -144,7 +134,7 @@ UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& 
 			UClass* cls = Packages->GetPackage(NameString(packageName))->GetClass(NameString(className));
 			if (!cls)
 				reason = "package " + packageName + " has no class " + className;
-			else if (base && !IsChildOf(cls, base))
+			else if (base && !DerivesFrom(cls, base))
 				reason = "the class is not a " + base->Name.ToString();
 			else
 				return cls;

@@ -4,6 +4,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
+#include "UObject/StructChain.h"
 #include "UObject/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UClient.h"
@@ -341,16 +342,6 @@ namespace
 		if (row.Game && engine.LaunchInfo.GameName != row.Game)
 			return false;
 		return row.Words == 0 || words == size_t(row.Words) || words == size_t(row.OrWords);
-	}
-
-	bool DerivesFrom(const UStruct* cls, const UStruct* base)
-	{
-		for (const UStruct* s = cls; s; s = s->BaseStruct)
-		{
-			if (s == base)
-				return true;
-		}
-		return false;
 	}
 
 	// The first export of that class (or one derived from it) and name in the loaded packages.
