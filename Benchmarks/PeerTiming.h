@@ -89,9 +89,10 @@ BesideSeconds BestSecondsInTurns(int turns, Ours&& ours, Peer&& peer)
 	return best;
 }
 
-// Prints both times and the ratio as the benchmark's counters. A peer that could not run makes the row an
-// error that names it (scripts/deps bench installs the peers).
-inline void ReportBesidePeer(benchmark::State& state, double ours, double peer, const std::string& peerName)
+// Prints both times and the ratio as the benchmark's counters, with the ratio the row must not exceed when
+// it has one (scripts/bench gathers these rows into its closing table). A peer that could not run makes the
+// row an error that names it (scripts/deps bench installs the peers).
+inline void ReportBesidePeer(benchmark::State& state, double ours, double peer, const std::string& peerName, double goalRatio = 0)
 {
 	if (peer <= 0)
 	{
@@ -101,5 +102,14 @@ inline void ReportBesidePeer(benchmark::State& state, double ours, double peer, 
 	state.counters["ours_ms"] = ours * 1000;
 	state.counters["peer_ms"] = peer * 1000;
 	state.counters["ratio"] = ours / peer;
+	if (goalRatio > 0)
+		state.counters["goal_ratio"] = goalRatio;
 	state.SetLabel("beside " + peerName);
+}
+
+// Prints a frame rate and the rate the row must reach (scripts/bench lists it in its closing table).
+inline void ReportFrameRate(benchmark::State& state, double framesPerSecond, double goalFramesPerSecond)
+{
+	state.counters["fps"] = framesPerSecond;
+	state.counters["goal_fps"] = goalFramesPerSecond;
 }
