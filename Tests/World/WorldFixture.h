@@ -30,7 +30,9 @@
 // A state whose code is one Stop: running it leaves the frame stopped (latent state 1).
 inline std::shared_ptr<Frame> StoppingStateFrame(UActor* actor)
 {
+	// Rooted for the whole process: other tests of the program collect the heap.
 	static Package* package = MakeMemoryPackage(69, { "None" });
+	static GCRoot keepPackage(package);
 	UState* state = NewField<UState>("Waiting");
 	state->ProbeMask = ~uint64_t(0);
 	state->IgnoreMask = ~uint64_t(0); // a set bit: not ignored
