@@ -1,10 +1,10 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "VM/Iterators.h"
 
 #include <benchmark/benchmark.h>

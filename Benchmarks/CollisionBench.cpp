@@ -2,9 +2,9 @@
 #include "Collision/BspTrace.h"
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "Support/WindowFixture.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UGC.h"
 #include "UObject/UInternetLink.h"
 #include "UObject/UTexture.h"

@@ -6,7 +6,7 @@
 #include "Support/InputWorld.h"
 #include "Support/MiniGame.h"
 #include "UObject/ULevel.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "UObject/UProperty.h"
 
 #include <benchmark/benchmark.h>

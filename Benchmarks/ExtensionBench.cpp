@@ -12,7 +12,7 @@
 #include "UObject/UGC.h"
 #include "UObject/UClass.h"
 #include "UObject/UListWindow.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTexture.h"
 #include "UObject/UWindow.h"

@@ -10,7 +10,7 @@
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 
 #include <benchmark/benchmark.h>
 

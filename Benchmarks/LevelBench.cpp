@@ -1,7 +1,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Support/BspBuilder.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "Render/LightEffects.h"
 #include "Render/LightMapBuilder.h"
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 
 #include <benchmark/benchmark.h>
 

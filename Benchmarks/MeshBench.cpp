@@ -2,7 +2,7 @@
 #include "Package/Package.h"
 #include "Support/AnimationActorFixture.h"
 #include "Support/MeshBodyWriter.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UMesh.h"
 
 #include <benchmark/benchmark.h>

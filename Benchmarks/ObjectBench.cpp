@@ -4,7 +4,7 @@
 #include "Support/TestFiles.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,11 +4,11 @@
 #include "Support/RecordingRenderDevice.h"
 #include "Support/SceneFixtures.h"
 #include "Support/SceneWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UMesh.h"
 #include "UObject/UModel.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "Utils/GC.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "UObject/UProperty.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

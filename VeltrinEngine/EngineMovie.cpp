@@ -6,7 +6,7 @@
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/Clock.h"

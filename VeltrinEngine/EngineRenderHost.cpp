@@ -1,6 +1,6 @@
 #include "Engine.h"
 #include "Render/RenderHost.h"
-#include "UObject/UClient.h"
+#include "UObject/World/UClient.h"
 
 namespace
 {

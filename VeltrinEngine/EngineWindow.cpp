@@ -3,8 +3,8 @@
 #include "Engine.h"
 
 #include "Package/PackageManager.h"
-#include "UObject/UClient.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UClient.h"
+#include "UObject/World/UPlayer.h"
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"
 

@@ -1,7 +1,7 @@
 #include "Collision/ActorCollision.h"
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 
 #include <gtest/gtest.h>

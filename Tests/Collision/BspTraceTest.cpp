@@ -1,6 +1,6 @@
 #include "Collision/BspTrace.h"
 #include "Support/BspBuilder.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UModel.h"
 
 #include <gtest/gtest.h>

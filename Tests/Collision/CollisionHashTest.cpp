@@ -1,6 +1,6 @@
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "Utils/Logger.h"
 

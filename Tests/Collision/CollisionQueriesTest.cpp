@@ -1,9 +1,9 @@
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 #include <gtest/gtest.h>

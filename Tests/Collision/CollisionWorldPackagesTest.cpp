@@ -1,7 +1,7 @@
 #include "Package/PackageManager.h"
 #include "Support/CollisionWorld.h"
 #include "Support/MiniGame.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "Utils/BoundingBox.h"
 #include "Utils/Mat.h"
 

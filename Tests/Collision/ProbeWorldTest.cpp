@@ -61,7 +61,7 @@ namespace
 
 TEST(ProbeWorld, ScenesPrintTheirHits)
 {
-	std::filesystem::path scenes = std::filesystem::path(VE_TEST_SOURCE_DIR) / "World" / "Scenes";
+	std::filesystem::path scenes = std::filesystem::path(VE_TEST_SOURCE_DIR) / "UObject" / "World" / "Scenes";
 	int count = 0;
 	for (const auto& entry : std::filesystem::directory_iterator(scenes))
 	{

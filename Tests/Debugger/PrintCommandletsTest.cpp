@@ -1,8 +1,8 @@
 #include "DebugObjectsFixture.h"
 
 #include "Support/CollisionWorld.h"
-#include "UObject/RunningWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/RunningWorld.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UState.h"
 

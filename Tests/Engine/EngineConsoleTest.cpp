@@ -4,12 +4,12 @@
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
 #include "Support/InputWorld.h"
-#include "UObject/UActor.h"
-#include "UObject/UClient.h"
-#include "UObject/UInfo.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/UPawn.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UClient.h"
+#include "UObject/World/UInfo.h"
+#include "UObject/World/ULevelInfo.h"
+#include "UObject/World/UPawn.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UVeltrinRenderDevice.h"
 
 #include <gtest/gtest.h>

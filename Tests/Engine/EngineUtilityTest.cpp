@@ -4,12 +4,12 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UZoneInfo.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UZoneInfo.h"
+#include "UObject/World/UPlayer.h"
 
 #include <gtest/gtest.h>
 

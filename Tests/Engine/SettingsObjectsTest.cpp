@@ -4,7 +4,7 @@
 #include "Support/HomeScope.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
-#include "UObject/UClient.h"
+#include "UObject/World/UClient.h"
 #include "UObject/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"

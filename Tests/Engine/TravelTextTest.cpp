@@ -2,7 +2,7 @@
 
 #include "Support/ProbeRun.h"
 #include "UObject/ObjectTestSupport.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "Utils/Exception.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "Support/AnimationActorFixture.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UMesh.h"
 #include "UObject/UTexture.h"

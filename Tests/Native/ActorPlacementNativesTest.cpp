@@ -1,10 +1,10 @@
 #include "Native/NActor.h"
 
-#include "World/WorldFixture.h"
+#include "UObject/World/WorldFixture.h"
 
 #include "NativeTestSupport.h"
 #include "Support/ErrorText.h"
-#include "UObject/UDecal.h"
+#include "UObject/World/UDecal.h"
 #include "UObject/UMesh.h"
 #include "Utils/GC.h"
 #include "VM/Frame.h"

@@ -4,8 +4,8 @@
 #include "Package/PackageManager.h"
 #include "Support/CollisionWorld.h"
 #include "Support/WorldEvents.h"
-#include "UObject/UActor.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/ULevelInfo.h"
 #include "VM/RunningPackages.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "WindowNativeCalls.h"
 
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UFont.h"
 #include "UObject/UListWindow.h"
 #include "UObject/UScaleWindow.h"

@@ -11,7 +11,7 @@
 #include "Support/ProbeRun.h"
 #include "UObject/UClass.h"
 #include "UObject/UInternetLink.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "Utils/GC.h"
 #include "Utils/HostResolver.h"
 #include "Utils/Logger.h"

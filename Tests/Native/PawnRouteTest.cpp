@@ -5,7 +5,7 @@
 
 #include "Support/ErrorText.h"
 #include "UObject/ObjectTestSupport.h"
-#include "UObject/UInventory.h"
+#include "UObject/World/UInventory.h"
 #include "VM/EventName.h"
 #include "VM/FunctionLookup.h"
 #include "VM/NativeFunc.h"

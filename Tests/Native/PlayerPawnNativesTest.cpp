@@ -12,14 +12,14 @@
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
-#include "UObject/UConsole.h"
+#include "UObject/World/UConsole.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "VM/NativeFunc.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/UPawn.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/ULevelInfo.h"
+#include "UObject/World/UPawn.h"
+#include "UObject/World/UPlayer.h"
 #include "VM/FunctionLookup.h"
 
 #include <gtest/gtest.h>

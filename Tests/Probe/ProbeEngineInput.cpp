@@ -5,9 +5,9 @@
 #include "HeadlessGameWindow.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGameEvents.h"
-#include "UObject/UActor.h"
-#include "UObject/UPawn.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UPawn.h"
+#include "UObject/World/UPlayer.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 

@@ -7,7 +7,7 @@
 #include "Support/MiniGame.h"
 #include "UObject/UClass.h"
 #include "UObject/UInternetLink.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "Utils/BitfieldBool.h"
 #include "VM/NativeFuncBinders.h"
 #include "VM/RunningPackages.h"

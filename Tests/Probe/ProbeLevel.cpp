@@ -5,7 +5,7 @@
 #include "Support/AnimationActorFixture.h"
 #include "Support/MemoryStreams.h"
 #include "Support/PngFixture.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UAnimation.h"
 #include "UObject/UFont.h"
 #include "UObject/ULevel.h"

@@ -3,7 +3,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/UClass.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "Utils/Logger.h"
 
 #include <iostream>

@@ -9,7 +9,7 @@
 #include "Support/PngFixture.h"
 #include "Support/RenderScript.h"
 #include "Support/SceneFixtures.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,12 +7,12 @@
 #include "Support/SceneFixtures.h"
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UMesh.h"
-#include "UObject/UCanvas.h"
-#include "UObject/UConsole.h"
+#include "UObject/World/UCanvas.h"
+#include "UObject/World/UConsole.h"
 #include "UObject/UFont.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UModel.h"
 
 #include <algorithm>

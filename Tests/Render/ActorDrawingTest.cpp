@@ -1,12 +1,12 @@
 #include "Render/ActorScene.h"
 
-#include "UObject/UBrush.h"
+#include "UObject/World/UBrush.h"
 #include "UObject/UClass.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UPawn.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPawn.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"
 
 #include <gtest/gtest.h>

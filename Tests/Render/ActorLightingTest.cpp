@@ -2,9 +2,9 @@
 #include "Render/LightCache.h"
 #include "Render/LightColor.h"
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
 #include "UObject/ObjectTestSupport.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 #include "Render/LightCache.h"
 #include "Support/LightMapFixture.h"
 #include "Support/ProbeRun.h"
-#include "UObject/UActor.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "Native/NativeRandom.h"
 #include "Render/LightCache.h"
 #include "Support/CollisionWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 #include <gtest/gtest.h>

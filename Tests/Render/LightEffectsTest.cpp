@@ -2,9 +2,9 @@
 #include "Render/LightEffects.h"
 #include "Support/CollisionWorld.h"
 #include "Support/ProbeRun.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UPalette.h"
 #include "UObject/UTexture.h"
 

@@ -4,10 +4,10 @@
 #include "Support/LightMapFixture.h"
 #include "Support/ProbeRun.h"
 #include "Support/RecordingRenderDevice.h"
-#include "UObject/UActor.h"
-#include "UObject/UBrush.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UBrush.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "Render/ActorScene.h"
 
-#include "UObject/UInventory.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UInventory.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UMesh.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "UObject/UTexture.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <gtest/gtest.h>
 

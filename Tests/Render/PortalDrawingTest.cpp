@@ -1,8 +1,8 @@
 #include "Render/ActorScene.h"
 
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "Support/ProbeRun.h"
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
-#include "UObject/UCanvas.h"
-#include "UObject/UConsole.h"
+#include "UObject/World/UCanvas.h"
+#include "UObject/World/UConsole.h"
 #include "UObject/UFont.h"
 #include "UObject/ULevel.h"
 #include "UObject/UModel.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Support/SceneWorld.h"
 #include "UObject/UModelRecords.h"
 #include "UObject/UPalette.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowRenderer.h"
 

@@ -4,12 +4,12 @@
 #include "Support/CountingOperatorNew.h"
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UModel.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 #include "Utils/GC.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "Support/MiniGame.h"
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/ULevel.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UWindow.h"
 

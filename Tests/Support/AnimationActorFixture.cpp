@@ -1,9 +1,9 @@
 #include "Support/AnimationActorFixture.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UProperty.h"
 #include "UObject/UStructProperty.h"
 #include "Utils/GC.h"

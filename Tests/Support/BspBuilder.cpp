@@ -1,7 +1,7 @@
 #include "Support/BspBuilder.h"
 
-#include "UObject/UActor.h"
-#include "UObject/UBrush.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UBrush.h"
 #include "UObject/UTexture.h"
 #include "Support/MapPackageBuilder.h"
 

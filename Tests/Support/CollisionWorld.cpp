@@ -4,10 +4,10 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "Support/InputWorld.h"
 
 #include "Package/PackageManager.h"
-#include "UObject/UActor.h"
-#include "UObject/UPawn.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UPawn.h"
+#include "UObject/World/UPlayer.h"
 #include "Utils/Logger.h"
 
 namespace

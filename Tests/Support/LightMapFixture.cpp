@@ -1,9 +1,9 @@
 #include "Support/LightMapFixture.h"
 
 #include "Render/LightCache.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 #include "UObject/UTexture.h"
 #include "Utils/GC.h"

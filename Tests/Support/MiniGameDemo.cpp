@@ -2,7 +2,7 @@
 
 #include "Support/BspBuilder.h"
 #include "Support/BytecodeAssembler.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UModel.h"
 #include "UObject/UModelRecords.h"
 #include "UObject/UTexture.h"

@@ -3,9 +3,9 @@
 #include "Support/CollisionWorld.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/UNavigationPoint.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/ULevelInfo.h"
+#include "UObject/World/UNavigationPoint.h"
+#include "UObject/World/UPawn.h"
 
 #include <cstdint>
 #include <string>

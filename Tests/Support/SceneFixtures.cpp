@@ -2,16 +2,16 @@
 
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
-#include "UObject/UInventory.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UInventory.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UMesh.h"
 #include "UObject/UModel.h"
-#include "UObject/UPawn.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPawn.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 #include "Utils/GC.h"
 
 #include <cmath>

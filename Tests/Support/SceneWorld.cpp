@@ -1,14 +1,14 @@
 #include "Support/SceneWorld.h"
 
-#include "UObject/UCanvas.h"
+#include "UObject/World/UCanvas.h"
 #include "UObject/UClass.h"
-#include "UObject/UConsole.h"
+#include "UObject/World/UConsole.h"
 #include "UObject/UFont.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UPlayer.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UPlayer.h"
+#include "UObject/World/UZoneInfo.h"
 
 
 SceneWorld::SceneWorld()

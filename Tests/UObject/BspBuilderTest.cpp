@@ -1,7 +1,7 @@
 #include "UObject/MapTestSupport.h"
 
 #include "Support/BspBuilder.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "Package/NativeClassList.h"
 #include "Package/NativeClasses.h"
 #include "UObject/UClass.h"
-#include "UObject/UInventory.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UInventory.h"
+#include "UObject/World/UPawn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "UObject/TextureTestSupport.h"
 
 #include "Native/NativeRandom.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/RunningWorld.h"
+#include "UObject/World/ULevelInfo.h"
+#include "UObject/World/RunningWorld.h"
 #include "Utils/Logger.h"
 
 #include <cmath>

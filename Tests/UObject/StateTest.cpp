@@ -1,7 +1,7 @@
 #include "Support/BytecodeAssembler.h"
 #include "Package/PackageManager.h"
 #include "UObject/ObjectTestSupport.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"
 #include "VM/BytecodeTestSupport.h"

@@ -1,6 +1,6 @@
 #include "UObject/TextWindowTestSupport.h"
 
-#include "UObject/UCanvas.h"
+#include "UObject/World/UCanvas.h"
 
 #include <climits>
 #include <cmath>

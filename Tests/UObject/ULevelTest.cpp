@@ -1,11 +1,11 @@
 #include "UObject/MapTestSupport.h"
 
 #include "Support/BspBuilder.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UNavigationPoint.h"
+#include "UObject/World/UNavigationPoint.h"
 #include "UObject/UTextBuffer.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "UObject/MapTestSupport.h"
 
 #include "Support/BspBuilder.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <cstring>
 #include <map>

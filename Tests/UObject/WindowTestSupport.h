@@ -6,7 +6,7 @@
 #include "Support/MiniGame.h"
 #include "Support/WindowFixture.h"
 #include "UObject/UClass.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UWindow.h"
 #include "UObject/WindowSystem.h"

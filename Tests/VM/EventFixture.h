@@ -2,8 +2,8 @@
 
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/ULevelInfo.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"

@@ -1,8 +1,8 @@
 #include "Collision/ActorCollision.h"
 
 #include "Collision/BspTrace.h"
-#include "UObject/UActor.h"
-#include "UObject/UBrush.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UBrush.h"
 #include "UObject/UModel.h"
 #include "UObject/PropertyOffsets.h"
 

@@ -6,7 +6,7 @@
 #include "Package/PackageManager.h"
 #include "Render/RenderSubsystem.h"
 #include "RenderDevice/RenderDeviceCanvas.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "Utils/BitfieldBool.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

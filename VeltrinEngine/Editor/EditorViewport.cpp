@@ -1,6 +1,6 @@
 #include "Editor/EditorViewport.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UModel.h"
 #include "VeltrinWidgets/Core/Canvas.h"

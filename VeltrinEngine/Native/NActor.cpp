@@ -1,7 +1,7 @@
 #include "Native/NActor.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "VM/NativeFuncBinders.h"
 
 UActor* NActor::SelfActor(UObject* self)

@@ -4,7 +4,7 @@
 #include "Native/NActor.h"
 
 #include "Engine.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UMesh.h"
 #include "UObject/UTexture.h"

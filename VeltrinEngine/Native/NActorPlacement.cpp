@@ -5,9 +5,9 @@
 #include "Native/NActor.h"
 
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/UDecal.h"
+#include "UObject/World/UDecal.h"
 #include "Utils/Coords.h"
 #include "Utils/Logger.h"
 #include "Utils/Mat.h"

@@ -4,8 +4,8 @@
 #include "Native/NActor.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/RunningWorld.h"
-#include "UObject/UActor.h"
+#include "UObject/World/RunningWorld.h"
+#include "UObject/World/UActor.h"
 #include "UObject/USound.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"

@@ -4,10 +4,10 @@
 #include "Native/NActor.h"
 
 #include "Engine.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UTexture.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 #include "VM/Iterators.h"
 #include "VM/NativeFuncBinders.h"
 #include "VM/RunningPackages.h"

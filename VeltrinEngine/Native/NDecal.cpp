@@ -1,7 +1,7 @@
 #include "Native/NDecal.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/UDecal.h"
+#include "UObject/World/UDecal.h"
 #include "VM/NativeFuncBinders.h"
 
 void NDecal::RegisterFunctions()

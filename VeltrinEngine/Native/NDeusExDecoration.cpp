@@ -1,7 +1,7 @@
 #include "Native/NDeusExDecoration.h"
 
 #include "UObject/UConversation.h"
-#include "UObject/UDecoration.h"
+#include "UObject/World/UDecoration.h"
 #include "VM/NativeFuncBinders.h"
 
 void NDeusExDecoration::RegisterFunctions()

@@ -5,7 +5,7 @@
 #include "Package/PackageManager.h"
 #include "UObject/UConversation.h"
 #include "UObject/UDXGameDirectory.h"
-#include "UObject/UDeusExPlayer.h"
+#include "UObject/World/UDeusExPlayer.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"

@@ -1,8 +1,8 @@
 #include "Native/NLevelInfo.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/UActor.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/ULevelInfo.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,8 +1,8 @@
 #include "Native/NNavigationPoint.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/UNavigationPoint.h"
+#include "UObject/World/UNavigationPoint.h"
 #include "VM/NativeFuncBinders.h"
 
 void NNavigationPoint::RegisterFunctions()

@@ -1,6 +1,6 @@
 #include "Native/NPathNodeIterator.h"
 
-#include "UObject/UPakPathNodeIterator.h"
+#include "UObject/World/UPakPathNodeIterator.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -2,9 +2,9 @@
 
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/USound.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,7 +1,7 @@
 #include "Native/NPawnPathNodeIterator.h"
 
-#include "UObject/UPakPathNodeIterator.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPakPathNodeIterator.h"
+#include "UObject/World/UPawn.h"
 #include "VM/NativeFuncBinders.h"
 
 void NPawnPathNodeIterator::RegisterFunctions()

@@ -1,8 +1,8 @@
 #include "Native/NPlayerPawnExt.h"
 
 #include "Package/PackageManager.h"
-#include "UObject/UCanvas.h"
-#include "UObject/UDeusExPlayer.h"
+#include "UObject/World/UCanvas.h"
+#include "UObject/World/UDeusExPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/WindowDrawing.h"
 #include "Utils/IniFile.h"

@@ -1,6 +1,6 @@
 #include "Native/NRMusic_Player.h"
 
-#include "UObject/URMusic_Player.h"
+#include "UObject/World/URMusic_Player.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

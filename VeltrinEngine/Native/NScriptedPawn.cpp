@@ -1,7 +1,7 @@
 #include "Native/NScriptedPawn.h"
 
 #include "UObject/UConversation.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "VM/NativeFuncBinders.h"
 
 void NScriptedPawn::RegisterFunctions()

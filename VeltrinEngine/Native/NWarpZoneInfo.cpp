@@ -1,7 +1,7 @@
 #include "Native/NWarpZoneInfo.h"
 
 #include "Native/NObjectMathSupport.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 #include "VM/NativeFuncBinders.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "UObject/UClass.h"
 #include "UObject/UGC.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UWindow.h"
 #include "VM/NativeFuncBinders.h"

@@ -1,6 +1,6 @@
 #include "Native/NXEmitter.h"
 
-#include "UObject/UXParticleEmitter.h"
+#include "UObject/World/UXParticleEmitter.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

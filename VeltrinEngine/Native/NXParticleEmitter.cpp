@@ -1,6 +1,6 @@
 #include "Native/NXParticleEmitter.h"
 
-#include "UObject/UXParticleEmitter.h"
+#include "UObject/World/UXParticleEmitter.h"
 #include "Utils/Logger.h"
 #include "VM/Iterators.h"
 #include "VM/NativeFuncBinders.h"

@@ -1,7 +1,7 @@
 #include "Native/NZoneInfo.h"
 
 #include "Native/NActor.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 #include "VM/Iterators.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -5,12 +5,12 @@
 
 #include "Collision/TraceHitList.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UInventory.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UInventory.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UNavigationPoint.h"
-#include "UObject/UPawn.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UNavigationPoint.h"
+#include "UObject/World/UPawn.h"
+#include "UObject/World/UZoneInfo.h"
 #include "Utils/Logger.h"
 
 #include <algorithm>

@@ -6,9 +6,9 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Native/NativeRandom.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/UNavigationPoint.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/ULevelInfo.h"
+#include "UObject/World/UNavigationPoint.h"
+#include "UObject/World/UPawn.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
 

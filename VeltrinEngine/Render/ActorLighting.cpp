@@ -2,9 +2,9 @@
 
 #include "Render/LightCache.h"
 #include "Render/LightColor.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Render/SceneView.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowRenderer.h"

@@ -1,10 +1,10 @@
 #include "Render/LightCache.h"
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UActor.h"
-#include "UObject/UBrush.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UBrush.h"
 #include "UObject/UModel.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>
 #include <cmath>

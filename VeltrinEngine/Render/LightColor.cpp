@@ -1,8 +1,8 @@
 #include "Render/LightColor.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UPalette.h"
 #include "UObject/UTexture.h"
 

@@ -2,8 +2,8 @@
 
 #include "Render/LightCache.h"
 #include "Render/SineTable.h"
-#include "UObject/UActor.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/ULevelInfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "Render/LightColor.h"
 #include "Render/LightEffects.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UModel.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,14 +5,14 @@
 #include "Render/SceneView.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/UActor.h"
-#include "UObject/UInventory.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UInventory.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UMesh.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UPawn.h"
 #include "UObject/UTexture.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>
 #include <cmath>

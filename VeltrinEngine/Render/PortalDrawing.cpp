@@ -2,10 +2,10 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UModel.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>
 #include <memory>

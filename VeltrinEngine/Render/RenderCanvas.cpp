@@ -2,7 +2,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/TileClip.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UFont.h"
 #include "UObject/WindowRenderer.h"
 #include "UObject/UTexture.h"

@@ -1,8 +1,8 @@
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 
-#include "UObject/UActor.h"
-#include "UObject/UPawn.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UPawn.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UWindow.h"
 #include "Utils/Rotator.h"

@@ -2,14 +2,14 @@
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UTexture.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UZoneInfo.h"
 #include "UObject/WindowSystem.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UModel.h"
 #include "UObject/UTexture.h"

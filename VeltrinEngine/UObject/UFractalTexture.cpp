@@ -1,9 +1,9 @@
 #include "UObject/UTexture.h"
 
 #include "Render/SineTable.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UProperty.h"
-#include "UObject/RunningWorld.h"
+#include "UObject/World/RunningWorld.h"
 
 #include <algorithm>
 #include <cmath>

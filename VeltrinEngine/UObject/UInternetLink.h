@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UObject/UInfo.h"
+#include "UObject/World/UInfo.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,11 +2,11 @@
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/UActor.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 #include "UObject/UModelRecords.h"
-#include "UObject/UNavigationPoint.h"
+#include "UObject/World/UNavigationPoint.h"
 
 void ULevelBase::Load(ObjectStream& stream)
 {

@@ -2,9 +2,9 @@
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/UActor.h"
-#include "UObject/ULevelInfo.h"
-#include "UObject/UZoneInfo.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/ULevelInfo.h"
+#include "UObject/World/UZoneInfo.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 

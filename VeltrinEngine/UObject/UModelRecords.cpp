@@ -2,8 +2,8 @@
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/UActor.h"
-#include "UObject/UBrush.h"
+#include "UObject/World/UActor.h"
+#include "UObject/World/UBrush.h"
 #include "UObject/UTexture.h"
 
 vec3 ReadVec3(ObjectStream& stream)

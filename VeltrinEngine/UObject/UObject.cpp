@@ -10,7 +10,7 @@
 #include "UObject/UStructProperty.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "VM/Bytecode.h"
 #include "VM/CallEvent.h"
 #include "VM/Expression.h"

@@ -2,7 +2,7 @@
 
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UTexture.h"
 #include "UObject/UScaleWindow.h"

@@ -1,7 +1,7 @@
 #include "UObject/UTextWindow.h"
 
 #include "Engine.h"
-#include "UObject/UCanvas.h"
+#include "UObject/World/UCanvas.h"
 #include "UObject/UFont.h"
 #include "UObject/UGC.h"
 #include "Utils/Exception.h"

@@ -2,7 +2,7 @@
 
 #include "Engine.h"
 #include "UObject/UFont.h"
-#include "UObject/UDeusExPlayer.h"
+#include "UObject/World/UDeusExPlayer.h"
 #include "UObject/UGC.h"
 #include "UObject/USound.h"
 #include "UObject/UVeltrinAudioDevice.h"

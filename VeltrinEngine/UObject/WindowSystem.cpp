@@ -1,7 +1,7 @@
 #include "UObject/WindowSystem.h"
 
 #include "Engine.h"
-#include "UObject/UPlayer.h"
+#include "UObject/World/UPlayer.h"
 #include "VM/RunningPackages.h"
 
 #include <algorithm>

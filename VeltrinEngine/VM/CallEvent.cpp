@@ -1,9 +1,9 @@
 #include "VM/CallEvent.h"
 
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UObject.h"
 #include "UObject/UState.h"
 #include "VM/Frame.h"

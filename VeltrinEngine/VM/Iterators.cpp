@@ -2,9 +2,9 @@
 
 #include "Package/Package.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UActor.h"
+#include "UObject/World/UActor.h"
 #include "UObject/ULevel.h"
-#include "UObject/ULevelInfo.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/UModel.h"
 #include "UObject/UModelRecords.h"
 #include "UObject/UObject.h"

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "UObject/UActor.h"
-
-class UMenu : public UActor
-{
-public:
-	using UActor::UActor;
-};
