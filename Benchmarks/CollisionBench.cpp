@@ -3,9 +3,9 @@
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "Support/HomeScope.h"
 #include "Support/InputWorld.h"
 #include "Support/MiniGame.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/UProperty.h"
 

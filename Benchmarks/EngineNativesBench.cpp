@@ -12,7 +12,7 @@
 #include "UObject/World/UCanvas.h"
 #include "UObject/UClass.h"
 #include "UObject/UFont.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "VM/Frame.h"
 #include "VM/Iterator.h"

@@ -9,7 +9,7 @@
 #include "Support/MiniGameEvents.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 #include "Package/Package.h"
 #include "Support/BspBuilder.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <benchmark/benchmark.h>
 

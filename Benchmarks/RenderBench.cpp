@@ -5,9 +5,9 @@
 #include "Support/SceneFixtures.h"
 #include "Support/SceneWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/UMesh.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UPlayer.h"
 #include "Utils/GC.h"
 

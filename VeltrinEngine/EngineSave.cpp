@@ -11,7 +11,7 @@
 #include "UObject/UDXGameDirectory.h"
 #include "UObject/UDXSaveInfo.h"
 #include "UObject/World/UInfo.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"

@@ -11,7 +11,7 @@
 #include "UObject/World/UDeusExPlayer.h"
 #include "UObject/UFlag.h"
 #include "UObject/World/UInfo.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"

@@ -6,7 +6,7 @@
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/UMusic.h"
 #include "UObject/World/UPawn.h"

@@ -2,7 +2,7 @@
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 
 #include <gtest/gtest.h>
 

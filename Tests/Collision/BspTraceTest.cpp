@@ -1,7 +1,7 @@
 #include "Collision/BspTrace.h"
 #include "Support/BspBuilder.h"
 #include "UObject/World/UActor.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Collision/CollisionHash.h"
 #include "Support/CollisionWorld.h"
 #include "Support/CountingOperatorNew.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 
 #include <gtest/gtest.h>
 

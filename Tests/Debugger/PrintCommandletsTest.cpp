@@ -3,7 +3,7 @@
 #include "Support/CollisionWorld.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/UState.h"
 
 namespace

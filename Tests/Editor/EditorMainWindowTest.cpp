@@ -5,7 +5,7 @@
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "Support/XPeerSession.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"

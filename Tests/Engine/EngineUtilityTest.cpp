@@ -5,9 +5,9 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UZoneInfo.h"
 #include "UObject/World/UPlayer.h"
 

@@ -7,7 +7,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "Utils/BitfieldBool.h"

@@ -17,7 +17,7 @@
 #include "UObject/World/UCanvas.h"
 #include "UObject/UClass.h"
 #include "UObject/UFont.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/UPalette.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"

@@ -8,10 +8,10 @@
 #include "Package/PackageManager.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UDecal.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModel.h"
+#include "UObject/Level/UModelRecords.h"
 #include "UObject/UTexture.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "UObject/UConversation.h"
 #include "UObject/UDXGameDirectory.h"
 #include "UObject/World/UDeusExPlayer.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/USound.h"
 #include "Utils/GC.h"
 

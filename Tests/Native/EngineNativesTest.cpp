@@ -13,7 +13,7 @@
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UNavigationPoint.h"
 #include "UObject/World/UPakPathNodeIterator.h"

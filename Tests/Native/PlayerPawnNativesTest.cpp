@@ -16,7 +16,7 @@
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "VM/NativeFunc.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"

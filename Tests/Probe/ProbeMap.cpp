@@ -10,7 +10,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UConversation.h"
 #include "UObject/World/UInfo.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"

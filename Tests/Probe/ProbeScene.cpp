@@ -13,7 +13,7 @@
 #include "UObject/World/UConsole.h"
 #include "UObject/UFont.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <algorithm>
 #include <fstream>

@@ -2,9 +2,9 @@
 
 #include "UObject/World/UBrush.h"
 #include "UObject/UClass.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"

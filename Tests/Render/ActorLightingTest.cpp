@@ -3,7 +3,7 @@
 #include "Render/LightColor.h"
 #include "Support/CollisionWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 
 #include <gtest/gtest.h>

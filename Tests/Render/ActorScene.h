@@ -7,7 +7,7 @@
 #include "Support/SceneWorld.h"
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "Support/ProbeRun.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <gtest/gtest.h>
 

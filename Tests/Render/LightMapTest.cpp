@@ -6,9 +6,9 @@
 #include "Support/RecordingRenderDevice.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Render/ActorScene.h"
 
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UZoneInfo.h"
 
 #include <gtest/gtest.h>

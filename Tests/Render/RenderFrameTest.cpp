@@ -6,8 +6,8 @@
 #include "UObject/World/UCanvas.h"
 #include "UObject/World/UConsole.h"
 #include "UObject/UFont.h"
-#include "UObject/ULevel.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/ULevel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"
 

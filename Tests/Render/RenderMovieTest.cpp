@@ -1,7 +1,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 #include "UObject/UPalette.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UTexture.h"

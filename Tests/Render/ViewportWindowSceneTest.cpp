@@ -7,7 +7,7 @@
 #include "Support/SceneWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/UWindow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Support/PackageBuilder.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,9 +6,9 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <memory>
 #include <stdexcept>

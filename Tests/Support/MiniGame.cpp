@@ -11,8 +11,8 @@
 #include "Support/MiniGameWindowNatives.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UFunction.h"
-#include "UObject/UModel.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModel.h"
+#include "UObject/Level/UModelRecords.h"
 #include "UObject/UTexture.h"
 #include "Utils/GC.h"
 

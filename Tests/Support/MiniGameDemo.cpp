@@ -3,8 +3,8 @@
 #include "Support/BspBuilder.h"
 #include "Support/BytecodeAssembler.h"
 #include "UObject/World/UActor.h"
-#include "UObject/UModel.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModel.h"
+#include "UObject/Level/UModelRecords.h"
 #include "UObject/UTexture.h"
 #include "Utils/GC.h"
 

@@ -2,7 +2,7 @@
 
 #include "Support/CollisionWorld.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UNavigationPoint.h"
 #include "UObject/World/UPawn.h"

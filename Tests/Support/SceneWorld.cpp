@@ -4,9 +4,9 @@
 #include "UObject/UClass.h"
 #include "UObject/World/UConsole.h"
 #include "UObject/UFont.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/World/UZoneInfo.h"
 

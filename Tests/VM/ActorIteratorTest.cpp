@@ -2,7 +2,7 @@
 #include "Support/WorldEvents.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/UTexture.h"
 #include "Package/Package.h"

@@ -3,7 +3,7 @@
 #include "Collision/BspTrace.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/PropertyOffsets.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Collision/BspTrace.h"
 
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "Utils/Logger.h"
 #include "Utils/Mat.h"
 

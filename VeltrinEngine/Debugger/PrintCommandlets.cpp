@@ -4,7 +4,7 @@
 #include "Debugger/ScriptValues.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/UProperty.h"
 #include "Utils/Exception.h"
 #include "VM/Frame.h"

@@ -1,8 +1,8 @@
 #include "Editor/EditorViewport.h"
 
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/ULevel.h"
+#include "UObject/Level/UModel.h"
 #include "VeltrinWidgets/Core/Canvas.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "Engine.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "VM/Iterators.h"

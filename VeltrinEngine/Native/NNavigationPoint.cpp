@@ -1,7 +1,7 @@
 #include "Native/NNavigationPoint.h"
 
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/UNavigationPoint.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,7 +1,7 @@
 #include "Native/NPawn.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/USound.h"
 #include "UObject/World/UPawn.h"

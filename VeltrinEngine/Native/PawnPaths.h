@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Collision/TraceHitList.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UInventory.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UNavigationPoint.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UZoneInfo.h"

@@ -3,7 +3,7 @@
 #include "Render/LightCache.h"
 #include "Render/LightColor.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowRenderer.h"
 

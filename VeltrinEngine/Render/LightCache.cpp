@@ -3,9 +3,9 @@
 #include "Native/NativeRandom.h"
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Render/LightColor.h"
 #include "Render/LightEffects.h"
 #include "UObject/World/UActor.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>

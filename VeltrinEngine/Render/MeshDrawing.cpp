@@ -7,7 +7,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UInventory.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/UMesh.h"
 #include "UObject/World/UPawn.h"

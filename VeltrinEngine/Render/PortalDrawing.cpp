@@ -3,8 +3,8 @@
 #include "Render/SceneView.h"
 
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/ULevel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UZoneInfo.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include "Render/SceneView.h"
 
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 

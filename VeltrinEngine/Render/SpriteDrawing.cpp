@@ -3,7 +3,7 @@
 
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/UTexture.h"
 #include "UObject/WindowRenderer.h"
 

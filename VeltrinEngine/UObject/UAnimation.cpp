@@ -3,7 +3,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/MeshSerial.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/USound.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

@@ -3,7 +3,7 @@
 #include "Native/NativeRandom.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include "Package/PackageManager.h"
 #include "UObject/MeshSerial.h"
 #include "UObject/UAnimation.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 #include "UObject/UTexture.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

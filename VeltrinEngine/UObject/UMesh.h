@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UObject/UPrimitive.h"
+#include "UObject/Level/UPrimitive.h"
 #include "Utils/Array.h"
 #include "Utils/Mat.h"
 #include "Utils/NameString.h"

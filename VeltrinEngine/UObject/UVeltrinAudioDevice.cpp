@@ -7,7 +7,7 @@
 #include "Launcher/LauncherSettings.h"
 #include "UObject/SettingsTable.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/UMusic.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"

@@ -2,10 +2,10 @@
 #include "Support/CollisionWorld.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModel.h"
+#include "UObject/Level/UModelRecords.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/UInternetLink.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"

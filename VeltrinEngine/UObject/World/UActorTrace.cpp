@@ -3,9 +3,9 @@
 #include "UObject/World/UActor.h"
 
 #include "Collision/CollisionHash.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 #include "Utils/Logger.h"
 
 namespace

@@ -5,10 +5,10 @@
 
 #include "Collision/CollisionHash.h"
 #include "Native/NativeRandom.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModel.h"
+#include "UObject/Level/UModelRecords.h"
 #include "UObject/UTexture.h"
 #include "Utils/Rotator.h"
 

@@ -6,7 +6,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UInfo.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "VM/CallEvent.h"
 

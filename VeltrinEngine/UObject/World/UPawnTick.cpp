@@ -5,7 +5,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "Native/NativeRandom.h"
 #include "UObject/PropertyOffsets.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "VM/CallEvent.h"
 #include "VM/Frame.h"

@@ -1,4 +1,4 @@
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"

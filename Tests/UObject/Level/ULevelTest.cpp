@@ -2,9 +2,9 @@
 
 #include "Support/BspBuilder.h"
 #include "UObject/World/UActor.h"
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/UNavigationPoint.h"
 #include "UObject/UTextBuffer.h"
 

@@ -1,4 +1,4 @@
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"

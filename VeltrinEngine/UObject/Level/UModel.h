@@ -1,7 +1,7 @@
 #pragma once
 
-#include "UObject/UModelRecords.h"
-#include "UObject/UPrimitive.h"
+#include "UObject/Level/UModelRecords.h"
+#include "UObject/Level/UPrimitive.h"
 #include "Utils/Array.h"
 #include "Utils/PointRegion.h"
 #include "Utils/Vec.h"

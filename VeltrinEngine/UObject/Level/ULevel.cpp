@@ -1,11 +1,11 @@
-#include "UObject/ULevel.h"
+#include "UObject/Level/ULevel.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModel.h"
+#include "UObject/Level/UModelRecords.h"
 #include "UObject/World/UNavigationPoint.h"
 
 void ULevelBase::Load(ObjectStream& stream)

@@ -1,6 +1,6 @@
 #include "UObject/MapTestSupport.h"
 
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "UObject/UPrimitive.h"
+#include "UObject/Level/UPrimitive.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/UModelRecords.h"
+#include "UObject/Level/UModelRecords.h"
 
 // The sphere's W came with file version 62.
 static bool HasSphereW(int version)

@@ -2,7 +2,7 @@
 
 #include "Support/BspBuilder.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 namespace
 {

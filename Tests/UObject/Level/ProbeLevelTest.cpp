@@ -4,7 +4,7 @@
 #include "Support/MeshBodyWriter.h"
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
-#include "UObject/UModel.h"
+#include "UObject/Level/UModel.h"
 
 #include <filesystem>
 #include <sstream>
