@@ -14,7 +14,7 @@
 #include "UObject/World/UPlayer.h"
 #include "UObject/UGC.h"
 #include "UObject/UInternetLink.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowRenderer.h"
 #include "UObject/WindowSystem.h"
 #include "VM/ExpressionValue.h"

@@ -11,7 +11,7 @@
 #include "UObject/World/UActor.h"
 #include "UObject/World/UCanvas.h"
 #include "UObject/UClass.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "VM/Frame.h"

@@ -3,8 +3,8 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/UClass.h"
-#include "UObject/UPalette.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UPalette.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/GC.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "Support/AnimationActorFixture.h"
 #include "Support/MeshBodyWriter.h"
 #include "UObject/World/UActor.h"
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 
 #include <benchmark/benchmark.h>
 

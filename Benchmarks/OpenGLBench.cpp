@@ -3,7 +3,7 @@
 // cost over the bytes themselves.
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "Support/HeadlessRenderWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <benchmark/benchmark.h>
 

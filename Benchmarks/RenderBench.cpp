@@ -6,7 +6,7 @@
 #include "Support/SceneWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UPlayer.h"
 #include "Utils/GC.h"

@@ -1,7 +1,7 @@
 // Converting a 1024 x 1024 paletted mip to RGBA through the texture uploader, beside a plain copy of the
 // same 4 MiB that the converted mip occupies.
 #include "RenderDevice/Vulkan/TextureUploader.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 
 #include <benchmark/benchmark.h>

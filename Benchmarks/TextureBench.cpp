@@ -3,7 +3,7 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "Support/ScriptPackageBuilder.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/TextureManager.h"
 #include "RenderDevice/Vulkan/TextureUploader.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // memcpy of the same 80-byte vertices into the device's mapped vertex memory.
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 #include "Support/HeadlessRenderWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <benchmark/benchmark.h>
 

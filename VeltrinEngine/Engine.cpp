@@ -20,7 +20,7 @@
 #include "UObject/UProperty.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/UTabGroupWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "UObject/UVeltrinNetworkDevice.h"

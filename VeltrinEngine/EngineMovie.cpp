@@ -7,7 +7,7 @@
 #include "Render/RenderSubsystem.h"
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/Clock.h"
 #include "Utils/Exception.h"

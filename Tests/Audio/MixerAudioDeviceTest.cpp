@@ -3,7 +3,7 @@
 #include "Support/TestFiles.h"
 #include "Support/ToneSource.h"
 #include "Support/WavAnalysis.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

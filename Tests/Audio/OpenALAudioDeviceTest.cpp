@@ -1,7 +1,7 @@
 #include "Audio/OpenALAudioDevice.h"
 
 #include "Support/TestFiles.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "Support/ToneSource.h"
 #include "Support/WavAnalysis.h"
 

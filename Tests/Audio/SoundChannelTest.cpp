@@ -8,10 +8,10 @@
 #include "UObject/UClass.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UMusic.h"
+#include "UObject/Resources/UMusic.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"
 

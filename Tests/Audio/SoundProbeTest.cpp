@@ -1,4 +1,4 @@
-#include "UObject/TextureTestSupport.h"
+#include "UObject/Resources/TextureTestSupport.h"
 
 #include "Support/ProbeRun.h"
 #include "Support/SquareModule.h"

@@ -1,12 +1,12 @@
-#include "UObject/TextureTestSupport.h"
+#include "UObject/Resources/TextureTestSupport.h"
 
 #include "Audio/SoftwareMixer.h"
 #include "Audio/SoundDecoder.h"
 #include "Support/ProbeRun.h"
 #include "Support/WavAnalysis.h"
-#include "UObject/UMusic.h"
-#include "UObject/SoundData.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/UMusic.h"
+#include "UObject/Resources/SoundData.h"
+#include "UObject/Resources/USound.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,11 +1,11 @@
-#include "UObject/TextureTestSupport.h"
+#include "UObject/Resources/TextureTestSupport.h"
 
 #include "Commandlet/ExportCommandlet.h"
 #include "Commandlet/TextureExporter.h"
 #include "Debugger/ConsoleFixture.h"
 #include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
-#include "UObject/UPalette.h"
+#include "UObject/Resources/UPalette.h"
 #include "UObject/UProperty.h"
 #include "Utils/SHA1.h"
 #include "VM/RunningPackages.h"

@@ -14,7 +14,7 @@
 #include "UObject/UGC.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "UObject/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"

@@ -5,7 +5,7 @@
 #include "NativeTestSupport.h"
 #include "Support/ErrorText.h"
 #include "UObject/World/UDecal.h"
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 #include "Utils/GC.h"
 #include "VM/Frame.h"
 

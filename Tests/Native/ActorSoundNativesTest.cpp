@@ -10,7 +10,7 @@
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 

@@ -16,12 +16,12 @@
 #include "UObject/World/UActor.h"
 #include "UObject/World/UCanvas.h"
 #include "UObject/UClass.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/Level/ULevel.h"
-#include "UObject/UPalette.h"
+#include "UObject/Resources/UPalette.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/Level/UModelRecords.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "UObject/UDXGameDirectory.h"
 #include "UObject/World/UDeusExPlayer.h"
 #include "UObject/Level/ULevel.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "Utils/GC.h"
 
 #include "NativeTestSupport.h"

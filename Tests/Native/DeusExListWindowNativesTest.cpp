@@ -2,11 +2,11 @@
 
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UListWindow.h"
 #include "UObject/UScaleWindow.h"
 #include "UObject/UTextWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include "NativeTestSupport.h"
 

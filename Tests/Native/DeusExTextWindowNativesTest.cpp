@@ -1,7 +1,7 @@
 #include "WindowNativeCalls.h"
 
 #include "UObject/UTextWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include "NativeTestSupport.h"
 

@@ -17,7 +17,7 @@
 #include "UObject/UProperty.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UPawn.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "Utils/Logger.h"
 #include "VM/Frame.h"

@@ -8,7 +8,7 @@
 #include "Support/PngFixture.h"
 #include "UObject/UClass.h"
 #include "UObject/UTextBuffer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/File.h"
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"

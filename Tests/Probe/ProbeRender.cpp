@@ -9,7 +9,7 @@
 #include "RenderDevice/Vulkan/TextureUploader.h"
 #include "Support/FakeDisplayWindow.h"
 #include "Support/RecordingRenderDevice.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 
 #include <cstdio>

@@ -8,10 +8,10 @@
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 #include "UObject/World/UCanvas.h"
 #include "UObject/World/UConsole.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Level/UModel.h"
 

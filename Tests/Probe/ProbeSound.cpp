@@ -4,8 +4,8 @@
 #include "Audio/SoundDecoder.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
-#include "UObject/UMusic.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/UMusic.h"
+#include "UObject/Resources/USound.h"
 #include "Utils/StrUtil.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "RenderDevice/Vulkan/TextureUploader.h"
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 #include "RenderDevice/Vulkan/VulkanObjects.h"
 

@@ -7,7 +7,7 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <gtest/gtest.h>
 

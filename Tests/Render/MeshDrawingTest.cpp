@@ -2,9 +2,9 @@
 
 #include "UObject/World/UInventory.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 #include "UObject/World/UPawn.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 
 #include <gtest/gtest.h>

@@ -5,11 +5,11 @@
 #include "Support/SceneWorld.h"
 #include "UObject/World/UCanvas.h"
 #include "UObject/World/UConsole.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <gtest/gtest.h>
 

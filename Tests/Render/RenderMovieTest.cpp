@@ -2,9 +2,9 @@
 #include "Support/SceneRecordingDevice.h"
 #include "Support/SceneWorld.h"
 #include "UObject/Level/UModelRecords.h"
-#include "UObject/UPalette.h"
+#include "UObject/Resources/UPalette.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowRenderer.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "UObject/Level/ULevel.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "Utils/GC.h"
 

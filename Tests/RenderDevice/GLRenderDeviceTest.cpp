@@ -7,7 +7,7 @@
 #include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
 #include "Support/RenderScript.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

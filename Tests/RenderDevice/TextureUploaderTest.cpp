@@ -1,7 +1,7 @@
 #include "RenderDevice/OpenGL/GLTextureUploader.h"
 #include "RenderDevice/Vulkan/TextureUploader.h"
 #include "Support/ProbeRun.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "RenderDevice/Vulkan/TextureManager.h"
 #include "RenderDevice/Vulkan/VulkanSwapChain.h"
 #include "Support/ProbeRun.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 #include "Support/HeadlessRenderWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <gtest/gtest.h>
 

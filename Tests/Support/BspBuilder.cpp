@@ -2,7 +2,7 @@
 
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Support/MapPackageBuilder.h"
 
 #include <algorithm>

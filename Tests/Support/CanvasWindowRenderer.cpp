@@ -2,7 +2,7 @@
 
 #include "RenderDevice/RenderDevice.h"
 #include "Support/PngFixture.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 
 #include <cstdio>

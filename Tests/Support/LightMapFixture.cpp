@@ -5,7 +5,7 @@
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Level/UModel.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/GC.h"
 
 #include <cstring>

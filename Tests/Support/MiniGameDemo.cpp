@@ -5,7 +5,7 @@
 #include "UObject/World/UActor.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/Level/UModelRecords.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/GC.h"
 
 #include <algorithm>

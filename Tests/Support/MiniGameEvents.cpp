@@ -5,7 +5,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UCanvas.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UInfo.h"
 #include "UObject/World/UPawn.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Audio/AudioDevice.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "Support/RecordingWindowRenderer.h"
 
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
 #include "UObject/UWindow.h"
 

@@ -3,7 +3,7 @@
 #include "Support/NumberText.h"
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"
 

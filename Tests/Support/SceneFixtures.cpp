@@ -6,11 +6,11 @@
 #include "UObject/World/UInventory.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "Utils/GC.h"
 

@@ -3,7 +3,7 @@
 #include "UObject/World/UCanvas.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UConsole.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Level/UModel.h"

@@ -6,9 +6,9 @@
 #include "VM/ExpressionValue.h"
 #include "Package/PackageManager.h"
 #include "UObject/UClass.h"
-#include "UObject/UFont.h"
-#include "UObject/UPalette.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UFont.h"
+#include "UObject/Resources/UPalette.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/GC.h"
 #include "VM/RunningPackages.h"
 

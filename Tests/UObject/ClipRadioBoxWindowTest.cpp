@@ -1,6 +1,6 @@
 #include "UObject/WindowTestSupport.h"
 
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <limits>
 

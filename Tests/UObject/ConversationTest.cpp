@@ -4,7 +4,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UConEvent.h"
 #include "UObject/UConversation.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 
 #include <string>
 #include <vector>

@@ -3,9 +3,9 @@
 #include "Support/ErrorText.h"
 #include "Support/CanvasWindowRenderer.h"
 #include "Support/RecordingWindowRenderer.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "UObject/WindowTestSupport.h"
 
 #include "Support/RecordingWindowRenderer.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
 #include "UObject/UListWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowDrawing.h"
 #include "Utils/GC.h"
 

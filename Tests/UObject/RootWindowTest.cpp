@@ -3,7 +3,7 @@
 #include "GameWindow.h"
 #include "Support/RecordingWindowRenderer.h"
 #include "UObject/UGC.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowDrawing.h"
 
 #include <set>

@@ -4,7 +4,7 @@
 #include "UObject/UGC.h"
 #include "UObject/UScaleWindow.h"
 #include "UObject/UTextWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowDrawing.h"
 #include "Utils/Logger.h"
 

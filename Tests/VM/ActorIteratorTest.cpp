@@ -4,7 +4,7 @@
 #include "UObject/UClass.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"

@@ -1,6 +1,6 @@
 #include "Audio/AudioDevice.h"
 
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 
 #include <algorithm>
 #include <atomic>

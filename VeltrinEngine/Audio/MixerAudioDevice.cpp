@@ -1,7 +1,7 @@
 #include "Audio/MixerAudioDevice.h"
 
 #include "Audio/SoundDecoder.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "Utils/Logger.h"
 
 #include <algorithm>

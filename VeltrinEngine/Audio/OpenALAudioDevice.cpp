@@ -2,7 +2,7 @@
 
 #include "Audio/OpenALLibrary.h"
 
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/UClass.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "VM/RunningPackages.h"

@@ -1,9 +1,9 @@
 #include "Commandlet/TextureExporter.h"
 #include "Commandlet/ScriptExporter.h"
 #include "UObject/UClass.h"
-#include "UObject/UFont.h"
-#include "UObject/UPalette.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UFont.h"
+#include "UObject/Resources/UPalette.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/BlockCompression.h"
 #include "Utils/Exception.h"
 

@@ -6,8 +6,8 @@
 #include "Engine.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/UMesh.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UMesh.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 
 void NActor::PlayAnim(UObject* self, const NameString& sequence, std::optional<float> rate, std::optional<float> tweenTime)

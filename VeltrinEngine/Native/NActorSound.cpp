@@ -6,7 +6,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"
 

@@ -14,7 +14,7 @@
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 #include "VM/Frame.h"

@@ -6,7 +6,7 @@
 #include "Engine.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "VM/Iterators.h"
 #include "VM/NativeFuncBinders.h"

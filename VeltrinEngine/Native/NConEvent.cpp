@@ -1,7 +1,7 @@
 #include "Native/NConEvent.h"
 
 #include "UObject/UConEvent.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "VM/NativeFuncBinders.h"
 
 void NConEvent::RegisterFunctions()

@@ -3,7 +3,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "UObject/World/UPawn.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"

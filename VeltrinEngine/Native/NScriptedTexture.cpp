@@ -1,7 +1,7 @@
 #include "Native/NScriptedTexture.h"
 
-#include "UObject/UFont.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UFont.h"
+#include "UObject/Resources/UTexture.h"
 #include "VM/NativeFuncBinders.h"
 
 void NScriptedTexture::RegisterFunctions()

@@ -5,7 +5,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowRenderer.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/World/ULevelInfo.h"
-#include "UObject/UPalette.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UPalette.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Array.h"
 #include "Utils/Vec.h"
 

@@ -3,9 +3,9 @@
 #include "Render/TileClip.h"
 
 #include "UObject/World/UActor.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/WindowRenderer.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 #include "Utils/Rotator.h"
 

@@ -2,7 +2,7 @@
 #include "Render/RenderSubsystem.h"
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 
 void RenderWindowDrawing::DrawDeviceTile(UTexture* texture, uint32_t polyFlags, float x, float y, float width, float height, float u, float v,
 	float uExtent, float vExtent, float depth, const vec4& color, const vec4& fog)

@@ -7,7 +7,7 @@
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Level/UModel.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/Level/UModel.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowRenderer.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "VeltrinWidgets/Core/Canvas.h"
 
 // A canvas texture as a render device draws it: BGRA pixels in one mip.

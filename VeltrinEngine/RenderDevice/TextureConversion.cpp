@@ -1,7 +1,7 @@
 #include "RenderDevice/TextureConversion.h"
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Color.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "UObject/UWindow.h"
 
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowRenderer.h"
 #include "UObject/WindowSystem.h"
 #include "Utils/Logger.h"

@@ -1,8 +1,8 @@
 #include "UObject/UTextWindow.h"
 
 #include "UObject/UGC.h"
-#include "UObject/USound.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/USound.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <algorithm>
 

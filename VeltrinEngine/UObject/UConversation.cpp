@@ -2,7 +2,7 @@
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "Utils/Exception.h"
 
 void UConAudioList::Load(ObjectStream& stream)

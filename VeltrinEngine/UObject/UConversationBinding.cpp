@@ -8,7 +8,7 @@
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/RunningPackages.h"

@@ -1,9 +1,9 @@
 #include "UObject/UTextWindow.h"
 
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
-#include "UObject/USound.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/USound.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowSystem.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

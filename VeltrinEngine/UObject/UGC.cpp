@@ -2,8 +2,8 @@
 
 #include "Render/RenderSubsystem.h"
 #include "Render/TileClip.h"
-#include "UObject/UFont.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UFont.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowRenderer.h"
 #include "UObject/WindowSystem.h"
 #include "Utils/Logger.h"

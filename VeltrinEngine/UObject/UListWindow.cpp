@@ -1,9 +1,9 @@
 #include "UObject/UListWindow.h"
 
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
-#include "UObject/USound.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/USound.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Exception.h"
 #include "Utils/GC.h"
 #include "Utils/Logger.h"

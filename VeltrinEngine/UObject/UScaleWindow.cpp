@@ -1,9 +1,9 @@
 #include "UObject/UScaleWindow.h"
 
 #include "UObject/UGC.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "UObject/UTextWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowSystem.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

@@ -4,7 +4,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/UScaleWindow.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/WindowRenderer.h"

@@ -2,7 +2,7 @@
 
 #include "Engine.h"
 #include "UObject/World/UCanvas.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

@@ -1,7 +1,7 @@
 #include "UObject/UWindow.h"
 
 #include "UObject/UTabGroupWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowSystem.h"
 #include "Utils/Mat.h"
 

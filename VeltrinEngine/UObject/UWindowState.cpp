@@ -1,13 +1,13 @@
 #include "UObject/UWindow.h"
 
 #include "Engine.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/World/UDeusExPlayer.h"
 #include "UObject/UGC.h"
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "UObject/UTabGroupWindow.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/WindowSystem.h"
 #include "Utils/Logger.h"
 

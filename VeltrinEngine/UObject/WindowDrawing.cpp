@@ -2,7 +2,7 @@
 
 #include "Engine.h"
 #include "UObject/World/UCanvas.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/UGC.h"
 #include "UObject/UTabGroupWindow.h"
 #include "UObject/WindowRenderer.h"

@@ -1,8 +1,8 @@
 #include "UObject/WindowRenderer.h"
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UPalette.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UPalette.h"
+#include "UObject/Resources/UTexture.h"
 
 TextureInfo FillTextureInfo(UTexture* texture)
 {

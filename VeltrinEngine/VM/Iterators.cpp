@@ -8,7 +8,7 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/Level/UModelRecords.h"
 #include "UObject/UObject.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/GC.h"
 #include "Utils/StrUtil.h"
 #include "VM/Frame.h"

@@ -12,7 +12,7 @@
 #include "UObject/World/UInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UZoneInfo.h"
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 #include "UObject/ObjectTestSupport.h"
 #include "Utils/Logger.h"
 #include "UObject/World/WorldFixture.h"

@@ -1,7 +1,7 @@
 #include "UObject/World/WorldFixture.h"
 
 #include "UObject/World/UPawn.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <cmath>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "Support/AnimationActorFixture.h"
 #include "Support/ErrorText.h"
 #include "UObject/World/UActor.h"
-#include "UObject/UMesh.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UMesh.h"
+#include "UObject/Resources/UTexture.h"
 #include "VM/Frame.h"
 
 #include <cmath>

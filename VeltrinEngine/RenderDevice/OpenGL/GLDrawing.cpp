@@ -2,7 +2,7 @@
 
 #include "RenderDevice/OpenGL/GLLoader.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "RenderDevice/OpenGL/GLUploadManager.h"
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 using namespace GLEntryPoints;
 

@@ -2,7 +2,7 @@
 
 #include "RenderDevice/OpenGL/GLTextureUploader.h"
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <algorithm>
 #include <stdexcept>

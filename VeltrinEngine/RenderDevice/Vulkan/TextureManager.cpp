@@ -2,7 +2,7 @@
 
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/TextureUploader.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"

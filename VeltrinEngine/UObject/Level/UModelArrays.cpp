@@ -4,7 +4,7 @@
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 // The array objects of older files store an int32 count, a second int32 that readers skip and writers
 // set equal to the count, then the elements.

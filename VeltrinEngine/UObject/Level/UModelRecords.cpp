@@ -4,7 +4,7 @@
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 vec3 ReadVec3(ObjectStream& stream)
 {

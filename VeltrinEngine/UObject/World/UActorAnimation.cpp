@@ -1,8 +1,8 @@
 #include "UObject/World/UActor.h"
 
 #include "Launcher/GameLaunchInfo.h"
-#include "UObject/UMesh.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UMesh.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
 #include "VM/Frame.h"

@@ -10,7 +10,7 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/Level/UModelRecords.h"
 #include "UObject/World/UPawn.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "VM/CallEvent.h"
 

@@ -1,4 +1,4 @@
-#include "UObject/SoundData.h"
+#include "UObject/Resources/SoundData.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"

@@ -1,7 +1,7 @@
-#include "UObject/TextureTestSupport.h"
+#include "UObject/Resources/TextureTestSupport.h"
 
-#include "UObject/UFont.h"
-#include "UObject/UPalette.h"
+#include "UObject/Resources/UFont.h"
+#include "UObject/Resources/UPalette.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "UObject/TextureTestSupport.h"
+#include "UObject/Resources/TextureTestSupport.h"
 
 #include "Native/NativeRandom.h"
 #include "UObject/World/ULevelInfo.h"

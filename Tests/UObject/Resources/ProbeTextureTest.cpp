@@ -1,8 +1,8 @@
-#include "UObject/TextureTestSupport.h"
+#include "UObject/Resources/TextureTestSupport.h"
 
 #include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 
 #include <filesystem>
 

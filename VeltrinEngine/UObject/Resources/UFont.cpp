@@ -1,4 +1,4 @@
-#include "UObject/UFont.h"
+#include "UObject/Resources/UFont.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"

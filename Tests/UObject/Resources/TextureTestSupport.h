@@ -8,7 +8,7 @@
 #include "Support/ErrorText.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UClass.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <functional>
 #include <memory>

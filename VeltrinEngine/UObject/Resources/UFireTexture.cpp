@@ -1,4 +1,4 @@
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include "Native/NativeRandom.h"
 #include "Package/ObjectStream.h"

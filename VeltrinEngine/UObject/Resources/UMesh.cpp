@@ -1,14 +1,14 @@
-#include "UObject/UMesh.h"
+#include "UObject/Resources/UMesh.h"
 
 #include "Launcher/GameLaunchInfo.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
-#include "UObject/MeshSerial.h"
-#include "UObject/UAnimation.h"
+#include "UObject/Resources/MeshSerial.h"
+#include "UObject/Resources/UAnimation.h"
 #include "UObject/Level/UModelRecords.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 

@@ -1,9 +1,9 @@
-#include "UObject/TextureTestSupport.h"
+#include "UObject/Resources/TextureTestSupport.h"
 
 #include "Engine.h"
 #include "Support/HomeScope.h"
-#include "UObject/UFont.h"
-#include "UObject/UPalette.h"
+#include "UObject/Resources/UFont.h"
+#include "UObject/Resources/UPalette.h"
 #include "VM/EventFixture.h"
 
 namespace

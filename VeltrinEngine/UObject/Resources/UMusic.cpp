@@ -1,8 +1,8 @@
-#include "UObject/UMusic.h"
+#include "UObject/Resources/UMusic.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/SoundData.h"
+#include "UObject/Resources/SoundData.h"
 
 void UMusic::Load(ObjectStream& stream)
 {

@@ -1,9 +1,9 @@
-#include "UObject/USound.h"
+#include "UObject/Resources/USound.h"
 
 #include "Audio/SoundDecoder.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/SoundData.h"
+#include "UObject/Resources/SoundData.h"
 
 void USound::Load(ObjectStream& stream)
 {

@@ -1,4 +1,4 @@
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"

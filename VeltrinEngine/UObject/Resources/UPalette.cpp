@@ -1,4 +1,4 @@
-#include "UObject/UPalette.h"
+#include "UObject/Resources/UPalette.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"

@@ -3,9 +3,9 @@
 
 #include "Support/ErrorText.h"
 #include "Support/MeshBodyWriter.h"
-#include "UObject/UAnimation.h"
-#include "UObject/UMesh.h"
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UAnimation.h"
+#include "UObject/Resources/UMesh.h"
+#include "UObject/Resources/UTexture.h"
 
 #include <cmath>
 #include <cstring>

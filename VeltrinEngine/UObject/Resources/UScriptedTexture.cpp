@@ -1,10 +1,10 @@
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include "Launcher/GameLaunchInfo.h"
 #include "Native/NObject.h"
 #include "Package/ObjectStream.h"
-#include "UObject/UFont.h"
-#include "UObject/UPalette.h"
+#include "UObject/Resources/UFont.h"
+#include "UObject/Resources/UPalette.h"
 #include "VM/CallEvent.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "UObject/UAnimation.h"
+#include "UObject/Resources/UAnimation.h"
 
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "UObject/MeshSerial.h"
+#include "UObject/Resources/MeshSerial.h"
 #include "UObject/Level/UModelRecords.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "UObject/UTexture.h"
+#include "UObject/Resources/UTexture.h"
 
 #include "Render/SineTable.h"
 #include "UObject/World/ULevelInfo.h"
