@@ -2,7 +2,7 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/UClass.h"
-#include "UObject/UFlag.h"
+#include "UObject/Extension/UFlag.h"
 #include "VM/RunningPackages.h"
 
 #include <benchmark/benchmark.h>

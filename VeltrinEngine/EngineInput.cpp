@@ -6,7 +6,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
-#include "UObject/UTabGroupWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
 #include "Utils/Exception.h"
 #include "Utils/StrUtil.h"
 #include "VM/CallEvent.h"

@@ -16,7 +16,7 @@
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
 #include "UObject/UStructProperty.h"
-#include "UObject/UTabGroupWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/UVeltrinAudioDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "UObject/World/UZoneInfo.h"

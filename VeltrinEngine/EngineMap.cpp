@@ -9,7 +9,7 @@
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UConsole.h"
-#include "UObject/UConversation.h"
+#include "UObject/Extension/UConversation.h"
 #include "UObject/World/UDecal.h"
 #include "UObject/World/UInfo.h"
 #include "UObject/Level/ULevel.h"

@@ -9,7 +9,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UDeusExPlayer.h"
-#include "UObject/UFlag.h"
+#include "UObject/Extension/UFlag.h"
 #include "UObject/World/UInfo.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"

@@ -12,7 +12,7 @@
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
-#include "UObject/UConversation.h"
+#include "UObject/Extension/UConversation.h"
 #include "UObject/World/UInfo.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"

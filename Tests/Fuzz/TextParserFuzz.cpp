@@ -14,8 +14,8 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/UClass.h"
-#include "UObject/UDXExtString.h"
-#include "UObject/UDXTextParser.h"
+#include "UObject/Extension/UDXExtString.h"
+#include "UObject/Extension/UDXTextParser.h"
 #include "VM/RunningPackages.h"
 
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
-#include "UObject/UDXExtString.h"
-#include "UObject/UDXSaveInfo.h"
+#include "UObject/Extension/UDXExtString.h"
+#include "UObject/Extension/UDXSaveInfo.h"
 
 #include "NativeTestSupport.h"
 

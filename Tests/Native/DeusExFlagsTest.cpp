@@ -6,7 +6,7 @@
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
-#include "UObject/UFlag.h"
+#include "UObject/Extension/UFlag.h"
 #include "Utils/GC.h"
 #include "VM/RunningPackages.h"
 

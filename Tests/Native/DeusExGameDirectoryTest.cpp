@@ -9,8 +9,8 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UArray.h"
 #include "UObject/UClass.h"
-#include "UObject/UDXGameDirectory.h"
-#include "UObject/UDXSaveInfo.h"
+#include "UObject/Extension/UDXGameDirectory.h"
+#include "UObject/Extension/UDXSaveInfo.h"
 #include "VM/RunningPackages.h"
 
 #include "NativeTestSupport.h"

@@ -3,9 +3,9 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Resources/UFont.h"
-#include "UObject/UListWindow.h"
-#include "UObject/UScaleWindow.h"
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UListWindow.h"
+#include "UObject/Extension/UScaleWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
 
 #include "NativeTestSupport.h"

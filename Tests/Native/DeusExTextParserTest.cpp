@@ -6,7 +6,7 @@
 #include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 #include "UObject/UClass.h"
-#include "UObject/UDXTextParser.h"
+#include "UObject/Extension/UDXTextParser.h"
 #include "Utils/GC.h"
 #include "VM/RunningPackages.h"
 

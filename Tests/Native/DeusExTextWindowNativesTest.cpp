@@ -1,6 +1,6 @@
 #include "WindowNativeCalls.h"
 
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
 
 #include "NativeTestSupport.h"

@@ -9,7 +9,7 @@
 #include "UObject/World/UDeusExPlayer.h"
 #include "UObject/Resources/UFont.h"
 #include "UObject/UFunction.h"
-#include "UObject/UGC.h"
+#include "UObject/Extension/UGC.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/USound.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UObject/WindowTestSupport.h"
+#include "UObject/Extension/WindowTestSupport.h"
 
 #include "Package/Package.h"
 #include "UObject/UFunction.h"

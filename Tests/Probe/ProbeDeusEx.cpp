@@ -8,9 +8,9 @@
 #include "Support/TestFiles.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
-#include "UObject/UDXExtString.h"
-#include "UObject/UDXGameDirectory.h"
-#include "UObject/UDXTextParser.h"
+#include "UObject/Extension/UDXExtString.h"
+#include "UObject/Extension/UDXGameDirectory.h"
+#include "UObject/Extension/UDXTextParser.h"
 #include "VM/RunningPackages.h"
 
 #include <cstdio>

@@ -2,10 +2,10 @@
 
 #include "Probe.h"
 
-#include "UObject/UListWindow.h"
-#include "UObject/UScaleWindow.h"
-#include "UObject/UTabGroupWindow.h"
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UListWindow.h"
+#include "UObject/Extension/UScaleWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
+#include "UObject/Extension/UWindow.h"
 
 #include <cstdio>
 #include <map>

@@ -5,7 +5,7 @@
 #include "UObject/Resources/UPalette.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/UTexture.h"
-#include "UObject/WindowRenderer.h"
+#include "UObject/Extension/WindowRenderer.h"
 
 #include <gtest/gtest.h>
 

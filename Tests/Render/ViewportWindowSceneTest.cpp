@@ -9,8 +9,8 @@
 #include "UObject/UClass.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTabGroupWindow.h"
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
+#include "UObject/Extension/UWindow.h"
 
 #include <gtest/gtest.h>
 

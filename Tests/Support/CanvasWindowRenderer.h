@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Support/FakeDisplayWindow.h"
-#include "UObject/WindowRenderer.h"
+#include "UObject/Extension/WindowRenderer.h"
 #include "VeltrinWidgets/Core/BitmapCanvas.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 #include "Support/RecordingWindowRenderer.h"
 
 #include "UObject/Resources/UFont.h"
-#include "UObject/UGC.h"
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UGC.h"
+#include "UObject/Extension/UWindow.h"
 
 #include <cmath>
 #include <cstdio>

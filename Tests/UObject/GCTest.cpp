@@ -1,10 +1,10 @@
-#include "UObject/WindowTestSupport.h"
+#include "UObject/Extension/WindowTestSupport.h"
 
 #include "Support/ErrorText.h"
 #include "Support/CanvasWindowRenderer.h"
 #include "Support/RecordingWindowRenderer.h"
 #include "UObject/Resources/UFont.h"
-#include "UObject/UGC.h"
+#include "UObject/Extension/UGC.h"
 #include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 

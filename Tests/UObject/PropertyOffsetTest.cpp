@@ -9,7 +9,7 @@
 #include "UObject/UClass.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/UProperty.h"
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UWindow.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

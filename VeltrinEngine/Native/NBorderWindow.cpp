@@ -1,6 +1,6 @@
 #include "Native/NBorderWindow.h"
 
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NBorderWindow::RegisterFunctions()

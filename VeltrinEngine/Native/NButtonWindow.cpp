@@ -1,6 +1,6 @@
 #include "Native/NButtonWindow.h"
 
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NButtonWindow::RegisterFunctions()

@@ -1,6 +1,6 @@
 #include "Native/NCheckboxWindow.h"
 
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NCheckboxWindow::RegisterFunctions()

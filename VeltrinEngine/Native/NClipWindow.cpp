@@ -1,6 +1,6 @@
 #include "Native/NClipWindow.h"
 
-#include "UObject/UTabGroupWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NClipWindow::RegisterFunctions()

@@ -1,6 +1,6 @@
 #include "Native/NComputerWindow.h"
 
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NComputerWindow::RegisterFunctions()

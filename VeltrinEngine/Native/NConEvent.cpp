@@ -1,6 +1,6 @@
 #include "Native/NConEvent.h"
 
-#include "UObject/UConEvent.h"
+#include "UObject/Extension/UConEvent.h"
 #include "UObject/Resources/USound.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NConEventRandomLabel.h"
 
-#include "UObject/UConEvent.h"
+#include "UObject/Extension/UConEvent.h"
 #include "VM/NativeFuncBinders.h"
 
 void NConEventRandomLabel::RegisterFunctions()

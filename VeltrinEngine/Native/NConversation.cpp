@@ -1,8 +1,8 @@
 #include "Native/NConversation.h"
 
 #include "Native/NConEvent.h"
-#include "UObject/UConEvent.h"
-#include "UObject/UConversation.h"
+#include "UObject/Extension/UConEvent.h"
+#include "UObject/Extension/UConversation.h"
 #include "VM/NativeFuncBinders.h"
 
 void NConversation::RegisterFunctions()

@@ -1,6 +1,6 @@
 #include "Native/NDeusExDecoration.h"
 
-#include "UObject/UConversation.h"
+#include "UObject/Extension/UConversation.h"
 #include "UObject/World/UDecoration.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NDeusExSaveInfo.h"
 
-#include "UObject/UDXSaveInfo.h"
+#include "UObject/Extension/UDXSaveInfo.h"
 #include "VM/NativeFuncBinders.h"
 
 void NDeusExSaveInfo::RegisterFunctions()

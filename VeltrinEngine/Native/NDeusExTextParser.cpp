@@ -1,6 +1,6 @@
 #include "Native/NDeusExTextParser.h"
 
-#include "UObject/UDXTextParser.h"
+#include "UObject/Extension/UDXTextParser.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NEditWindow.h"
 
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NEditWindow::RegisterFunctions()

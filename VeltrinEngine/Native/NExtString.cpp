@@ -1,6 +1,6 @@
 #include "Native/NExtString.h"
 
-#include "UObject/UDXExtString.h"
+#include "UObject/Extension/UDXExtString.h"
 #include "VM/NativeFuncBinders.h"
 
 void NExtString::RegisterFunctions()

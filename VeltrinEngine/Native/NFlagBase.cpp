@@ -1,6 +1,6 @@
 #include "Native/NFlagBase.h"
 
-#include "UObject/UFlag.h"
+#include "UObject/Extension/UFlag.h"
 #include "VM/NativeFuncBinders.h"
 
 void NFlagBase::RegisterFunctions()

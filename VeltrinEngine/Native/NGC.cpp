@@ -1,6 +1,6 @@
 #include "Native/NGC.h"
 
-#include "UObject/UGC.h"
+#include "UObject/Extension/UGC.h"
 #include "Utils/Exception.h"
 #include "VM/NativeFuncBinders.h"
 

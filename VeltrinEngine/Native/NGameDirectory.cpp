@@ -1,8 +1,8 @@
 #include "Native/NGameDirectory.h"
 
 #include "UObject/PropertyOffsets.h"
-#include "UObject/UDXGameDirectory.h"
-#include "UObject/UDXSaveInfo.h"
+#include "UObject/Extension/UDXGameDirectory.h"
+#include "UObject/Extension/UDXSaveInfo.h"
 #include "VM/NativeFuncBinders.h"
 
 namespace

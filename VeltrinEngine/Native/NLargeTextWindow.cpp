@@ -1,6 +1,6 @@
 #include "Native/NLargeTextWindow.h"
 
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NListWindow.h"
 
-#include "UObject/UListWindow.h"
+#include "UObject/Extension/UListWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NListWindow::RegisterFunctions()

@@ -1,6 +1,6 @@
 #include "Native/NModalWindow.h"
 
-#include "UObject/UTabGroupWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NModalWindow::RegisterFunctions()

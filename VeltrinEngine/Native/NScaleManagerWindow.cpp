@@ -1,6 +1,6 @@
 #include "Native/NScaleManagerWindow.h"
 
-#include "UObject/UScaleWindow.h"
+#include "UObject/Extension/UScaleWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NScaleManagerWindow::RegisterFunctions()

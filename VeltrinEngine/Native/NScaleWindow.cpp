@@ -1,6 +1,6 @@
 #include "Native/NScaleWindow.h"
 
-#include "UObject/UScaleWindow.h"
+#include "UObject/Extension/UScaleWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NScaleWindow::RegisterFunctions()

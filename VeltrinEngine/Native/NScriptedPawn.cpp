@@ -1,6 +1,6 @@
 #include "Native/NScriptedPawn.h"
 
-#include "UObject/UConversation.h"
+#include "UObject/Extension/UConversation.h"
 #include "UObject/World/UPawn.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NTextWindow.h"
 
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NTextWindow::RegisterFunctions()

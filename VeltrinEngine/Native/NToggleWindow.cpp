@@ -1,6 +1,6 @@
 #include "Native/NToggleWindow.h"
 
-#include "UObject/UTextWindow.h"
+#include "UObject/Extension/UTextWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NToggleWindow::RegisterFunctions()

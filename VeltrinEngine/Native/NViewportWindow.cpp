@@ -1,6 +1,6 @@
 #include "Native/NViewportWindow.h"
 
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NViewportWindow::RegisterFunctions()

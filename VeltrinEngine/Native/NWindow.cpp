@@ -1,10 +1,10 @@
 #include "Native/NWindow.h"
 
 #include "UObject/UClass.h"
-#include "UObject/UGC.h"
+#include "UObject/Extension/UGC.h"
 #include "UObject/World/UPawn.h"
-#include "UObject/UTabGroupWindow.h"
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
+#include "UObject/Extension/UWindow.h"
 #include "VM/NativeFuncBinders.h"
 
 void NWindow::RegisterFunctions()

@@ -6,7 +6,7 @@
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/Resources/UTexture.h"
-#include "UObject/WindowRenderer.h"
+#include "UObject/Extension/WindowRenderer.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 
 #include "UObject/World/UActor.h"
 #include "UObject/Resources/UFont.h"
-#include "UObject/WindowRenderer.h"
+#include "UObject/Extension/WindowRenderer.h"
 #include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"
 #include "Utils/Rotator.h"

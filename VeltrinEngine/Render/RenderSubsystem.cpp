@@ -15,7 +15,7 @@
 #include "UObject/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 #include "Utils/Rotator.h"
-#include "UObject/WindowSystem.h"
+#include "UObject/Extension/WindowSystem.h"
 #include "VM/CallEvent.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include "UObject/World/UActor.h"
 #include "UObject/World/UPawn.h"
-#include "UObject/UTabGroupWindow.h"
-#include "UObject/UWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
+#include "UObject/Extension/UWindow.h"
 #include "Utils/Rotator.h"
 
 #include <cmath>

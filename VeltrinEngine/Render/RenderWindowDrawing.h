@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UObject/WindowRenderer.h"
+#include "UObject/Extension/WindowRenderer.h"
 
 class RenderSubsystem;
 

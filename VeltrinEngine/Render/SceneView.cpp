@@ -7,10 +7,10 @@
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UPlayer.h"
-#include "UObject/UTabGroupWindow.h"
+#include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
-#include "UObject/WindowSystem.h"
+#include "UObject/Extension/WindowSystem.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "UObject/UClass.h"
 #include "UObject/Level/UModel.h"
 #include "UObject/Resources/UTexture.h"
-#include "UObject/WindowRenderer.h"
+#include "UObject/Extension/WindowRenderer.h"
 
 #include <algorithm>
 #include <cmath>

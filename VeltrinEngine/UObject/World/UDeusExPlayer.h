@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UObject/World/UPawn.h"
-#include "UObject/WindowActorRef.h"
+#include "UObject/Extension/WindowActorRef.h"
 
 class UDXGameDirectory;
 
