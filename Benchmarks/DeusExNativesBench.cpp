@@ -13,7 +13,7 @@
 #include "UObject/UFunction.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Extension/UGC.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/Extension/WindowRenderer.h"
 #include "UObject/Extension/WindowSystem.h"

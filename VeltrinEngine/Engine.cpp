@@ -23,7 +23,7 @@
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 #include "UObject/UVeltrinAudioDevice.h"
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "UObject/World/UActor.h"
 #include "Utils/Exception.h"

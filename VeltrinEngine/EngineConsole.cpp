@@ -17,7 +17,7 @@
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
 #include "UObject/UVeltrinAudioDevice.h"
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"

@@ -16,7 +16,7 @@
 #include "UObject/UProperty.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/UVeltrinAudioDevice.h"
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "VM/RunningPackages.h"

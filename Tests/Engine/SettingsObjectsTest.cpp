@@ -5,7 +5,7 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/World/UClient.h"
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 

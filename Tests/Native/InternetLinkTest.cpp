@@ -10,7 +10,7 @@
 #include "Support/MiniGame.h"
 #include "Support/ProbeRun.h"
 #include "UObject/UClass.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/World/ULevelInfo.h"
 #include "Utils/GC.h"
 #include "Utils/HostResolver.h"

@@ -20,7 +20,7 @@
 #include "UObject/Extension/UGC.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UVeltrinAudioDevice.h"
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "Utils/SettingValue.h"

@@ -6,7 +6,7 @@
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/UClass.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/World/ULevelInfo.h"
 #include "Utils/BitfieldBool.h"
 #include "VM/NativeFuncBinders.h"

@@ -21,7 +21,7 @@
 #include "UObject/Resources/UFont.h"
 #include "UObject/UFunction.h"
 #include "UObject/Extension/UGC.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Extension/UListWindow.h"
@@ -42,7 +42,7 @@
 #include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/UVeltrinAudioDevice.h"
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 #include "UObject/Extension/UWindow.h"
 

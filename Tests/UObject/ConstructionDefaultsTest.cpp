@@ -4,7 +4,7 @@
 #include "UObject/World/UClient.h"
 #include "UObject/Extension/UFlag.h"
 #include "UObject/Extension/UGC.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Extension/UListWindow.h"
 #include "UObject/Resources/UMesh.h"
@@ -14,7 +14,7 @@
 #include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/UVeltrinAudioDevice.h"
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 #include "UObject/UVeltrinRenderDevice.h"
 
 #include <gtest/gtest.h>

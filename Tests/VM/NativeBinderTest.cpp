@@ -1,6 +1,6 @@
 #include "Package/PackageTestSupport.h"
 #include "UObject/ObjectTestSupport.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/UStructProperty.h"
 #include "UObject/UFunction.h"
 #include "Utils/Logger.h"

@@ -1,6 +1,6 @@
 #include "Native/NInternetLink.h"
 
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

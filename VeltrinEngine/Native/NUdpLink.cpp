@@ -1,6 +1,6 @@
 #include "Native/NUdpLink.h"
 
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "VM/NativeFuncBinders.h"
 
 namespace

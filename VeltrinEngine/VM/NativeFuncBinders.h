@@ -24,7 +24,7 @@
 #include <utility>
 
 class UObject;
-struct IpAddr; // UObject/UInternetLink.h; natives that take one include it
+struct IpAddr; // UObject/Network/UInternetLink.h; natives that take one include it
 using ScriptArray = UArray;
 
 // The object references a native reaches through one out parameter: First and the Count - 1 references

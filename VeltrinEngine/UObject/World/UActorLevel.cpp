@@ -13,7 +13,7 @@
 #include "UObject/World/UDecoration.h"
 #include "UObject/World/UInventory.h"
 #include "UObject/World/UDecal.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Resources/UMesh.h"

@@ -6,7 +6,7 @@
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/RunningWorld.h"
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"

@@ -1,4 +1,4 @@
-#include "UObject/UInternetLink.h"
+#include "UObject/Network/UInternetLink.h"
 
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UFunction.h"

@@ -1,4 +1,4 @@
-#include "UObject/UVeltrinNetworkDevice.h"
+#include "UObject/Network/UVeltrinNetworkDevice.h"
 
 #include "UObject/SettingsTable.h"
 #include "Utils/Logger.h"
