@@ -16,7 +16,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"

@@ -15,9 +15,9 @@
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
 #include "UObject/Resources/UTexture.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "UObject/UVeltrinRenderDevice.h"
+#include "RenderDevice/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "VM/RunningPackages.h"
 

@@ -13,7 +13,7 @@
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/USound.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"

@@ -7,7 +7,7 @@
 #include "UObject/World/RunningWorld.h"
 #include "UObject/UClass.h"
 #include "UObject/World/URMusic_Player.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"
 #include "VM/RunningPackages.h"
 

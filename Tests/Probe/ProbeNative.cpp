@@ -41,9 +41,9 @@
 #include "UObject/UTextBuffer.h"
 #include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "UObject/UVeltrinRenderDevice.h"
+#include "RenderDevice/UVeltrinRenderDevice.h"
 #include "UObject/Extension/UWindow.h"
 
 #include <algorithm>

@@ -13,9 +13,9 @@
 #include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "UObject/UVeltrinRenderDevice.h"
+#include "RenderDevice/UVeltrinRenderDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/UTexture.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 #include "Utils/Rotator.h"
 #include "UObject/Extension/WindowSystem.h"

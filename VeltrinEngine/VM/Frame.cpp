@@ -5,7 +5,7 @@
 #include "Package/PackageManager.h"
 #include "UObject/PropertyData.h"
 #include "UObject/UClass.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"

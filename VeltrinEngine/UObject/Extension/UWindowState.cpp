@@ -5,7 +5,7 @@
 #include "UObject/World/UDeusExPlayer.h"
 #include "UObject/Extension/UGC.h"
 #include "UObject/Resources/USound.h"
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 #include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/Extension/WindowSystem.h"

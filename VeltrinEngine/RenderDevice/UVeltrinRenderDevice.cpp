@@ -1,4 +1,4 @@
-#include "UObject/UVeltrinRenderDevice.h"
+#include "RenderDevice/UVeltrinRenderDevice.h"
 
 #include "UObject/SettingsTable.h"
 

@@ -1,4 +1,4 @@
-#include "UObject/UVeltrinAudioDevice.h"
+#include "Audio/UVeltrinAudioDevice.h"
 
 #include "Audio/MixerAudioDevice.h"
 #include "Audio/OpenALAudioDevice.h"
