@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Native/NDeusExTextParser.h"
+#include "Native/Extension/NDeusExTextParser.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"

@@ -1,7 +1,7 @@
 #include "Probe.h"
 
-#include "Native/NDeusExTextParser.h"
-#include "Native/NGameDirectory.h"
+#include "Native/Extension/NDeusExTextParser.h"
+#include "Native/Extension/NGameDirectory.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
