@@ -2,7 +2,7 @@
 // through the virtual machine's native call and its binder, beside the same drawing called directly, both
 // into one renderer that keeps the last tile. Each run also counts the heap allocations per call.
 #include "Engine.h"
-#include "Native/NUdpLink.h"
+#include "Native/Network/NUdpLink.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/CountingOperatorNew.h"

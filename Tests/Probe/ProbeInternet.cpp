@@ -1,7 +1,7 @@
 #include "Probe.h"
 
-#include "Native/NInternetLink.h"
-#include "Native/NUdpLink.h"
+#include "Native/Network/NInternetLink.h"
+#include "Native/Network/NUdpLink.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"

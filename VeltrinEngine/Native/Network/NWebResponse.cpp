@@ -1,4 +1,4 @@
-#include "Native/NWebResponse.h"
+#include "Native/Network/NWebResponse.h"
 
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"

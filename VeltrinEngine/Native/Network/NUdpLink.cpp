@@ -1,4 +1,4 @@
-#include "Native/NUdpLink.h"
+#include "Native/Network/NUdpLink.h"
 
 #include "UObject/Network/UInternetLink.h"
 #include "VM/NativeFuncBinders.h"

@@ -1,4 +1,4 @@
-#include "Native/NWebRequest.h"
+#include "Native/Network/NWebRequest.h"
 
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"

@@ -1,4 +1,4 @@
-#include "Native/NTcpLink.h"
+#include "Native/Network/NTcpLink.h"
 
 #include "UObject/Network/UInternetLink.h"
 #include "VM/NativeFuncBinders.h"

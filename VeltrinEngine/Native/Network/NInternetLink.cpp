@@ -1,4 +1,4 @@
-#include "Native/NInternetLink.h"
+#include "Native/Network/NInternetLink.h"
 
 #include "UObject/Network/UInternetLink.h"
 #include "Utils/Logger.h"
