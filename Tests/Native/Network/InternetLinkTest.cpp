@@ -13,7 +13,7 @@
 #include "UObject/Network/UInternetLink.h"
 #include "UObject/World/ULevelInfo.h"
 #include "Utils/GC.h"
-#include "Utils/HostResolver.h"
+#include "Network/HostResolver.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 #include "VM/RunningPackages.h"

@@ -3,7 +3,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
-#include "Utils/HostResolver.h"
+#include "Network/HostResolver.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
 #include "VM/ExpressionValue.h"

@@ -1,4 +1,4 @@
-#include "Utils/HostResolver.h"
+#include "Network/HostResolver.h"
 
 #include <deque>
 #include <system_error>
