@@ -194,7 +194,7 @@ static void BM_UdpBareSendto(benchmark::State& state)
 	to.sin_port = uint16_t(s.To.Port);
 	for (auto _ : state)
 	{
-		benchmark::DoNotOptimize(::sendto(s.Link->SocketHandle, s.Text.data(), s.Text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)));
+		benchmark::DoNotOptimize(::sendto(s.Link->Socket.GetHandle(), s.Text.data(), s.Text.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)));
 		s.Drain();
 	}
 }

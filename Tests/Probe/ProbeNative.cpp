@@ -387,8 +387,8 @@ namespace
 			p.Print("ResolveState", u.ResolveState);
 			p.Print("LocalAddress", std::to_string(u.LocalAddress.Addr) + ":" + std::to_string(u.LocalAddress.Port));
 		});
-		Family<UTcpLink>(o, p, [](UTcpLink& u, MemberPrinter& p) { p.Print("SocketHandle", u.SocketHandle >= 0 ? "open" : "-1"); });
-		Family<UUdpLink>(o, p, [](UUdpLink& u, MemberPrinter& p) { p.Print("SocketHandle", u.SocketHandle >= 0 ? "open" : "-1"); });
+		Family<UTcpLink>(o, p, [](UTcpLink& u, MemberPrinter& p) { p.Print("SocketHandle", u.Socket.IsOpen() ? "open" : "-1"); });
+		Family<UUdpLink>(o, p, [](UUdpLink& u, MemberPrinter& p) { p.Print("SocketHandle", u.Socket.IsOpen() ? "open" : "-1"); });
 		Family<ULevelInfo>(o, p, [](ULevelInfo& u, MemberPrinter& p) {
 			const URL& url = u.LevelURL;
 			p.PrintText("LevelURL.Protocol", url.Protocol);

@@ -275,9 +275,9 @@ TEST(ConstructionDefaultsTest, InternetLinksOwnASocketAndNoThread)
 {
 	UTcpLink* tcp = Create<UTcpLink>("TcpLink");
 	UUdpLink* udp = Create<UUdpLink>("UdpLink");
-	ASSERT_GE(tcp->SocketHandle, 0);
-	ASSERT_GE(udp->SocketHandle, 0);
-	EXPECT_NE(tcp->SocketHandle, udp->SocketHandle);
+	ASSERT_GE(tcp->Socket.GetHandle(), 0);
+	ASSERT_GE(udp->Socket.GetHandle(), 0);
+	EXPECT_NE(tcp->Socket.GetHandle(), udp->Socket.GetHandle());
 	EXPECT_EQ(tcp->Lookup, nullptr);
 	EXPECT_EQ(tcp->ResolveState, 0);
 	ExpectActorDefaults(*tcp);
@@ -287,7 +287,7 @@ TEST(ConstructionDefaultsTest, InternetLinksOwnASocketAndNoThread)
 	EXPECT_EQ(link->Lookup, nullptr);
 
 	// Destroying a link closes its socket and, with no resolve started, joins nothing.
-	int socket = udp->SocketHandle;
+	int socket = udp->Socket.GetHandle();
 	GCHeader* block = GC::HeaderOf(udp);
 	udp->~UUdpLink();
 	GC::Free(block);
@@ -309,7 +309,7 @@ TEST(ConstructionDefaultsTest, LinkWithoutASocketIsStillCreated)
 			{
 			}
 			UTcpLink* tcp = Create<UTcpLink>("TcpLink");
-			std::_Exit(tcp && tcp->SocketHandle == -1 ? 0 : 1);
+			std::_Exit(tcp && tcp->Socket.GetHandle() == -1 ? 0 : 1);
 		},
 		testing::ExitedWithCode(0), "");
 }

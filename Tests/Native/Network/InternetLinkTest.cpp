@@ -342,9 +342,9 @@ TEST_F(LinkWorld, UdpLinkRefusesBadAddressesAndOversizedTextsBeforeSending)
 		EXPECT_EQ(bound, 7777);
 
 	// Destroying the actor closes its socket, before the collector frees it.
-	int socket = link->SocketHandle;
+	int socket = link->Socket.GetHandle();
 	EXPECT_TRUE(link->Destroy());
-	EXPECT_EQ(link->SocketHandle, -1);
+	EXPECT_EQ(link->Socket.GetHandle(), -1);
 	EXPECT_EQ(fcntl(socket, F_GETFD), -1);
 	BoolSlot sent;
 	NUdpLink::SendText(link, good, "late", sent.Ref);

@@ -1,9 +1,10 @@
 #include "UObject/Network/UInternetLink.h"
 
+#include "Network/HostResolver.h"
+#include "Network/Socket.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
-#include "Network/HostResolver.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
 #include "VM/ExpressionValue.h"
@@ -12,26 +13,8 @@
 #include <cstring>
 #include <mutex>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace
 {
-	// A refused socket is not an error: the link exists all the same, without one.
-	int32_t OpenSocket(int type)
-	{
-		return ::socket(AF_INET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-	}
-
-	void CloseSocket(int32_t& handle)
-	{
-		if (handle >= 0)
-			::close(handle);
-		handle = -1;
-	}
-
 	uint16_t SwapBytes(uint16_t value)
 	{
 		return uint16_t((value >> 8) | (value << 8));
@@ -101,8 +84,8 @@ void UInternetLink::Resolve(const std::string& host)
 	auto lookup = std::make_shared<HostLookup>();
 	Lookup = lookup;
 	ResolveState = 1;
-	in_addr_t dotted = inet_addr(host.c_str());
-	if (!CanBeHostName(host) || dotted != INADDR_NONE)
+	uint32_t dotted = ParseDottedAddress(host);
+	if (!CanBeHostName(host) || dotted != NoIPv4Address)
 	{
 		bool found = CanBeHostName(host);
 		lookup->ResolveState = found ? HostLookup::Succeeded : HostLookup::Failed;
@@ -156,7 +139,7 @@ bool UInternetLink::StringToIpAddr(const std::string& text, IpAddr& address)
 {
 	size_t colon = text.find(':');
 	std::string host = text.substr(0, colon);
-	address.Addr = int32_t(inet_addr(host.c_str()));
+	address.Addr = int32_t(ParseDottedAddress(host));
 	long port = DefaultPort;
 	if (colon != std::string::npos)
 		port = std::strtol(text.c_str() + colon + 1, nullptr, 10);
@@ -172,55 +155,41 @@ std::string UInternetLink::IpAddrToString(const IpAddr& address)
 		std::to_string(a >> 24) + ":" + std::to_string(SwapBytes(uint16_t(address.Port & 0xFFFF)));
 }
 
-UTcpLink::UTcpLink(NameString name, UClass* cls, ObjectFlags flags) : UInternetLink(name, cls, flags)
+// A refused socket is not an error: the link exists all the same, without one.
+UTcpLink::UTcpLink(NameString name, UClass* cls, ObjectFlags flags) : UInternetLink(name, cls, flags), Socket(TcpSocket::Open())
 {
-	SocketHandle = OpenSocket(SOCK_STREAM);
 }
 
-UTcpLink::~UTcpLink()
-{
-	CloseSocket(SocketHandle);
-}
+UTcpLink::~UTcpLink() = default;
 
 void UTcpLink::CloseLink()
 {
-	CloseSocket(SocketHandle);
+	Socket.Close();
 	UInternetLink::CloseLink();
 }
 
-UUdpLink::UUdpLink(NameString name, UClass* cls, ObjectFlags flags) : UInternetLink(name, cls, flags)
+UUdpLink::UUdpLink(NameString name, UClass* cls, ObjectFlags flags) : UInternetLink(name, cls, flags), Socket(UdpSocket::Open())
 {
-	SocketHandle = OpenSocket(SOCK_DGRAM);
 }
 
-UUdpLink::~UUdpLink()
-{
-	CloseSocket(SocketHandle);
-}
+UUdpLink::~UUdpLink() = default;
 
 void UUdpLink::CloseLink()
 {
-	CloseSocket(SocketHandle);
+	Socket.Close();
 	UInternetLink::CloseLink();
 }
 
 int32_t UUdpLink::BindPort(int32_t port)
 {
-	if (port < 0 || port > 65535 || SocketHandle < 0)
+	if (port < 0 || port > 65535 || !Socket.Bind(SocketAddress::Any(uint16_t(port))))
 		return 0;
-	sockaddr_in local{};
-	local.sin_family = AF_INET;
-	local.sin_addr.s_addr = htonl(INADDR_ANY);
-	local.sin_port = htons(uint16_t(port));
-	if (::bind(SocketHandle, reinterpret_cast<const sockaddr*>(&local), sizeof(local)) != 0)
+	std::optional<SocketAddress> bound = Socket.LocalAddress();
+	if (!bound)
 		return 0;
-	sockaddr_in bound{};
-	socklen_t size = sizeof(bound);
-	if (::getsockname(SocketHandle, reinterpret_cast<sockaddr*>(&bound), &size) != 0)
-		return 0;
-	LocalAddress.Addr = int32_t(bound.sin_addr.s_addr);
-	LocalAddress.Port = int32_t(bound.sin_port);
-	return ntohs(bound.sin_port);
+	LocalAddress.Addr = int32_t(bound->Address);
+	LocalAddress.Port = int32_t(bound->Port);
+	return bound->HostPort();
 }
 
 bool UUdpLink::SendText(const IpAddr& address, const std::string& text)
@@ -228,14 +197,11 @@ bool UUdpLink::SendText(const IpAddr& address, const std::string& text)
 	bool lineMode = Value<uint8_t>(PropOffsets_InternetLink.LinkMode) == 1;
 	size_t size = text.size() + (lineMode ? 2 : 0);
 	uint16_t port = uint16_t(address.Port & 0xFFFF);
-	if (address.Addr == 0 || address.Addr == -1 || port == 0 || size > MaxDatagram || SocketHandle < 0)
+	if (address.Addr == 0 || address.Addr == -1 || port == 0 || size > MaxDatagram || !Socket.IsOpen())
 		return false;
 	std::string payload = text;
 	if (lineMode)
 		payload += "\r\n";
-	sockaddr_in to{};
-	to.sin_family = AF_INET;
-	to.sin_addr.s_addr = uint32_t(address.Addr);
-	to.sin_port = port;
-	return ::sendto(SocketHandle, payload.data(), payload.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to)) >= 0;
+	SocketAddress to{ uint32_t(address.Addr), port };
+	return Socket.SendTo(to, payload.data(), payload.size()).Outcome == SocketOutcome::Done;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Network/Socket.h"
 #include "UObject/World/UInfo.h"
 
 #include <cstdint>
@@ -58,7 +59,7 @@ public:
 };
 
 // A link that owns a non-blocking IPv4 socket from construction until the actor is destroyed or freed;
-// -1 when the system refused one. TCP connections are not made: its natives answer 0 or false.
+// closed when the system refused one. TCP connections are not made: its natives answer 0 or false.
 class UTcpLink : public UInternetLink
 {
 public:
@@ -66,7 +67,7 @@ public:
 	~UTcpLink() override;
 	void CloseLink() override;
 
-	int32_t SocketHandle = -1;
+	TcpSocket Socket;
 };
 
 // A UDP link: binds a port and sends texts as single datagrams; it receives nothing.
@@ -86,5 +87,5 @@ public:
 
 	static constexpr size_t MaxDatagram = 65507;
 
-	int32_t SocketHandle = -1;
+	UdpSocket Socket;
 };
