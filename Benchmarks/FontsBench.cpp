@@ -128,6 +128,6 @@ static void BM_GlyphsBesideFreeType(benchmark::State& state)
 			[&] { return BestSeconds(1, [&] { face.RasteriseAll(); }); });
 	}
 	state.counters["glyphs"] = font->GetGlyphCount();
-	ReportBesidePeer(state, best.Ours, best.Peer, "FreeType");
+	ReportBesidePeer(state, best.Ours, best.Peer, "FreeType", 1.0);
 }
 BENCHMARK(BM_GlyphsBesideFreeType)->Unit(benchmark::kMillisecond)->Iterations(1);
