@@ -30,11 +30,6 @@
 
 namespace
 {
-	constexpr uint32_t FunctionExec = 0x200;
-	constexpr uint32_t PropertyOptionalParm = 0x10;
-	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyReturnParm = 0x400;
-
 	// One console line: its words and the line as typed (for the log).
 	struct ConsoleLine
 	{
@@ -401,7 +396,7 @@ namespace
 		case ExpressionValueType::Object: case ExpressionValueType::Vector: break;
 		default: return false;
 		}
-		if (!word && (parm->PropertyFlags & PropertyOptionalParm))
+		if (!word && (parm->PropertyFlags & UProperty::PropertyOptionalParm))
 		{
 			value = ExpressionValue::NothingValue();
 			return true;
@@ -484,13 +479,13 @@ bool Engine::ExecCommand(const Array<std::string>& words, const std::string& lin
 	for (UObject* candidate : candidates)
 	{
 		UFunction* function = FindEventFunction(candidate, name);
-		if (!function || !(function->FunctionFlags & FunctionExec))
+		if (!function || !(function->FunctionFlags & UFunction::FunctionExec))
 			continue;
 
 		std::vector<UProperty*> parms;
 		for (UProperty* parm : function->Properties)
 		{
-			if ((parm->PropertyFlags & PropertyParm) && !(parm->PropertyFlags & PropertyReturnParm))
+			if ((parm->PropertyFlags & UProperty::PropertyParm) && !(parm->PropertyFlags & UProperty::PropertyReturnParm))
 				parms.push_back(parm);
 		}
 		Array<ExpressionValue> args;

@@ -99,7 +99,7 @@ void Engine::GiveFlagBase(UPlayerPawn* pawn)
 		Package* transient = Packages->GetPackage(NameString("Transient"));
 		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
 		ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase) =
-			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags(0x4000), true));
+			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags::Transient, true));
 	}
 }
 

@@ -299,7 +299,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 		LogMessage("Could not spawn class: null");
 		return nullptr;
 	}
-	if (cls->ClassFlags & 1)
+	if (cls->ClassFlags & UClass::ClassAbstract)
 	{
 		LogMessage("Could not spawn class: " + cls->Name.ToString());
 		return nullptr;
@@ -328,7 +328,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 	::Package* package = GetRunningWorld().MapPackage ? GetRunningWorld().MapPackage : Package;
 	if (!package)
 		Exception::Throw("Could not spawn class: " + cls->Name.ToString() + " (no package to create it in)");
-	UActor* actor = UObject::Cast<UActor>(package->NewObject(name, cls, ObjectFlags(0x4000), true));
+	UActor* actor = UObject::Cast<UActor>(package->NewObject(name, cls, ObjectFlags::Transient, true));
 
 	ULevel* level = XLevel();
 	// A level made by the engine itself has no class, hence no script properties and no Outer.
