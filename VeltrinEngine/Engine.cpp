@@ -82,7 +82,7 @@ void Engine::Construct()
 	FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
 	StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
 
-	if (LaunchInfo.GameName == "DeusEx")
+	if (IsDeusEx(LaunchInfo))
 		CreateDeusExObjects(transient);
 	CreateConsole(transient);
 

@@ -49,7 +49,7 @@ namespace
 		int OrWords;
 		ConsoleHandler Run;
 		const char* Answer = nullptr;
-		const char* Game = nullptr;
+		bool (*Game)(const GameLaunchInfo&) = nullptr; // the game the word belongs to; null: every game
 	};
 
 	std::string Nothing(Engine&, const ConsoleLine&)
@@ -95,7 +95,7 @@ namespace
 
 	std::string GetRes(Engine& engine, const ConsoleLine&)
 	{
-		if (engine.LaunchInfo.GameName == "HP")
+		if (IsHarryPotter(engine.LaunchInfo))
 			return "1024x768";
 		return engine.Window ? engine.Window->DisplayModesText() : std::string();
 	}
@@ -260,7 +260,7 @@ namespace
 	std::string Set(Engine& engine, const ConsoleLine& line)
 	{
 		const std::string& className = line.Words[1];
-		bool input = EqualsIgnoreCase(className, "input") || (engine.LaunchInfo.GameName == "DeusEx" && EqualsIgnoreCase(className, "inputext"));
+		bool input = EqualsIgnoreCase(className, "input") || (IsDeusEx(engine.LaunchInfo) && EqualsIgnoreCase(className, "inputext"));
 		if (input)
 		{
 			engine.KeyBindings[line.Words[2]] = line.Words[3];
@@ -306,7 +306,7 @@ namespace
 		{ "timedemo", 2, 2, Timedemo },
 		{ "stat", 2, 2, Stat },
 		{ "collisiondebug", 2, 2, CollisionDebug },
-		{ "dxwindowdebug", 0, 0, WindowDebug, nullptr, "DeusEx" },
+		{ "dxwindowdebug", 0, 0, WindowDebug, nullptr, IsDeusEx },
 		{ "showlog", 0, 0, Nothing },
 		{ "getres", 0, 0, GetRes },
 		{ "getcolordepths", 0, 0, nullptr, "32 16" },
@@ -334,7 +334,7 @@ namespace
 
 	bool Fits(const ConsoleRow& row, const Engine& engine, size_t words)
 	{
-		if (row.Game && engine.LaunchInfo.GameName != row.Game)
+		if (row.Game && !row.Game(engine.LaunchInfo))
 			return false;
 		return row.Words == 0 || words == size_t(row.Words) || words == size_t(row.OrWords);
 	}

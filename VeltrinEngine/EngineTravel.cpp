@@ -94,7 +94,7 @@ Array<UObject*> Engine::LoginPlayer()
 void Engine::GiveFlagBase(UPlayerPawn* pawn)
 {
 	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
-	if (ext && LaunchInfo.GameName == "DeusEx" && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
+	if (ext && IsDeusEx(LaunchInfo) && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
 	{
 		Package* transient = Packages->GetPackage(NameString("Transient"));
 		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));

@@ -49,7 +49,7 @@ namespace
 	bool DynamicTouching()
 	{
 		const GameLaunchInfo& info = GameLaunchInfo::Running();
-		return IsUnrealTournamentFamily(info) && info.BuildVersion == 469;
+		return IsUnrealTournament469(info);
 	}
 
 	ExpressionValue Raise(UObject* receiver, EventName event)
@@ -363,7 +363,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 	actor->InitZone();
 	Raise(actor, EventName::PostBeginPlay);
 	Raise(actor, EventName::SetInitialState);
-	if (GameLaunchInfo::Running().GameName == "DeusEx")
+	if (IsDeusEx(GameLaunchInfo::Running()))
 		CallEventByName(actor, NameString("PostPostBeginPlay"));
 	actor->InitBase();
 
