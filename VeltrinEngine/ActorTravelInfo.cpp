@@ -15,9 +15,6 @@
 
 namespace
 {
-	// Transient objects of the travel text are never saved with a package.
-	constexpr ObjectFlags TransientObject = ObjectFlags(0x4000);
-
 	UObject*& ObjectElement(UObject* object, UProperty* prop, int32_t index)
 	{
 		uint8_t* first = static_cast<uint8_t*>(object->PropertyValuePtr(prop));
@@ -68,7 +65,7 @@ namespace
 		if (IsActorClass(cls))
 			return pawn ? pawn->Spawn(cls, pawn) : nullptr;
 		Package* transient = packages.GetPackage(NameString("Transient"));
-		return transient->NewObject(NameString(), cls, TransientObject, true);
+		return transient->NewObject(NameString(), cls, ObjectFlags::Transient, true);
 	}
 
 	void RestoreProperties(UObject* object, const ActorTravelInfo& record, const std::map<NameString, UObject*>& objects)

@@ -40,15 +40,12 @@ Engine* CurrentEngine = nullptr;
 
 namespace
 {
-	// The engine's script objects are transient: never saved with a package that happens to hold them.
-	constexpr ObjectFlags TransientObject = ObjectFlags(0x4000);
-
-	// A new object of a class of classPackage, created in package in with its class defaults.
+	// A new (transient) object of a class of classPackage, created in package in with its class defaults.
 	template<typename T>
 	T* NewEngineObject(Package* in, Package* classPackage, const char* className, const char* objectName)
 	{
 		UClass* cls = classPackage->GetClass(NameString(className));
-		return UObject::Cast<T>(in->NewObject(NameString(objectName), cls, TransientObject, true));
+		return UObject::Cast<T>(in->NewObject(NameString(objectName), cls, ObjectFlags::Transient, true));
 	}
 }
 
@@ -85,7 +82,7 @@ void Engine::Construct()
 	FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
 	StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
 
-	if (LaunchInfo.GameName == "DeusEx")
+	if (IsDeusEx(LaunchInfo))
 		CreateDeusExObjects(transient);
 	CreateConsole(transient);
 
@@ -113,7 +110,7 @@ void Engine::CreateConsole(Package* transient)
 	UClass* engineConsole = Packages->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
 	UClass* cls = LoadSettingClass("Console", value, engineConsole, "Engine.Console");
 	// Without the engine's own console class the engine cannot start: NewObject says so.
-	Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, TransientObject, true));
+	Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, ObjectFlags::Transient, true));
 }
 
 UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& value, UClass* base, const std::string& fallback)

@@ -144,8 +144,8 @@ public:
 	void CloseWindow();
 	// Logs the SHA-1 digests of the game's main system files.
 	void LogSystemFileHashes();
-	// The system files whose digests the log gets, for a game executable name.
-	static Array<std::string> GetHashedSystemFiles(const std::string& gameName);
+	// The system files whose digests the log gets, for a game.
+	static Array<std::string> GetHashedSystemFiles(const GameLaunchInfo& game);
 
 	// Console lines. ConsoleCommand runs one line through the engine's own command words, else through
 	// the exec functions; found tells whether anything recognised it. ExecCommand calls the exec function

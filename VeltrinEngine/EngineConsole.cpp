@@ -30,11 +30,6 @@
 
 namespace
 {
-	constexpr uint32_t FunctionExec = 0x200;
-	constexpr uint32_t PropertyOptionalParm = 0x10;
-	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyReturnParm = 0x400;
-
 	// One console line: its words and the line as typed (for the log).
 	struct ConsoleLine
 	{
@@ -54,7 +49,7 @@ namespace
 		int OrWords;
 		ConsoleHandler Run;
 		const char* Answer = nullptr;
-		const char* Game = nullptr;
+		bool (*Game)(const GameLaunchInfo&) = nullptr; // the game the word belongs to; null: every game
 	};
 
 	std::string Nothing(Engine&, const ConsoleLine&)
@@ -100,7 +95,7 @@ namespace
 
 	std::string GetRes(Engine& engine, const ConsoleLine&)
 	{
-		if (engine.LaunchInfo.GameName == "HP")
+		if (IsHarryPotter(engine.LaunchInfo))
 			return "1024x768";
 		return engine.Window ? engine.Window->DisplayModesText() : std::string();
 	}
@@ -265,7 +260,7 @@ namespace
 	std::string Set(Engine& engine, const ConsoleLine& line)
 	{
 		const std::string& className = line.Words[1];
-		bool input = EqualsIgnoreCase(className, "input") || (engine.LaunchInfo.GameName == "DeusEx" && EqualsIgnoreCase(className, "inputext"));
+		bool input = EqualsIgnoreCase(className, "input") || (IsDeusEx(engine.LaunchInfo) && EqualsIgnoreCase(className, "inputext"));
 		if (input)
 		{
 			engine.KeyBindings[line.Words[2]] = line.Words[3];
@@ -311,7 +306,7 @@ namespace
 		{ "timedemo", 2, 2, Timedemo },
 		{ "stat", 2, 2, Stat },
 		{ "collisiondebug", 2, 2, CollisionDebug },
-		{ "dxwindowdebug", 0, 0, WindowDebug, nullptr, "DeusEx" },
+		{ "dxwindowdebug", 0, 0, WindowDebug, nullptr, IsDeusEx },
 		{ "showlog", 0, 0, Nothing },
 		{ "getres", 0, 0, GetRes },
 		{ "getcolordepths", 0, 0, nullptr, "32 16" },
@@ -339,7 +334,7 @@ namespace
 
 	bool Fits(const ConsoleRow& row, const Engine& engine, size_t words)
 	{
-		if (row.Game && engine.LaunchInfo.GameName != row.Game)
+		if (row.Game && !row.Game(engine.LaunchInfo))
 			return false;
 		return row.Words == 0 || words == size_t(row.Words) || words == size_t(row.OrWords);
 	}
@@ -401,7 +396,7 @@ namespace
 		case ExpressionValueType::Object: case ExpressionValueType::Vector: break;
 		default: return false;
 		}
-		if (!word && (parm->PropertyFlags & PropertyOptionalParm))
+		if (!word && (parm->PropertyFlags & UProperty::PropertyOptionalParm))
 		{
 			value = ExpressionValue::NothingValue();
 			return true;
@@ -484,13 +479,13 @@ bool Engine::ExecCommand(const Array<std::string>& words, const std::string& lin
 	for (UObject* candidate : candidates)
 	{
 		UFunction* function = FindEventFunction(candidate, name);
-		if (!function || !(function->FunctionFlags & FunctionExec))
+		if (!function || !(function->FunctionFlags & UFunction::FunctionExec))
 			continue;
 
 		std::vector<UProperty*> parms;
 		for (UProperty* parm : function->Properties)
 		{
-			if ((parm->PropertyFlags & PropertyParm) && !(parm->PropertyFlags & PropertyReturnParm))
+			if ((parm->PropertyFlags & UProperty::PropertyParm) && !(parm->PropertyFlags & UProperty::PropertyReturnParm))
 				parms.push_back(parm);
 		}
 		Array<ExpressionValue> args;

@@ -177,7 +177,7 @@ void Engine::SendKeyType(const std::string& text)
 	if (Frame::StepMode != 0 || MoviePlaying)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
-	if (LaunchInfo.GameName == "DeusEx" && text == "~" && Window && Window->GetKeyState(KeyShift))
+	if (IsDeusEx(LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))
 		Console->GotoState(NameString("Typing"), NameString());
 	for (char c : text)
 	{

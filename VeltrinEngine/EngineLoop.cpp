@@ -59,7 +59,7 @@ void Engine::StartGame()
 	if (LaunchInfo.EngineVersion >= 220 && !Client->StartupFullscreen)
 		Viewport->bWindowsMouseAvailable() = true;
 	Window->SetPointerCapture();
-	if (LaunchInfo.GameName == "Klingons" || LaunchInfo.GameName == "Khg")
+	if (IsKlingonHonorGuard(LaunchInfo))
 		PlayMovie({ "playavi", "INTRO.AVI", "N" });
 	if (!LaunchInfo.NoEntryMap)
 		LoadEntryMap();
@@ -116,7 +116,7 @@ float Engine::ScaleDeltaTime(ULevelInfo* levelInfo, float deltaTime) const
 
 void Engine::UpdateZoneDilationFactor()
 {
-	if (LaunchInfo.GameName != "Unreal" || LaunchInfo.BuildVersion != 227)
+	if (!IsUnreal227(LaunchInfo))
 		return;
 	UPlayerPawn* pawn = Viewport->Actor();
 	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo() : nullptr;

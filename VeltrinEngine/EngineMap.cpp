@@ -214,7 +214,7 @@ void Engine::BeginPlay(const URL& url)
 				CallEvent(actor, event);
 		}
 	}
-	if (LaunchInfo.GameName == "DeusEx")
+	if (IsDeusEx(LaunchInfo))
 	{
 		for (size_t i = 0; i < actors.size(); i++)
 		{
@@ -263,7 +263,7 @@ void Engine::SetupDeusExLevel()
 		Exception::Throw("Could not find the Level object for" + package->Name.ToString() + "!");
 	CurrentLevel.Level->InitRuntime(CurrentLevel.LevelInfo);
 	UpdateRunningWorld();
-	if (LaunchInfo.GameName != "DeusEx")
+	if (!IsDeusEx(LaunchInfo))
 		return;
 
 	DeusExLevelInfo = UObject::TryCast<UDeusExLevelInfo>(FindNumbered(package, "DeusExLevelInfo", "DeusExLevelInfo", true));

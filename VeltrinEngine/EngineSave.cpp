@@ -64,7 +64,7 @@ namespace
 
 void Engine::SaveGame(int32_t slot, const std::string& description)
 {
-	bool deusEx = LaunchInfo.GameName == "DeusEx";
+	bool deusEx = IsDeusEx(LaunchInfo);
 	if (slot < -1 || (slot == -1 && !deusEx))
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
 	MakeFolder(Packages->SaveFolder);
@@ -97,7 +97,7 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 
 Package* Engine::OpenSaveSlot(int32_t slot)
 {
-	if (LaunchInfo.GameName != "DeusEx")
+	if (!IsDeusEx(LaunchInfo))
 	{
 		if (slot < 0)
 		{

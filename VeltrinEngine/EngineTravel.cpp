@@ -94,12 +94,12 @@ Array<UObject*> Engine::LoginPlayer()
 void Engine::GiveFlagBase(UPlayerPawn* pawn)
 {
 	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
-	if (ext && LaunchInfo.GameName == "DeusEx" && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
+	if (ext && IsDeusEx(LaunchInfo) && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
 	{
 		Package* transient = Packages->GetPackage(NameString("Transient"));
 		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
 		ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase) =
-			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags(0x4000), true));
+			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags::Transient, true));
 	}
 }
 

@@ -29,19 +29,18 @@ void Engine::OpenWindow()
 		Window->ShowNormal();
 }
 
-Array<std::string> Engine::GetHashedSystemFiles(const std::string& gameName)
+Array<std::string> Engine::GetHashedSystemFiles(const GameLaunchInfo& game)
 {
 	Array<std::string> files = { "Core.u", "Engine.u" };
 	auto add = [&](std::initializer_list<const char*> names) {
 		for (const char* name : names)
 			files.push_back(name);
 	};
-	if (gameName == "UnrealTournament" || gameName == "ut-bin" || gameName == "ut-bin-x86" || gameName == "ut-bin-amd64" || gameName == "ut-amd64" ||
-		gameName == "ut-bin-x64")
+	if (IsUnrealTournamentFamily(game))
 		add({ "Botpack.u", "UnrealI.u", "UnrealShare.u" });
-	else if (gameName == "Unreal")
+	else if (IsUnreal(game))
 		add({ "UnrealI.u", "UnrealShare.u" });
-	else if (gameName == "Klingons" || gameName == "Khg")
+	else if (IsKlingonHonorGuard(game))
 		add({ "Klingons.u" });
 	return files;
 }
@@ -49,6 +48,6 @@ Array<std::string> Engine::GetHashedSystemFiles(const std::string& gameName)
 void Engine::LogSystemFileHashes()
 {
 	LogMessage("SHA1Sums of some system files:");
-	for (const std::string& file : GetHashedSystemFiles(LaunchInfo.GameName))
+	for (const std::string& file : GetHashedSystemFiles(LaunchInfo))
 		LogMessage(file + ": " + GetFileSHA1((Packages->SystemFolder / file).string()));
 }

@@ -5,10 +5,10 @@ extern "C"
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
-#include <libavutil/macros.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include "RuntimeSonames.h"
 #include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 // libavcodec and libavutil are opened on first use instead of being linked: with what they pull in they are
@@ -27,7 +27,7 @@ struct AvLibrary : RuntimeLibraryTable<AvLibrary>
 {
 	VELTRIN_AV_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-	static constexpr const char* Sonames[] = { "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
-		"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR) };
+	static constexpr const char* Sonames[] = { VELTRIN_SONAME_AVCODEC, VELTRIN_SONAME_AVUTIL };
+	static constexpr const char* Purpose = "movies";
 	void FindAll(RuntimeLibrary& libraries) { VELTRIN_AV_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 };

@@ -1,4 +1,5 @@
 #include "Debugger/DebuggerApp.h"
+#include "Launcher/RuntimeLibraries.h"
 
 #include <exception>
 #include <iostream>
@@ -7,6 +8,9 @@
 // The console debugger program: every argument goes unchanged to the console, which parses them.
 int main(int argc, char** argv)
 {
+	// Libraries opened on first use are checked for now, so that a missing one is said at once rather than
+	// when something first needs it.
+	ReportMissingRuntimeLibraries(std::cerr);
 	try
 	{
 		Array<std::string> args;

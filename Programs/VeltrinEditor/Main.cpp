@@ -1,4 +1,5 @@
 #include "Editor/EditorApp.h"
+#include "Launcher/RuntimeLibraries.h"
 
 #include <exception>
 #include <iostream>
@@ -7,6 +8,9 @@
 // The editor program: the launcher, then the editor for the chosen game.
 int main(int argc, char** argv)
 {
+	// Libraries opened on first use are checked for now, so that a missing one is said at once rather than
+	// when something first needs it.
+	ReportMissingRuntimeLibraries(std::cerr);
 	try
 	{
 		Array<std::string> args;

@@ -382,7 +382,9 @@ TEST(GameLoopTest, TheSystemFilesHashedDependOnTheGame)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.Game);
-		Array<std::string> files = Engine::GetHashedSystemFiles(c.Game);
+		GameLaunchInfo game;
+		game.GameName = c.Game;
+		Array<std::string> files = Engine::GetHashedSystemFiles(game);
 		EXPECT_EQ(std::vector<std::string>(files.begin(), files.end()), c.Files);
 	}
 

@@ -28,7 +28,7 @@ namespace
 		UClass* cls = packages.GetPackage(NameString(package))->GetClass(NameString(className));
 		if (!cls)
 			throw std::runtime_error(std::string("the game has no class ") + package + "." + className);
-		return packages.GetPackage(NameString("Transient"))->NewObject(NameString(className), cls, ObjectFlags(0x4000), true);
+		return packages.GetPackage(NameString("Transient"))->NewObject(NameString(className), cls, ObjectFlags::Transient, true);
 	}
 
 	// Bytes outside 32 to 126 as \xHH.

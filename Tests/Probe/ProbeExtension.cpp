@@ -742,7 +742,7 @@ namespace
 			}
 			if (!cls)
 				ProbeUsageError("no class " + words[2]);
-			Objects[words[1]] = transient->NewObject(NameString(words[1]), cls, ObjectFlags(0x4000), true);
+			Objects[words[1]] = transient->NewObject(NameString(words[1]), cls, ObjectFlags::Transient, true);
 		}
 		else if (command == "alias")
 		{

@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include "Launcher/RuntimeLibraries.h"
+
 #include "Utils/Exception.h"
 #include "Utils/IniFile.h"
 #include "Utils/JsonValue.h"
@@ -10,6 +12,7 @@
 #include "Utils/StrUtil.h"
 #include "Utils/URL.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <link.h>
@@ -93,6 +96,37 @@ ProbeCommands GetUtilsProbeCommands()
 				}, &names);
 				for (const std::string& name : names)
 					std::cout << "library " << name << "\n";
+				return 0;
+			} },
+		{ "libraries", "(opens every table of run-time libraries: \"file SONAME PATH|missing\" per library as the start-up "
+			"check finds it, then \"table SONAME[+SONAME...] loaded|missing WHAT...\" per table)",
+			[](const std::vector<std::string>& args)
+			{
+				if (!args.empty())
+					ProbeUsageError("usage: ve_probe libraries");
+				std::vector<std::string> listed;
+				for (const RuntimeLibraryUse& use : ProgramRuntimeLibraries())
+				{
+					for (const char* soname : use.Sonames)
+					{
+						if (std::find(listed.begin(), listed.end(), soname) != listed.end())
+							continue;
+						listed.push_back(soname);
+						std::string path = FindRuntimeLibraryFile(soname);
+						std::cout << "file " << soname << " " << (path.empty() ? "missing" : path) << "\n";
+					}
+				}
+				for (const RuntimeLibraryUse& use : ProgramRuntimeLibraries())
+				{
+					std::string names;
+					for (const char* soname : use.Sonames)
+						names += (names.empty() ? "" : "+") + std::string(soname);
+					std::vector<std::string> missing = use.Open();
+					std::cout << "table " << names << (missing.empty() ? " loaded" : " missing");
+					for (const std::string& what : missing)
+						std::cout << " " << what;
+					std::cout << "\n";
+				}
 				return 0;
 			} },
 		{ "names", "TEXT... (interns each text in a fresh table; prints its upper and exact index)",

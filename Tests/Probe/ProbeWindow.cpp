@@ -12,8 +12,7 @@
 // The engine keeps its own Vulkan entry points under the Vulkan names; the probe looks its own up.
 #define VK_NO_PROTOTYPES
 #include <vulkan/vulkan.h>
-
-#include <dlfcn.h>
+#include "VeltrinWidgets/Window/VulkanLibrary.h"
 
 #include <chrono>
 #include <cstdio>
@@ -288,10 +287,7 @@ namespace
 		window.Host.OnPaint = nullptr;
 		DisplayWindow& native = *window.Host.Window;
 
-		void* library = dlopen("libvulkan.so.1", RTLD_NOW);
-		if (!library)
-			throw std::runtime_error("Could not load vulkan");
-		auto getInstanceProcAddr = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(library, "vkGetInstanceProcAddr"));
+		PFN_vkGetInstanceProcAddr getInstanceProcAddr = VulkanLibrary::GetInstanceProcAddr();
 		auto vkCreateInstance = reinterpret_cast<PFN_vkCreateInstance>(getInstanceProcAddr(nullptr, "vkCreateInstance"));
 		std::vector<std::string> extensions = native.GetVulkanInstanceExtensions();
 		std::vector<const char*> names;
@@ -331,7 +327,6 @@ namespace
 		std::cout << "present-support " << (presentable ? "yes" : "no") << "\n";
 		vkDestroySurfaceKHR(instance, surface, nullptr);
 		vkDestroyInstance(instance, nullptr);
-		dlclose(library);
 		std::cout.flush();
 		return 0;
 	}

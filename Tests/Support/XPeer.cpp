@@ -1,4 +1,5 @@
 // The toolkit headers come before Xlib's, whose None macro would rename InputKey::None.
+#include "RuntimeSonames.h"
 #include "VeltrinWidgets/Window/X11Connection.h"
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
@@ -31,7 +32,7 @@ namespace
 		VELTRIN_RUNTIME_FUNCTION(XTestFakeRelativeMotionEvent)
 		VELTRIN_RUNTIME_FUNCTION(XTestFakeButtonEvent)
 
-		static constexpr const char* Sonames[] = { "libXtst.so.6" };
+		static constexpr const char* Sonames[] = { VELTRIN_SONAME_XTST };
 		void FindAll(RuntimeLibrary& libraries)
 		{
 			VELTRIN_RUNTIME_FIND(XTestFakeKeyEvent)

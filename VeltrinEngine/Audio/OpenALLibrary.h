@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuntimeSonames.h"
 #include "Utils/RuntimeLibrary.h"
 
 #include <AL/al.h>
@@ -18,7 +19,8 @@ struct OpenALLibrary : RuntimeLibraryTable<OpenALLibrary>
 {
 	VELTRIN_OPENAL_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-	static constexpr const char* Sonames[] = { "libopenal.so.1" };
+	static constexpr const char* Sonames[] = { VELTRIN_SONAME_OPENAL };
+	static constexpr const char* Purpose = "sound output through OpenAL";
 	void FindAll(RuntimeLibrary& libraries) { VELTRIN_OPENAL_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 };
 

@@ -1,5 +1,6 @@
 #include "Audio/SoundDecoder.h"
 
+#include "RuntimeSonames.h"
 #include "Utils/Array.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
@@ -33,17 +34,18 @@ namespace
 	X(openmpt_module_set_repeat_count) X(openmpt_module_get_num_orders) X(openmpt_module_set_position_order_row) \
 	X(openmpt_module_read_interleaved_float_stereo) X(openmpt_log_func_silent) X(openmpt_error_func_ignore)
 	// A table of one library's functions.
-#define VELTRIN_SOUND_LIBRARY(Type, soname, FUNCTIONS) \
+#define VELTRIN_SOUND_LIBRARY(Type, soname, purpose, FUNCTIONS) \
 	struct Type : RuntimeLibraryTable<Type> \
 	{ \
 		FUNCTIONS(VELTRIN_RUNTIME_FUNCTION) \
 		static constexpr const char* Sonames[] = { soname }; \
+		static constexpr const char* Purpose = purpose; \
 		void FindAll(RuntimeLibrary& libraries) { FUNCTIONS(VELTRIN_RUNTIME_FIND) } \
 	};
-	VELTRIN_SOUND_LIBRARY(SndfileLibrary, "libsndfile.so.1", VELTRIN_SNDFILE_FUNCTIONS)
-	VELTRIN_SOUND_LIBRARY(Mpg123Library, "libmpg123.so.0", VELTRIN_MPG123_FUNCTIONS)
-	VELTRIN_SOUND_LIBRARY(SoxrLibrary, "libsoxr.so.0", VELTRIN_SOXR_FUNCTIONS)
-	VELTRIN_SOUND_LIBRARY(OpenmptLibrary, "libopenmpt.so.0", VELTRIN_OPENMPT_FUNCTIONS)
+	VELTRIN_SOUND_LIBRARY(SndfileLibrary, VELTRIN_SONAME_SNDFILE, "WAV and FLAC sounds", VELTRIN_SNDFILE_FUNCTIONS)
+	VELTRIN_SOUND_LIBRARY(Mpg123Library, VELTRIN_SONAME_MPG123, "MP3 and MP2 sounds", VELTRIN_MPG123_FUNCTIONS)
+	VELTRIN_SOUND_LIBRARY(SoxrLibrary, VELTRIN_SONAME_SOXR, "resampling sounds to the mixer's rate", VELTRIN_SOXR_FUNCTIONS)
+	VELTRIN_SOUND_LIBRARY(OpenmptLibrary, VELTRIN_SONAME_OPENMPT, "tracker music", VELTRIN_OPENMPT_FUNCTIONS)
 #undef VELTRIN_SOUND_LIBRARY
 
 	// The table of the library, which raises "<soname> could not be opened" without it.
@@ -417,4 +419,10 @@ std::unique_ptr<AudioSource> CreateModuleSource(const uint8_t* data, size_t size
 	if (startOrder > 0 && startOrder < openmpt.openmpt_module_get_num_orders(module))
 		openmpt.openmpt_module_set_position_order_row(module, startOrder, 0);
 	return std::make_unique<ModuleAudioSource>(openmpt, module, rate);
+}
+
+std::vector<RuntimeLibraryUse> SoundDecoderLibraries()
+{
+	return { UseOfRuntimeLibrary<SndfileLibrary>(), UseOfRuntimeLibrary<Mpg123Library>(), UseOfRuntimeLibrary<SoxrLibrary>(),
+		UseOfRuntimeLibrary<OpenmptLibrary>() };
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct RuntimeLibraryUse;
+
 // A sound decoded into interleaved float samples (-1 .. 1).
 struct DecodedSound
 {
@@ -24,6 +26,9 @@ struct DecodedSound
 // 0, more frames than the bytes hold), raises an Exception::Throw error; the decoded size is bounded by
 // the stored size.
 DecodedSound DecodeSound(const std::string& format, const uint8_t* data, size_t size);
+
+// The tables of the decoders and the resampler, which are opened when a sound first needs them.
+std::vector<RuntimeLibraryUse> SoundDecoderLibraries();
 
 // Converts interleaved samples to another rate with a band-limited resampler; the same samples when
 // the rates are equal.

@@ -11,13 +11,6 @@
 
 namespace
 {
-	constexpr uint32_t FunctionStatic = 0x2000;
-	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyOptional = 0x10;
-	constexpr uint32_t PropertySkip = 0x200;
-	constexpr uint32_t PropertyOut = 0x100;
-	constexpr uint32_t PropertyReturn = 0x400;
-
 	JsonValue EmptyObject()
 	{
 		JsonValue value;
@@ -53,9 +46,9 @@ namespace
 		text = VectorAsVec3(text);
 
 		uint32_t flags = property->PropertyFlags;
-		if (flags & (PropertyOptional | PropertySkip))
+		if (flags & (UProperty::PropertyOptionalParm | UProperty::PropertySkipParm))
 			return text == "bool" ? "BitfieldBool*" : text + "*";
-		if (flags & (PropertyOut | PropertyReturn))
+		if (flags & (UProperty::PropertyOutParm | UProperty::PropertyReturnParm))
 			return text == "bool" ? "BitfieldBool&" : text + "&";
 		if (kind == Kind::Other)
 			return "const " + text + "&";
@@ -160,7 +153,7 @@ JsonValue NativeCommandlet::GetFunctionInfo(UFunction* function)
 	{
 		child->LoadNow();
 		UProperty* property = UObject::TryCast<UProperty>(child);
-		if (property && (property->PropertyFlags & PropertyParm))
+		if (property && (property->PropertyFlags & UProperty::PropertyParm))
 			arguments.Items.push_back(JsonValue(ArgumentType(property) + " " + property->Name.ToString()));
 	}
 	JsonValue index;
@@ -168,7 +161,7 @@ JsonValue NativeCommandlet::GetFunctionInfo(UFunction* function)
 	index.NumberValue = double(function->NativeIndex);
 	JsonValue isStatic;
 	isStatic.Type = JsonType::Boolean;
-	isStatic.BoolValue = (function->FunctionFlags & FunctionStatic) != 0;
+	isStatic.BoolValue = (function->FunctionFlags & UFunction::FunctionStatic) != 0;
 
 	JsonValue object = EmptyObject();
 	object.Add("Arguments", arguments);

@@ -1,6 +1,7 @@
 #include "Launcher/GameFolder.h"
 
 #include "Launcher/CommandLine.h"
+#include "Launcher/GameLaunchInfo.h"
 #include "Utils/SHA1.h"
 
 #include <algorithm>
@@ -29,10 +30,12 @@ const KnownGameBuild* FindKnownBuild(const std::string& sha1, const std::vector<
 
 const std::vector<std::string>& GameExecutableNames()
 {
-	static const std::vector<std::string> names = {
-		"UnrealTournament", "ut-bin", "ut-bin-x86", "ut-bin-amd64", "ut-amd64", "ut-bin-x64",
-		"Unreal", "DeusEx", "Rune", "Undying", "HP", "Klingons", "Khg", "nerf", "Nerf",
-	};
+	static const std::vector<std::string> names = [] {
+		std::vector<std::string> all = UnrealTournamentExecutables();
+		for (const char* name : { "Unreal", "DeusEx", "Rune", "Undying", "HP", "Klingons", "Khg", "nerf", "Nerf" })
+			all.push_back(name);
+		return all;
+	}();
 	return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the engine is started with: the chosen game and its build.
 struct GameLaunchInfo
@@ -23,6 +24,22 @@ struct GameLaunchInfo
 	static void SetRunning(const GameLaunchInfo& info);
 };
 
-// The game tests compare game names exactly; versions are the build's own unless stated.
-bool IsUnreal227(const GameLaunchInfo& info);
-bool IsUnrealTournamentFamily(const GameLaunchInfo& info);
+// The game tests: every choice of game-specific behaviour goes through these. Game names are the
+// executables' and are compared exactly (a name that differs only in letter case is another game);
+// versions are the build's own, so "--engineversion" does not change them.
+bool IsUnreal(const GameLaunchInfo& info);                  // "Unreal", any build
+bool IsUnreal227(const GameLaunchInfo& info);               // Unreal, build 227
+bool IsUnreal227k(const GameLaunchInfo& info);              // Unreal 227, sub-version 11 (the last builds)
+bool IsUnrealTournamentFamily(const GameLaunchInfo& info);  // one of UnrealTournamentExecutables
+bool IsUnrealTournament469(const GameLaunchInfo& info);     // Unreal Tournament, build 469
+bool IsDeusEx(const GameLaunchInfo& info);                  // "DeusEx"
+bool IsRune(const GameLaunchInfo& info);                    // "Rune"
+bool IsUndying(const GameLaunchInfo& info);                 // "Undying"
+bool IsHarryPotter(const GameLaunchInfo& info);             // "HP"
+bool IsGenericGameExecutable(const GameLaunchInfo& info);   // "Game": a game whose executable bears no title
+bool IsKlingonHonorGuard(const GameLaunchInfo& info);       // "Klingons" or "Khg"
+bool IsNerf(const GameLaunchInfo& info);                    // "nerf" or "Nerf"
+
+// The executable names of Unreal Tournament: the Windows one, then those of the Linux builds.
+const std::vector<std::string>& UnrealTournamentExecutables();
+bool IsUnrealTournamentExecutable(const std::string& gameName);

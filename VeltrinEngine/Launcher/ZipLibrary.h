@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuntimeSonames.h"
 #include "Utils/RuntimeLibrary.h"
 
 #include <zip.h>
@@ -16,7 +17,8 @@ struct ZipLibrary : RuntimeLibraryTable<ZipLibrary>
 {
 	VELTRIN_ZIP_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-	static constexpr const char* Sonames[] = { "libzip.so.4" };
+	static constexpr const char* Sonames[] = { VELTRIN_SONAME_ZIP };
+	static constexpr const char* Purpose = "the resource archive and crash reports";
 	void FindAll(RuntimeLibrary& libraries) { VELTRIN_ZIP_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 };
 

@@ -18,9 +18,9 @@ void NActor::RegisterFunctions()
 {
 	const GameLaunchInfo& game = GameLaunchInfo::Running();
 	const bool u227 = IsUnreal227(game);
-	const bool u227k = u227 && game.SubVersion == 11;
-	const bool deusEx = game.GameName == "DeusEx";
-	const bool harryPotter = game.GameName == "HP";
+	const bool u227k = IsUnreal227k(game);
+	const bool deusEx = IsDeusEx(game);
+	const bool harryPotter = IsHarryPotter(game);
 	const bool old = game.EngineVersion < 220;
 	using OptVec = std::optional<vec3>;
 	using OptName = std::optional<NameString>;
@@ -119,7 +119,7 @@ void NActor::RegisterFunctions()
 	RegisterVMNativeFunc_7("Actor", "TraceVisibleActors", &NActor::TraceVisibleActors, 1003);
 
 	// The colour operators: every game but Unreal has them, and Unreal 227k has them one index on.
-	if (game.GameName != "Unreal" || u227k)
+	if (!IsUnreal(game) || u227k)
 	{
 		const int shift = u227k ? 1 : 0;
 		RegisterVMNativeFunc_3("Actor", "Add_ColorColor", &NActor::Add_ColorColor, 551 + shift);

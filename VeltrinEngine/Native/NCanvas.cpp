@@ -34,7 +34,7 @@ void NCanvas::RegisterFunctions()
 	}
 	RegisterVMNativeFunc_3("Canvas", "TextSize", &NCanvas::TextSize, 470);
 
-	if (info.GameName == "Unreal" && info.BuildVersion == 227)
+	if (IsUnreal227(info))
 	{
 		RegisterVMNativeFunc_3("Canvas", "Draw2DLine", &NCanvas::Draw2DLine, 1750);
 		RegisterVMNativeFunc_3("Canvas", "Draw3DLine", &NCanvas::Draw3DLine, 1751);
@@ -59,7 +59,7 @@ void NCanvas::RegisterFunctions()
 		RegisterVMNativeFunc_1("Canvas", "ClearCustomLightSources", &NCanvas::ClearCustomLightSources, 1776);
 		RegisterVMNativeFunc_1("Canvas", "Reset", &NCanvas::Reset, 0);
 	}
-	if (IsUnrealTournamentFamily(info) && info.BuildVersion == 469)
+	if (IsUnrealTournament469(info))
 	{
 		RegisterVMNativeFunc_9("Canvas", "CreateFont", &NCanvas::CreateFont, 0);
 		RegisterVMNativeFunc_1("Canvas", "GetDesktopDPI", &NCanvas::GetDesktopDPI, 0);

@@ -6,7 +6,7 @@
 
 void NDecal::RegisterFunctions()
 {
-	if (GameLaunchInfo::Running().GameName == "DeusEx")
+	if (IsDeusEx(GameLaunchInfo::Running()))
 		RegisterVMNativeFunc_3<float, std::optional<vec3>, BitfieldBool&>("Decal", "AttachDecal", &NDecal::AttachDecal, 0);
 	else
 		RegisterVMNativeFunc_3<float, std::optional<vec3>, UObject*&>("Decal", "AttachDecal", &NDecal::AttachDecal, 0);

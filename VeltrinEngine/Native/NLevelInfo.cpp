@@ -14,7 +14,7 @@ void NLevelInfo::RegisterFunctions()
 	const GameLaunchInfo& game = GameLaunchInfo::Running();
 	if (!IsUnreal227(game))
 		return;
-	if (game.SubVersion == 11)
+	if (IsUnreal227k(game))
 		RegisterVMNativeFunc_4<UObject*, const vec3&, std::optional<UObject*>, PointRegion&>("LevelInfo", "GetLocZone", &NLevelInfo::GetLocZone, 1709);
 	else
 		RegisterVMNativeFunc_3<UObject*, const vec3&, PointRegion&>("LevelInfo", "GetLocZone", &NLevelInfo::GetLocZone, 1709);

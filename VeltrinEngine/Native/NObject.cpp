@@ -7,12 +7,12 @@ ObjectNativeConditions ObjectNativeConditions::For(const GameLaunchInfo& info)
 	ObjectNativeConditions game;
 	game.Old = info.EngineVersion <= 219;
 	game.New = info.EngineVersion >= 220;
-	game.Unreal227 = info.GameName == "Unreal" && info.BuildVersion == 227;
-	game.Unreal227k = game.Unreal227 && info.SubVersion == 11;
-	game.DeusEx = info.GameName == "DeusEx";
-	game.HP = info.GameName == "HP";
-	game.UT469 = IsUnrealTournamentFamily(info) && info.BuildVersion == 469;
-	game.Nerf = info.GameName == "nerf" || info.GameName == "Nerf";
+	game.Unreal227 = IsUnreal227(info);
+	game.Unreal227k = IsUnreal227k(info);
+	game.DeusEx = IsDeusEx(info);
+	game.HP = IsHarryPotter(info);
+	game.UT469 = IsUnrealTournament469(info);
+	game.Nerf = IsNerf(info);
 	return game;
 }
 

@@ -27,7 +27,7 @@ namespace
 // The Pawn natives in the games' order; Deus Ex takes other arguments for a few and adds its own AI queries.
 void NPawn::RegisterFunctions()
 {
-	const bool deusEx = GameLaunchInfo::Running().GameName == "DeusEx";
+	const bool deusEx = IsDeusEx(GameLaunchInfo::Running());
 	using OptBool = std::optional<bool>;
 	using OptFloat = std::optional<float>;
 	using Vec = const vec3&;

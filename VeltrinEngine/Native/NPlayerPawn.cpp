@@ -125,7 +125,7 @@ namespace
 void NPlayerPawn::ClientTravel(UObject* self, const std::string& url, uint8_t travelType, bool items)
 {
 	// Deus Ex saves what the player carries before the travel is even recorded.
-	if (GameLaunchInfo::Running().GameName == "DeusEx")
+	if (IsDeusEx(GameLaunchInfo::Running()))
 		CallEventByName(self, NameString("PreTravel"));
 	if (CurrentEngine)
 		CurrentEngine->ClientTravel(url, travelType, items);

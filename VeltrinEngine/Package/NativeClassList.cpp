@@ -384,9 +384,9 @@ void RegisterGameNativeClasses(NativeClasses& registry, const GameLaunchInfo& in
 		{ NativeClassStep::Unreal227Core, unreal227 },
 		{ NativeClassStep::OldEngine, info.EngineVersion < 400 },
 		{ NativeClassStep::Engine, true },
-		{ NativeClassStep::UPak, info.GameName == "Unreal" },
+		{ NativeClassStep::UPak, IsUnreal(info) },
 		{ NativeClassStep::Unreal227, unreal227 },
-		{ NativeClassStep::DeusEx, info.GameName == "DeusEx" },
+		{ NativeClassStep::DeusEx, IsDeusEx(info) },
 		{ NativeClassStep::RMusicPlayer, false },
 	};
 	for (const auto& [step, enabled] : steps)

@@ -47,7 +47,7 @@ PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(la
 		LoadPackageRemap();
 		LoadPaths();
 		ScanMapFolders();
-		if (LaunchInfo.GameName == "DeusEx")
+		if (IsDeusEx(LaunchInfo))
 			LoadSaveInfoPackages();
 		// Last: every package of the game can be found by name now.
 		InitPropertyOffsets(this);

@@ -215,7 +215,6 @@ private:
 	// The key of the system ini, SystemIniBaseName of the running game.
 	NameString GetSystemIniName() const;
 	bool IsOldEngine() const { return LaunchInfo.EngineVersion < 220; }
-	bool IsKlingonHonorGuard() const { return LaunchInfo.GameName == "Klingons" || LaunchInfo.GameName == "Khg"; }
 	// The held file of an accepted name; null (with a logged error) for a refused one.
 	IniFile* FindIniFile(NameString iniName);
 	// Reads NAME.ini of the system folder into a new entry; a missing file leaves no entry behind.

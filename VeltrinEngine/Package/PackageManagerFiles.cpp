@@ -180,13 +180,13 @@ Array<NativeGroup> PackageManager::GetNativeGroups(const GameLaunchInfo& info, c
 			groups.push_back(group);
 	};
 	add(EveryGameGroups);
-	if (info.GameName == "Unreal")
+	if (IsUnreal(info))
 	{
 		add(UnrealGroups);
 		if (IsUnreal227(info))
 			add(Unreal227Groups);
 	}
-	if (info.GameName == "DeusEx")
+	if (IsDeusEx(info))
 		add(DeusExGroups);
 	std::error_code ec;
 	if (fs::exists(fs::symlink_status(systemFolder / "RMusicPlayer.u", ec)))
@@ -215,7 +215,7 @@ std::string PackageManager::SystemIniBaseName(const GameLaunchInfo& info)
 	// UnrealTournament.ini.
 	if (IsUnrealTournamentFamily(info))
 		return "UnrealTournament";
-	return info.GameName == "Undying" ? std::string("System") : info.GameName;
+	return IsUndying(info) ? std::string("System") : info.GameName;
 }
 
 namespace
@@ -285,7 +285,7 @@ IniFile& PackageManager::GetSystemIni()
 
 IniFile& PackageManager::GetUserIni()
 {
-	if (IsKlingonHonorGuard())
+	if (IsKlingonHonorGuard(LaunchInfo))
 		return GetSystemIni();
 	NameString user("User");
 	auto it = IniFiles.find(user);
@@ -371,14 +371,14 @@ Array<std::string> PackageManager::GetDefaultIniValues(NameString section, NameS
 
 std::string PackageManager::GetDefaultUserIniValue(NameString section, NameString key, const std::string& defaultValue, int index)
 {
-	if (IsKlingonHonorGuard() || IsOldEngine() || !DefaultUserIni)
+	if (IsKlingonHonorGuard(LaunchInfo) || IsOldEngine() || !DefaultUserIni)
 		return GetDefaultIniValue(section, key, defaultValue, index);
 	return DefaultUserIni->GetValue(section, key, defaultValue, index);
 }
 
 Array<std::string> PackageManager::GetDefaultUserIniValues(NameString section, NameString key, const Array<std::string>& defaultValues)
 {
-	if (IsKlingonHonorGuard() || IsOldEngine() || !DefaultUserIni)
+	if (IsKlingonHonorGuard(LaunchInfo) || IsOldEngine() || !DefaultUserIni)
 		return GetDefaultIniValues(section, key, defaultValues);
 	return DefaultUserIni->GetValues(section, key, defaultValues);
 }
@@ -399,7 +399,7 @@ std::unique_ptr<IniFile> PackageManager::CloneSystemIni()
 
 std::unique_ptr<IniFile> PackageManager::CloneUserIni()
 {
-	if (IsKlingonHonorGuard() || IsOldEngine())
+	if (IsKlingonHonorGuard(LaunchInfo) || IsOldEngine())
 		return std::make_unique<IniFile>(GetSystemIni());
 	return std::make_unique<IniFile>(GetUserIni());
 }
@@ -437,12 +437,12 @@ namespace
 {
 	bool LocalisedFolders(const GameLaunchInfo& info)
 	{
-		return (IsUnreal227(info) && info.SubVersion == 11) || (IsUnrealTournamentFamily(info) && info.BuildVersion == 469 && info.SubVersion > 3);
+		return IsUnreal227k(info) || (IsUnrealTournament469(info) && info.SubVersion > 3);
 	}
 
 	bool LanguagePaths(const GameLaunchInfo& info)
 	{
-		return (IsUnreal227(info) && info.SubVersion > 9) || (IsUnrealTournamentFamily(info) && info.BuildVersion == 469 && info.SubVersion > 3);
+		return (IsUnreal227(info) && info.SubVersion > 9) || (IsUnrealTournament469(info) && info.SubVersion > 3);
 	}
 }
 
@@ -615,7 +615,7 @@ void PackageManager::LoadPaths()
 	IniFile& system = GetSystemIni();
 	NameString coreSystem("Core.System");
 	Array<std::string> entries;
-	if (LaunchInfo.GameName != "Rune" && LaunchInfo.EngineVersion <= 219)
+	if (!IsRune(LaunchInfo) && LaunchInfo.EngineVersion <= 219)
 	{
 		for (int i = 0; i < 16; i++)
 		{
@@ -648,7 +648,7 @@ void PackageManager::LoadPaths()
 		ScanFolder(folder, pattern);
 	}
 
-	if (IsKlingonHonorGuard())
+	if (IsKlingonHonorGuard(LaunchInfo))
 		ScanVideoFiles();
 }
 

@@ -66,7 +66,7 @@ void SceneView::DrawCorona(UActor* actor)
 	vec4 c = Frame.Projection * p;
 	float x = c.x / c.w * Frame.FX2 + Frame.FX2;
 	float y = c.y / c.w * Frame.FY2 + Frame.FY2;
-	bool deusEx = GameLaunchInfo::Running().GameName == "DeusEx";
+	bool deusEx = IsDeusEx(GameLaunchInfo::Running());
 	float size = actor->DrawScale() * Frame.FX * (deusEx ? 0.2f : 0.8f);
 	vec3 color = CoronaColor(actor->LightHue(), actor->LightSaturation());
 	if (deusEx)

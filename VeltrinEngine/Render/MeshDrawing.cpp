@@ -457,7 +457,7 @@ namespace
 
 	MeshPathKind PathFor(UMesh* mesh)
 	{
-		bool deusEx = GameLaunchInfo::Running().GameName == "DeusEx";
+		bool deusEx = IsDeusEx(GameLaunchInfo::Running());
 		if (UObject::TryCast<USkeletalMesh>(mesh))
 			return { true, false };
 		if (UObject::TryCast<ULodMesh>(mesh))

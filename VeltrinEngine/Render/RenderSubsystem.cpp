@@ -35,11 +35,6 @@ namespace
 		return GameLaunchInfo::Running();
 	}
 
-	bool IsGame(const char* name)
-	{
-		return Game().GameName == name;
-	}
-
 	// One script render event with the engine's canvas as its argument (or none).
 	void RaiseEvent(UObject* receiver, EventName event, UCanvas* canvas)
 	{
@@ -158,7 +153,7 @@ void RenderSubsystem::DrawGame(float deltaSeconds)
 	}
 	DrawScene();
 	DrawInventoryView();
-	if (IsGame("DeusEx"))
+	if (IsDeusEx(Game()))
 		PostRenderFlash();
 	Device->DrawScreenFlash();
 	PostRenderScript();
@@ -208,7 +203,7 @@ void RenderSubsystem::SetupCanvas()
 	canvas->ClipY() = float(int32_t(ch));
 	canvas->SizeX() = cw;
 	canvas->SizeY() = int32_t(ch);
-	if (IsGame("HP"))
+	if (IsHarryPotter(Game()))
 	{
 		// A 4:3 canvas whatever the window's shape.
 		canvas->ClipX() = canvas->ClipY() * 1.3333334f;
@@ -400,7 +395,7 @@ void RenderSubsystem::DrawStats()
 		FramesThisSecond = 0;
 	}
 	UCanvas* canvas = host->GetCanvas();
-	if (ShowRenderStats || ShowTimedemo || IsGame("DeusEx"))
+	if (ShowRenderStats || ShowTimedemo || IsDeusEx(Game()))
 	{
 		ULevel* level = host->GetLevel();
 		GC::Stats gc = GC::GetStats();

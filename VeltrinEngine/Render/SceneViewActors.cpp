@@ -34,7 +34,7 @@ void SceneView::AddActor(UActor* actor)
 	if (actor->bCorona())
 	{
 		vec3 d = actor->Location() - vec3(Eye.x, Eye.y, Eye.z);
-		if (game.GameName != "DeusEx" || dot(d, d) < 4000000.0f)
+		if (!IsDeusEx(game) || dot(d, d) < 4000000.0f)
 			Coronas.push_back(actor);
 	}
 	if (actor->bHidden())

@@ -14,7 +14,7 @@ namespace
 {
 	bool IsUnreal227Sub11(const GameLaunchInfo& info)
 	{
-		return IsUnreal227(info) && info.SubVersion == 11;
+		return IsUnreal227k(info);
 	}
 
 	ExpressionValueType ValueTypeOf(PropertyFieldKind kind)
@@ -202,7 +202,7 @@ bool PropertyFieldGateHolds(PropertyFieldGate gate, const GameLaunchInfo& info)
 	switch (gate)
 	{
 	case PropertyFieldGate::Always: return true;
-	case PropertyFieldGate::DeusEx: return info.GameName == "DeusEx";
+	case PropertyFieldGate::DeusEx: return IsDeusEx(info);
 	case PropertyFieldGate::Unreal227: return IsUnreal227(info);
 	case PropertyFieldGate::Unreal227Sub11: return IsUnreal227Sub11(info);
 	case PropertyFieldGate::NotUnreal227Sub11: return !IsUnreal227Sub11(info);
@@ -215,9 +215,9 @@ bool PropertyRecordGroupHolds(PropertyRecordGroup group, const GameLaunchInfo& i
 	switch (group)
 	{
 	case PropertyRecordGroup::EveryGame: return true;
-	case PropertyRecordGroup::Unreal: return info.GameName == "Unreal";
+	case PropertyRecordGroup::Unreal: return IsUnreal(info);
 	case PropertyRecordGroup::Unreal227: return IsUnreal227(info);
-	case PropertyRecordGroup::DeusEx: return info.GameName == "DeusEx";
+	case PropertyRecordGroup::DeusEx: return IsDeusEx(info);
 	}
 	return false;
 }

@@ -20,9 +20,9 @@ namespace
 
 	BuiltInObjectLayout GetBuiltInObjectLayout(const GameLaunchInfo& info)
 	{
-		if (IsUnrealTournamentFamily(info) && info.BuildVersion == 469)
+		if (IsUnrealTournament469(info))
 			return BuiltInObjectLayout::UT469;
-		if (info.GameName == "Unreal" && info.BuildVersion == 227 && info.SubVersion == 11)
+		if (IsUnreal227k(info))
 			return BuiltInObjectLayout::U227K;
 		return BuiltInObjectLayout::Default;
 	}

@@ -38,6 +38,9 @@ public:
 	// The first property of the layout (inherited ones first) with that name, or null.
 	UProperty* FindLayoutProperty(NameString name) const;
 
+	static constexpr uint32_t ClassAbstract = 0x00000001; // no object of the class may be made
+	static constexpr uint32_t ClassConfig = 0x00000004;   // the class writes its config values
+
 	int32_t PreClassFlagsInt = 0; // old packages only; carried, not used
 	uint32_t ClassFlags = 0;
 	uint8_t ClassGuid[16] = {};

@@ -21,7 +21,9 @@ public:
 	~UFunction() override;
 
 	static constexpr uint32_t FunctionNet = 0x00000040;    // a replication offset follows the flags
+	static constexpr uint32_t FunctionExec = 0x00000200;   // a console command
 	static constexpr uint32_t FunctionNative = 0x00000400; // implemented natively
+	static constexpr uint32_t FunctionStatic = 0x00002000; // called on the class, without an object
 
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;

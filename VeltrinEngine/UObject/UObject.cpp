@@ -392,7 +392,6 @@ void UObject::SaveLeavingOut(ObjectStreamWriter& writer, const UProperty* leaveO
 void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults,
 	const UProperty* leaveOut, const std::vector<KeptPropertyTag>* kept)
 {
-	static constexpr uint32_t NotSaved = 0x00001000 | 0x00002000;
 	// The kept tags go back after the value they followed (whether or not that one is written now); those
 	// whose value is not met on the way go last.
 	size_t nextKept = 0;
@@ -412,7 +411,7 @@ void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWri
 	{
 		for (UProperty* prop : block.Layout->Properties)
 		{
-			bool saved = !(prop->PropertyFlags & NotSaved) && prop != leaveOut;
+			bool saved = !(prop->PropertyFlags & UProperty::PropertyNotSaved) && prop != leaveOut;
 			if (!saved && !kept)
 				continue;
 			for (int32_t i = 0; i < prop->ArrayDim; i++)

@@ -79,6 +79,7 @@ enum class ObjectFlags : uint32_t
 {
 	NoFlags = 0,
 	ValueLoaded = 0x00000010,   // on a property: a tagged value was loaded into it for some object
+	Transient = 0x00004000,     // made by the running game (spawned actors, windows, flags, engine objects)
 	HasStateFrame = 0x02000000, // the object has a state frame (saved and loaded with it)
 	Native = 0x04000000         // built by the engine itself rather than read from a package
 };

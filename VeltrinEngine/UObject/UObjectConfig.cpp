@@ -15,11 +15,6 @@
 
 namespace
 {
-	constexpr uint32_t ConfigFlag = 0x00004000;
-	constexpr uint32_t LocalizedFlag = 0x00008000;
-	constexpr uint32_t SharedConfigFlag = 0x00040000;
-	constexpr uint32_t ConfigClassFlag = 0x00000004;
-
 	// Where a class keeps its config values: the ini file and the section "Package.Class".
 	struct ConfigPlace
 	{
@@ -180,16 +175,16 @@ void UObject::LoadConfig(UClass* cls, ::PropertyData* block)
 	NameString packageName = cls->Package->Name;
 	for (UProperty* prop : cls->Properties)
 	{
-		if (!(prop->PropertyFlags & (ConfigFlag | LocalizedFlag | SharedConfigFlag)))
+		if (!(prop->PropertyFlags & (UProperty::PropertyConfig | UProperty::PropertyLocalized | UProperty::PropertySharedConfig)))
 			continue;
 		if (prop->DataOffset >= block->Size)
 			ThrowPropertyOffsetOutOfBounds();
-		UClass* declaring = (prop->PropertyFlags & SharedConfigFlag) ? DeclaringClass(prop) : nullptr;
+		UClass* declaring = (prop->PropertyFlags & UProperty::PropertySharedConfig) ? DeclaringClass(prop) : nullptr;
 		for (int32_t i = 0; i < prop->ArrayDim; i++)
 		{
 			NameString key(ElementKey(prop, i));
 			std::string text;
-			if (prop->PropertyFlags & SharedConfigFlag)
+			if (prop->PropertyFlags & UProperty::PropertySharedConfig)
 			{
 				if (declaring)
 				{
@@ -197,7 +192,7 @@ void UObject::LoadConfig(UClass* cls, ::PropertyData* block)
 					text = packages.GetIniValue(shared.Ini, shared.Section, key, {}, 0);
 				}
 			}
-			else if (prop->PropertyFlags & ConfigFlag)
+			else if (prop->PropertyFlags & UProperty::PropertyConfig)
 				text = packages.GetIniValue(place.Ini, place.Section, key, {}, 0);
 			else
 				text = packages.Localize(packageName, cls->Name, key, 0);
@@ -233,18 +228,18 @@ static bool ConfigText(UProperty* prop, const void* value, std::string& text)
 
 void UObject::WriteConfig(UClass* cls, ::PropertyData* block)
 {
-	if (!(cls->ClassFlags & ConfigClassFlag) || !cls->Package || !cls->Package->Packages)
+	if (!(cls->ClassFlags & UClass::ClassConfig) || !cls->Package || !cls->Package->Packages)
 		return;
 	PackageManager& packages = *cls->Package->Packages;
 	ConfigPlace place = GetConfigPlace(cls);
 	std::set<UStruct*> affected = { cls };
 	for (UProperty* prop : cls->Properties)
 	{
-		if (!(prop->PropertyFlags & (ConfigFlag | SharedConfigFlag)))
+		if (!(prop->PropertyFlags & (UProperty::PropertyConfig | UProperty::PropertySharedConfig)))
 			continue;
 		if (prop->DataOffset >= block->Size)
 			ThrowPropertyOffsetOutOfBounds();
-		UClass* declaring = (prop->PropertyFlags & SharedConfigFlag) ? DeclaringClass(prop) : nullptr;
+		UClass* declaring = (prop->PropertyFlags & UProperty::PropertySharedConfig) ? DeclaringClass(prop) : nullptr;
 		if (declaring)
 			affected.insert(declaring);
 		for (int32_t i = 0; i < prop->ArrayDim; i++)
@@ -253,7 +248,7 @@ void UObject::WriteConfig(UClass* cls, ::PropertyData* block)
 			if (!ConfigText(prop, block->ValuePtr(prop, static_cast<size_t>(i)), text))
 				continue;
 			NameString key(ElementKey(prop, i));
-			if (prop->PropertyFlags & SharedConfigFlag)
+			if (prop->PropertyFlags & UProperty::PropertySharedConfig)
 			{
 				if (declaring)
 				{

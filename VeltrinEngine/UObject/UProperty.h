@@ -25,10 +25,19 @@ class UProperty : public UField
 public:
 	UProperty(NameString name, UClass* cls, ObjectFlags flags) : UField(name, cls, flags) {}
 
-	// Declaration flags the engine tests.
+	// Declaration flags the engine tests; the other bits stay as read and are written back.
 	static constexpr uint32_t PropertyEditable = 0x00000001;
-	static constexpr uint32_t PropertyNet = 0x00000020; // a replication offset follows in the declaration
-	static constexpr uint32_t PropertyTravel = 0x00010000;
+	static constexpr uint32_t PropertyOptionalParm = 0x00000010; // a parameter a call may leave out
+	static constexpr uint32_t PropertyNet = 0x00000020;          // a replication offset follows in the declaration
+	static constexpr uint32_t PropertyParm = 0x00000080;         // a parameter of its function
+	static constexpr uint32_t PropertyOutParm = 0x00000100;      // with PropertyParm: copied back to the caller
+	static constexpr uint32_t PropertySkipParm = 0x00000200;
+	static constexpr uint32_t PropertyReturnParm = 0x00000400;   // the function's return value
+	static constexpr uint32_t PropertyNotSaved = 0x00001000 | 0x00002000; // never written as a tagged value
+	static constexpr uint32_t PropertyConfig = 0x00004000;       // a value of the class's own ini section
+	static constexpr uint32_t PropertyLocalized = 0x00008000;    // a value of the package's localisation file
+	static constexpr uint32_t PropertyTravel = 0x00010000;       // travels with its actor between maps
+	static constexpr uint32_t PropertySharedConfig = 0x00040000; // a value of the declaring class's ini section
 
 	// The largest array dimension a declaration may give; larger ones are damage, not data.
 	static constexpr int32_t MaxArrayDim = 65536;

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <initializer_list>
 #include <span>
+#include <string>
 #include <vector>
 
 // Shared libraries opened at run time by their sonames, for the libraries a program needs only now and then
@@ -19,6 +20,8 @@ public:
 		{
 			void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
 			AllFound = AllFound && handle;
+			if (!handle)
+				Missing.push_back(soname);
 			Handles.push_back(handle);
 		}
 	}
@@ -35,10 +38,15 @@ public:
 		}
 		pointer = reinterpret_cast<Function*>(symbol);
 		AllFound = AllFound && symbol;
+		if (!symbol && Missing.empty())
+			Missing.push_back(name);
 	}
 
 	// True when every library opened and every function asked for was found.
 	bool AllFound = true;
+	// What is missing: the sonames of the libraries that did not open, else the first function that none of
+	// them has (when a library is missing, its functions are too).
+	std::vector<std::string> Missing;
 
 private:
 	std::vector<void*> Handles;
@@ -50,13 +58,16 @@ private:
 #define VELTRIN_RUNTIME_FIND(name) libraries.Find(name, #name);
 
 // The table of the functions a program takes from libraries opened on first use. Table derives from it and
-// gives Sonames (the libraries, looked in in that order) and FindAll(RuntimeLibrary&), which finds each of
-// its function members; Get opens the libraries the first time any table of that type is asked for.
+// gives Sonames (the libraries, looked in in that order), FindAll(RuntimeLibrary&), which finds each of its
+// function members, and, for a table the programs' check lists, Purpose (what does not work without it);
+// Get opens the libraries the first time any table of that type is asked for.
 template<typename Table>
 struct RuntimeLibraryTable
 {
 	// True when every library opened and every function was found; otherwise no pointer may be called.
 	bool Loaded = false;
+	// What kept it from loading, as RuntimeLibrary::Missing.
+	std::vector<std::string> Missing;
 
 	static const Table& Get()
 	{
@@ -65,8 +76,29 @@ struct RuntimeLibraryTable
 			RuntimeLibrary libraries{ std::span<const char* const>(Table::Sonames) };
 			opened.FindAll(libraries);
 			opened.Loaded = libraries.AllFound;
+			opened.Missing = libraries.Missing;
 			return opened;
 		}();
 		return table;
 	}
 };
+
+// A table of libraries opened at run time as the programs' start-up check and the probe list it: its
+// libraries, what goes without them, and how to open it.
+struct RuntimeLibraryUse
+{
+	std::span<const char* const> Sonames;
+	const char* Purpose;
+	// Opens the table (once per process, as its own users do); what is missing, empty when it loaded.
+	std::vector<std::string> (*Open)();
+};
+
+template<typename Table>
+RuntimeLibraryUse UseOfRuntimeLibrary()
+{
+	return { std::span<const char* const>(Table::Sonames), Table::Purpose, [] { return Table::Get().Missing; } };
+}
+
+// Where the dynamic loader would find the library of that soname, without loading it: the folders of
+// LD_LIBRARY_PATH, then the loader's cache, then the system's library folders. Empty when it finds none.
+std::string FindRuntimeLibraryFile(const std::string& soname);

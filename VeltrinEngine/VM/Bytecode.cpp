@@ -18,7 +18,7 @@ ConstructTokenForm GetConstructTokenForm()
 	const GameLaunchInfo& info = GameLaunchInfo::Running();
 	if (IsUnreal227(info))
 		return ConstructTokenForm::Construct;
-	if (info.GameName == "HP")
+	if (IsHarryPotter(info))
 		return ConstructTokenForm::DynArrayToInt;
 	return ConstructTokenForm::None;
 }

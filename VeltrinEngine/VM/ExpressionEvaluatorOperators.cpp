@@ -6,6 +6,7 @@
 #include "Native/NObjectMathSupport.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
+#include "UObject/UProperty.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
@@ -36,10 +37,6 @@ namespace
 		{ "MultiplyEqual_FloatFloat", Op::MultiplyEqualFloat },
 	};
 
-	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyOutParm = 0x100;
-	constexpr uint32_t PropertyReturnParm = 0x400;
-
 	// The operator the function's native is, when the native registered under its index is Object's of that
 	// name and the function declares exactly its two operands and its result.
 	Op Resolve(const UFunction* func)
@@ -64,14 +61,14 @@ namespace
 			return Op::None;
 		for (size_t i = 0; i < operands; i++)
 		{
-			if ((props[i]->PropertyFlags & (PropertyParm | PropertyReturnParm)) != PropertyParm || props[i]->ValueType != operand)
+			if ((props[i]->PropertyFlags & (UProperty::PropertyParm | UProperty::PropertyReturnParm)) != UProperty::PropertyParm || props[i]->ValueType != operand)
 				return Op::None;
 		}
 		// An operator that changes its first operand only does so through an out parameter.
-		if (InlineOperators::Changes(op) && !(props[0]->PropertyFlags & PropertyOutParm))
+		if (InlineOperators::Changes(op) && !(props[0]->PropertyFlags & UProperty::PropertyOutParm))
 			return Op::None;
 		UProperty* returned = props[operands];
-		if ((returned->PropertyFlags & (PropertyParm | PropertyReturnParm)) != (PropertyParm | PropertyReturnParm) || returned->ValueType != result)
+		if ((returned->PropertyFlags & (UProperty::PropertyParm | UProperty::PropertyReturnParm)) != (UProperty::PropertyParm | UProperty::PropertyReturnParm) || returned->ValueType != result)
 			return Op::None;
 		return op;
 	}

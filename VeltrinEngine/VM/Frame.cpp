@@ -31,9 +31,6 @@
 
 namespace
 {
-	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyReturnParm = 0x400;
-
 	// A run of a frame logs the statement limit before every statement after this many.
 	constexpr uint64_t StatementLimit = 499999;
 
@@ -198,15 +195,15 @@ static ExpressionValue* BuildNativeSlots(Frame& frame, ExpressionValue* slots, A
 		for (; made < properties.size(); made++)
 		{
 			uint32_t flags = properties[made]->PropertyFlags;
-			if (!(flags & PropertyParm))
+			if (!(flags & UProperty::PropertyParm))
 				new (slots + made) ExpressionValue();
-			else if (flags & PropertyReturnParm)
+			else if (flags & UProperty::PropertyReturnParm)
 				returnSlot = new (slots + made) ExpressionValue(ExpressionValue::FromProperty(properties[made]));
 			else if (n < args.size())
 				new (slots + made) ExpressionValue(args[n]);
 			else
 				new (slots + made) ExpressionValue();
-			if (flags & PropertyParm)
+			if (flags & UProperty::PropertyParm)
 				n++;
 		}
 	}
@@ -895,7 +892,7 @@ void Frame::ReturnVariableValue(ExpressionValue& value)
 {
 	for (UProperty* prop : Func->Properties)
 	{
-		if ((prop->PropertyFlags & (PropertyParm | PropertyReturnParm)) == (PropertyParm | PropertyReturnParm))
+		if ((prop->PropertyFlags & (UProperty::PropertyParm | UProperty::PropertyReturnParm)) == (UProperty::PropertyParm | UProperty::PropertyReturnParm))
 		{
 			value = ExpressionValue::Variable(LocalData, prop);
 			value.Detach();

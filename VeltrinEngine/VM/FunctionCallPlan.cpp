@@ -10,10 +10,6 @@
 
 namespace
 {
-	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyOutParm = 0x100;
-	constexpr uint32_t PropertyReturnParm = 0x400;
-
 	// The bytes an argument of exactly the parameter's kind is copied as; 0 for kinds stored otherwise (a
 	// bool is one bit of its word).
 	uint8_t PlainArgumentSize(ExpressionValueType kind)
@@ -44,14 +40,14 @@ namespace
 
 		const Array<UProperty*>& properties = func->Properties;
 		size_t params = 0;
-		while (params < properties.size() && (properties[params]->PropertyFlags & (PropertyParm | PropertyReturnParm)) == PropertyParm)
+		while (params < properties.size() && (properties[params]->PropertyFlags & (UProperty::PropertyParm | UProperty::PropertyReturnParm)) == UProperty::PropertyParm)
 			params++;
 		if (params == properties.size())
 		{
 			plan.SlotParameters = int32_t(params);
 		}
 		else if (params + 1 == properties.size() &&
-			(properties[params]->PropertyFlags & (PropertyParm | PropertyReturnParm)) == (PropertyParm | PropertyReturnParm))
+			(properties[params]->PropertyFlags & (UProperty::PropertyParm | UProperty::PropertyReturnParm)) == (UProperty::PropertyParm | UProperty::PropertyReturnParm))
 		{
 			plan.SlotParameters = int32_t(params);
 			plan.SlotReturn = properties[params];
@@ -81,7 +77,7 @@ namespace
 				plan.StringLocals.push_back(prop->DataOffset);
 			else
 				plain = plain && IsPlainKind(prop->ValueType);
-			if (!(prop->PropertyFlags & PropertyParm))
+			if (!(prop->PropertyFlags & UProperty::PropertyParm))
 				continue;
 			FunctionCallPlan::Parameter param;
 			param.Property = prop;
@@ -89,9 +85,9 @@ namespace
 			param.Kind = prop->ValueType;
 			param.PlainSize = PlainArgumentSize(prop->ValueType);
 			param.String = text;
-			param.Out = (prop->PropertyFlags & PropertyOutParm) != 0;
+			param.Out = (prop->PropertyFlags & UProperty::PropertyOutParm) != 0;
 			plan.HasOut = plan.HasOut || param.Out;
-			if ((prop->PropertyFlags & PropertyReturnParm) && !plan.Return)
+			if ((prop->PropertyFlags & UProperty::PropertyReturnParm) && !plan.Return)
 				plan.Return = prop;
 			plan.Parameters.push_back(param);
 		}

@@ -7,6 +7,7 @@
 #include "Native/NObject.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
+#include "UObject/UProperty.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
 #include "VM/FunctionCallPlan.h"
@@ -49,9 +50,6 @@ namespace
 		{ "NotEqual_StrStr", TextNative::NotEqual, 3, { Kind::String, Kind::String }, Kind::Bool },
 		{ "ComplementEqual_StrStr", TextNative::EqualIgnoringCase, 3, { Kind::String, Kind::String }, Kind::Bool },
 	};
-
-	constexpr uint32_t PropertyParm = 0x80;
-	constexpr uint32_t PropertyReturnParm = 0x400;
 
 	// The arguments a call may give: all parameters, or all but an optional last int (the position of InStr,
 	// the count of Mid).
@@ -231,11 +229,11 @@ TextNative ResolveTextNative(const UFunction* func)
 		bool fits = true;
 		for (Kind kind : shape.Parameters)
 		{
-			fits = fits && (props[i]->PropertyFlags & (PropertyParm | PropertyReturnParm)) == PropertyParm && props[i]->ValueType == kind;
+			fits = fits && (props[i]->PropertyFlags & (UProperty::PropertyParm | UProperty::PropertyReturnParm)) == UProperty::PropertyParm && props[i]->ValueType == kind;
 			i++;
 		}
 		UProperty* result = props[i];
-		if (fits && (result->PropertyFlags & (PropertyParm | PropertyReturnParm)) == (PropertyParm | PropertyReturnParm) && result->ValueType == shape.Result)
+		if (fits && (result->PropertyFlags & (UProperty::PropertyParm | UProperty::PropertyReturnParm)) == (UProperty::PropertyParm | UProperty::PropertyReturnParm) && result->ValueType == shape.Result)
 			return shape.Native;
 	}
 	return TextNative::None;

@@ -1,5 +1,6 @@
 #include "VeltrinWidgets/Core/ResourceLoaderUnix.h"
 
+#include "RuntimeSonames.h"
 #include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 #include <fontconfig/fontconfig.h>
@@ -30,7 +31,8 @@ namespace
 	{
 		VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-		static constexpr const char* Sonames[] = { "libgio-2.0.so.0", "libgobject-2.0.so.0", "libglib-2.0.so.0" };
+		static constexpr const char* Sonames[] = { VELTRIN_SONAME_GIO, VELTRIN_SONAME_GOBJECT, VELTRIN_SONAME_GLIB };
+		static constexpr const char* Purpose = "the desktop's font settings";
 		void FindAll(RuntimeLibrary& libraries) { VELTRIN_GSETTINGS_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 	};
 
@@ -38,7 +40,8 @@ namespace
 	{
 		VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-		static constexpr const char* Sonames[] = { "libfontconfig.so.1" };
+		static constexpr const char* Sonames[] = { VELTRIN_SONAME_FONTCONFIG };
+		static constexpr const char* Purpose = "the desktop's font files";
 		void FindAll(RuntimeLibrary& libraries) { VELTRIN_FONTCONFIG_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 	};
 
@@ -147,4 +150,9 @@ std::vector<uint8_t> ResourceLoaderUnix::ReadFile(const std::string& path)
 	if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
 		throw std::runtime_error("Could not read: " + path);
 	return bytes;
+}
+
+std::vector<RuntimeLibraryUse> ResourceLoaderUnix::DesktopFontLibraries()
+{
+	return { UseOfRuntimeLibrary<GSettingsLibrary>(), UseOfRuntimeLibrary<FontconfigLibrary>() };
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+struct RuntimeLibraryUse;
+
 // The loader the toolkit starts with: resource names are file paths, and the font names "system" and
 // "monospace" are the desktop's interface fonts, read from the desktop settings and found by fontconfig.
 class ResourceLoaderUnix : public ResourceLoader
@@ -22,4 +24,6 @@ public:
 	static std::string FindFontFile(const std::string& description);
 	// The whole file; throws "Could not open: " or "Could not read: " and the path.
 	static std::vector<uint8_t> ReadFile(const std::string& path);
+	// The tables of the desktop settings and fontconfig, opened when a desktop font is first asked for.
+	static std::vector<RuntimeLibraryUse> DesktopFontLibraries();
 };

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include "RuntimeSonames.h"
 #include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 #include <cstring>
@@ -23,7 +24,8 @@ namespace
 	{
 		VELTRIN_SVG_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-		static constexpr const char* Sonames[] = { "librsvg-2.so.2", "libcairo.so.2", "libgobject-2.0.so.0", "libglib-2.0.so.0" };
+		static constexpr const char* Sonames[] = { VELTRIN_SONAME_RSVG, VELTRIN_SONAME_CAIRO, VELTRIN_SONAME_GOBJECT, VELTRIN_SONAME_GLIB };
+		static constexpr const char* Purpose = "SVG images (the icons)";
 		void FindAll(RuntimeLibrary& libraries) { VELTRIN_SVG_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 	};
 
@@ -141,4 +143,9 @@ std::unique_ptr<SvgImage> SvgImage::Parse(const uint8_t* data, size_t size, doub
 		return nullptr;
 	}
 	return std::make_unique<RsvgImage>(handle, width, height);
+}
+
+RuntimeLibraryUse SvgImage::Library()
+{
+	return UseOfRuntimeLibrary<SvgLibrary>();
 }

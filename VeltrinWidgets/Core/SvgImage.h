@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+struct RuntimeLibraryUse;
+
 // A parsed SVG document that renders itself into RGBA pixels. The SVG library stays behind this
 // interface; nothing else in the toolkit sees its types.
 class SvgImage
@@ -14,6 +16,8 @@ public:
 	// Parses the document with lengths in pixels at the given resolution (dots per inch); null when the
 	// data is not a usable SVG document.
 	static std::unique_ptr<SvgImage> Parse(const uint8_t* data, size_t size, double dpi);
+	// The table of the SVG library and what it needs, opened by the first Parse.
+	static RuntimeLibraryUse Library();
 
 	// The document's size in pixels at the resolution it was parsed with.
 	virtual double GetWidth() const = 0;

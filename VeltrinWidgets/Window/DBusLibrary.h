@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuntimeSonames.h"
 #include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 #include <dbus/dbus.h>
@@ -24,7 +25,8 @@ struct DBusLibrary : RuntimeLibraryTable<DBusLibrary>
 {
 	VELTRIN_DBUS_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-	static constexpr const char* Sonames[] = { "libdbus-1.so.3" };
+	static constexpr const char* Sonames[] = { VELTRIN_SONAME_DBUS };
+	static constexpr const char* Purpose = "the desktop portal's file dialogs";
 	void FindAll(RuntimeLibrary& libraries) { VELTRIN_DBUS_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 };
 

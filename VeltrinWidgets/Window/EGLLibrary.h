@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuntimeSonames.h"
 #include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 #include <EGL/egl.h>
@@ -19,7 +20,8 @@ struct EGLLibrary : RuntimeLibraryTable<EGLLibrary>
 {
 	VELTRIN_EGL_FUNCTIONS(VELTRIN_RUNTIME_FUNCTION)
 
-	static constexpr const char* Sonames[] = { "libEGL.so.1" };
+	static constexpr const char* Sonames[] = { VELTRIN_SONAME_EGL };
+	static constexpr const char* Purpose = "the OpenGL render device";
 	void FindAll(RuntimeLibrary& libraries) { VELTRIN_EGL_FUNCTIONS(VELTRIN_RUNTIME_FIND) }
 
 	// Opens the library; raises when it cannot be opened or lacks a function.

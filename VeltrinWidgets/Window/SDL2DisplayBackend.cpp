@@ -1,10 +1,10 @@
 #include "VeltrinWidgets/Window/SDL2DisplayBackend.h"
+#include "RuntimeSonames.h"
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
 #include "VeltrinWidgets/Window/SDL2Library.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -26,35 +26,36 @@ namespace
 		return negative ? -value : value;
 	}
 
-	// Xft.dpi through the X library, opened at run time: SDL has no call for it. The versioned name comes
-	// first, since the plain one exists only with the development package.
+	// Xft.dpi through the X library, opened at run time: SDL has no call for it. Its types stay opaque
+	// here, since Xlib's header brings macros that clash with common names.
+	struct XlibLibrary : RuntimeLibraryTable<XlibLibrary>
+	{
+		void* (*XOpenDisplay)(const char*) = nullptr;
+		char* (*XGetDefault)(void*, const char*, const char*) = nullptr;
+		int (*XCloseDisplay)(void*) = nullptr;
+
+		// Linked by the toolkit already, so the programs' check does not list it.
+		static constexpr const char* Sonames[] = { VELTRIN_SONAME_X11 };
+		void FindAll(RuntimeLibrary& libraries) { VELTRIN_RUNTIME_FIND(XOpenDisplay) VELTRIN_RUNTIME_FIND(XGetDefault) VELTRIN_RUNTIME_FIND(XCloseDisplay) }
+	};
+
 	double ReadXftDpiScale()
 	{
-		void* library = dlopen("libX11.so.6", RTLD_NOW);
-		if (!library)
-			library = dlopen("libX11.so", RTLD_NOW);
-		if (!library)
+		const XlibLibrary& xlib = XlibLibrary::Get();
+		if (!xlib.Loaded)
 			return 1.0;
-		using OpenDisplay = void* (*)(const char*);
-		using GetDefault = char* (*)(void*, const char*, const char*);
-		using CloseDisplay = int (*)(void*);
-		auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(library, "XOpenDisplay"));
-		auto getDefault = reinterpret_cast<GetDefault>(dlsym(library, "XGetDefault"));
-		auto closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(library, "XCloseDisplay"));
-		if (!openDisplay || !getDefault || !closeDisplay)
-			return 1.0;
-		void* display = openDisplay(nullptr);
+		void* display = xlib.XOpenDisplay(nullptr);
 		if (!display)
 			return 1.0;
 		double scale = 1.0;
-		if (const char* dpi = getDefault(display, "Xft", "dpi"))
+		if (const char* dpi = xlib.XGetDefault(display, "Xft", "dpi"))
 		{
 			long number = LeadingInteger(dpi);
 			if (number != 0)
 				scale = double(number) / 96.0;
 		}
-		closeDisplay(display);
-		return scale; // the library stays loaded
+		xlib.XCloseDisplay(display);
+		return scale;
 	}
 
 	uint32_t RegisterTimerEventType()

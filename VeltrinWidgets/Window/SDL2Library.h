@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RuntimeSonames.h"
 #include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 #include <SDL2/SDL.h>
@@ -29,7 +30,8 @@ struct SDL2Library : RuntimeLibraryTable<SDL2Library>
 	// Declared apart: its header brings in Xlib, whose macros clash with common names.
 	SDL_bool (*SDL_GetWindowWMInfo)(SDL_Window* window, struct SDL_SysWMinfo* info) = nullptr;
 
-	static constexpr const char* Sonames[] = { "libSDL2-2.0.so.0" };
+	static constexpr const char* Sonames[] = { VELTRIN_SONAME_SDL2 };
+	static constexpr const char* Purpose = "the SDL2 display backend";
 	void FindAll(RuntimeLibrary& libraries)
 	{
 		VELTRIN_SDL2_FUNCTIONS(VELTRIN_RUNTIME_FIND)

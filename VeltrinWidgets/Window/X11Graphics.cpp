@@ -2,12 +2,12 @@
 #include "VeltrinWidgets/Window/X11DisplayWindow.h"
 
 #include "VeltrinWidgets/Window/EGLLibrary.h"
+#include "VeltrinWidgets/Window/VulkanLibrary.h"
 #include <EGL/eglext.h>
 
 #define VK_USE_PLATFORM_XLIB_KHR
 #include <vulkan/vulkan.h>
 
-#include <dlfcn.h>
 #include <stdexcept>
 #include <string>
 
@@ -19,28 +19,6 @@ namespace
 	{
 		return message + std::to_string(Egl().eglGetError());
 	}
-
-	// The Vulkan loader, opened by the first surface and kept until the process exits; a failed open is
-	// tried again by the next call.
-	PFN_vkGetInstanceProcAddr LoadVulkan()
-	{
-		static PFN_vkGetInstanceProcAddr getInstanceProcAddr = nullptr;
-		if (getInstanceProcAddr)
-			return getInstanceProcAddr;
-		void* library = dlopen("libvulkan.so.1", RTLD_NOW);
-		if (!library)
-			library = dlopen("libvulkan.so", RTLD_NOW);
-		if (!library)
-			throw std::runtime_error("Could not load vulkan");
-		auto function = reinterpret_cast<PFN_vkGetInstanceProcAddr>(dlsym(library, "vkGetInstanceProcAddr"));
-		if (!function)
-		{
-			dlclose(library);
-			throw std::runtime_error("vkGetInstanceProcAddr not found");
-		}
-		getInstanceProcAddr = function;
-		return getInstanceProcAddr;
-	}
 }
 
 std::vector<std::string> X11DisplayWindow::GetVulkanInstanceExtensions()
@@ -50,7 +28,7 @@ std::vector<std::string> X11DisplayWindow::GetVulkanInstanceExtensions()
 
 VkSurfaceKHR X11DisplayWindow::CreateVulkanSurface(VkInstance instance)
 {
-	PFN_vkGetInstanceProcAddr getInstanceProcAddr = LoadVulkan();
+	PFN_vkGetInstanceProcAddr getInstanceProcAddr = VulkanLibrary::GetInstanceProcAddr();
 	auto createSurface = reinterpret_cast<PFN_vkCreateXlibSurfaceKHR>(getInstanceProcAddr(instance, "vkCreateXlibSurfaceKHR"));
 	if (!createSurface)
 		throw std::runtime_error("Could not create vulkan surface");

@@ -30,7 +30,7 @@ UObject* NDeusExPlayer::NewTransientObject(const char* className, const char* ob
 {
 	PackageManager& packages = RequireRunningPackages();
 	UClass* cls = packages.FindClass(NameString(className));
-	return packages.GetPackage(NameString("Transient"))->NewObject(NameString(objectName), cls, ObjectFlags(0x4000), true);
+	return packages.GetPackage(NameString("Transient"))->NewObject(NameString(objectName), cls, ObjectFlags::Transient, true);
 }
 
 void NDeusExPlayer::ConBindEvents(UObject* self)

@@ -125,9 +125,9 @@ VE_VULKAN_INSTANCE_FUNCTIONS(VE_VULKAN_DECLARE)
 VE_VULKAN_DEVICE_FUNCTIONS(VE_VULKAN_DECLARE)
 #undef VE_VULKAN_DECLARE
 
-// Opens "libvulkan.so.1", else "libvulkan.so", once per process and loads the global functions; raises
-// "Could not load vulkan" when neither opens and "vkGetInstanceProcAddr not found" when the library lacks
-// it. A failed attempt is tried again on the next call.
+// Opens the Vulkan loader (VulkanLibrary, shared with the windows' surfaces) once per process and loads the
+// global functions; raises "Could not load vulkan" when it does not open and "vkGetInstanceProcAddr not
+// found" when the library lacks it. A failed attempt is tried again on the next call.
 void LoadVulkanLibrary();
 
 // Loads the instance and device functions through the instance. Functions of extensions the instance or

@@ -19,8 +19,6 @@
 
 namespace
 {
-	constexpr ObjectFlags ConversationObjectFlags = ObjectFlags(0x4000);
-
 	// Walks a chain of objects linked by an object property. The chains come from package data, so one
 	// that comes back to an object it met is an error, not an endless walk.
 	template<typename Visit>
@@ -120,7 +118,7 @@ namespace
 	UObject* NewConversationObject(const char* className)
 	{
 		UClass* cls = RequireRunningPackages().FindClass(NameString(className));
-		return CurrentMapPackage()->NewObject(NameString(), cls, ConversationObjectFlags, true);
+		return CurrentMapPackage()->NewObject(NameString(), cls, ObjectFlags::Transient, true);
 	}
 }
 

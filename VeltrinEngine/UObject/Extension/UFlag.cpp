@@ -137,7 +137,7 @@ UFlag* UFlagBase::CreateFlag(FlagType type, const NameString& name, int32_t expi
 	UClass* cls = FlagClass(type);
 	int32_t bucket = BucketOf(name);
 	::Package* transient = RequireRunningPackages().GetPackage(NameString("Transient"));
-	UFlag* flag = UObject::Cast<UFlag>(transient->NewObject(name, cls, ObjectFlags(0x4000), true));
+	UFlag* flag = UObject::Cast<UFlag>(transient->NewObject(name, cls, ObjectFlags::Transient, true));
 	flag->FlagBase() = this;
 	flag->Type() = uint8_t(type);
 	flag->FlagName() = name;

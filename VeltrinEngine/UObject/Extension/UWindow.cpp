@@ -21,8 +21,6 @@ std::function<std::optional<ExpressionValue>(UWindow*, const NameString&, ArrayV
 
 namespace
 {
-	// Windows are transient: never saved with a package.
-	constexpr ObjectFlags TransientWindow = ObjectFlags(0x4000);
 	constexpr Color White = Color(255, 255, 255, 255);
 	// A looping timer with a tiny interval would otherwise fire delta / interval times in one frame.
 	constexpr int MaxTimerFiringsPerTick = 1000;
@@ -96,7 +94,7 @@ UWindow* UWindow::NewChild(UClass* cls, std::optional<bool> show)
 {
 	::Package* transient = WindowSystem::GetPackages().GetPackage(NameString("Transient"));
 	// Every window of a class bears the class's own name.
-	UObject* object = transient->NewObject(cls ? cls->Name : NameString(), cls, TransientWindow, true);
+	UObject* object = transient->NewObject(cls ? cls->Name : NameString(), cls, ObjectFlags::Transient, true);
 	UWindow* child = UObject::Cast<UWindow>(object);
 
 	child->parentOwner() = this;
@@ -629,7 +627,7 @@ void UWindow::ChangeStyleTree()
 URootWindow* URootWindow::Create(UClass* cls, UPlayerPawnExt* player)
 {
 	::Package* transient = WindowSystem::GetPackages().GetPackage(NameString("Transient"));
-	URootWindow* root = UObject::Cast<URootWindow>(transient->NewObject(NameString("dxRootWindow"), cls, TransientWindow, true));
+	URootWindow* root = UObject::Cast<URootWindow>(transient->NewObject(NameString("dxRootWindow"), cls, ObjectFlags::Transient, true));
 	if (CurrentEngine)
 		CurrentEngine->RootWindow = root;
 	if (player)

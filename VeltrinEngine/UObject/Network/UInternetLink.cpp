@@ -38,15 +38,13 @@ namespace
 		return true;
 	}
 
-	constexpr uint32_t PropertyParm = 0x80;
-
 	// The IpAddr as a value of the struct that the handler's first parameter has; Nothing when that is
 	// no struct large enough for it.
 	ExpressionValue AddressArgument(UFunction* handler, const IpAddr& address)
 	{
 		for (UProperty* prop : handler->Properties)
 		{
-			if (!(prop->PropertyFlags & PropertyParm))
+			if (!(prop->PropertyFlags & UProperty::PropertyParm))
 				continue;
 			if (prop->ValueType != ExpressionValueType::Struct)
 				return {};

@@ -7,7 +7,8 @@
 
 class ObjectStream;
 class Package;
+struct GameLaunchInfo;
 
 // The game whose form a resource of the package is read and written in: the game of the package's
 // manager, or the running game's for a package without one.
-const std::string& MeshGameName(const Package* package);
+const GameLaunchInfo& MeshGame(const Package* package);

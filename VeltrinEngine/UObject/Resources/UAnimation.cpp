@@ -1,5 +1,6 @@
 #include "UObject/Resources/UAnimation.h"
 
+#include "Launcher/GameLaunchInfo.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/Resources/MeshSerial.h"
@@ -8,9 +9,9 @@
 namespace
 {
 	// "HP" and "Game" store an animation body of another layout.
-	bool HasOwnAnimationBody(const std::string& game)
+	bool HasOwnAnimationBody(const GameLaunchInfo& game)
 	{
-		return game == "HP" || game == "Game";
+		return IsHarryPotter(game) || IsGenericGameExecutable(game);
 	}
 
 	void ReadTrack(ObjectStream& stream, AnimationTrack& track)
@@ -78,7 +79,7 @@ void UAnimation::Load(ObjectStream& stream)
 	UObject::Load(stream);
 	if (stream.Failed())
 		return;
-	if (HasOwnAnimationBody(MeshGameName(stream.GetPackage())))
+	if (HasOwnAnimationBody(MeshGame(stream.GetPackage())))
 	{
 		// Not interpreted, but kept, so that saving the package writes it back unchanged.
 		KeptBytes = stream.ReadRemainingBytes();

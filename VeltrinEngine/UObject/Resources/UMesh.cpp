@@ -27,7 +27,7 @@ namespace
 	// Deus Ex stores its vertices as three 16-bit coordinates and two bytes of padding.
 	bool UsesWideVertices(const ::Package* package)
 	{
-		return MeshGameName(package) == "DeusEx";
+		return IsDeusEx(MeshGame(package));
 	}
 
 	vec3 UnpackVertex(uint32_t word)
@@ -178,11 +178,11 @@ namespace
 	}
 }
 
-const std::string& MeshGameName(const ::Package* package)
+const GameLaunchInfo& MeshGame(const ::Package* package)
 {
 	if (package && package->Packages)
-		return package->Packages->LaunchInfo.GameName;
-	return GameLaunchInfo::Running().GameName;
+		return package->Packages->LaunchInfo;
+	return GameLaunchInfo::Running();
 }
 
 void UMesh::Load(ObjectStream& stream)

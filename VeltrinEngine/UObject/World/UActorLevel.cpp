@@ -49,7 +49,7 @@ namespace
 	bool DynamicTouching()
 	{
 		const GameLaunchInfo& info = GameLaunchInfo::Running();
-		return IsUnrealTournamentFamily(info) && info.BuildVersion == 469;
+		return IsUnrealTournament469(info);
 	}
 
 	ExpressionValue Raise(UObject* receiver, EventName event)
@@ -299,7 +299,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 		LogMessage("Could not spawn class: null");
 		return nullptr;
 	}
-	if (cls->ClassFlags & 1)
+	if (cls->ClassFlags & UClass::ClassAbstract)
 	{
 		LogMessage("Could not spawn class: " + cls->Name.ToString());
 		return nullptr;
@@ -328,7 +328,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 	::Package* package = GetRunningWorld().MapPackage ? GetRunningWorld().MapPackage : Package;
 	if (!package)
 		Exception::Throw("Could not spawn class: " + cls->Name.ToString() + " (no package to create it in)");
-	UActor* actor = UObject::Cast<UActor>(package->NewObject(name, cls, ObjectFlags(0x4000), true));
+	UActor* actor = UObject::Cast<UActor>(package->NewObject(name, cls, ObjectFlags::Transient, true));
 
 	ULevel* level = XLevel();
 	// A level made by the engine itself has no class, hence no script properties and no Outer.
@@ -363,7 +363,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 	actor->InitZone();
 	Raise(actor, EventName::PostBeginPlay);
 	Raise(actor, EventName::SetInitialState);
-	if (GameLaunchInfo::Running().GameName == "DeusEx")
+	if (IsDeusEx(GameLaunchInfo::Running()))
 		CallEventByName(actor, NameString("PostPostBeginPlay"));
 	actor->InitBase();
 

@@ -159,7 +159,7 @@ void UActor::PhysWalking(float deltaTime)
 	vec3 downDelta(0.0f, 0.0f, -up * 1.3f * pawn->MaxStepHeight());
 	vec3 moveVelocity = Velocity() + zone.Velocity * 25.0f * deltaTime;
 	vec3 ledgeBase = Location();
-	bool deusEx = GameLaunchInfo::Running().GameName == "DeusEx";
+	bool deusEx = IsDeusEx(GameLaunchInfo::Running());
 
 	if (dot(moveVelocity, moveVelocity) == 0.0f)
 	{

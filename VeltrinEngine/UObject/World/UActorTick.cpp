@@ -25,7 +25,7 @@ namespace
 
 	bool IsDeusEx()
 	{
-		return GameLaunchInfo::Running().GameName == "DeusEx";
+		return IsDeusEx(GameLaunchInfo::Running());
 	}
 
 	ExpressionValue RaiseWithTime(UObject* receiver, EventName event, float deltaTime)

@@ -72,7 +72,7 @@ namespace
 		switch (setting.Gate)
 		{
 		case SettingGate::ReadUnlessRune:
-			return !reading || game.GameName != "Rune";
+			return !reading || !IsRune(game);
 		case SettingGate::From220:
 			return game.EngineVersion >= 220;
 		default:

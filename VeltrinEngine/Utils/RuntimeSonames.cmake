@@ -1,0 +1,66 @@
+# The sonames of the libraries that the programs open at run time (RuntimeLibrary.h), as the build machine's
+# own development files give them: pkg-config's link line names the library file, and its SONAME entry is
+# the name the programs open. The result is the generated header RuntimeSonames.h.
+find_package(PkgConfig REQUIRED)
+if(NOT CMAKE_OBJDUMP)
+  find_program(CMAKE_OBJDUMP objdump REQUIRED)
+endif()
+
+function(veltrin_runtime_soname macro module library)
+  # pkg-config's link line, resolved to files by CMake: the library's own is lib<library>.so.
+  pkg_check_modules(VELTRIN_PC_${macro} REQUIRED QUIET ${module})
+  set(file "")
+  foreach(linked ${VELTRIN_PC_${macro}_LINK_LIBRARIES})
+    get_filename_component(name "${linked}" NAME)
+    if(name STREQUAL "lib${library}.so")
+      set(file "${linked}")
+    endif()
+  endforeach()
+  if(NOT file OR NOT EXISTS "${file}")
+    message(FATAL_ERROR "pkg-config's ${module} names no lib${library}.so: its development package is missing (scripts/deps)")
+  endif()
+  get_filename_component(libdir "${file}" DIRECTORY)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed ERROR_QUIET)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+  if(failed OR NOT found)
+    message(FATAL_ERROR "${file} names no SONAME")
+  endif()
+  string(APPEND VELTRIN_SONAME_DEFINES "#define ${macro} \"${CMAKE_MATCH_1}\"\n")
+  set(VELTRIN_SONAME_DEFINES "${VELTRIN_SONAME_DEFINES}" PARENT_SCOPE)
+  list(APPEND VELTRIN_LIBRARY_FOLDERS ${libdir})
+  list(REMOVE_DUPLICATES VELTRIN_LIBRARY_FOLDERS)
+  set(VELTRIN_LIBRARY_FOLDERS "${VELTRIN_LIBRARY_FOLDERS}" PARENT_SCOPE)
+endfunction()
+
+set(VELTRIN_SONAME_DEFINES "")
+set(VELTRIN_LIBRARY_FOLDERS "")
+veltrin_runtime_soname(VELTRIN_SONAME_ZIP libzip zip)
+veltrin_runtime_soname(VELTRIN_SONAME_OPENAL openal openal)
+veltrin_runtime_soname(VELTRIN_SONAME_SNDFILE sndfile sndfile)
+veltrin_runtime_soname(VELTRIN_SONAME_MPG123 libmpg123 mpg123)
+veltrin_runtime_soname(VELTRIN_SONAME_SOXR soxr soxr)
+veltrin_runtime_soname(VELTRIN_SONAME_OPENMPT libopenmpt openmpt)
+veltrin_runtime_soname(VELTRIN_SONAME_DBUS dbus-1 dbus-1)
+veltrin_runtime_soname(VELTRIN_SONAME_EGL egl EGL)
+veltrin_runtime_soname(VELTRIN_SONAME_SDL2 sdl2 SDL2)
+veltrin_runtime_soname(VELTRIN_SONAME_RSVG librsvg-2.0 rsvg-2)
+veltrin_runtime_soname(VELTRIN_SONAME_CAIRO cairo cairo)
+veltrin_runtime_soname(VELTRIN_SONAME_GLIB glib-2.0 glib-2.0)
+veltrin_runtime_soname(VELTRIN_SONAME_GOBJECT gobject-2.0 gobject-2.0)
+veltrin_runtime_soname(VELTRIN_SONAME_GIO gio-2.0 gio-2.0)
+veltrin_runtime_soname(VELTRIN_SONAME_FONTCONFIG fontconfig fontconfig)
+veltrin_runtime_soname(VELTRIN_SONAME_VULKAN vulkan vulkan)
+veltrin_runtime_soname(VELTRIN_SONAME_X11 x11 X11)
+veltrin_runtime_soname(VELTRIN_SONAME_XTST xtst Xtst)
+veltrin_runtime_soname(VELTRIN_SONAME_AVCODEC libavcodec avcodec)
+veltrin_runtime_soname(VELTRIN_SONAME_AVUTIL libavutil avutil)
+# The folders the development files named, where the loader looks after its cache.
+string(REPLACE ";" ":" folders "${VELTRIN_LIBRARY_FOLDERS}")
+string(APPEND VELTRIN_SONAME_DEFINES "#define VELTRIN_RUNTIME_LIBRARY_FOLDERS \"${folders}\"\n")
+
+set(VELTRIN_GENERATED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/Generated)
+file(CONFIGURE OUTPUT ${VELTRIN_GENERATED_INCLUDE_DIR}/RuntimeSonames.h CONTENT
+"// Generated at configure time by VeltrinEngine/Utils/RuntimeSonames.cmake.
+#pragma once
+
+${VELTRIN_SONAME_DEFINES}")
