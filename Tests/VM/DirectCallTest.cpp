@@ -19,8 +19,7 @@ namespace
 {
 	// The breaks of a call (made twice: the first checks its variables) with a breakpoint on the first
 	// statement of callee, on which the debugger steps out, resuming at every other break: each break as the
-	// function and its next statement. Directly and the way of every call (a tracepoint on a name nothing
-	// calls sends every call that way).
+	// function and its next statement. Directly and the way of every call (the direct path off).
 	std::pair<std::vector<std::string>, std::vector<std::string>> BreaksSteppingOut(UFunction* callee, const std::function<void()>& call)
 	{
 		std::vector<std::string> breaks;
@@ -43,9 +42,9 @@ namespace
 			return breaks;
 		};
 		std::vector<std::string> direct = run();
-		Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+		ExpressionEvaluator::DirectPath = false;
 		std::vector<std::string> general = run();
-		Frame::Tracepoints.clear();
+		ExpressionEvaluator::DirectPath = true;
 		Frame::Breakpoints.clear();
 		Frame::BreakCallback = nullptr;
 		return { direct, general };
@@ -53,7 +52,7 @@ namespace
 
 	// int Caller(int N) { local int I; I = Callee(N); return I; }   int Callee(int X): each test's code.
 	// A statement that assigns a call's result to a local runs directly once its variable has been checked;
-	// a tracepoint (on a name nothing calls) sends every call the way of the statement loop instead. Both
+	// with the direct path off every call goes the way of the statement loop instead. Both
 	// ways must be the same to the script, the log, the call stack and the debugger.
 	struct DirectCallTest : testing::Test, ScriptCodeFixture
 	{
@@ -146,9 +145,9 @@ namespace
 			{
 				EXPECT_GT(ExpressionEvaluator::DirectStatements, before) << "the call did not run directly";
 			}
-			Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = false;
 			Outcome general = Call(n);
-			Frame::Tracepoints.clear();
+			ExpressionEvaluator::DirectPath = true;
 			return { direct, general };
 		}
 	};
@@ -327,9 +326,9 @@ TEST_F(BoundCallTest, ACallBindingTextsAndOutParametersRunDirectlyGivesWhatEvery
 			{
 				EXPECT_GT(ExpressionEvaluator::DirectStatements, before + 3);
 			}
-			Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = false;
 			std::string general = Call(s);
-			Frame::Tracepoints.clear();
+			ExpressionEvaluator::DirectPath = true;
 			EXPECT_EQ(direct, general);
 			EXPECT_EQ(Frame::LocalsStack.Top, top);
 			EXPECT_TRUE(Frame::Callstack.empty());
@@ -404,9 +403,9 @@ TEST_F(DirectCallTest, ACallAfterCodeThatGaveItsCalleeNewCodeRunsTheNewCode)
 	uint64_t before = ExpressionEvaluator::DirectStatements;
 	Outcome direct = run();
 	EXPECT_GT(ExpressionEvaluator::DirectStatements, before) << "the calls did not run directly";
-	Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+	ExpressionEvaluator::DirectPath = false;
 	Outcome general = run();
-	Frame::Tracepoints.clear();
+	ExpressionEvaluator::DirectPath = true;
 	EXPECT_EQ(direct.Result, "5");
 	EXPECT_EQ(direct, general);
 }

@@ -22,6 +22,7 @@
 #include "VM/FunctionLookup.h"
 #include "VM/InlineTextNatives.h"
 #include "VM/NativeFunc.h"
+#include "VM/ScriptMath.h"
 
 #include <algorithm>
 #include <bit>
@@ -1427,9 +1428,9 @@ namespace
 			}
 			int32_t value = Load<int32_t>(at);
 			if (op == InlineOperator::IncrementInt)
-				value = WrapSubtract(value, 1);
+				value = ScriptMath::SubtractInt(value, 1);
 			else if (op == InlineOperator::DecrementInt)
-				value = WrapAdd(value, 1);
+				value = ScriptMath::AddInt(value, 1);
 			result.Value = ExpressionValue::IntValue(value);
 			return;
 		}
@@ -1533,18 +1534,22 @@ namespace
 		return blocks;
 	}
 
-	// Stores what an entered call returned (at null: nothing, which stands for the return value's default)
-	// into the caller's variable, converted as an assignment converts.
-	[[gnu::noinline]] void StoreReturned(const EnteredCall& entered, UProperty* returned, uint8_t* at, ExpressionValueType kind)
+	// What an entered call returned (at null: nothing, which stands for the return value's default), as a
+	// value of its own that outlives the callee's locals. The caller's variable takes it once the call has
+	// been left, converted as an assignment converts: a conversion error is the caller's, as it is when the
+	// call returns by the way of every call.
+	[[gnu::noinline]] void TakeReturned(ExpressionValue& value, const EnteredCall& entered, UProperty* returned, uint8_t* at, ExpressionValueType kind)
 	{
-		ExpressionValue value;
 		if (!at)
 		{
 			if (entered.Plan->Return)
 				value = ExpressionValue::FromProperty(entered.Plan->Return);
 		}
 		else if (returned)
+		{
 			MakeReference(value, at, returned);
+			value.Detach();
+		}
 		else if (kind == ExpressionValueType::String)
 			value = ExpressionValue::StringValue(Text(at));
 		else if (kind == ExpressionValueType::Bool)
@@ -1553,12 +1558,11 @@ namespace
 			value = ExpressionValue::FloatValue(Load<float>(at));
 		else
 			value = ExpressionValue::IntValue(Load<int32_t>(at));
-		DirectScriptCall::StoreResult(value, entered.Destination, entered.Call().Destination);
 	}
 
 	// An entered call whose code cannot go on directly from statement index: the statement loop runs the rest
-	// in its frame, as the call's own run would have, and the result is stored into the caller's variable.
-	[[gnu::noinline]] void FinishEntered(EnteredCall& entered, uint64_t index, int64_t last, bool jumped, uint64_t executed,
+	// in its frame, as the call's own run would have, and its result is taken as TakeReturned takes it.
+	[[gnu::noinline]] void FinishEntered(ExpressionValue& value, EnteredCall& entered, uint64_t index, int64_t last, bool jumped, uint64_t executed,
 		const Array<Expression*>& statements, uint8_t* const* bases)
 	{
 		Frame& callee = entered.Callee;
@@ -1577,7 +1581,9 @@ namespace
 		ExpressionValue& result = ran.Value;
 		if (entered.Plan->Return && result.GetType() == ExpressionValueType::Nothing)
 			result = ExpressionValue::FromProperty(entered.Plan->Return);
-		DirectScriptCall::StoreResult(result, entered.Destination, entered.Call().Destination);
+		if (result.IsVariable())
+			result.Detach();
+		value = std::move(result);
 	}
 
 	// Stands for the stamp of a run that looks closer at every statement: no statement has passed for it.
@@ -1590,7 +1596,7 @@ namespace
 bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result)
 {
 	UStruct* func = frame.Func;
-	if (!func || !func->Code)
+	if (!DirectPath || !func || !func->Code)
 		return false;
 	Bytecode& code = *func->Code;
 	uint64_t index = frame.StatementIndex;
@@ -1692,6 +1698,9 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	bool jumped = false;
 	UProperty* returned = nullptr;
 	uint8_t* returnedAt = nullptr;
+	// What an entered call gave back that its caller's variable takes once the call has been left.
+	ExpressionValue taken;
+	bool storesTaken = false;
 	ExpressionValueType returnedKind = ExpressionValueType::Nothing;
 	bool returnsNothing = false;
 	// Only a call frame makes calls here: what a call does to a state frame (a change of state, a latent
@@ -1801,23 +1810,14 @@ DoLoadBool:
 DoStoreBool:
 	BitfieldBool(reinterpret_cast<uint32_t*>(VE_AT(0)), op->Aux) = Load<uint32_t>(VE_AT(1)) != 0;
 	VE_STEP;
-	VE_BINARY(AddInt, int32_t, int32_t, WrapAdd(x, y))
-	VE_BINARY(SubtractInt, int32_t, int32_t, WrapSubtract(x, y))
-	VE_BINARY(MultiplyInt, int32_t, int32_t, int32_t(uint32_t(x) * uint32_t(y)))
-	VE_BINARY(AddFloat, float, float, x + y)
-	VE_BINARY(SubtractFloat, float, float, x - y)
-	VE_BINARY(MultiplyFloat, float, float, x * y)
-	VE_COMPARE(LessInt, int32_t, x < y)
-	VE_COMPARE(LessEqualInt, int32_t, x <= y)
-	VE_COMPARE(GreaterInt, int32_t, x > y)
-	VE_COMPARE(GreaterEqualInt, int32_t, x >= y)
-	VE_COMPARE(EqualInt, int32_t, x == y)
-	VE_COMPARE(NotEqualInt, int32_t, x != y)
-	VE_COMPARE(LessFloat, float, x < y)
-	VE_COMPARE(LessEqualFloat, float, x <= y)
-	VE_COMPARE(GreaterFloat, float, x > y)
-	VE_COMPARE(GreaterEqualFloat, float, x >= y)
-	VE_COMPARE(NotEqualFloat, float, x != y)
+#define VE_OPERATOR(name, T, R) VE_BINARY(name, T, R, ScriptMath::name(x, y))
+#define VE_OPERATOR_COMPARE(name, T, R) VE_COMPARE(name, T, ScriptMath::name(x, y))
+	VE_SCRIPT_INT_OPERATORS(VE_OPERATOR)
+	VE_SCRIPT_FLOAT_OPERATORS(VE_OPERATOR)
+	VE_SCRIPT_INT_COMPARES(VE_OPERATOR_COMPARE)
+	VE_SCRIPT_FLOAT_COMPARES(VE_OPERATOR_COMPARE)
+#undef VE_OPERATOR_COMPARE
+#undef VE_OPERATOR
 DoByteToInt:
 	Save<int32_t>(VE_AT(0), *VE_AT(1));
 	VE_STEP;
@@ -1846,20 +1846,20 @@ DoReturnFloat:
 DoReturnBool:
 	VE_RETURN(ExpressionValueType::Bool);
 DoAddIntLocal:
-	Save<int32_t>(locals + op->Offsets[0], WrapAdd(Load<int32_t>(locals + op->Offsets[1]), int32_t(op->Offsets[2])));
+	Save<int32_t>(locals + op->Offsets[0], ScriptMath::AddInt(Load<int32_t>(locals + op->Offsets[1]), int32_t(op->Offsets[2])));
 	VE_STEP;
 DoAddFloatLocal:
-	Save<float>(locals + op->Offsets[0], Load<float>(locals + op->Offsets[1]) + std::bit_cast<float>(op->Offsets[2]));
+	Save<float>(locals + op->Offsets[0], ScriptMath::AddFloat(Load<float>(locals + op->Offsets[1]), std::bit_cast<float>(op->Offsets[2])));
 	VE_STEP;
 DoJumpLessIntLocals:
-	if (Load<int32_t>(locals + op->Offsets[1]) < Load<int32_t>(locals + op->Offsets[2]))
+	if (ScriptMath::LessInt(Load<int32_t>(locals + op->Offsets[1]), Load<int32_t>(locals + op->Offsets[2])))
 	{
 		VE_STEP;
 	}
 	op = op->Target;
 	VE_NEXT;
 DoJumpLessIntLocal:
-	if (Load<int32_t>(locals + op->Offsets[1]) < int32_t(op->Offsets[2]))
+	if (ScriptMath::LessInt(Load<int32_t>(locals + op->Offsets[1]), int32_t(op->Offsets[2])))
 	{
 		VE_STEP;
 	}
@@ -2031,7 +2031,10 @@ returnEntered:
 	if (returnedKind == entered.WordKind)
 		std::memcpy(entered.Destination, returnedAt, 4);
 	else
-		StoreReturned(entered, returned, returnsNothing ? nullptr : returnedAt, returnedKind);
+	{
+		TakeReturned(taken, entered, returned, returnsNothing ? nullptr : returnedAt, returnedKind);
+		storesTaken = true;
+	}
 	returned = nullptr;
 	returnedAt = nullptr;
 	returnedKind = ExpressionValueType::Nothing;
@@ -2044,6 +2047,12 @@ leaveEntered:
 {
 	EnteredCall& entered = EnteredTop[-1];
 	LeaveEntered();
+	if (storesTaken) [[unlikely]]
+	{
+		storesTaken = false;
+		DirectScriptCall::StoreResult(taken, entered.Destination, entered.Call().Destination);
+		taken.Clear();
+	}
 	current = entered.CallerFrame;
 	program = entered.CallerProgram;
 	op = entered.CallerOp;
@@ -2202,7 +2211,8 @@ done:
 		// An entered call leaves this loop: the statement loop runs the rest of it.
 		outside = true;
 	runSerial = ++RunSerials;
-		FinishEntered(EnteredTop[-1], index, last, jumped, executed, *statements, bases);
+		FinishEntered(taken, EnteredTop[-1], index, last, jumped, executed, *statements, bases);
+		storesTaken = true;
 		goto leaveEntered;
 	}
 	DirectStatements += executed - counter;
