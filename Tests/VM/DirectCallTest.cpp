@@ -409,3 +409,46 @@ TEST_F(DirectCallTest, ACallAfterCodeThatGaveItsCalleeNewCodeRunsTheNewCode)
 	EXPECT_EQ(direct.Result, "5");
 	EXPECT_EQ(direct, general);
 }
+
+// A callee that only returns arithmetic on its parameter is computed in the caller's code, also when the
+// argument is the variable the result goes to; whatever could see the call still sees it: a tracepoint on
+// the callee, and code the callee is given later.
+TEST_F(DirectCallTest, ACalleeComputedInPlaceIsCalledWheneverThatCouldBeSeen)
+{
+	auto x = [&](BytecodeAssembler& a) -> BytecodeAssembler& { return a.Token(Op::LocalVariable).Object(Ref(X)); };
+	// return (X + X) + X;
+	SetCode(Callee, [&](BytecodeAssembler& a, Marks&) { x(x(a.Token(Op::Return).Native(AddInt).Native(AddInt))).EndParms(); x(a).EndParms(); });
+	auto triples = Callee->Code;
+	// I = N; I = Callee(I); I = Callee(I); return I;
+	SetCode(Caller, [&](BytecodeAssembler& a, Marks&) {
+		auto local = [&](UProperty* prop) -> BytecodeAssembler& { return a.Token(Op::LocalVariable).Object(Ref(prop)); };
+		a.Token(Op::Let); local(I); local(N);
+		for (int call = 0; call < 2; call++)
+		{
+			a.Token(Op::Let); local(I);
+			a.Token(Op::FinalFunction).Object(Ref(Callee));
+			local(I).EndParms();
+		}
+		a.Token(Op::Return); local(I);
+	});
+	Call(2);
+	uint64_t before = ExpressionEvaluator::DirectStatements;
+	Outcome direct = Call(2);
+	EXPECT_EQ(direct.Result, "18");
+	EXPECT_EQ(ExpressionEvaluator::DirectStatements - before, 6u); // the caller's four statements and the callee's, twice
+	ExpressionEvaluator::DirectPath = false;
+	EXPECT_EQ(Call(2), direct);
+	ExpressionEvaluator::DirectPath = true;
+
+	int seen = 0;
+	Frame::AddTracepoint(Callee->Name, [&](UFunction*, UObject*, const ArrayView<ExpressionValue>&) { seen++; });
+	EXPECT_EQ(Call(2), direct);
+	EXPECT_EQ(seen, 2);
+	Frame::Tracepoints.clear();
+
+	// return X + 1;
+	SetCode(Callee, [&](BytecodeAssembler& a, Marks&) { x(a.Token(Op::Return).Native(AddInt)).Token(Op::IntOne).EndParms(); });
+	EXPECT_EQ(Call(2).Result, "4");
+	Callee->Code = triples;
+	EXPECT_EQ(Call(2).Result, "18");
+}

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,8 @@ namespace
 	//   AddFloatLocal: local 0 = local 1 + the constant; JumpLessIntLocals: JumpLessInt on locals 1 and 2;
 	//   JumpLessIntLocal: on local 1 and the constant.
 	//   Call: the script call Calls[Aux], its result stored into the variable at 0 (Frame::CallPlainInto).
+	//   CallInline: goes on at operation Calls[Aux].InlineStart, where the call's return value is computed in
+	//   place, when the call may be (see Translator::Inline); else on to the Call operation after it.
 	//   Object's string natives on texts and ints: TextLength, InStr: the int at 0 = the native of 1 (and 2);
 	//   InStrAt: the same with the position Extra[Aux]; Mid, Left, Right, Caps: the text at 0 = the native of 1
 	//   (and 2), in the text's own buffer; MidCount: Mid with the count Extra[Aux]. The comparisons of texts
@@ -78,7 +81,7 @@ namespace
 	X(JumpEqualTextIgnoringCase) \
 	X(ByteToInt) X(IntToByte) X(IntToFloat) X(FloatToInt) X(Concat) X(At) \
 	X(ReturnVariable) X(ReturnInt) X(ReturnFloat) X(ReturnBool) \
-	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal) X(Call) \
+	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal) X(Call) X(CallInline) \
 	X(TextLength) X(InStr) X(InStrAt) X(Mid) X(MidCount) X(Left) X(Right) X(Caps) X(ReturnText) X(ReturnNothing) X(CallBound)
 
 	enum class Code : uint8_t
@@ -165,6 +168,19 @@ namespace
 		ExpressionValueType WordKind = ExpressionValueType::Nothing;
 		uint8_t Sizes[MaxCallArguments] = {};
 		uint32_t To[MaxCallArguments] = {};
+		// A call computed in place (see Translator::Inline): the operation its return value starts at, the
+		// code and plan of the callee it was translated from, the callee's parameters the arguments stand
+		// for, and the run that last found it may be computed in place (or found it may not).
+		uint32_t InlineStart = 0;
+		const Bytecode* InlineCode = nullptr;
+		uint64_t InlineSerial = 0;
+		const UProperty* InlineParameters[MaxCallArguments] = {};
+		uint64_t InlineRun = 0;
+		uint64_t InlineRefused = 0;
+		// The most values the evaluator's value stack and the highest top the locals stack may have for a
+		// call to have the room it takes.
+		size_t InlineValuesBelow = 0;
+		size_t InlineLocalsTop = 0;
 	};
 
 	// A call of a script function that binds texts, truths or out parameters (see CallBound): the call
@@ -651,6 +667,8 @@ namespace
 		// check of its variable noted; null for any other node.
 		UProperty* Variable(const Expression* node, Operand& out)
 		{
+			if (Inlining)
+				return InlinedParameter(node, out);
 			UProperty* variable = nullptr;
 			UProperty* prop = DirectVariable(node, out, variable);
 			if (prop)
@@ -756,6 +774,8 @@ namespace
 		// into out.
 		bool TextCall(NativeFunctionExpression* call, TextNative native, Operand& out, int depth, const Operand* into)
 		{
+			if (Inlining)
+				return false;
 			size_t count = call->Args.size();
 			Operand args[3];
 			for (size_t i = 0; i < count && i < 3; i++)
@@ -1119,7 +1139,7 @@ namespace
 
 		bool String(Expression* node, Operand& out, int depth, const Operand* into = nullptr)
 		{
-			if (!node || depth > MaxDepth)
+			if (!node || depth > MaxDepth || Inlining)
 				return false;
 			switch (node->Kind)
 			{
@@ -1195,8 +1215,99 @@ namespace
 					return false;
 			}
 			Out.Calls.push_back(made);
-			Emit(Code::Call, dest, {}, {}, uint32_t(Out.Calls.size() - 1));
+			uint32_t index = uint32_t(Out.Calls.size() - 1);
+			Mark mark = Marked();
+			if (Inline(index, dest))
+				return true;
+			Restore(mark);
+			Emit(Code::Call, dest, {}, {}, index);
 			return true;
+		}
+
+		// A call of a final function whose code starts with the return of int or float arithmetic on its
+		// parameters and constants, into a local of the kind it returns, is computed in the caller's operations
+		// with the arguments in the parameters' places: CallInline, which goes there whenever the call could not
+		// be told from running the callee (the same callee, code and plan, no breakpoint, room for the call),
+		// else on to the Call after it and a Jump past the computation. Nothing of the callee can be seen while
+		// it runs: its one statement makes no call and raises nothing.
+		bool Inline(uint32_t index, Operand dest)
+		{
+			DirectCall& call = Out.Calls[index];
+			UFunction* callee = call.Final;
+			if (!callee || Inlining || call.WordKind == ExpressionValueType::Nothing || !callee->Code || (callee->FunctionFlags & UFunction::FunctionNative))
+				return false;
+			const Bytecode& code = *callee->Code;
+			if (code.Statements.empty() || !code.Statements[0] || code.Statements[0]->Kind != ExpressionKind::Return)
+				return false;
+			Expression* value = static_cast<ReturnExpression*>(code.Statements[0])->Value;
+			const FunctionCallPlan* planned = nullptr;
+			try
+			{
+				planned = &FunctionCallPlan::For(callee);
+			}
+			catch (const std::runtime_error&)
+			{
+				// The call raises what it raises when it is made.
+				return false;
+			}
+			const FunctionCallPlan& plan = *planned;
+			if (!plan.PlainCall || plan.Event || !plan.Return || plan.Return->ValueType != call.WordKind || plan.Parameters.size() != call.Count + 1 ||
+				plan.LocalsAlignment > 16 || plan.LocalsSize > FrameLocalsStack::BufferSize)
+				return false;
+			Substitutes.clear();
+			bool aliased = false;
+			for (uint32_t n = 0; n < call.Count; n++)
+			{
+				const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+				if (param.Kind != call.Kinds[n] || !param.PlainSize || !VariableFits(callee, callee->StructSize, param.Property))
+					return false;
+				Substitutes.push_back({ param.Property, call.Arguments[n] });
+				call.InlineParameters[n] = param.Property;
+				aliased = aliased || call.Arguments[n] == dest;
+			}
+			Emit(Code::CallInline, {}, {}, {}, index);
+			Emit(Code::Call, dest, {}, {}, index);
+			size_t skip = Out.Operations.size();
+			Emit(Code::Jump, {}, {}, {}, 0);
+			uint32_t start = uint32_t(Out.Operations.size());
+			// An argument that is the destination is read after the destination is first written only when
+			// the computation goes elsewhere first.
+			Inlining = true;
+			Operand result;
+			bool translated = call.WordKind == ExpressionValueType::Int ? Int(value, result, 1, aliased ? nullptr : &dest)
+				: Float(value, result, 1, aliased ? nullptr : &dest);
+			Inlining = false;
+			if (!translated)
+				return false;
+			if (!(result == dest))
+				Emit(Code::Copy4, dest, result, {}, 0);
+			Out.Operations[skip].Aux = uint32_t(Out.Operations.size());
+			DirectCall& made = Out.Calls[index];
+			made.InlineStart = start;
+			made.InlineCode = &code;
+			made.InlineSerial = plan.Serial;
+			made.InlineValuesBelow = ExpressionEvaluator::StackSize - made.Count;
+			made.InlineLocalsTop = FrameLocalsStack::BufferSize - plan.LocalsSize - (plan.LocalsAlignment - 1);
+			// A tracepoint or an ignored event sends the statement the general way, which makes the call.
+			CallsOperators = true;
+			return true;
+		}
+
+		// The operand an argument gives for a parameter of a callee computed in place; null for any other node.
+		UProperty* InlinedParameter(const Expression* node, Operand& out)
+		{
+			if (!node || node->Kind != ExpressionKind::LocalVariable)
+				return nullptr;
+			UProperty* prop = static_cast<const LocalVariableExpression*>(node)->Variable;
+			for (const Substitute& substitute : Substitutes)
+			{
+				if (substitute.Parameter == prop)
+				{
+					out = substitute.At;
+					return prop;
+				}
+			}
+			return nullptr;
 		}
 
 		// The kind of a call's argument as it is given: a variable's or a constant's own; Nothing for an
@@ -1326,6 +1437,14 @@ namespace
 
 		DirectCode& Out;
 		bool CallsOperators = false;
+		// While a callee's return value is translated in place: its parameters and the arguments' operands.
+		struct Substitute
+		{
+			const UProperty* Parameter;
+			Operand At;
+		};
+		bool Inlining = false;
+		std::vector<Substitute> Substitutes;
 		uint32_t CurrentStatement = 0;
 		// The call node that may be translated as a truth: a statement's condition or returned value.
 		const Expression* CallRoot = nullptr;
@@ -1586,6 +1705,32 @@ namespace
 		value = std::move(result);
 	}
 
+	// Whether a call translated to be computed in place may be, in a run that may make calls directly and
+	// watches no breakpoint (may): its callee has the code and the plan it was translated from, and the
+	// parameters still fit the callee.
+	[[gnu::noinline]] bool InlineHolds(const DirectCall& call, bool may)
+	{
+		UFunction* callee = call.Final;
+		if (!may || callee->Code.get() != call.InlineCode)
+			return false;
+		try
+		{
+			if (FunctionCallPlan::For(callee).Serial != call.InlineSerial)
+				return false;
+		}
+		catch (const std::runtime_error&)
+		{
+			// The call raises it.
+			return false;
+		}
+		for (uint32_t n = 0; n < call.Count; n++)
+		{
+			if (!VariableFits(callee, callee->StructSize, call.InlineParameters[n]))
+				return false;
+		}
+		return true;
+	}
+
 	// Stands for the stamp of a run that looks closer at every statement: no statement has passed for it.
 	constexpr uint32_t Careful = 0xffffffffu;
 
@@ -1651,8 +1796,10 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 			operation.Handler = handlers[uint8_t(operation.Code)];
 			if (operation.Code != Code::Begin && operation.Code != Code::BeginLoop && operation.Code != Code::Exit &&
 				operation.Code != Code::LoadBool && operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable &&
-				operation.Code != Code::Call && operation.Aux < program->Operations.size())
+				operation.Code != Code::Call && operation.Code != Code::CallInline && operation.Aux < program->Operations.size())
 				operation.Target = &program->Operations[operation.Aux];
+			if (operation.Code == Code::CallInline)
+				operation.Target = &program->Operations[program->Calls[operation.Aux].InlineStart];
 		}
 		if (!program->Entries.empty() && program->Entries[0] >= 0)
 		{
@@ -1698,6 +1845,8 @@ bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t li
 	bool jumped = false;
 	UProperty* returned = nullptr;
 	uint8_t* returnedAt = nullptr;
+	// The calls computed in place, whose callee's statement counts as one run directly.
+	uint64_t inlined = 0;
 	// What an entered call gave back that its caller's variable takes once the call has been left.
 	ExpressionValue taken;
 	bool storesTaken = false;
@@ -2023,6 +2172,27 @@ DoCall:
 	}
 	goto afterCall;
 }
+DoCallInline:
+{
+	DirectCall& call = program->Calls[op->Aux];
+	if (call.InlineRun != runSerial) [[unlikely]]
+	{
+		if (call.InlineRefused == runSerial || !InlineHolds(call, callsDirect && !watch))
+		{
+			call.InlineRefused = runSerial;
+			VE_STEP;
+		}
+		call.InlineRun = runSerial;
+	}
+	// The room the call would take on the evaluator's stacks and the locals stack.
+	if (EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount <= call.InlineValuesBelow && Frame::LocalsStack.Top <= call.InlineLocalsTop) [[likely]]
+	{
+		inlined++;
+		op = op->Target;
+		VE_NEXT;
+	}
+	VE_STEP;
+}
 returnEntered:
 {
 	// The result is stored before the callee's locals, which it may refer to, go: a value of the variable's own
@@ -2215,7 +2385,7 @@ done:
 		storesTaken = true;
 		goto leaveEntered;
 	}
-	DirectStatements += executed - counter;
+	DirectStatements += executed - counter + inlined;
 	counter = executed;
 	if (last < 0)
 		return false;
