@@ -220,6 +220,13 @@ namespace
 		ExpressionValueType Kinds[MaxCallArguments] = {};
 		Operand Arguments[MaxCallArguments];
 		UProperty* Variables[MaxCallArguments] = {};
+		// What the run RunSerial worked out for entering the call (see DirectRun::EnterBound): the callee, its
+		// plan and its translated code, and the bytes zeroed for its locals.
+		uint64_t ValidRun = 0;
+		UFunction* ValidCallee = nullptr;
+		const FunctionCallPlan* ValidPlan = nullptr;
+		DirectCode* ValidTarget = nullptr;
+		size_t ValidZeroed = 0;
 	};
 
 	// The arguments of a call node of a script function by name or by reference; null for any other node.
@@ -414,30 +421,28 @@ namespace
 		}
 	};
 
-	// A call a statement run directly makes of node (a function call node) for any statement, the result given
-	// back as the call gives it: arguments of plain kinds, truths and texts of exactly the parameters' kinds,
-	// out parameters written back into the arguments that are variables. Texts go in and out without
-	// allocating where a buffer is large enough. Answers false, having done nothing, unless the call may be
-	// made directly (DirectScriptCall::Plan).
-	bool CallBound(UFunction* func, UObject* self, Expression* node, const BoundArgument* args, size_t count, ExpressionValue& out)
+	// The plan of a call of func on self that binds the arguments (BindArguments takes them): arguments of plain
+	// kinds, truths and texts of exactly the parameters' kinds, as many as it has parameters at most. Null unless
+	// the call may be made directly (DirectScriptCall::Plan).
+	const FunctionCallPlan* BindingPlan(UFunction* func, UObject* self, const BoundArgument* args, size_t count)
 	{
 		const FunctionCallPlan* planned = DirectScriptCall::Plan(func, self);
 		if (!planned || count > planned->Parameters.size())
-			return false;
-		const FunctionCallPlan& plan = *planned;
+			return nullptr;
 		for (size_t n = 0; n < count; n++)
 		{
-			const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+			const FunctionCallPlan::Parameter& param = planned->Parameters[n];
 			bool copies = param.PlainSize || param.String || (param.Kind == ExpressionValueType::Bool && param.Property->ArrayDim == 1);
 			if (args[n].Kind != param.Kind || !copies)
-				return false;
+				return nullptr;
 		}
-		if (!DirectScriptCall::HasRoom(count))
-			return false;
+		return planned;
+	}
 
-		DirectScriptCall call(func, self, plan, node, count);
-		uint8_t* locals = call.Locals();
-		LentTexts lent{ locals, plan, count };
+	// Stores the arguments into the callee's locals as its parameters. Texts go in without allocating where a
+	// buffer is large enough.
+	void BindArguments(const FunctionCallPlan& plan, uint8_t* locals, const BoundArgument* args, size_t count)
+	{
 		for (size_t n = 0; n < count; n++)
 		{
 			const FunctionCallPlan::Parameter& param = plan.Parameters[n];
@@ -454,43 +459,64 @@ namespace
 			else
 				BitfieldBool(reinterpret_cast<uint32_t*>(local), param.Property->BitfieldMask) = BoundTruth(args[n]);
 		}
+	}
 
+	// Writes the out parameters of a call that ran with the plan back into the arguments that are variables,
+	// while the callee's locals are still there.
+	void CopyOut(UFunction* func, const FunctionCallPlan& plan, uint8_t* locals, const BoundArgument* args, size_t count)
+	{
+		if (!plan.HasOut)
+			return;
+		// The run may have made the plan afresh: the copy-out follows the one a call would take now.
+		const FunctionCallPlan& after = FunctionCallPlan::For(func);
+		for (size_t n = 0; n < count && n < after.Parameters.size(); n++)
+		{
+			const FunctionCallPlan::Parameter& param = after.Parameters[n];
+			const BoundArgument& arg = args[n];
+			if (!param.Out || !arg.Variable)
+				continue;
+			// The caller's text takes the text into its own buffer when it fits, else takes the callee's buffer
+			// and gives the callee's local its own, which the locals give back as a spare.
+			if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
+			{
+				auto& text = *static_cast<std::string*>(arg.At);
+				auto& local = *reinterpret_cast<std::string*>(locals + param.Offset);
+				if (local.size() <= text.capacity())
+				{
+					text.assign(local.data(), local.size());
+				}
+				else
+				{
+					std::string given = std::move(text);
+					text = std::move(local);
+					local = std::move(given);
+				}
+			}
+			else
+				ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
+					.Store(ExpressionValue::Variable(locals, param.Property));
+		}
+	}
+
+	// A call a statement run directly makes of node (a function call node) for any statement, the result given
+	// back as the call gives it: the arguments bound (BindingPlan, BindArguments), out parameters written back
+	// into the arguments that are variables. Answers false, having done nothing, unless the call may be made
+	// directly.
+	bool CallBound(UFunction* func, UObject* self, Expression* node, const BoundArgument* args, size_t count, ExpressionValue& out)
+	{
+		const FunctionCallPlan* planned = BindingPlan(func, self, args, count);
+		if (!planned || !DirectScriptCall::HasRoom(count))
+			return false;
+		const FunctionCallPlan& plan = *planned;
+		DirectScriptCall call(func, self, plan, node, count);
+		uint8_t* locals = call.Locals();
+		LentTexts lent{ locals, plan, count };
+		BindArguments(plan, locals, args, count);
 		ExpressionValue& result = call.Run();
 		// The callee's locals are about to go.
 		if (result.IsVariable())
 			result.Detach();
-		if (plan.HasOut)
-		{
-			// The run may have made the plan afresh: the copy-out follows the one a call would take now.
-			const FunctionCallPlan& after = FunctionCallPlan::For(func);
-			for (size_t n = 0; n < count && n < after.Parameters.size(); n++)
-			{
-				const FunctionCallPlan::Parameter& param = after.Parameters[n];
-				const BoundArgument& arg = args[n];
-				if (!param.Out || !arg.Variable)
-					continue;
-				// The caller's text takes the text into its own buffer when it fits, else takes the callee's
-				// buffer and gives the callee's local its own, which the locals give back as a spare.
-				if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
-				{
-					auto& text = *static_cast<std::string*>(arg.At);
-					auto& local = *reinterpret_cast<std::string*>(locals + param.Offset);
-					if (local.size() <= text.capacity())
-					{
-						text.assign(local.data(), local.size());
-					}
-					else
-					{
-						std::string given = std::move(text);
-						text = std::move(local);
-						local = std::move(given);
-					}
-				}
-				else
-					ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
-						.Store(ExpressionValue::Variable(locals, param.Property));
-			}
-		}
+		CopyOut(func, plan, locals, args, count);
 		out = std::move(result);
 		return true;
 	}
@@ -1612,6 +1638,9 @@ namespace
 		ExpressionValueType WordKind = ExpressionValueType::Nothing;
 		// Whether the callee's locals hold texts.
 		bool Texts = false;
+		// A bound call (see DirectRun::EnterBound): the call and the arguments it bound; null for a plain call.
+		const BoundCall* Bound = nullptr;
+		BoundArgument BoundArgs[MaxCallArguments];
 
 		const DirectCall& Call() const { return CallerProgram->Calls[CallerOp->Aux]; }
 	};
@@ -1846,6 +1875,8 @@ namespace
 			Outside = true;
 			RunSerial = ++RunSerials;
 			FinishEntered(Taken, EnteredTop[-1], Index, Last, Jumped, Executed, *Statements, Bases);
+			if (EnteredTop[-1].Bound)
+				return LeaveBound();
 			StoresTaken = true;
 			return LeaveEnteredCall();
 		}
@@ -2086,14 +2117,25 @@ namespace
 		// truth at 0 or dropped.
 		const Operation* DoCallBound(const Operation* op)
 		{
-			const BoundCall& call = Program->BoundCalls[op->Aux];
+			BoundCall& call = Program->BoundCalls[op->Aux];
 			BoundArgument args[MaxCallArguments];
 			for (uint32_t n = 0; n < call.Count; n++)
 				args[n] = { call.Kinds[n], Bases[call.Arguments[n].Base] + call.Arguments[n].Offset, call.Variables[n] };
-			UFunction* callee = CalledFunction(call.Node, Self);
 			// The statement loop's position while the call runs, for call stacks.
 			uint64_t at = uint64_t(Last);
 			Current->StatementIndex = at + 1;
+			// The callee the run entered the call with is the one a look-up finds while no other code has run.
+			if (call.ValidRun == RunSerial) [[likely]]
+			{
+				if (const Operation* entry = EnterBound(op, call, args))
+					return entry;
+			}
+			UFunction* callee = CalledFunction(call.Node, Self);
+			if (CallsDirect && callee && ValidateBound(call, callee, args))
+			{
+				if (const Operation* entry = EnterBound(op, call, args))
+					return entry;
+			}
 			Outside = true;
 			RunSerial = ++RunSerials;
 			ExpressionValue value;
@@ -2102,6 +2144,16 @@ namespace
 				// Nothing was done but computing the arguments: the statement is the general evaluation's.
 				return LeaveToStatementLoop(at);
 			}
+			return BoundCallMade(op, call, value, at);
+		}
+
+	private:
+		using EV = ExpressionEvaluator;
+
+		// After a bound call at its operation, made by code other than the run's: the result stored, made the
+		// truth or dropped, and the run goes on unless the call changed what it assumed.
+		const Operation* BoundCallMade(const Operation* op, const BoundCall& call, ExpressionValue& value, uint64_t at)
+		{
 			bool truth = call.Result == BoundResult::Truth && value.ToBool();
 			if (call.Result == BoundResult::Truth)
 				Save<uint32_t>(At(op, 0), truth ? 1 : 0);
@@ -2123,8 +2175,81 @@ namespace
 			return Refix(op);
 		}
 
-	private:
-		using EV = ExpressionEvaluator;
+		// A bound call of a callee whose code starts with a statement run here is entered as a plain call is, its
+		// arguments bound as CallBound binds them; its return writes its out parameters back and then takes its
+		// result as the bound call takes it (LeaveBound). Null, having done nothing, when it is not entered.
+		const Operation* EnterBound(const Operation* op, const BoundCall& call, const BoundArgument* args)
+		{
+			const FunctionCallPlan& plan = *call.ValidPlan;
+			if (EV::WorkCount + 2 > EV::StackSize || EV::ValueCount + call.Count > EV::StackSize)
+				return nullptr;
+			size_t zeroed = call.ValidZeroed;
+			size_t top = Frame::LocalsStack.Top;
+			size_t mask = plan.LocalsAlignment - 1;
+			size_t start = (top + mask) & ~mask;
+			if (start > FrameLocalsStack::BufferSize - zeroed)
+				return nullptr;
+			UFunction* callee = call.ValidCallee;
+			DirectCode* target = call.ValidTarget;
+			uint8_t* block = Frame::LocalsStack.Buffer + start;
+			Frame::LocalsStack.Top = start + plan.LocalsSize;
+			bool texts = !plan.StringLocals.empty();
+			DirectScriptCall::BuildLocalsZeroing(block, plan, zeroed, texts);
+			const Operation* entry = Push(op, callee, plan, target, block, top, call.Count, ExpressionValueType::Nothing, texts);
+			EnteredCall& entered = EnteredTop[-1];
+			entered.Bound = &call;
+			std::copy(args, args + call.Count, entered.BoundArgs);
+			BindArguments(plan, block, args, call.Count);
+			return entry;
+		}
+
+		// Whether the run may enter the bound call of callee (see EnterBound), and what it needs for that, worked
+		// out once while no other code runs: the callee's plan binds the arguments, and its code starts with a
+		// statement run here, checked for the callee's blocks.
+		[[gnu::noinline]] bool ValidateBound(BoundCall& call, UFunction* callee, const BoundArgument* args)
+		{
+			const FunctionCallPlan* plan = BindingPlan(callee, Self, args, call.Count);
+			if (!plan || plan->LocalsAlignment > 16 || plan->LocalsSize > FrameLocalsStack::BufferSize)
+				return false;
+			Bytecode* code = callee->Code.get();
+			DirectCode* target = code ? code->Direct.get() : nullptr;
+			if (!target || !target->Entry || target->Generation != Generation)
+				return false;
+			if (DirectCode::Blocks calleeBlocks = BlocksOf(callee, true, InstanceBlocks); !(calleeBlocks == target->Key))
+				target->UseBlocks(calleeBlocks);
+			call.ValidRun = RunSerial;
+			call.ValidCallee = callee;
+			call.ValidPlan = plan;
+			call.ValidTarget = target;
+			call.ValidZeroed = DirectScriptCall::ZeroedSize(*plan);
+			return true;
+		}
+
+		// The end of an entered bound call, its result in Taken: its out parameters are written back and its lent
+		// texts kept while its locals are there; then it is left and its result taken as a bound call's is.
+		const Operation* LeaveBound()
+		{
+			EnteredCall& entered = EnteredTop[-1];
+			const BoundCall& call = *entered.Bound;
+			auto* locals = static_cast<uint8_t*>(entered.Callee.LocalData);
+			{
+				LentTexts lent{ locals, *entered.Plan, call.Count };
+				CopyOut(static_cast<UFunction*>(entered.Callee.Func), *entered.Plan, locals, entered.BoundArgs, call.Count);
+			}
+			LeaveEntered();
+			const Operation* op = RestoreCaller(entered);
+			ExpressionValue value = std::move(Taken);
+			Taken.Clear();
+			if (!Outside) [[likely]]
+			{
+				if (call.Result == BoundResult::Truth)
+					Save<uint32_t>(At(op, 0), value.ToBool() ? 1 : 0);
+				else if (call.Result == BoundResult::Stored)
+					StoreResult(At(op, 0), call.Destination, value);
+				return op + 1;
+			}
+			return BoundCallMade(op, call, value, uint64_t(Last));
+		}
 
 		[[gnu::always_inline]] uint8_t* At(const Operation* op, int i) const { return Bases[op->Bases[i]] + op->Offsets[i]; }
 		// The place of the operation's extra operand, Extra[Aux].
@@ -2218,6 +2343,14 @@ namespace
 			}
 			else
 				CopyArguments(call, block);
+			return Push(op, callee, plan, target, block, top, call.Count, call.WordKind, call.ValidTexts);
+		}
+
+		// Enters a call whose locals are built at block: its frame on the call stack, the caller's run kept to come
+		// back to, the run going on at the callee's first operation (answered).
+		[[gnu::always_inline]] const Operation* Push(const Operation* op, UFunction* callee, const FunctionCallPlan& plan, DirectCode* target,
+			uint8_t* block, size_t top, uint32_t count, ExpressionValueType wordKind, bool texts)
+		{
 			EnteredCall& entered = *EnteredTop;
 			Frame& calleeFrame = entered.Callee;
 			calleeFrame.Object = Self;
@@ -2238,20 +2371,21 @@ namespace
 			}
 			entered.Plan = &plan;
 			entered.LocalsTop = top;
-			entered.Values = call.Count;
+			entered.Values = count;
 			entered.CallerStamp = Stamp;
 			entered.CallerFrame = Current;
 			entered.CallerProgram = Program;
 			entered.CallerOp = op;
 			entered.CallerExecuted = Executed;
 			entered.Destination = At(op, 0);
-			entered.WordKind = call.WordKind;
-			entered.Texts = call.ValidTexts;
+			entered.WordKind = wordKind;
+			entered.Texts = texts;
+			entered.Bound = nullptr;
 			// The room an evaluation of the call's statement takes (the statement and the call node, the argument
 			// values), so that calls nest as deeply as by the way of every call. Nothing reads the entries below an
 			// evaluation's own.
 			EV::WorkCount += 2;
-			EV::ValueCount += call.Count;
+			EV::ValueCount += count;
 			EnteredTop++;
 
 			Current = &calleeFrame;
@@ -2313,12 +2447,12 @@ namespace
 		[[gnu::always_inline]] const Operation* ReturnEntered()
 		{
 			EnteredCall& entered = EnteredTop[-1];
-			if (ReturnedKind == entered.WordKind)
+			if (ReturnedKind == entered.WordKind && !entered.Bound)
 				std::memcpy(entered.Destination, ReturnedAt, 4);
 			else
 			{
 				TakeReturned(Taken, entered, Returned, ReturnsNothing ? nullptr : ReturnedAt, ReturnedKind);
-				StoresTaken = true;
+				StoresTaken = !entered.Bound;
 			}
 			Returned = nullptr;
 			ReturnedAt = nullptr;
@@ -2326,6 +2460,8 @@ namespace
 			ReturnsNothing = false;
 			Frame::CurrentExpression = (*Statements)[size_t(Last)];
 			ExpressionEvaluator::DirectStatements += Executed;
+			if (entered.Bound) [[unlikely]]
+				return LeaveBound();
 			return LeaveEnteredCall();
 		}
 
@@ -2340,9 +2476,17 @@ namespace
 				DirectScriptCall::StoreResult(Taken, entered.Destination, entered.Call().Destination);
 				Taken.Clear();
 			}
+			const Operation* op = RestoreCaller(entered);
+			if (!Outside) [[likely]]
+				return op + 1;
+			return AfterCall(op);
+		}
+
+		// The run goes on in the caller of a call it has left, at the call's operation (answered).
+		[[gnu::always_inline]] const Operation* RestoreCaller(const EnteredCall& entered)
+		{
 			Current = entered.CallerFrame;
 			Program = entered.CallerProgram;
-			const Operation* op = entered.CallerOp;
 			Statements = Program->Statements;
 			LocalsBase = static_cast<uint8_t*>(Current->LocalData);
 			Bases[Locals] = LocalsBase;
@@ -2352,9 +2496,7 @@ namespace
 			Stamp = entered.CallerStamp;
 			Executed = entered.CallerExecuted;
 			Last = int64_t(Current->StatementIndex) - 1;
-			if (!Outside) [[likely]]
-				return op + 1;
-			return AfterCall(op);
+			return entered.CallerOp;
 		}
 
 		// Whether a call changed what this run assumed (a debugger stepping, breakpoints, traces, disabled events,
