@@ -16,6 +16,7 @@
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Support/StructMembers.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
@@ -82,15 +83,7 @@ namespace
 
 	void SetChildren(UStruct* owner, const std::vector<UProperty*>& children)
 	{
-		UField* previous = nullptr;
-		for (UProperty* child : children)
-		{
-			if (previous)
-				previous->Next = child;
-			else
-				owner->Children = child;
-			previous = child;
-		}
+		ChainMembers(owner, children);
 		owner->LayoutProperties();
 	}
 
