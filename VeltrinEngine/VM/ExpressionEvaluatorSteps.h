@@ -279,41 +279,24 @@ namespace InlineOperators
 		return Refresh(node, func);
 	}
 
-	// The values the natives give, by the rules they share (ScriptMath).
+	// The values the natives give, by the rules they share (ScriptMath): Int, CompareInt, Float and
+	// CompareFloat, each over its table of operators.
 #define VE_INLINE_OPERATOR_CASE(name, T, R) \
 	case Op::name: return ScriptMath::name(x, y);
-	[[gnu::always_inline]] inline int32_t Int(Op op, int32_t x, int32_t y)
-	{
-		switch (op)
-		{
-			VE_SCRIPT_INT_OPERATORS(VE_INLINE_OPERATOR_CASE)
-		default: return 0;
-		}
+#define VE_INLINE_OPERATORS(function, T, R, table) \
+	[[gnu::always_inline]] inline R function(Op op, T x, T y) \
+	{ \
+		switch (op) \
+		{ \
+			table(VE_INLINE_OPERATOR_CASE) \
+		default: return R(); \
+		} \
 	}
-	[[gnu::always_inline]] inline bool CompareInt(Op op, int32_t x, int32_t y)
-	{
-		switch (op)
-		{
-			VE_SCRIPT_INT_COMPARES(VE_INLINE_OPERATOR_CASE)
-		default: return false;
-		}
-	}
-	[[gnu::always_inline]] inline float Float(Op op, float x, float y)
-	{
-		switch (op)
-		{
-			VE_SCRIPT_FLOAT_OPERATORS(VE_INLINE_OPERATOR_CASE)
-		default: return 0.0f;
-		}
-	}
-	[[gnu::always_inline]] inline bool CompareFloat(Op op, float x, float y)
-	{
-		switch (op)
-		{
-			VE_SCRIPT_FLOAT_COMPARES(VE_INLINE_OPERATOR_CASE)
-		default: return false;
-		}
-	}
+	VE_INLINE_OPERATORS(Int, int32_t, int32_t, VE_SCRIPT_INT_OPERATORS)
+	VE_INLINE_OPERATORS(CompareInt, int32_t, bool, VE_SCRIPT_INT_COMPARES)
+	VE_INLINE_OPERATORS(Float, float, float, VE_SCRIPT_FLOAT_OPERATORS)
+	VE_INLINE_OPERATORS(CompareFloat, float, bool, VE_SCRIPT_FLOAT_COMPARES)
+#undef VE_INLINE_OPERATORS
 #undef VE_INLINE_OPERATOR_CASE
 }
 
