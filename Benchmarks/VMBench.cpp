@@ -315,7 +315,8 @@ namespace
 		return loops;
 	}
 
-	void LoopBesideLua(benchmark::State& state, UFunction* ScriptLoops::*function, int calls, const std::string& lua, const std::string& expected)
+	void LoopBesideLua(benchmark::State& state, UFunction* ScriptLoops::*function, int calls, const std::string& lua, const std::string& expected,
+		double goal = 0)
 	{
 		ScriptLoops& loops = Loops();
 		ExpressionValue value = loops.Run(loops.*function, 1);
@@ -333,7 +334,7 @@ namespace
 				[&] { return PeerProgramSeconds({ "lua5.4", "-e", program }, 1); });
 		}
 		state.counters["iterations"] = double(calls) * LoopCount;
-		ReportBesidePeer(state, best.Ours, best.Peer, "lua5.4");
+		ReportBesidePeer(state, best.Ours, best.Peer, "lua5.4", goal);
 	}
 
 	void ArithmeticLoopBesideLua(benchmark::State& state)
@@ -347,7 +348,7 @@ namespace
 	{
 		LoopBesideLua(state, &ScriptLoops::Calls, 200,
 			"local function step(x) return x + 1 end\nfunction loop(n) local i = 0 while i < n do i = step(i) end return i end",
-			std::to_string(LoopCount));
+			std::to_string(LoopCount), 0.7);
 	}
 
 	void ConcatLoopBesideLua(benchmark::State& state)
@@ -455,7 +456,7 @@ namespace
 		}
 		state.counters["ours_us_per_call"] = best.Ours * 1e6 / calls;
 		state.counters["peer_us_per_call"] = best.Peer * 1e6 / calls;
-		ReportBesidePeer(state, best.Ours, best.Peer, "lua5.4");
+		ReportBesidePeer(state, best.Ours, best.Peer, "lua5.4", 0.5);
 	}
 
 	// A fixed number of ParseOption calls per benchmark iteration, for an instruction counter (callgrind with

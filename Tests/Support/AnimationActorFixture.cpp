@@ -1,5 +1,6 @@
 #include "Support/AnimationActorFixture.h"
 
+#include "Support/StructMembers.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
@@ -22,26 +23,13 @@ namespace
 		return prop;
 	}
 
-	void Chain(UStruct* owner, const std::vector<UField*>& members)
-	{
-		UField* previous = nullptr;
-		for (UField* member : members)
-		{
-			if (previous)
-				previous->Next = member;
-			else
-				owner->Children = member;
-			previous = member;
-		}
-	}
-
 	UStruct* FloatStruct(const std::string& name, std::initializer_list<const char*> fields)
 	{
 		UStruct* result = GC::New<UStruct>(NameString(name), nullptr, ObjectFlags::NoFlags);
 		std::vector<UField*> members;
 		for (const char* field : fields)
 			members.push_back(Member<UFloatProperty>(field));
-		Chain(result, members);
+		ChainMembers(result, members);
 		result->LayoutProperties();
 		return result;
 	}
@@ -56,7 +44,7 @@ namespace
 	UClass* MakeClass(const std::string& name, UClass* base, const std::vector<UField*>& members)
 	{
 		UClass* cls = GC::New<UClass>(NameString(name), base, ObjectFlags::NoFlags);
-		Chain(cls, members);
+		ChainMembers(cls, members);
 		cls->LayoutProperties();
 		cls->PropertyData.Init(cls);
 		return cls;

@@ -2,6 +2,7 @@
 
 // Error texts, memory packages and streams over bytes.
 #include "Package/PackageTestSupport.h"
+#include "Support/StructMembers.h"
 
 #include "Launcher/GameLaunchInfo.h"
 #include "UObject/UClass.h"
@@ -39,15 +40,7 @@ T* NewProperty(const std::string& name, int32_t arrayDim = 1)
 // Chains the members through Next in the order given.
 inline void SetChildren(UStruct* owner, std::initializer_list<UField*> children)
 {
-	UField* previous = nullptr;
-	for (UField* child : children)
-	{
-		if (previous)
-			previous->Next = child;
-		else
-			owner->Children = child;
-		previous = child;
-	}
+	ChainMembers(owner, children);
 }
 
 template<typename T = UStruct>

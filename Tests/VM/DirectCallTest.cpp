@@ -19,8 +19,7 @@ namespace
 {
 	// The breaks of a call (made twice: the first checks its variables) with a breakpoint on the first
 	// statement of callee, on which the debugger steps out, resuming at every other break: each break as the
-	// function and its next statement. Directly and the way of every call (a tracepoint on a name nothing
-	// calls sends every call that way).
+	// function and its next statement. Directly and the way of every call (the direct path off).
 	std::pair<std::vector<std::string>, std::vector<std::string>> BreaksSteppingOut(UFunction* callee, const std::function<void()>& call)
 	{
 		std::vector<std::string> breaks;
@@ -43,9 +42,9 @@ namespace
 			return breaks;
 		};
 		std::vector<std::string> direct = run();
-		Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+		ExpressionEvaluator::DirectPath = false;
 		std::vector<std::string> general = run();
-		Frame::Tracepoints.clear();
+		ExpressionEvaluator::DirectPath = true;
 		Frame::Breakpoints.clear();
 		Frame::BreakCallback = nullptr;
 		return { direct, general };
@@ -53,7 +52,7 @@ namespace
 
 	// int Caller(int N) { local int I; I = Callee(N); return I; }   int Callee(int X): each test's code.
 	// A statement that assigns a call's result to a local runs directly once its variable has been checked;
-	// a tracepoint (on a name nothing calls) sends every call the way of the statement loop instead. Both
+	// with the direct path off every call goes the way of the statement loop instead. Both
 	// ways must be the same to the script, the log, the call stack and the debugger.
 	struct DirectCallTest : testing::Test, ScriptCodeFixture
 	{
@@ -146,9 +145,9 @@ namespace
 			{
 				EXPECT_GT(ExpressionEvaluator::DirectStatements, before) << "the call did not run directly";
 			}
-			Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = false;
 			Outcome general = Call(n);
-			Frame::Tracepoints.clear();
+			ExpressionEvaluator::DirectPath = true;
 			return { direct, general };
 		}
 	};
@@ -327,9 +326,9 @@ TEST_F(BoundCallTest, ACallBindingTextsAndOutParametersRunDirectlyGivesWhatEvery
 			{
 				EXPECT_GT(ExpressionEvaluator::DirectStatements, before + 3);
 			}
-			Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = false;
 			std::string general = Call(s);
-			Frame::Tracepoints.clear();
+			ExpressionEvaluator::DirectPath = true;
 			EXPECT_EQ(direct, general);
 			EXPECT_EQ(Frame::LocalsStack.Top, top);
 			EXPECT_TRUE(Frame::Callstack.empty());
@@ -404,9 +403,52 @@ TEST_F(DirectCallTest, ACallAfterCodeThatGaveItsCalleeNewCodeRunsTheNewCode)
 	uint64_t before = ExpressionEvaluator::DirectStatements;
 	Outcome direct = run();
 	EXPECT_GT(ExpressionEvaluator::DirectStatements, before) << "the calls did not run directly";
-	Frame::AddTracepoint(NameString("Unrelated"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+	ExpressionEvaluator::DirectPath = false;
 	Outcome general = run();
-	Frame::Tracepoints.clear();
+	ExpressionEvaluator::DirectPath = true;
 	EXPECT_EQ(direct.Result, "5");
 	EXPECT_EQ(direct, general);
+}
+
+// A callee that only returns arithmetic on its parameter is computed in the caller's code, also when the
+// argument is the variable the result goes to; whatever could see the call still sees it: a tracepoint on
+// the callee, and code the callee is given later.
+TEST_F(DirectCallTest, ACalleeComputedInPlaceIsCalledWheneverThatCouldBeSeen)
+{
+	auto x = [&](BytecodeAssembler& a) -> BytecodeAssembler& { return a.Token(Op::LocalVariable).Object(Ref(X)); };
+	// return (X + X) + X;
+	SetCode(Callee, [&](BytecodeAssembler& a, Marks&) { x(x(a.Token(Op::Return).Native(AddInt).Native(AddInt))).EndParms(); x(a).EndParms(); });
+	auto triples = Callee->Code;
+	// I = N; I = Callee(I); I = Callee(I); return I;
+	SetCode(Caller, [&](BytecodeAssembler& a, Marks&) {
+		auto local = [&](UProperty* prop) -> BytecodeAssembler& { return a.Token(Op::LocalVariable).Object(Ref(prop)); };
+		a.Token(Op::Let); local(I); local(N);
+		for (int call = 0; call < 2; call++)
+		{
+			a.Token(Op::Let); local(I);
+			a.Token(Op::FinalFunction).Object(Ref(Callee));
+			local(I).EndParms();
+		}
+		a.Token(Op::Return); local(I);
+	});
+	Call(2);
+	uint64_t before = ExpressionEvaluator::DirectStatements;
+	Outcome direct = Call(2);
+	EXPECT_EQ(direct.Result, "18");
+	EXPECT_EQ(ExpressionEvaluator::DirectStatements - before, 6u); // the caller's four statements and the callee's, twice
+	ExpressionEvaluator::DirectPath = false;
+	EXPECT_EQ(Call(2), direct);
+	ExpressionEvaluator::DirectPath = true;
+
+	int seen = 0;
+	Frame::AddTracepoint(Callee->Name, [&](UFunction*, UObject*, const ArrayView<ExpressionValue>&) { seen++; });
+	EXPECT_EQ(Call(2), direct);
+	EXPECT_EQ(seen, 2);
+	Frame::Tracepoints.clear();
+
+	// return X + 1;
+	SetCode(Callee, [&](BytecodeAssembler& a, Marks&) { x(a.Token(Op::Return).Native(AddInt)).Token(Op::IntOne).EndParms(); });
+	EXPECT_EQ(Call(2).Result, "4");
+	Callee->Code = triples;
+	EXPECT_EQ(Call(2).Result, "18");
 }

@@ -81,8 +81,8 @@ namespace
 			return int32_t(func->NativeIndex);
 		}
 
-		// The operator's value on two constants, worked out by the evaluator and by the native itself (a trace
-		// makes every call a real one).
+		// The operator's value on two constants, worked out by the evaluator and by the native itself (the direct
+		// path off makes every call a real one).
 		template<typename Write>
 		std::pair<ExpressionValue, ExpressionValue> BothWays(int32_t index, Write writeOperands)
 		{
@@ -92,14 +92,14 @@ namespace
 			a.EndParms();
 			auto code = ReadBytecode(Memory.Pkg, a);
 			ExpressionValue inline_ = ExpressionEvaluator::Eval(code->Statements[0], Object, Object, nullptr).Value;
-			Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = false;
 			ExpressionValue native = ExpressionEvaluator::Eval(code->Statements[0], Object, Object, nullptr).Value;
-			Frame::Tracepoints.clear();
+			ExpressionEvaluator::DirectPath = true;
 			return { std::move(inline_), std::move(native) };
 		}
 
 		// The operator on two parameters in statements that run directly, "R = A op B; return R;" and "return
-		// A op B;", and in the same statements with every call made (a trace makes each a real one): the four
+		// A op B;", and in the same statements with every call made (the direct path off): the four
 		// results.
 		template<typename Operand, typename Result>
 		std::vector<ExpressionValue> InStatements(int32_t index, const ExpressionValue& x, const ExpressionValue& y)
@@ -141,16 +141,15 @@ namespace
 			if (Branches.count(index))
 				called.push_back(Branches[index]);
 			std::vector<ExpressionValue> results;
-			for (bool traced : { false, true })
+			for (bool general : { false, true })
 			{
-				if (traced)
-					Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+				ExpressionEvaluator::DirectPath = !general;
 				for (UFunction* func : called)
 				{
 					ExpressionValue args[2] = { x, y };
 					results.push_back(Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 2)));
 				}
-				Frame::Tracepoints.clear();
+				ExpressionEvaluator::DirectPath = true;
 			}
 			return results;
 		}
@@ -366,15 +365,14 @@ TEST_F(InlineOperatorTest, TextsJoinedInStatementsRunDirectlyAreTheNativesTexts)
 		for (const std::string& y : texts)
 		{
 			std::string results[2];
-			for (bool traced : { false, true })
+			for (bool general : { false, true })
 			{
-				if (traced)
-					Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+				ExpressionEvaluator::DirectPath = !general;
 				ExpressionValue args[2] = { ExpressionValue::StringValue(x), ExpressionValue::StringValue(y) };
 				uint64_t direct = ExpressionEvaluator::DirectStatements;
-				results[traced] = Frame::Call(joins, Object, ArrayView<ExpressionValue>(args, 2)).ToString();
-				EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 1u : 6u); // traced, only the return runs directly
-				Frame::Tracepoints.clear();
+				results[general] = Frame::Call(joins, Object, ArrayView<ExpressionValue>(args, 2)).ToString();
+				EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, general ? 0u : 6u);
+				ExpressionEvaluator::DirectPath = true;
 			}
 			std::string joined = y + (x + y + x);
 			EXPECT_EQ(results[0], joined + " " + joined + "!");
@@ -432,16 +430,15 @@ TEST_F(InlineOperatorTest, OperatorsChangingAVariableInStatementsRunDirectlyGive
 			{
 				SCOPED_TRACE(std::to_string(last.Index) + " " + std::to_string(x) + " " + std::to_string(y));
 				ExpressionValue results[2];
-				for (bool traced : { false, true })
+				for (bool general : { false, true })
 				{
-					if (traced)
-						Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+					ExpressionEvaluator::DirectPath = !general;
 					ExpressionValue args[4] = { ExpressionValue::IntValue(x), ExpressionValue::IntValue(x / 3), ExpressionValue::FloatValue(y),
 						ExpressionValue::FloatValue(y) };
 					uint64_t direct = ExpressionEvaluator::DirectStatements;
-					results[traced] = Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 4));
-					EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 0u : 11u);
-					Frame::Tracepoints.clear();
+					results[general] = Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 4));
+					EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, general ? 0u : 11u);
+					ExpressionEvaluator::DirectPath = true;
 				}
 				ASSERT_EQ(results[0].GetType(), results[1].GetType());
 				if (last.Floats)
@@ -486,15 +483,14 @@ TEST_F(InlineOperatorTest, StructMembersInStatementsRunDirectlyAreTheMembersTheE
 	for (float value : { 3.0f, -0.0f, std::numeric_limits<float>::quiet_NaN() })
 	{
 		float results[2];
-		for (bool traced : { false, true })
+		for (bool general : { false, true })
 		{
-			if (traced)
-				Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = !general;
 			ExpressionValue args[1] = { ExpressionValue::FloatValue(value) };
 			uint64_t direct = ExpressionEvaluator::DirectStatements;
-			results[traced] = Frame::Call(members, Object, ArrayView<ExpressionValue>(args, 1)).ToFloat();
-			EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 2u : 5u); // traced, the calls go the general way
-			Frame::Tracepoints.clear();
+			results[general] = Frame::Call(members, Object, ArrayView<ExpressionValue>(args, 1)).ToFloat();
+			EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, general ? 0u : 5u);
+			ExpressionEvaluator::DirectPath = true;
 		}
 		EXPECT_EQ(Bits(results[0]), Bits(results[1]));
 	}
@@ -520,13 +516,12 @@ TEST_F(InlineOperatorTest, OperatorsOnALocalAndAConstantGiveWhatTheNativesGive)
 	int32_t addFloat = Declare<UFloatProperty, UFloatProperty>("Add_FloatFloat");
 	auto both = [&](UFunction* func, const ExpressionValue& x) {
 		std::vector<ExpressionValue> results;
-		for (bool traced : { false, true })
+		for (bool general : { false, true })
 		{
-			if (traced)
-				Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = !general;
 			ExpressionValue args[1] = { x };
 			results.push_back(Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 1)));
-			Frame::Tracepoints.clear();
+			ExpressionEvaluator::DirectPath = true;
 		}
 		return results;
 	};
@@ -720,19 +715,18 @@ TEST_F(InlineOperatorTest, StringNativesInStatementsRunDirectlyGiveWhatTheirNati
 	{
 		SCOPED_TRACE("\"" + x + "\" \"" + y + "\" " + std::to_string(from) + " " + std::to_string(count));
 		std::string results[2];
-		for (bool traced : { false, true })
+		for (bool general : { false, true })
 		{
-			if (traced)
-				Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+			ExpressionEvaluator::DirectPath = !general;
 			ExpressionValue args[4] = { ExpressionValue::StringValue(x), ExpressionValue::StringValue(y), ExpressionValue::IntValue(from),
 				ExpressionValue::IntValue(count) };
 			uint64_t direct = ExpressionEvaluator::DirectStatements;
-			results[traced] = Frame::Call(texts, Object, ArrayView<ExpressionValue>(args, 4)).ToString();
-			if (!traced)
+			results[general] = Frame::Call(texts, Object, ArrayView<ExpressionValue>(args, 4)).ToString();
+			if (!general)
 			{
 				EXPECT_GE(ExpressionEvaluator::DirectStatements - direct, 17u);
 			}
-			Frame::Tracepoints.clear();
+			ExpressionEvaluator::DirectPath = true;
 		}
 		EXPECT_EQ(results[0], results[1]);
 	}
@@ -774,15 +768,14 @@ TEST_F(InlineOperatorTest, TheSearchWithAPositionInStatementsRunDirectlyGivesWha
 		{
 			SCOPED_TRACE(x + " " + y + " " + std::to_string(at));
 			int32_t results[2];
-			for (bool traced : { false, true })
+			for (bool general : { false, true })
 			{
-				if (traced)
-					Frame::AddTracepoint(NameString("None"), [](UFunction*, UObject*, const ArrayView<ExpressionValue>&) {});
+				ExpressionEvaluator::DirectPath = !general;
 				ExpressionValue args[3] = { ExpressionValue::StringValue(x), ExpressionValue::StringValue(y), ExpressionValue::IntValue(at) };
 				uint64_t direct = ExpressionEvaluator::DirectStatements;
-				results[traced] = Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 3)).ToInt();
-				EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, traced ? 0u : 1u);
-				Frame::Tracepoints.clear();
+				results[general] = Frame::Call(func, Object, ArrayView<ExpressionValue>(args, 3)).ToInt();
+				EXPECT_EQ(ExpressionEvaluator::DirectStatements - direct, general ? 0u : 1u);
+				ExpressionEvaluator::DirectPath = true;
 			}
 			EXPECT_EQ(results[0], results[1]);
 		}

@@ -5,7 +5,6 @@
 #include "Native/NActor.h"
 
 #include "Engine.h"
-#include "Native/NObjectMathSupport.h"
 #include "Native/NPlayerPawn.h"
 #include "Native/NativeRandom.h"
 #include "Package/PackageManager.h"
@@ -19,6 +18,7 @@
 #include "Utils/StrUtil.h"
 #include "VM/Frame.h"
 #include "VM/RunningPackages.h"
+#include "VM/ScriptMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Native/NObject.h"
 
-#include "Native/NObjectMathSupport.h"
 #include "Native/NativeRandom.h"
+#include "VM/ScriptMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,52 +10,51 @@
 
 void NObject::AddEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result)
 {
-	a = (unsigned char)(a + b);
+	a = ScriptMath::AddByte(a, b);
 	result = a;
 }
 
 void NObject::SubtractEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result)
 {
-	a = (unsigned char)(a - b);
+	a = ScriptMath::SubtractByte(a, b);
 	result = a;
 }
 
 void NObject::MultiplyEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result)
 {
-	a = (unsigned char)(a * b);
+	a = ScriptMath::MultiplyByte(a, b);
 	result = a;
 }
 
 void NObject::DivideEqual_ByteByte(unsigned char& a, unsigned char b, unsigned char& result)
 {
-	// A zero divisor gives 0 rather than stopping the program.
-	a = b != 0 ? (unsigned char)(a / b) : 0;
+	a = ScriptMath::DivideByte(a, b);
 	result = a;
 }
 
 void NObject::AddAdd_PreByte(unsigned char& a, unsigned char& result)
 {
-	a = (unsigned char)(a + 1);
+	a = ScriptMath::AddByte(a, 1);
 	result = a;
 }
 
 void NObject::SubtractSubtract_PreByte(unsigned char& a, unsigned char& result)
 {
-	a = (unsigned char)(a - 1);
+	a = ScriptMath::SubtractByte(a, 1);
 	result = a;
 }
 
 void NObject::AddAdd_Byte(unsigned char& a, unsigned char& result)
 {
 	unsigned char old = a;
-	a = (unsigned char)(old + 1);
+	a = ScriptMath::AddByte(old, 1);
 	result = old;
 }
 
 void NObject::SubtractSubtract_Byte(unsigned char& a, unsigned char& result)
 {
 	unsigned char old = a;
-	a = (unsigned char)(old - 1);
+	a = ScriptMath::SubtractByte(old, 1);
 	result = old;
 }
 
@@ -63,33 +62,27 @@ void NObject::SubtractSubtract_Byte(unsigned char& a, unsigned char& result)
 
 void NObject::Add_IntInt(int a, int b, int& result)
 {
-	result = WrapAdd(a, b);
+	result = ScriptMath::AddInt(a, b);
 }
 
 void NObject::Subtract_IntInt(int a, int b, int& result)
 {
-	result = WrapSubtract(a, b);
+	result = ScriptMath::SubtractInt(a, b);
 }
 
 void NObject::Multiply_IntInt(int a, int b, int& result)
 {
-	result = int32_t(uint32_t(a) * uint32_t(b));
+	result = ScriptMath::MultiplyInt(a, b);
 }
 
 void NObject::Divide_IntInt(int a, int b, int& result)
 {
-	// A zero divisor gives 0 and -2147483648 / -1 wraps to -2147483648, rather than stopping the program.
-	if (b == 0)
-		result = 0;
-	else if (b == -1)
-		result = WrapSubtract(0, a);
-	else
-		result = a / b;
+	result = ScriptMath::DivideInt(a, b);
 }
 
 void NObject::Subtract_PreInt(int a, int& result)
 {
-	result = WrapSubtract(0, a);
+	result = ScriptMath::NegateInt(a);
 }
 
 void NObject::Complement_PreInt(int a, int& result)
@@ -112,61 +105,60 @@ void NObject::Xor_IntInt(int a, int b, int& result)
 	result = a ^ b;
 }
 
-// Shift counts are taken modulo 32, as the processor's shifts take them.
 void NObject::LessLess_IntInt(int a, int b, int& result)
 {
-	result = int32_t(uint32_t(a) << (b & 31));
+	result = ScriptMath::ShiftLeftInt(a, b);
 }
 
 void NObject::GreaterGreater_IntInt(int a, int b, int& result)
 {
-	result = a >> (b & 31);
+	result = ScriptMath::ShiftRightInt(a, b);
 }
 
 void NObject::GreaterGreaterGreater_IntInt(int a, int b, int& result)
 {
-	result = int32_t(uint32_t(a) >> (b & 31));
+	result = ScriptMath::ShiftRightUnsignedInt(a, b);
 }
 
 void NObject::Less_IntInt(int a, int b, BitfieldBool& result)
 {
-	result = a < b;
+	result = ScriptMath::LessInt(a, b);
 }
 
 void NObject::LessEqual_IntInt(int a, int b, BitfieldBool& result)
 {
-	result = a <= b;
+	result = ScriptMath::LessEqualInt(a, b);
 }
 
 void NObject::Greater_IntInt(int a, int b, BitfieldBool& result)
 {
-	result = a > b;
+	result = ScriptMath::GreaterInt(a, b);
 }
 
 void NObject::GreaterEqual_IntInt(int a, int b, BitfieldBool& result)
 {
-	result = a >= b;
+	result = ScriptMath::GreaterEqualInt(a, b);
 }
 
 void NObject::EqualEqual_IntInt(int a, int b, BitfieldBool& result)
 {
-	result = a == b;
+	result = ScriptMath::EqualInt(a, b);
 }
 
 void NObject::NotEqual_IntInt(int a, int b, BitfieldBool& result)
 {
-	result = a != b;
+	result = ScriptMath::NotEqualInt(a, b);
 }
 
 void NObject::AddEqual_IntInt(int& a, int b, int& result)
 {
-	a = WrapAdd(a, b);
+	a = ScriptMath::AddInt(a, b);
 	result = a;
 }
 
 void NObject::SubtractEqual_IntInt(int& a, int b, int& result)
 {
-	a = WrapSubtract(a, b);
+	a = ScriptMath::SubtractInt(a, b);
 	result = a;
 }
 
@@ -184,27 +176,27 @@ void NObject::DivideEqual_IntFloat(int& a, float b, int& result)
 
 void NObject::AddAdd_PreInt(int& a, int& result)
 {
-	a = WrapAdd(a, 1);
+	a = ScriptMath::AddInt(a, 1);
 	result = a;
 }
 
 void NObject::SubtractSubtract_PreInt(int& a, int& result)
 {
-	a = WrapSubtract(a, 1);
+	a = ScriptMath::SubtractInt(a, 1);
 	result = a;
 }
 
 void NObject::AddAdd_Int(int& a, int& result)
 {
 	int old = a;
-	a = WrapAdd(old, 1);
+	a = ScriptMath::AddInt(old, 1);
 	result = old;
 }
 
 void NObject::SubtractSubtract_Int(int& a, int& result)
 {
 	int old = a;
-	a = WrapSubtract(old, 1);
+	a = ScriptMath::SubtractInt(old, 1);
 	result = old;
 }
 
@@ -230,22 +222,22 @@ void NObject::Clamp(int v, int a, int b, int& result)
 
 void NObject::Add_FloatFloat(float a, float b, float& result)
 {
-	result = a + b;
+	result = ScriptMath::AddFloat(a, b);
 }
 
 void NObject::Subtract_FloatFloat(float a, float b, float& result)
 {
-	result = a - b;
+	result = ScriptMath::SubtractFloat(a, b);
 }
 
 void NObject::Multiply_FloatFloat(float a, float b, float& result)
 {
-	result = a * b;
+	result = ScriptMath::MultiplyFloat(a, b);
 }
 
 void NObject::Divide_FloatFloat(float a, float b, float& result)
 {
-	result = a / b;
+	result = ScriptMath::DivideFloat(a, b);
 }
 
 void NObject::Subtract_PreFloat(float a, float& result)
@@ -265,64 +257,61 @@ void NObject::MultiplyMultiply_FloatFloat(float a, float b, float& result)
 
 void NObject::AddEqual_FloatFloat(float& a, float b, float& result)
 {
-	a = a + b;
+	a = ScriptMath::AddFloat(a, b);
 	result = a;
 }
 
 void NObject::SubtractEqual_FloatFloat(float& a, float b, float& result)
 {
-	a = a - b;
+	a = ScriptMath::SubtractFloat(a, b);
 	result = a;
 }
 
 void NObject::MultiplyEqual_FloatFloat(float& a, float b, float& result)
 {
-	a = a * b;
+	a = ScriptMath::MultiplyFloat(a, b);
 	result = a;
 }
 
 void NObject::DivideEqual_FloatFloat(float& a, float b, float& result)
 {
-	a = a / b;
+	a = ScriptMath::DivideFloat(a, b);
 	result = a;
 }
 
 void NObject::Less_FloatFloat(float a, float b, BitfieldBool& result)
 {
-	result = a < b;
+	result = ScriptMath::LessFloat(a, b);
 }
 
 void NObject::LessEqual_FloatFloat(float a, float b, BitfieldBool& result)
 {
-	result = a <= b;
+	result = ScriptMath::LessEqualFloat(a, b);
 }
 
 void NObject::Greater_FloatFloat(float a, float b, BitfieldBool& result)
 {
-	result = a > b;
+	result = ScriptMath::GreaterFloat(a, b);
 }
 
 void NObject::GreaterEqual_FloatFloat(float a, float b, BitfieldBool& result)
 {
-	result = a >= b;
+	result = ScriptMath::GreaterEqualFloat(a, b);
 }
 
 void NObject::EqualEqual_FloatFloat(float a, float b, BitfieldBool& result)
 {
-	// Equal within one unit of the last place at 1.0; a NaN difference compares false.
-	float difference = a - b;
-	result = std::fabs(difference) < 1.1920928955078125e-7f;
+	result = ScriptMath::EqualFloat(a, b);
 }
 
 void NObject::NotEqual_FloatFloat(float a, float b, BitfieldBool& result)
 {
-	result = a != b;
+	result = ScriptMath::NotEqualFloat(a, b);
 }
 
 void NObject::ComplementEqual_FloatFloat(float a, float b, BitfieldBool& result)
 {
-	float difference = std::fabs(a - b);
-	result = double(difference) < 0.0001;
+	result = ScriptMath::NearlyEqualFloat(a, b);
 }
 
 void NObject::Abs(float a, float& result)

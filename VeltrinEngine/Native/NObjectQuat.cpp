@@ -1,9 +1,9 @@
 #include "Native/NObject.h"
 
-#include "Native/NObjectMathSupport.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
+#include "VM/ScriptMath.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "Native/NObject.h"
 
-#include "Native/NObjectMathSupport.h"
 #include "Native/NativeRandom.h"
 #include "Utils/Exception.h"
 #include "Utils/Mat.h"
+#include "VM/ScriptMath.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "Native/NWarpZoneInfo.h"
 
-#include "Native/NObjectMathSupport.h"
 #include "UObject/World/UZoneInfo.h"
 #include "VM/NativeFuncBinders.h"
+#include "VM/ScriptMath.h"
 
 #include <cmath>
 

@@ -30,6 +30,11 @@ public:
 	// run, with its value in result; else stops before the first statement that is not for a direct run (or
 	// past the end of the code, and then result holds what the last statement run left).
 	static bool RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result);
+	// Whether statements run directly and the evaluation works out Object's int and float operators and
+	// string natives itself in place of calling them (on unless turned off). Off, every statement is
+	// evaluated node by node and every call calls its function; scripts cannot tell the two ways apart,
+	// which the tests compare by turning it off.
+	static inline bool DirectPath = true;
 	// How many statements have run directly in this process, for tests and benchmarks to see that they do.
 	static inline uint64_t DirectStatements = 0;
 	// Whether an enabled breakpoint may stop an evaluation of the statement: one sits on its root, or one

@@ -1,12 +1,12 @@
 // The evaluator's constants, which finish on their first visit with one owned value, and its conversions,
 // which evaluate their operand and then replace it by the converted value.
 
-#include "Native/NObjectMathSupport.h"
 #include "Package/Package.h"
 #include "UObject/UArray.h"
 #include "UObject/UObject.h"
 #include "Utils/Exception.h"
 #include "VM/ExpressionEvaluatorSteps.h"
+#include "VM/ScriptMath.h"
 
 #include <cmath>
 #include <cstdint>

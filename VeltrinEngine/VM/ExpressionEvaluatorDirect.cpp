@@ -22,6 +22,7 @@
 #include "VM/FunctionLookup.h"
 #include "VM/InlineTextNatives.h"
 #include "VM/NativeFunc.h"
+#include "VM/ScriptMath.h"
 
 #include <algorithm>
 #include <bit>
@@ -29,6 +30,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,8 @@ namespace
 	//   AddFloatLocal: local 0 = local 1 + the constant; JumpLessIntLocals: JumpLessInt on locals 1 and 2;
 	//   JumpLessIntLocal: on local 1 and the constant.
 	//   Call: the script call Calls[Aux], its result stored into the variable at 0 (Frame::CallPlainInto).
+	//   CallInline: goes on at operation Calls[Aux].InlineStart, where the call's return value is computed in
+	//   place, when the call may be (see Translator::Inline); else on to the Call operation after it.
 	//   Object's string natives on texts and ints: TextLength, InStr: the int at 0 = the native of 1 (and 2);
 	//   InStrAt: the same with the position Extra[Aux]; Mid, Left, Right, Caps: the text at 0 = the native of 1
 	//   (and 2), in the text's own buffer; MidCount: Mid with the count Extra[Aux]. The comparisons of texts
@@ -77,7 +81,7 @@ namespace
 	X(JumpEqualTextIgnoringCase) \
 	X(ByteToInt) X(IntToByte) X(IntToFloat) X(FloatToInt) X(Concat) X(At) \
 	X(ReturnVariable) X(ReturnInt) X(ReturnFloat) X(ReturnBool) \
-	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal) X(Call) \
+	X(AddIntLocal) X(AddFloatLocal) X(JumpLessIntLocals) X(JumpLessIntLocal) X(Call) X(CallInline) \
 	X(TextLength) X(InStr) X(InStrAt) X(Mid) X(MidCount) X(Left) X(Right) X(Caps) X(ReturnText) X(ReturnNothing) X(CallBound)
 
 	enum class Code : uint8_t
@@ -90,6 +94,25 @@ namespace
 	// The jump that is taken when a comparison is false.
 	constexpr Code JumpUnless(Code compare) { return Code(uint8_t(compare) - uint8_t(Code::LessInt) + uint8_t(Code::JumpLessInt)); }
 	constexpr bool IsCompare(Code code) { return code >= Code::LessInt && code <= Code::EqualTextIgnoringCase; }
+	// Whether the handler of the code may stop the run (answer no operation to go on with).
+	constexpr bool MayStop(Code code)
+	{
+		switch (code)
+		{
+		case Code::Begin:
+		case Code::BeginLoop:
+		case Code::Exit:
+		case Code::ReturnVariable:
+		case Code::ReturnInt:
+		case Code::ReturnFloat:
+		case Code::ReturnBool:
+		case Code::ReturnText:
+		case Code::ReturnNothing:
+		case Code::Call:
+		case Code::CallBound: return true;
+		default: return false;
+		}
+	}
 	static_assert(JumpUnless(Code::EqualTextIgnoringCase) == Code::JumpEqualTextIgnoringCase);
 
 	enum Base : uint8_t
@@ -164,6 +187,19 @@ namespace
 		ExpressionValueType WordKind = ExpressionValueType::Nothing;
 		uint8_t Sizes[MaxCallArguments] = {};
 		uint32_t To[MaxCallArguments] = {};
+		// A call computed in place (see Translator::Inline): the operation its return value starts at, the
+		// code and plan of the callee it was translated from, the callee's parameters the arguments stand
+		// for, and the run that last found it may be computed in place (or found it may not).
+		uint32_t InlineStart = 0;
+		const Bytecode* InlineCode = nullptr;
+		uint64_t InlineSerial = 0;
+		const UProperty* InlineParameters[MaxCallArguments] = {};
+		uint64_t InlineRun = 0;
+		uint64_t InlineRefused = 0;
+		// The most values the evaluator's value stack and the highest top the locals stack may have for a
+		// call to have the room it takes.
+		size_t InlineValuesBelow = 0;
+		size_t InlineLocalsTop = 0;
 	};
 
 	// A call of a script function that binds texts, truths or out parameters (see CallBound): the call
@@ -184,6 +220,13 @@ namespace
 		ExpressionValueType Kinds[MaxCallArguments] = {};
 		Operand Arguments[MaxCallArguments];
 		UProperty* Variables[MaxCallArguments] = {};
+		// What the run RunSerial worked out for entering the call (see DirectRun::EnterBound): the callee, its
+		// plan and its translated code, and the bytes zeroed for its locals.
+		uint64_t ValidRun = 0;
+		UFunction* ValidCallee = nullptr;
+		const FunctionCallPlan* ValidPlan = nullptr;
+		DirectCode* ValidTarget = nullptr;
+		size_t ValidZeroed = 0;
 	};
 
 	// The arguments of a call node of a script function by name or by reference; null for any other node.
@@ -378,30 +421,28 @@ namespace
 		}
 	};
 
-	// A call a statement run directly makes of node (a function call node) for any statement, the result given
-	// back as the call gives it: arguments of plain kinds, truths and texts of exactly the parameters' kinds,
-	// out parameters written back into the arguments that are variables. Texts go in and out without
-	// allocating where a buffer is large enough. Answers false, having done nothing, unless the call may be
-	// made directly (DirectScriptCall::Plan).
-	bool CallBound(UFunction* func, UObject* self, Expression* node, const BoundArgument* args, size_t count, ExpressionValue& out)
+	// The plan of a call of func on self that binds the arguments (BindArguments takes them): arguments of plain
+	// kinds, truths and texts of exactly the parameters' kinds, as many as it has parameters at most. Null unless
+	// the call may be made directly (DirectScriptCall::Plan).
+	const FunctionCallPlan* BindingPlan(UFunction* func, UObject* self, const BoundArgument* args, size_t count)
 	{
 		const FunctionCallPlan* planned = DirectScriptCall::Plan(func, self);
 		if (!planned || count > planned->Parameters.size())
-			return false;
-		const FunctionCallPlan& plan = *planned;
+			return nullptr;
 		for (size_t n = 0; n < count; n++)
 		{
-			const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+			const FunctionCallPlan::Parameter& param = planned->Parameters[n];
 			bool copies = param.PlainSize || param.String || (param.Kind == ExpressionValueType::Bool && param.Property->ArrayDim == 1);
 			if (args[n].Kind != param.Kind || !copies)
-				return false;
+				return nullptr;
 		}
-		if (!DirectScriptCall::HasRoom(count))
-			return false;
+		return planned;
+	}
 
-		DirectScriptCall call(func, self, plan, node, count);
-		uint8_t* locals = call.Locals();
-		LentTexts lent{ locals, plan, count };
+	// Stores the arguments into the callee's locals as its parameters. Texts go in without allocating where a
+	// buffer is large enough.
+	void BindArguments(const FunctionCallPlan& plan, uint8_t* locals, const BoundArgument* args, size_t count)
+	{
 		for (size_t n = 0; n < count; n++)
 		{
 			const FunctionCallPlan::Parameter& param = plan.Parameters[n];
@@ -418,43 +459,64 @@ namespace
 			else
 				BitfieldBool(reinterpret_cast<uint32_t*>(local), param.Property->BitfieldMask) = BoundTruth(args[n]);
 		}
+	}
 
+	// Writes the out parameters of a call that ran with the plan back into the arguments that are variables,
+	// while the callee's locals are still there.
+	void CopyOut(UFunction* func, const FunctionCallPlan& plan, uint8_t* locals, const BoundArgument* args, size_t count)
+	{
+		if (!plan.HasOut)
+			return;
+		// The run may have made the plan afresh: the copy-out follows the one a call would take now.
+		const FunctionCallPlan& after = FunctionCallPlan::For(func);
+		for (size_t n = 0; n < count && n < after.Parameters.size(); n++)
+		{
+			const FunctionCallPlan::Parameter& param = after.Parameters[n];
+			const BoundArgument& arg = args[n];
+			if (!param.Out || !arg.Variable)
+				continue;
+			// The caller's text takes the text into its own buffer when it fits, else takes the callee's buffer
+			// and gives the callee's local its own, which the locals give back as a spare.
+			if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
+			{
+				auto& text = *static_cast<std::string*>(arg.At);
+				auto& local = *reinterpret_cast<std::string*>(locals + param.Offset);
+				if (local.size() <= text.capacity())
+				{
+					text.assign(local.data(), local.size());
+				}
+				else
+				{
+					std::string given = std::move(text);
+					text = std::move(local);
+					local = std::move(given);
+				}
+			}
+			else
+				ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
+					.Store(ExpressionValue::Variable(locals, param.Property));
+		}
+	}
+
+	// A call a statement run directly makes of node (a function call node) for any statement, the result given
+	// back as the call gives it: the arguments bound (BindingPlan, BindArguments), out parameters written back
+	// into the arguments that are variables. Answers false, having done nothing, unless the call may be made
+	// directly.
+	bool CallBound(UFunction* func, UObject* self, Expression* node, const BoundArgument* args, size_t count, ExpressionValue& out)
+	{
+		const FunctionCallPlan* planned = BindingPlan(func, self, args, count);
+		if (!planned || !DirectScriptCall::HasRoom(count))
+			return false;
+		const FunctionCallPlan& plan = *planned;
+		DirectScriptCall call(func, self, plan, node, count);
+		uint8_t* locals = call.Locals();
+		LentTexts lent{ locals, plan, count };
+		BindArguments(plan, locals, args, count);
 		ExpressionValue& result = call.Run();
 		// The callee's locals are about to go.
 		if (result.IsVariable())
 			result.Detach();
-		if (plan.HasOut)
-		{
-			// The run may have made the plan afresh: the copy-out follows the one a call would take now.
-			const FunctionCallPlan& after = FunctionCallPlan::For(func);
-			for (size_t n = 0; n < count && n < after.Parameters.size(); n++)
-			{
-				const FunctionCallPlan::Parameter& param = after.Parameters[n];
-				const BoundArgument& arg = args[n];
-				if (!param.Out || !arg.Variable)
-					continue;
-				// The caller's text takes the text into its own buffer when it fits, else takes the callee's
-				// buffer and gives the callee's local its own, which the locals give back as a spare.
-				if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
-				{
-					auto& text = *static_cast<std::string*>(arg.At);
-					auto& local = *reinterpret_cast<std::string*>(locals + param.Offset);
-					if (local.size() <= text.capacity())
-					{
-						text.assign(local.data(), local.size());
-					}
-					else
-					{
-						std::string given = std::move(text);
-						text = std::move(local);
-						local = std::move(given);
-					}
-				}
-				else
-					ExpressionValue::Variable(static_cast<uint8_t*>(arg.At) - arg.Variable->DataOffset, arg.Variable)
-						.Store(ExpressionValue::Variable(locals, param.Property));
-			}
-		}
+		CopyOut(func, plan, locals, args, count);
 		out = std::move(result);
 		return true;
 	}
@@ -650,6 +712,8 @@ namespace
 		// check of its variable noted; null for any other node.
 		UProperty* Variable(const Expression* node, Operand& out)
 		{
+			if (Inlining)
+				return InlinedParameter(node, out);
 			UProperty* variable = nullptr;
 			UProperty* prop = DirectVariable(node, out, variable);
 			if (prop)
@@ -755,6 +819,8 @@ namespace
 		// into out.
 		bool TextCall(NativeFunctionExpression* call, TextNative native, Operand& out, int depth, const Operand* into)
 		{
+			if (Inlining)
+				return false;
 			size_t count = call->Args.size();
 			Operand args[3];
 			for (size_t i = 0; i < count && i < 3; i++)
@@ -1118,7 +1184,7 @@ namespace
 
 		bool String(Expression* node, Operand& out, int depth, const Operand* into = nullptr)
 		{
-			if (!node || depth > MaxDepth)
+			if (!node || depth > MaxDepth || Inlining)
 				return false;
 			switch (node->Kind)
 			{
@@ -1194,8 +1260,99 @@ namespace
 					return false;
 			}
 			Out.Calls.push_back(made);
-			Emit(Code::Call, dest, {}, {}, uint32_t(Out.Calls.size() - 1));
+			uint32_t index = uint32_t(Out.Calls.size() - 1);
+			Mark mark = Marked();
+			if (Inline(index, dest))
+				return true;
+			Restore(mark);
+			Emit(Code::Call, dest, {}, {}, index);
 			return true;
+		}
+
+		// A call of a final function whose code starts with the return of int or float arithmetic on its
+		// parameters and constants, into a local of the kind it returns, is computed in the caller's operations
+		// with the arguments in the parameters' places: CallInline, which goes there whenever the call could not
+		// be told from running the callee (the same callee, code and plan, no breakpoint, room for the call),
+		// else on to the Call after it and a Jump past the computation. Nothing of the callee can be seen while
+		// it runs: its one statement makes no call and raises nothing.
+		bool Inline(uint32_t index, Operand dest)
+		{
+			DirectCall& call = Out.Calls[index];
+			UFunction* callee = call.Final;
+			if (!callee || Inlining || call.WordKind == ExpressionValueType::Nothing || !callee->Code || (callee->FunctionFlags & UFunction::FunctionNative))
+				return false;
+			const Bytecode& code = *callee->Code;
+			if (code.Statements.empty() || !code.Statements[0] || code.Statements[0]->Kind != ExpressionKind::Return)
+				return false;
+			Expression* value = static_cast<ReturnExpression*>(code.Statements[0])->Value;
+			const FunctionCallPlan* planned = nullptr;
+			try
+			{
+				planned = &FunctionCallPlan::For(callee);
+			}
+			catch (const std::runtime_error&)
+			{
+				// The call raises what it raises when it is made.
+				return false;
+			}
+			const FunctionCallPlan& plan = *planned;
+			if (!plan.PlainCall || plan.Event || !plan.Return || plan.Return->ValueType != call.WordKind || plan.Parameters.size() != call.Count + 1 ||
+				plan.LocalsAlignment > 16 || plan.LocalsSize > FrameLocalsStack::BufferSize)
+				return false;
+			Substitutes.clear();
+			bool aliased = false;
+			for (uint32_t n = 0; n < call.Count; n++)
+			{
+				const FunctionCallPlan::Parameter& param = plan.Parameters[n];
+				if (param.Kind != call.Kinds[n] || !param.PlainSize || !VariableFits(callee, callee->StructSize, param.Property))
+					return false;
+				Substitutes.push_back({ param.Property, call.Arguments[n] });
+				call.InlineParameters[n] = param.Property;
+				aliased = aliased || call.Arguments[n] == dest;
+			}
+			Emit(Code::CallInline, {}, {}, {}, index);
+			Emit(Code::Call, dest, {}, {}, index);
+			size_t skip = Out.Operations.size();
+			Emit(Code::Jump, {}, {}, {}, 0);
+			uint32_t start = uint32_t(Out.Operations.size());
+			// An argument that is the destination is read after the destination is first written only when
+			// the computation goes elsewhere first.
+			Inlining = true;
+			Operand result;
+			bool translated = call.WordKind == ExpressionValueType::Int ? Int(value, result, 1, aliased ? nullptr : &dest)
+				: Float(value, result, 1, aliased ? nullptr : &dest);
+			Inlining = false;
+			if (!translated)
+				return false;
+			if (!(result == dest))
+				Emit(Code::Copy4, dest, result, {}, 0);
+			Out.Operations[skip].Aux = uint32_t(Out.Operations.size());
+			DirectCall& made = Out.Calls[index];
+			made.InlineStart = start;
+			made.InlineCode = &code;
+			made.InlineSerial = plan.Serial;
+			made.InlineValuesBelow = ExpressionEvaluator::StackSize - made.Count;
+			made.InlineLocalsTop = FrameLocalsStack::BufferSize - plan.LocalsSize - (plan.LocalsAlignment - 1);
+			// A tracepoint or an ignored event sends the statement the general way, which makes the call.
+			CallsOperators = true;
+			return true;
+		}
+
+		// The operand an argument gives for a parameter of a callee computed in place; null for any other node.
+		UProperty* InlinedParameter(const Expression* node, Operand& out)
+		{
+			if (!node || node->Kind != ExpressionKind::LocalVariable)
+				return nullptr;
+			UProperty* prop = static_cast<const LocalVariableExpression*>(node)->Variable;
+			for (const Substitute& substitute : Substitutes)
+			{
+				if (substitute.Parameter == prop)
+				{
+					out = substitute.At;
+					return prop;
+				}
+			}
+			return nullptr;
 		}
 
 		// The kind of a call's argument as it is given: a variable's or a constant's own; Nothing for an
@@ -1325,6 +1482,14 @@ namespace
 
 		DirectCode& Out;
 		bool CallsOperators = false;
+		// While a callee's return value is translated in place: its parameters and the arguments' operands.
+		struct Substitute
+		{
+			const UProperty* Parameter;
+			Operand At;
+		};
+		bool Inlining = false;
+		std::vector<Substitute> Substitutes;
 		uint32_t CurrentStatement = 0;
 		// The call node that may be translated as a truth: a statement's condition or returned value.
 		const Expression* CallRoot = nullptr;
@@ -1427,9 +1592,9 @@ namespace
 			}
 			int32_t value = Load<int32_t>(at);
 			if (op == InlineOperator::IncrementInt)
-				value = WrapSubtract(value, 1);
+				value = ScriptMath::SubtractInt(value, 1);
 			else if (op == InlineOperator::DecrementInt)
-				value = WrapAdd(value, 1);
+				value = ScriptMath::AddInt(value, 1);
 			result.Value = ExpressionValue::IntValue(value);
 			return;
 		}
@@ -1473,6 +1638,9 @@ namespace
 		ExpressionValueType WordKind = ExpressionValueType::Nothing;
 		// Whether the callee's locals hold texts.
 		bool Texts = false;
+		// A bound call (see DirectRun::EnterBound): the call and the arguments it bound; null for a plain call.
+		const BoundCall* Bound = nullptr;
+		BoundArgument BoundArgs[MaxCallArguments];
 
 		const DirectCall& Call() const { return CallerProgram->Calls[CallerOp->Aux]; }
 	};
@@ -1533,18 +1701,22 @@ namespace
 		return blocks;
 	}
 
-	// Stores what an entered call returned (at null: nothing, which stands for the return value's default)
-	// into the caller's variable, converted as an assignment converts.
-	[[gnu::noinline]] void StoreReturned(const EnteredCall& entered, UProperty* returned, uint8_t* at, ExpressionValueType kind)
+	// What an entered call returned (at null: nothing, which stands for the return value's default), as a
+	// value of its own that outlives the callee's locals. The caller's variable takes it once the call has
+	// been left, converted as an assignment converts: a conversion error is the caller's, as it is when the
+	// call returns by the way of every call.
+	[[gnu::noinline]] void TakeReturned(ExpressionValue& value, const EnteredCall& entered, UProperty* returned, uint8_t* at, ExpressionValueType kind)
 	{
-		ExpressionValue value;
 		if (!at)
 		{
 			if (entered.Plan->Return)
 				value = ExpressionValue::FromProperty(entered.Plan->Return);
 		}
 		else if (returned)
+		{
 			MakeReference(value, at, returned);
+			value.Detach();
+		}
 		else if (kind == ExpressionValueType::String)
 			value = ExpressionValue::StringValue(Text(at));
 		else if (kind == ExpressionValueType::Bool)
@@ -1553,12 +1725,11 @@ namespace
 			value = ExpressionValue::FloatValue(Load<float>(at));
 		else
 			value = ExpressionValue::IntValue(Load<int32_t>(at));
-		DirectScriptCall::StoreResult(value, entered.Destination, entered.Call().Destination);
 	}
 
 	// An entered call whose code cannot go on directly from statement index: the statement loop runs the rest
-	// in its frame, as the call's own run would have, and the result is stored into the caller's variable.
-	[[gnu::noinline]] void FinishEntered(EnteredCall& entered, uint64_t index, int64_t last, bool jumped, uint64_t executed,
+	// in its frame, as the call's own run would have, and its result is taken as TakeReturned takes it.
+	[[gnu::noinline]] void FinishEntered(ExpressionValue& value, EnteredCall& entered, uint64_t index, int64_t last, bool jumped, uint64_t executed,
 		const Array<Expression*>& statements, uint8_t* const* bases)
 	{
 		Frame& callee = entered.Callee;
@@ -1577,7 +1748,35 @@ namespace
 		ExpressionValue& result = ran.Value;
 		if (entered.Plan->Return && result.GetType() == ExpressionValueType::Nothing)
 			result = ExpressionValue::FromProperty(entered.Plan->Return);
-		DirectScriptCall::StoreResult(result, entered.Destination, entered.Call().Destination);
+		if (result.IsVariable())
+			result.Detach();
+		value = std::move(result);
+	}
+
+	// Whether a call translated to be computed in place may be, in a run that may make calls directly and
+	// watches no breakpoint (may): its callee has the code and the plan it was translated from, and the
+	// parameters still fit the callee.
+	[[gnu::noinline]] bool InlineHolds(const DirectCall& call, bool may)
+	{
+		UFunction* callee = call.Final;
+		if (!may || callee->Code.get() != call.InlineCode)
+			return false;
+		try
+		{
+			if (FunctionCallPlan::For(callee).Serial != call.InlineSerial)
+				return false;
+		}
+		catch (const std::runtime_error&)
+		{
+			// The call raises it.
+			return false;
+		}
+		for (uint32_t n = 0; n < call.Count; n++)
+		{
+			if (!VariableFits(callee, callee->StructSize, call.InlineParameters[n]))
+				return false;
+		}
+		return true;
 	}
 
 	// Stands for the stamp of a run that looks closer at every statement: no statement has passed for it.
@@ -1587,356 +1786,628 @@ namespace
 	uint64_t RunSerials = 0;
 }
 
-bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result)
+namespace
 {
-	UStruct* func = frame.Func;
-	if (!func || !func->Code)
-		return false;
-	Bytecode& code = *func->Code;
-	uint64_t index = frame.StatementIndex;
-	DirectCode* program = code.Direct.get();
-	// What the operators are may have changed: the code is translated again.
-	uint32_t generation = uint32_t(NativeFunctions::Generation());
-	if (!program || program->Generation != generation) [[unlikely]]
-		program = Translate(code, generation);
-	if (index >= program->Entries.size() || program->Entries[index] < 0 || counter > limit)
-		return false;
-
-	// The blocks the variables are in; a native function's frame holds its locals as script values, which
-	// only the general evaluation reads.
-	UObject* self = frame.Object;
-	DirectCode::Blocks blocks;
-	uint8_t* bases[BaseCount] = {};
-	if (self)
+	// One run of RunDirect: the blocks its variables are in, what it is at (the frame and code of the innermost
+	// call it entered, or its own) and what it found. RunDirect's loop goes from operation to operation through
+	// the table of the handlers below, one for each code: a handler does its operation and answers the one the
+	// run goes on with, or null when the run stops before the statement Index (see Stop).
+	class DirectRun
 	{
-		const PropertyData& block = self->PropertyData;
-		if (block.Data && block.Layout)
+	public:
+		// The translated code of the frame, when the run may start at its statement: none else.
+		static DirectCode* ProgramFor(Frame& frame, uint64_t counter, uint64_t limit)
 		{
-			bases[Instance] = static_cast<uint8_t*>(block.Data);
-			blocks.InstanceLayout = block.Layout;
-			blocks.InstanceSize = block.Size;
+			UStruct* func = frame.Func;
+			if (!ExpressionEvaluator::DirectPath || !func || !func->Code)
+				return nullptr;
+			Bytecode& code = *func->Code;
+			DirectCode* program = code.Direct.get();
+			// What the operators are may have changed: the code is translated again.
+			uint32_t generation = uint32_t(NativeFunctions::Generation());
+			if (!program || program->Generation != generation) [[unlikely]]
+				program = Translate(code, generation);
+			uint64_t index = frame.StatementIndex;
+			if (index >= program->Entries.size() || program->Entries[index] < 0 || counter > limit)
+				return nullptr;
+			return program;
 		}
-		// A call on None, a traced call and one the object's state may ignore go the way of every call.
-		blocks.CallsInline = Frame::Tracepoints.empty() && self->DisabledEvents.empty();
-	}
-	// Of the blocks, the object's are the same in every call the run enters.
-	const DirectCode::Blocks instance = blocks;
-	if (frame.LocalData && !func->NativeLocals)
-	{
-		bases[Locals] = static_cast<uint8_t*>(frame.LocalData);
-		blocks = BlocksOf(func, true, instance);
-	}
-	if (!(blocks == program->Key)) [[unlikely]]
-		program->UseBlocks(blocks);
-	bases[Scratch] = reinterpret_cast<uint8_t*>(program->Scratch.data());
-	bases[Self] = reinterpret_cast<uint8_t*>(&self);
-	bases[Texts] = reinterpret_cast<uint8_t*>(program->Texts.data());
 
-	// The first run gives every operation the place of its code in the loop below, and every jump its target.
-	static const void* const handlers[] = {
-#define VE_DIRECT_HANDLER(name) &&Do##name,
-		VE_DIRECT_CODES(VE_DIRECT_HANDLER)
-#undef VE_DIRECT_HANDLER
-	};
-	if (!program->Threaded) [[unlikely]]
-	{
-		for (Operation& operation : program->Operations)
+		DirectRun(Frame& frame, DirectCode& program, uint64_t counter, uint64_t limit, const void* const* handlers)
+			: Own(frame), Counter(counter), Limit(limit), Self(frame.Object), Generation(program.Generation), Program(&program),
+			  Current(&frame), Statements(program.Statements), Executed(counter), Scope(EnteredTop)
 		{
-			operation.Handler = handlers[uint8_t(operation.Code)];
-			if (operation.Code != Code::Begin && operation.Code != Code::BeginLoop && operation.Code != Code::Exit &&
-				operation.Code != Code::LoadBool && operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable &&
-				operation.Code != Code::Call && operation.Aux < program->Operations.size())
-				operation.Target = &program->Operations[operation.Aux];
+			ActiveRuns++;
+			// The blocks the variables are in; a native function's frame holds its locals as script values, which
+			// only the general evaluation reads.
+			DirectCode::Blocks blocks;
+			if (Self)
+			{
+				const PropertyData& block = Self->PropertyData;
+				if (block.Data && block.Layout)
+				{
+					Bases[Instance] = static_cast<uint8_t*>(block.Data);
+					blocks.InstanceLayout = block.Layout;
+					blocks.InstanceSize = block.Size;
+				}
+				// A call on None, a traced call and one the object's state may ignore go the way of every call.
+				blocks.CallsInline = Frame::Tracepoints.empty() && Self->DisabledEvents.empty();
+			}
+			InstanceBlocks = blocks;
+			CallsInline = blocks.CallsInline;
+			if (frame.LocalData && !frame.Func->NativeLocals)
+			{
+				Bases[Locals] = static_cast<uint8_t*>(frame.LocalData);
+				blocks = BlocksOf(frame.Func, true, InstanceBlocks);
+			}
+			if (!(blocks == program.Key)) [[unlikely]]
+				program.UseBlocks(blocks);
+			Bases[Scratch] = reinterpret_cast<uint8_t*>(program.Scratch.data());
+			Bases[::Self] = reinterpret_cast<uint8_t*>(&Self);
+			Bases[Texts] = reinterpret_cast<uint8_t*>(program.Texts.data());
+			if (!program.Threaded) [[unlikely]]
+				Thread(program, handlers);
+			LocalsBase = Bases[Locals];
+			Passed = program.Passed.data();
+			Stamp = Watch || counter + Statements->size() > limit ? Careful : program.Stamp;
 		}
-		if (!program->Entries.empty() && program->Entries[0] >= 0)
-		{
-			program->Entry = &program->Operations[size_t(program->Entries[0])];
-			program->EntryStatement = code.Statements[0];
-		}
-		program->Threaded = true;
-	}
 
-	// The calls the run enters are left on every way out, and the code of a run still going is kept when it
-	// is translated again.
-	struct RunScope
-	{
-		EnteredCall* Base = EnteredTop;
-		RunScope() { ActiveRuns++; }
-		~RunScope()
+		~DirectRun()
 		{
-			while (EnteredTop != Base)
+			// The calls the run entered are left on every way out, and the code of a run still going is kept when
+			// it is translated again.
+			while (EnteredTop != Scope)
 				LeaveEntered();
 			ActiveRuns--;
 		}
-		RunScope(const RunScope&) = delete;
-		RunScope& operator=(const RunScope&) = delete;
-	} scope;
 
-	// Every Begin looks closer when a breakpoint may stop in its statement or the statement limit is near: the
-	// run's stamp is then one no statement has passed for.
-	const bool watch = !Frame::Breakpoints.empty();
-	// A call the run enters starts its count afresh, and no code has more statements than MaxStatements: its
-	// stamp is its code's, or Careful (all bits set) with these bits.
-	const uint32_t carefulCalls = watch || limit < MaxStatements ? Careful : 0;
+		DirectRun(const DirectRun&) = delete;
+		DirectRun& operator=(const DirectRun&) = delete;
 
-	// What the run is at: the frame and code of the innermost call it entered, or its own.
-	Frame* current = &frame;
-	const Operation* op = program->Operations.data() + program->Entries[index];
-	uint8_t* locals = bases[Locals];
-	uint32_t* passed = program->Passed.data();
-	uint32_t stamp = watch || counter + code.Statements.size() > limit ? Careful : program->Stamp;
-	const Array<Expression*>* statements = &code.Statements;
-	uint64_t executed = counter;
-	int64_t last = -1; // the statement of the last Begin
-	// Whether the run left the code by a jump (see LastResult).
-	bool jumped = false;
-	UProperty* returned = nullptr;
-	uint8_t* returnedAt = nullptr;
-	ExpressionValueType returnedKind = ExpressionValueType::Nothing;
-	bool returnsNothing = false;
-	// Only a call frame makes calls here: what a call does to a state frame (a change of state, a latent
-	// action) is for the statement loop to see.
-	const bool callsDirect = self && self->StateFrame.get() != &frame;
-	// Whether code other than this run's has run since it started: what the run assumed may have changed.
-	bool outside = false;
-	// Stands for the run until code other than its own runs (a serial no other run has had). What a call
-	// worked out under it holds while it stays: only other code changes functions, plans, translations, the
-	// operators or the Keys the run's codes are checked for.
-	uint64_t runSerial = ++RunSerials;
+		const Operation* First() const { return Program->Operations.data() + Program->Entries[Own.StatementIndex]; }
 
-#define VE_AT(i) (bases[op->Bases[i]] + op->Offsets[i])
-#define VE_NEXT goto* op->Handler
-#define VE_STEP \
-	op++; \
-	VE_NEXT
-#define VE_BINARY(code, T, R, expr) \
-	Do##code: \
+		// The run stopped before statement Index. An entered call that stops leaves this loop: the statement loop
+		// runs the rest of it, and the run goes on in its caller with the operation answered. Else null.
+		const Operation* Stop()
+		{
+			if (EnteredTop == Scope)
+				return nullptr;
+			Outside = true;
+			RunSerial = ++RunSerials;
+			FinishEntered(Taken, EnteredTop[-1], Index, Last, Jumped, Executed, *Statements, Bases);
+			if (EnteredTop[-1].Bound)
+				return LeaveBound();
+			StoresTaken = true;
+			return LeaveEnteredCall();
+		}
+
+		// The end of a run that has stopped: what it ran is counted, the frame stands at where the run ended,
+		// and result holds what a return gave (answering true) or what running off the code left.
+		bool Finish(uint64_t& counter, ExpressionEvalResult& result)
+		{
+			ExpressionEvaluator::DirectStatements += Executed - Counter + Inlined;
+			counter = Executed;
+			if (Last < 0)
+				return false;
+			Frame::CurrentExpression = (*Statements)[size_t(Last)];
+			if (ReturnedAt || ReturnsNothing)
+			{
+				Own.StatementIndex = uint64_t(Last) + 1;
+				result.Clear();
+				if (Returned)
+					MakeReference(result.Value, ReturnedAt, Returned);
+				else if (ReturnedKind == ExpressionValueType::String)
+					result.Value = ExpressionValue::StringValue(Text(ReturnedAt));
+				else if (ReturnedKind == ExpressionValueType::Bool)
+					result.Value = ExpressionValue::BoolValue(Load<uint32_t>(ReturnedAt) != 0);
+				else if (ReturnedKind == ExpressionValueType::Float)
+					result.Value = ExpressionValue::FloatValue(Load<float>(ReturnedAt));
+				else if (!ReturnsNothing)
+					result.Value = ExpressionValue::IntValue(Load<int32_t>(ReturnedAt));
+				result.Mode = ExpressionEvalMode::Return;
+				return true;
+			}
+			Own.StatementIndex = Index;
+			// Running off the code ends the run with what the last statement left.
+			if (Index >= Statements->size())
+				LastResult(result, (*Statements)[size_t(Last)], Jumped, Bases);
+			return false;
+		}
+
+		// The handlers, by code.
+
+		// A statement's start: its checks, made for the blocks of the code's Key once, then remembered in the
+		// Begin (the run's Stamp).
+		[[gnu::always_inline]] const Operation* DoBegin(const Operation* op)
+		{
+			if (op->Offsets[0] == Stamp) [[likely]]
+				return Begun(op);
+			return CheckBegin(op);
+		}
+		// The same for a statement a jump goes back to, which also looks whether the statement limit is near.
+		[[gnu::always_inline]] const Operation* DoBeginLoop(const Operation* op)
+		{
+			if (op->Offsets[0] == Stamp && Executed + op->Offsets[1] <= Limit) [[likely]]
+				return Begun(op);
+			if (Executed + op->Offsets[1] > Limit)
+				Stamp = Careful;
+			return CheckBegin(op);
+		}
+		const Operation* DoExit(const Operation* op)
+		{
+			Index = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(op->Aux)));
+			Jumped = op->Offsets[0] != 0;
+			return nullptr;
+		}
+		[[gnu::always_inline]] const Operation* DoJump(const Operation* op) { return op->Target; }
+		[[gnu::always_inline]] const Operation* DoJumpIfFalse(const Operation* op) { return Load<uint32_t>(At(op, 0)) != 0 ? op + 1 : op->Target; }
+		[[gnu::always_inline]] const Operation* DoBranchFalse(const Operation* op) { return Load<uint32_t>(At(op, 0)) == 0 ? op->Target : op + 1; }
+		[[gnu::always_inline]] const Operation* DoBranchTrue(const Operation* op) { return Load<uint32_t>(At(op, 0)) != 0 ? op->Target : op + 1; }
+		[[gnu::always_inline]] const Operation* DoCopy4(const Operation* op) { return std::memcpy(At(op, 0), At(op, 1), 4), op + 1; }
+		[[gnu::always_inline]] const Operation* DoCopy8(const Operation* op) { return std::memcpy(At(op, 0), At(op, 1), 8), op + 1; }
+		[[gnu::always_inline]] const Operation* DoCopy1(const Operation* op) { return *At(op, 0) = *At(op, 1), op + 1; }
+		const Operation* DoCopyText(const Operation* op) { return Text(At(op, 0)) = Text(At(op, 1)), op + 1; }
+		[[gnu::always_inline]] const Operation* DoLoadBool(const Operation* op)
+		{
+			Save<uint32_t>(At(op, 0), (Load<uint32_t>(At(op, 1)) & op->Aux) != 0 ? 1 : 0);
+			return op + 1;
+		}
+		[[gnu::always_inline]] const Operation* DoStoreBool(const Operation* op)
+		{
+			BitfieldBool(reinterpret_cast<uint32_t*>(At(op, 0)), op->Aux) = Load<uint32_t>(At(op, 1)) != 0;
+			return op + 1;
+		}
+
+		// Object's operators by the rules the natives give, a comparison also as the jump taken when it is false.
+#define VE_OPERATOR(name, T, R) \
+	[[gnu::always_inline]] const Operation* Do##name(const Operation* op) \
 	{ \
-		T x = Load<T>(VE_AT(1)); \
-		T y = Load<T>(VE_AT(2)); \
-		Save<R>(VE_AT(0), (expr)); \
-		VE_STEP; \
+		Save<R>(At(op, 0), ScriptMath::name(Load<T>(At(op, 1)), Load<T>(At(op, 2)))); \
+		return op + 1; \
 	}
-#define VE_JUMP_UNLESS(code, T, expr) \
-	DoJump##code: \
+#define VE_OPERATOR_COMPARE(name, T, R) \
+	[[gnu::always_inline]] const Operation* Do##name(const Operation* op) \
 	{ \
-		T x = Load<T>(VE_AT(1)); \
-		T y = Load<T>(VE_AT(2)); \
-		if (expr) \
-		{ \
-			VE_STEP; \
-		} \
-		op = op->Target; \
-		VE_NEXT; \
-	}
-#define VE_COMPARE(code, T, expr) VE_BINARY(code, T, uint32_t, expr) VE_JUMP_UNLESS(code, T, expr)
-#define VE_RETURN(kind) \
-	returnedKind = kind; \
-	returnedAt = VE_AT(0); \
-	if (EnteredTop != scope.Base) \
-		goto returnEntered; \
-	goto done
-	VE_NEXT;
+		Save<uint32_t>(At(op, 0), ScriptMath::name(Load<T>(At(op, 1)), Load<T>(At(op, 2)))); \
+		return op + 1; \
+	} \
+	[[gnu::always_inline]] const Operation* DoJump##name(const Operation* op) { return ScriptMath::name(Load<T>(At(op, 1)), Load<T>(At(op, 2))) ? op + 1 : op->Target; }
+		VE_SCRIPT_INT_OPERATORS(VE_OPERATOR)
+		VE_SCRIPT_FLOAT_OPERATORS(VE_OPERATOR)
+		VE_SCRIPT_INT_COMPARES(VE_OPERATOR_COMPARE)
+		VE_SCRIPT_FLOAT_COMPARES(VE_OPERATOR_COMPARE)
+#undef VE_OPERATOR_COMPARE
+#undef VE_OPERATOR
+		// The comparisons of texts, by Object's natives.
+#define VE_TEXT_COMPARE(code, native) \
+	const Operation* Do##code(const Operation* op) { return Save<uint32_t>(At(op, 0), TextTruth(native, At(op, 1), At(op, 2))), op + 1; } \
+	const Operation* DoJump##code(const Operation* op) { return TextTruth(native, At(op, 1), At(op, 2)) ? op + 1 : op->Target; }
+		VE_TEXT_COMPARE(LessText, NObject::Less_StrStr)
+		VE_TEXT_COMPARE(GreaterText, NObject::Greater_StrStr)
+		VE_TEXT_COMPARE(LessEqualText, NObject::LessEqual_StrStr)
+		VE_TEXT_COMPARE(GreaterEqualText, NObject::GreaterEqual_StrStr)
+		VE_TEXT_COMPARE(EqualText, NObject::EqualEqual_StrStr)
+		VE_TEXT_COMPARE(NotEqualText, NObject::NotEqual_StrStr)
+		VE_TEXT_COMPARE(EqualTextIgnoringCase, NObject::ComplementEqual_StrStr)
+#undef VE_TEXT_COMPARE
 
-DoBeginLoop:
-	if (op->Offsets[0] == stamp && executed + op->Offsets[1] <= limit) [[likely]]
-		goto begun;
-	if (executed + op->Offsets[1] > limit)
-		stamp = Careful;
-	goto checkBegin;
-DoBegin:
-	if (op->Offsets[0] == stamp) [[likely]]
-		goto begun;
-checkBegin:
-{
-	// The statement's checks, made for the blocks of the code's Key once, and then remembered in its Begin.
-	uint32_t s = op->Aux;
-	uint32_t now = program->Stamp;
-	if ((passed[s] != now && (passed[s] == ~now || !program->Passes(s))) || executed > limit || (watch && MayBreakIn((*statements)[s])))
-	{
-		index = s;
-		goto done;
-	}
-	const_cast<Operation*>(op)->Offsets[0] = now;
-}
-begun:
-	executed++;
-	last = op->Aux;
-	VE_STEP;
-DoExit:
-	index = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(op->Aux)));
-	jumped = op->Offsets[0] != 0;
-	goto done;
-DoJump:
-	op = op->Target;
-	VE_NEXT;
-DoJumpIfFalse:
-	if (Load<uint32_t>(VE_AT(0)) != 0)
-	{
-		VE_STEP;
-	}
-	op = op->Target;
-	VE_NEXT;
-DoBranchFalse:
-	op = Load<uint32_t>(VE_AT(0)) == 0 ? op->Target : op + 1;
-	VE_NEXT;
-DoBranchTrue:
-	op = Load<uint32_t>(VE_AT(0)) != 0 ? op->Target : op + 1;
-	VE_NEXT;
-DoCopy4:
-	std::memcpy(VE_AT(0), VE_AT(1), 4);
-	VE_STEP;
-DoCopy8:
-	std::memcpy(VE_AT(0), VE_AT(1), 8);
-	VE_STEP;
-DoCopy1:
-	*VE_AT(0) = *VE_AT(1);
-	VE_STEP;
-DoCopyText:
-	Text(VE_AT(0)) = Text(VE_AT(1));
-	VE_STEP;
-DoLoadBool:
-	Save<uint32_t>(VE_AT(0), (Load<uint32_t>(VE_AT(1)) & op->Aux) != 0 ? 1 : 0);
-	VE_STEP;
-DoStoreBool:
-	BitfieldBool(reinterpret_cast<uint32_t*>(VE_AT(0)), op->Aux) = Load<uint32_t>(VE_AT(1)) != 0;
-	VE_STEP;
-	VE_BINARY(AddInt, int32_t, int32_t, WrapAdd(x, y))
-	VE_BINARY(SubtractInt, int32_t, int32_t, WrapSubtract(x, y))
-	VE_BINARY(MultiplyInt, int32_t, int32_t, int32_t(uint32_t(x) * uint32_t(y)))
-	VE_BINARY(AddFloat, float, float, x + y)
-	VE_BINARY(SubtractFloat, float, float, x - y)
-	VE_BINARY(MultiplyFloat, float, float, x * y)
-	VE_COMPARE(LessInt, int32_t, x < y)
-	VE_COMPARE(LessEqualInt, int32_t, x <= y)
-	VE_COMPARE(GreaterInt, int32_t, x > y)
-	VE_COMPARE(GreaterEqualInt, int32_t, x >= y)
-	VE_COMPARE(EqualInt, int32_t, x == y)
-	VE_COMPARE(NotEqualInt, int32_t, x != y)
-	VE_COMPARE(LessFloat, float, x < y)
-	VE_COMPARE(LessEqualFloat, float, x <= y)
-	VE_COMPARE(GreaterFloat, float, x > y)
-	VE_COMPARE(GreaterEqualFloat, float, x >= y)
-	VE_COMPARE(NotEqualFloat, float, x != y)
-DoByteToInt:
-	Save<int32_t>(VE_AT(0), *VE_AT(1));
-	VE_STEP;
-DoIntToByte:
-	*VE_AT(0) = static_cast<uint8_t>(Load<int32_t>(VE_AT(1)));
-	VE_STEP;
-DoIntToFloat:
-	Save<float>(VE_AT(0), static_cast<float>(Load<int32_t>(VE_AT(1))));
-	VE_STEP;
-DoFloatToInt:
-	Save<int32_t>(VE_AT(0), TruncateToScriptInt(Load<float>(VE_AT(1))));
-	VE_STEP;
-DoConcat:
-	NObject::Concat_StrStr(Text(VE_AT(1)), Text(VE_AT(2)), Text(VE_AT(0)));
-	VE_STEP;
-DoAt:
-	NObject::At_StrStr(Text(VE_AT(1)), Text(VE_AT(2)), Text(VE_AT(0)));
-	VE_STEP;
-DoReturnVariable:
-	returned = program->Returned[op->Aux];
-	VE_RETURN(returned->ValueType);
-DoReturnInt:
-	VE_RETURN(ExpressionValueType::Int);
-DoReturnFloat:
-	VE_RETURN(ExpressionValueType::Float);
-DoReturnBool:
-	VE_RETURN(ExpressionValueType::Bool);
-DoAddIntLocal:
-	Save<int32_t>(locals + op->Offsets[0], WrapAdd(Load<int32_t>(locals + op->Offsets[1]), int32_t(op->Offsets[2])));
-	VE_STEP;
-DoAddFloatLocal:
-	Save<float>(locals + op->Offsets[0], Load<float>(locals + op->Offsets[1]) + std::bit_cast<float>(op->Offsets[2]));
-	VE_STEP;
-DoJumpLessIntLocals:
-	if (Load<int32_t>(locals + op->Offsets[1]) < Load<int32_t>(locals + op->Offsets[2]))
-	{
-		VE_STEP;
-	}
-	op = op->Target;
-	VE_NEXT;
-DoJumpLessIntLocal:
-	if (Load<int32_t>(locals + op->Offsets[1]) < int32_t(op->Offsets[2]))
-	{
-		VE_STEP;
-	}
-	op = op->Target;
-	VE_NEXT;
-DoCall:
-{
-	DirectCall& call = program->Calls[op->Aux];
-	UFunction* callee = call.Final ? call.Final : CalledFunction(call.Node, self);
-	// The statement loop's position while the call runs, for call stacks.
-	uint64_t at = uint64_t(last);
-	current->StatementIndex = at + 1;
+		[[gnu::always_inline]] const Operation* DoByteToInt(const Operation* op) { return Save<int32_t>(At(op, 0), *At(op, 1)), op + 1; }
+		[[gnu::always_inline]] const Operation* DoIntToByte(const Operation* op) { return *At(op, 0) = static_cast<uint8_t>(Load<int32_t>(At(op, 1))), op + 1; }
+		[[gnu::always_inline]] const Operation* DoIntToFloat(const Operation* op) { return Save<float>(At(op, 0), static_cast<float>(Load<int32_t>(At(op, 1)))), op + 1; }
+		[[gnu::always_inline]] const Operation* DoFloatToInt(const Operation* op) { return Save<int32_t>(At(op, 0), TruncateToScriptInt(Load<float>(At(op, 1)))), op + 1; }
+		const Operation* DoConcat(const Operation* op) { return NObject::Concat_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
+		const Operation* DoAt(const Operation* op) { return NObject::At_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
 
-	// A callee whose code starts with a statement run here is entered: its frame is made here, its statements
-	// run in this loop, and its return stores the result and comes back to the operation after this one.
-	// What the run worked out for the call stands for a callee it made the call with (not None, from a call
-	// frame).
-	if (call.ValidRun != runSerial || call.ValidCallee != callee) [[unlikely]]
-	{
-		if (!callsDirect || !callee)
+		// The most frequent forms on locals, the constant in the place of operand 2's offset.
+		[[gnu::always_inline]] const Operation* DoAddIntLocal(const Operation* op)
 		{
-			// Nothing was done: the statement is the general evaluation's.
-			executed--;
-			index = at;
-			goto done;
+			Save<int32_t>(LocalsBase + op->Offsets[0], ScriptMath::AddInt(Load<int32_t>(LocalsBase + op->Offsets[1]), int32_t(op->Offsets[2])));
+			return op + 1;
 		}
-		// What the call may do with this callee, worked out once in the run: its plan, its translated code
-		// (which it enters when that starts with a statement run here) and that code's Key made the callee's
-		// blocks.
-		const FunctionCallPlan& plan = FunctionCallPlan::For(callee);
-		if (call.CheckedSerial != plan.Serial)
-			CheckCall(call, callee, plan);
-		Bytecode* calleeCode = call.Enters ? callee->Code.get() : nullptr;
-		DirectCode* target = calleeCode ? calleeCode->Direct.get() : nullptr;
-		if (target && (!target->Entry || target->Generation != generation))
-			target = nullptr;
-		if (target)
+		[[gnu::always_inline]] const Operation* DoAddFloatLocal(const Operation* op)
 		{
-			if (DirectCode::Blocks calleeBlocks = BlocksOf(callee, true, instance); !(calleeBlocks == target->Key))
-				target->UseBlocks(calleeBlocks);
+			Save<float>(LocalsBase + op->Offsets[0], ScriptMath::AddFloat(Load<float>(LocalsBase + op->Offsets[1]), std::bit_cast<float>(op->Offsets[2])));
+			return op + 1;
 		}
-		call.ValidRun = runSerial;
-		call.ValidCallee = callee;
-		call.ValidPlan = &plan;
-		call.ValidTarget = target;
-		if (target)
+		[[gnu::always_inline]] const Operation* DoJumpLessIntLocals(const Operation* op)
 		{
-			// A call entered with its locals in the last bytes of the stack, short of the zeroed ones, goes
-			// by Frame::CallPlainInto as one without room for them.
-			call.ValidAlignMask = plan.LocalsAlignment - 1;
-			call.ValidZeroed = DirectScriptCall::ZeroedSize(plan);
-			call.ValidLastStart = FrameLocalsStack::BufferSize - call.ValidZeroed;
-			call.ValidTexts = !plan.StringLocals.empty();
-			call.ValidWords = std::all_of(call.Sizes, call.Sizes + call.Count, [](uint8_t size) { return size == 4; });
-			call.ValidValuesBelow = EV::StackSize - call.Count;
+			return ScriptMath::LessInt(Load<int32_t>(LocalsBase + op->Offsets[1]), Load<int32_t>(LocalsBase + op->Offsets[2])) ? op + 1 : op->Target;
 		}
-	}
-	const FunctionCallPlan& plan = *call.ValidPlan;
-	DirectCode* target = call.ValidTarget;
-	size_t top = Frame::LocalsStack.Top;
-	size_t start = (top + call.ValidAlignMask) & ~call.ValidAlignMask;
-	if (target && EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount <= call.ValidValuesBelow && start <= call.ValidLastStart) [[likely]]
-	{
-		// The locals are taken from the locals stack; the entered call keeps the top it found.
-		uint8_t* block = Frame::LocalsStack.Buffer + start;
-		Frame::LocalsStack.Top = start + plan.LocalsSize;
-		DirectScriptCall::BuildLocalsZeroing(block, plan, call.ValidZeroed, call.ValidTexts);
-		if (call.ValidWords) [[likely]]
+		[[gnu::always_inline]] const Operation* DoJumpLessIntLocal(const Operation* op)
 		{
+			return ScriptMath::LessInt(Load<int32_t>(LocalsBase + op->Offsets[1]), int32_t(op->Offsets[2])) ? op + 1 : op->Target;
+		}
+
+		// Object's string natives on texts and ints.
+		const Operation* DoTextLength(const Operation* op)
+		{
+			int length;
+			NObject::Len(Text(At(op, 1)), length);
+			Save<int32_t>(At(op, 0), length);
+			return op + 1;
+		}
+		const Operation* DoInStr(const Operation* op)
+		{
+			int position;
+			NObject::InStr(Text(At(op, 1)), Text(At(op, 2)), position);
+			Save<int32_t>(At(op, 0), position);
+			return op + 1;
+		}
+		const Operation* DoInStrAt(const Operation* op)
+		{
+			int position;
+			NObject::InStr(Text(At(op, 1)), Text(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), position);
+			Save<int32_t>(At(op, 0), position);
+			return op + 1;
+		}
+		const Operation* DoMid(const Operation* op) { return NObject::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::nullopt, Text(At(op, 0))), op + 1; }
+		const Operation* DoMidCount(const Operation* op)
+		{
+			NObject::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), Text(At(op, 0)));
+			return op + 1;
+		}
+		const Operation* DoLeft(const Operation* op) { return NObject::Left(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
+		const Operation* DoRight(const Operation* op) { return NObject::Right(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
+		const Operation* DoCaps(const Operation* op) { return NObject::Caps(Text(At(op, 1)), Text(At(op, 0))), op + 1; }
+
+		// Returns: of a variable, a value of a kind, or nothing.
+		const Operation* DoReturnVariable(const Operation* op)
+		{
+			Returned = Program->Returned[op->Aux];
+			return Return(op, Returned->ValueType);
+		}
+		[[gnu::always_inline]] const Operation* DoReturnInt(const Operation* op) { return Return(op, ExpressionValueType::Int); }
+		[[gnu::always_inline]] const Operation* DoReturnFloat(const Operation* op) { return Return(op, ExpressionValueType::Float); }
+		const Operation* DoReturnBool(const Operation* op) { return Return(op, ExpressionValueType::Bool); }
+		const Operation* DoReturnText(const Operation* op) { return Return(op, ExpressionValueType::String); }
+		const Operation* DoReturnNothing(const Operation*)
+		{
+			ReturnsNothing = true;
+			return EnteredTop != Scope ? ReturnEntered() : nullptr;
+		}
+
+		// A call computed in place (see Translator::Inline), or the Call after this operation.
+		[[gnu::always_inline]] const Operation* DoCallInline(const Operation* op)
+		{
+			DirectCall& call = Program->Calls[op->Aux];
+			if (call.InlineRun != RunSerial) [[unlikely]]
+			{
+				if (call.InlineRefused == RunSerial || !InlineHolds(call, CallsDirect && !Watch))
+				{
+					call.InlineRefused = RunSerial;
+					return op + 1;
+				}
+				call.InlineRun = RunSerial;
+			}
+			// The room the call would take on the evaluator's stacks and the locals stack.
+			if (EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount <= call.InlineValuesBelow && Frame::LocalsStack.Top <= call.InlineLocalsTop) [[likely]]
+			{
+				Inlined++;
+				return op->Target;
+			}
+			return op + 1;
+		}
+
+		// The script call Calls[Aux]: a callee whose code starts with a statement run here is entered (its frame
+		// made here, its statements run in this loop, its return storing the result and coming back to the
+		// operation after this one); else it is made by Frame::CallPlainInto.
+		[[gnu::always_inline]] const Operation* DoCall(const Operation* op)
+		{
+			DirectCall& call = Program->Calls[op->Aux];
+			UFunction* callee = call.Final ? call.Final : CalledFunction(call.Node, Self);
+			// The statement loop's position while the call runs, for call stacks.
+			uint64_t at = uint64_t(Last);
+			Current->StatementIndex = at + 1;
+			// What the run worked out for the call stands for a callee it made the call with (not None, from a
+			// call frame).
+			if (call.ValidRun != RunSerial || call.ValidCallee != callee) [[unlikely]]
+			{
+				if (!CallsDirect || !callee)
+					return LeaveToStatementLoop(at);
+				Validate(call, callee);
+			}
+			size_t top = Frame::LocalsStack.Top;
+			size_t start = (top + call.ValidAlignMask) & ~call.ValidAlignMask;
+			if (call.ValidTarget && EV::WorkCount + 2 <= EV::StackSize && EV::ValueCount <= call.ValidValuesBelow && start <= call.ValidLastStart) [[likely]]
+				return Enter(op, call, callee, top, start);
+			return CallPlain(op, call, callee, at);
+		}
+
+		// The script call BoundCalls[Aux] (see CallBound), its result stored into the variable at 0, made the
+		// truth at 0 or dropped.
+		const Operation* DoCallBound(const Operation* op)
+		{
+			BoundCall& call = Program->BoundCalls[op->Aux];
+			BoundArgument args[MaxCallArguments];
 			for (uint32_t n = 0; n < call.Count; n++)
-				std::memcpy(block + call.To[n], bases[call.Arguments[n].Base] + call.Arguments[n].Offset, 4);
+				args[n] = { call.Kinds[n], Bases[call.Arguments[n].Base] + call.Arguments[n].Offset, call.Variables[n] };
+			// The statement loop's position while the call runs, for call stacks.
+			uint64_t at = uint64_t(Last);
+			Current->StatementIndex = at + 1;
+			// The callee the run entered the call with is the one a look-up finds while no other code has run.
+			if (call.ValidRun == RunSerial) [[likely]]
+			{
+				if (const Operation* entry = EnterBound(op, call, args))
+					return entry;
+			}
+			UFunction* callee = CalledFunction(call.Node, Self);
+			if (CallsDirect && callee && ValidateBound(call, callee, args))
+			{
+				if (const Operation* entry = EnterBound(op, call, args))
+					return entry;
+			}
+			Outside = true;
+			RunSerial = ++RunSerials;
+			ExpressionValue value;
+			if (!CallsDirect || !callee || !CallBound(callee, Self, call.Node, args, call.Count, value))
+			{
+				// Nothing was done but computing the arguments: the statement is the general evaluation's.
+				return LeaveToStatementLoop(at);
+			}
+			return BoundCallMade(op, call, value, at);
 		}
-		else
+
+	private:
+		using EV = ExpressionEvaluator;
+
+		// After a bound call at its operation, made by code other than the run's: the result stored, made the
+		// truth or dropped, and the run goes on unless the call changed what it assumed.
+		const Operation* BoundCallMade(const Operation* op, const BoundCall& call, ExpressionValue& value, uint64_t at)
+		{
+			bool truth = call.Result == BoundResult::Truth && value.ToBool();
+			if (call.Result == BoundResult::Truth)
+				Save<uint32_t>(At(op, 0), truth ? 1 : 0);
+			else if (call.Result == BoundResult::Stored)
+				StoreResult(At(op, 0), call.Destination, value);
+			if (ChangedByCall()) [[unlikely]]
+			{
+				// A condition's jump (the operation after the call) is part of its statement: a false one leaves
+				// the run at its target, whose Begin or Exit names the statement.
+				Index = at + 1;
+				const Operation* next = op + 1;
+				if (call.Result == BoundResult::Truth && next->Code == Code::JumpIfFalse && !truth)
+				{
+					Jumped = true;
+					Index = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(next->Target->Aux)));
+				}
+				return nullptr;
+			}
+			return Refix(op);
+		}
+
+		// A bound call of a callee whose code starts with a statement run here is entered as a plain call is, its
+		// arguments bound as CallBound binds them; its return writes its out parameters back and then takes its
+		// result as the bound call takes it (LeaveBound). Null, having done nothing, when it is not entered.
+		const Operation* EnterBound(const Operation* op, const BoundCall& call, const BoundArgument* args)
+		{
+			const FunctionCallPlan& plan = *call.ValidPlan;
+			if (EV::WorkCount + 2 > EV::StackSize || EV::ValueCount + call.Count > EV::StackSize)
+				return nullptr;
+			size_t zeroed = call.ValidZeroed;
+			size_t top = Frame::LocalsStack.Top;
+			size_t mask = plan.LocalsAlignment - 1;
+			size_t start = (top + mask) & ~mask;
+			if (start > FrameLocalsStack::BufferSize - zeroed)
+				return nullptr;
+			UFunction* callee = call.ValidCallee;
+			DirectCode* target = call.ValidTarget;
+			uint8_t* block = Frame::LocalsStack.Buffer + start;
+			Frame::LocalsStack.Top = start + plan.LocalsSize;
+			bool texts = !plan.StringLocals.empty();
+			DirectScriptCall::BuildLocalsZeroing(block, plan, zeroed, texts);
+			const Operation* entry = Push(op, callee, plan, target, block, top, call.Count, ExpressionValueType::Nothing, texts);
+			EnteredCall& entered = EnteredTop[-1];
+			entered.Bound = &call;
+			std::copy(args, args + call.Count, entered.BoundArgs);
+			BindArguments(plan, block, args, call.Count);
+			return entry;
+		}
+
+		// Whether the run may enter the bound call of callee (see EnterBound), and what it needs for that, worked
+		// out once while no other code runs: the callee's plan binds the arguments, and its code starts with a
+		// statement run here, checked for the callee's blocks.
+		[[gnu::noinline]] bool ValidateBound(BoundCall& call, UFunction* callee, const BoundArgument* args)
+		{
+			const FunctionCallPlan* plan = BindingPlan(callee, Self, args, call.Count);
+			if (!plan || plan->LocalsAlignment > 16 || plan->LocalsSize > FrameLocalsStack::BufferSize)
+				return false;
+			Bytecode* code = callee->Code.get();
+			DirectCode* target = code ? code->Direct.get() : nullptr;
+			if (!target || !target->Entry || target->Generation != Generation)
+				return false;
+			if (DirectCode::Blocks calleeBlocks = BlocksOf(callee, true, InstanceBlocks); !(calleeBlocks == target->Key))
+				target->UseBlocks(calleeBlocks);
+			call.ValidRun = RunSerial;
+			call.ValidCallee = callee;
+			call.ValidPlan = plan;
+			call.ValidTarget = target;
+			call.ValidZeroed = DirectScriptCall::ZeroedSize(*plan);
+			return true;
+		}
+
+		// The end of an entered bound call, its result in Taken: its out parameters are written back and its lent
+		// texts kept while its locals are there; then it is left and its result taken as a bound call's is.
+		const Operation* LeaveBound()
+		{
+			EnteredCall& entered = EnteredTop[-1];
+			const BoundCall& call = *entered.Bound;
+			auto* locals = static_cast<uint8_t*>(entered.Callee.LocalData);
+			{
+				LentTexts lent{ locals, *entered.Plan, call.Count };
+				CopyOut(static_cast<UFunction*>(entered.Callee.Func), *entered.Plan, locals, entered.BoundArgs, call.Count);
+			}
+			LeaveEntered();
+			const Operation* op = RestoreCaller(entered);
+			ExpressionValue value = std::move(Taken);
+			Taken.Clear();
+			if (!Outside) [[likely]]
+			{
+				if (call.Result == BoundResult::Truth)
+					Save<uint32_t>(At(op, 0), value.ToBool() ? 1 : 0);
+				else if (call.Result == BoundResult::Stored)
+					StoreResult(At(op, 0), call.Destination, value);
+				return op + 1;
+			}
+			return BoundCallMade(op, call, value, uint64_t(Last));
+		}
+
+		[[gnu::always_inline]] uint8_t* At(const Operation* op, int i) const { return Bases[op->Bases[i]] + op->Offsets[i]; }
+		// The place of the operation's extra operand, Extra[Aux].
+		uint8_t* ExtraAt(const Operation* op) const
+		{
+			const Operand& extra = Program->Extra[op->Aux];
+			return Bases[extra.Base] + extra.Offset;
+		}
+
+		[[gnu::always_inline]] const Operation* Begun(const Operation* op)
+		{
+			Executed++;
+			Last = op->Aux;
+			return op + 1;
+		}
+		[[gnu::noinline]] const Operation* CheckBegin(const Operation* op)
+		{
+			uint32_t s = op->Aux;
+			uint32_t now = Program->Stamp;
+			if ((Passed[s] != now && (Passed[s] == ~now || !Program->Passes(s))) || Executed > Limit || (Watch && ExpressionEvaluator::MayBreakIn((*Statements)[s])))
+			{
+				Index = s;
+				return nullptr;
+			}
+			const_cast<Operation*>(op)->Offsets[0] = now;
+			return Begun(op);
+		}
+
+		// A return of the value at 0 of the kind: from an entered call back to its caller, else the run's end.
+		[[gnu::always_inline]] const Operation* Return(const Operation* op, ExpressionValueType kind)
+		{
+			ReturnedKind = kind;
+			ReturnedAt = At(op, 0);
+			return EnteredTop != Scope ? ReturnEntered() : nullptr;
+		}
+
+		// Nothing was done of the statement at: it is the general evaluation's.
+		const Operation* LeaveToStatementLoop(uint64_t at)
+		{
+			Executed--;
+			Index = at;
+			return nullptr;
+		}
+
+		// What the call may do with this callee, worked out once in the run: its plan, its translated code (which
+		// it enters when that starts with a statement run here) and that code's Key made the callee's blocks.
+		[[gnu::noinline]] void Validate(DirectCall& call, UFunction* callee)
+		{
+			const FunctionCallPlan& plan = FunctionCallPlan::For(callee);
+			if (call.CheckedSerial != plan.Serial)
+				CheckCall(call, callee, plan);
+			Bytecode* calleeCode = call.Enters ? callee->Code.get() : nullptr;
+			DirectCode* target = calleeCode ? calleeCode->Direct.get() : nullptr;
+			if (target && (!target->Entry || target->Generation != Generation))
+				target = nullptr;
+			if (target)
+			{
+				if (DirectCode::Blocks calleeBlocks = BlocksOf(callee, true, InstanceBlocks); !(calleeBlocks == target->Key))
+					target->UseBlocks(calleeBlocks);
+			}
+			call.ValidRun = RunSerial;
+			call.ValidCallee = callee;
+			call.ValidPlan = &plan;
+			call.ValidTarget = target;
+			if (target)
+			{
+				// A call entered with its locals in the last bytes of the stack, short of the zeroed ones, goes by
+				// Frame::CallPlainInto as one without room for them.
+				call.ValidAlignMask = plan.LocalsAlignment - 1;
+				call.ValidZeroed = DirectScriptCall::ZeroedSize(plan);
+				call.ValidLastStart = FrameLocalsStack::BufferSize - call.ValidZeroed;
+				call.ValidTexts = !plan.StringLocals.empty();
+				call.ValidWords = std::all_of(call.Sizes, call.Sizes + call.Count, [](uint8_t size) { return size == 4; });
+				call.ValidValuesBelow = EV::StackSize - call.Count;
+			}
+		}
+
+		// Enters the call: its locals taken from the locals stack (the entered call keeps the top it found), its
+		// frame on the call stack, the caller's run kept to come back to.
+		[[gnu::always_inline]] const Operation* Enter(const Operation* op, const DirectCall& call, UFunction* callee, size_t top, size_t start)
+		{
+			const FunctionCallPlan& plan = *call.ValidPlan;
+			DirectCode* target = call.ValidTarget;
+			uint8_t* block = Frame::LocalsStack.Buffer + start;
+			Frame::LocalsStack.Top = start + plan.LocalsSize;
+			DirectScriptCall::BuildLocalsZeroing(block, plan, call.ValidZeroed, call.ValidTexts);
+			if (call.ValidWords) [[likely]]
+			{
+				for (uint32_t n = 0; n < call.Count; n++)
+					std::memcpy(block + call.To[n], Bases[call.Arguments[n].Base] + call.Arguments[n].Offset, 4);
+			}
+			else
+				CopyArguments(call, block);
+			return Push(op, callee, plan, target, block, top, call.Count, call.WordKind, call.ValidTexts);
+		}
+
+		// Enters a call whose locals are built at block: its frame on the call stack, the caller's run kept to come
+		// back to, the run going on at the callee's first operation (answered).
+		[[gnu::always_inline]] const Operation* Push(const Operation* op, UFunction* callee, const FunctionCallPlan& plan, DirectCode* target,
+			uint8_t* block, size_t top, uint32_t count, ExpressionValueType wordKind, bool texts)
+		{
+			EnteredCall& entered = *EnteredTop;
+			Frame& calleeFrame = entered.Callee;
+			calleeFrame.Object = Self;
+			calleeFrame.Func = callee;
+			calleeFrame.LocalData = block;
+			calleeFrame.StatementIndex = 0;
+			calleeFrame.LatentState = 0;
+			try
+			{
+				Frame::Callstack.push_back(&calleeFrame);
+			}
+			catch (...)
+			{
+				calleeFrame.LocalData = nullptr;
+				DirectScriptCall::DestroyLocals(block, plan);
+				Frame::LocalsStack.Top = top;
+				throw;
+			}
+			entered.Plan = &plan;
+			entered.LocalsTop = top;
+			entered.Values = count;
+			entered.CallerStamp = Stamp;
+			entered.CallerFrame = Current;
+			entered.CallerProgram = Program;
+			entered.CallerOp = op;
+			entered.CallerExecuted = Executed;
+			entered.Destination = At(op, 0);
+			entered.WordKind = wordKind;
+			entered.Texts = texts;
+			entered.Bound = nullptr;
+			// The room an evaluation of the call's statement takes (the statement and the call node, the argument
+			// values), so that calls nest as deeply as by the way of every call. Nothing reads the entries below an
+			// evaluation's own.
+			EV::WorkCount += 2;
+			EV::ValueCount += count;
+			EnteredTop++;
+
+			Current = &calleeFrame;
+			Program = target;
+			Statements = target->Statements;
+			Frame::CurrentExpression = target->EntryStatement;
+			LocalsBase = block;
+			Bases[Locals] = block;
+			Bases[Scratch] = reinterpret_cast<uint8_t*>(target->Scratch.data());
+			Bases[Texts] = reinterpret_cast<uint8_t*>(target->Texts.data());
+			Passed = target->Passed.data();
+			Stamp = target->Stamp | CarefulCalls;
+			Executed = 0;
+			Last = -1;
+			return target->Entry;
+		}
+
+		void CopyArguments(const DirectCall& call, uint8_t* block) const
 		{
 			for (uint32_t n = 0; n < call.Count; n++)
 			{
-				const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
+				const uint8_t* from = Bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
 				uint8_t* to = block + call.To[n];
 				switch (call.Sizes[n])
 				{
@@ -1946,290 +2417,224 @@ DoCall:
 				}
 			}
 		}
-		EnteredCall& entered = *EnteredTop;
-		Frame& calleeFrame = entered.Callee;
-		calleeFrame.Object = self;
-		calleeFrame.Func = callee;
-		calleeFrame.LocalData = block;
-		calleeFrame.StatementIndex = 0;
-		calleeFrame.LatentState = 0;
-		try
-		{
-			Frame::Callstack.push_back(&calleeFrame);
-		}
-		catch (...)
-		{
-			calleeFrame.LocalData = nullptr;
-			DirectScriptCall::DestroyLocals(block, plan);
-			Frame::LocalsStack.Top = top;
-			throw;
-		}
-		entered.Plan = &plan;
-		entered.LocalsTop = top;
-		entered.Values = call.Count;
-		entered.CallerStamp = stamp;
-		entered.CallerFrame = current;
-		entered.CallerProgram = program;
-		entered.CallerOp = op;
-		entered.CallerExecuted = executed;
-		entered.Destination = VE_AT(0);
-		entered.WordKind = call.WordKind;
-		entered.Texts = call.ValidTexts;
-		// The room an evaluation of the call's statement takes (the statement and the call node, the argument
-		// values), so that calls nest as deeply as by the way of every call. Nothing reads the entries below
-		// an evaluation's own.
-		EV::WorkCount += 2;
-		EV::ValueCount += call.Count;
-		EnteredTop++;
 
-		current = &calleeFrame;
-		program = target;
-		statements = target->Statements;
-		Frame::CurrentExpression = target->EntryStatement;
-		locals = block;
-		bases[Locals] = block;
-		bases[Scratch] = reinterpret_cast<uint8_t*>(target->Scratch.data());
-		bases[Texts] = reinterpret_cast<uint8_t*>(target->Texts.data());
-		passed = target->Passed.data();
-		stamp = target->Stamp | carefulCalls;
-		executed = 0;
-		last = -1;
-		op = target->Entry;
-		VE_NEXT;
-	}
-	outside = true;
-	runSerial = ++RunSerials;
-	{
-		PlainArgument args[MaxCallArguments];
-		for (uint32_t n = 0; n < call.Count; n++)
+		// The call made by Frame::CallPlainInto, as code other than the run's.
+		[[gnu::noinline]] const Operation* CallPlain(const Operation* op, const DirectCall& call, UFunction* callee, uint64_t at)
 		{
-			args[n].Kind = call.Kinds[n];
-			const uint8_t* from = bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
-			switch (call.Kinds[n])
+			Outside = true;
+			RunSerial = ++RunSerials;
+			PlainArgument args[MaxCallArguments];
+			for (uint32_t n = 0; n < call.Count; n++)
 			{
-			case ExpressionValueType::Byte: args[n].Bytes[0] = *from; break;
-			case ExpressionValueType::Int:
-			case ExpressionValueType::Float: std::memcpy(args[n].Bytes, from, 4); break;
-			default: std::memcpy(args[n].Bytes, from, 8); break;
+				args[n].Kind = call.Kinds[n];
+				const uint8_t* from = Bases[call.Arguments[n].Base] + call.Arguments[n].Offset;
+				switch (call.Kinds[n])
+				{
+				case ExpressionValueType::Byte: args[n].Bytes[0] = *from; break;
+				case ExpressionValueType::Int:
+				case ExpressionValueType::Float: std::memcpy(args[n].Bytes, from, 4); break;
+				default: std::memcpy(args[n].Bytes, from, 8); break;
+				}
 			}
+			if (!Frame::CallPlainInto(callee, Self, call.Node, args, call.Count, At(op, 0), call.Destination))
+				return LeaveToStatementLoop(at);
+			return AfterCall(op);
 		}
-		if (!Frame::CallPlainInto(callee, self, call.Node, args, call.Count, VE_AT(0), call.Destination))
+
+		// The return of an entered call: the result is stored before the callee's locals, which it may refer to,
+		// go (a value of the variable's own int or float kind as its bytes; else it is taken and stored once the
+		// call has been left), and the run goes on in the caller.
+		[[gnu::always_inline]] const Operation* ReturnEntered()
 		{
-			// Nothing was done: the statement is the general evaluation's.
-			executed--;
-			index = at;
-			goto done;
+			EnteredCall& entered = EnteredTop[-1];
+			if (ReturnedKind == entered.WordKind && !entered.Bound)
+				std::memcpy(entered.Destination, ReturnedAt, 4);
+			else
+			{
+				TakeReturned(Taken, entered, Returned, ReturnsNothing ? nullptr : ReturnedAt, ReturnedKind);
+				StoresTaken = !entered.Bound;
+			}
+			Returned = nullptr;
+			ReturnedAt = nullptr;
+			ReturnedKind = ExpressionValueType::Nothing;
+			ReturnsNothing = false;
+			Frame::CurrentExpression = (*Statements)[size_t(Last)];
+			ExpressionEvaluator::DirectStatements += Executed;
+			if (entered.Bound) [[unlikely]]
+				return LeaveBound();
+			return LeaveEnteredCall();
 		}
-	}
-	goto afterCall;
-}
-returnEntered:
-{
-	// The result is stored before the callee's locals, which it may refer to, go: a value of the variable's own
-	// int or float kind as its bytes.
-	EnteredCall& entered = EnteredTop[-1];
-	if (returnedKind == entered.WordKind)
-		std::memcpy(entered.Destination, returnedAt, 4);
-	else
-		StoreReturned(entered, returned, returnsNothing ? nullptr : returnedAt, returnedKind);
-	returned = nullptr;
-	returnedAt = nullptr;
-	returnedKind = ExpressionValueType::Nothing;
-	returnsNothing = false;
-	Frame::CurrentExpression = (*statements)[size_t(last)];
-	DirectStatements += executed;
-	goto leaveEntered;
-}
-leaveEntered:
-{
-	EnteredCall& entered = EnteredTop[-1];
-	LeaveEntered();
-	current = entered.CallerFrame;
-	program = entered.CallerProgram;
-	op = entered.CallerOp;
-	statements = program->Statements;
-	locals = static_cast<uint8_t*>(current->LocalData);
-	bases[Locals] = locals;
-	bases[Scratch] = reinterpret_cast<uint8_t*>(program->Scratch.data());
-	bases[Texts] = reinterpret_cast<uint8_t*>(program->Texts.data());
-	passed = program->Passed.data();
-	stamp = entered.CallerStamp;
-	executed = entered.CallerExecuted;
-	last = int64_t(current->StatementIndex) - 1;
-	if (!outside) [[likely]]
-	{
-		VE_STEP;
-	}
-	goto afterCall;
-}
-afterCall:
-	// What the call changed of what this run assumed (a debugger stepping, breakpoints, traces, disabled
-	// events, the operators) the statement loop looks at before the next statement.
-	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
-		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline || NativeFunctions::Generation() != generation) [[unlikely]]
-	{
-		index = uint64_t(last) + 1;
-		goto done;
-	}
-	// A run of the same code for another object's blocks made the checks afresh for those.
-refixBlocks:
-	if (DirectCode::Blocks now = BlocksOf(current->Func, true, instance); !(now == program->Key)) [[unlikely]]
-		program->UseBlocks(now);
-	if (stamp != Careful)
-		stamp = program->Stamp;
-	// Back in its own code with everything it assumed looked at afresh, the run stands as one just begun:
-	// the calls it enters from now on come back to a caller nothing else has touched.
-	if (EnteredTop == scope.Base)
-		outside = false;
-	VE_STEP;
-#define VE_TEXT_COMPARE(code, native) \
-	Do##code: \
-	Save<uint32_t>(VE_AT(0), TextTruth(native, VE_AT(1), VE_AT(2))); \
-	VE_STEP; \
-	DoJump##code: \
-	if (TextTruth(native, VE_AT(1), VE_AT(2))) \
-	{ \
-		VE_STEP; \
-	} \
-	op = op->Target; \
-	VE_NEXT;
-	VE_TEXT_COMPARE(LessText, NObject::Less_StrStr)
-	VE_TEXT_COMPARE(GreaterText, NObject::Greater_StrStr)
-	VE_TEXT_COMPARE(LessEqualText, NObject::LessEqual_StrStr)
-	VE_TEXT_COMPARE(GreaterEqualText, NObject::GreaterEqual_StrStr)
-	VE_TEXT_COMPARE(EqualText, NObject::EqualEqual_StrStr)
-	VE_TEXT_COMPARE(NotEqualText, NObject::NotEqual_StrStr)
-	VE_TEXT_COMPARE(EqualTextIgnoringCase, NObject::ComplementEqual_StrStr)
-#undef VE_TEXT_COMPARE
-DoTextLength:
-{
-	int length;
-	NObject::Len(Text(VE_AT(1)), length);
-	Save<int32_t>(VE_AT(0), length);
-	VE_STEP;
-}
-DoInStr:
-{
-	int position;
-	NObject::InStr(Text(VE_AT(1)), Text(VE_AT(2)), position);
-	Save<int32_t>(VE_AT(0), position);
-	VE_STEP;
-}
-DoInStrAt:
-{
-	const Operand& from = program->Extra[op->Aux];
-	int position;
-	NObject::InStr(Text(VE_AT(1)), Text(VE_AT(2)), std::optional<int>(Load<int32_t>(bases[from.Base] + from.Offset)), position);
-	Save<int32_t>(VE_AT(0), position);
-	VE_STEP;
-}
-DoMid:
-	NObject::Mid(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), std::nullopt, Text(VE_AT(0)));
-	VE_STEP;
-DoMidCount:
-{
-	const Operand& count = program->Extra[op->Aux];
-	NObject::Mid(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), std::optional<int>(Load<int32_t>(bases[count.Base] + count.Offset)), Text(VE_AT(0)));
-	VE_STEP;
-}
-DoLeft:
-	NObject::Left(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), Text(VE_AT(0)));
-	VE_STEP;
-DoRight:
-	NObject::Right(Text(VE_AT(1)), Load<int32_t>(VE_AT(2)), Text(VE_AT(0)));
-	VE_STEP;
-DoCaps:
-	NObject::Caps(Text(VE_AT(1)), Text(VE_AT(0)));
-	VE_STEP;
-DoReturnText:
-	VE_RETURN(ExpressionValueType::String);
-DoReturnNothing:
-	returnsNothing = true;
-	if (EnteredTop != scope.Base)
-		goto returnEntered;
-	goto done;
-DoCallBound:
-{
-	const BoundCall& call = program->BoundCalls[op->Aux];
-	BoundArgument args[MaxCallArguments];
-	for (uint32_t n = 0; n < call.Count; n++)
-		args[n] = { call.Kinds[n], bases[call.Arguments[n].Base] + call.Arguments[n].Offset, call.Variables[n] };
-	UFunction* callee = CalledFunction(call.Node, self);
-	// The statement loop's position while the call runs, for call stacks.
-	uint64_t at = uint64_t(last);
-	current->StatementIndex = at + 1;
-	outside = true;
-	runSerial = ++RunSerials;
-	ExpressionValue value;
-	if (!callsDirect || !callee || !CallBound(callee, self, call.Node, args, call.Count, value))
-	{
-		// Nothing was done but computing the arguments: the statement is the general evaluation's.
-		executed--;
-		index = at;
-		goto done;
-	}
-	bool truth = call.Result == BoundResult::Truth && value.ToBool();
-	if (call.Result == BoundResult::Truth)
-		Save<uint32_t>(VE_AT(0), truth ? 1 : 0);
-	else if (call.Result == BoundResult::Stored)
-		StoreResult(VE_AT(0), call.Destination, value);
-	if (Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != watch ||
-		(Frame::Tracepoints.empty() && self->DisabledEvents.empty()) != blocks.CallsInline || NativeFunctions::Generation() != generation) [[unlikely]]
-	{
-		// A condition's jump (the operation after the call) is part of its statement: a false one leaves the
-		// run at its target, whose Begin or Exit names the statement.
-		index = at + 1;
-		const Operation* next = op + 1;
-		if (call.Result == BoundResult::Truth && next->Code == Code::JumpIfFalse && !truth)
+
+		// Leaves the innermost entered call and goes on in its caller after the call.
+		[[gnu::always_inline]] const Operation* LeaveEnteredCall()
 		{
-			jumped = true;
-			index = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(next->Target->Aux)));
+			EnteredCall& entered = EnteredTop[-1];
+			LeaveEntered();
+			if (StoresTaken) [[unlikely]]
+			{
+				StoresTaken = false;
+				DirectScriptCall::StoreResult(Taken, entered.Destination, entered.Call().Destination);
+				Taken.Clear();
+			}
+			const Operation* op = RestoreCaller(entered);
+			if (!Outside) [[likely]]
+				return op + 1;
+			return AfterCall(op);
 		}
-		goto done;
-	}
-	goto refixBlocks;
+
+		// The run goes on in the caller of a call it has left, at the call's operation (answered).
+		[[gnu::always_inline]] const Operation* RestoreCaller(const EnteredCall& entered)
+		{
+			Current = entered.CallerFrame;
+			Program = entered.CallerProgram;
+			Statements = Program->Statements;
+			LocalsBase = static_cast<uint8_t*>(Current->LocalData);
+			Bases[Locals] = LocalsBase;
+			Bases[Scratch] = reinterpret_cast<uint8_t*>(Program->Scratch.data());
+			Bases[Texts] = reinterpret_cast<uint8_t*>(Program->Texts.data());
+			Passed = Program->Passed.data();
+			Stamp = entered.CallerStamp;
+			Executed = entered.CallerExecuted;
+			Last = int64_t(Current->StatementIndex) - 1;
+			return entered.CallerOp;
+		}
+
+		// Whether a call changed what this run assumed (a debugger stepping, breakpoints, traces, disabled events,
+		// the operators): the statement loop looks at it before the next statement.
+		bool ChangedByCall() const
+		{
+			return Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != Watch || (Frame::Tracepoints.empty() && Self->DisabledEvents.empty()) != CallsInline ||
+				uint32_t(NativeFunctions::Generation()) != Generation;
+		}
+
+		// After a call that ran code other than the run's: the operation after the call, unless the call changed
+		// what the run assumed.
+		const Operation* AfterCall(const Operation* op)
+		{
+			if (ChangedByCall()) [[unlikely]]
+			{
+				Index = uint64_t(Last) + 1;
+				return nullptr;
+			}
+			return Refix(op);
+		}
+
+		// A run of the same code for another object's blocks made the checks afresh for those. Back in its own code
+		// with everything it assumed looked at afresh, the run stands as one just begun: the calls it enters from
+		// now on come back to a caller nothing else has touched.
+		const Operation* Refix(const Operation* op)
+		{
+			if (DirectCode::Blocks now = BlocksOf(Current->Func, true, InstanceBlocks); !(now == Program->Key)) [[unlikely]]
+				Program->UseBlocks(now);
+			if (Stamp != Careful)
+				Stamp = Program->Stamp;
+			if (EnteredTop == Scope)
+				Outside = false;
+			return op + 1;
+		}
+
+		// The first run gives every operation the handler of its code, and every jump its target.
+		static void Thread(DirectCode& program, const void* const* handlers)
+		{
+			for (Operation& operation : program.Operations)
+			{
+				operation.Handler = handlers[uint8_t(operation.Code)];
+				if (operation.Code != Code::Begin && operation.Code != Code::BeginLoop && operation.Code != Code::Exit &&
+					operation.Code != Code::LoadBool && operation.Code != Code::StoreBool && operation.Code != Code::ReturnVariable &&
+					operation.Code != Code::Call && operation.Code != Code::CallInline && operation.Aux < program.Operations.size())
+					operation.Target = &program.Operations[operation.Aux];
+				if (operation.Code == Code::CallInline)
+					operation.Target = &program.Operations[program.Calls[operation.Aux].InlineStart];
+			}
+			if (!program.Entries.empty() && program.Entries[0] >= 0)
+			{
+				program.Entry = &program.Operations[size_t(program.Entries[0])];
+				program.EntryStatement = (*program.Statements)[0];
+			}
+			program.Threaded = true;
+		}
+
+		Frame& Own;
+		const uint64_t Counter;
+		const uint64_t Limit;
+		UObject* Self;
+		const uint32_t Generation;
+		// The blocks of the object's variables, the same in every call the run enters.
+		DirectCode::Blocks InstanceBlocks;
+		bool CallsInline = false;
+		uint8_t* Bases[BaseCount] = {};
+
+		// What the run is at: the code and frame of the innermost call it entered, or its own.
+		DirectCode* Program;
+		Frame* Current;
+		const Array<Expression*>* Statements;
+		uint8_t* LocalsBase = nullptr;
+		uint32_t* Passed = nullptr;
+		// The stamp of the blocks the statements' checks were made for (see DirectCode::Stamp), or Careful.
+		uint32_t Stamp = Careful;
+		uint64_t Executed;
+		// The statement of the last Begin.
+		int64_t Last = -1;
+		// The statement the run stopped before, and whether it left the code by a jump (see LastResult).
+		uint64_t Index = 0;
+		bool Jumped = false;
+		// A return: the property of a variable returned, the place of the value, its kind, or nothing.
+		UProperty* Returned = nullptr;
+		uint8_t* ReturnedAt = nullptr;
+		ExpressionValueType ReturnedKind = ExpressionValueType::Nothing;
+		bool ReturnsNothing = false;
+		// The calls computed in place, whose callee's statement counts as one run directly.
+		uint64_t Inlined = 0;
+		// What an entered call gave back that its caller's variable takes once the call has been left.
+		ExpressionValue Taken;
+		bool StoresTaken = false;
+
+		// Every Begin looks closer when a breakpoint may stop in its statement or the statement limit is near:
+		// the run's stamp is then one no statement has passed for.
+		const bool Watch = !Frame::Breakpoints.empty();
+		// A call the run enters starts its count afresh, and no code has more statements than MaxStatements: its
+		// stamp is its code's, or Careful (all bits set) with these bits.
+		const uint32_t CarefulCalls = Watch || Limit < MaxStatements ? Careful : 0;
+		// Only a call frame makes calls here: what a call does to a state frame (a change of state, a latent
+		// action) is for the statement loop to see.
+		const bool CallsDirect = Self && Self->StateFrame.get() != &Own;
+		// Whether code other than this run's has run since it started: what the run assumed may have changed.
+		bool Outside = false;
+		// Stands for the run until code other than its own runs (a serial no other run has had). What a call
+		// worked out under it holds while it stays: only other code changes functions, plans, translations, the
+		// operators or the Keys the run's codes are checked for.
+		uint64_t RunSerial = ++RunSerials;
+		// The entered calls below the run's own.
+		EnteredCall* const Scope;
+	};
 }
-#undef VE_RETURN
-#undef VE_COMPARE
-#undef VE_JUMP_UNLESS
-#undef VE_BINARY
-#undef VE_STEP
-#undef VE_NEXT
-#undef VE_AT
-done:
-	if (EnteredTop != scope.Base) [[unlikely]]
-	{
-		// An entered call leaves this loop: the statement loop runs the rest of it.
-		outside = true;
-	runSerial = ++RunSerials;
-		FinishEntered(EnteredTop[-1], index, last, jumped, executed, *statements, bases);
-		goto leaveEntered;
-	}
-	DirectStatements += executed - counter;
-	counter = executed;
-	if (last < 0)
+
+bool ExpressionEvaluator::RunDirect(Frame& frame, uint64_t& counter, uint64_t limit, ExpressionEvalResult& result)
+{
+	DirectCode* program = DirectRun::ProgramFor(frame, counter, limit);
+	if (!program)
 		return false;
-	Frame::CurrentExpression = (*statements)[size_t(last)];
-	if (returnedAt || returnsNothing)
-	{
-		frame.StatementIndex = uint64_t(last) + 1;
-		result.Clear();
-		if (returned)
-			MakeReference(result.Value, returnedAt, returned);
-		else if (returnedKind == ExpressionValueType::String)
-			result.Value.SetInPlace(ExpressionValueType::String, Text(returnedAt));
-		else if (returnedKind == ExpressionValueType::Bool)
-			result.Value.SetInPlace(ExpressionValueType::Bool, Load<uint32_t>(returnedAt));
-		else if (returnedKind == ExpressionValueType::Float)
-			result.Value.SetInPlace(ExpressionValueType::Float, Load<float>(returnedAt));
-		else if (!returnsNothing)
-			result.Value.SetInPlace(ExpressionValueType::Int, Load<int32_t>(returnedAt));
-		result.Mode = ExpressionEvalMode::Return;
-		return true;
-	}
-	frame.StatementIndex = index;
-	// Running off the code ends the run with what the last statement left.
-	if (index >= statements->size())
-		LastResult(result, (*statements)[size_t(last)], jumped, bases);
-	return false;
+	// The table: the handler of each code, as the place in the loop below that runs it (threaded into the
+	// operations on the first run).
+	static const void* const handlers[] = {
+#define VE_DIRECT_HANDLER(name) &&Do##name,
+		VE_DIRECT_CODES(VE_DIRECT_HANDLER)
+#undef VE_DIRECT_HANDLER
+	};
+	DirectRun run(frame, *program, counter, limit, handlers);
+	const Operation* op = run.First();
+	goto* op->Handler;
+#define VE_DIRECT_STEP(name) \
+	Do##name: \
+	op = run.Do##name(op); \
+	if (!MayStop(Code::name) || op) [[likely]] \
+		goto* op->Handler; \
+	goto stopped;
+	VE_DIRECT_CODES(VE_DIRECT_STEP)
+#undef VE_DIRECT_STEP
+stopped:
+	op = run.Stop();
+	if (op)
+		goto* op->Handler;
+	return run.Finish(counter, result);
 }

@@ -3,13 +3,13 @@
 // the call could not be told apart from running the native. Statements run directly also join texts with
 // Object's $ and @ (see ExpressionEvaluatorDirect.cpp).
 
-#include "Native/NObjectMathSupport.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
 #include "VM/ExpressionEvaluatorSteps.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
+#include "VM/ScriptMath.h"
 
 #include <cstdint>
 
@@ -85,7 +85,7 @@ InlineOperator InlineOperators::Refresh(NativeFunctionExpression* node, UFunctio
 
 bool RunInlineOperator(Evaluation& ev, NativeFunctionExpression* node, UFunction* func)
 {
-	if (!func || node->Args.size() != 2)
+	if (!func || node->Args.size() != 2 || !ExpressionEvaluator::DirectPath)
 		return false;
 	Op op = InlineOperators::Of(node, func);
 	// A call on None, a traced call and one the object's state may ignore go the way of every call.

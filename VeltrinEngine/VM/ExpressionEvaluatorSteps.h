@@ -3,7 +3,6 @@
 // The evaluator's inside: the state of one evaluation and one step function per node kind. Only the
 // evaluator's own sources include this.
 
-#include "Native/NObjectMathSupport.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
 #include "UObject/UStruct.h"
@@ -12,6 +11,7 @@
 #include "VM/ExpressionEvaluator.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
+#include "VM/ScriptMath.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -279,48 +279,25 @@ namespace InlineOperators
 		return Refresh(node, func);
 	}
 
-	// The values the natives give: ints wrap, floats are single precision.
-	[[gnu::always_inline]] inline int32_t Int(Op op, int32_t x, int32_t y)
-	{
-		switch (op)
-		{
-		case Op::AddInt: return WrapAdd(x, y);
-		case Op::SubtractInt: return WrapSubtract(x, y);
-		default: return int32_t(uint32_t(x) * uint32_t(y));
-		}
+	// The values the natives give, by the rules they share (ScriptMath): Int, CompareInt, Float and
+	// CompareFloat, each over its table of operators.
+#define VE_INLINE_OPERATOR_CASE(name, T, R) \
+	case Op::name: return ScriptMath::name(x, y);
+#define VE_INLINE_OPERATORS(function, T, R, table) \
+	[[gnu::always_inline]] inline R function(Op op, T x, T y) \
+	{ \
+		switch (op) \
+		{ \
+			table(VE_INLINE_OPERATOR_CASE) \
+		default: return R(); \
+		} \
 	}
-	[[gnu::always_inline]] inline bool CompareInt(Op op, int32_t x, int32_t y)
-	{
-		switch (op)
-		{
-		case Op::LessInt: return x < y;
-		case Op::LessEqualInt: return x <= y;
-		case Op::GreaterInt: return x > y;
-		case Op::GreaterEqualInt: return x >= y;
-		case Op::EqualInt: return x == y;
-		default: return x != y;
-		}
-	}
-	[[gnu::always_inline]] inline float Float(Op op, float x, float y)
-	{
-		switch (op)
-		{
-		case Op::AddFloat: return x + y;
-		case Op::SubtractFloat: return x - y;
-		default: return x * y;
-		}
-	}
-	[[gnu::always_inline]] inline bool CompareFloat(Op op, float x, float y)
-	{
-		switch (op)
-		{
-		case Op::LessFloat: return x < y;
-		case Op::LessEqualFloat: return x <= y;
-		case Op::GreaterFloat: return x > y;
-		case Op::GreaterEqualFloat: return x >= y;
-		default: return x != y;
-		}
-	}
+	VE_INLINE_OPERATORS(Int, int32_t, int32_t, VE_SCRIPT_INT_OPERATORS)
+	VE_INLINE_OPERATORS(CompareInt, int32_t, bool, VE_SCRIPT_INT_COMPARES)
+	VE_INLINE_OPERATORS(Float, float, float, VE_SCRIPT_FLOAT_OPERATORS)
+	VE_INLINE_OPERATORS(CompareFloat, float, bool, VE_SCRIPT_FLOAT_COMPARES)
+#undef VE_INLINE_OPERATORS
+#undef VE_INLINE_OPERATOR_CASE
 }
 
 // Ends a call of an int or float operator of class Object with its operands on the value stack by working it

@@ -1,11 +1,11 @@
 #include "VM/ExpressionValue.h"
 
-#include "Native/NObjectMathSupport.h"
 #include "UObject/UArrayProperty.h"
 #include "UObject/UObject.h"
 #include "UObject/UStruct.h"
 #include "UObject/UStructProperty.h"
 #include "Utils/Exception.h"
+#include "VM/ScriptMath.h"
 
 #include <algorithm>
 #include <cmath>

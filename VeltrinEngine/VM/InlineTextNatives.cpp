@@ -71,7 +71,7 @@ namespace
 	{
 		// A call on None, a traced call and one the object's state may ignore go the way of every call.
 		UObject* self = ev.Context;
-		if (!self || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty())
+		if (!self || !ExpressionEvaluator::DirectPath || !Frame::Tracepoints.empty() || !self->DisabledEvents.empty())
 			return TextNative::None;
 		return TextNativeCalled(func, count);
 	}
