@@ -10,8 +10,38 @@
 #include "Package/PackageManager.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace
+{
+	// The mips of a square texture from size x size down to 1 x 1 as the file holds them, each with the skip
+	// offset of versions from 63 on (not read), its texels from texel(mip, index) and its size and size bits.
+	std::vector<uint8_t> MipChainBody(int size, const std::function<uint8_t(int mip, size_t texel)>& texel)
+	{
+		int bits = 0;
+		while ((1 << bits) < size)
+			bits++;
+		ByteWriter body;
+		body.U8(static_cast<uint8_t>(bits + 1));
+		for (int m = 0; m <= bits; m++)
+		{
+			int side = size >> m;
+			std::vector<uint8_t> texels(static_cast<size_t>(side * side));
+			for (size_t t = 0; t < texels.size(); t++)
+				texels[t] = texel(m, t);
+			body.I32(0);
+			body.Index(side * side);
+			body.Append(texels);
+			body.I32(side);
+			body.I32(side);
+			body.U8(static_cast<uint8_t>(bits - m));
+			body.U8(static_cast<uint8_t>(bits - m));
+		}
+		return body.Bytes;
+	}
+}
 
 void WriteSyntheticPackages(const FakeGameFolder& game, int count)
 {
@@ -115,22 +145,8 @@ void WriteBulkPackage(const FakeGameFolder& game, int each)
 	}
 	for (int i = 0; i < each; i++)
 	{
-		// A 1024 x 1024 mip and the mips down to 1 x 1, as the file holds them (the skip offsets are not read).
-		ByteWriter body;
-		int mips = 11;
-		body.U8(static_cast<uint8_t>(mips));
-		for (int m = 0; m < mips; m++)
-		{
-			int size = 1024 >> m;
-			body.I32(0);
-			body.Index(size * size);
-			body.Append(std::vector<uint8_t>(static_cast<size_t>(size * size), static_cast<uint8_t>(i + m)));
-			body.I32(size);
-			body.I32(size);
-			body.U8(static_cast<uint8_t>(10 - m));
-			body.U8(static_cast<uint8_t>(10 - m));
-		}
-		pkg.AddObject("Texture", "Texture" + std::to_string(i), body.Bytes);
+		// A 1024 x 1024 mip and the mips down to 1 x 1.
+		pkg.AddObject("Texture", "Texture" + std::to_string(i), MipChainBody(1024, [i](int mip, size_t) { return static_cast<uint8_t>(i + mip); }));
 	}
 	for (int i = 0; i < each; i++)
 	{
@@ -158,8 +174,7 @@ namespace
 	constexpr int TexturesPerPackage = 10;
 	constexpr int SoundsPerPackage = 20;
 
-	// A texture's tagged values and body: a palette, then its mips down to 1 x 1 (each with the skip offset
-	// of versions from 63 on) as the file holds them.
+	// A texture with its palette, its tagged values and its mips down to 1 x 1.
 	void AddInstallTexture(MapPackageBuilder& pkg, const std::string& name, int size, int seed)
 	{
 		ByteWriter palette;
@@ -170,22 +185,7 @@ namespace
 		int bits = 0;
 		while ((1 << bits) < size)
 			bits++;
-		ByteWriter body;
-		body.U8(static_cast<uint8_t>(bits + 1));
-		for (int m = 0; m <= bits; m++)
-		{
-			int side = size >> m;
-			std::vector<uint8_t> texels(static_cast<size_t>(side * side));
-			for (size_t t = 0; t < texels.size(); t++)
-				texels[t] = static_cast<uint8_t>((t * 7 + static_cast<size_t>(seed)) ^ (t >> 5));
-			body.I32(0);
-			body.Index(side * side);
-			body.Append(texels);
-			body.I32(side);
-			body.I32(side);
-			body.U8(static_cast<uint8_t>(bits - m));
-			body.U8(static_cast<uint8_t>(bits - m));
-		}
+		std::vector<uint8_t> body = MipChainBody(size, [seed](int, size_t t) { return static_cast<uint8_t>((t * 7 + static_cast<size_t>(seed)) ^ (t >> 5)); });
 		int32_t ref = pkg.AddTagged("Engine.Texture", name, [&](TaggedPropertyWriter& tags) {
 			tags.Object("Palette", paletteRef);
 			tags.Byte("UBits", static_cast<uint8_t>(bits));
@@ -196,7 +196,7 @@ namespace
 			tags.Int("VClamp", size);
 		});
 		std::vector<uint8_t>& data = pkg.B.Export(ref).Data;
-		data.insert(data.end(), body.Bytes.begin(), body.Bytes.end());
+		data.insert(data.end(), body.begin(), body.end());
 	}
 
 	// Script code of a function as a package stores it: calls by name, natives of constants, a branch.
