@@ -27,8 +27,7 @@ namespace
 			// Checked before the bytes are allocated, so a damaged size cannot ask for more than the file holds.
 			if (size < 0 || size > stream.BytesLeft())
 				Exception::Throw("Unexpected end of file");
-			mip.Data.resize(static_cast<uint64_t>(size));
-			stream.ReadBytes(mip.Data.data(), size);
+			stream.ReadBytes(mip.Data, size);
 			mip.USize = stream.ReadInt32();
 			mip.VSize = stream.ReadInt32();
 			mip.UBits = stream.ReadUInt8();
