@@ -66,6 +66,7 @@ void UTexture::Load(ObjectStream& stream)
 	UBitmap::Load(stream);
 	if (stream.Failed())
 		return;
+	MipsAreStored = false;
 	ReadMips(stream, LoadedMips, stream.GetVersion() >= FirstVersionWithMipOffsets);
 	bool compressed = HasCompressedMips(this);
 	if (compressed)
@@ -85,14 +86,17 @@ void UTexture::Load(ObjectStream& stream)
 	else
 	{
 		Format = HasProperty(format) ? GetByte(format) : 0;
-		Mips = LoadedMips;
+		// Drawing takes the stored mips as they are; the bytes are held once (a texture's largest part).
+		Mips = std::move(LoadedMips);
+		LoadedMips.clear();
+		MipsAreStored = true;
 	}
 }
 
 void UTexture::Save(ObjectStreamWriter& writer)
 {
 	UBitmap::Save(writer);
-	WriteMips(writer, LoadedMips, writer.GetVersion() >= FirstVersionWithMipOffsets);
+	WriteMips(writer, StoredMips(), writer.GetVersion() >= FirstVersionWithMipOffsets);
 	if (HasCompressedMips(this))
 		WriteMips(writer, CompressedMips, writer.GetVersion() >= FirstVersionWithCompressedMipOffsets);
 }
@@ -149,6 +153,11 @@ TextureMip* UTexture::Picture()
 
 void UTexture::MakeBlankPicture()
 {
+	if (MipsAreStored)
+	{
+		LoadedMips = Mips;
+		MipsAreStored = false;
+	}
 	Format = 0;
 	Mips.resize(1);
 	TextureMip& mip = Mips[0];
