@@ -33,7 +33,7 @@ TEST(FlatMap, KeepsEveryEntryThroughGrowthAndClustering)
 		EXPECT_EQ(expected.at(key), value);
 	});
 	EXPECT_EQ(visited, expected.size());
-	for (int32_t absent : { 3 * 1024 + 1, 1 << 30, -20000 })
+	for (int32_t absent : { 20000, 1 << 30, -20000 })
 		EXPECT_EQ(table.Find(absent), nullptr);
 }
 
