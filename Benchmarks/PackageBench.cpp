@@ -4,15 +4,23 @@
 #include "Support/FakeGameFolder.h"
 #include "Support/LoadAllPackages.h"
 #include "Support/LoadFixtures.h"
+#include "Support/MiniGame.h"
 #include "Support/PackageBuilder.h"
 #include "Support/TestFiles.h"
 #include "Utils/File.h"
 #include "Utils/GC.h"
 
+// The allocations of a load are counted (AllocationCount).
+#include "Support/CountingOperatorNew.h"
+
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <fstream>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -162,19 +170,91 @@ namespace
 		state.counters["bytes"] = static_cast<double>(bytes);
 	}
 
+	// A mini game of the size and shape of a real install (WriteInstallShapedPackages), written once per run.
+	const MiniGame& InstallGame()
+	{
+		static std::unique_ptr<MiniGame> game = [] {
+			MiniGameOptions options;
+			options.Maps = true;
+			auto folder = std::make_unique<MiniGame>(options);
+			WriteInstallShapedPackages(*folder);
+			return folder;
+		}();
+		return *game;
+	}
+
+	// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); 0 when absent.
+	double StatusKilobytes(const std::string& field)
+	{
+		std::ifstream status("/proc/self/status");
+		std::string line;
+		while (std::getline(status, line))
+		{
+			if (line.compare(0, field.size() + 1, field + ":") == 0)
+				return std::stod(line.substr(field.size() + 1));
+		}
+		return 0;
+	}
+
+	// What one load costs besides its time: page faults (minor and major) and allocations per export, and the
+	// growth of the resident memory at its peak over the bytes of the package files.
+	struct LoadCosts
+	{
+		double Exports = 0, MapShare = 0, FaultsPerExport = 0, AllocationsPerExport = 0, PeakOverSize = 0;
+	};
+
+	LoadCosts MeasureLoad(const GameLaunchInfo& info, const Array<std::string>& files)
+	{
+		uint64_t bytes = 0;
+		for (const std::string& file : files)
+			bytes += std::filesystem::file_size(file);
+		// The peak is counted from here: writing 5 to clear_refs resets the high-water mark of the resident set.
+		std::ofstream("/proc/self/clear_refs") << "5";
+		double residentBefore = StatusKilobytes("VmRSS");
+		rusage before {}, after {};
+		getrusage(RUSAGE_SELF, &before);
+		AllocationCount::Allocations = 0;
+		AllocationCount::Counting = true;
+		double exports = 0, mapExports = 0;
+		{
+			PackageManager packages(info);
+			for (const PackageLoadFigures& figures : LoadAllPackages(packages))
+			{
+				exports += static_cast<double>(figures.Exports);
+				auto file = packages.PackageFiles.find(NameString(figures.Name));
+				if (file != packages.PackageFiles.end() && file->second.ends_with(".unr"))
+					mapExports += static_cast<double>(figures.Exports);
+			}
+			AllocationCount::Counting = false;
+			getrusage(RUSAGE_SELF, &after);
+		}
+		LoadCosts costs;
+		costs.Exports = exports;
+		costs.MapShare = exports > 0 ? mapExports / exports : 0;
+		double faults = static_cast<double>((after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt));
+		costs.FaultsPerExport = exports > 0 ? faults / exports : 0;
+		costs.AllocationsPerExport = exports > 0 ? static_cast<double>(AllocationCount::Allocations) / exports : 0;
+		costs.PeakOverSize = (StatusKilobytes("VmHWM") - residentBefore) * 1024 / static_cast<double>(bytes);
+		return costs;
+	}
+
 	// load-all beside cat of the same files: the time to load every package of a folder over the time to
-	// read its files. The folder is VELTRIN_BENCH_GAME when set, else the synthetic one.
+	// read its files, with the costs of a load (MeasureLoad). The folder is VELTRIN_BENCH_GAME when set, else
+	// the install-shaped one.
 	void LoadAllBesideCat(benchmark::State& state)
 	{
 		const char* root = std::getenv("VELTRIN_BENCH_GAME");
-		GameLaunchInfo info = root && *root ? BenchGameInfo(root) : SyntheticGame().Info;
+		GameLaunchInfo info = root && *root ? BenchGameInfo(root) : InstallGame().Info;
 		GameLaunchInfo::SetRunning(info);
 		std::vector<std::string> cat = { "cat" };
+		Array<std::string> files;
 		{
 			PackageManager packages(info);
 			for (const auto& file : packages.PackageFiles)
-				cat.push_back(file.second);
+				files.push_back(file.second);
 		}
+		cat.insert(cat.end(), files.begin(), files.end());
+		LoadCosts costs = MeasureLoad(info, files);
 		BesideSeconds best;
 		for (auto _ : state)
 		{
@@ -188,7 +268,14 @@ namespace
 				});
 			}, [&] { return PeerProgramSeconds(cat, 1); });
 		}
-		ReportBesidePeer(state, best.Ours, best.Peer, "cat");
+		ReportBesidePeer(state, best.Ours, best.Peer, "cat", 5.0);
+		state.counters["packages"] = static_cast<double>(files.size());
+		state.counters["exports"] = costs.Exports;
+		state.counters["map_share"] = costs.MapShare;
+		state.counters["faults/export"] = costs.FaultsPerExport;
+		state.counters["allocs/export"] = costs.AllocationsPerExport;
+		state.counters["peak/size"] = costs.PeakOverSize;
+		state.counters["goal_peak/size"] = 2.0;
 	}
 
 	void LoadAllSyntheticGame(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "Package/PackageStream.h"
 #include "Utils/File.h"
+#include "Utils/MappedFile.h"
 
 namespace
 {
@@ -349,9 +350,9 @@ TEST_F(PackageReaderTest, ObjectStreamsHoldTheExportBytes)
 	EXPECT_EQ(ErrorOf([&] { empty->ReadInt32(); }), "Unexpected end of file");
 }
 
-TEST_F(PackageReaderTest, PackageStreamReadsThroughItsWindow)
+TEST_F(PackageReaderTest, PackageStreamReadsTheMappedFile)
 {
-	// Values that straddle the read-ahead window's edge and seeks back into it read the file's bytes.
+	// Values at and across 64 KiB boundaries, seeks back and the file's last bytes read the file's bytes.
 	std::vector<uint8_t> bytes(200000);
 	for (size_t i = 0; i < bytes.size(); i++)
 		bytes[i] = static_cast<uint8_t>(i ^ (i >> 8));
@@ -360,9 +361,8 @@ TEST_F(PackageReaderTest, PackageStreamReadsThroughItsWindow)
 	file.Bytes = bytes;
 	file.Save(path);
 	Package* package = MakeMemoryPackage(69);
-	PackageStream stream(package, File::OpenExisting(path));
+	PackageStream stream(package, MappedFile::Open(path));
 	auto at = [&](size_t i) { return uint32_t(bytes[i]) | uint32_t(bytes[i + 1]) << 8 | uint32_t(bytes[i + 2]) << 16 | uint32_t(bytes[i + 3]) << 24; };
-	// A byte read fills the window from its position; the four-byte reads then hit it, cross its end or miss it.
 	stream.Seek(100);
 	EXPECT_EQ(stream.ReadUInt8(), bytes[100]);
 	for (uint32_t position : { 101u, 60000u, 65634u, 65635u, 65636u, 131070u, 50u, 199996u })
@@ -382,4 +382,39 @@ TEST_F(PackageReaderTest, PackageStreamReadsThroughItsWindow)
 	stream.Skip(1);
 	EXPECT_EQ(ErrorOf([&] { stream.Skip(1); }), "PackageStream: Unexpected end of file in MemPkg");
 	EXPECT_EQ(ErrorOf([&] { stream.Seek(200001); }), "PackageStream: Seek past the end of file in MemPkg");
+}
+
+TEST_F(PackageReaderTest, ExportBytesComeFromTheFileAsItIsWhenTheyAreRead)
+{
+	PackageBuilder builder;
+	builder.AddName("None");
+	builder.AddName("Blob");
+	BuilderExportEntry blob;
+	blob.ObjectName = 1;
+	blob.Data.assign(5000, 0x5A);
+	builder.Exports.push_back(blob);
+	BuiltPackage built = builder.Build();
+	std::string path = Folder.Path("Cut.u");
+	built.Save(path);
+	Package* package = OpenPackageFile(path, "Cut");
+
+	// A stream made before the file is replaced (as a save replaces it) keeps the bytes it was made over.
+	std::unique_ptr<ObjectStream> before = package->CreateObjectStream(0);
+	BuiltPackage cut = built;
+	cut.Bytes.resize(built.ExportData[0].Begin + 100);
+	std::string replacement = Folder.Path("Cut.new");
+	cut.Save(replacement);
+	std::filesystem::rename(replacement, path);
+	std::vector<uint8_t> bytes(5000);
+	before->ReadBytes(bytes.data(), 5000);
+	EXPECT_EQ(bytes, blob.Data);
+
+	// The export now runs past the end of the shorter file: an error, not a read beyond the mapping.
+	EXPECT_EQ(ErrorOf([&] { package->CreateObjectStream(0); }), "PackageStream: Unexpected end of file in Cut");
+
+	std::filesystem::create_directories(Folder.Path("Folder.u"));
+	for (const std::string& unreadable : { Folder.Path("Missing.u"), Folder.Path("Folder.u") })
+		EXPECT_EQ(ErrorOf([&] { MappedFile::Open(unreadable); }), "Could not open " + unreadable);
+	WriteTestFile(Folder.Path("Empty.u"), "");
+	EXPECT_EQ(MappedFile::Open(Folder.Path("Empty.u"))->Size(), 0);
 }

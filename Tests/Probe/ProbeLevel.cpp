@@ -139,7 +139,7 @@ namespace
 			lines = { { "Colors", palette->Colors.size() } };
 		else if (UTexture* texture = dynamic_cast<UTexture*>(object))
 		{
-			lines = { { "Mips", texture->Mips.size() }, { "LoadedMips", texture->LoadedMips.size() },
+			lines = { { "Mips", texture->Mips.size() }, { "LoadedMips", texture->StoredMips().size() },
 				{ "CompressedMips", texture->CompressedMips.size() } };
 			if (UFont* font = dynamic_cast<UFont*>(object))
 				lines.push_back({ "Pages", font->Pages.size() });

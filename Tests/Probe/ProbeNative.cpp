@@ -223,7 +223,7 @@ namespace
 		Family<UTexture>(o, p, [](UTexture& u, MemberPrinter& p) {
 			p.Print("Format", u.Format);
 			p.PrintCount("Mips", u.Mips);
-			p.PrintCount("LoadedMips", u.LoadedMips);
+			p.PrintCount("LoadedMips", u.StoredMips());
 			p.PrintCount("CompressedMips", u.CompressedMips);
 			p.Print("TextureChanged", u.TextureChanged);
 			p.Print("UpdateFrame", u.UpdateFrame);

@@ -241,15 +241,21 @@ static int LoadAll(const std::vector<std::string>& allArgs)
 }
 
 // Writes a game folder of the load fixtures: the synthetic packages and failures of the load benchmark, classes
-// of 250 properties, or large textures, sounds and meshes in a mini game.
+// of 250 properties, large textures, sounds and meshes in a mini game, or a mini game of a real install's size.
 static int FixtureLoad(const std::vector<std::string>& args)
 {
 	if (args.size() != 2 || args[0].empty())
-		ProbeUsageError("usage: fixture-load DIR bench|failures|wide|bulk");
+		ProbeUsageError("usage: fixture-load DIR bench|failures|wide|bulk|install");
 	const std::string& kind = args[1];
 	std::unique_ptr<FakeGameFolder> game;
 	if (kind == "bulk")
 		game = std::make_unique<MiniGame>(args[0], MiniGameOptions());
+	else if (kind == "install")
+	{
+		MiniGameOptions options;
+		options.Maps = true;
+		game = std::make_unique<MiniGame>(args[0], options);
+	}
 	else
 		game = std::make_unique<FakeGameFolder>(args[0], "UnrealTournament", 436);
 	if (kind == "bench")
@@ -263,8 +269,13 @@ static int FixtureLoad(const std::vector<std::string>& args)
 		WriteWidePackage(*game, 20, 400);
 	else if (kind == "bulk")
 		WriteBulkPackage(*game, 8);
+	else if (kind == "install")
+	{
+		InstallShape shape = WriteInstallShapedPackages(static_cast<const MiniGame&>(*game));
+		std::cout << "packages " << shape.Packages << " maps " << shape.Maps << " bytes " << shape.Bytes << "\n";
+	}
 	else
-		ProbeUsageError("usage: fixture-load DIR bench|failures|wide|bulk");
+		ProbeUsageError("usage: fixture-load DIR bench|failures|wide|bulk|install");
 	std::cout << "wrote " << game->Root.string() << "\n";
 	return 0;
 }
@@ -276,6 +287,6 @@ ProbeCommands GetPackageProbeCommands()
 		{ "object-dump", "[--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
 		{ "package-roundtrip", "[--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
 		{ "load-all", "ROOT --game NAME --engine V --build V [--sub N] [--consumed]: loads every export of every package of a game folder", LoadAll },
-		{ "fixture-load", "DIR bench|failures|wide|bulk: writes a game folder of packages for timing load-all", FixtureLoad },
+		{ "fixture-load", "DIR bench|failures|wide|bulk|install: writes a game folder of packages for timing load-all (install: the size and shape of a real one)", FixtureLoad },
 	};
 }

@@ -21,3 +21,20 @@ void WriteWidePackage(const FakeGameFolder& game, int classes, int objects);
 // Bulk.u of a mini game: textures of a 1024 x 1024 mip and its smaller ones, sounds of 2 MB of data and
 // meshes of many frames; the bulk data should cost little more than reading it.
 void WriteBulkPackage(const FakeGameFolder& game, int each);
+
+class MiniGame;
+
+// What WriteInstallShapedPackages wrote.
+struct InstallShape
+{
+	int Packages = 0;
+	int Maps = 0;
+	size_t Bytes = 0;
+};
+
+// A mini game (with maps) grown to the size and shape of a real install: 177 package files of about 118 MB
+// and about 50,000 exports, 40% of them in maps. Class packages in System (actor classes with properties,
+// functions and states of script code, script texts and defaults), maps (a level of 270 actors of those
+// classes with tagged values, textures of their own and a BSP model), texture packages (palettes and textures
+// with their mips) and sound packages in Sounds, and the failures real folders show (WriteFailurePackage).
+InstallShape WriteInstallShapedPackages(const MiniGame& game);

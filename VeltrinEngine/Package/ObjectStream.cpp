@@ -4,6 +4,7 @@
 #include "Package/Package.h"
 #include "Package/PropertyHeader.h"
 #include "Utils/Exception.h"
+#include "Utils/MappedFile.h"
 
 #include <cstring>
 
@@ -14,9 +15,16 @@ ObjectStream::ObjectStream(Package* package) : Pkg(package)
 }
 
 ObjectStream::ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size)
-	: Pkg(package), Buffer(std::move(buffer)), SerialOffset(serialOffset), Size(size), End(size)
+	: Pkg(package), Data(buffer.get()), Buffer(std::move(buffer)), SerialOffset(serialOffset), Size(size), End(size)
 {
 }
+
+ObjectStream::ObjectStream(Package* package, std::shared_ptr<const MappedFile> file, int64_t serialOffset, int64_t size)
+	: Pkg(package), Data(file->Data() + serialOffset), Mapping(std::move(file)), SerialOffset(serialOffset), Size(size), End(size)
+{
+}
+
+ObjectStream::~ObjectStream() = default;
 
 int ObjectStream::GetVersion() const
 {
@@ -44,7 +52,7 @@ const uint8_t* ObjectStream::Take(int64_t count)
 {
 	if (count < 0 || count > End - Position)
 		ThrowReadError("Unexpected end of file");
-	const uint8_t* bytes = Buffer.get() + Position;
+	const uint8_t* bytes = Data + Position;
 	Position += count;
 	return bytes;
 }
@@ -90,15 +98,18 @@ void ObjectStream::ReadBytes(void* data, int64_t size)
 		std::memcpy(data, bytes, static_cast<size_t>(size));
 }
 
+void ObjectStream::ReadBytes(Array<uint8_t>& out, int64_t size)
+{
+	const uint8_t* bytes = Take(size);
+	out.AssignValues(bytes, static_cast<uint64_t>(size));
+}
+
 Array<uint8_t> ObjectStream::ReadRemainingBytes()
 {
 	Array<uint8_t> bytes;
 	int64_t count = BytesLeft();
 	if (count > 0)
-	{
-		bytes.resize(static_cast<uint64_t>(count));
-		ReadBytes(bytes.data(), count);
-	}
+		ReadBytes(bytes, count);
 	return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class MappedFile;
 class Package;
 struct PropertyHeader;
 class UObject;
@@ -20,6 +21,10 @@ public:
 	explicit ObjectStream(Package* package);
 	// A stream over the size bytes of an export that starts at serialOffset in the file.
 	ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size);
+	// A stream over size bytes of a mapped package file at serialOffset, read in place; the stream holds the
+	// mapping. The range must lie inside the mapping.
+	ObjectStream(Package* package, std::shared_ptr<const MappedFile> file, int64_t serialOffset, int64_t size);
+	~ObjectStream();
 
 	uint8_t ReadUInt8();
 	int8_t ReadInt8() { return static_cast<int8_t>(ReadUInt8()); }
@@ -31,6 +36,8 @@ public:
 	int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
 	float ReadFloat();
 	void ReadBytes(void* data, int64_t size);
+	// The next size bytes as the array's whole content (allocated once, not filled first).
+	void ReadBytes(Array<uint8_t>& out, int64_t size);
 	// The bytes of the export that are left, read to its end (for data that is carried, not interpreted).
 	Array<uint8_t> ReadRemainingBytes();
 	int32_t ReadIndex();
@@ -77,7 +84,10 @@ private:
 	[[noreturn]] void ThrowReadError(const std::string& message) const;
 
 	Package* Pkg = nullptr;
+	// The export's bytes, in Buffer or in Mapping.
+	const uint8_t* Data = nullptr;
 	std::unique_ptr<uint8_t[]> Buffer;
+	std::shared_ptr<const MappedFile> Mapping;
 	int64_t SerialOffset = 0;
 	int64_t Size = 0;
 	int64_t Position = 0;

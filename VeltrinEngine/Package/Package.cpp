@@ -7,6 +7,7 @@
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
+#include "Utils/MappedFile.h"
 #include "Utils/Logger.h"
 
 static constexpr uint32_t PackageTag = 0x9E2A83C1;
@@ -43,11 +44,25 @@ Package::Package(PackageManager* packages, NameString name, std::string path)
 
 Package::~Package() = default;
 
+// Counts the replacements of package tables in the process (a save over a package's own file), which may
+// give an import another object: the packages' import caches are dropped then.
+static uint64_t TablesGeneration = 0;
+
 GCHeader* Package::MarkReferences(GCHeader* markList)
 {
 	for (UObject* object : ExportObjects)
 		markList = GC::Mark(object, markList);
+	for (UObject* object : ImportObjects)
+		markList = GC::Mark(object, markList);
 	return markList;
+}
+
+void Package::InvalidateIndex()
+{
+	IndexedExports = ~size_t(0);
+	NameIndex.Clear();
+	IndexedNames = 0;
+	TablesGeneration++;
 }
 
 std::shared_ptr<PackageStream> Package::OpenStream()
@@ -56,7 +71,7 @@ std::shared_ptr<PackageStream> Package::OpenStream()
 	// its bounded set of open streams.
 	if (Packages)
 		return Packages->GetStream(this);
-	return std::make_shared<PackageStream>(this, File::OpenExisting(Path));
+	return std::make_shared<PackageStream>(this, MappedFile::Open(Path));
 }
 
 PackageManager& Package::Manager() const
@@ -108,8 +123,8 @@ int32_t Package::FindNameIndex(NameString name)
 {
 	for (; IndexedNames < NameTable.size(); IndexedNames++)
 		NameIndex[NameTable[IndexedNames].Name.UpperIndex] = static_cast<int32_t>(IndexedNames);
-	auto known = NameIndex.find(name.UpperIndex);
-	return known != NameIndex.end() ? known->second : -1;
+	const int32_t* known = NameIndex.Find(name.UpperIndex);
+	return known ? *known : -1;
 }
 
 void Package::ThrowError(const std::string& message) const
@@ -296,12 +311,13 @@ std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 	if (entry.SerialSize < 1)
 		return std::make_unique<ObjectStream>(this);
 
-	std::unique_ptr<uint8_t[]> buffer(new uint8_t[entry.SerialSize]);
-	// The stream is held for the read only: a cached one may leave the cache during a nested load.
+	// The bytes are read in place from the mapped file, which the object stream holds: the package stream may
+	// leave the manager's cache during a nested load. The range is checked against the mapping's size (the
+	// file may have changed since its tables were read).
 	std::shared_ptr<PackageStream> stream = OpenStream();
 	stream->Seek(static_cast<uint32_t>(entry.SerialOffset));
-	stream->ReadBytes(buffer.get(), static_cast<uint32_t>(entry.SerialSize));
-	return std::make_unique<ObjectStream>(this, std::move(buffer), entry.SerialOffset, entry.SerialSize);
+	stream->Take(static_cast<uint32_t>(entry.SerialSize));
+	return std::make_unique<ObjectStream>(this, stream->File(), entry.SerialOffset, entry.SerialSize);
 }
 
 UObject* Package::GetObjectByRef(int32_t objref)
@@ -355,6 +371,16 @@ UObject* Package::GetImportedObject(int32_t objref, std::string& error, bool rai
 	const ImportTableEntry* entry = GetImportEntry(objref);
 	if (entry->Outer == 0)
 		return nullptr;
+	size_t slot = static_cast<size_t>(-static_cast<int64_t>(objref) - 1);
+	if (ImportsGeneration != TablesGeneration || ImportObjects.size() != ImportTable.size())
+	{
+		ImportObjects.clear();
+		ImportObjects.resize(ImportTable.size());
+		ImportsGeneration = TablesGeneration;
+	}
+	// An object whose load failed since takes the full way, which gives its failure.
+	if (UObject* known = ImportObjects[slot]; known && !known->LoadFailed)
+		return known;
 
 	// The outers below the package form the group, innermost first; the outermost names the package.
 	std::string group;
@@ -385,6 +411,9 @@ UObject* Package::GetImportedObject(int32_t objref, std::string& error, bool rai
 	// The package is there but lacks the object: the reference reads as None, which is said once.
 	if (!object && error.empty() && ReportedMissingImports.insert(objref).second)
 		LogMessage("Could not find " + className.ToString() + " " + ImportPath(objref) + " imported by " + Name.ToString() + "; it reads as None");
+	// The look-ups above may have replaced tables (and dropped the cache) or grown this one.
+	if (object && error.empty() && ImportsGeneration == TablesGeneration && slot < ImportObjects.size())
+		ImportObjects[slot] = object;
 	return object;
 }
 
@@ -450,18 +479,23 @@ bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 
 void Package::IndexExports()
 {
-	ExportsByName.clear();
+	FirstExportByName.Clear();
+	FirstExportByName.Reserve(ExportTable.size());
+	NextExportByName.assign(ExportTable.size(), -1);
 	FirstUnnamedExport = -1;
-	for (size_t i = 0; i < ExportTable.size(); i++)
+	// From the end, so that each name's chain runs in table order.
+	for (size_t i = ExportTable.size(); i-- > 0;)
 	{
 		int32_t nameIndex = ExportTable[i].ObjectName;
 		if (nameIndex < 0 || static_cast<uint64_t>(nameIndex) >= NameTable.size())
 		{
-			if (FirstUnnamedExport < 0)
-				FirstUnnamedExport = static_cast<int32_t>(i);
+			FirstUnnamedExport = static_cast<int32_t>(i);
 			continue;
 		}
-		ExportsByName[NameTable[nameIndex].Name.UpperIndex].push_back(static_cast<int32_t>(i));
+		int32_t& first = FirstExportByName[NameTable[nameIndex].Name.UpperIndex];
+		// A new entry starts at 0, which stands for no position yet: the positions are stored plus one.
+		NextExportByName[i] = first - 1;
+		first = static_cast<int32_t>(i) + 1;
 	}
 	IndexedExports = ExportTable.size();
 }
@@ -470,14 +504,12 @@ int32_t Package::FindObjectRef(NameString className, NameString objectName, Name
 {
 	if (IndexedExports != ExportTable.size())
 		IndexExports();
-	// The positions are looked up again for each candidate: resolving a class may open other packages (never
+	// The next position is read after each candidate: resolving a class may open other packages (never
 	// changing this table), and nothing is held across it.
-	for (size_t k = 0;; k++)
+	const int32_t* first = FirstExportByName.Find(objectName.UpperIndex);
+	auto next = [this](int32_t i) { return static_cast<size_t>(i) < NextExportByName.size() ? NextExportByName[i] : -1; };
+	for (int32_t i = first ? *first - 1 : -1; i >= 0 && static_cast<size_t>(i) < ExportTable.size(); i = next(i))
 	{
-		auto named = ExportsByName.find(objectName.UpperIndex);
-		if (named == ExportsByName.end() || k >= named->second.size())
-			break;
-		int32_t i = named->second[k];
 		if (FirstUnnamedExport >= 0 && FirstUnnamedExport < i)
 			GetNameEntry(ExportTable[FirstUnnamedExport].ObjectName);
 		ExportTableEntry entry = ExportTable[i];

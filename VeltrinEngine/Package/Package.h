@@ -2,6 +2,7 @@
 
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
+#include "Utils/FlatMap.h"
 #include "Utils/GC.h"
 #include "Utils/NameString.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ObjectStream;
@@ -88,12 +88,7 @@ public:
 	// Resolves every export in table order.
 	void LoadAllObjects();
 	// To be called when the tables are replaced (a save over the package's own file).
-	void InvalidateIndex()
-	{
-		IndexedExports = ~size_t(0);
-		NameIndex.clear();
-		IndexedNames = 0;
-	}
+	void InvalidateIndex();
 	// The position of a name in NameTable (a name that occurs twice: its later one); -1 when absent.
 	int32_t FindNameIndex(NameString name);
 
@@ -168,16 +163,22 @@ private:
 	std::vector<bool> ExportsInCreation;
 	// The imports whose object their (present) package lacks that were logged; each is logged once.
 	std::set<int32_t> ReportedMissingImports;
+	// Per import, the object its last look-up found (null: none yet), kept while no package's tables have been
+	// replaced since (ImportsGeneration): the actors of a map name their classes through a few imports.
+	Array<UObject*> ImportObjects;
+	uint64_t ImportsGeneration = 0;
 
 	// Position of each name in NameTable by its upper-case index, for the names of NameIndexed entries: built
 	// on first use (most packages never look a name up), extended as names are added.
-	std::unordered_map<int32_t, int32_t> NameIndex;
+	FlatMap<int32_t, int32_t> NameIndex;
 	size_t IndexedNames = 0;
 
 	// Export positions by object name (its upper-case index), in table order, so a look-up by name costs no
-	// walk over the table. Built on first use; rebuilt when the table's size changes or on InvalidateIndex.
+	// walk over the table: the first position of each name, and per position the next one of the same name
+	// (-1: none). Built on first use; rebuilt when the table's size changes or on InvalidateIndex.
 	void IndexExports();
-	std::unordered_map<int32_t, std::vector<int32_t>> ExportsByName;
+	FlatMap<int32_t, int32_t> FirstExportByName;
+	std::vector<int32_t> NextExportByName;
 	size_t IndexedExports = ~size_t(0);
 	// The first export whose name index lies outside the name table (a damaged file), or -1: a look-up
 	// that reaches it raises the name table's error, as a walk over the table would.

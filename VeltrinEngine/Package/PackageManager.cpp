@@ -9,6 +9,7 @@
 #include "Utils/File.h"
 #include "Utils/IniFile.h"
 #include "Utils/Logger.h"
+#include "Utils/MappedFile.h"
 #include "Utils/StrUtil.h"
 #include "VM/NativeFunc.h"
 
@@ -232,7 +233,7 @@ std::shared_ptr<PackageStream> PackageManager::GetStream(Package* package)
 		}
 	}
 
-	auto stream = std::make_shared<PackageStream>(package, File::OpenExisting(package->Path));
+	auto stream = std::make_shared<PackageStream>(package, MappedFile::Open(package->Path));
 	if (OpenStreams.size() >= MaxOpenStreams)
 		OpenStreams.pop_back();
 	OpenStreams.push_front({ package, stream });

@@ -3,20 +3,20 @@
 #include "Package/CompactIndex.h"
 #include "Package/Package.h"
 #include "Utils/Exception.h"
-#include "Utils/File.h"
+#include "Utils/MappedFile.h"
 #include "Utils/NameString.h"
 
 #include <cstring>
+#include <string_view>
 
 // Longest string accepted, as for the strings of object data.
 static constexpr int32_t MaxStringLength = 0x100000;
 
-PackageStream::PackageStream(Package* package, std::shared_ptr<File> file)
-	: Pkg(package), Handle(std::move(file))
+PackageStream::PackageStream(Package* package, std::shared_ptr<const MappedFile> file)
+	: Pkg(package), Mapping(std::move(file))
 {
-	FileSize = Handle->Size();
-	Position = Handle->Tell();
-	WindowStart = Position;
+	Bytes = Mapping->Data();
+	FileSize = Mapping->Size();
 }
 
 int PackageStream::GetVersion() const
@@ -29,77 +29,37 @@ void PackageStream::ThrowEndOfFile() const
 	Exception::Throw("PackageStream: Unexpected end of file in " + Pkg->Name.ToString());
 }
 
-void PackageStream::Fill()
+void PackageStream::ThrowInvalidSize() const
 {
-	int64_t length = std::min<int64_t>(WindowCapacity, FileSize - Position);
-	if (length <= 0)
+	Exception::Throw("PackageStream::ReadString: Invalid size in " + Pkg->Name.ToString());
+}
+
+const uint8_t* PackageStream::Take(uint32_t size)
+{
+	if (size > BytesLeft())
 		ThrowEndOfFile();
-	if (!Window)
-		Window.reset(new uint8_t[WindowCapacity]);
-	Handle->Seek(Position, 0);
-	Handle->Read(Window.get(), static_cast<size_t>(length));
-	WindowStart = Position;
-	WindowLength = static_cast<uint32_t>(length);
+	const uint8_t* bytes = Bytes + Position;
+	Position += size;
+	return bytes;
 }
 
 void PackageStream::ReadBytes(void* data, uint32_t size)
 {
-	if (size > BytesLeft())
-		ThrowEndOfFile();
-	uint8_t* out = static_cast<uint8_t*>(data);
-	while (size > 0)
-	{
-		int64_t offset = Position - WindowStart;
-		if (offset < 0 || offset >= WindowLength)
-		{
-			// Only the byte reads of the tables fill the window; export data and values that cross the
-			// window's end are read straight from the file, so loading a small object reads only its bytes.
-			Handle->Seek(Position, 0);
-			Handle->Read(out, size);
-			Position += size;
-			return;
-		}
-		uint32_t count = std::min<uint32_t>(size, WindowLength - static_cast<uint32_t>(offset));
-		std::memcpy(out, Window.get() + offset, count);
-		out += count;
-		size -= count;
-		Position += count;
-	}
-}
-
-uint8_t PackageStream::ReadUInt8()
-{
-	int64_t offset = Position - WindowStart;
-	if (offset < 0 || offset >= WindowLength)
-	{
-		Fill();
-		offset = 0;
-	}
-	Position++;
-	return Window[offset];
+	const uint8_t* bytes = Take(size);
+	if (size > 0)
+		std::memcpy(data, bytes, size);
 }
 
 uint16_t PackageStream::ReadUInt16()
 {
-	uint8_t bytes[2];
-	ReadBytes(bytes, 2);
-	return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+	const uint8_t* b = Take(2);
+	return static_cast<uint16_t>(b[0] | (b[1] << 8));
 }
 
 uint32_t PackageStream::ReadUInt32()
 {
-	uint8_t bytes[4];
-	int64_t offset = Position - WindowStart;
-	if (offset >= 0 && offset + 4 <= WindowLength)
-	{
-		std::memcpy(bytes, Window.get() + offset, 4);
-		Position += 4;
-	}
-	else
-	{
-		ReadBytes(bytes, 4);
-	}
-	return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+	const uint8_t* b = Take(4);
+	return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
 uint64_t PackageStream::ReadUInt64()
@@ -126,20 +86,13 @@ NameString PackageStream::ReadName()
 {
 	if (GetVersion() >= 64)
 	{
-		// The length is checked as ReadString checks it; anything else is read by ReadString.
-		int64_t at = Position;
 		int32_t length = ReadIndex();
-		int64_t offset = Position - WindowStart;
-		if (length >= 0 && length <= MaxStringLength && length <= BytesLeft() && offset >= 0 && offset + length <= WindowLength)
-		{
-			const char* text = reinterpret_cast<const char*>(Window.get() + offset);
-			if (memchr(text, 0, static_cast<size_t>(length)))
-			{
-				Position += length;
-				return NameString(text);
-			}
-		}
-		Position = at;
+		if (length < 0 || length > MaxStringLength || length > BytesLeft())
+			ThrowInvalidSize();
+		const char* text = reinterpret_cast<const char*>(Take(static_cast<uint32_t>(length)));
+		const void* nul = std::memchr(text, 0, static_cast<size_t>(length));
+		size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : static_cast<size_t>(length);
+		return NameStringTable::Intern(std::string_view(text, end));
 	}
 	return NameString(ReadString());
 }
@@ -151,12 +104,10 @@ std::string PackageStream::ReadString()
 	{
 		int32_t length = ReadIndex();
 		if (length < 0 || length > MaxStringLength || length > BytesLeft())
-			Exception::Throw("PackageStream::ReadString: Invalid size in " + Pkg->Name.ToString());
-		text.resize(static_cast<size_t>(length));
-		ReadBytes(text.data(), static_cast<uint32_t>(length));
-		size_t end = text.find('\0');
-		if (end != std::string::npos)
-			text.resize(end);
+			ThrowInvalidSize();
+		const char* bytes = reinterpret_cast<const char*>(Take(static_cast<uint32_t>(length)));
+		const void* nul = std::memchr(bytes, 0, static_cast<size_t>(length));
+		text.assign(bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : static_cast<size_t>(length));
 	}
 	else
 	{
@@ -164,7 +115,7 @@ std::string PackageStream::ReadString()
 		for (uint8_t c = ReadUInt8(); c != 0; c = ReadUInt8())
 		{
 			if (text.size() >= MaxStringLength)
-				Exception::Throw("PackageStream::ReadString: Invalid size in " + Pkg->Name.ToString());
+				ThrowInvalidSize();
 			text.push_back(static_cast<char>(c));
 		}
 	}

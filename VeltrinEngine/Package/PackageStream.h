@@ -4,21 +4,25 @@
 #include <memory>
 #include <string>
 
-class File;
+class MappedFile;
 class NameString;
 class Package;
 
-// Reads a package file: the header and tables, and the bytes of one export at a time.
-// Byte reads are served from a read-ahead window of the file, so the byte-by-byte table entries cost
-// no call into the C library each. The file size is taken once; a read past it raises an error naming
-// the package instead of returning short.
+// Reads a package file mapped into memory: the header and tables, and the bytes of one export at a time.
+// Every read is checked against the file's size taken when it was mapped: a read past it raises an error
+// naming the package instead of returning short.
 class PackageStream
 {
 public:
-	PackageStream(Package* package, std::shared_ptr<File> file);
+	PackageStream(Package* package, std::shared_ptr<const MappedFile> file);
 
 	void ReadBytes(void* data, uint32_t size);
-	uint8_t ReadUInt8();
+	uint8_t ReadUInt8()
+	{
+		if (Position >= FileSize)
+			ThrowEndOfFile();
+		return Bytes[Position++];
+	}
 	int8_t ReadInt8() { return static_cast<int8_t>(ReadUInt8()); }
 	uint16_t ReadUInt16();
 	int16_t ReadInt16() { return static_cast<int16_t>(ReadUInt16()); }
@@ -30,8 +34,12 @@ public:
 	int32_t ReadIndex();
 	// A name-table string: compact length (NUL included) and bytes from version 64 on, else NUL-terminated.
 	std::string ReadString();
-	// The same, interned; a string that lies in the read-ahead window with its NUL is not copied first.
+	// The same, interned straight from the file's bytes.
 	NameString ReadName();
+
+	// The size bytes at the current position, consumed without a copy; they stay valid while the mapping
+	// (File) is held.
+	const uint8_t* Take(uint32_t size);
 
 	// Moves to an absolute position; positions past the end of the file are refused.
 	void Seek(uint32_t position);
@@ -42,21 +50,19 @@ public:
 	int64_t Size() const { return FileSize; }
 	int64_t BytesLeft() const { return FileSize - Position; }
 
+	// The mapping the bytes come from.
+	const std::shared_ptr<const MappedFile>& File() const { return Mapping; }
+
 	Package* GetPackage() const { return Pkg; }
 	int GetVersion() const;
 
 private:
-	[[noreturn]] void ThrowEndOfFile() const;
-	void Fill();
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowEndOfFile() const;
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowInvalidSize() const;
 
 	Package* Pkg = nullptr;
-	std::shared_ptr<File> Handle;
+	std::shared_ptr<const MappedFile> Mapping;
+	const uint8_t* Bytes = nullptr;
 	int64_t FileSize = 0;
 	int64_t Position = 0;
-
-	// The window holds the file bytes [WindowStart, WindowStart + WindowLength).
-	static constexpr uint32_t WindowCapacity = 64 * 1024;
-	std::unique_ptr<uint8_t[]> Window;
-	int64_t WindowStart = 0;
-	uint32_t WindowLength = 0;
 };

@@ -41,12 +41,12 @@ void RenderSubsystem::TakeCompressedMips(TextureInfo& info, UTexture* texture)
 	// Mips), unless the device uploads the compressed format; then through the compressed ones, when they
 	// have the palette picture's size, so that texel coordinates mean the same on either set. Procedural and
 	// scripted textures draw their own picture whatever their package stored.
-	if (!texture || texture->CompressedMips.empty() || texture->LoadedMips.empty() || !Device)
+	if (!texture || texture->CompressedMips.empty() || texture->StoredMips().empty() || !Device)
 		return;
 	if (UObject::TryCast<UFractalTexture>(texture) || UObject::TryCast<UScriptedTexture>(texture))
 		return;
 	const TextureMip& compressed = texture->CompressedMips[0];
-	const TextureMip& palette = texture->LoadedMips[0];
+	const TextureMip& palette = texture->StoredMips()[0];
 	if (compressed.USize != palette.USize || compressed.VSize != palette.VSize || !Device->SupportsTextureFormat(texture->CompressedFormat))
 		return;
 	info.Format = static_cast<uint32_t>(texture->CompressedFormat);

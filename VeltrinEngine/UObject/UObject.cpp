@@ -264,10 +264,10 @@ static UProperty* FindTaggedProperty(const UStruct* layout, const PropertyNameIn
 	{
 		if (!names)
 			names = &layout->IndexPropertyNames();
-		auto found = names->Last.find(name.UpperIndex);
-		if (found == names->Last.end())
+		const std::pair<UProperty*, UProperty*>* found = names->Last.Find(name.UpperIndex);
+		if (!found)
 			return nullptr;
-		return header.Type == PropertyTagStruct ? found->second.second : found->second.first;
+		return header.Type == PropertyTagStruct ? found->second : found->first;
 	}
 	for (size_t i = props.size(); i-- > 0;)
 	{

@@ -92,15 +92,9 @@ void UStruct::Save(ObjectStreamWriter& writer)
 	BytecodeLoader::WriteScript(Script, Package, writer);
 }
 
-void UStruct::ForEachChild(const std::function<void(UField* child)>& visit) const
+void UStruct::ThrowChainRunsIntoItself() const
 {
-	std::unordered_set<UField*> seen;
-	for (UField* child = Children; child; child = child->Next)
-	{
-		if (!seen.insert(child).second)
-			Exception::Throw("The member chain of " + Name.ToString() + " runs into itself");
-		visit(child);
-	}
+	Exception::Throw("The member chain of " + Name.ToString() + " runs into itself");
 }
 
 void UStruct::ThrowTooLarge() const
@@ -144,8 +138,9 @@ const PropertyNameIndex& UStruct::IndexPropertyNames() const
 	if (current)
 		return index;
 
-	index.Last.clear();
+	index.Last.Clear();
 	index.Built.clear();
+	index.Last.Reserve(Properties.size());
 	for (UProperty* prop : Properties)
 	{
 		index.Built.push_back({ prop, prop->Name.UpperIndex });

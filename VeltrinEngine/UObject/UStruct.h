@@ -2,12 +2,12 @@
 
 #include "UObject/UField.h"
 #include "Utils/Array.h"
+#include "Utils/FlatMap.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,7 +20,7 @@ class UTextBuffer;
 // that name in the layout and the last struct property of it (null for none).
 struct PropertyNameIndex
 {
-	std::unordered_map<int32_t, std::pair<UProperty*, UProperty*>> Last;
+	FlatMap<int32_t, std::pair<UProperty*, UProperty*>> Last;
 	// The layout it was built from, each property with its name: an index that no longer matches is rebuilt.
 	std::vector<std::pair<UProperty*, int32_t>> Built;
 };
@@ -98,8 +98,21 @@ public:
 	// tagged values name their properties, and a class may have hundreds.
 	const PropertyNameIndex& IndexPropertyNames() const;
 
-	// Calls visit for each member in declaration order; a chain that runs into itself raises an error.
-	void ForEachChild(const std::function<void(UField* child)>& visit) const;
+	// Calls visit for each member in declaration order; a chain that runs into itself raises an error. A
+	// visit may load the member, which sets its link to the next one.
+	template<typename Visit>
+	void ForEachChild(Visit&& visit) const
+	{
+		FlatMap<UField*, bool> seen;
+		for (UField* child = Children; child; child = child->Next)
+		{
+			bool& met = seen[child];
+			if (met)
+				ThrowChainRunsIntoItself();
+			met = true;
+			visit(child);
+		}
+	}
 
 	// Places prop after a block of size bytes with the given alignment (elements spaced by their stride,
 	// the last one unpadded) and grows both; the size stays within MaxStructSize.
@@ -124,6 +137,7 @@ public:
 	bool NativeLocals = false;    // frames hold the locals as one script value per property
 
 private:
+	[[noreturn]] void ThrowChainRunsIntoItself() const;
 	[[noreturn]] void ThrowTooLarge() const;
 	// Reads scriptSize bytes of bytecode in its in-memory form into Script and keeps the package's own
 	// bytes of it in PackageScript.

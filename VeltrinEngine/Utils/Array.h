@@ -81,6 +81,22 @@ public:
 		Swap(result);
 	}
 
+	// Replaces the elements with copies of count plain values, in a block of exactly that size: one copy and
+	// no fill before it (a texture's mip or a sound's data taken from a file).
+	void AssignValues(const T* values, uint64_t count)
+		requires std::is_trivially_copyable_v<T>
+	{
+		Array result;
+		if (count != 0)
+		{
+			result.Data = Allocate(count);
+			result.Capacity = count;
+			result.Count = count;
+			std::memcpy(static_cast<void*>(result.Data), static_cast<const void*>(values), count * sizeof(T));
+		}
+		Swap(result);
+	}
+
 	void Swap(Array& other) noexcept
 	{
 		std::swap(Data, other.Data);

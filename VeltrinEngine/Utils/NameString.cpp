@@ -161,7 +161,7 @@ static NameString InternText(std::string_view text)
 	return name;
 }
 
-NameString NameStringTable::Intern(const std::string& text)
+NameString NameStringTable::Intern(std::string_view text)
 {
 	return InternText(text);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // An interned, case-insensitive name: two indices into one process-wide table of texts.
 // UpperIndex (the text folded to ASCII upper case) is the name's identity: equality, order and hashing use it
@@ -35,7 +36,7 @@ public:
 class NameStringTable
 {
 public:
-	static NameString Intern(const std::string& text);
+	static NameString Intern(std::string_view text);
 	static const std::string& GetText(int32_t index);
 	static size_t Count();
 };

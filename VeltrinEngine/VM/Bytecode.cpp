@@ -97,7 +97,7 @@ T* Bytecode::CreateExpression(uint16_t offset)
 {
 	T* node = ExpressionArena::Instance().New<T>();
 	// Tokens are read in increasing offset order, so a node's key goes at the end of the map.
-	Offsets.insert_or_assign(Offsets.end(), offset, node);
+	Offsets.Set(offset, node);
 	return node;
 }
 

@@ -2,9 +2,12 @@
 
 #include "Utils/Array.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 class BytecodeStream;
 struct DirectCode;
@@ -44,6 +47,51 @@ struct DirectCodeDeleter
 	void operator()(DirectCode* code) const;
 };
 
+// Expression nodes by the code offset of their token, in offset order. The tokens are read in increasing
+// offset order, so the entries are a sorted array that grows at its end (an entry out of order is put in its
+// place, one for an offset already there replaces it).
+class ExpressionOffsets
+{
+public:
+	using Entry = std::pair<uint16_t, Expression*>;
+	using const_iterator = std::vector<Entry>::const_iterator;
+
+	const_iterator begin() const { return Entries.begin(); }
+	const_iterator end() const { return Entries.end(); }
+	bool empty() const { return Entries.empty(); }
+	size_t size() const { return Entries.size(); }
+	const_iterator find(uint16_t offset) const
+	{
+		auto at = std::lower_bound(Entries.begin(), Entries.end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
+		return at != Entries.end() && at->first == offset ? at : Entries.end();
+	}
+	size_t count(uint16_t offset) const { return find(offset) != end() ? 1 : 0; }
+	// The node at the offset; std::out_of_range when none is there.
+	Expression* at(uint16_t offset) const
+	{
+		auto found = find(offset);
+		if (found == end())
+			throw std::out_of_range("No expression at this code offset");
+		return found->second;
+	}
+	void Set(uint16_t offset, Expression* node)
+	{
+		if (Entries.empty() || Entries.back().first < offset)
+		{
+			Entries.emplace_back(offset, node);
+			return;
+		}
+		auto at = std::lower_bound(Entries.begin(), Entries.end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
+		if (at != Entries.end() && at->first == offset)
+			at->second = node;
+		else
+			Entries.insert(at, Entry(offset, node));
+	}
+
+private:
+	std::vector<Entry> Entries;
+};
+
 // The statements of one function's or state's code, read once from its in-memory script bytes into
 // expression trees. The nodes live in the expression arena, so they outlive the Bytecode.
 class Bytecode
@@ -61,7 +109,7 @@ public:
 	// The root of every statement in code order; a root's position is its StatementIndex.
 	Array<Expression*> Statements;
 	// Every node of every statement by the code offset of its token.
-	std::map<uint16_t, Expression*> Offsets;
+	ExpressionOffsets Offsets;
 	// The statement the node at a code offset roots; -1 when no node starts there or it roots no statement.
 	int32_t StatementAt(uint16_t offset) const;
 

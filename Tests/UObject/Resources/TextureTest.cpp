@@ -59,7 +59,7 @@ TEST(TextureTest, MipsAndCompressedMipsLoadAndSaveByVersion)
 		}, TextureBody(c.Version, mips, compressed ? &comp : nullptr, 1000));
 		UTexture* texture = fixture.Load<UTexture>(ref);
 		EXPECT_EQ(texture->UnreadBytes, 0);
-		ExpectMips(texture->LoadedMips, mips);
+		ExpectMips(texture->StoredMips(), mips);
 		ExpectMips(texture->CompressedMips, compressed ? comp : std::vector<TestMip>{});
 		ExpectMips(texture->Mips, mips);
 		EXPECT_EQ(texture->Format, 5);
@@ -83,7 +83,7 @@ TEST(TextureTest, CompressedMipsAloneAreTheOnesDrawn)
 	}, TextureBody(69, {}, &comp));
 	UTexture* texture = fixture.Load<UTexture>(ref);
 	EXPECT_EQ(texture->UnreadBytes, 0);
-	EXPECT_TRUE(texture->LoadedMips.empty());
+	EXPECT_TRUE(texture->StoredMips().empty());
 	ExpectMips(texture->Mips, { CompMip });
 	EXPECT_EQ(texture->Format, 3);
 }
@@ -103,7 +103,7 @@ TEST(TextureTest, NoMipsAndDamagedMips)
 
 	UTexture* texture = fixture.Load<UTexture>(empty);
 	EXPECT_TRUE(texture->Mips.empty());
-	EXPECT_TRUE(texture->LoadedMips.empty());
+	EXPECT_TRUE(texture->StoredMips().empty());
 	EXPECT_EQ(Tail(SavedBytes(texture, 69), 1), std::vector<uint8_t>{ 0 });
 	texture = fixture.Load<UTexture>(emptyComp);
 	EXPECT_TRUE(texture->Mips.empty());
@@ -220,7 +220,7 @@ TEST(TextureTest, FontFormsLoadAndSave)
 	int32_t oldFont = old.Add("Engine", "Font", "Old", {}, oldBody.Bytes);
 	UFont* oldLoaded = old.Load<UFont>(oldFont);
 	EXPECT_EQ(oldLoaded->UnreadBytes, 0);
-	ExpectMips(oldLoaded->LoadedMips, { MipB });
+	ExpectMips(oldLoaded->StoredMips(), { MipB });
 	ASSERT_EQ(oldLoaded->Pages.size(), 1u);
 	EXPECT_EQ(oldLoaded->Pages[0].Texture, oldLoaded);
 	EXPECT_EQ(oldLoaded->Pages[0].Characters.size(), 40u);

@@ -19,9 +19,7 @@ void ReadSoundData(ObjectStream& stream, NameString& format, Array<uint8_t>& dat
 	int32_t count = stream.ReadIndex();
 	if (count < 0 || count > stream.BytesLeft())
 		Exception::Throw("Sound data size " + std::to_string(count) + " runs past the end of the object");
-	data.clear();
-	data.resize(static_cast<uint64_t>(count));
-	stream.ReadBytes(data.data(), count);
+	stream.ReadBytes(data, count);
 }
 
 void WriteSoundData(ObjectStreamWriter& writer, NameString format, const Array<uint8_t>& data)

@@ -27,8 +27,7 @@ namespace
 			// Checked before the bytes are allocated, so a damaged size cannot ask for more than the file holds.
 			if (size < 0 || size > stream.BytesLeft())
 				Exception::Throw("Unexpected end of file");
-			mip.Data.resize(static_cast<uint64_t>(size));
-			stream.ReadBytes(mip.Data.data(), size);
+			stream.ReadBytes(mip.Data, size);
 			mip.USize = stream.ReadInt32();
 			mip.VSize = stream.ReadInt32();
 			mip.UBits = stream.ReadUInt8();
@@ -67,6 +66,7 @@ void UTexture::Load(ObjectStream& stream)
 	UBitmap::Load(stream);
 	if (stream.Failed())
 		return;
+	MipsAreStored = false;
 	ReadMips(stream, LoadedMips, stream.GetVersion() >= FirstVersionWithMipOffsets);
 	bool compressed = HasCompressedMips(this);
 	if (compressed)
@@ -86,14 +86,17 @@ void UTexture::Load(ObjectStream& stream)
 	else
 	{
 		Format = HasProperty(format) ? GetByte(format) : 0;
-		Mips = LoadedMips;
+		// Drawing takes the stored mips as they are; the bytes are held once (a texture's largest part).
+		Mips = std::move(LoadedMips);
+		LoadedMips.clear();
+		MipsAreStored = true;
 	}
 }
 
 void UTexture::Save(ObjectStreamWriter& writer)
 {
 	UBitmap::Save(writer);
-	WriteMips(writer, LoadedMips, writer.GetVersion() >= FirstVersionWithMipOffsets);
+	WriteMips(writer, StoredMips(), writer.GetVersion() >= FirstVersionWithMipOffsets);
 	if (HasCompressedMips(this))
 		WriteMips(writer, CompressedMips, writer.GetVersion() >= FirstVersionWithCompressedMipOffsets);
 }
@@ -150,6 +153,11 @@ TextureMip* UTexture::Picture()
 
 void UTexture::MakeBlankPicture()
 {
+	if (MipsAreStored)
+	{
+		LoadedMips = Mips;
+		MipsAreStored = false;
+	}
 	Format = 0;
 	Mips.resize(1);
 	TextureMip& mip = Mips[0];

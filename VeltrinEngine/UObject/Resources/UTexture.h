@@ -35,9 +35,9 @@ public:
 	using UBitmap::UBitmap;
 
 	// The mips as stored, then the compressed mips when the texture's bHasComp is true. Both sets are kept:
-	// Mips becomes a copy of the stored (palette) mips, and of the compressed ones only when the texture
-	// stores no other picture. The renderer takes the compressed set instead where its device uploads
-	// CompressedFormat.
+	// Mips takes the stored (palette) mips themselves (StoredMips), and a copy of the compressed ones only
+	// when the texture stores no other picture. The renderer takes the compressed set instead where its
+	// device uploads CompressedFormat.
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
 
@@ -49,10 +49,14 @@ public:
 
 	// The format of Mips: the script property Format, or CompFormat when the compressed mips are used.
 	int32_t Format = 0;
-	// The mips that drawing uses: a copy of LoadedMips or of CompressedMips.
+	// The mips that drawing uses: the stored mips (not copied while nothing draws into them), or a copy of
+	// LoadedMips or of CompressedMips.
 	Array<TextureMip> Mips;
+	// The stored mips when Mips does not hold them; StoredMips gives them either way.
 	Array<TextureMip> LoadedMips;
 	Array<TextureMip> CompressedMips;
+	// The palette mips as the package stored them: Mips while it holds them unchanged, else LoadedMips.
+	const Array<TextureMip>& StoredMips() const { return MipsAreStored ? Mips : LoadedMips; }
 	// The script property CompFormat when the compressed mips were read (3 is DXT1), else 0.
 	int32_t CompressedFormat = 0;
 
@@ -74,8 +78,12 @@ protected:
 
 	// The picture of a procedural or script-drawn texture: format 0 and one zeroed mip of UClamp x VClamp
 	// texels, keeping the bits of the first stored mip. A size from a damaged package that is not positive
-	// or has more than 2^26 texels leaves an empty mip and is logged.
+	// or has more than 2^26 texels leaves an empty mip and is logged. The stored mips move to LoadedMips first.
 	void MakeBlankPicture();
+
+private:
+	// Mips holds the stored mips themselves; a picture drawn into it must first leave them in LoadedMips.
+	bool MipsAreStored = false;
 };
 
 // The base of the procedural textures: whatever the package stored is replaced by a blank picture that
