@@ -635,16 +635,29 @@ void MiniGame::WriteDemoArena() const
 		}
 	};
 	arena.Model = [refs](MapPackageBuilder& builder) {
+		// The builder's tree walks its solids from the last to the first, so they are listed from the farthest
+		// from the start to the nearest: views from about the start are drawn nearest first, as the span
+		// buffer needs (a real map's tree is right from everywhere).
+		auto distance = [](const vec3& min, const vec3& max) {
+			vec3 nearest(std::clamp(DemoStart.x, min.x, max.x), std::clamp(DemoStart.y, min.y, max.y), std::clamp(DemoStart.z, min.z, max.z));
+			return length(nearest - DemoStart);
+		};
+		std::vector<int> groups(ArenaGroups);
+		for (int g = 0; g < ArenaGroups; g++)
+			groups[size_t(g)] = g;
+		auto groupMax = [](int g) { return GroupCorner(g) + vec3(BoxPitch * (BoxesPerGroup - 1) + BoxWidth, BoxDepth, GroupHeight(g)); };
+		std::stable_sort(groups.begin(), groups.end(), [&](int a, int b) { return distance(GroupCorner(a), groupMax(a)) > distance(GroupCorner(b), groupMax(b)); });
 		BspBuilder bsp;
 		bsp.Room(ArenaMin, ArenaMax);
-		for (int g = 0; g < ArenaGroups; g++)
+		for (int g : groups)
 		{
 			vec3 corner = GroupCorner(g);
-			for (int b = 0; b < BoxesPerGroup; b++)
-			{
-				vec3 min = corner + vec3(float(b) * BoxPitch, 0.0f, 0.0f);
-				bsp.Box(min, min + vec3(BoxWidth, BoxDepth, GroupHeight(g)));
-			}
+			int boxes[BoxesPerGroup] = { 0, 1, 2, 3 };
+			auto boxMin = [&](int b) { return corner + vec3(float(b) * BoxPitch, 0.0f, 0.0f); };
+			auto boxMax = [&](int b) { return boxMin(b) + vec3(BoxWidth, BoxDepth, GroupHeight(g)); };
+			std::stable_sort(boxes, boxes + BoxesPerGroup, [&](int a, int b) { return distance(boxMin(a), boxMax(a)) > distance(boxMin(b), boxMax(b)); });
+			for (int b : boxes)
+				bsp.Box(boxMin(b), boxMax(b));
 		}
 		UModel* model = bsp.Build("Model0");
 		// Faces of one group in one plane share the first one's surface; the surfaces left without a node go.
@@ -685,7 +698,7 @@ void MiniGame::WriteDemoArena() const
 		for (size_t i = 0; i < model->Nodes.size(); i++)
 		{
 			int group = i < 6 ? -1 : int(i - 6) / (6 * BoxesPerGroup);
-			model->Surfaces[size_t(model->Nodes[i].Surface)].Texture = static_cast<UTexture*>(textures[size_t(group < 0 ? 0 : 1 + group % 3)]);
+			model->Surfaces[size_t(model->Nodes[i].Surface)].Texture = static_cast<UTexture*>(textures[size_t(group < 0 ? 0 : 1 + groups[size_t(group)] % 3)]);
 		}
 		// Each surface is lit by the lights that reach it, a run of the model's light list.
 		LightEveryFace(*model, 32.0f, [&](const vec3& centre, float radius) {
