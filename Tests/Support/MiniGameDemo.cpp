@@ -131,6 +131,29 @@ defaultproperties
 		tags.Struct(name, "Vector", out.Bytes);
 	}
 
+	void RotatorTag(TaggedPropertyWriter& tags, const std::string& name, int32_t pitch, int32_t yaw, int32_t roll)
+	{
+		ByteWriter out;
+		out.I32(pitch);
+		out.I32(yaw);
+		out.I32(roll);
+		tags.Struct(name, "Rotator", out.Bytes);
+	}
+
+	// An actor of a demo map at a place, with more values when given, appended to the level's actors.
+	int32_t PlaceActor(MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors, const std::string& cls, const std::string& name,
+		const vec3& at, const std::function<void(TaggedPropertyWriter&)>& more)
+	{
+		int32_t ref = builder.AddTagged(cls, name, [&](TaggedPropertyWriter& tags) {
+			tags.Object("Level", levelInfo);
+			VectorTag(tags, "Location", at);
+			if (more)
+				more(tags);
+		});
+		actors.push_back(ref);
+		return ref;
+	}
+
 	// The role of every demo actor: the game runs on this machine, so its actors tick.
 	void Authority(TaggedPropertyWriter& tags)
 	{
@@ -365,22 +388,9 @@ void MiniGame::WriteDemoMaps() const
 		builder.B.Export(refs->Texture).Data.insert(builder.B.Export(refs->Texture).Data.end(), textureBody.begin(), textureBody.end());
 
 		auto place = [&](const std::string& cls, const std::string& name, const vec3& at, const std::function<void(TaggedPropertyWriter&)>& more) {
-			int32_t ref = builder.AddTagged(cls, name, [&](TaggedPropertyWriter& tags) {
-				tags.Object("Level", levelInfo);
-				VectorTag(tags, "Location", at);
-				if (more)
-					more(tags);
-			});
-			actors.push_back(ref);
-			return ref;
+			return PlaceActor(builder, levelInfo, actors, cls, name, at, more);
 		};
-		place("Engine.PlayerStart", "DemoStart0", DemoStart, [](TaggedPropertyWriter& tags) {
-			ByteWriter rotation;
-			rotation.I32(0);
-			rotation.I32(DemoStartYaw);
-			rotation.I32(0);
-			tags.Struct("Rotation", "Rotator", rotation.Bytes);
-		});
+		place("Engine.PlayerStart", "DemoStart0", DemoStart, [](TaggedPropertyWriter& tags) { RotatorTag(tags, "Rotation", 0, DemoStartYaw, 0); });
 		auto light = [](uint8_t brightness, uint8_t hue, uint8_t saturation, uint8_t radius) {
 			return [=](TaggedPropertyWriter& tags) {
 				tags.Byte("LightType", 1);
@@ -575,21 +585,9 @@ void MiniGame::WriteDemoArena() const
 		int32_t mesh = AddMeshExport(builder, "Mesh", "ArenaStatue", statue);
 
 		auto place = [&](const std::string& cls, const std::string& name, const vec3& at, const std::function<void(TaggedPropertyWriter&)>& more) {
-			int32_t ref = builder.AddTagged(cls, name, [&](TaggedPropertyWriter& tags) {
-				tags.Object("Level", levelInfo);
-				VectorTag(tags, "Location", at);
-				more(tags);
-			});
-			actors.push_back(ref);
-			return ref;
+			return PlaceActor(builder, levelInfo, actors, cls, name, at, more);
 		};
-		place("Engine.PlayerStart", "ArenaStart0", DemoStart, [](TaggedPropertyWriter& tags) {
-			ByteWriter rotation;
-			rotation.I32(0);
-			rotation.I32(DemoStartYaw);
-			rotation.I32(0);
-			tags.Struct("Rotation", "Rotator", rotation.Bytes);
-		});
+		place("Engine.PlayerStart", "ArenaStart0", DemoStart, [](TaggedPropertyWriter& tags) { RotatorTag(tags, "Rotation", 0, DemoStartYaw, 0); });
 		for (int k = 0; k < ArenaLights; k++)
 		{
 			bool lamp = k >= ArenaLights - ArenaLamps;
@@ -617,11 +615,7 @@ void MiniGame::WriteDemoArena() const
 			place("Engine.Actor", "ArenaStatue" + std::to_string(k), AislePoint(k, ArenaMeshes, 24.0f), [&](TaggedPropertyWriter& tags) {
 				tags.Byte("DrawType", 2);
 				tags.Object("Mesh", mesh);
-				ByteWriter rotation;
-				rotation.I32(0);
-				rotation.I32(k * 4096);
-				rotation.I32(0);
-				tags.Struct("Rotation", "Rotator", rotation.Bytes);
+				RotatorTag(tags, "Rotation", 0, k * 4096, 0);
 			});
 		}
 		for (int k = 0; k < ArenaSprites; k++)
