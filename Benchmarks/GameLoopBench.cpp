@@ -4,6 +4,8 @@
 #include "Launcher/LauncherSettings.h"
 #include "Launcher/WidgetResources.h"
 #include "Package/Package.h"
+#include "PeerTiming.h"
+#include "Render/RenderSubsystem.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "Support/MiniGameEvents.h"
@@ -106,12 +108,13 @@ namespace
 		return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 	}
 
-	// The demo game's start map in the game's own 1024 x 768 window on the X server, on the render device
-	// of the first argument (0 Vulkan, 3 OpenGL) with the multisampling of the second (the launcher's
-	// Antialias: 0 off, 2 four samples, its default): whole frames as the player sees them, from the end of
-	// the first frame to the end of the last. On the software devices the frame rate follows the machine's
-	// load, so the processor time per frame (all threads) is given beside it.
-	void DemoRoomWindowed(benchmark::State& state)
+	// A demo game map in the game's own 1024 x 768 window on the X server, on the render device of the
+	// first argument (0 Vulkan, 3 OpenGL) with the multisampling of the second (the launcher's Antialias: 0
+	// off, 2 four samples, its default): whole frames as the player sees them, from the end of the first frame
+	// to the end of the last. On the software devices the frame rate follows the machine's load, so the
+	// processor time per frame (all threads) is given beside it, and the frame's time split into the scene
+	// walk, building light maps, the drawing calls and the device's finish and present (ms per frame).
+	void WindowedFrames(benchmark::State& state, bool arena)
 	{
 		XvfbServer::Shared();
 		XPeerSession desktop;
@@ -120,6 +123,7 @@ namespace
 		HomeScope home;
 		MiniGameOptions options;
 		options.Demo = true;
+		options.Arena = arena;
 		MiniGame game(options);
 		std::ofstream(game.Path("System/" + options.Game + ".ini"), std::ios::app)
 			<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=1024\nWindowedViewportY=768\n";
@@ -127,7 +131,8 @@ namespace
 		RenderDeviceSettings previous = LauncherSettings::Get().RenderDevice;
 		LauncherSettings::Get().RenderDevice.Type = int(state.range(0));
 		LauncherSettings::Get().RenderDevice.Antialias = int(state.range(1));
-		double cpuSeconds = 0;
+		double cpuSeconds = 0, wallSeconds = 0;
+		FrameTimes times;
 		for (auto _ : state)
 		{
 			Engine engine(game.Info);
@@ -138,19 +143,48 @@ namespace
 				{
 					start = std::chrono::steady_clock::now();
 					cpuStart = ProcessCpuSeconds();
+					engine.Render->Times.Clear();
+					engine.Render->Times.Enabled = true;
 				}
 				else if (report.Frame == TimedFrames + 1)
 				{
-					state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+					double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+					state.SetIterationTime(seconds);
+					wallSeconds += seconds;
 					cpuSeconds += ProcessCpuSeconds() - cpuStart;
+					const FrameTimes& frame = engine.Render->Times;
+					times.SceneWalk += frame.SceneWalk;
+					times.LightMaps += frame.LightMaps;
+					times.DrawCalls += frame.DrawCalls;
+					times.Present += frame.Present;
+					engine.Render->Times.Enabled = false;
 					engine.QuitRequested = true;
 				}
 			};
 			engine.Run();
 		}
 		LauncherSettings::Get().RenderDevice = previous;
+		double frames = double(state.iterations() * TimedFrames);
 		state.SetItemsProcessed(state.iterations() * TimedFrames);
-		state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / double(state.iterations() * TimedFrames);
+		state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / frames;
+		state.counters["walk_ms"] = times.SceneWalk * 1000 / frames;
+		state.counters["lightmaps_ms"] = times.LightMaps * 1000 / frames;
+		state.counters["draws_ms"] = times.DrawCalls * 1000 / frames;
+		state.counters["present_ms"] = times.Present * 1000 / frames;
+		ReportFrameRate(state, wallSeconds > 0 ? frames / wallSeconds : 0, 60);
+	}
+
+	// The demo's start map, a small lit room.
+	void DemoRoomWindowed(benchmark::State& state)
+	{
+		WindowedFrames(state, false);
+	}
+
+	// A map of a real deathmatch map's size: 3,006 BSP nodes, 1,506 surfaces with light maps, 60 lights,
+	// 100 meshes and 100 sprites (the demo's DemoArena).
+	void DemoArenaWindowed(benchmark::State& state)
+	{
+		WindowedFrames(state, true);
 	}
 }
 
@@ -158,3 +192,4 @@ namespace
 BENCHMARK(HeadlessFrames)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelTickAlone)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemoRoomWindowed)->ArgNames({ "device", "antialias" })->ArgsProduct({ { 0, 3 }, { 2, 0 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemoArenaWindowed)->ArgNames({ "device", "antialias" })->ArgsProduct({ { 0, 3 }, { 2, 0 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

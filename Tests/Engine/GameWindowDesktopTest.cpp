@@ -157,6 +157,51 @@ TEST_F(GameWindowDesktopTest, TheDemoRoomIsDrawnLitAndTexturedOnBothDevices)
 	}
 }
 
+// The benchmarks' map of a real deathmatch map's size holds what it says (3,006 nodes, 1,506 surfaces each
+// with a light map, the 262 actors: level info, start, 60 lights, 100 statues, 100 sprites) and is drawn as a
+// lit arena: the floor and ceiling everywhere around the boxes, and the boxes' warm, cool and green textures.
+TEST_F(GameWindowDesktopTest, TheDemoArenaHasARealMapsSizeAndIsDrawnOnBothDevices)
+{
+	MiniGameOptions arena;
+	arena.Demo = true;
+	arena.Arena = true;
+	{
+		MiniGame game(arena);
+		ProbeResult dump = Run({ "resource-dump", "--root", game.Root.string(), "--game", arena.Game, "--engine", "436", "--build", "436",
+			game.Path("Maps"), "DemoArena" });
+		ASSERT_EQ(dump.ExitCode, 0) << dump.Err;
+		for (const char* line : { "Nodes 3006", "Surfaces 1506", "LightMaps 1506", "Triangles 224", "Actors 262" })
+			EXPECT_NE(("\n" + dump.Out).find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n" << dump.Out;
+	}
+	for (int type : { 0, 3 })
+	{
+		std::string device = type == 0 ? "vulkan" : "opengl";
+		SCOPED_TRACE(device);
+		DesktopGame game(type, 1024, 768, arena);
+		std::string picture = (std::filesystem::current_path() / ("GameWindowDesktopTest-arena-" + device + ".png")).string();
+		std::filesystem::remove(picture);
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--frames", "10", "--window", "--screenshot", picture }));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+		EXPECT_EQ(result.Out.find("Script error"), std::string::npos) << result.Out;
+		PngReferenceResult png = DecodePngWithLibpng(ReadFileBytes(picture));
+		ASSERT_TRUE(png.Ok) << png.Error;
+		ASSERT_EQ(png.Width, 1024u);
+		size_t all = size_t(png.Width) * png.Height, drawn = 0, warm = 0, cool = 0, green = 0;
+		for (size_t i = 0; i < all; i++)
+		{
+			int r = png.Rgba[i * 4], g = png.Rgba[i * 4 + 1], b = png.Rgba[i * 4 + 2];
+			drawn += r + g + b > 24;
+			warm += r > 60 && r > g + 30 && r > b + 30;
+			cool += b > 60 && b > r + 20;
+			green += g > 60 && g > r + 20 && g > b + 20;
+		}
+		EXPECT_GE(drawn * 10, all * 9) << drawn;
+		EXPECT_GE(warm * 100, all) << warm;
+		EXPECT_GE(cool * 100, all) << cool;
+		EXPECT_GE(green * 100, all) << green;
+	}
+}
+
 TEST_F(GameWindowDesktopTest, OnlyVulkanAndOpenGLOpenAWindow)
 {
 	for (int type : { 1, 2 })

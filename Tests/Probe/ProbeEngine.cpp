@@ -63,6 +63,12 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 			options.Demo = true;
 			continue;
 		}
+		if (option == "--arena")
+		{
+			options.Demo = true;
+			options.Arena = true;
+			continue;
+		}
 		if (option == "--nav")
 		{
 			options.Maps = true;
@@ -91,7 +97,7 @@ static MiniGameOptions ParseMiniGameOptions(const std::vector<std::string>& args
 // Writes the tests' mini game into a folder and lists the files it holds.
 static int FixtureGame(const std::vector<std::string>& args)
 {
-	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--demo] [--scripts] [--leave-out CLASS.PROPERTY]";
+	const std::string usage = "usage: fixture-game DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--demo] [--arena] [--scripts] [--leave-out CLASS.PROPERTY]";
 	std::vector<std::string> options = args;
 	auto scripts = std::find(options.begin(), options.end(), "--scripts");
 	bool withScripts = scripts != options.end();
@@ -360,9 +366,9 @@ static int AudioBreak(const std::vector<std::string>& args)
 ProbeCommands GetEngineProbeCommands()
 {
 	return {
-		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--demo] [--scripts] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
+		{ "fixture-game", "DIR [--game NAME --engine V --build V --sub N] [--rmusic] [--maps] [--room] [--nav] [--demo] [--arena] [--scripts] [--leave-out CLASS.PROPERTY]: writes the tests' mini "
 			"game folder (without that property; --room: with the room map of BSP geometry as its start map; --nav: with the map Nav, "
-			"a pawn and paths on a floor; --scripts: "
+			"a pawn and paths on a floor; --arena: the demo game with DemoArena, a map of a real deathmatch map's size, as its start map; --scripts: "
 			"with the DebugFixtures package in System)", FixtureGame },
 		{ "engine-construct", "ROOT --game NAME --engine V --build V [--sub N]: constructs the engine and lists its objects and links", EngineConstruct },
 		{ "engine-settings", "ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]: the settings objects' settings", EngineSettings },

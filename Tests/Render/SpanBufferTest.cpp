@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -82,6 +83,54 @@ TEST_F(SpanBufferTest, RowOperationsMergeAndReport)
 		EXPECT_EQ(SpansOf(Buffer, 5), c.After);
 	}
 	EXPECT_EQ(SpansOf(Buffer, 6), (Spans{ { -32768, 0 }, { 2048, 32767 } }));
+}
+
+// A row cut into many spans answers and merges as a plain set of covered columns does, wherever a span
+// falls among the others: before all, between, across several, touching, inside, at the edges.
+TEST_F(SpanBufferTest, AFragmentedRowAgreesWithASetOfColumns)
+{
+	std::vector<bool> covered(SpanBuffer::Width, false);
+	uint32_t seed = 12345;
+	auto next = [&seed](int below) {
+		seed = seed * 1103515245u + 12345u;
+		return int((seed >> 8) % uint32_t(below));
+	};
+	for (int step = 0; step < 3000; step++)
+	{
+		// Short spans first, so that the row fragments into many before wider ones join them.
+		int width = 1 + next(step < 2000 ? 6 : 120);
+		int x0 = next(SpanBuffer::Width + 20) - 10, x1 = x0 + width;
+		bool occlude = next(3) != 0;
+		int16_t c0 = int16_t(std::clamp(x0, 0, SpanBuffer::Width)), c1 = int16_t(std::clamp(x1, 0, SpanBuffer::Width));
+		bool free = false;
+		for (int x = c0; x < c1; x++)
+			free = free || !covered[size_t(x)];
+		ASSERT_EQ(Buffer.InsertSpan(7, c0, c1, occlude), free) << step << " " << c0 << ".." << c1;
+		if (occlude)
+			for (int x = c0; x < c1; x++)
+				covered[size_t(x)] = true;
+		if (step % 100 == 0 || step == 2999)
+		{
+			// The row's gaps are exactly the uncovered runs.
+			std::vector<std::pair<int, int>> gaps, expected;
+			std::vector<std::pair<int, int>> spans = SpansOf(Buffer, 7);
+			for (size_t i = 0; i + 1 < spans.size(); i++)
+				gaps.push_back({ spans[i].second, spans[i + 1].first });
+			for (int x = 0; x < SpanBuffer::Width;)
+			{
+				if (covered[size_t(x)])
+				{
+					x++;
+					continue;
+				}
+				int start = x;
+				while (x < SpanBuffer::Width && !covered[size_t(x)])
+					x++;
+				expected.push_back({ start, x });
+			}
+			ASSERT_EQ(gaps, expected) << step;
+		}
+	}
 }
 
 TEST_F(SpanBufferTest, WindowsLeaveOnlyTheirPiecesFree)

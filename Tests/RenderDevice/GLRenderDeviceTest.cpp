@@ -160,7 +160,7 @@ TEST(GLRenderDeviceTest, CommittedScripts)
 
 	// Every texture change ends a batch on this device.
 	EXPECT_EQ(RunScriptFile("batch.txt"), "draws 2\npixel 16 32 0 0 255 255\npixel 48 32 0 255 0 255\n");
-	EXPECT_EQ(RunScriptFile("hits.txt"), "draws 3\nhit 3\ndraws 3\nhit 4\n");
+	EXPECT_EQ(RunScriptFile("hits.txt"), "draws 3\nhit 3\ndraws 3\nhit 4\ndraws 1\ndraws 1\nhit none\ndraws 3\nhit 3\n");
 
 	std::vector<std::vector<int>> gamma = PixelLines(RunScriptFile("gamma.txt"));
 	ASSERT_FALSE(gamma.empty());

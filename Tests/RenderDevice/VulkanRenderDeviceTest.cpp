@@ -147,7 +147,7 @@ TEST(VulkanRenderDeviceProbe, CommittedScripts)
 
 	ProbeResult hits = RunProbe(VE_PROBE_PATH, { "render-device", "vulkan", Script("hits.txt") });
 	ASSERT_EQ(hits.ExitCode, 0) << hits.Err;
-	EXPECT_EQ(Lines(hits.Out), (std::vector<std::string>{ "draws 3", "hit 3", "draws 3", "hit 4" }));
+	EXPECT_EQ(Lines(hits.Out), (std::vector<std::string>{ "draws 3", "hit 3", "draws 3", "hit 4", "draws 1", "draws 1", "hit none", "draws 3", "hit 3" }));
 
 	ProbeResult gamma = RunProbe(VE_PROBE_PATH, { "render-device", "vulkan", Script("gamma.txt") });
 	ASSERT_EQ(gamma.ExitCode, 0) << gamma.Err;

@@ -960,7 +960,7 @@ void MiniGame::Build()
 		systemIni.insert(systemIni.find("[URL]\n") + 6, Options.RoomMap ? "LocalMap=Room.unr\n" : "LocalMap=Test.unr\n");
 	else if (Options.Demo)
 	{
-		systemIni.insert(systemIni.find("[URL]\n") + 6, "LocalMap=DemoRoom.unr\n");
+		systemIni.insert(systemIni.find("[URL]\n") + 6, Options.Arena ? "LocalMap=DemoArena.unr\n" : "LocalMap=DemoRoom.unr\n");
 		// F9 runs the demo's console command that fails on demand.
 		for (const char* user : { "DefUser.ini", "User.ini" })
 			WriteIni(user, "[DefaultPlayer]\nName=Player\n\n[Engine.Input]\nF9=DemoFail\n");
@@ -974,6 +974,8 @@ void MiniGame::Build()
 		WriteMaps();
 	if (Options.Demo)
 		WriteDemoMaps();
+	if (Options.Demo && Options.Arena)
+		WriteDemoArena();
 }
 
 BspBuilder RoomMapModel()

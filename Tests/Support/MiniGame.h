@@ -47,6 +47,9 @@ struct MiniGameOptions
 	// textured room, see WriteDemoMaps) with package DemoGame, whose classes run script code of their own
 	// (Support/MiniGameDemo.h), so the game plays in a program that has none of the tests' natives.
 	bool Demo = false;
+	// With Demo: Maps/DemoArena.unr as the start map, a map of a real deathmatch map's size and contents (see
+	// WriteDemoArena), for the frame rate of the devices.
+	bool Arena = false;
 };
 
 // The games a class (or a member) of the mini game exists in.
@@ -252,4 +255,5 @@ private:
 	void WriteFloorMap() const;
 	void WriteNavMap() const;
 	void WriteDemoMaps() const;
+	void WriteDemoArena() const;
 };

@@ -450,6 +450,7 @@ namespace
 				out.Light = light.VertexLight(out.Point, worldNormal, (flags & Unlit) != 0, (flags & TwoSided) != 0);
 				out.Fog = light.VertexFog(out.Point);
 			}
+			FrameTimer timer(Renderer.Times, &FrameTimes::DrawCalls);
 			View.Device->DrawGouraudPolygon(&info, corners, 3, flags | PolyFlag::VertexFog);
 		}
 		return deferred;

@@ -157,6 +157,7 @@ void RenderSubsystem::DrawGame(float deltaSeconds)
 		PostRenderFlash();
 	Device->DrawScreenFlash();
 	PostRenderScript();
+	FrameTimer present(Times, &FrameTimes::Present);
 	Device->Unlock(true);
 }
 
@@ -273,6 +274,8 @@ void RenderSubsystem::DrawScene()
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (!level)
 		return;
+	double walkStart = Times.LightMaps + Times.DrawCalls;
+	FrameTimer walk(Times, &FrameTimes::SceneWalk);
 	level->Lights.ViewLocation = host->GetCameraLocation();
 	uint32_t mapsBefore = level->Lights.MapsBuilt;
 	level->Lights.UpdateLights();
@@ -288,6 +291,8 @@ void RenderSubsystem::DrawScene()
 	RootView.Process();
 	RootView.DrawCoronas();
 	LightMapsThisFrame += level->Lights.MapsBuilt - mapsBefore;
+	// The walk's own time leaves out the light maps and drawing calls made inside it.
+	Times.SceneWalk -= Times.LightMaps + Times.DrawCalls - walkStart;
 }
 
 void RenderSubsystem::DrawEditorScene()

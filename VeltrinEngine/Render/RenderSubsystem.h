@@ -6,6 +6,7 @@
 #include "Utils/Array.h"
 #include "Utils/Vec.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,44 @@ struct Tile3DOffset
 	bool Enabled = false;
 	bool FlagA = false;
 	bool FlagB = false;
+};
+
+// Where the frames' time went, in seconds summed over the frames drawn while Enabled was set (it costs two
+// clock readings per drawing call, so it is off unless a measurement asks for it): the scene walk (the BSP walk
+// and span buffer, the actors' collection, transforms and lighting: the scene's time less the two after it),
+// building light and fog maps, the device's drawing calls of the scene, and the device's Unlock, which
+// finishes the frame (on a software device: rasterises it) and presents it.
+struct FrameTimes
+{
+	bool Enabled = false;
+	double SceneWalk = 0.0;
+	double LightMaps = 0.0;
+	double DrawCalls = 0.0;
+	double Present = 0.0;
+
+	void Clear() { SceneWalk = LightMaps = DrawCalls = Present = 0.0; }
+};
+
+// Adds the time from its construction to its end to one of the frame times, when they are enabled.
+class FrameTimer
+{
+public:
+	FrameTimer(FrameTimes& times, double FrameTimes::*slot) : Slot(times.Enabled ? &(times.*slot) : nullptr)
+	{
+		if (Slot)
+			Start = std::chrono::steady_clock::now();
+	}
+	~FrameTimer()
+	{
+		if (Slot)
+			*Slot += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+	}
+	FrameTimer(const FrameTimer&) = delete;
+	FrameTimer& operator=(const FrameTimer&) = delete;
+
+private:
+	double* Slot;
+	std::chrono::steady_clock::time_point Start;
 };
 
 // The view axes of a camera rotation (X forward, Y right, Z up) and the world-to-view matrix of a camera
@@ -152,6 +191,8 @@ public:
 	uint32_t SurfacesThisFrame = 0;
 	uint32_t ActorsThisFrame = 0;
 	uint32_t LightMapsThisFrame = 0;
+	// Where the frames' time goes, for measurements.
+	FrameTimes Times;
 	// The view of the main scene; canvas actors are drawn in its frame too.
 	SceneView RootView;
 	float DeltaTime = 0.0f;

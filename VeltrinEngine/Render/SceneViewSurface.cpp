@@ -59,11 +59,14 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	int count = GatherPolygon(node);
 
 	TextureInfo lightMap, fogMap;
-	if (!(entry.PolyFlags & Unlit))
-		lightMap = level->Lights.GetSurfaceLightMap(*surf, zone, model);
-	UActor* viewer = host->GetCameraActor();
-	if (viewer)
-		fogMap = level->Lights.GetSurfaceFogMap(*surf, viewer->Region().Zone, model);
+	{
+		FrameTimer timer(Renderer->Times, &FrameTimes::LightMaps);
+		if (!(entry.PolyFlags & Unlit))
+			lightMap = level->Lights.GetSurfaceLightMap(*surf, zone, model);
+		UActor* viewer = host->GetCameraActor();
+		if (viewer)
+			fogMap = level->Lights.GetSurfaceFogMap(*surf, viewer->Region().Zone, model);
+	}
 
 	SurfaceInfo info;
 	info.PolyFlags = entry.PolyFlags;
@@ -79,7 +82,10 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	facet.MapCoords.YAxis = v ? *v : vec3(0.0f);
 	facet.Points = Renderer->ScratchVertices.data();
 	facet.NumPoints = count;
-	Device->DrawComplexSurface(&info, &facet);
+	{
+		FrameTimer timer(Renderer->Times, &FrameTimes::DrawCalls);
+		Device->DrawComplexSurface(&info, &facet);
+	}
 	Renderer->SurfacesThisFrame++;
 	DrawDecals(node);
 }

@@ -61,12 +61,32 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 	}
 }
 
+namespace
+{
+	// The first gap (between spans i and i + 1) that can reach past column x: every gap before it ends
+	// where a span starts at or before x. Rows of a detailed view hold many spans; the search keeps a
+	// span's insertion from walking all of them.
+	uint64_t FirstGapReaching(const Array<Span>& spans, int16_t x)
+	{
+		uint64_t lo = 1, hi = spans.size();
+		while (lo < hi)
+		{
+			uint64_t mid = lo + (hi - lo) / 2;
+			if (spans[mid].Start <= x)
+				lo = mid + 1;
+			else
+				hi = mid;
+		}
+		return lo - 1;
+	}
+}
+
 bool SpanBuffer::RowHasGap(int row, int16_t x0, int16_t x1) const
 {
 	const Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
 	if (spans.empty())
 		return false;
-	for (uint64_t i = 0; i + 1 < spans.size() && spans[i].End < x1; i++)
+	for (uint64_t i = FirstGapReaching(spans, x0); i + 1 < spans.size() && spans[i].End < x1; i++)
 	{
 		if (std::max(spans[i].End, x0) < std::min(spans[i + 1].Start, x1))
 			return true;
@@ -85,7 +105,7 @@ bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
 	if (spans.size() < 2)
 		return false;
 	bool result = false;
-	uint64_t i = 0;
+	uint64_t i = FirstGapReaching(spans, x0);
 	while (i + 1 < spans.size())
 	{
 		Span& prev = spans[i];

@@ -93,7 +93,10 @@ void SceneView::DrawSprite(UActor* actor)
 		quad[i].V = uv[i][1];
 		quad[i].Fog = vec4(0.0f, 0.0f, 0.0f, 0.0f);
 	}
-	Device->DrawGouraudPolygon(&info, quad, 4, flags);
+	{
+		FrameTimer timer(Renderer->Times, &FrameTimes::DrawCalls);
+		Device->DrawGouraudPolygon(&info, quad, 4, flags);
+	}
 	Renderer->ActorsThisFrame++;
 }
 

@@ -209,7 +209,10 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	FlashFog = flashFog;
 
 	glBindFramebuffer(GL_FRAMEBUFFER, SceneBuffers.Framebuffer->Name);
-	const GLenum drawBuffers[2] = { GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1 };
+	// Only a hit-test frame reads the hit indices: other frames neither clear nor write them, which on a
+	// software rasteriser spares a buffer's worth of memory traffic per sample.
+	bool hits = hitData && hitSize;
+	const GLenum drawBuffers[2] = { GL_COLOR_ATTACHMENT0, hits ? GLenum(GL_COLOR_ATTACHMENT1) : GLenum(GL_NONE) };
 	glDrawBuffers(2, drawBuffers);
 	SetViewport({ 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f });
 
@@ -222,7 +225,8 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	// indices) undefined.
 	glClearBufferfv(GL_COLOR, 0, &screenClear.x);
 	const GLuint zeroHit[4] = {};
-	glClearBufferuiv(GL_COLOR, 1, zeroHit);
+	if (hits)
+		glClearBufferuiv(GL_COLOR, 1, zeroHit);
 	glClearDepth(1.0);
 	glClearStencil(0);
 	glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

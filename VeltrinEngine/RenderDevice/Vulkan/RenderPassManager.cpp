@@ -77,6 +77,7 @@ RenderPassManager::~RenderPassManager()
 		slot.Pipeline.reset();
 	for (PipelineSlot& slot : StencilPipelines)
 		slot.Pipeline.reset();
+	SceneRenderPassNoHits.reset();
 	SceneRenderPassContinue.reset();
 	SceneRenderPass.reset();
 	ScenePipelineLayout.reset();
@@ -101,14 +102,15 @@ std::unique_ptr<VulkanPipeline> RenderPassManager::CreatePostProcessPipeline(con
 
 void RenderPassManager::CreateSceneRenderPasses(int samples)
 {
-	auto make = [&](bool load, const char* name) {
+	auto make = [&](bool load, bool hits, const char* name) {
 		VkAttachmentLoadOp op = load ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
+		VkAttachmentLoadOp hitOp = hits ? op : VK_ATTACHMENT_LOAD_OP_DONT_CARE;
 		VkImageLayout colorFrom = load ? VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
 		VkImageLayout depthFrom = load ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
 		VkSampleCountFlagBits count = VkSampleCountFlagBits(samples);
 		return RenderPassBuilder()
 			.AddAttachment(ColorFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, colorFrom, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
-			.AddAttachment(HitFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, colorFrom, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.AddAttachment(HitFormat, count, hitOp, VK_ATTACHMENT_STORE_OP_STORE, colorFrom, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
 			.AddDepthStencilAttachment(DepthFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, op, VK_ATTACHMENT_STORE_OP_STORE, depthFrom, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)
 			.AddSubpass()
 			.AddColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
@@ -117,8 +119,9 @@ void RenderPassManager::CreateSceneRenderPasses(int samples)
 			.DebugName(name)
 			.Create(Device);
 	};
-	SceneRenderPass = make(false, "SceneRenderPass");
-	SceneRenderPassContinue = make(true, "SceneRenderPassContinue");
+	SceneRenderPass = make(false, true, "SceneRenderPass");
+	SceneRenderPassContinue = make(true, true, "SceneRenderPassContinue");
+	SceneRenderPassNoHits = make(false, false, "SceneRenderPassNoHits");
 }
 
 GraphicsPipelineBuilder RenderPassManager::SceneBuilder(int width, int height, int samples, bool depthClamp)
@@ -144,6 +147,9 @@ GraphicsPipelineBuilder RenderPassManager::SceneBuilder(int width, int height, i
 		.AddDynamicState(VK_DYNAMIC_STATE_VIEWPORT)
 		.AddDynamicState(VK_DYNAMIC_STATE_BLEND_CONSTANTS)
 		.DebugName("ScenePipeline");
+	// Where the driver lets the frame switch the hit indices' writes on and off (VulkanRenderDevice::SetHitWrites).
+	if (Device->ColorWriteEnable)
+		builder.AddDynamicState(VK_DYNAMIC_STATE_COLOR_WRITE_ENABLE_EXT);
 	return builder;
 }
 

@@ -47,6 +47,8 @@ public:
 	std::unique_ptr<VulkanPipelineLayout> ScenePipelineLayout;
 	std::unique_ptr<VulkanRenderPass> SceneRenderPass;
 	std::unique_ptr<VulkanRenderPass> SceneRenderPassContinue;
+	// The clearing variant for frames without a hit test: the hit indices are neither cleared nor kept.
+	std::unique_ptr<VulkanRenderPass> SceneRenderPassNoHits;
 	PipelineSlot SurfacePipelines[ScenePipelineCount];
 	PipelineSlot TilePipelines[ScenePipelineCount];
 	PipelineSlot LinePipelines[2];

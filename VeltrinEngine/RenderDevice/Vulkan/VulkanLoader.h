@@ -113,7 +113,8 @@
 	X(vkGetSwapchainImagesKHR) \
 	X(vkAcquireNextImageKHR) \
 	X(vkQueuePresentKHR) \
-	X(vkGetDeviceFaultInfoEXT)
+	X(vkGetDeviceFaultInfoEXT) \
+	X(vkCmdSetColorWriteEnableEXT)
 
 // The pointers carry the Vulkan functions' own names but stay out of the program's dynamic symbol table:
 // exported, they would take the place of the loader library's functions inside that library itself.

@@ -385,8 +385,16 @@ std::shared_ptr<VulkanDevice> DeviceBuilder::Create(std::shared_ptr<VulkanInstan
 	VkPhysicalDeviceFeatures2 features = {};
 	features.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2;
 	bool hasIndexing = device->Properties.apiVersion >= VK_API_VERSION_1_2 || device->HasExtension("VK_EXT_descriptor_indexing");
+	VkPhysicalDeviceColorWriteEnableFeaturesEXT colorWrite = {};
+	colorWrite.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_COLOR_WRITE_ENABLE_FEATURES_EXT;
+	bool hasColorWrite = device->HasExtension(VK_EXT_COLOR_WRITE_ENABLE_EXTENSION_NAME) && vkGetPhysicalDeviceFeatures2;
 	if (hasIndexing && vkGetPhysicalDeviceFeatures2)
 		features.pNext = &indexing;
+	if (hasColorWrite)
+	{
+		colorWrite.pNext = features.pNext;
+		features.pNext = &colorWrite;
+	}
 	if (vkGetPhysicalDeviceFeatures2)
 		vkGetPhysicalDeviceFeatures2(chosen.Device, &features);
 	else
@@ -429,6 +437,16 @@ std::shared_ptr<VulkanDevice> DeviceBuilder::Create(std::shared_ptr<VulkanInstan
 	VkDeviceCreateInfo info = {};
 	info.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
 	info.pNext = hasIndexing ? &enabledIndexing : nullptr;
+	VkPhysicalDeviceColorWriteEnableFeaturesEXT enabledColorWrite = {};
+	enabledColorWrite.sType = VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_COLOR_WRITE_ENABLE_FEATURES_EXT;
+	if (hasColorWrite && colorWrite.colorWriteEnable)
+	{
+		enabledColorWrite.colorWriteEnable = VK_TRUE;
+		enabledColorWrite.pNext = const_cast<void*>(info.pNext);
+		info.pNext = &enabledColorWrite;
+	}
+	else if (hasColorWrite)
+		std::erase(device->EnabledExtensions, std::string(VK_EXT_COLOR_WRITE_ENABLE_EXTENSION_NAME));
 	info.queueCreateInfoCount = 1;
 	info.pQueueCreateInfos = &queue;
 	info.enabledExtensionCount = uint32_t(extensions.size());
@@ -437,6 +455,7 @@ std::shared_ptr<VulkanDevice> DeviceBuilder::Create(std::shared_ptr<VulkanInstan
 	CheckVulkanResult(nullptr, vkCreateDevice(chosen.Device, &info, nullptr, &device->Device), "Could not create vulkan device");
 
 	vkGetDeviceQueue(device->Device, chosen.GraphicsFamily, 0, &device->GraphicsQueue);
+	device->ColorWriteEnable = enabledColorWrite.colorWriteEnable && vkCmdSetColorWriteEnableEXT;
 	device->Allocator = std::make_unique<VulkanAllocator>(device.get());
 	return device;
 }

@@ -91,6 +91,8 @@ public:
 	VkPhysicalDeviceMemoryProperties MemoryProperties = {};
 	VkPhysicalDeviceFeatures EnabledFeatures = {};
 	DescriptorIndexingFeatures DescriptorIndexing;
+	// VK_EXT_color_write_enable with its feature: pipelines may switch their attachments' writes per draw.
+	bool ColorWriteEnable = false;
 	std::vector<std::string> EnabledExtensions;
 	VkDevice Device = VK_NULL_HANDLE;
 	VkQueue GraphicsQueue = VK_NULL_HANDLE;

@@ -119,6 +119,7 @@ VulkanRenderDevice::VulkanRenderDevice(DisplayWindow* window)
 			.Surface(surface)
 			.OptionalExtension("VK_EXT_descriptor_indexing")
 			.OptionalExtension("VK_KHR_sampler_mirror_clamp_to_edge")
+			.OptionalExtension(VK_EXT_COLOR_WRITE_ENABLE_EXTENSION_NAME)
 			.SelectDevice(0)
 			.Create(instance);
 
@@ -238,7 +239,7 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 	clears[2].depthStencil = { 1.0f, 0 };
 	VkRenderPassBeginInfo begin = {};
 	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-	begin.renderPass = RenderPasses->SceneRenderPass->RenderPass;
+	begin.renderPass = (HitTestFrame() ? RenderPasses->SceneRenderPass : RenderPasses->SceneRenderPassNoHits)->RenderPass;
 	begin.framebuffer = Framebuffers->SceneFramebuffer->Framebuffer;
 	begin.renderArea.extent = { uint32_t(targets->Width), uint32_t(targets->Height) };
 	begin.clearValueCount = 3;
@@ -248,6 +249,15 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 	VkDeviceSize offset = 0;
 	vkCmdBindVertexBuffers(commands->Buffer, 0, 1, &Buffers->SceneVertexBuffer->Buffer, &offset);
 	vkCmdBindIndexBuffer(commands->Buffer, Buffers->SceneIndexBuffer->Buffer, 0, VK_INDEX_TYPE_UINT32);
+	SetHitWrites(commands);
+}
+
+void VulkanRenderDevice::SetHitWrites(VulkanCommandBuffer* commands)
+{
+	if (!Device->ColorWriteEnable)
+		return;
+	const VkBool32 writes[2] = { VK_TRUE, HitTestFrame() ? VK_TRUE : VK_FALSE };
+	vkCmdSetColorWriteEnableEXT(commands->Buffer, 2, writes);
 }
 
 void VulkanRenderDevice::Unlock(bool blit)
@@ -366,6 +376,7 @@ void VulkanRenderDevice::ContinueScenePass()
 	vkCmdBindVertexBuffers(commands->Buffer, 0, 1, &Buffers->SceneVertexBuffer->Buffer, &offset);
 	vkCmdBindIndexBuffer(commands->Buffer, Buffers->SceneIndexBuffer->Buffer, 0, VK_INDEX_TYPE_UINT32);
 	vkCmdSetViewport(commands->Buffer, 0, 1, &Viewport);
+	SetHitWrites(commands);
 }
 
 void VulkanRenderDevice::CopySceneForPostProcess()

@@ -172,6 +172,9 @@ private:
 	void DrawBatch();
 	void RestartScenePass();
 	void ContinueScenePass();
+	// Only a hit-test frame writes the hit indices (where the driver can switch the writes per frame): the
+	// others spare a buffer's worth of memory traffic per sample, which a software rasteriser pays in full.
+	void SetHitWrites(VulkanCommandBuffer* commands);
 	void UpdateHitRecord();
 	void CopySceneForPostProcess();
 	void RunBloom();
