@@ -9,7 +9,7 @@ extern "C"
 #include <libavutil/pixdesc.h>
 }
 
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 // libavcodec and libavutil are opened on first use instead of being linked: with what they pull in they are
 // about fifty libraries, and loading them at start took most of a program's start-up although few runs

@@ -1,6 +1,6 @@
 #include "VeltrinWidgets/Core/ResourceLoaderUnix.h"
 
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gio/gio.h>

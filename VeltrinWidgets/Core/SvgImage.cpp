@@ -3,7 +3,7 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_vulkan.h>
