@@ -55,6 +55,7 @@ namespace
 Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
 	CurrentEngine = this;
+	GameLaunchInfo::SetEngineInfo(&LaunchInfo);
 	try
 	{
 		Construct();
@@ -63,6 +64,7 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 	{
 		// Natives and the virtual machine must not find a half-built engine (or its packages) afterwards.
 		CurrentEngine = nullptr;
+		GameLaunchInfo::SetEngineInfo(nullptr);
 		throw;
 	}
 }
@@ -154,6 +156,7 @@ Engine::~Engine()
 		AudioDev->ShutdownDevice();
 	WriteLogFile();
 	CurrentEngine = nullptr;
+	GameLaunchInfo::SetEngineInfo(nullptr);
 	SetRunningWorld({});
 
 	FrameHook = nullptr;

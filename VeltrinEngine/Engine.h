@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GameWindow.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/Array.h"
 #include "Utils/BitfieldBool.h"
 #include "Utils/GC.h"

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"

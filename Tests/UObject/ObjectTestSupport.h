@@ -3,7 +3,7 @@
 // Error texts, memory packages and streams over bytes.
 #include "Package/PackageTestSupport.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UClass.h"
 #include "UObject/UConst.h"
 #include "UObject/UEnum.h"

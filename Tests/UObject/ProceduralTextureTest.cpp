@@ -1,6 +1,6 @@
 #include "UObject/TextureTestSupport.h"
 
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/RunningWorld.h"
 #include "Utils/Logger.h"

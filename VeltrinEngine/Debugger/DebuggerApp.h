@@ -2,7 +2,7 @@
 
 #include "Debugger/Commandlet.h"
 #include "Debugger/ConsoleText.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/Array.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 
 #include "Native/NActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/RunningWorld.h"
 #include "UObject/UActor.h"
 #include "UObject/USound.h"

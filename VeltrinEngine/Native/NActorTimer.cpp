@@ -7,7 +7,7 @@
 #include "Engine.h"
 #include "Native/NObjectMathSupport.h"
 #include "Native/NPlayerPawn.h"
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "Package/PackageManager.h"
 #include "UObject/UActor.h"
 #include "UObject/ULevel.h"

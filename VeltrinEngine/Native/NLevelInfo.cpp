@@ -1,6 +1,6 @@
 #include "Native/NLevelInfo.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UActor.h"
 #include "UObject/ULevelInfo.h"
 #include "Utils/Logger.h"

@@ -1,7 +1,7 @@
 #include "Native/NObject.h"
 
 #include "Native/NObjectMathSupport.h"
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "Utils/Exception.h"
 #include "Utils/Mat.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NPawn.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/USound.h"

@@ -1,6 +1,6 @@
 #include "Package/NativeClassList.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 
 #include "UObject/U227Projector.h"
 #include "UObject/UActor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/NativeClasses.h"
 #include "Utils/Array.h"
 #include "Utils/GC.h"

@@ -2,7 +2,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UActor.h"
 #include "UObject/ULevel.h"
 #include "UObject/UTexture.h"

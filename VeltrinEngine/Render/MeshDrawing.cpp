@@ -4,7 +4,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UActor.h"
 #include "UObject/UInventory.h"
 #include "UObject/ULevel.h"

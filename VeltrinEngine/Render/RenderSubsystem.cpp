@@ -1,7 +1,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/RenderHost.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UActor.h"
 #include "UObject/UCanvas.h"
 #include "UObject/UConsole.h"

@@ -1,6 +1,6 @@
 #include "UObject/UActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UMesh.h"
 #include "UObject/UTexture.h"
 #include "Utils/Logger.h"

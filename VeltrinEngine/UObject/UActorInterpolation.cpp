@@ -2,7 +2,7 @@
 
 #include "UObject/UActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
 #include "UObject/UKeypoint.h"

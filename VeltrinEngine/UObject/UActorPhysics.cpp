@@ -3,7 +3,7 @@
 
 #include "UObject/UActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UPawn.h"

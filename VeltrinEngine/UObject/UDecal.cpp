@@ -4,7 +4,7 @@
 #include "UObject/UDecal.h"
 
 #include "Collision/CollisionHash.h"
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "UObject/ULevel.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UModel.h"

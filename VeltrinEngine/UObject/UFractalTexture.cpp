@@ -1,6 +1,6 @@
 #include "UObject/UTexture.h"
 
-#include "Render/SineTable.h"
+#include "Utils/SineTable.h"
 #include "UObject/ULevelInfo.h"
 #include "UObject/UProperty.h"
 #include "UObject/RunningWorld.h"

@@ -3,7 +3,7 @@
 
 #include "UObject/UPawn.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UInfo.h"
 #include "UObject/ULevel.h"

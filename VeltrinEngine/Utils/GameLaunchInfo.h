@@ -21,6 +21,9 @@ struct GameLaunchInfo
 	// at first a default record that matches no particular game.
 	static const GameLaunchInfo& Running();
 	static void SetRunning(const GameLaunchInfo& info);
+	// The engine lends its own copy while it lives (nullptr when it ends), so that Running() follows it
+	// without the foundation knowing the engine.
+	static void SetEngineInfo(const GameLaunchInfo* info);
 };
 
 // The game tests compare game names exactly; versions are the build's own unless stated.
