@@ -29,6 +29,7 @@
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "Utils/Logger.h"
+#include "VM/RunningPackages.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -67,6 +68,24 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 		GameLaunchInfo::SetEngineInfo(nullptr);
 		throw;
 	}
+}
+
+namespace
+{
+	// Script code finds the running engine's packages through the virtual machine.
+	[[maybe_unused]] const bool EnginePackagesInstalled = (SetEnginePackages([]() -> PackageManager* {
+		return CurrentEngine ? CurrentEngine->Packages.get() : nullptr;
+	}), true);
+}
+
+std::function<void()> Engine::MutingAudioOnBreak(std::function<void()> onBreak)
+{
+	return [onBreak = std::move(onBreak)]() {
+		if (CurrentEngine && CurrentEngine->AudioDev)
+			CurrentEngine->AudioDev->MuteForBreak();
+		if (onBreak)
+			onBreak();
+	};
 }
 
 void Engine::Construct()

@@ -90,6 +90,11 @@ public:
 	Engine(const Engine&) = delete;
 	Engine& operator=(const Engine&) = delete;
 
+	// A break callback for the virtual machine that first mutes the running engine's sounds and speech (a
+	// break stops the game in the debugger: they must not go on meanwhile), then calls onBreak. Breaks also
+	// come with no engine, no audio object or no output device (tests, a break during construction).
+	static std::function<void()> MutingAudioOnBreak(std::function<void()> onBreak);
+
 	// The location of a script property of valueSize bytes at offset inside a property block of size
 	// bytes; raises "Property offset out of bounds!" unless the whole value lies inside the block.
 	static void* PropertyAt(void* data, size_t size, size_t offset, size_t valueSize);

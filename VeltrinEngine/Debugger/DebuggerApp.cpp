@@ -9,7 +9,7 @@
 #include "Debugger/DisassemblyCommandlet.h"
 #include "Debugger/FrameCommandlets.h"
 #include "Debugger/ListSourceCommandlet.h"
-#include "Debugger/PrintPrettyExpression.h"
+#include "VM/PrintPrettyExpression.h"
 #include "Debugger/SourceListing.h"
 #include "Debugger/PrintCommandlets.h"
 #include "Debugger/RunCommandlets.h"
@@ -649,7 +649,7 @@ void DebuggerApp::OnBreak()
 
 void DebuggerApp::StartGame()
 {
-	Frame::BreakCallback = [this]() { OnBreak(); };
+	Frame::BreakCallback = Engine::MutingAudioOnBreak([this]() { OnBreak(); });
 	GameEngine = std::make_unique<Engine>(LaunchInfo);
 	GameEngine->FrameHook = [this]() { ProcessInput(); };
 	GameLaunchInfo::SetRunning(LaunchInfo);
