@@ -1,4 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Native/NPawn.h"
 #include "Native/PawnPaths.h"
 #include "Support/PawnWorld.h"

@@ -1,4 +1,4 @@
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"

@@ -8,7 +8,7 @@
 #include "Support/MiniGame.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "Support/TestFiles.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"

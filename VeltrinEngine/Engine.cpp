@@ -29,6 +29,7 @@
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "Utils/Logger.h"
+#include "VM/RunningPackages.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -52,6 +53,7 @@ namespace
 Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
 	CurrentEngine = this;
+	GameLaunchInfo::SetEngineInfo(&LaunchInfo);
 	try
 	{
 		Construct();
@@ -60,8 +62,27 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 	{
 		// Natives and the virtual machine must not find a half-built engine (or its packages) afterwards.
 		CurrentEngine = nullptr;
+		GameLaunchInfo::SetEngineInfo(nullptr);
 		throw;
 	}
+}
+
+namespace
+{
+	// Script code finds the running engine's packages through the virtual machine.
+	[[maybe_unused]] const bool EnginePackagesInstalled = (SetEnginePackages([]() -> PackageManager* {
+		return CurrentEngine ? CurrentEngine->Packages.get() : nullptr;
+	}), true);
+}
+
+std::function<void()> Engine::MutingAudioOnBreak(std::function<void()> onBreak)
+{
+	return [onBreak = std::move(onBreak)]() {
+		if (CurrentEngine && CurrentEngine->AudioDev)
+			CurrentEngine->AudioDev->MuteForBreak();
+		if (onBreak)
+			onBreak();
+	};
 }
 
 void Engine::Construct()
@@ -151,6 +172,7 @@ Engine::~Engine()
 		AudioDev->ShutdownDevice();
 	WriteLogFile();
 	CurrentEngine = nullptr;
+	GameLaunchInfo::SetEngineInfo(nullptr);
 	SetRunningWorld({});
 
 	FrameHook = nullptr;

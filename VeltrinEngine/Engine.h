@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GameWindow.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/Array.h"
 #include "Utils/BitfieldBool.h"
 #include "Utils/GC.h"
@@ -89,6 +89,11 @@ public:
 	~Engine();
 	Engine(const Engine&) = delete;
 	Engine& operator=(const Engine&) = delete;
+
+	// A break callback for the virtual machine that first mutes the running engine's sounds and speech (a
+	// break stops the game in the debugger: they must not go on meanwhile), then calls onBreak. Breaks also
+	// come with no engine, no audio object or no output device (tests, a break during construction).
+	static std::function<void()> MutingAudioOnBreak(std::function<void()> onBreak);
 
 	// The location of a script property of valueSize bytes at offset inside a property block of size
 	// bytes; raises "Property offset out of bounds!" unless the whole value lies inside the block.

@@ -8,8 +8,8 @@ extern "C"
 #include <libavutil/pixdesc.h>
 }
 
+#include "VeltrinFoundation/RuntimeLibrary.h"
 #include "RuntimeSonames.h"
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 // libavcodec and libavutil are opened on first use instead of being linked: with what they pull in they are
 // about fifty libraries, and loading them at start took most of a program's start-up although few runs

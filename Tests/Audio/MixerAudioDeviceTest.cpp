@@ -135,16 +135,16 @@ TEST(MixerAudioDeviceTest, AChannelPlaysItsResampledSoundAtItsPlaceAndVolumeThen
 {
 	MixerAudioDevice device(Rate, 4, nullptr);
 	USound* beep = ToneSound("Beep", 441.0, 0.1);
-	device.AddSound(beep);
+	beep->DeviceHandle = device.AddSound(beep->DeviceHandle, beep->GetSamples());
 	void* handle = beep->DeviceHandle;
 	ASSERT_NE(handle, nullptr);
-	device.AddSound(beep);
+	beep->DeviceHandle = device.AddSound(beep->DeviceHandle, beep->GetSamples());
 	EXPECT_EQ(beep->DeviceHandle, handle);
 
 	ChannelSettings right;
 	right.Location = vec3(0.0f, 100.0f, 0.0f);
 	right.Radius = 200.0f;
-	device.PlayChannel(2, beep, right, false);
+	device.PlayChannel(2, beep->DeviceHandle, right, false);
 	EXPECT_TRUE(device.IsChannelPlaying(2)) << "a channel plays from the moment it is told to";
 	EXPECT_FALSE(device.IsChannelPlaying(1));
 	device.Update();
@@ -164,7 +164,7 @@ TEST(MixerAudioDeviceTest, AChannelPlaysItsResampledSoundAtItsPlaceAndVolumeThen
 	EXPECT_FALSE(device.IsChannelPlaying(2));
 
 	// The sound volume applies at the next update; a stopped channel is quiet at once.
-	device.PlayChannel(0, beep, ChannelSettings(), true);
+	device.PlayChannel(0, beep->DeviceHandle, ChannelSettings(), true);
 	device.SetVolumes(1.0f, 0.5f, 1.0f);
 	device.Update();
 	device.Pull(out.data(), 4410);
@@ -174,7 +174,7 @@ TEST(MixerAudioDeviceTest, AChannelPlaysItsResampledSoundAtItsPlaceAndVolumeThen
 	device.Update();
 	device.Pull(out.data(), 4410);
 	EXPECT_LT(Rms(out, 0, 0, 4410), 1e-6);
-	device.PlayChannel(9, beep, ChannelSettings(), false); // beyond the channels: nothing
+	device.PlayChannel(9, beep->DeviceHandle, ChannelSettings(), false); // beyond the channels: nothing
 	EXPECT_FALSE(device.IsChannelPlaying(9));
 }
 
@@ -233,8 +233,8 @@ TEST(MixerAudioDeviceTest, AlsaWritesTheMixThroughItsFilePluginAndAMissingCardFa
 	{
 		MixerAudioDevice device(Rate, 4, std::make_unique<AlsaPcmOutput>("default", Rate, 40), 40);
 		USound* beep = ToneSound("AlsaBeep", 882.0, 0.2);
-		device.AddSound(beep);
-		device.PlayChannel(0, beep, ChannelSettings(), false);
+		beep->DeviceHandle = device.AddSound(beep->DeviceHandle, beep->GetSamples());
+		device.PlayChannel(0, beep->DeviceHandle, ChannelSettings(), false);
 		device.Update();
 		for (int i = 0; i < 100 && device.IsChannelPlaying(0); i++)
 			std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -168,11 +168,11 @@ TEST(OpenALAudioDeviceTest, ChannelsPlayAddedSoundsFadingToSilenceAtTheirRadius)
 	{
 		OpenALAudioDevice device(44100);
 		device.SetListener(vec3(0.0f), Rotator());
-		device.AddSound(near);
-		device.AddSound(far);
+		near->DeviceHandle = device.AddSound(near->DeviceHandle, near->GetSamples());
+		far->DeviceHandle = device.AddSound(far->DeviceHandle, far->GetSamples());
 		void* handle = near->DeviceHandle;
 		ASSERT_NE(handle, nullptr);
-		device.AddSound(near);
+		near->DeviceHandle = device.AddSound(near->DeviceHandle, near->GetSamples());
 		EXPECT_EQ(near->DeviceHandle, handle) << "a sound is added once";
 		EXPECT_FALSE(device.IsChannelPlaying(0));
 
@@ -180,8 +180,8 @@ TEST(OpenALAudioDeviceTest, ChannelsPlayAddedSoundsFadingToSilenceAtTheirRadius)
 		here.Radius = 1000.0f;
 		ChannelSettings beyond = here;
 		beyond.Location = vec3(0.0f, 2000.0f, 0.0f);
-		device.PlayChannel(0, near, here, false);
-		device.PlayChannel(1, far, beyond, false);
+		device.PlayChannel(0, near->DeviceHandle, here, false);
+		device.PlayChannel(1, far->DeviceHandle, beyond, false);
 		EXPECT_TRUE(device.IsChannelPlaying(0));
 		for (int i = 0; i < 200 && (device.IsChannelPlaying(0) || device.IsChannelPlaying(1)); i++)
 			Wait(0.01);

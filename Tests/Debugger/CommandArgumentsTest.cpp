@@ -1,6 +1,6 @@
 #include "ConsoleFixture.h"
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/Frame.h"
@@ -103,10 +103,10 @@ TEST(CommandArgumentsTest, AMistakeInTheArgumentsGetsOneLineWithTheSyntaxAndChan
 
 TEST(CommandArgumentsTest, AFailingCommandShowsItsMessageAndLeavesTheNativeCallStackToTheLogFile)
 {
-	class FailingCommandlet : public Commandlet
+	class FailingCommandlet : public DebuggerCommand
 	{
 	public:
-		FailingCommandlet() : Commandlet("", "fail", "Fails") {}
+		FailingCommandlet() : DebuggerCommand("", "fail", "Fails") {}
 		void OnCommand(DebuggerApp*, const std::string&) override { Exception::Throw("The argument is wrong"); }
 		void OnPrintHelp(DebuggerApp*) override {}
 	};

@@ -10,11 +10,11 @@ namespace
 	const std::string EraseOne = "\033[1D\033[1P";
 
 	// A command that records what it was given, and asks for a line of its own when told to.
-	class RecordingCommandlet : public Commandlet
+	class RecordingCommandlet : public DebuggerCommand
 	{
 	public:
 		RecordingCommandlet(std::vector<std::string>& log, bool readsLine)
-			: Commandlet("rec", "record", "Record the arguments"), Log(log), ReadsLine(readsLine) {}
+			: DebuggerCommand("rec", "record", "Record the arguments"), Log(log), ReadsLine(readsLine) {}
 		void OnCommand(DebuggerApp* app, const std::string& args) override
 		{
 			Log.push_back("args:" + args);
@@ -27,10 +27,10 @@ namespace
 		bool ReadsLine;
 	};
 
-	class ThrowingCommandlet : public Commandlet
+	class ThrowingCommandlet : public DebuggerCommand
 	{
 	public:
-		ThrowingCommandlet() : Commandlet("", "fail", "Fail") {}
+		ThrowingCommandlet() : DebuggerCommand("", "fail", "Fail") {}
 		void OnCommand(DebuggerApp*, const std::string&) override { throw std::runtime_error("it failed\n"); }
 		void OnPrintHelp(DebuggerApp*) override {}
 	};

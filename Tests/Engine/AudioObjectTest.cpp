@@ -65,7 +65,7 @@ TEST_F(AudioFixture, ABreakMutesSoundAndSpeechOnceBeforeItsCallbackAndRestoresTh
 {
 	RecordingAudioDevice& device = Record();
 	int mutesBeforeCallback = -1;
-	Frame::BreakCallback = [&] { mutesBeforeCallback = device.Mutes(); };
+	Frame::BreakCallback = Engine::MutingAudioOnBreak([&] { mutesBeforeCallback = device.Mutes(); });
 	Frame::Break();
 	Frame::BreakCallback = nullptr;
 	Frame::StepMode = 0;

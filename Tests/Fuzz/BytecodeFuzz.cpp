@@ -10,9 +10,9 @@
 // in memory, stored); for the stored form two bytes of script size (little-endian); then the script.
 
 #include "FuzzSupport.h"
-
-#include "Launcher/GameLaunchInfo.h"
 #include "Native/NObject.h"
+
+#include "Utils/GameLaunchInfo.h"
 #include "Package/ObjectStream.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"

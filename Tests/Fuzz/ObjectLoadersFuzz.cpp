@@ -20,7 +20,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/BytecodeAssembler.h"

@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "Utils/UTF8Reader.h"
+#include "VeltrinFoundation/UTF8Reader.h"
 
 #include <vector>
 

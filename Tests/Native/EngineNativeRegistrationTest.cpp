@@ -1,4 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "VM/NativeFunc.h"
 
 #include "NativeTestSupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Launcher/GameLaunchInfo.h"
-#include "Native/NativeRandom.h"
+#include "Utils/GameLaunchInfo.h"
+#include "Utils/NativeRandom.h"
 #include "Package/PackageManager.h"
 #include "Utils/Logger.h"
 #include "Utils/BitfieldBool.h"

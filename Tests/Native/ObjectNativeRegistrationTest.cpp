@@ -1,6 +1,6 @@
 #include "Native/NObject.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UFunction.h"
 #include "VM/NativeFunc.h"
 #include "VM/NativeFuncBinders.h"

@@ -1,6 +1,6 @@
 #include "Native/NObject.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/ObjectTestSupport.h"
 #include "VM/ExpressionValue.h"
 #include "VM/NativeFunc.h"

@@ -3,6 +3,7 @@
 #include "Compiler/Compiler.h"
 #include "Debugger/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
+#include "Engine.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/DebugFixtures.h"
@@ -17,6 +18,7 @@
 #include "VM/Expression.h"
 #include "VM/ExpressionValue.h"
 #include "VM/Frame.h"
+#include "VM/PrintPrettyExpression.h"
 #include "VM/RunningPackages.h"
 
 #include <algorithm>
@@ -88,7 +90,7 @@ namespace
 			return 0;
 		const Array<Expression*>& statements = code->Code->Statements;
 		for (size_t i = 0; i < statements.size(); i++)
-			std::cout << i << " " << code->GetLineForStatement(statements[i]) << " " << Frame::GetDisassembly(statements[i]) << "\n";
+			std::cout << i << " " << code->GetLineForStatement(statements[i]) << " " << PrintPrettyExpression::Text(statements[i]) << "\n";
 		return 0;
 	}
 
@@ -459,7 +461,7 @@ namespace
 			}
 		};
 		Logger::Get().LineCallback = [&app](const LogMessageLine& line) { app.PrintLogLine(line); };
-		Frame::BreakCallback = [&app]() { app.OnBreak(); };
+		Frame::BreakCallback = Engine::MutingAudioOnBreak([&app]() { app.OnBreak(); });
 		app.RegisterCommandlets();
 		app.CommandLoop();
 		Frame::BreakCallback = nullptr;

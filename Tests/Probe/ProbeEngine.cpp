@@ -355,7 +355,7 @@ static int AudioBreak(const std::vector<std::string>& args)
 		engine->AudioDev->OutputDevice = std::move(recording);
 	}
 	int mutedBeforeCallback = 0;
-	Frame::BreakCallback = [&] { mutedBeforeCallback = device ? device->Mutes() : 0; };
+	Frame::BreakCallback = Engine::MutingAudioOnBreak([&] { mutedBeforeCallback = device ? device->Mutes() : 0; });
 	Frame::Break();
 	Frame::BreakCallback = nullptr;
 	Frame::StepMode = 0;

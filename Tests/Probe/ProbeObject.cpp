@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/UArrayProperty.h"

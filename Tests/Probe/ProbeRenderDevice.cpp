@@ -3,7 +3,7 @@
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Render/RenderSubsystem.h"
 #include "Support/HeadlessRenderWindow.h"
 #include "Support/PngFixture.h"

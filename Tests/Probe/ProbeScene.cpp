@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SpanBuffer.h"
 #include "Support/NumberText.h"

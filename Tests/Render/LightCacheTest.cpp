@@ -1,4 +1,4 @@
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "Render/LightCache.h"
 #include "Support/CollisionWorld.h"
 #include "UObject/World/UActor.h"

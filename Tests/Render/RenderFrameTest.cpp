@@ -1,4 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Render/RenderSubsystem.h"
 #include "Support/ProbeRun.h"
 #include "Support/SceneRecordingDevice.h"

@@ -1,4 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
 #include "Support/CountingOperatorNew.h"

@@ -1,6 +1,6 @@
 #include "Support/MiniGame.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/PackageManager.h"
 #include "Support/BspBuilder.h"
 #include "Support/MapPackageBuilder.h"

@@ -1,6 +1,6 @@
 #include "Support/ProcessState.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Support/CollisionWorld.h"
 #include "Utils/Logger.h"
 #include "VM/ExpressionEvaluator.h"

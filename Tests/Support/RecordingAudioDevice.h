@@ -27,16 +27,19 @@ public:
 		Music = std::move(source);
 	}
 	void Update() override { Calls.push_back("update"); }
-	void AddSound(USound* sound) override
+	void* AddSound(void* handle, const SoundSamples& sound) override
 	{
-		if (sound->DeviceHandle)
-			return;
-		sound->DeviceHandle = NewSoundHandle();
-		Calls.push_back("add " + sound->Name.ToString());
+		if (handle)
+			return handle;
+		void* added = NewSoundHandle();
+		Names()[added] = std::string(sound.Name);
+		Calls.push_back("add " + std::string(sound.Name));
+		return added;
 	}
-	void PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop) override
+	void PlayChannel(int channel, void* handle, const ChannelSettings& settings, bool loop) override
 	{
-		Calls.push_back("play " + std::to_string(channel) + " " + sound->Name.ToString() + (loop ? " loop" : ""));
+		auto name = Names().find(handle);
+		Calls.push_back("play " + std::to_string(channel) + " " + (name != Names().end() ? name->second : std::string("?")) + (loop ? " loop" : ""));
 		Settings[channel] = settings;
 		Playing.insert(channel);
 	}
@@ -60,6 +63,14 @@ public:
 				mutes++;
 		}
 		return mutes;
+	}
+
+	// The names of the sounds behind the handles the recording devices made; handles are unique for the
+	// life of the program, so a sound one device added plays under its name on the next.
+	static std::map<void*, std::string>& Names()
+	{
+		static std::map<void*, std::string> names;
+		return names;
 	}
 
 	std::vector<std::string> Calls;

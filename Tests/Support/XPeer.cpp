@@ -4,7 +4,7 @@
 #include "VeltrinWidgets/Window/DisplayBackend.h"
 #include "VeltrinWidgets/Window/SDL2DisplayWindow.h"
 #include "VeltrinWidgets/Window/SDL2Library.h"
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 #include "Support/XPeer.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"

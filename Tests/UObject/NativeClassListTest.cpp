@@ -1,6 +1,6 @@
 #include "Package/NativeClassList.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>

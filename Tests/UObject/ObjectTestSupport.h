@@ -4,7 +4,7 @@
 #include "Package/PackageTestSupport.h"
 #include "Support/StructMembers.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/UClass.h"
 #include "UObject/UConst.h"
 #include "UObject/UEnum.h"

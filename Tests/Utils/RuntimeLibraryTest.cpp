@@ -1,7 +1,7 @@
 #include "RuntimeSonames.h"
 #include "Support/EnvironmentScope.h"
 #include "Support/TestFiles.h"
-#include "Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "Audio/AudioDevice.h"
 
-#include "UObject/Resources/USound.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,10 +10,10 @@ void* NewSoundHandle()
 	return reinterpret_cast<void*>(next.fetch_add(1));
 }
 
-DeviceSamples TakeDeviceSamples(const USound& sound)
+DeviceSamples TakeDeviceSamples(const SoundSamples& sound)
 {
 	DeviceSamples taken;
-	int channels = std::max(sound.ChannelCount, 1);
+	int channels = std::max(sound.Channels, 1);
 	size_t frames = sound.Samples.size() / static_cast<size_t>(channels);
 	if (frames == 0 || sound.SampleRate <= 0)
 		return taken;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Audio/AudioSource.h"
+#include "Audio/SoundSamples.h"
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
 
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class USound;
 
 // How one channel plays its sound: where it is in the world, its volume (0 to 1, before the device's
 // sound or speech volume), the distance at which it falls silent and its pitch (a rate factor).
@@ -43,13 +42,14 @@ public:
 	// Once per frame, after the listener and volumes were set.
 	virtual void Update() = 0;
 
-	// Registers the sound's decoded samples (USound::Decode has filled them) with the device, unless this
-	// device holds them already, and stores the device's handle in the sound's DeviceHandle. A handle is
-	// never reused, so one that another device made is simply not this device's.
-	virtual void AddSound(USound*) {}
+	// Registers a sound's decoded samples with the device, unless handle is one this device made for them
+	// already, and returns the handle the sound keeps: the device's new one, or the given one when the device
+	// took nothing (no frames, no rate, an output error). A handle is never reused, so one that another
+	// device made is simply not this device's.
+	virtual void* AddSound(void* handle, const SoundSamples& /*sound*/) { return handle; }
 	// Channels are numbered from 0; the device makes its voices as channels are first used. A sound is
-	// added before it plays; one the device does not hold plays nothing.
-	virtual void PlayChannel(int /*channel*/, USound* /*sound*/, const ChannelSettings& /*settings*/, bool /*loop*/) {}
+	// added before it plays; a handle the device did not make plays nothing.
+	virtual void PlayChannel(int /*channel*/, void* /*handle*/, const ChannelSettings& /*settings*/, bool /*loop*/) {}
 	virtual void UpdateChannel(int /*channel*/, const ChannelSettings& /*settings*/) {}
 	virtual void StopChannel(int /*channel*/) {}
 	// Whether the channel's sound still plays; false for a channel never used.
@@ -81,7 +81,7 @@ struct DeviceSamples
 	int Channels = 0;
 	std::vector<float> Samples;
 };
-DeviceSamples TakeDeviceSamples(const USound& sound);
+DeviceSamples TakeDeviceSamples(const SoundSamples& sound);
 
 // A sound handle that no device has handed out before: 1, 2, 3, ... for the life of the program.
 void* NewSoundHandle();

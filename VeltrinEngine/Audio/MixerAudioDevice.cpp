@@ -1,7 +1,6 @@
 #include "Audio/MixerAudioDevice.h"
 
 #include "Audio/SoundDecoder.h"
-#include "UObject/Resources/USound.h"
 #include "Utils/Logger.h"
 
 #include <algorithm>
@@ -96,18 +95,19 @@ bool MixerAudioDevice::IsMusicPlaying() const
 	return MusicPending ? MusicHandedOver : Mixer.IsMusicPlaying();
 }
 
-void MixerAudioDevice::AddSound(USound* sound)
+void* MixerAudioDevice::AddSound(void* handle, const SoundSamples& sound)
 {
-	if (Sounds.count(reinterpret_cast<uintptr_t>(sound->DeviceHandle)))
-		return;
-	DeviceSamples picked = TakeDeviceSamples(*sound);
+	if (Sounds.count(reinterpret_cast<uintptr_t>(handle)))
+		return handle;
+	DeviceSamples picked = TakeDeviceSamples(sound);
 	if (picked.Samples.empty())
-		return;
+		return handle;
 	auto mixed = std::make_shared<MixerSound>();
 	mixed->Channels = picked.Channels;
-	mixed->Samples = ResampleSound(picked.Samples, picked.Channels, sound->SampleRate, Mixer.GetRate());
-	sound->DeviceHandle = NewSoundHandle();
-	Sounds[reinterpret_cast<uintptr_t>(sound->DeviceHandle)] = std::move(mixed);
+	mixed->Samples = ResampleSound(picked.Samples, picked.Channels, sound.SampleRate, Mixer.GetRate());
+	void* added = NewSoundHandle();
+	Sounds[reinterpret_cast<uintptr_t>(added)] = std::move(mixed);
+	return added;
 }
 
 MixerAudioDevice::Channel* MixerAudioDevice::Find(int channel)
@@ -117,10 +117,10 @@ MixerAudioDevice::Channel* MixerAudioDevice::Find(int channel)
 	return &Channels[static_cast<size_t>(channel)];
 }
 
-void MixerAudioDevice::PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop)
+void MixerAudioDevice::PlayChannel(int channel, void* handle, const ChannelSettings& settings, bool loop)
 {
 	Channel* state = Find(channel);
-	auto found = Sounds.find(reinterpret_cast<uintptr_t>(sound->DeviceHandle));
+	auto found = Sounds.find(reinterpret_cast<uintptr_t>(handle));
 	if (!state)
 		return;
 	if (found == Sounds.end())

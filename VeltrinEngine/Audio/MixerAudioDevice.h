@@ -37,8 +37,8 @@ public:
 	double GetMusicSecondsPlayed() const override;
 	bool IsMusicPlaying() const override;
 
-	void AddSound(USound* sound) override;
-	void PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop) override;
+	void* AddSound(void* handle, const SoundSamples& sound) override;
+	void PlayChannel(int channel, void* handle, const ChannelSettings& settings, bool loop) override;
 	void UpdateChannel(int channel, const ChannelSettings& settings) override;
 	void StopChannel(int channel) override;
 	bool IsChannelPlaying(int channel) const override;

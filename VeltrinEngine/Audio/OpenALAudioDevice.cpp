@@ -2,7 +2,6 @@
 
 #include "Audio/OpenALLibrary.h"
 
-#include "UObject/Resources/USound.h"
 
 #include <algorithm>
 #include <chrono>
@@ -137,14 +136,14 @@ void OpenALAudioDevice::SetVolumes(float music, float sound, float speech)
 		ApplySettings(channel);
 }
 
-void OpenALAudioDevice::AddSound(USound* sound)
+void* OpenALAudioDevice::AddSound(void* handle, const SoundSamples& sound)
 {
-	if (SoundBuffers.count(reinterpret_cast<uintptr_t>(sound->DeviceHandle)))
-		return;
+	if (SoundBuffers.count(reinterpret_cast<uintptr_t>(handle)))
+		return handle;
 	// Mono stays mono, so that OpenAL places it in the world.
-	DeviceSamples picked = TakeDeviceSamples(*sound);
+	DeviceSamples picked = TakeDeviceSamples(sound);
 	if (picked.Samples.empty())
-		return;
+		return handle;
 	int outputChannels = picked.Channels;
 	std::vector<int16_t> pcm(picked.Samples.size());
 	ConvertToPcm16(picked.Samples.data(), pcm.data(), pcm.size());
@@ -152,14 +151,15 @@ void OpenALAudioDevice::AddSound(USound* sound)
 	Al().alGetError();
 	Al().alGenBuffers(1, &buffer);
 	Al().alBufferData(buffer, outputChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm.data(),
-		static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), sound->SampleRate);
+		static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), sound.SampleRate);
 	if (Al().alGetError() != AL_NO_ERROR)
 	{
 		Al().alDeleteBuffers(1, &buffer);
-		return;
+		return handle;
 	}
-	sound->DeviceHandle = NewSoundHandle();
-	SoundBuffers[reinterpret_cast<uintptr_t>(sound->DeviceHandle)] = buffer;
+	void* added = NewSoundHandle();
+	SoundBuffers[reinterpret_cast<uintptr_t>(added)] = buffer;
+	return added;
 }
 
 ALuint OpenALAudioDevice::ChannelSource(int channel)
@@ -200,9 +200,9 @@ void OpenALAudioDevice::ApplySettings(size_t channel)
 	Al().alSourcef(source, AL_PITCH, std::clamp(settings.Pitch, 0.01f, 8.0f));
 }
 
-void OpenALAudioDevice::PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop)
+void OpenALAudioDevice::PlayChannel(int channel, void* handle, const ChannelSettings& settings, bool loop)
 {
-	auto buffer = SoundBuffers.find(reinterpret_cast<uintptr_t>(sound->DeviceHandle));
+	auto buffer = SoundBuffers.find(reinterpret_cast<uintptr_t>(handle));
 	ALuint source = ChannelSource(channel);
 	if (!source)
 		return;

@@ -33,8 +33,8 @@ public:
 	void SetVolumes(float music, float sound, float speech) override;
 	void PlayMusic(std::unique_ptr<AudioSource> source) override;
 	void Update() override;
-	void AddSound(USound* sound) override;
-	void PlayChannel(int channel, USound* sound, const ChannelSettings& settings, bool loop) override;
+	void* AddSound(void* handle, const SoundSamples& sound) override;
+	void PlayChannel(int channel, void* handle, const ChannelSettings& settings, bool loop) override;
 	void UpdateChannel(int channel, const ChannelSettings& settings) override;
 	void StopChannel(int channel) override;
 	bool IsChannelPlaying(int channel) const override;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "VeltrinFoundation/RuntimeLibrary.h"
 #include "RuntimeSonames.h"
-#include "Utils/RuntimeLibrary.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

@@ -4,7 +4,7 @@
 #include "Utils/Array.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
-#include "Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 #include "Utils/StrUtil.h"
 
 #include <libopenmpt/libopenmpt.h>

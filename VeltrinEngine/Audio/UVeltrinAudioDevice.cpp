@@ -272,7 +272,7 @@ bool UVeltrinAudioDevice::PrepareSound(USound* sound)
 	}
 	if (sound->Samples.empty())
 		return false;
-	OutputDevice->AddSound(sound);
+	sound->DeviceHandle = OutputDevice->AddSound(sound->DeviceHandle, sound->GetSamples());
 	return true;
 }
 
@@ -336,7 +336,7 @@ bool UVeltrinAudioDevice::Start(UActor* actor, int32_t id, USound* sound, const 
 	channel.Settings = settings;
 	channel.Priority = Priority(settings);
 	channel.Ambient = ambient;
-	OutputDevice->PlayChannel(static_cast<int>(chosen), sound, settings, ambient);
+	OutputDevice->PlayChannel(static_cast<int>(chosen), sound->DeviceHandle, settings, ambient);
 	return true;
 }
 

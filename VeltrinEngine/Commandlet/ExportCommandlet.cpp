@@ -2,13 +2,13 @@
 #include "Commandlet/ScriptExporter.h"
 #include "Commandlet/TextureExporter.h"
 #include "Debugger/ConsoleText.h"
-#include "Debugger/DebuggerApp.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/UClass.h"
 #include "UObject/Resources/UTexture.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
+#include "Utils/GameLaunchInfo.h"
 #include "VM/RunningPackages.h"
 
 #include <algorithm>
@@ -66,7 +66,7 @@ namespace
 
 	void WriteSkipped(DebuggerApp* app, const std::string& name, const std::string& reason)
 	{
-		app->Write("Skipping " + ConsoleSafeText(name) + ": " + ConsoleSafeText(reason) + NewLine());
+		DebuggerCommand::Write(app, "Skipping " + ConsoleSafeText(name) + ": " + ConsoleSafeText(reason) + NewLine());
 	}
 
 	bool IsInside(const fs::path& folder, const fs::path& root)
@@ -108,9 +108,9 @@ namespace
 
 void ExportCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 {
-	if (app->LaunchInfo.RootFolderText.empty())
+	if (DebuggerCommand::LaunchInfoOf(app).RootFolderText.empty())
 	{
-		app->Write("Root Folder section of LaunchInfo is empty!" + NewLine());
+		DebuggerCommand::Write(app, "Root Folder section of LaunchInfo is empty!" + NewLine());
 		return;
 	}
 
@@ -126,20 +126,20 @@ void ExportCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 	SubCommand command = FindSubCommand(word);
 	if (command == SubCommand::None)
 	{
-		app->Write("Unknown command " + args + NewLine());
+		DebuggerCommand::Write(app, "Unknown command " + args + NewLine());
 		return;
 	}
 
 	// Empty pieces between blanks are dropped; --out=DIR names the output folder.
 	Array<std::string> names;
-	OutputFolder = app->LaunchInfo.RootFolderText;
+	OutputFolder = DebuggerCommand::LaunchInfoOf(app).RootFolderText;
 	for (const std::string& piece : SplitString(rest, ' '))
 	{
 		if (piece.rfind("--out=", 0) == 0)
 		{
 			if (piece.size() == 6)
 			{
-				app->Write("No folder given after --out=" + NewLine());
+				DebuggerCommand::Write(app, "No folder given after --out=" + NewLine());
 				return;
 			}
 			OutputFolder = piece.substr(6);
@@ -156,7 +156,7 @@ void ExportCommandlet::OnCommand(DebuggerApp* app, const std::string& args)
 	case SubCommand::Textures: ExportTextures(app, names); break;
 	default: PrintUnimplemented(app); break;
 	}
-	app->Write("Done." + NewLine() + NewLine());
+	DebuggerCommand::Write(app, "Done." + NewLine() + NewLine());
 }
 
 void ExportCommandlet::OnPrintHelp(DebuggerApp* app)
@@ -166,7 +166,7 @@ void ExportCommandlet::OnPrintHelp(DebuggerApp* app)
 
 void ExportCommandlet::PrintUnimplemented(DebuggerApp* app)
 {
-	app->Write("Unimplemented" + NewLine());
+	DebuggerCommand::Write(app, "Unimplemented" + NewLine());
 }
 
 void ExportCommandlet::InitPackageNames(const Array<std::string>& names)
@@ -240,7 +240,7 @@ Array<ExportCommandlet::WorkItem> ExportCommandlet::CollectWork(DebuggerApp* app
 {
 	InitPackageNames(packages);
 	if (packages.empty())
-		app->Write("Checking all packages..." + NewLine());
+		DebuggerCommand::Write(app, "Checking all packages..." + NewLine());
 
 	PackageManager& manager = RequireRunningPackages();
 	Array<WorkItem> work;
@@ -266,7 +266,7 @@ Array<ExportCommandlet::WorkItem> ExportCommandlet::CollectWork(DebuggerApp* app
 void ExportCommandlet::ExportPackage(DebuggerApp* app, const WorkItem& item, const std::string& kind, const std::string& kindFolder,
 	const std::function<ExportedFile(UObject*)>& fileOf)
 {
-	app->Write("Exporting " + kind + " from " + SetColor(96) + ConsoleSafeText(item.Name) + ResetColor() + NewLine());
+	DebuggerCommand::Write(app, "Exporting " + kind + " from " + SetColor(96) + ConsoleSafeText(item.Name) + ResetColor() + NewLine());
 	fs::path folder;
 	bool hasFolder = false;
 	for (UObject* object : item.Objects)
@@ -318,7 +318,7 @@ void ExportCommandlet::ExportScripts(DebuggerApp* app, const Array<std::string>&
 	Array<WorkItem> work = CollectWork(app, packages, isClass);
 	if (work.empty())
 	{
-		app->Write("No scripts found" + NewLine());
+		DebuggerCommand::Write(app, "No scripts found" + NewLine());
 		return;
 	}
 	for (const WorkItem& item : work)
@@ -336,18 +336,18 @@ void ExportCommandlet::ExportTextures(DebuggerApp* app, const Array<std::string>
 	Array<WorkItem> work = CollectWork(app, packages, isTexture);
 	if (work.empty())
 	{
-		app->Write("No textures found" + NewLine());
+		DebuggerCommand::Write(app, "No textures found" + NewLine());
 		return;
 	}
 
 	static const char* const formats[] = { "bmp", "png" };
-	app->Write("Input desired texture format:" + NewLine());
+	DebuggerCommand::Write(app, "Input desired texture format:" + NewLine());
 	for (const char* format : formats)
-		app->Write("\t" + std::string(format) + NewLine());
-	std::string answer = LowerBytes(app->ReadLine());
+		DebuggerCommand::Write(app, "\t" + std::string(format) + NewLine());
+	std::string answer = LowerBytes(DebuggerCommand::ReadLine(app));
 	if (std::find(std::begin(formats), std::end(formats), answer) == std::end(formats))
 	{
-		app->Write("Unknown format " + ConsoleSafeText(answer) + NewLine());
+		DebuggerCommand::Write(app, "Unknown format " + ConsoleSafeText(answer) + NewLine());
 		return;
 	}
 

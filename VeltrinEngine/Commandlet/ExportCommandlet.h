@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commandlet/ExportBuffer.h"
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 #include "Utils/Array.h"
 
 #include <filesystem>
@@ -14,10 +14,10 @@ class UTexture;
 
 // The developer command that exports the script text of classes and the textures from the packages of
 // the running game, below the output folder named with --out=DIR (else the game's root folder).
-class ExportCommandlet : public Commandlet
+class ExportCommandlet : public DebuggerCommand
 {
 public:
-	ExportCommandlet() : Commandlet("", "export", "Extract data from the packages") {}
+	ExportCommandlet() : DebuggerCommand("", "export", "Extract data from the packages") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commandlet/NativeInfo.h"
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 class Package;
 class PackageManager;
@@ -10,10 +10,10 @@ class UFunction;
 
 // The developer command that extracts the games' native tables into JSON documents and writes the engine's
 // registration sources from the documents of all game builds.
-class NativeCommandlet : public Commandlet
+class NativeCommandlet : public DebuggerCommand
 {
 public:
-	NativeCommandlet() : Commandlet("", "native", "Extract native info or assemble code from native info") {}
+	NativeCommandlet() : DebuggerCommand("", "native", "Extract native info or assemble code from native info") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 

@@ -23,7 +23,7 @@ namespace
 
 	void SetEnabled(DebuggerApp* app, const std::string& args, bool enabled)
 	{
-		if (!Commandlet::CheckNumberArgument(app, args, "breakpoint", enabled ? "Syntax: enable <breakpoint index>" : "Syntax: disable <breakpoint index>"))
+		if (!DebuggerCommand::CheckNumberArgument(app, args, "breakpoint", enabled ? "Syntax: enable <breakpoint index>" : "Syntax: disable <breakpoint index>"))
 			return;
 		int index = ParseConsoleNumber(args);
 		if (Breakpoint* breakpoint = FindBreakpoint(app, index))

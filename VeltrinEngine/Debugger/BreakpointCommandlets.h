@@ -1,61 +1,61 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 // The breakpoint commands: listing, setting, removing, enabling and disabling the virtual machine's breakpoints.
 
-class ListBreakpointsCommandlet : public Commandlet
+class ListBreakpointsCommandlet : public DebuggerCommand
 {
 public:
-	ListBreakpointsCommandlet() : Commandlet("", "breakpoints", "Print information about the break- and watchpoints") {}
+	ListBreakpointsCommandlet() : DebuggerCommand("", "breakpoints", "Print information about the break- and watchpoints") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class BreakpointCommandlet : public Commandlet
+class BreakpointCommandlet : public DebuggerCommand
 {
 public:
-	BreakpointCommandlet() : Commandlet("", "break", "Set a new breakpoint") {}
+	BreakpointCommandlet() : DebuggerCommand("", "break", "Set a new breakpoint") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class WatchpointCommandlet : public Commandlet
+class WatchpointCommandlet : public DebuggerCommand
 {
 public:
-	WatchpointCommandlet() : Commandlet("", "watch", "Set a new watchpoint") {}
+	WatchpointCommandlet() : DebuggerCommand("", "watch", "Set a new watchpoint") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class DeleteBreakpointCommandlet : public Commandlet
+class DeleteBreakpointCommandlet : public DebuggerCommand
 {
 public:
-	DeleteBreakpointCommandlet() : Commandlet("", "delete", "Remove a breakpoint") {}
+	DeleteBreakpointCommandlet() : DebuggerCommand("", "delete", "Remove a breakpoint") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class ClearBreakpointsCommandlet : public Commandlet
+class ClearBreakpointsCommandlet : public DebuggerCommand
 {
 public:
-	ClearBreakpointsCommandlet() : Commandlet("", "clear", "Remove all breakpoints and traces") {}
+	ClearBreakpointsCommandlet() : DebuggerCommand("", "clear", "Remove all breakpoints and traces") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class EnableBreakpointCommandlet : public Commandlet
+class EnableBreakpointCommandlet : public DebuggerCommand
 {
 public:
-	EnableBreakpointCommandlet() : Commandlet("", "enable", "Enable a disabled breakpoint") {}
+	EnableBreakpointCommandlet() : DebuggerCommand("", "enable", "Enable a disabled breakpoint") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class DisableBreakpointCommandlet : public Commandlet
+class DisableBreakpointCommandlet : public DebuggerCommand
 {
 public:
-	DisableBreakpointCommandlet() : Commandlet("", "disable", "Disable a breakpoint") {}
+	DisableBreakpointCommandlet() : DebuggerCommand("", "disable", "Disable a breakpoint") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };

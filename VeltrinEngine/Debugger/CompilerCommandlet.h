@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 // "compile": checks a folder tree of class sources with the script compiler and prints its diagnostics.
-class CompilerCommandlet : public Commandlet
+class CompilerCommandlet : public DebuggerCommand
 {
 public:
-	CompilerCommandlet() : Commandlet("cc", "compile", "Compile unrealscript file") {}
+	CompilerCommandlet() : DebuggerCommand("cc", "compile", "Compile unrealscript file") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };

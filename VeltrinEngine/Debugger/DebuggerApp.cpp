@@ -9,7 +9,7 @@
 #include "Debugger/DisassemblyCommandlet.h"
 #include "Debugger/FrameCommandlets.h"
 #include "Debugger/ListSourceCommandlet.h"
-#include "Debugger/PrintPrettyExpression.h"
+#include "VM/PrintPrettyExpression.h"
 #include "Debugger/SourceListing.h"
 #include "Debugger/PrintCommandlets.h"
 #include "Debugger/RunCommandlets.h"
@@ -465,13 +465,13 @@ void DebuggerApp::ExecuteCommand()
 
 void DebuggerApp::PrintHelpList()
 {
-	for (const std::unique_ptr<Commandlet>& commandlet : Commandlets)
+	for (const std::unique_ptr<DebuggerCommand>& commandlet : Commandlets)
 		Write(SetColor(92) + PadRight(commandlet->Name, 20) + ResetColor() + " " + commandlet->Description + NewLine());
 }
 
 void DebuggerApp::PrintCommandHelp(const std::string& word)
 {
-	for (const std::unique_ptr<Commandlet>& commandlet : Commandlets)
+	for (const std::unique_ptr<DebuggerCommand>& commandlet : Commandlets)
 	{
 		if (commandlet->ShortName == word || commandlet->Name == word)
 			commandlet->OnPrintHelp(this);
@@ -480,7 +480,7 @@ void DebuggerApp::PrintCommandHelp(const std::string& word)
 
 void DebuggerApp::DispatchCommand(const std::string& word, const std::string& args)
 {
-	for (const std::unique_ptr<Commandlet>& commandlet : Commandlets)
+	for (const std::unique_ptr<DebuggerCommand>& commandlet : Commandlets)
 	{
 		if ((!commandlet->ShortName.empty() && commandlet->ShortName == word) || commandlet->Name == word)
 		{
@@ -649,7 +649,7 @@ void DebuggerApp::OnBreak()
 
 void DebuggerApp::StartGame()
 {
-	Frame::BreakCallback = [this]() { OnBreak(); };
+	Frame::BreakCallback = Engine::MutingAudioOnBreak([this]() { OnBreak(); });
 	GameEngine = std::make_unique<Engine>(LaunchInfo);
 	GameEngine->FrameHook = [this]() { ProcessInput(); };
 	GameLaunchInfo::SetRunning(LaunchInfo);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
 #include "Debugger/ConsoleText.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Debugger/DebuggerCommand.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/Array.h"
 
 #include <functional>
@@ -80,7 +80,7 @@ public:
 	int SelectedFrameIndex = 0;
 	int ListOffset = 0;
 	bool ResumeProgram = false;
-	Array<std::unique_ptr<Commandlet>> Commandlets;
+	Array<std::unique_ptr<DebuggerCommand>> Commandlets;
 	std::string EditLine;
 	std::string EnteredLine;
 	bool ExitRequested = false;

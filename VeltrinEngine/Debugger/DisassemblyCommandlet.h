@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 // The loaded bytecode of a script function as expression trees.
 
-class DisassemblyCommandlet : public Commandlet
+class DisassemblyCommandlet : public DebuggerCommand
 {
 public:
-	DisassemblyCommandlet() : Commandlet("d", "disassembly", "Print disassembly for function") {}
+	DisassemblyCommandlet() : DebuggerCommand("d", "disassembly", "Print disassembly for function") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp*) override {}
 };

@@ -13,7 +13,7 @@ namespace
 	// it stops at the innermost frame but may pass the outermost.
 	void MoveSelection(DebuggerApp* app, const std::string& args, int direction)
 	{
-		if (!args.empty() && !Commandlet::CheckNumberArgument(app, args, "frame", direction > 0 ? "Syntax: up [number of frames]" : "Syntax: down [number of frames]"))
+		if (!args.empty() && !DebuggerCommand::CheckNumberArgument(app, args, "frame", direction > 0 ? "Syntax: up [number of frames]" : "Syntax: down [number of frames]"))
 			return;
 		int64_t count = args.empty() ? 1 : ParseConsoleNumber(args);
 		int64_t index = int64_t(app->SelectedFrameIndex) + direction * count;

@@ -1,37 +1,37 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 // The call stack and the choice of the frame the inspecting commands work on.
 
-class CallstackCommandlet : public Commandlet
+class CallstackCommandlet : public DebuggerCommand
 {
 public:
-	CallstackCommandlet() : Commandlet("bt", "backtrace", "Show call stack") {}
+	CallstackCommandlet() : DebuggerCommand("bt", "backtrace", "Show call stack") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp*) override {}
 };
 
-class SelectFrameCommandlet : public Commandlet
+class SelectFrameCommandlet : public DebuggerCommand
 {
 public:
-	SelectFrameCommandlet() : Commandlet("f", "frame", "Select the stack frame to operate on") {}
+	SelectFrameCommandlet() : DebuggerCommand("f", "frame", "Select the stack frame to operate on") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp*) override {}
 };
 
-class UpFrameCommandlet : public Commandlet
+class UpFrameCommandlet : public DebuggerCommand
 {
 public:
-	UpFrameCommandlet() : Commandlet("", "up", "Selects the previous (outer) stack frame or one of the frames preceding it") {}
+	UpFrameCommandlet() : DebuggerCommand("", "up", "Selects the previous (outer) stack frame or one of the frames preceding it") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp*) override {}
 };
 
-class DownFrameCommandlet : public Commandlet
+class DownFrameCommandlet : public DebuggerCommand
 {
 public:
-	DownFrameCommandlet() : Commandlet("", "down", "Selects the next (inner) stack frame or one of the frames following it") {}
+	DownFrameCommandlet() : DebuggerCommand("", "down", "Selects the next (inner) stack frame or one of the frames following it") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp*) override {}
 };

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 // The source listing of the selected frame, six lines at a time.
 
-class ListSourceCommandlet : public Commandlet
+class ListSourceCommandlet : public DebuggerCommand
 {
 public:
-	ListSourceCommandlet() : Commandlet("l", "list", "Show source code") {}
+	ListSourceCommandlet() : DebuggerCommand("l", "list", "Show source code") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp*) override {}
 };

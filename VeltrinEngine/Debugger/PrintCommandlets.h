@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 #include <string>
 #include <utility>
@@ -8,10 +8,10 @@
 
 // Printing variables, objects and the locals of the selected frame.
 
-class PrintCommandlet : public Commandlet
+class PrintCommandlet : public DebuggerCommand
 {
 public:
-	PrintCommandlet() : Commandlet("p", "print", "Print content of variable") {}
+	PrintCommandlet() : DebuggerCommand("p", "print", "Print content of variable") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 
@@ -24,10 +24,10 @@ public:
 	static std::vector<std::pair<std::string, std::string>> ResolveVariable(DebuggerApp* app, const std::string& args);
 };
 
-class LocalsCommandlet : public Commandlet
+class LocalsCommandlet : public DebuggerCommand
 {
 public:
-	LocalsCommandlet() : Commandlet("", "locals", "Print the local variables in the currently selected stack frame") {}
+	LocalsCommandlet() : DebuggerCommand("", "locals", "Print the local variables in the currently selected stack frame") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp*) override {}
 };

@@ -1,10 +1,10 @@
 #include "Debugger/PrintExpression.h"
 
 #include "Debugger/DebuggerApp.h"
-#include "Debugger/ExpressionText.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
+#include "VM/ExpressionText.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
 

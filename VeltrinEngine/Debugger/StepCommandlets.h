@@ -1,37 +1,37 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 // Stepping through script code from a break, and letting it go on.
 
-class StepInCommandlet : public Commandlet
+class StepInCommandlet : public DebuggerCommand
 {
 public:
-	StepInCommandlet() : Commandlet("", "step", "Go to next source line, diving into function") {}
+	StepInCommandlet() : DebuggerCommand("", "step", "Go to next source line, diving into function") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class StepOverCommandlet : public Commandlet
+class StepOverCommandlet : public DebuggerCommand
 {
 public:
-	StepOverCommandlet() : Commandlet("n", "next", "Go to next source line, but don't dive into functions") {}
+	StepOverCommandlet() : DebuggerCommand("n", "next", "Go to next source line, but don't dive into functions") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class StepOutCommandlet : public Commandlet
+class StepOutCommandlet : public DebuggerCommand
 {
 public:
-	StepOutCommandlet() : Commandlet("", "finish", "Continue until the current function returns") {}
+	StepOutCommandlet() : DebuggerCommand("", "finish", "Continue until the current function returns") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class ContinueCommandlet : public Commandlet
+class ContinueCommandlet : public DebuggerCommand
 {
 public:
-	ContinueCommandlet() : Commandlet("c", "continue", "Continue normal execution") {}
+	ContinueCommandlet() : DebuggerCommand("c", "continue", "Continue normal execution") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };

@@ -84,7 +84,7 @@ namespace
 
 	void SetEnabled(DebuggerApp* app, const std::string& args, bool enabled)
 	{
-		if (!Commandlet::CheckNumberArgument(app, args, "trace", enabled ? "Syntax: enable trace <trace index>" : "Syntax: disable trace <trace index>"))
+		if (!DebuggerCommand::CheckNumberArgument(app, args, "trace", enabled ? "Syntax: enable trace <trace index>" : "Syntax: disable trace <trace index>"))
 			return;
 		int index = 0;
 		if (Tracepoint* trace = FindTrace(app, args, index))

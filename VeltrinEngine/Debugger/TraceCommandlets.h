@@ -1,23 +1,23 @@
 #pragma once
 
-#include "Debugger/Commandlet.h"
+#include "Debugger/DebuggerCommand.h"
 
 // The trace commands: calls of a function name print the call stack or a variable, or break. The trace
 // forms of delete, enable and disable are reached by typing "delete trace N" and the like (the breakpoint
 // commands of the same words pass them on).
 
-class ListTracesCommandlet : public Commandlet
+class ListTracesCommandlet : public DebuggerCommand
 {
 public:
-	ListTracesCommandlet() : Commandlet("", "traces", "Print information about the tracepoints") {}
+	ListTracesCommandlet() : DebuggerCommand("", "traces", "Print information about the tracepoints") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class TraceCommandlet : public Commandlet
+class TraceCommandlet : public DebuggerCommand
 {
 public:
-	TraceCommandlet() : Commandlet("", "trace", "Set a new trace") {}
+	TraceCommandlet() : DebuggerCommand("", "trace", "Set a new trace") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 
@@ -25,26 +25,26 @@ public:
 	static void PrintValue(DebuggerApp* app, const std::string& name, const std::string& value, bool endOfRow);
 };
 
-class DeleteTraceCommandlet : public Commandlet
+class DeleteTraceCommandlet : public DebuggerCommand
 {
 public:
-	DeleteTraceCommandlet() : Commandlet("", "delete", "Remove a trace") {}
+	DeleteTraceCommandlet() : DebuggerCommand("", "delete", "Remove a trace") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class EnableTraceCommandlet : public Commandlet
+class EnableTraceCommandlet : public DebuggerCommand
 {
 public:
-	EnableTraceCommandlet() : Commandlet("", "enable", "Enable a disabled trace") {}
+	EnableTraceCommandlet() : DebuggerCommand("", "enable", "Enable a disabled trace") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };
 
-class DisableTraceCommandlet : public Commandlet
+class DisableTraceCommandlet : public DebuggerCommand
 {
 public:
-	DisableTraceCommandlet() : Commandlet("", "disable", "Disable a trace") {}
+	DisableTraceCommandlet() : DebuggerCommand("", "disable", "Disable a trace") {}
 	void OnCommand(DebuggerApp* app, const std::string& args) override;
 	void OnPrintHelp(DebuggerApp* app) override;
 };

@@ -1,7 +1,7 @@
 #include "Launcher/GameFolder.h"
 
 #include "Launcher/CommandLine.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/SHA1.h"
 
 #include <algorithm>

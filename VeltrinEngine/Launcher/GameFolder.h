@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <iosfwd>
 #include <string>

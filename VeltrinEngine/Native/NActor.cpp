@@ -1,6 +1,6 @@
 #include "Native/NActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -3,7 +3,7 @@
 
 #include "Native/NActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Resources/USound.h"

@@ -6,7 +6,7 @@
 
 #include "Engine.h"
 #include "Native/NPlayerPawn.h"
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "Package/PackageManager.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"

@@ -2,7 +2,7 @@
 
 #include "Engine.h"
 #include "GameWindow.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Render/RenderSubsystem.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UCanvas.h"

@@ -1,7 +1,7 @@
 #include "Native/NConsole.h"
 
 #include "Engine.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
 #include "VM/NativeFuncBinders.h"

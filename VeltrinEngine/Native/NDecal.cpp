@@ -1,6 +1,6 @@
 #include "Native/NDecal.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UDecal.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NGameInfo.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/Logger.h"
 #include "VM/NativeFuncBinders.h"
 

@@ -1,6 +1,6 @@
 #include "Native/NLevelInfo.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/ULevelInfo.h"
 #include "Utils/Logger.h"

@@ -1,6 +1,6 @@
 #include "Native/NObject.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 
 ObjectNativeConditions ObjectNativeConditions::For(const GameLaunchInfo& info)
 {

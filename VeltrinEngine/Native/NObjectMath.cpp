@@ -1,7 +1,7 @@
 #include "Native/NObject.h"
-
-#include "Native/NativeRandom.h"
 #include "VM/ScriptMath.h"
+
+#include "Utils/NativeRandom.h"
 
 #include <algorithm>
 #include <cmath>

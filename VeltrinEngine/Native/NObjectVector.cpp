@@ -1,6 +1,7 @@
 #include "Native/NObject.h"
 
-#include "Native/NativeRandom.h"
+#include "VM/ScriptMath.h"
+#include "Utils/NativeRandom.h"
 #include "Utils/Exception.h"
 #include "Utils/Mat.h"
 #include "VM/ScriptMath.h"

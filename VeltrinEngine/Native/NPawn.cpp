@@ -1,6 +1,6 @@
 #include "Native/NPawn.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Resources/USound.h"

@@ -1,7 +1,7 @@
 #include "Native/NPlayerPawn.h"
 
 #include "Engine.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/ULevelInfo.h"

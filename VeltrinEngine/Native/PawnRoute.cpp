@@ -3,8 +3,8 @@
 
 #include "Native/PawnPaths.h"
 
-#include "Launcher/GameLaunchInfo.h"
-#include "Native/NativeRandom.h"
+#include "Utils/GameLaunchInfo.h"
+#include "Utils/NativeRandom.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UNavigationPoint.h"

@@ -1,6 +1,6 @@
 #include "Package/NativeClassList.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 
 #include "UObject/World/U227Projector.h"
 #include "UObject/World/UActor.h"

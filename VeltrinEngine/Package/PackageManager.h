@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/NativeClasses.h"
 #include "Utils/Array.h"
 #include "Utils/GC.h"
@@ -102,7 +102,7 @@ public:
 	static std::filesystem::path MakeUnixPath(const std::string& text);
 
 	// The native function groups of the game, in registration order; the music player group depends on
-	// the system folder's content.
+	// the system folder's content. The table lives with the natives (Native/NativeGroups.cpp).
 	static Array<NativeGroup> GetNativeGroups(const GameLaunchInfo& info, const std::filesystem::path& systemFolder);
 
 	// Ini files. Names are matched without regard to case: "user" is the user ini, "System" the system

@@ -2,7 +2,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/Resources/UTexture.h"

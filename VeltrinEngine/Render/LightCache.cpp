@@ -1,6 +1,6 @@
 #include "Render/LightCache.h"
 
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"

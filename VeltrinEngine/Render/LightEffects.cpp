@@ -1,7 +1,7 @@
 #include "Render/LightEffects.h"
 
 #include "Render/LightCache.h"
-#include "Render/SineTable.h"
+#include "Utils/SineTable.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/ULevelInfo.h"
 

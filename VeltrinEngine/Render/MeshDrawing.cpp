@@ -4,7 +4,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UInventory.h"
 #include "UObject/Level/ULevel.h"

@@ -1,7 +1,7 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/RenderHost.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UCanvas.h"
 #include "UObject/World/UConsole.h"

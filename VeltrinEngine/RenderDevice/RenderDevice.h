@@ -36,6 +36,7 @@ struct TextureInfo
 	uint64_t CacheID = 0;
 	bool bRealtimeChanged = false; // new pixels: the device uploads again and clears it
 	UTexture* Texture = nullptr;   // the script texture the pixels come from, or null
+	bool Masked = false;           // the texture's masked flag: a paletted texture's colour 0 is transparent
 	float UScale = 1.0f;
 	float VScale = 1.0f;
 	float UPan = 0.0f;

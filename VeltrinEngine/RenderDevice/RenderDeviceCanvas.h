@@ -1,7 +1,8 @@
 #pragma once
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/Resources/UTexture.h"
+#include "RenderDevice/TextureMip.h"
+#include "Utils/Color.h"
 #include "VeltrinWidgets/Core/Canvas.h"
 
 // A canvas texture as a render device draws it: BGRA pixels in one mip.

@@ -1,7 +1,8 @@
 #include "RenderDevice/TextureConversion.h"
 
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/Resources/UTexture.h"
+#include "RenderDevice/TextureMip.h"
+#include "Utils/Color.h"
 #include "Utils/Color.h"
 
 #include <algorithm>

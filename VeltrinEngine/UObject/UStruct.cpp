@@ -6,7 +6,7 @@
 #include "UObject/UProperty.h"
 #include "UObject/UStructProperty.h"
 #include "UObject/UTextBuffer.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/Bytecode.h"

@@ -1,6 +1,6 @@
 #include "Utils/Exception.h"
 
-#include "VM/Frame.h"
+#include "Utils/ScriptStack.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -39,7 +39,7 @@ thread_local int Exception::CallstackUnread::Depth = 0;
 
 void Exception::Throw(const std::string& message)
 {
-	std::string scriptStack = Frame::GetCallstack();
+	std::string scriptStack = ScriptStack::Callstack();
 	int maxFrames = CallstackUnread::Depth > 0 ? 0 : scriptStack.empty() ? 32 : 4;
 	throw EngineError(message, std::move(scriptStack), CaptureNativeCallstack(maxFrames));
 }

@@ -1,6 +1,6 @@
 #include "Utils/JsonValue.h"
 #include "Utils/Exception.h"
-#include "Utils/UTF8Reader.h"
+#include "VeltrinFoundation/UTF8Reader.h"
 
 #include <charconv>
 #include <cmath>

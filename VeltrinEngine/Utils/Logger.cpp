@@ -2,7 +2,7 @@
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "Utils/JsonValue.h"
-#include "VM/Frame.h"
+#include "Utils/ScriptStack.h"
 
 #include <charconv>
 #include <cmath>
@@ -13,18 +13,6 @@
 
 namespace
 {
-	// The script code a line comes from. A line logged by a native has the native's own frame
-	// innermost, so the frame below it names the calling script function.
-	std::string CurrentSource()
-	{
-		const Array<Frame*>& frames = Frame::Callstack;
-		if (frames.empty() || !frames.back() || !frames.back()->Func)
-			return {};
-		if (frames.size() == 1)
-			return Frame::GetObjectClassName(frames.back());
-		return Frame::GetFunctionName(frames[frames.size() - 2]);
-	}
-
 	// Lookups take the text as it is given, so a repeated report neither allocates nor copies.
 	struct TextHash
 	{
@@ -98,7 +86,7 @@ Logger& Logger::Get()
 void Logger::Log(const std::string& message)
 {
 	std::lock_guard<std::recursive_mutex> lock(LogMutex());
-	std::string source = CurrentSource();
+	std::string source = ScriptStack::CurrentSource();
 	size_t start = 0;
 	while (true)
 	{

@@ -1,6 +1,6 @@
 #include "VM/Bytecode.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/Package.h"
 #include "UObject/UFunction.h"
 #include "Utils/Exception.h"

@@ -1,23 +1,22 @@
 #include "VM/Frame.h"
 
-#include "Debugger/PrintPrettyExpression.h"
-#include "Engine.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyData.h"
 #include "UObject/UClass.h"
-#include "Audio/UVeltrinAudioDevice.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
 #include "UObject/UState.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
+#include "Utils/ScriptStack.h"
 #include "VM/Bytecode.h"
 #include "VM/DirectScriptCall.h"
 #include "VM/Expression.h"
 #include "VM/ExpressionEvalResult.h"
 #include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
+#include "VM/PrintPrettyExpression.h"
 #include "VM/FunctionCallPlan.h"
 #include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
@@ -68,7 +67,7 @@ namespace
 			text += std::to_string(line);
 		else
 			text += std::to_string(func->Line) + " [debug info failed]";
-		return text + ": " + Frame::GetDisassembly(statement);
+		return text + ": " + PrintPrettyExpression::Text(statement);
 	}
 
 	// The statements of a struct's code; empty when it has none. The statement loop asks for every statement.
@@ -144,14 +143,6 @@ namespace
 		Frame::ThrowException(message);
 		Exception::Throw(message);
 	}
-
-	// A break stops the game in the debugger: the running engine's sounds must not go on meanwhile. Breaks
-	// also come with no engine, no audio object or no output device (tests, a break during construction).
-	void MuteAudioForBreak()
-	{
-		if (CurrentEngine && CurrentEngine->AudioDev)
-			CurrentEngine->AudioDev->MuteForBreak();
-	}
 }
 
 Array<Frame*> Frame::Callstack;
@@ -165,6 +156,24 @@ Array<Breakpoint> Frame::Breakpoints;
 Array<Tracepoint> Frame::Tracepoints;
 Iterator* Frame::CreatedIterator = nullptr;
 FrameLocalsStack Frame::LocalsStack;
+
+namespace
+{
+	// The script code a logged line comes from. A line logged by a native has the native's own frame
+	// innermost, so the frame below it names the calling script function.
+	std::string LoggedLineSource()
+	{
+		const Array<Frame*>& frames = Frame::Callstack;
+		if (frames.empty() || !frames.back() || !frames.back()->Func)
+			return {};
+		if (frames.size() == 1)
+			return Frame::GetObjectClassName(frames.back());
+		return Frame::GetFunctionName(frames[frames.size() - 2]);
+	}
+
+	// The foundation's errors and log lines name the running script code through these.
+	[[maybe_unused]] const bool ScriptStackInstalled = (ScriptStack::Install(&Frame::GetCallstack, &LoggedLineSource), true);
+}
 std::function<std::string(const Frame& frame)> Frame::FunctionNamer = NameFunction;
 std::function<std::string(const Frame& frame)> Frame::LocationWriter = LocateFrame;
 std::function<std::string(const Frame& frame)> Frame::ObjectClassNamer = NameObjectClass;
@@ -984,7 +993,6 @@ void Frame::Break()
 	if (BreakCallback)
 	{
 		StepMode = 1;
-		MuteAudioForBreak();
 		BreakCallback();
 		ExpressionEvaluator::BreakpointsMayHaveChanged();
 		return;
@@ -1003,13 +1011,6 @@ void Frame::ThrowException(const std::string& message)
 {
 	ErrorText = message;
 	Break();
-}
-
-std::string Frame::GetDisassembly(Expression* statement)
-{
-	std::string text;
-	PrintPrettyExpression::Print([&text](const std::string& fragment) { text += fragment; }, statement);
-	return text;
 }
 
 std::string Frame::GetFunctionName(const Frame* frame)

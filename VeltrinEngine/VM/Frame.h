@@ -166,8 +166,6 @@ public:
 	static void Break();
 	// Sets the pending script error and breaks.
 	static void ThrowException(const std::string& message);
-	// The statement printed as source-like text ("Count = 5"); "Null" for none.
-	static std::string GetDisassembly(Expression* statement);
 	// The call stack text in a process-wide buffer, for a debugger attached from outside.
 	static const char* GetCallstackForDebugger();
 
@@ -187,6 +185,8 @@ public:
 	// 0 Running, 1 Paused, 2 StepInto, 3 StepOver, 4 StepOut.
 	static int StepMode;
 	static Frame* StepFrame;
+	// What a break runs (the debugger's prompt); none: a break raises its script error. The engine's
+	// MutingAudioOnBreak wraps a callback so that the game's sound pauses with it.
 	static std::function<void()> BreakCallback;
 	// The pending script error message; never cleared.
 	static std::string ErrorText;

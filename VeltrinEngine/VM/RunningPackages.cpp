@@ -1,18 +1,23 @@
 #include "VM/RunningPackages.h"
 
-#include "Engine.h"
 #include "Utils/Exception.h"
 
 // Set while a scope overrides the engine's package manager (tools and tests that run packages without an
 // engine, or that want none running).
 static bool Scoped = false;
 static PackageManager* ScopedPackages = nullptr;
+static EnginePackagesFunction EnginePackages = nullptr;
+
+void SetEnginePackages(EnginePackagesFunction enginePackages)
+{
+	EnginePackages = enginePackages;
+}
 
 PackageManager* GetRunningPackages()
 {
 	if (Scoped)
 		return ScopedPackages;
-	return CurrentEngine ? CurrentEngine->Packages.get() : nullptr;
+	return EnginePackages ? EnginePackages() : nullptr;
 }
 
 PackageManager& RequireRunningPackages()

@@ -10,6 +10,11 @@ PackageManager* GetRunningPackages();
 // is set.
 PackageManager& RequireRunningPackages();
 
+// How the virtual machine finds the running engine's package manager (null when no engine runs); the
+// engine installs it, so that the machine knows nothing of the engine.
+using EnginePackagesFunction = PackageManager* (*)();
+void SetEnginePackages(EnginePackagesFunction enginePackages);
+
 // Makes packages (null: none) the running package manager for the life of the scope, in place of the
 // engine's, then restores what was before; for tools and tests that run packages without an engine.
 class RunningPackagesScope

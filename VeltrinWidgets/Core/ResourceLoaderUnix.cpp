@@ -1,7 +1,7 @@
 #include "VeltrinWidgets/Core/ResourceLoaderUnix.h"
-
 #include "RuntimeSonames.h"
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gio/gio.h>

@@ -1,10 +1,10 @@
 #include "VeltrinWidgets/Core/SvgImage.h"
+#include "RuntimeSonames.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
-#include "RuntimeSonames.h"
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "VeltrinWidgets/Widgets/LineEdit.h"
 
-#include "Utils/UTF8Reader.h"
+#include "VeltrinFoundation/UTF8Reader.h"
 #include "VeltrinWidgets/Core/Canvas.h"
 #include "VeltrinWidgets/Core/Timer.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "VeltrinFoundation/RuntimeLibrary.h"
 #include "RuntimeSonames.h"
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_vulkan.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RuntimeSonames.h"
-#include "VeltrinEngine/Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include <vulkan/vulkan_core.h>
 

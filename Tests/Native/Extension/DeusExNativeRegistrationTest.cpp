@@ -1,4 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Native/Extension/NConversation.h"
 #include "Package/PackageManager.h"
 #include "VM/NativeFunc.h"

@@ -1,6 +1,6 @@
 #include "UObject/Resources/TextureTestSupport.h"
 
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/RunningWorld.h"
 #include "Utils/Logger.h"

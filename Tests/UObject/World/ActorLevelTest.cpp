@@ -1,4 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/PackageManager.h"
 #include "Support/CollisionWorld.h"
 #include "Support/WorldEvents.h"

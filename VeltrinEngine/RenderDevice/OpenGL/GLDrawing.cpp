@@ -2,7 +2,8 @@
 
 #include "RenderDevice/OpenGL/GLLoader.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
-#include "UObject/Resources/UTexture.h"
+#include "RenderDevice/TextureMip.h"
+#include "Utils/Color.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,8 @@
 
 #include "RenderDevice/OpenGL/GLUploadManager.h"
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/Resources/UTexture.h"
+#include "RenderDevice/TextureMip.h"
+#include "Utils/Color.h"
 
 using namespace GLEntryPoints;
 
@@ -32,7 +33,7 @@ GLCachedTexture* GLTextureManager::GetTexture(TextureInfo* info, bool masked)
 		return NullTexture ? NullTexture.get() : GetNullTexture();
 
 	// The texture's own flags force the masked variant; only paletted textures have one.
-	if (info->Texture && (*info->Texture->bInvisible().Word & PolyFlag::Masked))
+	if (info->Masked)
 		masked = true;
 	if (info->Format != TextureFormat::Paletted)
 		masked = false;

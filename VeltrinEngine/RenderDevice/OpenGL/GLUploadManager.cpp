@@ -2,7 +2,8 @@
 
 #include "RenderDevice/OpenGL/GLTextureUploader.h"
 #include "RenderDevice/RenderDevice.h"
-#include "UObject/Resources/UTexture.h"
+#include "RenderDevice/TextureMip.h"
+#include "Utils/Color.h"
 
 #include <algorithm>
 #include <stdexcept>

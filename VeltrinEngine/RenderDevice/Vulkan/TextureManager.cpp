@@ -2,7 +2,8 @@
 
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/Vulkan/TextureUploader.h"
-#include "UObject/Resources/UTexture.h"
+#include "Utils/Color.h"
+#include "RenderDevice/TextureMip.h"
 
 #include <cstring>
 
@@ -82,7 +83,7 @@ CachedTexture* TextureManager::GetTexture(TextureInfo* info, bool masked)
 {
 	if (!info)
 		return nullptr;
-	if (info->Texture && (*info->Texture->bInvisible().Word & PolyFlag::Masked))
+	if (info->Masked)
 		masked = true;
 	if (info->Format != TextureFormat::Paletted)
 		masked = false;

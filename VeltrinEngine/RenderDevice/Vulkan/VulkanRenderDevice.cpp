@@ -1,6 +1,7 @@
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 
-#include "UObject/Resources/UTexture.h"
+#include "RenderDevice/TextureMip.h"
+#include "Utils/Color.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"

@@ -11,6 +11,8 @@ TextureInfo FillTextureInfo(UTexture* texture)
 		return info;
 	info.CacheID = reinterpret_cast<uintptr_t>(texture);
 	info.Texture = texture;
+	// The texture's flag word holds its drawing flags at the bits of the poly flags.
+	info.Masked = (*texture->bInvisible().Word & PolyFlag::Masked) != 0;
 	info.Format = static_cast<uint32_t>(texture->Format);
 	info.USize = texture->USize();
 	info.VSize = texture->VSize();

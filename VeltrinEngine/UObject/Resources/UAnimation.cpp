@@ -1,6 +1,6 @@
 #include "UObject/Resources/UAnimation.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/Resources/MeshSerial.h"

@@ -1,6 +1,6 @@
 #include "UObject/Resources/UTexture.h"
 
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/Level/UModelRecords.h"

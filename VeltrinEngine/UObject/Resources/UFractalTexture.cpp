@@ -1,6 +1,6 @@
 #include "UObject/Resources/UTexture.h"
 
-#include "Render/SineTable.h"
+#include "Utils/SineTable.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/UProperty.h"
 #include "UObject/World/RunningWorld.h"

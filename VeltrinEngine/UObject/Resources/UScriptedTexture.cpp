@@ -1,6 +1,6 @@
 #include "UObject/Resources/UTexture.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Native/NObject.h"
 #include "Package/ObjectStream.h"
 #include "UObject/Resources/UFont.h"

@@ -33,6 +33,16 @@ void USound::Decode()
 	Duration = static_cast<float>(sound.Seconds());
 }
 
+SoundSamples USound::GetSamples() const
+{
+	SoundSamples samples;
+	samples.Name = Name.ToString();
+	samples.Samples = std::span<const float>(Samples.data(), Samples.size());
+	samples.Channels = ChannelCount;
+	samples.SampleRate = SampleRate;
+	return samples;
+}
+
 float USound::GetDuration()
 {
 	if (Duration == 0.0f)

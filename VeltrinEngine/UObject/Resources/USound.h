@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/SoundSamples.h"
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
@@ -21,6 +22,8 @@ public:
 	void Decode();
 	// The length in seconds, decoding the sound first when it has none yet.
 	float GetDuration();
+	// The decoded samples as the output devices take them.
+	SoundSamples GetSamples() const;
 
 	// The data format ("wav", "mp3", "mp2") and the sound file's bytes.
 	NameString Format;

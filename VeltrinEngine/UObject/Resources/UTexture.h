@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RenderDevice/TextureMip.h"
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
 #include "Utils/Color.h"
@@ -15,16 +16,6 @@ public:
 	VE_PROPERTY_ACCESSORS_UBitmap
 
 	using UObject::UObject;
-};
-
-// One mip level: its size and its texel bytes in the texture's format.
-struct TextureMip
-{
-	int32_t USize = 0;
-	int32_t VSize = 0;
-	int32_t UBits = 0;
-	int32_t VBits = 0;
-	Array<uint8_t> Data;
 };
 
 class UTexture : public UBitmap

@@ -1,6 +1,6 @@
 #include "UObject/World/UActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/Resources/UMesh.h"
 #include "UObject/Resources/UTexture.h"
 #include "Utils/Logger.h"

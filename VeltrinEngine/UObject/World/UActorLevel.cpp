@@ -3,7 +3,7 @@
 #include "UObject/World/UActor.h"
 
 #include "Collision/CollisionHash.h"
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/Package.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/RunningWorld.h"

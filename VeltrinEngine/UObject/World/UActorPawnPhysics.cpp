@@ -2,7 +2,7 @@
 
 #include "UObject/World/UActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UDecoration.h"
 #include "UObject/Level/ULevel.h"

@@ -3,7 +3,7 @@
 
 #include "UObject/World/UActor.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/RunningWorld.h"
 #include "UObject/Network/UInternetLink.h"

@@ -1,6 +1,6 @@
 #include "UObject/World/UClient.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/SettingsTable.h"
 
 namespace

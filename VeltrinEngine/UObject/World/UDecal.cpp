@@ -4,7 +4,7 @@
 #include "UObject/World/UDecal.h"
 
 #include "Collision/CollisionHash.h"
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/Level/UModel.h"

@@ -3,7 +3,7 @@
 
 #include "UObject/World/UPawn.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"

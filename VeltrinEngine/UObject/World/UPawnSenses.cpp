@@ -3,7 +3,7 @@
 
 #include "UObject/World/UPawn.h"
 
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UInfo.h"
 #include "UObject/Level/ULevel.h"

@@ -2,8 +2,8 @@
 
 #include "UObject/World/UPawn.h"
 
-#include "Launcher/GameLaunchInfo.h"
-#include "Native/NativeRandom.h"
+#include "Utils/GameLaunchInfo.h"
+#include "Utils/NativeRandom.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"

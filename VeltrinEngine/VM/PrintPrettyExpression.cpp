@@ -1,9 +1,9 @@
-#include "Debugger/PrintPrettyExpression.h"
+#include "VM/PrintPrettyExpression.h"
 
-#include "Debugger/ExpressionText.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
+#include "VM/ExpressionText.h"
 #include "VM/NativeFunc.h"
 
 void PrintPrettyExpression::Print(const Output& output, Expression* expression)
@@ -15,6 +15,13 @@ void PrintPrettyExpression::Print(const Output& output, Expression* expression)
 	}
 	PrintPrettyExpression printer(output);
 	expression->Visit(&printer);
+}
+
+std::string PrintPrettyExpression::Text(Expression* expression)
+{
+	std::string text;
+	Print([&text](const std::string& fragment) { text += fragment; }, expression);
+	return text;
 }
 
 void PrintPrettyExpression::Wrapped(const char* head, Expression* child, const char* tail)

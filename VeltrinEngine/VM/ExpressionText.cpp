@@ -1,4 +1,4 @@
-#include "Debugger/ExpressionText.h"
+#include "VM/ExpressionText.h"
 
 #include "UObject/UObject.h"
 #include "UObject/UStruct.h"

@@ -1,4 +1,4 @@
-#include "Render/SineTable.h"
+#include "Utils/SineTable.h"
 
 #include <cmath>
 

@@ -15,6 +15,8 @@ public:
 
 	// Prints the tree; a null expression prints "Null". Errors of the output pass through.
 	static void Print(const Output& output, Expression* expression);
+	// The whole text at once.
+	static std::string Text(Expression* expression);
 
 #define VE_PRETTY_VISIT(name) void Visit(name##Expression* expr) override;
 	VE_EXPRESSION_KINDS(VE_PRETTY_VISIT)

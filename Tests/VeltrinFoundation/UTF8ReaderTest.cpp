@@ -1,4 +1,4 @@
-#include "Utils/UTF8Reader.h"
+#include "VeltrinFoundation/UTF8Reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
-
-#include "Engine.h"
+#include "Utils/GameLaunchInfo.h"
 
 static GameLaunchInfo& RunningInfo()
 {
@@ -8,9 +6,16 @@ static GameLaunchInfo& RunningInfo()
 	return info;
 }
 
+static const GameLaunchInfo* EngineInfo = nullptr;
+
 const GameLaunchInfo& GameLaunchInfo::Running()
 {
-	return CurrentEngine ? CurrentEngine->LaunchInfo : RunningInfo();
+	return EngineInfo ? *EngineInfo : RunningInfo();
+}
+
+void GameLaunchInfo::SetEngineInfo(const GameLaunchInfo* info)
+{
+	EngineInfo = info;
 }
 
 void GameLaunchInfo::SetRunning(const GameLaunchInfo& info)

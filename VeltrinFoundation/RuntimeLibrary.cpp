@@ -1,4 +1,4 @@
-#include "Utils/RuntimeLibrary.h"
+#include "VeltrinFoundation/RuntimeLibrary.h"
 
 #include "RuntimeSonames.h"
 

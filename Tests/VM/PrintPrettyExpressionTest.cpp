@@ -1,4 +1,5 @@
-#include "Debugger/PrintPrettyExpression.h"
+#include "VM/PrintPrettyExpression.h"
+
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
@@ -52,7 +53,7 @@ namespace
 		std::vector<std::unique_ptr<Expression>> Owned;
 	};
 
-	std::string Text(Expression* expression) { return Frame::GetDisassembly(expression); }
+	std::string Text(Expression* expression) { return PrintPrettyExpression::Text(expression); }
 }
 
 TEST(PrintPrettyExpressionTest, RendersEveryKindOfNode)

@@ -1,4 +1,4 @@
-#include "Launcher/GameLaunchInfo.h"
+#include "Utils/GameLaunchInfo.h"
 
 #include <gtest/gtest.h>
 

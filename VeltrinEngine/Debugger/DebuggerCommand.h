@@ -5,12 +5,13 @@
 #include <utility>
 
 class DebuggerApp;
+struct GameLaunchInfo;
 
 // One command of the debugger console: its words, its line in the help list, what it does and its usage text.
-class Commandlet
+class DebuggerCommand
 {
 public:
-	virtual ~Commandlet() = default;
+	virtual ~DebuggerCommand() = default;
 
 	// Runs the command; args is the rest of the typed line after the word and the spaces following it.
 	virtual void OnCommand(DebuggerApp* app, const std::string& args) = 0;
@@ -23,12 +24,19 @@ public:
 	// Whether args is a number (of a breakpoint, a trace: what); when it is not, the usage error says so.
 	static bool CheckNumberArgument(DebuggerApp* app, const std::string& args, const std::string& what, const std::string& syntax);
 
+	// What a command reaches of the console, for commands outside the debugger's folder that see the
+	// console through this header alone (the developer commandlets): the console's output, its next typed
+	// line, and the launch information of the game it debugs.
+	static void Write(DebuggerApp* app, const std::string& text);
+	static std::string ReadLine(DebuggerApp* app);
+	static const GameLaunchInfo& LaunchInfoOf(DebuggerApp* app);
+
 	std::string ShortName; // empty when the command has no short word
 	std::string Name;
 	std::string Description;
 
 protected:
-	Commandlet(std::string shortName, std::string name, std::string description)
+	DebuggerCommand(std::string shortName, std::string name, std::string description)
 		: ShortName(std::move(shortName)), Name(std::move(name)), Description(std::move(description)) {}
 
 	// Writes each line followed by a line end.

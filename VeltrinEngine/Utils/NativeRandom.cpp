@@ -1,4 +1,4 @@
-#include "Native/NativeRandom.h"
+#include "Utils/NativeRandom.h"
 
 #include "Utils/Exception.h"
 

@@ -22,6 +22,9 @@ struct GameLaunchInfo
 	// at first a default record that matches no particular game.
 	static const GameLaunchInfo& Running();
 	static void SetRunning(const GameLaunchInfo& info);
+	// The engine lends its own copy while it lives (nullptr when it ends), so that Running() follows it
+	// without the foundation knowing the engine.
+	static void SetEngineInfo(const GameLaunchInfo* info);
 };
 
 // The game tests: every choice of game-specific behaviour goes through these. Game names are the

@@ -1,0 +1,130 @@
+#include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+	// A small tree of the project's shape with its own map, knot list and a copy of the checker, which
+	// reads the tree it stands in.
+	class IncludeTree
+	{
+	public:
+		IncludeTree()
+		{
+			fs::create_directories(Folder.Root / "scripts");
+			fs::copy_file(fs::path(VE_SOURCE_ROOT) / "scripts" / "check-includes", Folder.Root / "scripts" / "check-includes");
+			Write("ARCHITECTURE.md",
+				"# Map\n<!-- include-rules begin -->\n"
+				"| Folder | Job | May include | Still included, to be cut |\n"
+				"|---|---|---|---|\n"
+				"| Debugger | console | Commandlet, UObject, Utils | |\n"
+				"| Commandlet | developer commands | Debugger/DebuggerCommand.h, Utils | |\n"
+				"| UObject | objects | Utils | Engine |\n"
+				"| VM | machine | Utils | |\n"
+				"| Engine | engine | UObject, Utils | |\n"
+				"| Utils | foundation | | |\n"
+				"| VeltrinWidgets | toolkit | | |\n"
+				"<!-- include-rules end -->\n");
+			Write("scripts/check-includes.knot", "# knot\nUObject -> VM 2\nVM -> UObject 1\n");
+			Write("VeltrinEngine/Utils/Text.h", "#pragma once\n");
+			Write("VeltrinEngine/Utils/Text.cpp", "#include \"Text.h\"\n#include <string>\n");
+			Write("VeltrinEngine/Engine.h", "#include \"UObject/Object.h\"\n");
+			Write("VeltrinEngine/UObject/Object.h", "#include \"Utils/Text.h\"\n#include \"VM/Frame.h\"\n");
+			Write("VeltrinEngine/UObject/Object.cpp", "#include \"UObject/Object.h\"\n#include \"VM/Frame.h\"\n#include \"Engine.h\"\n");
+			Write("VeltrinEngine/VM/Frame.h", "#include \"UObject/Object.h\"\n");
+			Write("VeltrinEngine/Debugger/DebuggerCommand.h", "#pragma once\n");
+			Write("VeltrinEngine/Debugger/DebuggerApp.h", "#include \"Commandlet/Export.h\"\n");
+			Write("VeltrinEngine/Commandlet/Export.h", "#include \"Debugger/DebuggerCommand.h\"\n");
+			Write("VeltrinWidgets/Widget.h", "#pragma once\n");
+			// Tests may include anything.
+			Write("Tests/Utils/TextTest.cpp", "#include \"Engine.h\"\n#include \"Debugger/DebuggerApp.h\"\n");
+		}
+
+		void Write(const std::string& name, const std::string& text)
+		{
+			fs::create_directories((Folder.Root / name).parent_path());
+			WriteTestFile(Folder.Path(name), text);
+		}
+
+		ProbeResult Check(const std::vector<std::string>& args = {}) const
+		{
+			return RunProbe((Folder.Root / "scripts" / "check-includes").string(), args);
+		}
+
+		TempFolder Folder;
+	};
+}
+
+TEST(CheckIncludesTest, ATreeThatKeepsToTheMapPassesAndItsEdgesAreCounted)
+{
+	IncludeTree tree;
+	ProbeResult check = tree.Check();
+	EXPECT_EQ(check.ExitCode, 0) << check.Out << check.Err;
+	EXPECT_EQ(check.Out, "");
+
+	ProbeResult edges = tree.Check({ "--edges" });
+	EXPECT_EQ(edges.ExitCode, 0) << edges.Err;
+	EXPECT_EQ(edges.Out,
+		"Commandlet -> Debugger: 1 lines in 1 files\n"
+		"Debugger -> Commandlet: 1 lines in 1 files\n"
+		"Engine -> UObject: 1 lines in 1 files\n"
+		"UObject -> Engine: 1 lines in 1 files\n"
+		"UObject -> Utils: 1 lines in 1 files\n"
+		"UObject -> VM: 2 lines in 2 files\n"
+		"VM -> UObject: 1 lines in 1 files\n");
+}
+
+TEST(CheckIncludesTest, EveryBreakOfTheRulesOrOfTheKnotListFailsWithOneLineEach)
+{
+	struct Case
+	{
+		const char* What;
+		std::function<void(IncludeTree&)> Change;
+		std::vector<std::string> Lines;
+	};
+	const Case cases[] = {
+		{ "an include the rules do not allow", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/Utils/Text.cpp", "#include \"Text.h\"\n\n#include \"Engine.h\"\n#include \"UObject/Object.h\"\n");
+		}, { "VeltrinEngine/Utils/Text.cpp:3: Utils -> Engine", "VeltrinEngine/Utils/Text.cpp:4: Utils -> UObject" } },
+		{ "the toolkit reaching into the engine", [](IncludeTree& t) {
+			t.Write("VeltrinWidgets/Widget.h", "#include \"VeltrinEngine/Utils/Text.h\"\n");
+		}, { "VeltrinWidgets/Widget.h:1: VeltrinWidgets -> Utils" } },
+		{ "a header of another folder that the rules do not name", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/Commandlet/Export.h", "#include \"Debugger/DebuggerCommand.h\"\n#include \"Debugger/DebuggerApp.h\"\n");
+		}, { "VeltrinEngine/Commandlet/Export.h:2: Commandlet -> Debugger" } },
+		{ "a knot edge with more lines than its entry", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/VM/Frame.cpp", "#include \"VM/Frame.h\"\n#include \"UObject/Object.h\"\n");
+		}, { "VM -> UObject: 2 include lines, the knot list allows 1", "VeltrinEngine/VM/Frame.cpp:2: VM -> UObject (\"UObject/Object.h\")",
+			"VeltrinEngine/VM/Frame.h:1: VM -> UObject (\"UObject/Object.h\")" } },
+		{ "a knot entry higher than its edge needs", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/UObject/Object.cpp", "#include \"UObject/Object.h\"\n#include \"Engine.h\"\n");
+		}, { "scripts/check-includes.knot: UObject -> VM needs only 1 include lines now; lower its entry from 2" } },
+		{ "a knot entry whose edge is gone", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/VM/Frame.h", "#pragma once\n");
+		}, { "scripts/check-includes.knot: VM -> UObject is no longer included; drop its entry" } },
+		{ "an entry outside the knot, and one that is no entry", [](IncludeTree& t) {
+			t.Write("scripts/check-includes.knot", "UObject -> VM 2\nVM -> UObject 1\nEngine -> UObject 1\nUObject->\n");
+		}, { "scripts/check-includes.knot:3: Engine -> UObject is not an edge of the knot (UObject, Package, VM, Collision) and cannot be allowed here",
+			"scripts/check-includes.knot:4: expected 'FROM -> TO LINES', got 'UObject->'" } },
+		{ "a folder without a row, and an include of no file", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/Audio/Mixer.cpp", "#include \"Utils/Text.h\"\n#include \"Audio/Missing.h\"\n");
+		}, { "VeltrinEngine/Audio/Mixer.cpp:2: \"Audio/Missing.h\" names no file of the tree", "VeltrinEngine/Audio/Mixer.cpp: folder Audio has no row in ARCHITECTURE.md" } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.What);
+		IncludeTree tree;
+		c.Change(tree);
+		ProbeResult check = tree.Check();
+		EXPECT_EQ(check.ExitCode, 1) << check.Out << check.Err;
+		EXPECT_EQ(OutputLines(check.Out), c.Lines);
+	}
+}
