@@ -3,6 +3,7 @@
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "Support/MiniGameDemo.h"
+#include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 #include "Support/XvfbServer.h"
 
@@ -44,11 +45,7 @@ namespace
 			if (Child == 0)
 			{
 				setenv("DISPLAY", display.c_str(), 1);
-				// No leak check at the program's exit: the leak checker's thread tracer can crash while the
-				// drivers' worker threads are still winding down (as for the probe on a display).
-				const char* options = getenv("ASAN_OPTIONS");
-				std::string sanitizer = (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0";
-				setenv("ASAN_OPTIONS", sanitizer.c_str(), 1);
+				setenv("ASAN_OPTIONS", SanitizerOptionsOnDisplay().c_str(), 1);
 				std::vector<char*> argv;
 				for (std::string& word : words)
 					argv.push_back(word.data());

@@ -77,29 +77,25 @@ ProbeResult RunProbe(const std::string& probePath, const std::vector<std::string
 	return RunProbeWithEnvironment(probePath, args, environ);
 }
 
+std::string SanitizerOptionsOnDisplay()
+{
+	const char* options = getenv("ASAN_OPTIONS");
+	return (options && *options ? std::string(options) + ":" : std::string()) + "detect_leaks=0";
+}
+
 ProbeResult RunProbeOnDisplay(const std::string& probePath, const std::string& display, const std::vector<std::string>& args)
 {
-	// The child gets DISPLAY naming the server, and no leak check at its exit: the leak checker's
-	// thread tracer can crash while the GL and Vulkan drivers' worker threads are still winding down,
-	// which fails a run that did nothing wrong. Every other run of the probe keeps its leak check.
+	// The child gets DISPLAY naming the server, and no leak check at its exit.
 	std::vector<std::string> entries;
-	std::string sanitizerOptions = "detect_leaks=0";
 	for (char** entry = environ; *entry; ++entry)
 	{
 		std::string text = *entry;
-		if (text.rfind("DISPLAY=", 0) == 0)
+		if (text.rfind("DISPLAY=", 0) == 0 || text.rfind("ASAN_OPTIONS=", 0) == 0)
 			continue;
-		if (text.rfind("ASAN_OPTIONS=", 0) == 0)
-		{
-			std::string old = text.substr(13);
-			if (!old.empty())
-				sanitizerOptions = old + ":" + sanitizerOptions;
-			continue;
-		}
 		entries.push_back(std::move(text));
 	}
 	entries.push_back("DISPLAY=" + display);
-	entries.push_back("ASAN_OPTIONS=" + sanitizerOptions);
+	entries.push_back("ASAN_OPTIONS=" + SanitizerOptionsOnDisplay());
 	std::vector<char*> environment;
 	for (std::string& text : entries)
 		environment.push_back(text.data());

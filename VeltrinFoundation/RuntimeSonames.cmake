@@ -60,7 +60,7 @@ string(APPEND VELTRIN_SONAME_DEFINES "#define VELTRIN_RUNTIME_LIBRARY_FOLDERS \"
 
 set(VELTRIN_GENERATED_INCLUDE_DIR ${CMAKE_BINARY_DIR}/Generated)
 file(CONFIGURE OUTPUT ${VELTRIN_GENERATED_INCLUDE_DIR}/RuntimeSonames.h CONTENT
-"// Generated at configure time by VeltrinEngine/Utils/RuntimeSonames.cmake.
+"// Generated at configure time by VeltrinFoundation/RuntimeSonames.cmake.
 #pragma once
 
 ${VELTRIN_SONAME_DEFINES}")
