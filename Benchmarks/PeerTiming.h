@@ -6,13 +6,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
@@ -36,9 +39,63 @@ double BestSeconds(int runs, Work&& work)
 	return best;
 }
 
+// The processor time, in seconds, this thread spends in one call of work (user and system time). Time the
+// thread waits for a processor is left out: on a machine that others load it swings from run to run.
+template<typename Work>
+double ThreadCpuSeconds(Work&& work)
+{
+	auto now = [] {
+		timespec t {};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+		return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+	};
+	double start = now();
+	work();
+	return now() - start;
+}
+
+// Keeps the calling thread on one processor while it lives (a program it starts inherits that), then lets it
+// go where it ran before: two sides timed on the same processor share what the machine does to it.
+class PinnedToProcessor
+{
+public:
+	// The processor is the n-th (modulo their number) of those the thread may run on.
+	explicit PinnedToProcessor(int n)
+	{
+		Pinned = sched_getaffinity(0, sizeof(Before), &Before) == 0;
+		int count = Pinned ? CPU_COUNT(&Before) : 0;
+		if (count == 0)
+			return;
+		int wanted = n % count;
+		for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
+		{
+			if (CPU_ISSET(cpu, &Before) && wanted-- == 0)
+			{
+				cpu_set_t one;
+				CPU_ZERO(&one);
+				CPU_SET(cpu, &one);
+				Pinned = sched_setaffinity(0, sizeof(one), &one) == 0;
+				return;
+			}
+		}
+	}
+	~PinnedToProcessor()
+	{
+		if (Pinned)
+			sched_setaffinity(0, sizeof(Before), &Before);
+	}
+	PinnedToProcessor(const PinnedToProcessor&) = delete;
+	PinnedToProcessor& operator=(const PinnedToProcessor&) = delete;
+
+private:
+	cpu_set_t Before;
+	bool Pinned = false;
+};
+
 // Runs a program found on PATH with its arguments, standard input from a file (or /dev/null) and its
-// output thrown away; true when it ran and exited with 0.
-inline bool RunPeerProgram(const std::vector<std::string>& argv, const std::string& input = "")
+// output thrown away; true when it ran and exited with 0. With cpuSeconds, the processor time the program
+// spent (user and system) is written there.
+inline bool RunPeerProgram(const std::vector<std::string>& argv, const std::string& input = "", double* cpuSeconds = nullptr)
 {
 	std::vector<char*> args;
 	for (const std::string& arg : argv)
@@ -55,8 +112,14 @@ inline bool RunPeerProgram(const std::vector<std::string>& argv, const std::stri
 	if (spawned != 0)
 		return false;
 	int status = 0;
-	if (waitpid(pid, &status, 0) != pid)
+	rusage usage {};
+	if (wait4(pid, &status, 0, &usage) != pid)
 		return false;
+	if (cpuSeconds)
+	{
+		auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+		*cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+	}
 	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -66,6 +129,13 @@ inline double PeerProgramSeconds(const std::vector<std::string>& argv, int runs,
 	bool ok = true;
 	double seconds = BestSeconds(runs, [&] { ok = RunPeerProgram(argv, input) && ok; });
 	return ok ? seconds : -1;
+}
+
+// The processor time of one run of a peer program, or a negative number when it cannot run or fails.
+inline double PeerProgramCpuSeconds(const std::vector<std::string>& argv, const std::string& input = "")
+{
+	double seconds = -1;
+	return RunPeerProgram(argv, input, &seconds) ? seconds : -1;
 }
 
 // This project's work and the peer's take turns, each side keeping its best time, so that a swing in the

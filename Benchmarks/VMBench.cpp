@@ -21,7 +21,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,6 +317,40 @@ namespace
 		return loops;
 	}
 
+	// The calls of a row beside the same calls in Lua 5.4, timed in short turns: in each turn both sides run
+	// one after the other on the same processor, and the row gives the turn whose ratio is the median of all
+	// the turns'. On a machine others load, the same work runs at times about twice as slow as at others, for
+	// a few hundred milliseconds at a time and on one processor but not another (the time is spent as
+	// processor time, not as waiting): a side timed in a few long runs, or keeping its best turn, takes its
+	// figure from whatever state its processor was in, and the ratio swings. Two sides timed back to back on
+	// one processor see the same state, and a turn that a change of state splits is one of a few, which the
+	// median leaves aside. Each side counts processor time, which leaves out the time a side waits for a
+	// processor. Lua's side is the program with the calls less the best time of the same program without them
+	// (starting the interpreter, reading the program), so that each side times its calls alone. A Lua that
+	// could not run gives a negative time.
+	template<typename Ours>
+	BesideSeconds CallsBesideLua(Ours&& ours, const std::string& withCalls, const std::string& withoutCalls)
+	{
+		constexpr int turns = 21;
+		std::vector<BesideSeconds> taken(turns);
+		double withoutBest = std::numeric_limits<double>::infinity();
+		for (int turn = 0; turn < turns; turn++)
+		{
+			PinnedToProcessor pinned(turn);
+			taken[turn].Ours = ThreadCpuSeconds(ours);
+			taken[turn].Peer = PeerProgramCpuSeconds({ "lua5.4", "-e", withCalls });
+			double without = PeerProgramCpuSeconds({ "lua5.4", "-e", withoutCalls });
+			if (taken[turn].Peer < 0 || without < 0)
+				return { 0, -1 };
+			withoutBest = std::min(withoutBest, without);
+		}
+		for (BesideSeconds& turn : taken)
+			turn.Peer = std::max(turn.Peer - withoutBest, 1e-9);
+		std::nth_element(taken.begin(), taken.begin() + turns / 2, taken.end(),
+			[](const BesideSeconds& a, const BesideSeconds& b) { return a.Ours / a.Peer < b.Ours / b.Peer; });
+		return taken[turns / 2];
+	}
+
 	void LoopBesideLua(benchmark::State& state, UFunction* ScriptLoops::*function, int calls, const std::string& lua, const std::string& expected,
 		double goal = 0)
 	{
@@ -326,34 +362,31 @@ namespace
 			state.SkipWithError(("the loop gives " + result + ", not " + expected).c_str());
 			return;
 		}
-		std::string program = "local N = " + std::to_string(LoopCount) + "\n" + lua + "\nfor c = 1, " + std::to_string(calls) + " do loop(N) end\n";
+		auto program = [&](int count) { return "local N = " + std::to_string(LoopCount) + "\n" + lua + "\nfor c = 1, " + std::to_string(count) + " do loop(N) end\n"; };
 		BesideSeconds best;
 		for (auto _ : state)
-		{
-			best = BestSecondsInTurns(3, [&] { return BestSeconds(1, [&] { benchmark::DoNotOptimize(loops.Run(loops.*function, calls)); }); },
-				[&] { return PeerProgramSeconds({ "lua5.4", "-e", program }, 1); });
-		}
+			best = CallsBesideLua([&] { benchmark::DoNotOptimize(loops.Run(loops.*function, calls)); }, program(calls), program(0));
 		state.counters["iterations"] = double(calls) * LoopCount;
 		ReportBesidePeer(state, best.Ours, best.Peer, "lua5.4", goal);
 	}
 
 	void ArithmeticLoopBesideLua(benchmark::State& state)
 	{
-		LoopBesideLua(state, &ScriptLoops::Arithmetic, 200,
+		LoopBesideLua(state, &ScriptLoops::Arithmetic, 20,
 			"function loop(n) local i, total, f = 0, 0, 0.0 while i < n do total = total + 3; f = f + 0.5; i = i + 1 end return total end",
 			std::to_string(3 * LoopCount));
 	}
 
 	void CallLoopBesideLua(benchmark::State& state)
 	{
-		LoopBesideLua(state, &ScriptLoops::Calls, 200,
+		LoopBesideLua(state, &ScriptLoops::Calls, 20,
 			"local function step(x) return x + 1 end\nfunction loop(n) local i = 0 while i < n do i = step(i) end return i end",
 			std::to_string(LoopCount), 0.7);
 	}
 
 	void ConcatLoopBesideLua(benchmark::State& state)
 	{
-		LoopBesideLua(state, &ScriptLoops::Concat, 20,
+		LoopBesideLua(state, &ScriptLoops::Concat, 2,
 			"function loop(n) local i, a, b, s = 0, \"Item\", \"Name\", \"\" while i < n do s = a .. b; i = i + 1 end return s end",
 			"ItemName");
 	}
@@ -404,7 +437,7 @@ namespace
 
 	void ParseOptionBesideLua(benchmark::State& state)
 	{
-		constexpr int calls = 50000;
+		constexpr int calls = 5000;
 		OptionParsing& options = Options();
 		std::string result = options.Call().ToString();
 		if (result != "y")
@@ -442,17 +475,15 @@ namespace
 			"  return \"\"\n"
 			"end\n"
 			"local url = \"") + OptionURL + "\"\n"
-			"assert(ParseOption(url, \"face\") == \"y\")\n"
-			"for c = 1, " + std::to_string(calls) + " do ParseOption(url, \"face\") end\n";
+			"assert(ParseOption(url, \"face\") == \"y\")\n";
+		auto withCalls = [&](int count) { return program + "for c = 1, " + std::to_string(count) + " do ParseOption(url, \"face\") end\n"; };
 		BesideSeconds best;
 		for (auto _ : state)
 		{
-			best = BestSecondsInTurns(3, [&] {
-				return BestSeconds(1, [&] {
-					for (int call = 0; call < calls; call++)
-						benchmark::DoNotOptimize(options.Call());
-				});
-			}, [&] { return PeerProgramSeconds({ "lua5.4", "-e", program }, 1); });
+			best = CallsBesideLua([&] {
+				for (int call = 0; call < calls; call++)
+					benchmark::DoNotOptimize(options.Call());
+			}, withCalls(calls), withCalls(0));
 		}
 		state.counters["ours_us_per_call"] = best.Ours * 1e6 / calls;
 		state.counters["peer_us_per_call"] = best.Peer * 1e6 / calls;
