@@ -80,6 +80,55 @@ TEST(ObjectStringNatives, SubstringsClampTheirPositionsAndCounts)
 	}
 }
 
+TEST(ObjectStringNatives, APartGoesIntoTheResultsOwnTextWhateverItHeldAndMayBeTakenFromIt)
+{
+	// Mid, Left and Right write into the result's buffer: a result that held a longer or a shorter text, or on
+	// the heap, and a result that is the text itself (S = Mid(S, 1)).
+	const std::string longText(40, 'x');
+	const std::string source = "?Name=Player?Class=Botpack.TMale1?team=1";
+	struct Case
+	{
+		const char* Native;
+		int Count;
+		std::string Expected;
+	};
+	const Case cases[] = {
+		{ "Mid", 1, source.substr(1) },
+		{ "Mid", 12, source.substr(12) },
+		{ "Mid", 40, "" },
+		{ "Left", 1, "?" },
+		{ "Left", 30, source.substr(0, 30) },
+		{ "Right", 7, source.substr(source.size() - 7) },
+		{ "Right", 39, source.substr(1) },
+	};
+	auto take = [](const char* native, const std::string& s, int count, std::string& result) {
+		if (std::string(native) == "Mid")
+			NObject::Mid(s, count, std::nullopt, result);
+		else if (std::string(native) == "Left")
+			NObject::Left(s, count, result);
+		else
+			NObject::Right(s, count, result);
+	};
+	for (const Case& c : cases)
+	{
+		for (const std::string& before : { std::string(), std::string("old"), longText })
+		{
+			SCOPED_TRACE(std::string(c.Native) + " " + std::to_string(c.Count) + " into \"" + before + "\"");
+			std::string result = before;
+			take(c.Native, source, c.Count, result);
+			EXPECT_EQ(result, c.Expected);
+		}
+		SCOPED_TRACE(std::string(c.Native) + " " + std::to_string(c.Count) + " into itself");
+		std::string self = source;
+		take(c.Native, self, c.Count, self);
+		EXPECT_EQ(self, c.Expected);
+	}
+
+	// A one-character search looks at bytes as they are, high ones too.
+	EXPECT_EQ(InStr("a\xc8z\xc8", "\xc8"), 1);
+	EXPECT_EQ(InStr(longText + "?", "?"), 40);
+}
+
 TEST(ObjectStringNatives, CaseConversionAndCharacterCodesTouchOnlyAsciiLetters)
 {
 	std::string caps, locs;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -23,6 +24,20 @@ namespace
 	{
 		return position == std::string::npos ? -1 : static_cast<int>(std::min<size_t>(position, INT32_MAX));
 	}
+
+	// result = the count bytes of s from first (which lie inside s), in result's own buffer; s may be result
+	// itself. A part no longer than what result holds now is moved over it and result cut to its length.
+	void AssignPart(std::string& result, const std::string& s, size_t first, size_t count)
+	{
+		if (count <= result.size())
+		{
+			if (count)
+				std::memmove(result.data(), s.data() + first, count);
+			result.resize(count);
+		}
+		else
+			result.assign(s.data() + first, count);
+	}
 }
 
 void NObject::Len(const std::string& s, int& result)
@@ -30,10 +45,25 @@ void NObject::Len(const std::string& s, int& result)
 	result = static_cast<int>(std::min<int64_t>(LengthOf(s), INT32_MAX));
 }
 
+namespace
+{
+	[[gnu::noinline]] int SearchText(const std::string& s, const std::string& t)
+	{
+		return PositionOf(s.find(t));
+	}
+}
+
 void NObject::InStr(const std::string& s, const std::string& t, int& result)
 {
-	// Most searches are for one character, which needs no comparison after it is found.
-	result = PositionOf(t.size() == 1 ? s.find(t[0]) : s.find(t));
+	// Most searches are for one character, which needs no comparison after it is found (and no more than a
+	// look for the byte).
+	if (t.size() == 1)
+	{
+		const void* found = std::memchr(s.data(), static_cast<unsigned char>(t[0]), s.size());
+		result = found ? PositionOf(size_t(static_cast<const char*>(found) - s.data())) : -1;
+		return;
+	}
+	result = SearchText(s, t);
 }
 
 void NObject::InStr(const std::string& s, const std::string& t, std::optional<int> position, int& result)
@@ -55,17 +85,18 @@ void NObject::Mid(const std::string& s, int start, std::optional<int> count, std
 	int64_t end = std::min<int64_t>(length, int64_t(start) + (count ? int64_t(*count) : length));
 	end = std::max(end, first);
 	// Into the result's own buffer; the text may be the result itself.
-	result.assign(s, static_cast<size_t>(first), static_cast<size_t>(end - first));
+	AssignPart(result, s, static_cast<size_t>(first), static_cast<size_t>(end - first));
 }
 
 void NObject::Left(const std::string& s, int count, std::string& result)
 {
-	result.assign(s, 0, static_cast<size_t>(ClampedCount(count, s)));
+	AssignPart(result, s, 0, static_cast<size_t>(ClampedCount(count, s)));
 }
 
 void NObject::Right(const std::string& s, int count, std::string& result)
 {
-	result.assign(s, s.size() - static_cast<size_t>(ClampedCount(count, s)));
+	size_t length = static_cast<size_t>(ClampedCount(count, s));
+	AssignPart(result, s, s.size() - length, length);
 }
 
 void NObject::Caps(const std::string& s, std::string& result)
