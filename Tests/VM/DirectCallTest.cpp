@@ -18,19 +18,13 @@
 namespace
 {
 	// The breaks of a call (made twice: the first checks its variables) with a breakpoint on the first
-	// statement of callee, on which the debugger steps out, resuming at every other break: each break as the
-	// function and its next statement. Directly and the way of every call (the direct path off).
-	std::pair<std::vector<std::string>, std::vector<std::string>> BreaksSteppingOut(UFunction* callee, const std::function<void()>& call)
+	// statement of callee, each as onBreak gives it (which also resumes or steps). Directly and the way of
+	// every call (the direct path off).
+	std::pair<std::vector<std::string>, std::vector<std::string>> BreaksOf(UFunction* callee, const std::function<void()>& call,
+		const std::function<std::string()>& onBreak)
 	{
 		std::vector<std::string> breaks;
-		Frame::BreakCallback = [&] {
-			Frame* frame = Frame::Callstack.back();
-			breaks.push_back(frame->Func->Name.ToString() + "@" + std::to_string(frame->StatementIndex));
-			if (frame->Func == callee)
-				Frame::StepOut();
-			else
-				Frame::Resume();
-		};
+		Frame::BreakCallback = [&] { breaks.push_back(onBreak()); };
 		auto run = [&] {
 			Frame::Breakpoints.clear();
 			ExpressionEvaluator::BreakpointsMayHaveChanged();
@@ -46,8 +40,24 @@ namespace
 		std::vector<std::string> general = run();
 		ExpressionEvaluator::DirectPath = true;
 		Frame::Breakpoints.clear();
+		ExpressionEvaluator::BreakpointsMayHaveChanged();
 		Frame::BreakCallback = nullptr;
 		return { direct, general };
+	}
+
+	// BreaksOf, the debugger stepping out at the breaks in callee and resuming at every other: each break as the
+	// function and its next statement.
+	std::pair<std::vector<std::string>, std::vector<std::string>> BreaksSteppingOut(UFunction* callee, const std::function<void()>& call)
+	{
+		return BreaksOf(callee, call, [&] {
+			Frame* frame = Frame::Callstack.back();
+			std::string at = frame->Func->Name.ToString() + "@" + std::to_string(frame->StatementIndex);
+			if (frame->Func == callee)
+				Frame::StepOut();
+			else
+				Frame::Resume();
+			return at;
+		});
 	}
 
 	// int Caller(int N) { local int I; I = Callee(N); return I; }   int Callee(int X): each test's code.
@@ -354,6 +364,26 @@ TEST_F(BoundCallTest, ADebuggerThatStepsOutOfACallDecidingAJumpStopsWhereTheJump
 	direct.push_back(outcomes[1]);
 	general.push_back(outcomes[3]);
 	EXPECT_EQ(direct, (std::vector<std::string>{ "Grab@1", "Caller@4", "Grab@1", "Caller@5", "s|given|-1|true" }));
+	EXPECT_EQ(direct, general);
+}
+
+TEST_F(BoundCallTest, ADebuggerBreakingInACallShowsTheCallersTextsForItsOutParameters)
+{
+	// return false; with a breakpoint on it: at each break, the caller's P and Q as the debugger reads them from
+	// the caller's frame.
+	SetCode(Grab, [&](BytecodeAssembler& a, Marks&) { a.Token(Op::Return).Token(Op::False); });
+	std::vector<std::string> outcomes;
+	auto [direct, general] = BreaksOf(Grab, [&] { outcomes.push_back(Call("s")); }, [&] {
+		const Frame* caller = Frame::Callstack[Frame::Callstack.size() - 2];
+		auto text = [&](UProperty* prop) { return *reinterpret_cast<const std::string*>(static_cast<const uint8_t*>(caller->LocalData) + prop->DataOffset); };
+		std::string seen = text(P) + "|" + text(Q);
+		Frame::Resume();
+		return seen;
+	});
+	// The calls made with the breakpoint set, directly and the way of every call.
+	direct.push_back(outcomes[1]);
+	general.push_back(outcomes[3]);
+	EXPECT_EQ(direct, (std::vector<std::string>{ "s|q", "s|q", "s|given|-1|true" }));
 	EXPECT_EQ(direct, general);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/Array.h"
 #include "VM/ExpressionEvalResult.h"
 #include "VM/ExpressionEvaluator.h"
 #include "VM/ExpressionValue.h"
@@ -38,6 +39,54 @@ struct CallStackRoom
 	CallStackRoom(const CallStackRoom&) = delete;
 	CallStackRoom& operator=(const CallStackRoom&) = delete;
 	size_t Values;
+};
+
+// Buffers on the heap that the text locals of calls leave behind when their locals go, for the text
+// parameters of later calls to borrow: a text copied into one that is large enough needs no allocation. A
+// text short enough for the text's own inline buffer needs none.
+class SpareTexts
+{
+public:
+	// Gives the empty text a spare buffer when size bytes do not fit its own.
+	static void Lend(std::string& text, size_t size)
+	{
+		if (size > text.capacity())
+		{
+			Array<std::string>& spares = Spares();
+			if (!spares.empty())
+			{
+				text = std::move(spares.back());
+				spares.pop_back();
+			}
+		}
+	}
+	// Takes the text's buffer back when it has one on the heap (a large one is let go).
+	[[gnu::always_inline]] static void Keep(std::string& text)
+	{
+		if (text.capacity() > InlineCapacity) [[unlikely]]
+			KeepBuffer(text);
+	}
+
+private:
+	[[gnu::noinline]] static void KeepBuffer(std::string& text)
+	{
+		constexpr size_t MaxSpares = 64;
+		constexpr size_t MaxKept = 4096;
+		Array<std::string>& spares = Spares();
+		if (text.capacity() <= MaxKept && spares.size() < MaxSpares)
+		{
+			text.clear();
+			spares.push_back(std::move(text));
+		}
+	}
+	// Never destroyed: locals may still go while the program ends.
+	static Array<std::string>& Spares()
+	{
+		static auto* spares = new Array<std::string>();
+		return *spares;
+	}
+
+	static constexpr size_t InlineCapacity = std::string().capacity();
 };
 
 // A call of a script function that a statement run directly makes itself, in place of the evaluation of its
@@ -112,13 +161,17 @@ public:
 				new (block + offset) std::string();
 		}
 	}
-	// Destroys the texts of locals the plan built.
+	// Destroys the texts of locals the plan built, keeping their buffers as spares.
 	[[gnu::always_inline]] static void DestroyLocals(uint8_t* locals, const FunctionCallPlan& plan)
 	{
 		if (!plan.StringLocals.empty()) [[unlikely]]
 		{
 			for (size_t offset : plan.StringLocals)
-				reinterpret_cast<std::string*>(locals + offset)->~basic_string();
+			{
+				auto* text = reinterpret_cast<std::string*>(locals + offset);
+				SpareTexts::Keep(*text);
+				text->~basic_string();
+			}
 		}
 	}
 	// Gives back what TakeLocals took: the texts destroyed, the block returned to the stack.

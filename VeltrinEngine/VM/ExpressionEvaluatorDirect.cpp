@@ -220,6 +220,9 @@ namespace
 		ExpressionValueType Kinds[MaxCallArguments] = {};
 		Operand Arguments[MaxCallArguments];
 		UProperty* Variables[MaxCallArguments] = {};
+		// The arguments that are text variables among the caller's locals, none of them passed twice in the
+		// call: one an out parameter takes may be moved into the callee's local and back (see BindArguments).
+		bool LocalTexts[MaxCallArguments] = {};
 		// What the run RunSerial worked out for entering the call (see DirectRun::EnterBound): the callee, its
 		// plan and its translated code, and the bytes zeroed for its locals.
 		uint64_t ValidRun = 0;
@@ -359,11 +362,14 @@ namespace
 
 	// An argument of a bound call: the value of its kind at At (a truth that is no variable is a 32-bit 0 or
 	// 1), and the variable it is, or null for a value; an out parameter writes back into a variable only.
+	// Movable: a text that nothing but the call can look at while it runs (see BoundCall::LocalTexts; and no
+	// debugger could show the caller's locals).
 	struct BoundArgument
 	{
 		ExpressionValueType Kind;
 		void* At;
 		UProperty* Variable;
+		bool Movable = false;
 	};
 
 	bool BoundTruth(const BoundArgument& arg)
@@ -372,54 +378,6 @@ namespace
 		std::memcpy(&word, arg.At, sizeof(word));
 		return (word & (arg.Variable ? arg.Variable->BitfieldMask : ~0u)) != 0;
 	}
-
-	// Buffers on the heap that the text parameters of bound calls borrow: a text copied into one that is
-	// large enough needs no allocation. A text short enough for the text's own inline buffer needs none.
-	class SpareTexts
-	{
-	public:
-		// Gives the empty text a spare buffer when size bytes do not fit its own.
-		static void Lend(std::string& text, size_t size)
-		{
-			if (size > text.capacity() && !Spares.empty())
-			{
-				text = std::move(Spares.back());
-				Spares.pop_back();
-			}
-		}
-		// Takes the text's buffer back when it has one on the heap (a large one is let go).
-		static void Keep(std::string& text)
-		{
-			constexpr size_t MaxSpares = 64;
-			constexpr size_t MaxKept = 4096;
-			size_t capacity = text.capacity();
-			if (capacity > InlineCapacity && capacity <= MaxKept && Spares.size() < MaxSpares)
-			{
-				text.clear();
-				Spares.push_back(std::move(text));
-			}
-		}
-
-	private:
-		static inline const size_t InlineCapacity = std::string().capacity();
-		static inline Array<std::string> Spares;
-	};
-
-	// Gives the buffers of the text parameters back before the locals go, on every way out.
-	struct LentTexts
-	{
-		uint8_t* Locals;
-		const FunctionCallPlan& Plan;
-		size_t Count;
-		~LentTexts()
-		{
-			for (size_t n = 0; n < Count; n++)
-			{
-				if (Plan.Parameters[n].String)
-					SpareTexts::Keep(*reinterpret_cast<std::string*>(Locals + Plan.Parameters[n].Offset));
-			}
-		}
-	};
 
 	// The plan of a call of func on self that binds the arguments (BindArguments takes them): arguments of plain
 	// kinds, truths and texts of exactly the parameters' kinds, as many as it has parameters at most. Null unless
@@ -439,8 +397,13 @@ namespace
 		return planned;
 	}
 
+	// Whether the argument is moved into the out parameter's local and back (BindArguments, CopyOut).
+	bool MovesText(const FunctionCallPlan::Parameter& param, const BoundArgument& arg) { return arg.Movable && param.Out && param.String; }
+
 	// Stores the arguments into the callee's locals as its parameters. Texts go in without allocating where a
-	// buffer is large enough.
+	// buffer is large enough. The text of an out parameter that nothing else can look at during the call is
+	// moved in (the caller's variable is empty until CopyOut moves the parameter's text back): the copy in and
+	// the copy out of the way of every call, without copying.
 	void BindArguments(const FunctionCallPlan& plan, uint8_t* locals, const BoundArgument* args, size_t count)
 	{
 		for (size_t n = 0; n < count; n++)
@@ -450,7 +413,12 @@ namespace
 			if (param.String)
 			{
 				auto& text = *reinterpret_cast<std::string*>(local);
-				const auto& given = *static_cast<const std::string*>(args[n].At);
+				auto& given = *static_cast<std::string*>(args[n].At);
+				if (MovesText(param, args[n]))
+				{
+					text = std::move(given);
+					continue;
+				}
 				SpareTexts::Lend(text, given.size());
 				text = given;
 			}
@@ -462,19 +430,36 @@ namespace
 	}
 
 	// Writes the out parameters of a call that ran with the plan back into the arguments that are variables,
-	// while the callee's locals are still there.
-	void CopyOut(UFunction* func, const FunctionCallPlan& plan, uint8_t* locals, const BoundArgument* args, size_t count)
+	// while the callee's locals are still there. Unless other code ran (outside), the plan is the one a call
+	// would take now.
+	void CopyOut(UFunction* func, const FunctionCallPlan& plan, uint8_t* locals, const BoundArgument* args, size_t count, bool outside)
 	{
 		if (!plan.HasOut)
 			return;
-		// The run may have made the plan afresh: the copy-out follows the one a call would take now.
-		const FunctionCallPlan& after = FunctionCallPlan::For(func);
+		auto moveBack = [&](size_t n) {
+			*static_cast<std::string*>(args[n].At) = std::move(*reinterpret_cast<std::string*>(locals + plan.Parameters[n].Offset));
+		};
+		// The run may have made the plan afresh: the copy-out follows the one a call would take now, but for a
+		// text moved in, which goes back from where it was moved to.
+		const FunctionCallPlan& after = outside ? FunctionCallPlan::For(func) : plan;
+		bool same = &after == &plan;
+		for (size_t n = 0; n < count && !same; n++)
+		{
+			if (MovesText(plan.Parameters[n], args[n]))
+				moveBack(n);
+		}
 		for (size_t n = 0; n < count && n < after.Parameters.size(); n++)
 		{
 			const FunctionCallPlan::Parameter& param = after.Parameters[n];
 			const BoundArgument& arg = args[n];
 			if (!param.Out || !arg.Variable)
 				continue;
+			if (MovesText(plan.Parameters[n], arg))
+			{
+				if (same)
+					moveBack(n);
+				continue;
+			}
 			// The caller's text takes the text into its own buffer when it fits, else takes the callee's buffer
 			// and gives the callee's local its own, which the locals give back as a spare.
 			if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)
@@ -510,13 +495,12 @@ namespace
 		const FunctionCallPlan& plan = *planned;
 		DirectScriptCall call(func, self, plan, node, count);
 		uint8_t* locals = call.Locals();
-		LentTexts lent{ locals, plan, count };
 		BindArguments(plan, locals, args, count);
 		ExpressionValue& result = call.Run();
 		// The callee's locals are about to go.
 		if (result.IsVariable())
 			result.Detach();
-		CopyOut(func, plan, locals, args, count);
+		CopyOut(func, plan, locals, args, count, true);
 		out = std::move(result);
 		return true;
 	}
@@ -874,6 +858,13 @@ namespace
 			{
 				if (!BoundArgumentOf(args[n], made.Kinds[n], made.Arguments[n], made.Variables[n]))
 					return false;
+			}
+			for (uint32_t n = 0; n < made.Count; n++)
+			{
+				auto text = [&](uint32_t m) { return made.Kinds[m] == ExpressionValueType::String && made.Variables[m]; };
+				made.LocalTexts[n] = text(n) && made.Arguments[n].Base == Locals;
+				for (uint32_t m = 0; m < made.Count && made.LocalTexts[n]; m++)
+					made.LocalTexts[n] = m == n || !text(m) || !(made.Arguments[m] == made.Arguments[n]);
 			}
 			Out.BoundCalls.push_back(made);
 			Emit(Code::CallBound, at, {}, {}, uint32_t(Out.BoundCalls.size() - 1));
@@ -2119,8 +2110,10 @@ namespace
 		{
 			BoundCall& call = Program->BoundCalls[op->Aux];
 			BoundArgument args[MaxCallArguments];
+			// A debugger shows the locals of the frames on the call stack when it breaks.
+			bool movable = !Frame::BreakCallback;
 			for (uint32_t n = 0; n < call.Count; n++)
-				args[n] = { call.Kinds[n], Bases[call.Arguments[n].Base] + call.Arguments[n].Offset, call.Variables[n] };
+				args[n] = { call.Kinds[n], Bases[call.Arguments[n].Base] + call.Arguments[n].Offset, call.Variables[n], movable && call.LocalTexts[n] };
 			// The statement loop's position while the call runs, for call stacks.
 			uint64_t at = uint64_t(Last);
 			Current->StatementIndex = at + 1;
@@ -2225,29 +2218,29 @@ namespace
 			return true;
 		}
 
-		// The end of an entered bound call, its result in Taken: its out parameters are written back and its lent
-		// texts kept while its locals are there; then it is left and its result taken as a bound call's is.
+		// The end of an entered bound call, its result in Taken: its out parameters are written back while its
+		// locals are there; then it is left and its result taken as a bound call's is.
 		const Operation* LeaveBound()
 		{
 			EnteredCall& entered = EnteredTop[-1];
 			const BoundCall& call = *entered.Bound;
 			auto* locals = static_cast<uint8_t*>(entered.Callee.LocalData);
-			{
-				LentTexts lent{ locals, *entered.Plan, call.Count };
-				CopyOut(static_cast<UFunction*>(entered.Callee.Func), *entered.Plan, locals, entered.BoundArgs, call.Count);
-			}
+			CopyOut(static_cast<UFunction*>(entered.Callee.Func), *entered.Plan, locals, entered.BoundArgs, call.Count, Outside);
 			LeaveEntered();
 			const Operation* op = RestoreCaller(entered);
-			ExpressionValue value = std::move(Taken);
-			Taken.Clear();
+			int8_t truth = TakenTruth;
+			TakenTruth = -1;
 			if (!Outside) [[likely]]
 			{
 				if (call.Result == BoundResult::Truth)
-					Save<uint32_t>(At(op, 0), value.ToBool() ? 1 : 0);
+					Save<uint32_t>(At(op, 0), truth >= 0 ? uint32_t(truth) : Taken.ToBool() ? 1 : 0);
 				else if (call.Result == BoundResult::Stored)
-					StoreResult(At(op, 0), call.Destination, value);
+					StoreResult(At(op, 0), call.Destination, Taken);
+				Taken.Clear();
 				return op + 1;
 			}
+			ExpressionValue value = truth >= 0 ? ExpressionValue::BoolValue(truth != 0) : std::move(Taken);
+			Taken.Clear();
 			return BoundCallMade(op, call, value, uint64_t(Last));
 		}
 
@@ -2449,9 +2442,13 @@ namespace
 			EnteredCall& entered = EnteredTop[-1];
 			if (ReturnedKind == entered.WordKind && !entered.Bound)
 				std::memcpy(entered.Destination, ReturnedAt, 4);
+			else if (entered.Bound && ReturnedKind == ExpressionValueType::Bool && !Returned && entered.Bound->Result != BoundResult::Stored)
+				TakenTruth = Load<uint32_t>(ReturnedAt) != 0 ? 1 : 0;
 			else
 			{
-				TakeReturned(Taken, entered, Returned, ReturnsNothing ? nullptr : ReturnedAt, ReturnedKind);
+				// A function that returns nothing gives Nothing, which Taken holds.
+				if (!ReturnsNothing || entered.Plan->Return)
+					TakeReturned(Taken, entered, Returned, ReturnsNothing ? nullptr : ReturnedAt, ReturnedKind);
 				StoresTaken = !entered.Bound;
 			}
 			Returned = nullptr;
@@ -2588,6 +2585,9 @@ namespace
 		// What an entered call gave back that its caller's variable takes once the call has been left.
 		ExpressionValue Taken;
 		bool StoresTaken = false;
+		// The truth an entered bound call returned, whose result is made a truth or dropped (0 or 1, in place of
+		// Taken); -1 for none.
+		int8_t TakenTruth = -1;
 
 		// Every Begin looks closer when a breakpoint may stop in its statement or the statement limit is near:
 		// the run's stamp is then one no statement has passed for.

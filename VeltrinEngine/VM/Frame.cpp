@@ -453,7 +453,12 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 			if (param.PlainSize && arg.Type == param.Kind && arg.ValuePtr)
 				std::memcpy(locals + param.Offset, arg.ValuePtr, param.PlainSize);
 			else if (param.String && arg.Type == ExpressionValueType::String && arg.ValuePtr)
-				*reinterpret_cast<std::string*>(locals + param.Offset) = *static_cast<const std::string*>(arg.ValuePtr);
+			{
+				auto& text = *reinterpret_cast<std::string*>(locals + param.Offset);
+				const auto& given = *static_cast<const std::string*>(arg.ValuePtr);
+				SpareTexts::Lend(text, given.size());
+				text = given;
+			}
 			else
 				ExpressionValue::Variable(frame.LocalData, param.Property).Store(arg);
 		}
