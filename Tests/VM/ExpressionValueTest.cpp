@@ -425,6 +425,15 @@ TEST(ExpressionValue, VariablesOfABlock)
 	var.Detach();
 	v.At<int32_t>(v.Int) = 8;
 	EXPECT_EQ(var.ToInt(), 7);
+	// A text too long for the text's inline buffer, and copied to another value after detaching.
+	v.At<std::string>(v.Str) = std::string(40, 's');
+	ExpressionValue text = v.Var(v.Str);
+	text.Detach();
+	v.At<std::string>(v.Str) = "changed";
+	ExpressionValue copied = text;
+	EXPECT_FALSE(text.IsVariable());
+	EXPECT_EQ(text.ToString(), std::string(40, 's'));
+	EXPECT_EQ(copied.ToString(), std::string(40, 's'));
 	EXPECT_EQ(ExpressionValue::Variable(nullptr, v.Int).GetType(), ExpressionValueType::Nothing);
 
 	// Detaching reads only the variable's own bytes: a byte at the end of a one-byte block.

@@ -411,6 +411,16 @@ void ExpressionValue::Detach()
 {
 	if (!VariableProperty)
 		return;
+	if (Type == ExpressionValueType::String)
+	{
+		// The copy is built in place: a reference holds nothing in Storage (a failed copy leaves it a reference).
+		new (Storage) std::string(At<std::string>(ValuePtr));
+		VariableProperty = nullptr;
+		ElementIndex = 0;
+		PointAtStorage();
+		BoolRef.Mask = 1;
+		return;
+	}
 	ExpressionValue owned;
 	switch (Type)
 	{
