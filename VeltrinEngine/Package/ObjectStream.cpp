@@ -4,6 +4,7 @@
 #include "Package/Package.h"
 #include "Package/PropertyHeader.h"
 #include "Utils/Exception.h"
+#include "Utils/MappedBytes.h"
 #include "Utils/MappedFile.h"
 
 #include <cstring>
@@ -102,6 +103,19 @@ void ObjectStream::ReadBytes(Array<uint8_t>& out, int64_t size)
 {
 	const uint8_t* bytes = Take(size);
 	out.AssignValues(bytes, static_cast<uint64_t>(size));
+}
+
+void ObjectStream::ReadBytes(MappedBytes& out, int64_t size)
+{
+	const uint8_t* bytes = Take(size);
+	if (Mapping)
+	{
+		out = MappedBytes(Mapping, bytes, static_cast<uint64_t>(size));
+		return;
+	}
+	Array<uint8_t> copy;
+	copy.AssignValues(bytes, static_cast<uint64_t>(size));
+	out = MappedBytes(std::move(copy));
 }
 
 Array<uint8_t> ObjectStream::ReadRemainingBytes()

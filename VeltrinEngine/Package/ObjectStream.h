@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class MappedBytes;
 class MappedFile;
 class Package;
 struct PropertyHeader;
@@ -38,6 +39,9 @@ public:
 	void ReadBytes(void* data, int64_t size);
 	// The next size bytes as the array's whole content (allocated once, not filled first).
 	void ReadBytes(Array<uint8_t>& out, int64_t size);
+	// The next size bytes in place, held by the file's mapping (a copy when the stream has no mapping): for
+	// large runs kept as the file has them, such as a texture's mips or a sound's data.
+	void ReadBytes(MappedBytes& out, int64_t size);
 	// The bytes of the export that are left, read to its end (for data that is carried, not interpreted).
 	Array<uint8_t> ReadRemainingBytes();
 	int32_t ReadIndex();
