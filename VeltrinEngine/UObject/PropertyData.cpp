@@ -87,14 +87,24 @@ struct PropertyData::CopyPlan
 
 namespace
 {
+	// Whether prop is exactly a T. The type records are compared by address (the engine is linked into one
+	// program, so each has one), not by name: a plan is built for every class, over hundreds of properties.
+	// Were a type's record ever met twice, its properties would only lose the plain copy, never be copied
+	// wrongly.
+	template<typename T>
+	bool IsExactly(const std::type_info& type)
+	{
+		return &type == &typeid(T);
+	}
+
 	// The property kinds whose values are plain bytes: copied by value and destroyed by doing nothing.
 	// Exact types only, so that a kind derived from one of them never passes for plain data.
 	bool IsPlainScalar(const UProperty* prop)
 	{
 		const std::type_info& type = typeid(*prop);
-		return type == typeid(UByteProperty) || type == typeid(UIntProperty) || type == typeid(UFloatProperty) ||
-			type == typeid(UNameProperty) || type == typeid(UObjectProperty) || type == typeid(UClassProperty) ||
-			type == typeid(UPointerProperty);
+		return IsExactly<UByteProperty>(type) || IsExactly<UIntProperty>(type) || IsExactly<UFloatProperty>(type) ||
+			IsExactly<UNameProperty>(type) || IsExactly<UObjectProperty>(type) || IsExactly<UClassProperty>(type) ||
+			IsExactly<UPointerProperty>(type);
 	}
 
 	struct PlanBuilder
@@ -117,14 +127,14 @@ namespace
 				Runs.push_back({ offset, extent });
 				return true;
 			}
-			if (type == typeid(UBoolProperty))
+			if (IsExactly<UBoolProperty>(type))
 			{
 				if (prop->ArrayDim != 1)
 					return false;
 				Bools.push_back({ offset, prop->BitfieldMask });
 				return true;
 			}
-			if (type != typeid(UStructProperty) || depth >= 4)
+			if (!IsExactly<UStructProperty>(type) || depth >= 4)
 				return false;
 			const UStruct* structType = static_cast<const UStructProperty*>(prop)->Struct;
 			if (!structType)
