@@ -180,10 +180,43 @@ const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) c
 	if (Layout != layout || !Data || size > UStruct::MaxStructSize)
 		return nullptr;
 	auto plan = std::make_unique<CopyPlan>();
+	// A layout that extends its base's starts from the plan of the base's own block, so that a class adds
+	// only its own properties to it. That holds when the layout holds its base's properties first, as the
+	// base lays them out, its own values lie behind the base's block, and the base's plan took all of that
+	// block (so each of the base's values fits it, and fits this limit as well): the base's values then enter
+	// this plan as they entered the base's, and none of them overlaps one of the layout's own.
+	auto basePlan = [&]() -> const CopyPlan* {
+		const UStruct* base = layout->BaseStruct;
+		if (!base || !layout->HoldsBaseProperties() || base->PropertyData.Layout != base)
+			return nullptr;
+		const Array<UProperty*>& inherited = base->Properties;
+		size_t baseSize = base->StructSize;
+		if (inherited.empty() || inherited.size() > props.size() || limit < baseSize ||
+			std::memcmp(props.data(), inherited.data(), inherited.size() * sizeof(UProperty*)) != 0)
+			return nullptr;
+		for (size_t i = inherited.size(); i < props.size(); i++)
+		{
+			if (props[i]->DataOffset < baseSize)
+				return nullptr;
+		}
+		const CopyPlan* made = base->PropertyData.GetCopyPlan(base);
+		if (!made || made->Size != baseSize || made->SourceSize != baseSize)
+			return nullptr;
+		return made;
+	};
+	size_t first = 0;
+	if (const CopyPlan* base = basePlan())
+	{
+		plan->Runs = base->Runs;
+		plan->Bools = base->Bools;
+		plan->Built = base->Built;
+		first = base->PropCount;
+	}
 	PlanBuilder builder;
 	std::vector<std::pair<size_t, size_t>> builtRanges;
-	for (UProperty* prop : props)
+	for (size_t i = first; i < props.size(); i++)
 	{
+		UProperty* prop = props[i];
 		size_t stride = 0;
 		if (!PropertyValueFits(prop, limit, stride))
 			return nullptr;
