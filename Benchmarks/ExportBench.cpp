@@ -107,7 +107,7 @@ BENCHMARK(BM_ExportBmp1024)->Unit(benchmark::kMillisecond);
 // The peer of the BMP writer: a copy of the texture's pixel bytes.
 static void BM_MemcpyPixels1024(benchmark::State& state)
 {
-	const Array<uint8_t>& pixels = Fixture().Texture->Mips[0].Data;
+	const MappedBytes& pixels = Fixture().Texture->Mips[0].Data;
 	std::vector<uint8_t> copy(pixels.size());
 	for (auto _ : state)
 	{

@@ -94,7 +94,7 @@ namespace
 
 	void CopyPicture(benchmark::State& state, UTexture* texture)
 	{
-		const Array<uint8_t>& picture = texture->Mips[0].Data;
+		const MappedBytes& picture = texture->Mips[0].Data;
 		std::vector<uint8_t> copy(picture.size());
 		for (auto _ : state)
 		{

@@ -264,7 +264,7 @@ namespace
 		TextureMip* mip = texture->Picture();
 		if (!mip)
 			throw std::runtime_error("Texture " + rest[0] + " has no picture");
-		Array<uint8_t> primed = mip->Data;
+		MappedBytes primed = mip->Data;
 		for (int i = 0; i < steps; i++)
 		{
 			texture->TextureChanged = false;

@@ -172,7 +172,8 @@ namespace
 			ProbeUsageError("SECONDS must be above 0 and at most 3600");
 
 		SoftwareMixer mixer(MixerRate, 32);
-		mixer.SetMusic(CreateModuleSource(music->Data.data(), music->Data.size(), MixerRate, 0, true));
+		const MappedBytes& data = music->Data;
+		mixer.SetMusic(CreateModuleSource(data.data(), data.size(), MixerRate, 0, true));
 		mixer.Submit();
 		size_t total = static_cast<size_t>(std::llround(seconds * MixerRate));
 		std::vector<float> output(total * 2);

@@ -175,6 +175,72 @@ TEST(PropertyData, ObjectsCopyEveryKindOfDefaultAndOwnTheirValues)
 	EXPECT_EQ(RawProperty::Alive, 0);
 }
 
+// A class's objects copy the values its base declares as the base's own objects do (bytes, bools sharing a
+// word, values that need their own construction), and its own values beside them; every value built is
+// destroyed again. Two levels deep, so that a class's copy starts from its base's, which starts from its own.
+TEST(PropertyData, ObjectsOfDerivedClassesCopyTheirBasesValues)
+{
+	RawProperty::Alive = 0;
+	UIntProperty* count = NewProperty<UIntProperty>("Count", 2);
+	UBoolProperty* on = NewProperty<UBoolProperty>("bOn");
+	UBoolProperty* off = NewProperty<UBoolProperty>("bOff");
+	RawProperty* raw = NewRawProperty("Raw", 4, 4);
+	UStrProperty* title = NewProperty<UStrProperty>("Title");
+	UFloatProperty* speed = NewProperty<UFloatProperty>("Speed");
+	UBoolProperty* lit = NewProperty<UBoolProperty>("bLit");
+	UStrProperty* note = NewProperty<UStrProperty>("Note");
+	UClass* base = MakeClass("Base", nullptr, { count, on, off, raw, title });
+	UClass* middle = MakeClass("Middle", base, { speed, lit });
+	UClass* derived = MakeClass("Derived", middle, { note });
+	ASSERT_GE(speed->DataOffset, base->StructSize);
+	ASSERT_GE(note->DataOffset, middle->StructSize);
+
+	auto at = [](const PropertyData& block, UProperty* prop, size_t index = 0) { return static_cast<uint8_t*>(block.ValuePtr(prop, index)); };
+	for (UClass* cls : { base, middle, derived })
+	{
+		PropertyData& defaults = cls->PropertyData;
+		*reinterpret_cast<int32_t*>(at(defaults, count, 1)) = 42;
+		on->SetValue(at(defaults, on), true);
+		std::memcpy(at(defaults, raw), "wxyz", 4);
+		*reinterpret_cast<std::string*>(at(defaults, title)) = LongText;
+	}
+	*reinterpret_cast<float*>(at(middle->PropertyData, speed)) = 1.5f;
+	*reinterpret_cast<float*>(at(derived->PropertyData, speed)) = 1.5f;
+	lit->SetValue(at(derived->PropertyData, lit), true);
+	*reinterpret_cast<std::string*>(at(derived->PropertyData, note)) = LongText;
+	int defaultsAlive = RawProperty::Alive;
+
+	UObject* objects[] = { MakeObject(base, "B"), MakeObject(middle, "M"), MakeObject(derived, "D"), MakeObject(derived, "D2") };
+	EXPECT_EQ(RawProperty::Alive, defaultsAlive + 4);
+	for (UObject* object : objects)
+	{
+		SCOPED_TRACE(object->Name.ToString());
+		const PropertyData& block = object->PropertyData;
+		EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, count, 0)), 0);
+		EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, count, 1)), 42);
+		EXPECT_TRUE(on->GetValue(at(block, on)));
+		EXPECT_FALSE(off->GetValue(at(block, off)));
+		EXPECT_EQ(std::memcmp(at(block, raw), "wxyz", 4), 0);
+		EXPECT_EQ(*reinterpret_cast<std::string*>(at(block, title)), LongText);
+	}
+	EXPECT_EQ(*reinterpret_cast<float*>(at(objects[1]->PropertyData, speed)), 1.5f);
+	EXPECT_FALSE(lit->GetValue(at(objects[1]->PropertyData, lit)));
+	EXPECT_TRUE(lit->GetValue(at(objects[2]->PropertyData, lit)));
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(objects[3]->PropertyData, note)), LongText);
+
+	// Each object owns its texts: changing one leaves the other and the defaults alone.
+	*reinterpret_cast<std::string*>(at(objects[2]->PropertyData, title)) = "changed";
+	*reinterpret_cast<std::string*>(at(objects[2]->PropertyData, note)) = "changed";
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(objects[3]->PropertyData, title)), LongText);
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(derived->PropertyData, note)), LongText);
+	for (UObject* object : objects)
+		object->PropertyData.Release();
+	EXPECT_EQ(RawProperty::Alive, defaultsAlive);
+	for (UClass* cls : { derived, middle, base })
+		cls->PropertyData.Release();
+	EXPECT_EQ(RawProperty::Alive, 0);
+}
+
 TEST(PropertyData, BlocksAreAlignedToTheirStruct)
 {
 	RawProperty* wide = NewRawProperty("Wide", 16, 16);

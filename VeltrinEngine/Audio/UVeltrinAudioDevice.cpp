@@ -386,7 +386,8 @@ void UVeltrinAudioDevice::UpdateMusic()
 	try
 	{
 		song->LoadNow();
-		PlayMusic(CreateModuleSource(song->Data.data(), song->Data.size(), OutputRate, -1, true, section));
+		const MappedBytes& data = song->Data;
+		PlayMusic(CreateModuleSource(data.data(), data.size(), OutputRate, -1, true, section));
 	}
 	catch (const std::exception& e)
 	{

@@ -36,7 +36,7 @@ namespace
 			Exception::Throw("Texture " + TextureName(texture) + " has the size " + std::to_string(u) + "x" + std::to_string(v));
 		if (texture->Mips.empty())
 			Exception::Throw("Texture " + TextureName(texture) + " has no mipmap");
-		const Array<uint8_t>& data = texture->Mips[0].Data;
+		const MappedBytes& data = texture->Mips[0].Data;
 		if (uint64_t(data.size()) < needed)
 			Exception::Throw("Texture " + TextureName(texture) + " has a first mipmap of " + std::to_string(data.size()) + " bytes, shorter than " +
 				std::to_string(u) + "x" + std::to_string(v));

@@ -4,6 +4,7 @@
 #include "Package/Package.h"
 #include "Package/PropertyHeader.h"
 #include "Utils/Exception.h"
+#include "Utils/MappedBytes.h"
 #include "Utils/MappedFile.h"
 
 #include <cstring>
@@ -47,33 +48,6 @@ void ObjectStream::ThrowReadError(const char* message) const
 	ThrowReadError(std::string(message));
 }
 
-// The next count bytes, consumed; raises before moving when fewer remain.
-const uint8_t* ObjectStream::Take(int64_t count)
-{
-	if (count < 0 || count > End - Position)
-		ThrowReadError("Unexpected end of file");
-	const uint8_t* bytes = Data + Position;
-	Position += count;
-	return bytes;
-}
-
-uint8_t ObjectStream::ReadUInt8()
-{
-	return *Take(1);
-}
-
-uint16_t ObjectStream::ReadUInt16()
-{
-	const uint8_t* b = Take(2);
-	return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-uint32_t ObjectStream::ReadUInt32()
-{
-	const uint8_t* b = Take(4);
-	return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-}
-
 uint64_t ObjectStream::ReadUInt64()
 {
 	const uint8_t* b = Take(8);
@@ -83,25 +57,23 @@ uint64_t ObjectStream::ReadUInt64()
 	return value;
 }
 
-float ObjectStream::ReadFloat()
-{
-	uint32_t bits = ReadUInt32();
-	float value;
-	std::memcpy(&value, &bits, 4);
-	return value;
-}
-
-void ObjectStream::ReadBytes(void* data, int64_t size)
-{
-	const uint8_t* bytes = Take(size);
-	if (size > 0)
-		std::memcpy(data, bytes, static_cast<size_t>(size));
-}
-
 void ObjectStream::ReadBytes(Array<uint8_t>& out, int64_t size)
 {
 	const uint8_t* bytes = Take(size);
 	out.AssignValues(bytes, static_cast<uint64_t>(size));
+}
+
+void ObjectStream::ReadBytes(MappedBytes& out, int64_t size)
+{
+	const uint8_t* bytes = Take(size);
+	if (Mapping)
+	{
+		out = MappedBytes(Mapping, bytes, static_cast<uint64_t>(size));
+		return;
+	}
+	Array<uint8_t> copy;
+	copy.AssignValues(bytes, static_cast<uint64_t>(size));
+	out = MappedBytes(std::move(copy));
 }
 
 Array<uint8_t> ObjectStream::ReadRemainingBytes()
@@ -111,12 +83,6 @@ Array<uint8_t> ObjectStream::ReadRemainingBytes()
 	if (count > 0)
 		ReadBytes(bytes, count);
 	return bytes;
-}
-
-int32_t ObjectStream::ReadIndex()
-{
-	// Reads byte by byte, so an index cut off by the end of the data fails without reading past it.
-	return CompactIndex::Decode([this]() { return ReadUInt8(); });
 }
 
 std::string ObjectStream::ReadString()

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Package/CompactIndex.h"
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
+class MappedBytes;
 class MappedFile;
 class Package;
 struct PropertyHeader;
@@ -26,21 +29,57 @@ public:
 	ObjectStream(Package* package, std::shared_ptr<const MappedFile> file, int64_t serialOffset, int64_t size);
 	~ObjectStream();
 
-	uint8_t ReadUInt8();
+	// The reads of numbers are inline: a load reads most of its bytes through them.
+	uint8_t ReadUInt8() { return *Take(1); }
 	int8_t ReadInt8() { return static_cast<int8_t>(ReadUInt8()); }
-	uint16_t ReadUInt16();
+	uint16_t ReadUInt16()
+	{
+		const uint8_t* b = Take(2);
+		return static_cast<uint16_t>(b[0] | (b[1] << 8));
+	}
 	int16_t ReadInt16() { return static_cast<int16_t>(ReadUInt16()); }
-	uint32_t ReadUInt32();
+	uint32_t ReadUInt32()
+	{
+		const uint8_t* b = Take(4);
+		return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+	}
 	int32_t ReadInt32() { return static_cast<int32_t>(ReadUInt32()); }
 	uint64_t ReadUInt64();
 	int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
-	float ReadFloat();
-	void ReadBytes(void* data, int64_t size);
+	float ReadFloat()
+	{
+		uint32_t bits = ReadUInt32();
+		float value;
+		std::memcpy(&value, &bits, 4);
+		return value;
+	}
+	void ReadBytes(void* data, int64_t size)
+	{
+		const uint8_t* bytes = Take(size);
+		if (size > 0)
+			std::memcpy(data, bytes, static_cast<size_t>(size));
+	}
 	// The next size bytes as the array's whole content (allocated once, not filled first).
 	void ReadBytes(Array<uint8_t>& out, int64_t size);
+	// The next size bytes in place, held by the file's mapping (a copy when the stream has no mapping): for
+	// large runs kept as the file has them, such as a texture's mips or a sound's data.
+	void ReadBytes(MappedBytes& out, int64_t size);
 	// The bytes of the export that are left, read to its end (for data that is carried, not interpreted).
 	Array<uint8_t> ReadRemainingBytes();
-	int32_t ReadIndex();
+	// An index is at most five bytes: with that many left it is decoded in place, else byte by byte, so that
+	// one cut off by the end of the data fails without reading past it.
+	int32_t ReadIndex()
+	{
+		if (End - Position >= 5) [[likely]]
+		{
+			const uint8_t* bytes = Data + Position;
+			int64_t used = 0;
+			int32_t value = CompactIndex::Decode([&]() { return bytes[used++]; });
+			Position += used;
+			return value;
+		}
+		return CompactIndex::Decode([this]() { return ReadUInt8(); });
+	}
 	// Compact length (NUL included) and bytes from version 64 on, else NUL-terminated bytes.
 	std::string ReadString();
 	// 16-bit units up to a 0 unit.
@@ -76,7 +115,15 @@ public:
 	Package* GetPackage() const { return Pkg; }
 
 private:
-	const uint8_t* Take(int64_t count);
+	// The next count bytes, consumed; raises before moving when fewer remain.
+	const uint8_t* Take(int64_t count)
+	{
+		if (count < 0 || count > End - Position) [[unlikely]]
+			ThrowReadError("Unexpected end of file");
+		const uint8_t* bytes = Data + Position;
+		Position += count;
+		return bytes;
+	}
 	int32_t ReadArrayIndex();
 	const std::string& PackageName() const;
 	// Out of line, so that the reads' fast paths build no message.

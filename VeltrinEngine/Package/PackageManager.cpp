@@ -7,6 +7,7 @@
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
+#include "Utils/HugePageHeap.h"
 #include "Utils/IniFile.h"
 #include "Utils/Logger.h"
 #include "Utils/MappedFile.h"
@@ -184,6 +185,8 @@ Package* PackageManager::TryGetPackage(NameString name, std::string& error)
 	std::unique_ptr<GCRoot>& root = LoadedPackages[name];
 	if (!root)
 		root = std::make_unique<GCRoot>();
+	// The objects of a package come next, most of them into fresh heap.
+	HugePageHeap::AdviseGrowth();
 	Package* package = GC::New<Package>(this, name, file->second);
 	root->Object = package;
 	return package;

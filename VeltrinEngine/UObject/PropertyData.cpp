@@ -87,14 +87,24 @@ struct PropertyData::CopyPlan
 
 namespace
 {
+	// Whether prop is exactly a T. The type records are compared by address (the engine is linked into one
+	// program, so each has one), not by name: a plan is built for every class, over hundreds of properties.
+	// Were a type's record ever met twice, its properties would only lose the plain copy, never be copied
+	// wrongly.
+	template<typename T>
+	bool IsExactly(const std::type_info& type)
+	{
+		return &type == &typeid(T);
+	}
+
 	// The property kinds whose values are plain bytes: copied by value and destroyed by doing nothing.
 	// Exact types only, so that a kind derived from one of them never passes for plain data.
 	bool IsPlainScalar(const UProperty* prop)
 	{
 		const std::type_info& type = typeid(*prop);
-		return type == typeid(UByteProperty) || type == typeid(UIntProperty) || type == typeid(UFloatProperty) ||
-			type == typeid(UNameProperty) || type == typeid(UObjectProperty) || type == typeid(UClassProperty) ||
-			type == typeid(UPointerProperty);
+		return IsExactly<UByteProperty>(type) || IsExactly<UIntProperty>(type) || IsExactly<UFloatProperty>(type) ||
+			IsExactly<UNameProperty>(type) || IsExactly<UObjectProperty>(type) || IsExactly<UClassProperty>(type) ||
+			IsExactly<UPointerProperty>(type);
 	}
 
 	struct PlanBuilder
@@ -117,14 +127,14 @@ namespace
 				Runs.push_back({ offset, extent });
 				return true;
 			}
-			if (type == typeid(UBoolProperty))
+			if (IsExactly<UBoolProperty>(type))
 			{
 				if (prop->ArrayDim != 1)
 					return false;
 				Bools.push_back({ offset, prop->BitfieldMask });
 				return true;
 			}
-			if (type != typeid(UStructProperty) || depth >= 4)
+			if (!IsExactly<UStructProperty>(type) || depth >= 4)
 				return false;
 			const UStruct* structType = static_cast<const UStructProperty*>(prop)->Struct;
 			if (!structType)
@@ -170,10 +180,43 @@ const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) c
 	if (Layout != layout || !Data || size > UStruct::MaxStructSize)
 		return nullptr;
 	auto plan = std::make_unique<CopyPlan>();
+	// A layout that extends its base's starts from the plan of the base's own block, so that a class adds
+	// only its own properties to it. That holds when the layout holds its base's properties first, as the
+	// base lays them out, its own values lie behind the base's block, and the base's plan took all of that
+	// block (so each of the base's values fits it, and fits this limit as well): the base's values then enter
+	// this plan as they entered the base's, and none of them overlaps one of the layout's own.
+	auto basePlan = [&]() -> const CopyPlan* {
+		const UStruct* base = layout->BaseStruct;
+		if (!base || !layout->HoldsBaseProperties() || base->PropertyData.Layout != base)
+			return nullptr;
+		const Array<UProperty*>& inherited = base->Properties;
+		size_t baseSize = base->StructSize;
+		if (inherited.empty() || inherited.size() > props.size() || limit < baseSize ||
+			std::memcmp(props.data(), inherited.data(), inherited.size() * sizeof(UProperty*)) != 0)
+			return nullptr;
+		for (size_t i = inherited.size(); i < props.size(); i++)
+		{
+			if (props[i]->DataOffset < baseSize)
+				return nullptr;
+		}
+		const CopyPlan* made = base->PropertyData.GetCopyPlan(base);
+		if (!made || made->Size != baseSize || made->SourceSize != baseSize)
+			return nullptr;
+		return made;
+	};
+	size_t first = 0;
+	if (const CopyPlan* base = basePlan())
+	{
+		plan->Runs = base->Runs;
+		plan->Bools = base->Bools;
+		plan->Built = base->Built;
+		first = base->PropCount;
+	}
 	PlanBuilder builder;
 	std::vector<std::pair<size_t, size_t>> builtRanges;
-	for (UProperty* prop : props)
+	for (size_t i = first; i < props.size(); i++)
 	{
+		UProperty* prop = props[i];
 		size_t stride = 0;
 		if (!PropertyValueFits(prop, limit, stride))
 			return nullptr;

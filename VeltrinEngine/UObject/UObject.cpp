@@ -245,10 +245,39 @@ void UObject::SetBuiltInProperties()
 void UObject::SetBuiltInValues(UObject* classValue)
 {
 	static const NameString className("Class");
-	SetObject(className, classValue);
 	static const NameString nameName("Name");
-	SetName(nameName, Name);
 	static const NameString flagsName("ObjectFlags");
+	// Every object sets these three, which are among the root class's first properties: one walk finds all
+	// of them (the first of each name, as a look-up by name does). A layout where one is missing or of
+	// another kind takes the look-ups by name, which raise their errors.
+	UProperty* classProp = nullptr;
+	UProperty* nameProp = nullptr;
+	UProperty* flagsProp = nullptr;
+	if (PropertyData.Layout)
+	{
+		for (UProperty* prop : PropertyData.Layout->Properties)
+		{
+			if (!classProp && prop->Name == className)
+				classProp = prop;
+			else if (!nameProp && prop->Name == nameName)
+				nameProp = prop;
+			else if (!flagsProp && prop->Name == flagsName)
+				flagsProp = prop;
+			if (classProp && nameProp && flagsProp)
+				break;
+		}
+	}
+	auto fits = [](const UProperty* prop, ExpressionValueType kind, size_t size) { return prop && prop->ValueType == kind && prop->Size() >= size; };
+	if (fits(classProp, ExpressionValueType::Object, sizeof(UObject*)) && fits(nameProp, ExpressionValueType::Name, sizeof(NameString)) &&
+		fits(flagsProp, ExpressionValueType::Int, sizeof(int32_t)))
+	{
+		*static_cast<UObject**>(PropertyData.ValuePtr(classProp)) = classValue;
+		*static_cast<NameString*>(PropertyData.ValuePtr(nameProp)) = Name;
+		*static_cast<int32_t*>(PropertyData.ValuePtr(flagsProp)) = static_cast<int32_t>(Flags);
+		return;
+	}
+	SetObject(className, classValue);
+	SetName(nameName, Name);
 	SetInt(flagsName, static_cast<int32_t>(Flags));
 }
 

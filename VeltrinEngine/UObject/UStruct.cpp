@@ -14,6 +14,7 @@
 #include "VM/NativeFunc.h"
 #include "VM/FunctionLookup.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -132,18 +133,15 @@ void UStruct::AppendToLayout(UProperty* prop, size_t& size, size_t& alignment) c
 const PropertyNameIndex& UStruct::IndexPropertyNames() const
 {
 	PropertyNameIndex& index = PropertyNames;
-	bool current = index.Built.size() == Properties.size();
-	for (size_t i = 0; current && i < Properties.size(); i++)
-		current = index.Built[i].first == Properties[i] && index.Built[i].second == Properties[i]->Name.UpperIndex;
-	if (current)
+	if (index.Built.size() == Properties.size() &&
+		(Properties.empty() || std::memcmp(index.Built.data(), Properties.data(), Properties.size() * sizeof(UProperty*)) == 0))
 		return index;
 
 	index.Last.Clear();
-	index.Built.clear();
+	index.Built = Properties;
 	index.Last.Reserve(Properties.size());
 	for (UProperty* prop : Properties)
 	{
-		index.Built.push_back({ prop, prop->Name.UpperIndex });
 		std::pair<UProperty*, UProperty*>& last = index.Last[prop->Name.UpperIndex];
 		last.first = prop;
 		if (UObject::TryCast<UStructProperty>(prop))

@@ -21,8 +21,9 @@ class UTextBuffer;
 struct PropertyNameIndex
 {
 	FlatMap<int32_t, std::pair<UProperty*, UProperty*>> Last;
-	// The layout it was built from, each property with its name: an index that no longer matches is rebuilt.
-	std::vector<std::pair<UProperty*, int32_t>> Built;
+	// The layout it was built from: an index that no longer matches is rebuilt. Properties keep their names
+	// (a script object is never renamed), so the properties alone tell, in one compare of the two runs.
+	Array<UProperty*> Built;
 };
 
 namespace uc

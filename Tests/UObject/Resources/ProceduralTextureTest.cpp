@@ -176,7 +176,7 @@ TEST(ProceduralTextureTest, WaterWaveWetAndIcePictures)
 	// away are 85; at time 1 the centre is sin(2 pi 536 / 1024) of the way.
 	UWaveTexture* wave = fixture.Load<UWaveTexture>(waveRef);
 	wave->Step();
-	const Array<uint8_t>& pixels = wave->Mips[0].Data;
+	const MappedBytes& pixels = wave->Mips[0].Data;
 	EXPECT_EQ(pixels[15 + 15 * 30], 85);
 	EXPECT_EQ(pixels[15 + 5 * 30], 85);
 	EXPECT_EQ(pixels[0], 85);
@@ -379,7 +379,7 @@ TEST(FireTextureTest, SpreadRisesWithbRising)
 		SCOPED_TRACE(rising);
 		TextureFixture fixture;
 		UFireTexture* fire = fixture.Load<UFireTexture>(fixture.Add("Fire", "FireTexture", "F", Fire(4, 239, 0, rising), FireBody({})));
-		Array<uint8_t>& p = fire->Mips[0].Data;
+		MappedBytes& p = fire->Mips[0].Data;
 		p[1 + 2 * 4] = 200; // (1, 2)
 		Steps(fire, 1);
 		// Row k reads rows r0 + k and r0 + k + 1: the heat at row 2 reaches rows 1 and 2 (1 and 0 when rising).

@@ -2,6 +2,9 @@
 
 #include "UObject/Resources/UFont.h"
 #include "UObject/Resources/UPalette.h"
+#include "UObject/Resources/USound.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -111,6 +114,43 @@ TEST(TextureTest, NoMipsAndDamagedMips)
 
 	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(damaged); }), "Unexpected end of file");
 	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(noCount); }), "Unexpected end of file");
+}
+
+// A texture's stored mips and a sound's bytes are read in place from the package's mapping: they keep the
+// bytes they were loaded with when the file is replaced (as a save does) and the package's streams are closed,
+// and a write copies them first, so another holder of the same bytes keeps the file's.
+TEST(TextureTest, StoredBytesComeFromTheFileAndAreCopiedWhenWrittenTo)
+{
+	TextureFixture fixture(69);
+	int32_t textureRef = fixture.Add("Engine", "Texture", "T", [](TaggedPropertyWriter& tags) { tags.Byte("Format", 5); },
+		TextureBody(69, { MipA, MipB }, nullptr, 1000));
+	ByteWriter sound;
+	sound.Index(fixture.Pkg.B.Name("wav"));
+	sound.I32(0);
+	sound.Index(3);
+	sound.Append(std::vector<uint8_t>{ 5, 6, 7 });
+	int32_t soundRef = fixture.Add("Engine", "Sound", "S", {}, sound.Bytes);
+	UTexture* texture = fixture.Load<UTexture>(textureRef);
+	USound* beep = fixture.Load<USound>(soundRef);
+	ASSERT_TRUE(texture && beep);
+	EXPECT_TRUE(texture->Mips[0].Data.IsMapped());
+	EXPECT_TRUE(beep->Data.IsMapped());
+
+	std::string path = fixture.Game.Path("System/Tex.u");
+	WriteTestFile(path + ".new", std::string(4096, 'x'));
+	std::filesystem::rename(path + ".new", path);
+	fixture.Manager->CloseAllStreams();
+	ExpectMips(texture->Mips, { MipA, MipB });
+	EXPECT_EQ(Bytes(beep->Data), (std::vector<uint8_t>{ 5, 6, 7 }));
+
+	MappedBytes kept = texture->Mips[0].Data;
+	texture->Mips[0].Data[0] = 42;
+	EXPECT_FALSE(texture->Mips[0].Data.IsMapped());
+	EXPECT_EQ(Bytes(texture->Mips[0].Data), (std::vector<uint8_t>{ 42, 2, 3, 4 }));
+	EXPECT_TRUE(kept.IsMapped());
+	EXPECT_EQ(Bytes(kept), MipA.Data);
+	beep->Data.resize(2);
+	EXPECT_EQ(Bytes(beep->Data), (std::vector<uint8_t>{ 5, 6 }));
 }
 
 // Version 65 and older palettes have no alpha: it becomes 255; later ones keep it. Saving converts nothing.

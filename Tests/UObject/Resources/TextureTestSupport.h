@@ -138,7 +138,7 @@ inline std::vector<uint8_t> Tail(const std::vector<uint8_t>& bytes, size_t n)
 	return n > bytes.size() ? bytes : std::vector<uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(n), bytes.end());
 }
 
-inline std::vector<uint8_t> Bytes(const Array<uint8_t>& data)
+inline std::vector<uint8_t> Bytes(const MappedBytes& data)
 {
-	return std::vector<uint8_t>(data.data(), data.data() + data.size());
+	return std::vector<uint8_t>(data.begin(), data.end());
 }

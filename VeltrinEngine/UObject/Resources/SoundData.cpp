@@ -9,7 +9,7 @@ namespace
 	constexpr int FirstVersionWithSkipOffset = 62;
 }
 
-void ReadSoundData(ObjectStream& stream, NameString& format, Array<uint8_t>& data)
+void ReadSoundData(ObjectStream& stream, NameString& format, MappedBytes& data)
 {
 	format = stream.ReadName();
 	bool skip = stream.GetVersion() >= FirstVersionWithSkipOffset;
@@ -22,7 +22,7 @@ void ReadSoundData(ObjectStream& stream, NameString& format, Array<uint8_t>& dat
 	stream.ReadBytes(data, count);
 }
 
-void WriteSoundData(ObjectStreamWriter& writer, NameString format, const Array<uint8_t>& data)
+void WriteSoundData(ObjectStreamWriter& writer, NameString format, const MappedBytes& data)
 {
 	writer.WriteName(format);
 	bool skip = writer.GetVersion() >= FirstVersionWithSkipOffset;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "UObject/UObject.h"
-#include "Utils/Array.h"
+#include "Utils/MappedBytes.h"
 #include "Utils/NameString.h"
 
 #include <cstdint>
@@ -16,6 +16,6 @@ public:
 	void Save(ObjectStreamWriter& writer) override;
 
 	NameString Format;
-	// The music file's bytes.
-	Array<uint8_t> Data;
+	// The music file's bytes (the package's, in place).
+	MappedBytes Data;
 };

@@ -18,7 +18,16 @@ void UPalette::Load(ObjectStream& stream)
 	if (stream.Failed())
 		return;
 	Colors.clear();
-	ReadRecords(stream, Colors, stream.ReadIndex(), 4, [](ObjectStream& s, Color& color) { s.ReadBytes(&color, 4); });
+	// Colours are four bytes each, stored as the file has them: a whole palette is one copy. A count past the
+	// end of the object reads colour by colour up to the end, which raises.
+	int32_t count = stream.ReadIndex();
+	if (count > 0 && int64_t(count) * 4 <= stream.BytesLeft())
+	{
+		Colors.resize(static_cast<uint64_t>(count));
+		stream.ReadBytes(Colors.data(), int64_t(count) * 4);
+	}
+	else
+		ReadRecords(stream, Colors, count, 4, [](ObjectStream& s, Color& color) { s.ReadBytes(&color, 4); });
 	if (stream.GetVersion() <= LastVersionWithoutAlpha)
 	{
 		for (Color& color : Colors)

@@ -59,7 +59,7 @@ void UScriptedTexture::CopyRect(CopyMode mode, UTexture* source, float x, float 
 	if (!source || xl <= 0.0f || yl <= 0.0f || Format != 0 || source->Format != 0)
 		return;
 	TextureMip* to = Picture();
-	TextureMip* from = source->Picture();
+	const TextureMip* from = source->Picture();
 	if (!to || !from)
 		return;
 	int32_t w = to->USize, h = to->VSize;
@@ -75,8 +75,9 @@ void UScriptedTexture::CopyRect(CopyMode mode, UTexture* source, float x, float 
 		// Texels outside the source leave their pixels as they are.
 		if (sy < 0 || sy >= sh)
 			continue;
-		const uint8_t* sourceRow = from->Data.data() + uint64_t(sy) * sw;
+		// The row written is had first: a source that is this texture has its bytes of its own by then.
 		uint8_t* row = to->Data.data() + uint64_t(py) * w;
+		const uint8_t* sourceRow = from->Data.data() + uint64_t(sy) * sw;
 		for (int32_t px = x0; px < x1; px++)
 		{
 			int32_t sx = static_cast<int32_t>((px + 0.5f - x) * du + u);

@@ -23,7 +23,8 @@ void USound::Decode()
 {
 	if (!Samples.empty())
 		return;
-	DecodedSound sound = DecodeSound(Format.ToString(), Data.data(), Data.size());
+	const MappedBytes& data = Data;
+	DecodedSound sound = DecodeSound(Format.ToString(), data.data(), data.size());
 	Array<float> samples;
 	samples.resize(sound.Samples.size());
 	std::copy(sound.Samples.begin(), sound.Samples.end(), samples.data());

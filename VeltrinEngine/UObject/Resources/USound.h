@@ -3,6 +3,7 @@
 #include "Audio/SoundSamples.h"
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
+#include "Utils/MappedBytes.h"
 #include "Utils/NameString.h"
 
 #include <cstdint>
@@ -25,9 +26,9 @@ public:
 	// The decoded samples as the output devices take them.
 	SoundSamples GetSamples() const;
 
-	// The data format ("wav", "mp3", "mp2") and the sound file's bytes.
+	// The data format ("wav", "mp3", "mp2") and the sound file's bytes (the package's, in place).
 	NameString Format;
-	Array<uint8_t> Data;
+	MappedBytes Data;
 
 	// Decoded on first use.
 	Array<float> Samples;
