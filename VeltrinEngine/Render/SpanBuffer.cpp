@@ -27,6 +27,60 @@ namespace
 SpanBuffer::SpanBuffer()
 {
 	Rows.resize(Height);
+	// A row without spans is covered everywhere.
+	Coverage.resize(uint64_t(Height) * RowWords);
+	std::fill(Coverage.begin(), Coverage.end(), ~uint64_t(0));
+	FullWords.resize(Height);
+	std::fill(FullWords.begin(), FullWords.end(), ~uint32_t(0));
+}
+
+bool SpanBuffer::AnyClear(int row, int x0, int x1) const
+{
+	x0 = std::max(x0, 0);
+	x1 = std::min(x1, int(Width));
+	if (x0 >= x1)
+		return false;
+	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	int first = x0 >> 6, last = (x1 - 1) >> 6;
+	uint64_t head = ~uint64_t(0) << (x0 & 63), tail = ~uint64_t(0) >> (63 - ((x1 - 1) & 63));
+	if (first == last)
+		return (~words[first] & head & tail) != 0;
+	if (~words[first] & head)
+		return true;
+	// The words between are full exactly when their bits are.
+	if (last - first > 1)
+	{
+		uint32_t between = uint32_t(((uint64_t(1) << (last - first - 1)) - 1) << (first + 1));
+		if (~FullWords[uint64_t(row)] & between)
+			return true;
+	}
+	return (~words[last] & tail) != 0;
+}
+
+void SpanBuffer::SetBits(int row, int x0, int x1)
+{
+	x0 = std::max(x0, 0);
+	x1 = std::min(x1, int(Width));
+	if (x0 >= x1)
+		return;
+	uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	uint32_t& full = FullWords[uint64_t(row)];
+	int first = x0 >> 6, last = (x1 - 1) >> 6;
+	uint64_t head = ~uint64_t(0) << (x0 & 63), tail = ~uint64_t(0) >> (63 - ((x1 - 1) & 63));
+	auto set = [&](int w, uint64_t bits) {
+		words[w] |= bits;
+		if (words[w] == ~uint64_t(0))
+			full |= uint32_t(1) << w;
+	};
+	if (first == last)
+	{
+		set(first, head & tail);
+		return;
+	}
+	set(first, head);
+	for (int w = first + 1; w < last; w++)
+		set(w, ~uint64_t(0));
+	set(last, tail);
 }
 
 void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows, const vec4& clipPlane)
@@ -42,6 +96,8 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 		row.push_back({ -32768, 0 });
 		row.push_back({ Width, 32767 });
 	}
+	std::fill(Coverage.begin(), Coverage.end(), uint64_t(0));
+	std::fill(FullWords.begin(), FullWords.end(), uint32_t(0));
 	if (windows.empty())
 		return;
 	uint64_t next = 0;
@@ -83,15 +139,8 @@ namespace
 
 bool SpanBuffer::RowHasGap(int row, int16_t x0, int16_t x1) const
 {
-	const Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
-	if (spans.empty())
-		return false;
-	for (uint64_t i = FirstGapReaching(spans, x0); i + 1 < spans.size() && spans[i].End < x1; i++)
-	{
-		if (std::max(spans[i].End, x0) < std::min(spans[i + 1].Start, x1))
-			return true;
-	}
-	return false;
+	// The gaps between the spans are the clear bits: the sentinels cover every column off the screen.
+	return AnyClear(row, x0, x1);
 }
 
 bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
@@ -102,8 +151,9 @@ bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
 		return RowHasGap(row, x0, x1);
 	SpanInserts++;
 	Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
-	if (spans.size() < 2)
+	if (spans.size() < 2 || !AnyClear(row, x0, x1))
 		return false;
+	SetBits(row, x0, x1);
 	bool result = false;
 	uint64_t i = FirstGapReaching(spans, x0);
 	while (i + 1 < spans.size())
@@ -188,21 +238,51 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 	if (count < 3)
 		return false;
 	Polygons++;
-	auto vertex = [&](int i) {
+	if (Vertices.size() < uint64_t(count))
+		Vertices.resize(uint64_t(count));
+	for (int i = 0; i < count; i++)
+	{
 		const vec3& p = points[i];
-		return ClipVertex{ WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
-	};
-	ClipVertex first = vertex(0);
-	ClipVertex previous = vertex(1);
+		Vertices[uint64_t(i)] = { WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+	}
+	// Most polygons a walk meets lie behind nearer ones: one look at the rectangle around them answers
+	// that nothing of them is free, which is all their rasterising would have found, and it changes nothing.
+	if (RectangleCovered(count))
+		return false;
 	bool result = false;
 	for (int i = 2; i < count; i++)
 	{
-		ClipVertex current = vertex(i);
-		if (DrawTriangle(first, previous, current, occlude))
+		if (DrawTriangle(Vertices[0], Vertices[uint64_t(i - 1)], Vertices[uint64_t(i)], occlude))
 			result = true;
-		previous = current;
 	}
 	return result;
+}
+
+bool SpanBuffer::RectangleCovered(int count) const
+{
+	// With every vertex in front of the eye, the polygon projects into the hull of its projected vertices
+	// and clipping only takes from that. The rasteriser's rows and columns are coordinates plus a half,
+	// truncated; one more on each side keeps the rectangle around everything it could touch.
+	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
+	for (int i = 0; i < count; i++)
+	{
+		const vec4& c = Vertices[uint64_t(i)].Clip;
+		if (!(c.w > 1.0e-3f))
+			return false;
+		ScreenPoint p = ToScreen(c);
+		minX = std::min(minX, p.X);
+		maxX = std::max(maxX, p.X);
+		minY = std::min(minY, p.Y);
+		maxY = std::max(maxY, p.Y);
+	}
+	int y0 = std::max(0, TruncCoord(minY + 0.5f) - 1), y1 = std::min(int(Height), TruncCoord(maxY + 0.5f) + 1);
+	int x0 = std::clamp(TruncCoord(minX + 0.5f) - 1, 0, int(Width)), x1 = std::clamp(TruncCoord(maxX + 0.5f) + 2, 0, int(Width));
+	for (int row = y0; row < y1; row++)
+	{
+		if (AnyClear(row, x0, x1))
+			return false;
+	}
+	return true;
 }
 
 Array<SpanPiece> SpanBuffer::GetVisibleSpans(const vec3* points, int count)
@@ -315,10 +395,14 @@ bool SpanBuffer::RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, 
 		return false;
 	int yMid = std::min(TruncCoord(b.Y + 0.5f), Height);
 	float mAC = (c.X - a.X) / (c.Y - a.Y);
+	// A row's ends stay within the triangle's columns: the rows are whole and the edges' ends are not, so
+	// the row at the end of a nearly flat edge would reach past the edge's end by the steep slope times
+	// that difference.
+	float left = std::min({ a.X, b.X, c.X }) + 0.5f, right = std::max({ a.X, b.X, c.X }) + 0.5f;
 	bool result = false;
 	auto row = [&](int y, const ScreenPoint& from, float slope) {
-		float xl = (float(y) + 0.5f - a.Y) * mAC + a.X + 0.5f;
-		float xs = (float(y) + 0.5f - from.Y) * slope + from.X + 0.5f;
+		float xl = std::clamp((float(y) + 0.5f - a.Y) * mAC + a.X + 0.5f, left, right);
+		float xs = std::clamp((float(y) + 0.5f - from.Y) * slope + from.X + 0.5f, left, right);
 		int xa = TruncCoord(xl), xb = TruncCoord(xs);
 		if (InsertSpan(y, ClampColumn(std::min(xa, xb)), ClampColumn(std::max(xa, xb)), occlude))
 			result = true;

@@ -80,8 +80,24 @@ private:
 	bool DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude);
 	bool RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude);
 	static ScreenPoint ToScreen(const vec4& clip);
+	// The coverage bits of a row's columns [x0, x1), the run limited to the screen's columns: whether any is
+	// clear, and setting them all.
+	bool AnyClear(int row, int x0, int x1) const;
+	void SetBits(int row, int x0, int x1);
+	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so that the polygon
+	// is hidden; false also when that cannot be told without clipping (a vertex at or behind the eye's plane).
+	bool RectangleCovered(int count) const;
 
 	Array<Array<Span>> Rows;
+	// The rows' covered columns once more, as bits (column x of a row is bit x % 64 of its word x / 64): the
+	// same set the spans hold, so that a run already covered, the lot of most polygons behind nearer ones,
+	// is answered from a few words without walking the row's spans.
+	static constexpr int RowWords = Width / 64;
+	Array<uint64_t> Coverage;
+	// Per row, bit w set when word w of its coverage is full: a wide run is tested a word per bit.
+	Array<uint32_t> FullWords;
+	// The clip vertices of the polygon being drawn.
+	Array<ClipVertex> Vertices;
 	FrustumPlanes Planes;
 	mat4 WorldToClip = mat4::identity();
 	vec4 ClipPlane = vec4(0.0f, 0.0f, 0.0f, 1.0f);
