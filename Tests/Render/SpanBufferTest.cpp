@@ -390,6 +390,51 @@ TEST_F(SpanBufferTest, ASquareBehindAnotherShowsByItsLastColumnOrRow)
 	}
 }
 
+// A convex polygon covers what the fan of its triangles covers, each drawn alone: rows at a time or
+// triangle by triangle, on the screen or across its edges and the eye's plane, and a polygon whose screen
+// outline is not convex (a broken one) covers only its triangles too.
+TEST_F(SpanBufferTest, APolygonCoversWhatItsTrianglesCover)
+{
+	uint32_t seed = 4242;
+	auto uniform = [&seed](float lo, float hi) {
+		seed = seed * 1103515245u + 12345u;
+		return lo + (hi - lo) * float((seed >> 8) & 0xFFFF) / 65535.0f;
+	};
+	SpanBuffer fan;
+	for (int step = 0; step < 120; step++)
+	{
+		// A circle's points at random angles, in a plane tilted at random, at distances from behind the eye
+		// to far; every fifth polygon has two of its points exchanged.
+		int n = 3 + step % 6;
+		float distance = step % 7 == 0 ? uniform(-5.0f, 5.0f) : uniform(20.0f, 400.0f);
+		vec3 center(distance, uniform(-1.5f, 1.5f) * std::abs(distance), uniform(-1.5f, 1.5f) * std::abs(distance));
+		float radius = uniform(0.05f, 1.0f) * std::max(std::abs(distance), 10.0f);
+		vec3 u(uniform(-0.5f, 0.5f), 1.0f, uniform(-0.5f, 0.5f)), v(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), 1.0f);
+		std::vector<float> angles;
+		for (int k = 0; k < n; k++)
+			angles.push_back(uniform(0.0f, 6.2831853f));
+		std::sort(angles.begin(), angles.end());
+		std::vector<vec3> polygon;
+		for (float a : angles)
+			polygon.push_back(center + u * (radius * std::cos(a)) + v * (radius * std::sin(a)));
+		if (step % 5 == 4 && n > 3)
+			std::swap(polygon[0], polygon[2]);
+
+		Buffer.Reset(LookDownX(), {}, Everywhere);
+		fan.Reset(LookDownX(), {}, Everywhere);
+		bool whole = Buffer.DrawPolygon(polygon.data(), n, true);
+		bool pieces = false;
+		for (int k = 2; k < n; k++)
+		{
+			vec3 triangle[3] = { polygon[0], polygon[size_t(k - 1)], polygon[size_t(k)] };
+			pieces = fan.DrawPolygon(triangle, 3, true) || pieces;
+		}
+		ASSERT_EQ(whole, pieces) << step;
+		for (int row = 0; row < SpanBuffer::Height; row++)
+			ASSERT_EQ(CoveredColumns(Buffer, row), CoveredColumns(fan, row)) << step << " row " << row;
+	}
+}
+
 TEST(SpanBufferProbe, ScriptPrintsResultsAndSpans)
 {
 	TempFolder dir;

@@ -250,12 +250,94 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 	if (RectangleCovered(count))
 		return false;
 	bool result = false;
+	// Pieces are recorded in the order the triangles cover them.
+	if (!Recording && RasterizeWhole(count, occlude, result))
+		return result;
 	for (int i = 2; i < count; i++)
 	{
 		if (DrawTriangle(Vertices[0], Vertices[uint64_t(i - 1)], Vertices[uint64_t(i)], occlude))
 			result = true;
 	}
 	return result;
+}
+
+bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
+{
+	if (Screen.size() < uint64_t(count))
+		Screen.resize(uint64_t(count));
+	float left = 1.0e30f, right = -1.0e30f, top = 1.0e30f, bottom = -1.0e30f;
+	for (int i = 0; i < count; i++)
+	{
+		const ClipVertex& v = Vertices[uint64_t(i)];
+		const vec4& c = v.Clip;
+		if (c.w + c.x < 0.0f || c.w - c.x < 0.0f || c.w + c.y < 0.0f || c.w - c.y < 0.0f || c.w + c.z < 0.0f || v.Distance < 0.0f)
+			return false;
+		ScreenPoint p = ToScreen(c);
+		Screen[uint64_t(i)] = p;
+		left = std::min(left, p.X);
+		right = std::max(right, p.X);
+		top = std::min(top, p.Y);
+		bottom = std::max(bottom, p.Y);
+	}
+	// Convex: every corner turns the same way (flat corners aside).
+	int turns = 0;
+	for (int i = 0; i < count; i++)
+	{
+		const ScreenPoint& a = Screen[uint64_t(i)];
+		const ScreenPoint& b = Screen[uint64_t((i + 1) % count)];
+		const ScreenPoint& c = Screen[uint64_t((i + 2) % count)];
+		float cross = (b.X - a.X) * (c.Y - b.Y) - (b.Y - a.Y) * (c.X - b.X);
+		int turn = cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+		if (turn != 0 && turns != 0 && turn != turns)
+			return false;
+		if (turn != 0)
+			turns = turn;
+	}
+	Triangles += count - 2;
+	int yStart = std::max(0, TruncCoord(top + 0.5f));
+	int yEnd = std::min(TruncCoord(bottom + 0.5f), Height);
+	result = false;
+	if (yStart >= yEnd)
+		return true;
+	if (RowLeft.size() < uint64_t(Height))
+	{
+		RowLeft.resize(uint64_t(Height));
+		RowRight.resize(uint64_t(Height));
+	}
+	for (int y = yStart; y < yEnd; y++)
+	{
+		RowLeft[uint64_t(y)] = 1 << 30;
+		RowRight[uint64_t(y)] = -(1 << 30);
+	}
+	// Each edge gives the rows between its ends the column a triangle on it would: from its upper end,
+	// by its slope, at the row's middle, plus a half.
+	left += 0.5f;
+	right += 0.5f;
+	for (int i = 0; i < count; i++)
+	{
+		ScreenPoint a = Screen[uint64_t(i)], b = Screen[uint64_t((i + 1) % count)];
+		if (b.Y < a.Y)
+			std::swap(a, b);
+		int y0 = std::max(0, TruncCoord(a.Y + 0.5f));
+		int y1 = std::min(TruncCoord(b.Y + 0.5f), Height);
+		if (y0 >= y1)
+			continue;
+		float slope = (b.X - a.X) / (b.Y - a.Y);
+		for (int y = y0; y < y1; y++)
+		{
+			int x = TruncCoord(std::clamp((float(y) + 0.5f - a.Y) * slope + a.X + 0.5f, left, right));
+			RowLeft[uint64_t(y)] = std::min(RowLeft[uint64_t(y)], x);
+			RowRight[uint64_t(y)] = std::max(RowRight[uint64_t(y)], x);
+		}
+	}
+	for (int y = yStart; y < yEnd; y++)
+	{
+		if (RowLeft[uint64_t(y)] > RowRight[uint64_t(y)])
+			continue;
+		if (InsertSpan(y, ClampColumn(RowLeft[uint64_t(y)]), ClampColumn(RowRight[uint64_t(y)]), occlude))
+			result = true;
+	}
+	return true;
 }
 
 bool SpanBuffer::RectangleCovered(int count) const

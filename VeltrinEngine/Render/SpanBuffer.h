@@ -79,6 +79,10 @@ private:
 
 	bool DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude);
 	bool RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude);
+	// A convex polygon of the first count Vertices that needs no clipping, a row at a time: each row takes
+	// the one span its fan of triangles would cover in pieces. False, with nothing done, when the polygon
+	// needs clipping or is not convex on the screen: the triangles then go one by one.
+	bool RasterizeWhole(int count, bool occlude, bool& result);
 	static ScreenPoint ToScreen(const vec4& clip);
 	// The coverage bits of a row's columns [x0, x1), the run limited to the screen's columns: whether any is
 	// clear, and setting them all.
@@ -96,8 +100,11 @@ private:
 	Array<uint64_t> Coverage;
 	// Per row, bit w set when word w of its coverage is full: a wide run is tested a word per bit.
 	Array<uint32_t> FullWords;
-	// The clip vertices of the polygon being drawn.
+	// The clip vertices of the polygon being drawn, its screen points, and the ends of its rows.
 	Array<ClipVertex> Vertices;
+	Array<ScreenPoint> Screen;
+	Array<int> RowLeft;
+	Array<int> RowRight;
 	FrustumPlanes Planes;
 	mat4 WorldToClip = mat4::identity();
 	vec4 ClipPlane = vec4(0.0f, 0.0f, 0.0f, 1.0f);
