@@ -22,6 +22,14 @@ namespace
 	{
 		return static_cast<int16_t>(std::clamp(x, 0, SpanBuffer::Width));
 	}
+
+	// The matrix times (p, 1), summed as the matrix product sums it, here where the compiler can keep the
+	// matrix in registers over a polygon's or a box's corners.
+	vec4 ClipPosition(const mat4& m, const vec3& p)
+	{
+		return { m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3), m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
+			m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3), m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3) };
+	}
 }
 
 SpanBuffer::SpanBuffer()
@@ -206,8 +214,8 @@ bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
 	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
 	for (int k = 0; k < 8; k++)
 	{
-		vec4 corner((k & 1) ? box.Max.x : box.Min.x, (k & 2) ? box.Max.y : box.Min.y, (k & 4) ? box.Max.z : box.Min.z, 1.0f);
-		ScreenPoint p = ToScreen(WorldToClip * corner);
+		vec3 corner((k & 1) ? box.Max.x : box.Min.x, (k & 2) ? box.Max.y : box.Min.y, (k & 4) ? box.Max.z : box.Min.z);
+		ScreenPoint p = ToScreen(ClipPosition(WorldToClip, corner));
 		minX = std::min(minX, p.X);
 		maxX = std::max(maxX, p.X);
 		minY = std::min(minY, p.Y);
@@ -243,7 +251,7 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 	for (int i = 0; i < count; i++)
 	{
 		const vec3& p = points[i];
-		Vertices[uint64_t(i)] = { WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+		Vertices[uint64_t(i)] = { ClipPosition(WorldToClip, p), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
 	}
 	// Most polygons a walk meets lie behind nearer ones: one look at the rectangle around them answers
 	// that nothing of them is free, which is all their rasterising would have found, and it changes nothing.
