@@ -40,6 +40,8 @@ SpanBuffer::SpanBuffer()
 	std::fill(Coverage.begin(), Coverage.end(), ~uint64_t(0));
 	FullWords.resize(Height);
 	std::fill(FullWords.begin(), FullWords.end(), ~uint32_t(0));
+	BandFull.resize(Height / BandRows);
+	std::fill(BandFull.begin(), BandFull.end(), ~uint32_t(0));
 }
 
 bool SpanBuffer::AnyClear(int row, int x0, int x1) const
@@ -75,20 +77,29 @@ void SpanBuffer::SetBits(int row, int x0, int x1)
 	uint32_t& full = FullWords[uint64_t(row)];
 	int first = x0 >> 6, last = (x1 - 1) >> 6;
 	uint64_t head = ~uint64_t(0) << (x0 & 63), tail = ~uint64_t(0) >> (63 - ((x1 - 1) & 63));
+	uint32_t wasFull = full;
 	auto set = [&](int w, uint64_t bits) {
 		words[w] |= bits;
 		if (words[w] == ~uint64_t(0))
 			full |= uint32_t(1) << w;
 	};
 	if (first == last)
-	{
 		set(first, head & tail);
-		return;
+	else
+	{
+		set(first, head);
+		for (int w = first + 1; w < last; w++)
+			set(w, ~uint64_t(0));
+		set(last, tail);
 	}
-	set(first, head);
-	for (int w = first + 1; w < last; w++)
-		set(w, ~uint64_t(0));
-	set(last, tail);
+	if (full != wasFull)
+	{
+		int band = row / BandRows;
+		uint32_t all = ~uint32_t(0);
+		for (int r = band * BandRows; r < (band + 1) * BandRows; r++)
+			all &= FullWords[uint64_t(r)];
+		BandFull[uint64_t(band)] = all;
+	}
 }
 
 void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows, const vec4& clipPlane)
@@ -106,6 +117,7 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 	}
 	std::fill(Coverage.begin(), Coverage.end(), uint64_t(0));
 	std::fill(FullWords.begin(), FullWords.end(), uint32_t(0));
+	std::fill(BandFull.begin(), BandFull.end(), uint32_t(0));
 	if (windows.empty())
 		return;
 	uint64_t next = 0;
@@ -233,10 +245,28 @@ bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
 	int16_t x1 = ClampColumn(TruncCoord(maxX));
 	if (x1 <= x0)
 		return false;
-	for (int row = y0; row < y1; row++)
+	return AnyClearIn(y0, y1, x0, x1);
+}
+
+bool SpanBuffer::AnyClearIn(int y0, int y1, int x0, int x1) const
+{
+	x0 = std::max(x0, 0);
+	x1 = std::min(x1, int(Width));
+	if (x0 >= x1)
+		return false;
+	// The run's words, every one full in each row of a band: the band is covered there.
+	int first = x0 >> 6, last = (x1 - 1) >> 6;
+	uint32_t words = uint32_t(((uint64_t(1) << (last - first + 1)) - 1) << first);
+	for (int row = std::max(y0, 0); row < y1;)
 	{
-		if (RowHasGap(row, x0, x1))
+		if ((row & (BandRows - 1)) == 0 && row + BandRows <= y1 && (BandFull[uint64_t(row / BandRows)] & words) == words)
+		{
+			row += BandRows;
+			continue;
+		}
+		if (AnyClear(row, x0, x1))
 			return true;
+		row++;
 	}
 	return false;
 }
@@ -367,12 +397,7 @@ bool SpanBuffer::RectangleCovered(int count) const
 	}
 	int y0 = std::max(0, TruncCoord(minY + 0.5f) - 1), y1 = std::min(int(Height), TruncCoord(maxY + 0.5f) + 1);
 	int x0 = std::clamp(TruncCoord(minX + 0.5f) - 1, 0, int(Width)), x1 = std::clamp(TruncCoord(maxX + 0.5f) + 2, 0, int(Width));
-	for (int row = y0; row < y1; row++)
-	{
-		if (AnyClear(row, x0, x1))
-			return false;
-	}
-	return true;
+	return !AnyClearIn(y0, y1, x0, x1);
 }
 
 Array<SpanPiece> SpanBuffer::GetVisibleSpans(const vec3* points, int count)

@@ -88,6 +88,8 @@ private:
 	// clear, and setting them all.
 	bool AnyClear(int row, int x0, int x1) const;
 	void SetBits(int row, int x0, int x1);
+	// Whether any column of [x0, x1) is clear in a row of [y0, y1).
+	bool AnyClearIn(int y0, int y1, int x0, int x1) const;
 	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so that the polygon
 	// is hidden; false also when that cannot be told without clipping (a vertex at or behind the eye's plane).
 	bool RectangleCovered(int count) const;
@@ -98,8 +100,13 @@ private:
 	// is answered from a few words without walking the row's spans.
 	static constexpr int RowWords = Width / 64;
 	Array<uint64_t> Coverage;
-	// Per row, bit w set when word w of its coverage is full: a wide run is tested a word per bit.
+	// Per row, bit w set when word w of its coverage is full: a wide run is tested a word per bit. Per band
+	// of BandRows rows, the words full in all of them: a rectangle behind a nearer wall is answered a band
+	// at a time.
 	Array<uint32_t> FullWords;
+	static constexpr int BandRows = 8;
+	static_assert(Height % BandRows == 0);
+	Array<uint32_t> BandFull;
 	// The clip vertices of the polygon being drawn, its screen points, and the ends of its rows.
 	Array<ClipVertex> Vertices;
 	Array<ScreenPoint> Screen;
