@@ -255,6 +255,18 @@ namespace
 {
 	using Columns = std::bitset<SpanBuffer::Width>;
 
+	// Repeatable numbers in [lo, hi].
+	struct UniformFloats
+	{
+		uint32_t Seed;
+
+		float operator()(float lo, float hi)
+		{
+			Seed = Seed * 1103515245u + 12345u;
+			return lo + (hi - lo) * float((Seed >> 8) & 0xFFFF) / 65535.0f;
+		}
+	};
+
 	// The screen columns a row's spans cover.
 	Columns CoveredColumns(const SpanBuffer& buffer, int row)
 	{
@@ -275,11 +287,7 @@ namespace
 // occlusion; the quick answers for runs and for polygons behind nearer ones must never differ from that.
 TEST_F(SpanBufferTest, APolygonOnABusyBufferAgreesWithItsCoverageOnAnEmptyOne)
 {
-	uint32_t seed = 777;
-	auto uniform = [&seed](float lo, float hi) {
-		seed = seed * 1103515245u + 12345u;
-		return lo + (hi - lo) * float((seed >> 8) & 0xFFFF) / 65535.0f;
-	};
+	UniformFloats uniform{ 777 };
 	for (const vec4& clipPlane : { Everywhere, vec4(-0.3f, 1.0f, 0.2f, 40.0f) })
 	{
 		SCOPED_TRACE(clipPlane.w);
@@ -395,11 +403,7 @@ TEST_F(SpanBufferTest, ASquareBehindAnotherShowsByItsLastColumnOrRow)
 // outline is not convex (a broken one) covers only its triangles too.
 TEST_F(SpanBufferTest, APolygonCoversWhatItsTrianglesCover)
 {
-	uint32_t seed = 4242;
-	auto uniform = [&seed](float lo, float hi) {
-		seed = seed * 1103515245u + 12345u;
-		return lo + (hi - lo) * float((seed >> 8) & 0xFFFF) / 65535.0f;
-	};
+	UniformFloats uniform{ 4242 };
 	SpanBuffer fan;
 	for (int step = 0; step < 120; step++)
 	{

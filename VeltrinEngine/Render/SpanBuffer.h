@@ -90,8 +90,9 @@ private:
 	void SetBits(int row, int x0, int x1);
 	// Whether any column of [x0, x1) is clear in a row of [y0, y1).
 	bool AnyClearIn(int y0, int y1, int x0, int x1) const;
-	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so that the polygon
-	// is hidden; false also when that cannot be told without clipping (a vertex at or behind the eye's plane).
+	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so
+	// that the polygon is hidden; false also when that cannot be told without clipping (a vertex at or
+	// behind the eye's plane).
 	bool RectangleCovered(int count) const;
 
 	Array<Array<Span>> Rows;
