@@ -108,70 +108,98 @@ namespace
 		return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 	}
 
-	// A demo game map in the game's own 1024 x 768 window on the X server, on the render device of the
-	// first argument (0 Vulkan, 3 OpenGL) with the multisampling of the second (the launcher's Antialias: 0
-	// off, 2 four samples, its default): whole frames as the player sees them, from the end of the first frame
-	// to the end of the last. On the software devices the frame rate follows the machine's load, so the
-	// processor time per frame (all threads) is given beside it, and the frame's time split into the scene
-	// walk, building light maps, the drawing calls and the device's finish and present (ms per frame).
+	// Whole frames of a demo game map as the player sees them, from the end of the first frame to the end of
+	// the last, in a window of 1024 x 768: the processor time per frame (all threads) beside the frame rate,
+	// and the frame's time split into the scene walk, building light maps, the drawing calls and the device's
+	// finish and present (ms per frame).
+	struct DemoFrames
+	{
+		explicit DemoFrames(bool arena)
+		{
+			options.Demo = true;
+			options.Arena = arena;
+			game = std::make_unique<MiniGame>(options);
+			std::ofstream(game->Path("System/" + options.Game + ".ini"), std::ios::app)
+				<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=1024\nWindowedViewportY=768\n";
+		}
+
+		void Run(benchmark::State& state)
+		{
+			for (auto _ : state)
+			{
+				Engine engine(game->Info);
+				std::chrono::steady_clock::time_point start;
+				double cpuStart = 0;
+				engine.FrameObserver = [&](const FrameReport& report) {
+					if (report.Frame == 1)
+					{
+						start = std::chrono::steady_clock::now();
+						cpuStart = ProcessCpuSeconds();
+						engine.Render->Times.Clear();
+						engine.Render->Times.Enabled = true;
+					}
+					else if (report.Frame == TimedFrames + 1)
+					{
+						double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+						state.SetIterationTime(seconds);
+						wallSeconds += seconds;
+						cpuSeconds += ProcessCpuSeconds() - cpuStart;
+						const FrameTimes& frame = engine.Render->Times;
+						times.SceneWalk += frame.SceneWalk;
+						times.LightMaps += frame.LightMaps;
+						times.DrawCalls += frame.DrawCalls;
+						times.Present += frame.Present;
+						engine.Render->Times.Enabled = false;
+						engine.QuitRequested = true;
+					}
+				};
+				engine.Run();
+			}
+			double frames = double(state.iterations() * TimedFrames);
+			state.SetItemsProcessed(state.iterations() * TimedFrames);
+			state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / frames;
+			state.counters["walk_ms"] = times.SceneWalk * 1000 / frames;
+			state.counters["lightmaps_ms"] = times.LightMaps * 1000 / frames;
+			state.counters["draws_ms"] = times.DrawCalls * 1000 / frames;
+			state.counters["present_ms"] = times.Present * 1000 / frames;
+			framesPerSecond = wallSeconds > 0 ? frames / wallSeconds : 0;
+		}
+
+		HomeScope home;
+		MiniGameOptions options;
+		std::unique_ptr<MiniGame> game;
+		double cpuSeconds = 0, wallSeconds = 0, framesPerSecond = 0;
+		FrameTimes times;
+	};
+
+	// A demo game map in the game's own window on the X server, on the render device of the first argument
+	// (0 Vulkan, 3 OpenGL) with the multisampling of the second (the launcher's Antialias: 0 off, 2 four
+	// samples, its default). On the software devices the frame rate follows the machine's load.
 	void WindowedFrames(benchmark::State& state, bool arena)
 	{
 		XvfbServer::Shared();
 		XPeerSession desktop;
 		desktop.InternDesktopAtoms();
 		WidgetResourcesScope resources("dark");
-		HomeScope home;
-		MiniGameOptions options;
-		options.Demo = true;
-		options.Arena = arena;
-		MiniGame game(options);
-		std::ofstream(game.Path("System/" + options.Game + ".ini"), std::ios::app)
-			<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=1024\nWindowedViewportY=768\n";
+		DemoFrames frames(arena);
 		GameWindow::WindowFactory = nullptr;
 		RenderDeviceSettings previous = LauncherSettings::Get().RenderDevice;
 		LauncherSettings::Get().RenderDevice.Type = int(state.range(0));
 		LauncherSettings::Get().RenderDevice.Antialias = int(state.range(1));
-		double cpuSeconds = 0, wallSeconds = 0;
-		FrameTimes times;
-		for (auto _ : state)
-		{
-			Engine engine(game.Info);
-			std::chrono::steady_clock::time_point start;
-			double cpuStart = 0;
-			engine.FrameObserver = [&](const FrameReport& report) {
-				if (report.Frame == 1)
-				{
-					start = std::chrono::steady_clock::now();
-					cpuStart = ProcessCpuSeconds();
-					engine.Render->Times.Clear();
-					engine.Render->Times.Enabled = true;
-				}
-				else if (report.Frame == TimedFrames + 1)
-				{
-					double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-					state.SetIterationTime(seconds);
-					wallSeconds += seconds;
-					cpuSeconds += ProcessCpuSeconds() - cpuStart;
-					const FrameTimes& frame = engine.Render->Times;
-					times.SceneWalk += frame.SceneWalk;
-					times.LightMaps += frame.LightMaps;
-					times.DrawCalls += frame.DrawCalls;
-					times.Present += frame.Present;
-					engine.Render->Times.Enabled = false;
-					engine.QuitRequested = true;
-				}
-			};
-			engine.Run();
-		}
+		frames.Run(state);
 		LauncherSettings::Get().RenderDevice = previous;
-		double frames = double(state.iterations() * TimedFrames);
-		state.SetItemsProcessed(state.iterations() * TimedFrames);
-		state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / frames;
-		state.counters["walk_ms"] = times.SceneWalk * 1000 / frames;
-		state.counters["lightmaps_ms"] = times.LightMaps * 1000 / frames;
-		state.counters["draws_ms"] = times.DrawCalls * 1000 / frames;
-		state.counters["present_ms"] = times.Present * 1000 / frames;
-		ReportFrameRate(state, wallSeconds > 0 ? frames / wallSeconds : 0, 60);
+		ReportFrameRate(state, frames.framesPerSecond, 60);
+	}
+
+	// The game thread's part of the arena's frames alone: the same frames in a headless window on the null
+	// device, so that the scene walk, the light maps and the tick are timed without the software device's
+	// threads beside them.
+	void DemoArenaHeadless(benchmark::State& state)
+	{
+		DemoFrames frames(true);
+		GameWindow::WindowFactory = [](GameWindowHost* host) { return std::make_unique<HeadlessGameWindow>(host); };
+		frames.Run(state);
+		GameWindow::WindowFactory = nullptr;
 	}
 
 	// The demo's start map, a small lit room.
@@ -192,4 +220,5 @@ namespace
 BENCHMARK(HeadlessFrames)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelTickAlone)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemoRoomWindowed)->ArgNames({ "device", "antialias" })->ArgsProduct({ { 0, 3 }, { 2, 0 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(DemoArenaHeadless)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemoArenaWindowed)->ArgNames({ "device", "antialias" })->ArgsProduct({ { 0, 3 }, { 2, 0 } })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

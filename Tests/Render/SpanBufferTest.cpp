@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bitset>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -248,6 +249,194 @@ TEST_F(SpanBufferTest, BoxVisibility)
 	EXPECT_FALSE(Buffer.IsBoxVisible(ahead));
 	// A box reaching behind the eye is accepted without projecting.
 	EXPECT_TRUE(Buffer.IsBoxVisible(straddling));
+}
+
+namespace
+{
+	using Columns = std::bitset<SpanBuffer::Width>;
+
+	// Repeatable numbers in [lo, hi].
+	struct UniformFloats
+	{
+		uint32_t Seed;
+
+		float operator()(float lo, float hi)
+		{
+			Seed = Seed * 1103515245u + 12345u;
+			return lo + (hi - lo) * float((Seed >> 8) & 0xFFFF) / 65535.0f;
+		}
+	};
+
+	// The screen columns a row's spans cover.
+	Columns CoveredColumns(const SpanBuffer& buffer, int row)
+	{
+		Columns covered;
+		for (const Span& s : buffer.GetRow(row))
+		{
+			int start = std::max(int(s.Start), 0), end = std::min(int(s.End), SpanBuffer::Width);
+			if (start < end)
+				covered |= (~Columns() >> (SpanBuffer::Width - (end - start))) << start;
+		}
+		return covered;
+	}
+}
+
+// A polygon's answer and what it covers on a busy buffer follow from what it covers on an empty one: it is
+// visible exactly when some of those columns are free, and covering adds exactly them. Random planar quads
+// and triangles near and far, across the screen's edges, the eye's plane and the clip plane, at every
+// occlusion; the quick answers for runs and for polygons behind nearer ones must never differ from that.
+TEST_F(SpanBufferTest, APolygonOnABusyBufferAgreesWithItsCoverageOnAnEmptyOne)
+{
+	UniformFloats uniform{ 777 };
+	for (const vec4& clipPlane : { Everywhere, vec4(-0.3f, 1.0f, 0.2f, 40.0f) })
+	{
+		SCOPED_TRACE(clipPlane.w);
+		Buffer.Reset(LookDownX(), {}, clipPlane);
+		SpanBuffer empty;
+		std::vector<Columns> model(SpanBuffer::Height);
+		int visible = 0, hidden = 0;
+		std::vector<vec3> last;
+		for (int step = 0; step < 400; step++)
+		{
+			// Nearest first, as a walk meets them, with a few near or behind the eye.
+			float distance = step % 10 == 0 ? uniform(-20.0f, 20.0f) : 20.0f + float(step) * 4.0f + uniform(0.0f, 50.0f);
+			vec3 center(distance, uniform(-1.2f, 1.2f) * std::abs(distance), uniform(-1.2f, 1.2f) * std::abs(distance));
+			float size = uniform(0.02f, 0.3f) * std::max(std::abs(distance), 10.0f);
+			vec3 u(uniform(-0.3f, 0.3f) * size, size, uniform(-0.3f, 0.3f) * size);
+			vec3 v(uniform(-0.3f, 0.3f) * size, uniform(-0.3f, 0.3f) * size, size);
+			std::vector<vec3> polygon = { center - u - v, center + u - v, center + u + v };
+			if (step % 3 != 0)
+				polygon.push_back(center - u + v);
+			if (step % 2 == 1)
+			{
+				// The last polygon again a little farther and a column or row aside: hidden but for slivers
+				// at its edges, where a rectangle cut too tight would go wrong.
+				float k = 1.0f + uniform(0.0f, 0.01f);
+				vec3 aside(0.0f, uniform(-0.003f, 0.003f), uniform(-0.003f, 0.003f));
+				polygon = last;
+				for (vec3& p : polygon)
+					p = p * k + aside * std::abs(p.x);
+			}
+			last = polygon;
+			bool occlude = step % 4 != 0;
+
+			empty.Reset(LookDownX(), {}, clipPlane);
+			empty.DrawPolygon(polygon.data(), int(polygon.size()), true);
+			bool expected = false;
+			std::vector<Columns> covers(SpanBuffer::Height);
+			for (int row = 0; row < SpanBuffer::Height; row++)
+			{
+				covers[size_t(row)] = CoveredColumns(empty, row);
+				expected = expected || (covers[size_t(row)] & ~model[size_t(row)]).any();
+			}
+			ASSERT_EQ(Buffer.DrawPolygon(polygon.data(), int(polygon.size()), occlude), expected) << step;
+			(expected ? visible : hidden)++;
+			if (!occlude)
+				continue;
+			for (int row = 0; row < SpanBuffer::Height; row++)
+			{
+				if (covers[size_t(row)].none())
+					continue;
+				model[size_t(row)] |= covers[size_t(row)];
+				ASSERT_EQ(CoveredColumns(Buffer, row), model[size_t(row)]) << step << " row " << row;
+			}
+		}
+		// Both kinds of answer were asked for, and the runs' answers agree with the spans everywhere.
+		EXPECT_GT(visible, 40);
+		EXPECT_GT(hidden, 40);
+		for (int row = 0; row < SpanBuffer::Height; row++)
+		{
+			for (auto [x0, x1] : { std::pair{ 0, 2048 }, std::pair{ 0, 64 }, std::pair{ 63, 65 }, std::pair{ 100, 1900 }, std::pair{ 2000, 2048 } })
+			{
+				Columns run = (~Columns() >> (SpanBuffer::Width - (x1 - x0))) << x0;
+				ASSERT_EQ(Buffer.RowHasGap(row, int16_t(x0), int16_t(x1)), (run & ~model[size_t(row)]).any()) << row << " " << x0;
+			}
+		}
+	}
+}
+
+// A square behind a nearer one that covers all of it but its last column or row on one side is seen by that
+// column or row, and one that stops short of it is hidden. (The near square covers columns 512..1535 and
+// rows 270..809; a column or row counts once the edge reaches past its middle.)
+TEST_F(SpanBufferTest, ASquareBehindAnotherShowsByItsLastColumnOrRow)
+{
+	struct Case
+	{
+		const char* Side;
+		float Past;
+		bool Visible;
+	};
+	const Case cases[] = {
+		{ "right", 0.4f, false }, { "right", 0.6f, true }, { "left", 0.4f, false }, { "left", 0.6f, true },
+		{ "bottom", 0.4f, false }, { "bottom", 0.6f, true }, { "top", 0.4f, false }, { "top", 0.6f, true },
+	};
+	const float d = 200.0f;
+	// World y and z at distance d of a column and a row.
+	auto y = [&](float column) { return (column / 1024.0f - 1.0f) * d; };
+	auto z = [&](float row) { return (row / 540.0f - 1.0f) * d; };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.Side) + " " + std::to_string(c.Past));
+		for (bool occlude : { false, true })
+		{
+			Buffer.Reset(LookDownX(), {}, Everywhere);
+			std::vector<vec3> nearer = Square(100.0f, -50.0f, -50.0f, 50.0f, 50.0f);
+			ASSERT_TRUE(Buffer.DrawPolygon(nearer.data(), 4, true));
+			float left = 522.0f, right = 1526.0f, top = 280.0f, bottom = 800.0f;
+			std::string side = c.Side;
+			if (side == "right")
+				right = 1536.0f + c.Past;
+			else if (side == "left")
+				left = 512.0f - c.Past;
+			else if (side == "bottom")
+				bottom = 810.0f + c.Past;
+			else
+				top = 270.0f - c.Past;
+			std::vector<vec3> farther = Square(d, y(left), z(top), y(right), z(bottom));
+			EXPECT_EQ(Buffer.DrawPolygon(farther.data(), 4, occlude), c.Visible) << occlude;
+		}
+	}
+}
+
+// A convex polygon covers what the fan of its triangles covers, each drawn alone: rows at a time or
+// triangle by triangle, on the screen or across its edges and the eye's plane, and a polygon whose screen
+// outline is not convex (a broken one) covers only its triangles too.
+TEST_F(SpanBufferTest, APolygonCoversWhatItsTrianglesCover)
+{
+	UniformFloats uniform{ 4242 };
+	SpanBuffer fan;
+	for (int step = 0; step < 120; step++)
+	{
+		// A circle's points at random angles, in a plane tilted at random, at distances from behind the eye
+		// to far; every fifth polygon has two of its points exchanged.
+		int n = 3 + step % 6;
+		float distance = step % 7 == 0 ? uniform(-5.0f, 5.0f) : uniform(20.0f, 400.0f);
+		vec3 center(distance, uniform(-1.5f, 1.5f) * std::abs(distance), uniform(-1.5f, 1.5f) * std::abs(distance));
+		float radius = uniform(0.05f, 1.0f) * std::max(std::abs(distance), 10.0f);
+		vec3 u(uniform(-0.5f, 0.5f), 1.0f, uniform(-0.5f, 0.5f)), v(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), 1.0f);
+		std::vector<float> angles;
+		for (int k = 0; k < n; k++)
+			angles.push_back(uniform(0.0f, 6.2831853f));
+		std::sort(angles.begin(), angles.end());
+		std::vector<vec3> polygon;
+		for (float a : angles)
+			polygon.push_back(center + u * (radius * std::cos(a)) + v * (radius * std::sin(a)));
+		if (step % 5 == 4 && n > 3)
+			std::swap(polygon[0], polygon[2]);
+
+		Buffer.Reset(LookDownX(), {}, Everywhere);
+		fan.Reset(LookDownX(), {}, Everywhere);
+		bool whole = Buffer.DrawPolygon(polygon.data(), n, true);
+		bool pieces = false;
+		for (int k = 2; k < n; k++)
+		{
+			vec3 triangle[3] = { polygon[0], polygon[size_t(k - 1)], polygon[size_t(k)] };
+			pieces = fan.DrawPolygon(triangle, 3, true) || pieces;
+		}
+		ASSERT_EQ(whole, pieces) << step;
+		for (int row = 0; row < SpanBuffer::Height; row++)
+			ASSERT_EQ(CoveredColumns(Buffer, row), CoveredColumns(fan, row)) << step << " row " << row;
+	}
 }
 
 TEST(SpanBufferProbe, ScriptPrintsResultsAndSpans)

@@ -97,7 +97,7 @@ bool SceneView::HasOtherSide(UWarpZoneInfo* warp)
 
 void SceneView::DrawPortals()
 {
-	Device->SetSceneFrame(&Frame);
+	SetDeviceFrame();
 	for (PortalEntry& entry : Portals)
 	{
 		// Mark the portal's visible pixels one deeper, open their depth, draw the view behind them, then
@@ -108,7 +108,7 @@ void SceneView::DrawPortals()
 		std::sort(entry.Pieces.begin(), entry.Pieces.end(),
 			[](const SpanPiece& a, const SpanPiece& b) { return a.Row != b.Row ? a.Row < b.Row : a.Start < b.Start; });
 		DrawNestedView(entry);
-		Device->SetSceneFrame(&Frame);
+		SetDeviceFrame();
 		DrawStencilNodes(entry, 1);
 		Device->SetStencilReference(PortalDepth);
 	}

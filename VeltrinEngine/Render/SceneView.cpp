@@ -302,16 +302,23 @@ void SceneView::Process()
 	DrawTranslucents();
 }
 
+void SceneView::SetDeviceFrame()
+{
+	// A device that batches draws what it holds when the frame changes.
+	FrameTimer timer(Renderer->Times, &FrameTimes::DrawCalls);
+	Device->SetSceneFrame(&Frame);
+}
+
 void SceneView::DrawOpaqueSurfaces()
 {
-	Device->SetSceneFrame(&Frame);
+	SetDeviceFrame();
 	for (const SurfaceEntry& entry : OpaqueSurfaces)
 		DrawSurface(entry);
 }
 
 void SceneView::DrawActors()
 {
-	Device->SetSceneFrame(&Frame);
+	SetDeviceFrame();
 	for (uint64_t i = 0; i < Actors.size(); i++)
 		DrawOpaqueActor(Actors[i]);
 }
@@ -324,7 +331,7 @@ void SceneView::SortTranslucents()
 
 void SceneView::DrawTranslucents()
 {
-	Device->SetSceneFrame(&Frame);
+	SetDeviceFrame();
 	for (uint64_t i = 0; i < Translucents.size(); i++)
 	{
 		const TranslucentEntry& entry = Translucents[i];

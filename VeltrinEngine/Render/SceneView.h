@@ -137,6 +137,8 @@ public:
 
 private:
 	void SetupFrame(const mat4& worldToView);
+	// Hands Frame to the device, timed with the drawing calls.
+	void SetDeviceFrame();
 	void WalkBsp(int32_t node);
 	void ProcessNode(const BspNode& node, bool eyeBehind);
 	// The node's polygon from the point array into the renderer's scratch vertices, reversed in a

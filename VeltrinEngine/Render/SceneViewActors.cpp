@@ -142,7 +142,7 @@ bool SceneView::DrawBrushActor(UActor* actor, bool translucentPass)
 		for (const BspPolygon& polygon : brush->Polys->Polygons)
 			deferred |= DrawBrushSurface(brush, polygon, mover, translucentPass);
 	}
-	Device->SetSceneFrame(&Frame);
+	SetDeviceFrame();
 	return deferred;
 }
 

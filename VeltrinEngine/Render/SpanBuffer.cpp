@@ -22,11 +22,84 @@ namespace
 	{
 		return static_cast<int16_t>(std::clamp(x, 0, SpanBuffer::Width));
 	}
+
+	// The matrix times (p, 1), summed as the matrix product sums it, here where the compiler can keep the
+	// matrix in registers over a polygon's or a box's corners.
+	vec4 ClipPosition(const mat4& m, const vec3& p)
+	{
+		return { m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3), m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
+			m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3), m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3) };
+	}
 }
 
 SpanBuffer::SpanBuffer()
 {
 	Rows.resize(Height);
+	// A row without spans is covered everywhere.
+	Coverage.resize(uint64_t(Height) * RowWords);
+	std::fill(Coverage.begin(), Coverage.end(), ~uint64_t(0));
+	FullWords.resize(Height);
+	std::fill(FullWords.begin(), FullWords.end(), ~uint32_t(0));
+	BandFull.resize(Height / BandRows);
+	std::fill(BandFull.begin(), BandFull.end(), ~uint32_t(0));
+}
+
+bool SpanBuffer::AnyClear(int row, int x0, int x1) const
+{
+	x0 = std::max(x0, 0);
+	x1 = std::min(x1, int(Width));
+	if (x0 >= x1)
+		return false;
+	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	int first = x0 >> 6, last = (x1 - 1) >> 6;
+	uint64_t head = ~uint64_t(0) << (x0 & 63), tail = ~uint64_t(0) >> (63 - ((x1 - 1) & 63));
+	if (first == last)
+		return (~words[first] & head & tail) != 0;
+	if (~words[first] & head)
+		return true;
+	// The words between are full exactly when their bits are.
+	if (last - first > 1)
+	{
+		uint32_t between = uint32_t(((uint64_t(1) << (last - first - 1)) - 1) << (first + 1));
+		if (~FullWords[uint64_t(row)] & between)
+			return true;
+	}
+	return (~words[last] & tail) != 0;
+}
+
+void SpanBuffer::SetBits(int row, int x0, int x1)
+{
+	x0 = std::max(x0, 0);
+	x1 = std::min(x1, int(Width));
+	if (x0 >= x1)
+		return;
+	uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	uint32_t& full = FullWords[uint64_t(row)];
+	int first = x0 >> 6, last = (x1 - 1) >> 6;
+	uint64_t head = ~uint64_t(0) << (x0 & 63), tail = ~uint64_t(0) >> (63 - ((x1 - 1) & 63));
+	uint32_t wasFull = full;
+	auto set = [&](int w, uint64_t bits) {
+		words[w] |= bits;
+		if (words[w] == ~uint64_t(0))
+			full |= uint32_t(1) << w;
+	};
+	if (first == last)
+		set(first, head & tail);
+	else
+	{
+		set(first, head);
+		for (int w = first + 1; w < last; w++)
+			set(w, ~uint64_t(0));
+		set(last, tail);
+	}
+	if (full != wasFull)
+	{
+		int band = row / BandRows;
+		uint32_t all = ~uint32_t(0);
+		for (int r = band * BandRows; r < (band + 1) * BandRows; r++)
+			all &= FullWords[uint64_t(r)];
+		BandFull[uint64_t(band)] = all;
+	}
 }
 
 void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows, const vec4& clipPlane)
@@ -42,6 +115,9 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 		row.push_back({ -32768, 0 });
 		row.push_back({ Width, 32767 });
 	}
+	std::fill(Coverage.begin(), Coverage.end(), uint64_t(0));
+	std::fill(FullWords.begin(), FullWords.end(), uint32_t(0));
+	std::fill(BandFull.begin(), BandFull.end(), uint32_t(0));
 	if (windows.empty())
 		return;
 	uint64_t next = 0;
@@ -83,15 +159,8 @@ namespace
 
 bool SpanBuffer::RowHasGap(int row, int16_t x0, int16_t x1) const
 {
-	const Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
-	if (spans.empty())
-		return false;
-	for (uint64_t i = FirstGapReaching(spans, x0); i + 1 < spans.size() && spans[i].End < x1; i++)
-	{
-		if (std::max(spans[i].End, x0) < std::min(spans[i + 1].Start, x1))
-			return true;
-	}
-	return false;
+	// The gaps between the spans are the clear bits: the sentinels cover every column off the screen.
+	return AnyClear(row, x0, x1);
 }
 
 bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
@@ -102,8 +171,9 @@ bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
 		return RowHasGap(row, x0, x1);
 	SpanInserts++;
 	Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
-	if (spans.size() < 2)
+	if (spans.size() < 2 || !AnyClear(row, x0, x1))
 		return false;
+	SetBits(row, x0, x1);
 	bool result = false;
 	uint64_t i = FirstGapReaching(spans, x0);
 	while (i + 1 < spans.size())
@@ -156,8 +226,8 @@ bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
 	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
 	for (int k = 0; k < 8; k++)
 	{
-		vec4 corner((k & 1) ? box.Max.x : box.Min.x, (k & 2) ? box.Max.y : box.Min.y, (k & 4) ? box.Max.z : box.Min.z, 1.0f);
-		ScreenPoint p = ToScreen(WorldToClip * corner);
+		vec3 corner((k & 1) ? box.Max.x : box.Min.x, (k & 2) ? box.Max.y : box.Min.y, (k & 4) ? box.Max.z : box.Min.z);
+		ScreenPoint p = ToScreen(ClipPosition(WorldToClip, corner));
 		minX = std::min(minX, p.X);
 		maxX = std::max(maxX, p.X);
 		minY = std::min(minY, p.Y);
@@ -175,10 +245,28 @@ bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
 	int16_t x1 = ClampColumn(TruncCoord(maxX));
 	if (x1 <= x0)
 		return false;
-	for (int row = y0; row < y1; row++)
+	return AnyClearIn(y0, y1, x0, x1);
+}
+
+bool SpanBuffer::AnyClearIn(int y0, int y1, int x0, int x1) const
+{
+	x0 = std::max(x0, 0);
+	x1 = std::min(x1, int(Width));
+	if (x0 >= x1)
+		return false;
+	// The run's words, every one full in each row of a band: the band is covered there.
+	int first = x0 >> 6, last = (x1 - 1) >> 6;
+	uint32_t words = uint32_t(((uint64_t(1) << (last - first + 1)) - 1) << first);
+	for (int row = std::max(y0, 0); row < y1;)
 	{
-		if (RowHasGap(row, x0, x1))
+		if ((row & (BandRows - 1)) == 0 && row + BandRows <= y1 && (BandFull[uint64_t(row / BandRows)] & words) == words)
+		{
+			row += BandRows;
+			continue;
+		}
+		if (AnyClear(row, x0, x1))
 			return true;
+		row++;
 	}
 	return false;
 }
@@ -188,21 +276,128 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 	if (count < 3)
 		return false;
 	Polygons++;
-	auto vertex = [&](int i) {
+	if (Vertices.size() < uint64_t(count))
+		Vertices.resize(uint64_t(count));
+	for (int i = 0; i < count; i++)
+	{
 		const vec3& p = points[i];
-		return ClipVertex{ WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
-	};
-	ClipVertex first = vertex(0);
-	ClipVertex previous = vertex(1);
+		Vertices[uint64_t(i)] = { ClipPosition(WorldToClip, p), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+	}
+	// Most polygons a walk meets lie behind nearer ones: one look at the rectangle around them answers
+	// that nothing of them is free, which is all their rasterising would have found, and it changes nothing.
+	if (RectangleCovered(count))
+		return false;
 	bool result = false;
+	// Pieces are recorded in the order the triangles cover them.
+	if (!Recording && RasterizeWhole(count, occlude, result))
+		return result;
 	for (int i = 2; i < count; i++)
 	{
-		ClipVertex current = vertex(i);
-		if (DrawTriangle(first, previous, current, occlude))
+		if (DrawTriangle(Vertices[0], Vertices[uint64_t(i - 1)], Vertices[uint64_t(i)], occlude))
 			result = true;
-		previous = current;
 	}
 	return result;
+}
+
+bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
+{
+	if (Screen.size() < uint64_t(count))
+		Screen.resize(uint64_t(count));
+	float left = 1.0e30f, right = -1.0e30f, top = 1.0e30f, bottom = -1.0e30f;
+	for (int i = 0; i < count; i++)
+	{
+		const ClipVertex& v = Vertices[uint64_t(i)];
+		const vec4& c = v.Clip;
+		if (c.w + c.x < 0.0f || c.w - c.x < 0.0f || c.w + c.y < 0.0f || c.w - c.y < 0.0f || c.w + c.z < 0.0f || v.Distance < 0.0f)
+			return false;
+		ScreenPoint p = ToScreen(c);
+		Screen[uint64_t(i)] = p;
+		left = std::min(left, p.X);
+		right = std::max(right, p.X);
+		top = std::min(top, p.Y);
+		bottom = std::max(bottom, p.Y);
+	}
+	// Convex: every corner turns the same way (flat corners aside).
+	int turns = 0;
+	for (int i = 0; i < count; i++)
+	{
+		const ScreenPoint& a = Screen[uint64_t(i)];
+		const ScreenPoint& b = Screen[uint64_t((i + 1) % count)];
+		const ScreenPoint& c = Screen[uint64_t((i + 2) % count)];
+		float cross = (b.X - a.X) * (c.Y - b.Y) - (b.Y - a.Y) * (c.X - b.X);
+		int turn = cross > 0.0f ? 1 : (cross < 0.0f ? -1 : 0);
+		if (turn != 0 && turns != 0 && turn != turns)
+			return false;
+		if (turn != 0)
+			turns = turn;
+	}
+	Triangles += count - 2;
+	int yStart = std::max(0, TruncCoord(top + 0.5f));
+	int yEnd = std::min(TruncCoord(bottom + 0.5f), Height);
+	result = false;
+	if (yStart >= yEnd)
+		return true;
+	if (RowLeft.size() < uint64_t(Height))
+	{
+		RowLeft.resize(uint64_t(Height));
+		RowRight.resize(uint64_t(Height));
+	}
+	for (int y = yStart; y < yEnd; y++)
+	{
+		RowLeft[uint64_t(y)] = 1 << 30;
+		RowRight[uint64_t(y)] = -(1 << 30);
+	}
+	// Each edge gives the rows between its ends the column a triangle on it would: from its upper end,
+	// by its slope, at the row's middle, plus a half.
+	left += 0.5f;
+	right += 0.5f;
+	for (int i = 0; i < count; i++)
+	{
+		ScreenPoint a = Screen[uint64_t(i)], b = Screen[uint64_t((i + 1) % count)];
+		if (b.Y < a.Y)
+			std::swap(a, b);
+		int y0 = std::max(0, TruncCoord(a.Y + 0.5f));
+		int y1 = std::min(TruncCoord(b.Y + 0.5f), Height);
+		if (y0 >= y1)
+			continue;
+		float slope = (b.X - a.X) / (b.Y - a.Y);
+		for (int y = y0; y < y1; y++)
+		{
+			int x = TruncCoord(std::clamp((float(y) + 0.5f - a.Y) * slope + a.X + 0.5f, left, right));
+			RowLeft[uint64_t(y)] = std::min(RowLeft[uint64_t(y)], x);
+			RowRight[uint64_t(y)] = std::max(RowRight[uint64_t(y)], x);
+		}
+	}
+	for (int y = yStart; y < yEnd; y++)
+	{
+		if (RowLeft[uint64_t(y)] > RowRight[uint64_t(y)])
+			continue;
+		if (InsertSpan(y, ClampColumn(RowLeft[uint64_t(y)]), ClampColumn(RowRight[uint64_t(y)]), occlude))
+			result = true;
+	}
+	return true;
+}
+
+bool SpanBuffer::RectangleCovered(int count) const
+{
+	// With every vertex in front of the eye, the polygon projects into the hull of its projected vertices
+	// and clipping only takes from that. The rasteriser's rows and columns are coordinates plus a half,
+	// truncated; one more on each side keeps the rectangle around everything it could touch.
+	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
+	for (int i = 0; i < count; i++)
+	{
+		const vec4& c = Vertices[uint64_t(i)].Clip;
+		if (!(c.w > 1.0e-3f))
+			return false;
+		ScreenPoint p = ToScreen(c);
+		minX = std::min(minX, p.X);
+		maxX = std::max(maxX, p.X);
+		minY = std::min(minY, p.Y);
+		maxY = std::max(maxY, p.Y);
+	}
+	int y0 = std::max(0, TruncCoord(minY + 0.5f) - 1), y1 = std::min(int(Height), TruncCoord(maxY + 0.5f) + 1);
+	int x0 = std::clamp(TruncCoord(minX + 0.5f) - 1, 0, int(Width)), x1 = std::clamp(TruncCoord(maxX + 0.5f) + 2, 0, int(Width));
+	return !AnyClearIn(y0, y1, x0, x1);
 }
 
 Array<SpanPiece> SpanBuffer::GetVisibleSpans(const vec3* points, int count)
@@ -315,10 +510,14 @@ bool SpanBuffer::RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, 
 		return false;
 	int yMid = std::min(TruncCoord(b.Y + 0.5f), Height);
 	float mAC = (c.X - a.X) / (c.Y - a.Y);
+	// A row's ends stay within the triangle's columns: the rows are whole and the edges' ends are not, so
+	// the row at the end of a nearly flat edge would reach past the edge's end by the steep slope times
+	// that difference.
+	float left = std::min({ a.X, b.X, c.X }) + 0.5f, right = std::max({ a.X, b.X, c.X }) + 0.5f;
 	bool result = false;
 	auto row = [&](int y, const ScreenPoint& from, float slope) {
-		float xl = (float(y) + 0.5f - a.Y) * mAC + a.X + 0.5f;
-		float xs = (float(y) + 0.5f - from.Y) * slope + from.X + 0.5f;
+		float xl = std::clamp((float(y) + 0.5f - a.Y) * mAC + a.X + 0.5f, left, right);
+		float xs = std::clamp((float(y) + 0.5f - from.Y) * slope + from.X + 0.5f, left, right);
 		int xa = TruncCoord(xl), xb = TruncCoord(xs);
 		if (InsertSpan(y, ClampColumn(std::min(xa, xb)), ClampColumn(std::max(xa, xb)), occlude))
 			result = true;

@@ -79,9 +79,40 @@ private:
 
 	bool DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude);
 	bool RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude);
+	// A convex polygon of the first count Vertices that needs no clipping, a row at a time: each row takes
+	// the one span its fan of triangles would cover in pieces. False, with nothing done, when the polygon
+	// needs clipping or is not convex on the screen: the triangles then go one by one.
+	bool RasterizeWhole(int count, bool occlude, bool& result);
 	static ScreenPoint ToScreen(const vec4& clip);
+	// The coverage bits of a row's columns [x0, x1), the run limited to the screen's columns: whether any is
+	// clear, and setting them all.
+	bool AnyClear(int row, int x0, int x1) const;
+	void SetBits(int row, int x0, int x1);
+	// Whether any column of [x0, x1) is clear in a row of [y0, y1).
+	bool AnyClearIn(int y0, int y1, int x0, int x1) const;
+	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so
+	// that the polygon is hidden; false also when that cannot be told without clipping (a vertex at or
+	// behind the eye's plane).
+	bool RectangleCovered(int count) const;
 
 	Array<Array<Span>> Rows;
+	// The rows' covered columns once more, as bits (column x of a row is bit x % 64 of its word x / 64): the
+	// same set the spans hold, so that a run already covered, the lot of most polygons behind nearer ones,
+	// is answered from a few words without walking the row's spans.
+	static constexpr int RowWords = Width / 64;
+	Array<uint64_t> Coverage;
+	// Per row, bit w set when word w of its coverage is full: a wide run is tested a word per bit. Per band
+	// of BandRows rows, the words full in all of them: a rectangle behind a nearer wall is answered a band
+	// at a time.
+	Array<uint32_t> FullWords;
+	static constexpr int BandRows = 8;
+	static_assert(Height % BandRows == 0);
+	Array<uint32_t> BandFull;
+	// The clip vertices of the polygon being drawn, its screen points, and the ends of its rows.
+	Array<ClipVertex> Vertices;
+	Array<ScreenPoint> Screen;
+	Array<int> RowLeft;
+	Array<int> RowRight;
 	FrustumPlanes Planes;
 	mat4 WorldToClip = mat4::identity();
 	vec4 ClipPlane = vec4(0.0f, 0.0f, 0.0f, 1.0f);
