@@ -6,7 +6,11 @@ CommandBufferManager::CommandBufferManager(VulkanDevice* device) : Device(device
 {
 	// Not yet created: it reports itself lost, so the first presenting submission makes it.
 	SwapChain = std::make_shared<VulkanSwapChain>(device);
-	ImageAvailableSemaphore = SemaphoreBuilder().DebugName("ImageAvailableSemaphore").Create(device);
+	for (SubmittedFrame& frame : Frames)
+	{
+		frame.ImageAvailable = SemaphoreBuilder().DebugName("ImageAvailableSemaphore").Create(device);
+		frame.Fence = FenceBuilder().DebugName("FrameFence").Create(device);
+	}
 	RenderFinishedFence = FenceBuilder().DebugName("RenderFinishedFence").Create(device);
 	TransferSemaphore = SemaphoreBuilder().Create(device);
 	CommandPool = CommandPoolBuilder().QueueFamily(device->GraphicsFamily).DebugName("CommandPool").Create(device);
@@ -15,6 +19,15 @@ CommandBufferManager::CommandBufferManager(VulkanDevice* device) : Device(device
 
 CommandBufferManager::~CommandBufferManager()
 {
+	StopPresentThread();
+	if (Device && Device->Device)
+		vkDeviceWaitIdle(Device->Device);
+	for (SubmittedFrame& frame : Frames)
+	{
+		frame.Deletes.reset();
+		frame.TransferCommands.reset();
+		frame.DrawCommands.reset();
+	}
 	ResetDeleteList();
 	TransferCommands.reset();
 	DrawCommands.reset();
@@ -22,7 +35,11 @@ CommandBufferManager::~CommandBufferManager()
 	RenderFinishedFence.reset();
 	TransferSemaphore.reset();
 	RenderFinishedSemaphores.clear();
-	ImageAvailableSemaphore.reset();
+	for (SubmittedFrame& frame : Frames)
+	{
+		frame.ImageAvailable.reset();
+		frame.Fence.reset();
+	}
 	SwapChain.reset();
 	Deletes.reset();
 }
@@ -53,6 +70,7 @@ void CommandBufferManager::SubmitTransferAndWait()
 		SubmitUploads();
 	if (!TransferCommands)
 		return;
+	FinishPresent();
 	TransferCommands->End();
 	QueueSubmit().AddCommandBuffer(TransferCommands.get()).Execute(Device, Device->GraphicsQueue, RenderFinishedFence.get());
 	RenderFinishedFence->WaitAndReset();
@@ -68,6 +86,8 @@ void CommandBufferManager::UpdateSwapChain(int width, int height)
 		return;
 	LastVSync = vsync;
 	LastHdr = hdr;
+	// The frames in flight draw into the old swap chain's framebuffers.
+	WaitForFrames();
 	if (Framebuffers)
 		Framebuffers->DestroySwapChainFramebuffers();
 	SwapChain->Create(width, height, vsync ? 2 : 3, vsync != 0, hdr != 0);
@@ -79,16 +99,18 @@ void CommandBufferManager::UpdateSwapChain(int width, int height)
 		RenderFinishedSemaphores.push_back(SemaphoreBuilder().DebugName("RenderFinishedSemaphore").Create(Device));
 }
 
-void CommandBufferManager::SubmitCommands(bool present, int width, int height)
+void CommandBufferManager::SubmitCommands(bool present, int width, int height, bool inFlight)
 {
 	if (SubmitUploads)
 		SubmitUploads();
+	FinishPresent();
 
+	SubmittedFrame& frame = Frames[FrameSlot];
 	PresentImageIndex = -1;
 	if (present)
 	{
 		UpdateSwapChain(width, height);
-		PresentImageIndex = SwapChain->AcquireImage(ImageAvailableSemaphore.get());
+		PresentImageIndex = SwapChain->AcquireImage(frame.ImageAvailable.get());
 		if (PresentImageIndex >= int32_t(RenderFinishedSemaphores.size()))
 			PresentImageIndex = -1;
 		if (PresentImageIndex >= 0 && DrawPresentTexture)
@@ -117,10 +139,27 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height)
 	VulkanSemaphore* renderFinished = PresentImageIndex >= 0 ? RenderFinishedSemaphores[size_t(PresentImageIndex)].get() : nullptr;
 	if (renderFinished)
 	{
-		submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, ImageAvailableSemaphore.get());
+		submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
 		submit.AddSignal(renderFinished);
 	}
-	submit.Execute(Device, Device->GraphicsQueue, RenderFinishedFence.get());
+	submit.Execute(Device, Device->GraphicsQueue, inFlight ? frame.Fence.get() : RenderFinishedFence.get());
+
+	if (inFlight)
+	{
+		frame.DrawCommands = std::move(DrawCommands);
+		frame.TransferCommands = std::move(TransferCommands);
+		frame.Deletes = std::move(Deletes);
+		Deletes = std::make_unique<DeleteList>();
+		frame.Pending = true;
+		if (renderFinished)
+			StartPresent(PresentImageIndex, renderFinished);
+		FrameSlot = (FrameSlot + 1) % FrameSlots;
+		WaitForSlot(FrameSlot);
+		if (FrameSlotChanged)
+			FrameSlotChanged(FrameSlot);
+		return;
+	}
+
 	if (renderFinished)
 	{
 		SwapChain->Present(PresentImageIndex, renderFinished);
@@ -128,10 +167,102 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height)
 			PresentCount++;
 	}
 	RenderFinishedFence->WaitAndReset();
-
 	DrawCommands.reset();
 	TransferCommands.reset();
 	ResetDeleteList();
+	// Everything submitted before has finished as well.
+	for (int slot = 0; slot < FrameSlots; slot++)
+		WaitForSlot(slot);
+}
+
+void CommandBufferManager::WaitForSlot(int slot)
+{
+	SubmittedFrame& frame = Frames[slot];
+	if (!frame.Pending)
+		return;
+	frame.Pending = false;
+	frame.Fence->WaitAndReset();
+	frame.Deletes.reset();
+	frame.TransferCommands.reset();
+	frame.DrawCommands.reset();
+}
+
+void CommandBufferManager::WaitForFrames()
+{
+	FinishPresent();
+	for (int slot = 0; slot < FrameSlots; slot++)
+		WaitForSlot(slot);
+}
+
+void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinished)
+{
+	if (!PresentThread.joinable())
+	{
+		PresentThread = std::thread([this] {
+			std::unique_lock<std::mutex> lock(PresentMutex);
+			while (true)
+			{
+				PresentChanged.wait(lock, [this] { return PresentQueued || PresentStopping; });
+				if (!PresentQueued)
+					return;
+				int image = QueuedImage;
+				VulkanSemaphore* semaphore = QueuedSemaphore;
+				lock.unlock();
+				std::exception_ptr error;
+				try
+				{
+					SwapChain->Present(image, semaphore);
+				}
+				catch (...)
+				{
+					error = std::current_exception();
+				}
+				lock.lock();
+				PresentError = error;
+				PresentQueued = false;
+				PresentChanged.notify_all();
+			}
+		});
+	}
+	{
+		std::lock_guard<std::mutex> lock(PresentMutex);
+		QueuedImage = index;
+		QueuedSemaphore = renderFinished;
+		PresentQueued = true;
+	}
+	PresentCount++;
+	PresentChanged.notify_all();
+}
+
+void CommandBufferManager::FinishPresent()
+{
+	if (!PresentThread.joinable())
+		return;
+	std::exception_ptr error;
+	{
+		std::unique_lock<std::mutex> lock(PresentMutex);
+		PresentChanged.wait(lock, [this] { return !PresentQueued; });
+		error = PresentError;
+		PresentError = nullptr;
+	}
+	// A present that found the swap chain out of date did not show its image.
+	if (SwapChain->Lost && PresentCount > 0 && QueuedSemaphore)
+		PresentCount--;
+	QueuedSemaphore = nullptr;
+	if (error)
+		std::rethrow_exception(error);
+}
+
+void CommandBufferManager::StopPresentThread()
+{
+	if (!PresentThread.joinable())
+		return;
+	{
+		std::lock_guard<std::mutex> lock(PresentMutex);
+		PresentStopping = true;
+	}
+	PresentChanged.notify_all();
+	PresentThread.join();
 }
 
 void CommandBufferManager::ResetDeleteList()
