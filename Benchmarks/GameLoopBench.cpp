@@ -113,7 +113,9 @@ namespace
 	// off, 2 four samples, its default): whole frames as the player sees them, from the end of the first frame
 	// to the end of the last. On the software devices the frame rate follows the machine's load, so the
 	// processor time per frame (all threads) is given beside it, and the frame's time split into the scene
-	// walk, building light maps, the drawing calls and the device's finish and present (ms per frame).
+	// walk, building light maps, the drawing calls and the device's end of the frame (ms per frame): on
+	// Vulkan the wait for the frame before, whose present ends once the rasteriser has drawn it, and the
+	// submission; on OpenGL the resolve, which waits for the rasteriser, the present pass and the swap.
 	void WindowedFrames(benchmark::State& state, bool arena)
 	{
 		XvfbServer::Shared();
