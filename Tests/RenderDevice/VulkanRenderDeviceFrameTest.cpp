@@ -388,6 +388,25 @@ TEST_F(VulkanFrames, FramesInFlightKeepTheirOwnVerticesAndPictures)
 	Device->ReadPixels(pixels.data());
 	EXPECT_EQ(pixels, alone);
 
+	// A new window size while a frame is in flight: the scene targets and the swap chain are remade once
+	// it has finished, and the next frames draw at the new size.
+	record(0);
+	Device->Unlock(true);
+	Window->Width = 40;
+	Window->Height = 24;
+	for (int frame = 0; frame < 2; frame++)
+	{
+		Begin(vec4(0.0f, 0.0f, 1.0f, 1.0f));
+		Tile(nullptr, 0, 0, 8, 8);
+		Device->Unlock(true);
+	}
+	EXPECT_EQ(Device->Commands->SwapChain->Width, 40);
+	pixels.assign(size_t(40 * 24), 0);
+	Device->ReadPixels(pixels.data());
+	EXPECT_EQ(At(pixels, 4, 4), OpaqueWhite);
+	EXPECT_EQ(At(pixels, 39, 23), 0xFF0000FFu);
+	Window->Width = Window->Height = 64;
+
 	// A hit-test frame is waited for, so its answer is there at Unlock.
 	uint8_t hit[4] = {};
 	int32_t hitSize = sizeof(hit);
