@@ -2,6 +2,8 @@
 
 #include "RenderDevice/Vulkan/FramebufferManager.h"
 
+#include <stdexcept>
+
 CommandBufferManager::CommandBufferManager(VulkanDevice* device) : Device(device)
 {
 	// Not yet created: it reports itself lost, so the first presenting submission makes it.
@@ -27,6 +29,7 @@ CommandBufferManager::~CommandBufferManager()
 		frame.Deletes.reset();
 		frame.TransferCommands.reset();
 		frame.DrawCommands.reset();
+		frame.PresentCommands.reset();
 	}
 	ResetDeleteList();
 	TransferCommands.reset();
@@ -103,6 +106,11 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height, b
 {
 	if (SubmitUploads)
 		SubmitUploads();
+	if (inFlight)
+	{
+		SubmitInFlight(present, width, height);
+		return;
+	}
 	FinishPresent();
 
 	SubmittedFrame& frame = Frames[FrameSlot];
@@ -120,13 +128,7 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height, b
 		}
 	}
 
-	bool transferred = false;
-	if (TransferCommands)
-	{
-		TransferCommands->End();
-		QueueSubmit().AddCommandBuffer(TransferCommands.get()).AddSignal(TransferSemaphore.get()).Execute(Device, Device->GraphicsQueue);
-		transferred = true;
-	}
+	bool transferred = SubmitTransfers();
 	if (DrawCommands)
 		DrawCommands->End();
 
@@ -142,23 +144,7 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height, b
 		submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
 		submit.AddSignal(renderFinished);
 	}
-	submit.Execute(Device, Device->GraphicsQueue, inFlight ? frame.Fence.get() : RenderFinishedFence.get());
-
-	if (inFlight)
-	{
-		frame.DrawCommands = std::move(DrawCommands);
-		frame.TransferCommands = std::move(TransferCommands);
-		frame.Deletes = std::move(Deletes);
-		Deletes = std::make_unique<DeleteList>();
-		frame.Pending = true;
-		if (renderFinished)
-			StartPresent(PresentImageIndex, renderFinished);
-		FrameSlot = (FrameSlot + 1) % FrameSlots;
-		WaitForSlot(FrameSlot);
-		if (FrameSlotChanged)
-			FrameSlotChanged(FrameSlot);
-		return;
-	}
+	submit.Execute(Device, Device->GraphicsQueue, RenderFinishedFence.get());
 
 	if (renderFinished)
 	{
@@ -175,6 +161,82 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height, b
 		WaitForSlot(slot);
 }
 
+bool CommandBufferManager::SubmitTransfers()
+{
+	if (!TransferCommands)
+		return false;
+	TransferCommands->End();
+	QueueSubmit().AddCommandBuffer(TransferCommands.get()).AddSignal(TransferSemaphore.get()).Execute(Device, Device->GraphicsQueue);
+	return true;
+}
+
+void CommandBufferManager::SubmitInFlight(bool present, int width, int height)
+{
+	SubmittedFrame& frame = Frames[FrameSlot];
+
+	// The frame's drawing goes to the queue at once, while the present thread may still be handing the
+	// last frame to the window: the GPU draws this one meanwhile. Only the present pass needs an image.
+	{
+		std::lock_guard<std::mutex> queue(QueueMutex);
+		bool transferred = SubmitTransfers();
+		if (DrawCommands || transferred)
+		{
+			QueueSubmit scene;
+			if (DrawCommands)
+			{
+				DrawCommands->End();
+				scene.AddCommandBuffer(DrawCommands.get());
+			}
+			if (transferred)
+				scene.AddWait(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, TransferSemaphore.get());
+			scene.Execute(Device, Device->GraphicsQueue);
+		}
+	}
+	frame.DrawCommands = std::move(DrawCommands);
+	frame.TransferCommands = std::move(TransferCommands);
+	FinishPresent();
+
+	PresentImageIndex = -1;
+	if (present)
+	{
+		UpdateSwapChain(width, height);
+		PresentImageIndex = SwapChain->AcquireImage(frame.ImageAvailable.get());
+		if (PresentImageIndex >= int32_t(RenderFinishedSemaphores.size()))
+			PresentImageIndex = -1;
+		if (PresentImageIndex >= 0 && DrawPresentTexture)
+		{
+			GetDrawCommands();
+			DrawPresentTexture(width, height);
+		}
+	}
+
+	// The present pass, or nothing, with the frame's fence.
+	QueueSubmit last;
+	if (DrawCommands)
+	{
+		DrawCommands->End();
+		last.AddCommandBuffer(DrawCommands.get());
+	}
+	VulkanSemaphore* renderFinished = PresentImageIndex >= 0 ? RenderFinishedSemaphores[size_t(PresentImageIndex)].get() : nullptr;
+	if (renderFinished)
+	{
+		last.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
+		last.AddSignal(renderFinished);
+	}
+	last.Execute(Device, Device->GraphicsQueue, frame.Fence.get());
+
+	frame.PresentCommands = std::move(DrawCommands);
+	frame.Deletes = std::move(Deletes);
+	Deletes = std::make_unique<DeleteList>();
+	frame.Pending = true;
+	if (renderFinished)
+		StartPresent(PresentImageIndex, renderFinished, frame.Fence.get());
+	FrameSlot = (FrameSlot + 1) % FrameSlots;
+	WaitForSlot(FrameSlot);
+	if (FrameSlotChanged)
+		FrameSlotChanged(FrameSlot);
+}
+
 void CommandBufferManager::WaitForSlot(int slot)
 {
 	SubmittedFrame& frame = Frames[slot];
@@ -185,6 +247,7 @@ void CommandBufferManager::WaitForSlot(int slot)
 	frame.Deletes.reset();
 	frame.TransferCommands.reset();
 	frame.DrawCommands.reset();
+	frame.PresentCommands.reset();
 }
 
 void CommandBufferManager::WaitForFrames()
@@ -194,7 +257,7 @@ void CommandBufferManager::WaitForFrames()
 		WaitForSlot(slot);
 }
 
-void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinished)
+void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinished, VulkanFence* drawn)
 {
 	if (!PresentThread.joinable())
 	{
@@ -207,10 +270,16 @@ void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinish
 					return;
 				int image = QueuedImage;
 				VulkanSemaphore* semaphore = QueuedSemaphore;
+				VulkanFence* fence = QueuedFence;
 				lock.unlock();
 				std::exception_ptr error;
 				try
 				{
+					// A software device's present lasts until the frame is drawn: wait for it here, without
+					// the queue, so that the next frame can be submitted meanwhile.
+					if (fence && vkWaitForFences(Device->Device, 1, &fence->Fence, VK_TRUE, UINT64_MAX) != VK_SUCCESS)
+						throw std::runtime_error("vkWaitForFences failed");
+					std::lock_guard<std::mutex> queue(QueueMutex);
 					SwapChain->Present(image, semaphore);
 				}
 				catch (...)
@@ -228,6 +297,7 @@ void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinish
 		std::lock_guard<std::mutex> lock(PresentMutex);
 		QueuedImage = index;
 		QueuedSemaphore = renderFinished;
+		QueuedFence = drawn;
 		PresentQueued = true;
 	}
 	PresentCount++;

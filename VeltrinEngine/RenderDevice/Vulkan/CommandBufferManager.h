@@ -38,9 +38,11 @@ class RenderPassManager;
 //
 // A submission either waits for the GPU before it returns, or (a frame in flight) hands its image to the
 // present thread and returns at once: the caller records the next frame into the other of two frame slots
-// while the GPU draws this one, and the slot is waited for only when it comes round again. The present
-// thread owns the queue while it presents (a software device's present lasts until the frame is drawn);
-// every use of the queue or the swap chain first waits for that present to end.
+// while the GPU draws this one, and the slot is waited for only when it comes round again. A frame in
+// flight is submitted in two parts: its drawing at once, its present pass once the last present has ended
+// and an image is acquired. The present thread waits for the frame's fence (a software device's present
+// would otherwise hold the queue until the frame is drawn) and holds the queue only while it presents;
+// every other use of the queue or the swap chain first waits for that present to end.
 class CommandBufferManager
 {
 public:
@@ -105,6 +107,7 @@ private:
 		std::unique_ptr<VulkanFence> Fence;
 		std::unique_ptr<VulkanSemaphore> ImageAvailable;
 		std::unique_ptr<VulkanCommandBuffer> DrawCommands;
+		std::unique_ptr<VulkanCommandBuffer> PresentCommands;
 		std::unique_ptr<VulkanCommandBuffer> TransferCommands;
 		std::unique_ptr<DeleteList> Deletes;
 		bool Pending = false;
@@ -112,8 +115,11 @@ private:
 	SubmittedFrame Frames[FrameSlots];
 
 	void UpdateSwapChain(int width, int height);
+	bool SubmitTransfers();
+	void SubmitInFlight(bool present, int width, int height);
 	void WaitForSlot(int slot);
-	void StartPresent(int index, VulkanSemaphore* renderFinished);
+	// Presents the image once the fence says its frame is drawn.
+	void StartPresent(int index, VulkanSemaphore* renderFinished, VulkanFence* drawn);
 	void StopPresentThread();
 
 	std::thread PresentThread;
@@ -123,5 +129,8 @@ private:
 	bool PresentStopping = false;
 	int QueuedImage = -1;
 	VulkanSemaphore* QueuedSemaphore = nullptr;
+	VulkanFence* QueuedFence = nullptr;
+	// Held by the present thread while it presents, and by a submission that may overlap a present.
+	std::mutex QueueMutex;
 	std::exception_ptr PresentError;
 };
