@@ -114,19 +114,7 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height, b
 	FinishPresent();
 
 	SubmittedFrame& frame = Frames[FrameSlot];
-	PresentImageIndex = -1;
-	if (present)
-	{
-		UpdateSwapChain(width, height);
-		PresentImageIndex = SwapChain->AcquireImage(frame.ImageAvailable.get());
-		if (PresentImageIndex >= int32_t(RenderFinishedSemaphores.size()))
-			PresentImageIndex = -1;
-		if (PresentImageIndex >= 0 && DrawPresentTexture)
-		{
-			GetDrawCommands();
-			DrawPresentTexture(width, height);
-		}
-	}
+	AcquireForPresent(frame, present, width, height);
 
 	bool transferred = SubmitTransfers();
 	if (DrawCommands)
@@ -159,6 +147,22 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height, b
 	// Everything submitted before has finished as well.
 	for (int slot = 0; slot < FrameSlots; slot++)
 		WaitForSlot(slot);
+}
+
+void CommandBufferManager::AcquireForPresent(SubmittedFrame& frame, bool present, int width, int height)
+{
+	PresentImageIndex = -1;
+	if (!present)
+		return;
+	UpdateSwapChain(width, height);
+	PresentImageIndex = SwapChain->AcquireImage(frame.ImageAvailable.get());
+	if (PresentImageIndex >= int32_t(RenderFinishedSemaphores.size()))
+		PresentImageIndex = -1;
+	if (PresentImageIndex >= 0 && DrawPresentTexture)
+	{
+		GetDrawCommands();
+		DrawPresentTexture(width, height);
+	}
 }
 
 bool CommandBufferManager::SubmitTransfers()
@@ -196,19 +200,7 @@ void CommandBufferManager::SubmitInFlight(bool present, int width, int height)
 	frame.TransferCommands = std::move(TransferCommands);
 	FinishPresent();
 
-	PresentImageIndex = -1;
-	if (present)
-	{
-		UpdateSwapChain(width, height);
-		PresentImageIndex = SwapChain->AcquireImage(frame.ImageAvailable.get());
-		if (PresentImageIndex >= int32_t(RenderFinishedSemaphores.size()))
-			PresentImageIndex = -1;
-		if (PresentImageIndex >= 0 && DrawPresentTexture)
-		{
-			GetDrawCommands();
-			DrawPresentTexture(width, height);
-		}
-	}
+	AcquireForPresent(frame, present, width, height);
 
 	// The present pass, or nothing, with the frame's fence.
 	QueueSubmit last;

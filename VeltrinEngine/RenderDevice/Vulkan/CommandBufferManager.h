@@ -115,6 +115,8 @@ private:
 	SubmittedFrame Frames[FrameSlots];
 
 	void UpdateSwapChain(int width, int height);
+	// With present: the swap chain kept up to date, an image acquired and the present pass recorded.
+	void AcquireForPresent(SubmittedFrame& frame, bool present, int width, int height);
 	bool SubmitTransfers();
 	void SubmitInFlight(bool present, int width, int height);
 	void WaitForSlot(int slot);
