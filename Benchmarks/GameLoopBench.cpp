@@ -111,7 +111,9 @@ namespace
 	// Whole frames of a demo game map as the player sees them, from the end of the first frame to the end of
 	// the last, in a window of 1024 x 768: the processor time per frame (all threads) beside the frame rate,
 	// and the frame's time split into the scene walk, building light maps, the drawing calls and the device's
-	// finish and present (ms per frame).
+	// end of the frame (ms per frame): on Vulkan the wait for the frame before, whose present ends once the
+	// rasteriser has drawn it, and the submission; on OpenGL the resolve, which waits for the rasteriser, the
+	// present pass and the swap.
 	struct DemoFrames
 	{
 		explicit DemoFrames(bool arena)

@@ -365,6 +365,63 @@ TEST_F(VulkanFrames, PresentingKeepsTheSwapChainCurrent)
 	Device->UseVSync = !Device->UseVSync;
 }
 
+// A frame is drawn while the next one is recorded: each slot keeps its own vertices, so a run of frames in
+// flight ends in the picture its last frame draws alone.
+TEST_F(VulkanFrames, FramesInFlightKeepTheirOwnVerticesAndPictures)
+{
+	auto record = [&](int frame) {
+		Begin();
+		for (int n = 0; n < 64; n++)
+			Tile(nullptr, float((n * 5 + frame * 11) % 56), float((n * 7) % 56), 8.0f, 8.0f, frame % 2 ? White : vec4(1.0f, 0.0f, 0.0f, 1.0f));
+	};
+	record(5);
+	std::vector<uint32_t> alone = End();
+
+	for (int frame = 0; frame <= 5; frame++)
+	{
+		record(frame);
+		void* recorded = Device->Buffers->SceneVertices;
+		Device->Unlock(true);
+		EXPECT_NE(Device->Buffers->SceneVertices, recorded) << "frame " << frame << ": the next frame would overwrite one in flight";
+	}
+	std::vector<uint32_t> pixels(alone.size());
+	Device->ReadPixels(pixels.data());
+	EXPECT_EQ(pixels, alone);
+
+	// A new window size while a frame is in flight: the scene targets and the swap chain are remade once
+	// it has finished, and the next frames draw at the new size.
+	record(0);
+	Device->Unlock(true);
+	Window->Width = 40;
+	Window->Height = 24;
+	for (int frame = 0; frame < 2; frame++)
+	{
+		Begin(vec4(0.0f, 0.0f, 1.0f, 1.0f));
+		Tile(nullptr, 0, 0, 8, 8);
+		Device->Unlock(true);
+	}
+	EXPECT_EQ(Device->Commands->SwapChain->Width, 40);
+	pixels.assign(size_t(40 * 24), 0);
+	Device->ReadPixels(pixels.data());
+	EXPECT_EQ(At(pixels, 4, 4), OpaqueWhite);
+	EXPECT_EQ(At(pixels, 39, 23), 0xFF0000FFu);
+	Window->Width = Window->Height = 64;
+
+	// A hit-test frame is waited for, so its answer is there at Unlock.
+	uint8_t hit[4] = {};
+	int32_t hitSize = sizeof(hit);
+	Device->HitX = Device->HitY = 0;
+	Device->HitXL = Device->HitYL = 64;
+	Begin(Black, hit, &hitSize);
+	uint8_t recordByte = 9;
+	Device->PushHit(&recordByte, 1);
+	Tile(nullptr, 0, 0, 8, 8);
+	Device->PopHit(1, false);
+	Device->Unlock(true);
+	EXPECT_EQ(hitSize, 1);
+	EXPECT_EQ(hit[0], 9);
+}
+
 TEST_F(VulkanFrames, FlushInsideAFrameContinuesIt)
 {
 	SolidTexture red(0xFFFF0000, 3 << 8);

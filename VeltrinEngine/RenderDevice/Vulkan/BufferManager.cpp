@@ -17,10 +17,26 @@ namespace
 
 BufferManager::BufferManager(VulkanDevice* device) : Device(device)
 {
-	SceneVertexBuffer = MakeMapped(device, SceneVertexBufferSize, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, "SceneVertexBuffer");
+	for (FrameBuffers& frame : Frames)
+	{
+		frame.SceneVertexBuffer = MakeMapped(device, SceneVertexBufferSize, VK_BUFFER_USAGE_VERTEX_BUFFER_BIT, "SceneVertexBuffer");
+		frame.SceneVertexBuffer->Map();
+		frame.SceneIndexBuffer = MakeMapped(device, SceneIndexBufferSize, VK_BUFFER_USAGE_INDEX_BUFFER_BIT, "SceneIndexBuffer");
+		frame.SceneIndexBuffer->Map();
+		frame.UploadBuffer = MakeMapped(device, UploadBufferSize, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "UploadBuffer");
+		frame.UploadBuffer->Map();
+	}
+	SelectFrame(0);
+}
+
+void BufferManager::SelectFrame(int slot)
+{
+	FrameBuffers& frame = Frames[slot];
+	CurrentSlot = slot;
+	SceneVertexBuffer = frame.SceneVertexBuffer.get();
 	SceneVertices = SceneVertexBuffer->Map();
-	SceneIndexBuffer = MakeMapped(device, SceneIndexBufferSize, VK_BUFFER_USAGE_INDEX_BUFFER_BIT, "SceneIndexBuffer");
+	SceneIndexBuffer = frame.SceneIndexBuffer.get();
 	SceneIndexes = static_cast<uint32_t*>(SceneIndexBuffer->Map());
-	UploadBuffer = MakeMapped(device, UploadBufferSize, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, "UploadBuffer");
+	UploadBuffer = frame.UploadBuffer.get();
 	UploadData = UploadBuffer->Map();
 }

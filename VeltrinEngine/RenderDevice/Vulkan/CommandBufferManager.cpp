@@ -2,11 +2,17 @@
 
 #include "RenderDevice/Vulkan/FramebufferManager.h"
 
+#include <stdexcept>
+
 CommandBufferManager::CommandBufferManager(VulkanDevice* device) : Device(device)
 {
 	// Not yet created: it reports itself lost, so the first presenting submission makes it.
 	SwapChain = std::make_shared<VulkanSwapChain>(device);
-	ImageAvailableSemaphore = SemaphoreBuilder().DebugName("ImageAvailableSemaphore").Create(device);
+	for (SubmittedFrame& frame : Frames)
+	{
+		frame.ImageAvailable = SemaphoreBuilder().DebugName("ImageAvailableSemaphore").Create(device);
+		frame.Fence = FenceBuilder().DebugName("FrameFence").Create(device);
+	}
 	RenderFinishedFence = FenceBuilder().DebugName("RenderFinishedFence").Create(device);
 	TransferSemaphore = SemaphoreBuilder().Create(device);
 	CommandPool = CommandPoolBuilder().QueueFamily(device->GraphicsFamily).DebugName("CommandPool").Create(device);
@@ -15,6 +21,16 @@ CommandBufferManager::CommandBufferManager(VulkanDevice* device) : Device(device
 
 CommandBufferManager::~CommandBufferManager()
 {
+	StopPresentThread();
+	if (Device && Device->Device)
+		vkDeviceWaitIdle(Device->Device);
+	for (SubmittedFrame& frame : Frames)
+	{
+		frame.Deletes.reset();
+		frame.TransferCommands.reset();
+		frame.DrawCommands.reset();
+		frame.PresentCommands.reset();
+	}
 	ResetDeleteList();
 	TransferCommands.reset();
 	DrawCommands.reset();
@@ -22,7 +38,11 @@ CommandBufferManager::~CommandBufferManager()
 	RenderFinishedFence.reset();
 	TransferSemaphore.reset();
 	RenderFinishedSemaphores.clear();
-	ImageAvailableSemaphore.reset();
+	for (SubmittedFrame& frame : Frames)
+	{
+		frame.ImageAvailable.reset();
+		frame.Fence.reset();
+	}
 	SwapChain.reset();
 	Deletes.reset();
 }
@@ -53,6 +73,7 @@ void CommandBufferManager::SubmitTransferAndWait()
 		SubmitUploads();
 	if (!TransferCommands)
 		return;
+	FinishPresent();
 	TransferCommands->End();
 	QueueSubmit().AddCommandBuffer(TransferCommands.get()).Execute(Device, Device->GraphicsQueue, RenderFinishedFence.get());
 	RenderFinishedFence->WaitAndReset();
@@ -68,6 +89,8 @@ void CommandBufferManager::UpdateSwapChain(int width, int height)
 		return;
 	LastVSync = vsync;
 	LastHdr = hdr;
+	// The frames in flight draw into the old swap chain's framebuffers.
+	WaitForFrames();
 	if (Framebuffers)
 		Framebuffers->DestroySwapChainFramebuffers();
 	SwapChain->Create(width, height, vsync ? 2 : 3, vsync != 0, hdr != 0);
@@ -79,32 +102,21 @@ void CommandBufferManager::UpdateSwapChain(int width, int height)
 		RenderFinishedSemaphores.push_back(SemaphoreBuilder().DebugName("RenderFinishedSemaphore").Create(Device));
 }
 
-void CommandBufferManager::SubmitCommands(bool present, int width, int height)
+void CommandBufferManager::SubmitCommands(bool present, int width, int height, bool inFlight)
 {
 	if (SubmitUploads)
 		SubmitUploads();
-
-	PresentImageIndex = -1;
-	if (present)
+	if (inFlight)
 	{
-		UpdateSwapChain(width, height);
-		PresentImageIndex = SwapChain->AcquireImage(ImageAvailableSemaphore.get());
-		if (PresentImageIndex >= int32_t(RenderFinishedSemaphores.size()))
-			PresentImageIndex = -1;
-		if (PresentImageIndex >= 0 && DrawPresentTexture)
-		{
-			GetDrawCommands();
-			DrawPresentTexture(width, height);
-		}
+		SubmitInFlight(present, width, height);
+		return;
 	}
+	FinishPresent();
 
-	bool transferred = false;
-	if (TransferCommands)
-	{
-		TransferCommands->End();
-		QueueSubmit().AddCommandBuffer(TransferCommands.get()).AddSignal(TransferSemaphore.get()).Execute(Device, Device->GraphicsQueue);
-		transferred = true;
-	}
+	SubmittedFrame& frame = Frames[FrameSlot];
+	AcquireForPresent(frame, present, width, height);
+
+	bool transferred = SubmitTransfers();
 	if (DrawCommands)
 		DrawCommands->End();
 
@@ -117,10 +129,11 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height)
 	VulkanSemaphore* renderFinished = PresentImageIndex >= 0 ? RenderFinishedSemaphores[size_t(PresentImageIndex)].get() : nullptr;
 	if (renderFinished)
 	{
-		submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, ImageAvailableSemaphore.get());
+		submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
 		submit.AddSignal(renderFinished);
 	}
 	submit.Execute(Device, Device->GraphicsQueue, RenderFinishedFence.get());
+
 	if (renderFinished)
 	{
 		SwapChain->Present(PresentImageIndex, renderFinished);
@@ -128,10 +141,190 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height)
 			PresentCount++;
 	}
 	RenderFinishedFence->WaitAndReset();
-
 	DrawCommands.reset();
 	TransferCommands.reset();
 	ResetDeleteList();
+	// Everything submitted before has finished as well.
+	for (int slot = 0; slot < FrameSlots; slot++)
+		WaitForSlot(slot);
+}
+
+void CommandBufferManager::AcquireForPresent(SubmittedFrame& frame, bool present, int width, int height)
+{
+	PresentImageIndex = -1;
+	if (!present)
+		return;
+	UpdateSwapChain(width, height);
+	PresentImageIndex = SwapChain->AcquireImage(frame.ImageAvailable.get());
+	if (PresentImageIndex >= int32_t(RenderFinishedSemaphores.size()))
+		PresentImageIndex = -1;
+	if (PresentImageIndex >= 0 && DrawPresentTexture)
+	{
+		GetDrawCommands();
+		DrawPresentTexture(width, height);
+	}
+}
+
+bool CommandBufferManager::SubmitTransfers()
+{
+	if (!TransferCommands)
+		return false;
+	TransferCommands->End();
+	QueueSubmit().AddCommandBuffer(TransferCommands.get()).AddSignal(TransferSemaphore.get()).Execute(Device, Device->GraphicsQueue);
+	return true;
+}
+
+void CommandBufferManager::SubmitInFlight(bool present, int width, int height)
+{
+	SubmittedFrame& frame = Frames[FrameSlot];
+
+	// The frame's drawing goes to the queue at once, while the present thread may still be handing the
+	// last frame to the window: the GPU draws this one meanwhile. Only the present pass needs an image.
+	{
+		std::lock_guard<std::mutex> queue(QueueMutex);
+		bool transferred = SubmitTransfers();
+		if (DrawCommands || transferred)
+		{
+			QueueSubmit scene;
+			if (DrawCommands)
+			{
+				DrawCommands->End();
+				scene.AddCommandBuffer(DrawCommands.get());
+			}
+			if (transferred)
+				scene.AddWait(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, TransferSemaphore.get());
+			scene.Execute(Device, Device->GraphicsQueue);
+		}
+	}
+	frame.DrawCommands = std::move(DrawCommands);
+	frame.TransferCommands = std::move(TransferCommands);
+	FinishPresent();
+
+	AcquireForPresent(frame, present, width, height);
+
+	// The present pass, or nothing, with the frame's fence.
+	QueueSubmit last;
+	if (DrawCommands)
+	{
+		DrawCommands->End();
+		last.AddCommandBuffer(DrawCommands.get());
+	}
+	VulkanSemaphore* renderFinished = PresentImageIndex >= 0 ? RenderFinishedSemaphores[size_t(PresentImageIndex)].get() : nullptr;
+	if (renderFinished)
+	{
+		last.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
+		last.AddSignal(renderFinished);
+	}
+	last.Execute(Device, Device->GraphicsQueue, frame.Fence.get());
+
+	frame.PresentCommands = std::move(DrawCommands);
+	frame.Deletes = std::move(Deletes);
+	Deletes = std::make_unique<DeleteList>();
+	frame.Pending = true;
+	if (renderFinished)
+		StartPresent(PresentImageIndex, renderFinished, frame.Fence.get());
+	FrameSlot = (FrameSlot + 1) % FrameSlots;
+	WaitForSlot(FrameSlot);
+	if (FrameSlotChanged)
+		FrameSlotChanged(FrameSlot);
+}
+
+void CommandBufferManager::WaitForSlot(int slot)
+{
+	SubmittedFrame& frame = Frames[slot];
+	if (!frame.Pending)
+		return;
+	frame.Pending = false;
+	frame.Fence->WaitAndReset();
+	frame.Deletes.reset();
+	frame.TransferCommands.reset();
+	frame.DrawCommands.reset();
+	frame.PresentCommands.reset();
+}
+
+void CommandBufferManager::WaitForFrames()
+{
+	FinishPresent();
+	for (int slot = 0; slot < FrameSlots; slot++)
+		WaitForSlot(slot);
+}
+
+void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinished, VulkanFence* drawn)
+{
+	if (!PresentThread.joinable())
+	{
+		PresentThread = std::thread([this] {
+			std::unique_lock<std::mutex> lock(PresentMutex);
+			while (true)
+			{
+				PresentChanged.wait(lock, [this] { return PresentQueued || PresentStopping; });
+				if (!PresentQueued)
+					return;
+				int image = QueuedImage;
+				VulkanSemaphore* semaphore = QueuedSemaphore;
+				VulkanFence* fence = QueuedFence;
+				lock.unlock();
+				std::exception_ptr error;
+				try
+				{
+					// A software device's present lasts until the frame is drawn: wait for it here, without
+					// the queue, so that the next frame can be submitted meanwhile.
+					if (fence && vkWaitForFences(Device->Device, 1, &fence->Fence, VK_TRUE, UINT64_MAX) != VK_SUCCESS)
+						throw std::runtime_error("vkWaitForFences failed");
+					std::lock_guard<std::mutex> queue(QueueMutex);
+					SwapChain->Present(image, semaphore);
+				}
+				catch (...)
+				{
+					error = std::current_exception();
+				}
+				lock.lock();
+				PresentError = error;
+				PresentQueued = false;
+				PresentChanged.notify_all();
+			}
+		});
+	}
+	{
+		std::lock_guard<std::mutex> lock(PresentMutex);
+		QueuedImage = index;
+		QueuedSemaphore = renderFinished;
+		QueuedFence = drawn;
+		PresentQueued = true;
+	}
+	PresentCount++;
+	PresentChanged.notify_all();
+}
+
+void CommandBufferManager::FinishPresent()
+{
+	if (!PresentThread.joinable())
+		return;
+	std::exception_ptr error;
+	{
+		std::unique_lock<std::mutex> lock(PresentMutex);
+		PresentChanged.wait(lock, [this] { return !PresentQueued; });
+		error = PresentError;
+		PresentError = nullptr;
+	}
+	// A present that found the swap chain out of date did not show its image.
+	if (SwapChain->Lost && PresentCount > 0 && QueuedSemaphore)
+		PresentCount--;
+	QueuedSemaphore = nullptr;
+	if (error)
+		std::rethrow_exception(error);
+}
+
+void CommandBufferManager::StopPresentThread()
+{
+	if (!PresentThread.joinable())
+		return;
+	{
+		std::lock_guard<std::mutex> lock(PresentMutex);
+		PresentStopping = true;
+	}
+	PresentChanged.notify_all();
+	PresentThread.join();
 }
 
 void CommandBufferManager::ResetDeleteList()

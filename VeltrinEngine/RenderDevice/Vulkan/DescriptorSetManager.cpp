@@ -29,7 +29,8 @@ DescriptorSetManager::DescriptorSetManager(VulkanDevice* device, SamplerManager*
 	TextureLayout = DescriptorSetLayoutBuilder()
 		.Flags(VK_DESCRIPTOR_SET_LAYOUT_CREATE_UPDATE_AFTER_BIND_POOL_BIT)
 		.AddBinding(0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, MaxBindlessTextures, VK_SHADER_STAGE_FRAGMENT_BIT,
-			VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT | VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT | VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT)
+			VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT | VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT | VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT |
+				(device->DescriptorIndexing.UpdateUnusedWhilePending ? VkDescriptorBindingFlags(VK_DESCRIPTOR_BINDING_UPDATE_UNUSED_WHILE_PENDING_BIT) : VkDescriptorBindingFlags(0)))
 		.DebugName("TextureBindlessLayout")
 		.Create(device);
 	TextureSet = TexturePool->Allocate(TextureLayout.get(), MaxBindlessTextures);

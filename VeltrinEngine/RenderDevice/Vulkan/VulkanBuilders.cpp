@@ -301,6 +301,7 @@ std::unique_ptr<VulkanDescriptorSetLayout> DescriptorSetLayoutBuilder::Create(Vu
 	{
 		if (((flags & VK_DESCRIPTOR_BINDING_UPDATE_AFTER_BIND_BIT) && !features.SampledImageUpdateAfterBind) ||
 			((flags & VK_DESCRIPTOR_BINDING_PARTIALLY_BOUND_BIT) && !features.PartiallyBound) ||
+			((flags & VK_DESCRIPTOR_BINDING_UPDATE_UNUSED_WHILE_PENDING_BIT) && !features.UpdateUnusedWhilePending) ||
 			((flags & VK_DESCRIPTOR_BINDING_VARIABLE_DESCRIPTOR_COUNT_BIT) && !features.VariableDescriptorCount))
 			throw std::runtime_error("Could not create descriptor set layout: the device lacks descriptor indexing");
 	}

@@ -416,11 +416,13 @@ std::shared_ptr<VulkanDevice> DeviceBuilder::Create(std::shared_ptr<VulkanInstan
 	enabledIndexing.descriptorBindingPartiallyBound = indexing.descriptorBindingPartiallyBound;
 	enabledIndexing.descriptorBindingVariableDescriptorCount = indexing.descriptorBindingVariableDescriptorCount;
 	enabledIndexing.runtimeDescriptorArray = indexing.runtimeDescriptorArray;
+	enabledIndexing.descriptorBindingUpdateUnusedWhilePending = indexing.descriptorBindingUpdateUnusedWhilePending;
 	device->DescriptorIndexing.SampledImageArrayNonUniformIndexing = indexing.shaderSampledImageArrayNonUniformIndexing;
 	device->DescriptorIndexing.SampledImageUpdateAfterBind = indexing.descriptorBindingSampledImageUpdateAfterBind;
 	device->DescriptorIndexing.PartiallyBound = indexing.descriptorBindingPartiallyBound;
 	device->DescriptorIndexing.VariableDescriptorCount = indexing.descriptorBindingVariableDescriptorCount;
 	device->DescriptorIndexing.RuntimeDescriptorArray = indexing.runtimeDescriptorArray;
+	device->DescriptorIndexing.UpdateUnusedWhilePending = indexing.descriptorBindingUpdateUnusedWhilePending;
 	if (device->Properties.apiVersion < VK_API_VERSION_1_2 && hasIndexing && !device->HasExtension("VK_EXT_descriptor_indexing"))
 		device->EnabledExtensions.push_back("VK_EXT_descriptor_indexing");
 

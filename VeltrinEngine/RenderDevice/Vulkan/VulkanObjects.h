@@ -71,6 +71,8 @@ struct DescriptorIndexingFeatures
 	bool PartiallyBound = false;
 	bool VariableDescriptorCount = false;
 	bool RuntimeDescriptorArray = false;
+	// Optional: lets new textures enter the array while a frame in flight still reads it.
+	bool UpdateUnusedWhilePending = false;
 
 	bool All() const { return SampledImageArrayNonUniformIndexing && SampledImageUpdateAfterBind && PartiallyBound && VariableDescriptorCount && RuntimeDescriptorArray; }
 };

@@ -159,10 +159,22 @@ void VulkanRenderDevice::CreateParts()
 	Commands->Framebuffers = Framebuffers.get();
 	Commands->RenderPasses = RenderPasses.get();
 	Commands->DrawPresentTexture = [this](int width, int height) { DrawPresentTexture(width, height); };
+	Commands->FrameSlotChanged = [this](int slot) { Buffers->SelectFrame(slot); };
 }
 
 void VulkanRenderDevice::ReleaseParts()
 {
+	if (Commands)
+	{
+		try
+		{
+			Commands->FinishPresent();
+		}
+		catch (const std::exception&)
+		{
+			// A lost device: nothing is left to present.
+		}
+	}
 	if (Device && Device->Device)
 		vkDeviceWaitIdle(Device->Device);
 	Framebuffers.reset();
@@ -217,6 +229,8 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 	RenderTargetManager* targets = Textures->RenderTargets.get();
 	if (!targets || targets->Width != width || targets->Height != height || targets->Multisample != samples)
 	{
+		// The frames in flight still draw into the old targets.
+		Commands->WaitForFrames();
 		Framebuffers->DestroySceneFramebuffers();
 		Textures->RenderTargets.reset();
 		Textures->RenderTargets = std::make_unique<RenderTargetManager>(Device.get(), width, height, samples, Commands->GetDrawCommands());
@@ -232,7 +246,7 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 		.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
 		.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
 		.AddImage(targets->DepthBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0, DepthAccess, DepthStencilAspect)
-		.Execute(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, SceneStages);
+		.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT | SceneStages, SceneStages); // after the frame in flight's copies
 
 	VkClearValue clears[3] = {};
 	clears[0].color = { { screenClear.x, screenClear.y, screenClear.z, screenClear.w } };
@@ -281,12 +295,14 @@ void VulkanRenderDevice::Unlock(bool blit)
 		if (Bloom)
 			RunBloom();
 		DescriptorSets->UpdateBindlessSet();
-		Commands->SubmitCommands(blit, Window->GetPixelWidth(), Window->GetPixelHeight());
+		// A hit-test frame is read back at once; any other is drawn while the next one is recorded.
+		Commands->SubmitCommands(blit, Window->GetPixelWidth(), Window->GetPixelHeight(), !HitTestFrame());
 		BatchStart = VertexCount = IndexCount = 0;
 		CurrentPipeline = nullptr;
 
 		if (Samplers->SamplersLODBias != LODBias)
 		{
+			Commands->WaitForFrames();
 			DescriptorSets->ResetBindlessTextures();
 			Textures->ResetDescriptorIndices();
 			Samplers->CreateSceneSamplers(LODBias);
@@ -504,6 +520,7 @@ void VulkanRenderDevice::Flush(bool allowPrecache)
 	}
 	else
 	{
+		Commands->WaitForFrames();
 		DescriptorSets->ResetBindlessTextures();
 		Textures->ClearTextures();
 		Uploads->ClearPendingList();
