@@ -86,7 +86,8 @@ private:
 		return *spares;
 	}
 
-	static constexpr size_t InlineCapacity = std::string().capacity();
+	// What a text holds without a buffer of its own (not a constant expression for every compiler).
+	static inline const size_t InlineCapacity = std::string().capacity();
 };
 
 // A call of a script function that a statement run directly makes itself, in place of the evaluation of its
