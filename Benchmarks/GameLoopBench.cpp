@@ -125,8 +125,11 @@ namespace
 				<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=1024\nWindowedViewportY=768\n";
 		}
 
-		void Run(benchmark::State& state)
+		// The frame rate over the state's iterations.
+		double Run(benchmark::State& state)
 		{
+			double cpuSeconds = 0, wallSeconds = 0;
+			FrameTimes times;
 			for (auto _ : state)
 			{
 				Engine engine(game->Info);
@@ -164,14 +167,12 @@ namespace
 			state.counters["lightmaps_ms"] = times.LightMaps * 1000 / frames;
 			state.counters["draws_ms"] = times.DrawCalls * 1000 / frames;
 			state.counters["present_ms"] = times.Present * 1000 / frames;
-			framesPerSecond = wallSeconds > 0 ? frames / wallSeconds : 0;
+			return wallSeconds > 0 ? frames / wallSeconds : 0;
 		}
 
 		HomeScope home;
 		MiniGameOptions options;
 		std::unique_ptr<MiniGame> game;
-		double cpuSeconds = 0, wallSeconds = 0, framesPerSecond = 0;
-		FrameTimes times;
 	};
 
 	// A demo game map in the game's own window on the X server, on the render device of the first argument
@@ -188,9 +189,9 @@ namespace
 		RenderDeviceSettings previous = LauncherSettings::Get().RenderDevice;
 		LauncherSettings::Get().RenderDevice.Type = int(state.range(0));
 		LauncherSettings::Get().RenderDevice.Antialias = int(state.range(1));
-		frames.Run(state);
+		double framesPerSecond = frames.Run(state);
 		LauncherSettings::Get().RenderDevice = previous;
-		ReportFrameRate(state, frames.framesPerSecond, 60);
+		ReportFrameRate(state, framesPerSecond, 60);
 	}
 
 	// The game thread's part of the arena's frames alone: the same frames in a headless window on the null

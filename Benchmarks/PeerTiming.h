@@ -159,6 +159,39 @@ BesideSeconds BestSecondsInTurns(int turns, Ours&& ours, Peer&& peer)
 	return best;
 }
 
+// This project's work beside a peer's, timed in short turns: in each turn both sides run one after the other
+// on the same processor, and the result is the turn whose ratio is the median of all the turns'. On a
+// machine others load, the same work runs at times about twice as slow as at others, for a few hundred
+// milliseconds at a time and on one processor but not another (the time is spent as processor time, not as
+// waiting): a side timed in a few long runs, or keeping its best turn, takes its figure from whatever state
+// its processor was in, and the ratio swings. Two sides timed back to back on one processor see the same
+// state, and a turn that a change of state splits is one of a few, which the median leaves aside. Each side
+// counts processor time (ours by ThreadCpuSeconds, the peer's callables by PeerProgramCpuSeconds), which
+// leaves out the time a side waits for a processor. The peer's time is that of peer less the best time of
+// peerAlone (the peer's fixed start, without the work); a peer that could not run gives a negative time.
+template<typename Ours, typename Peer, typename PeerAlone>
+BesideSeconds MedianTurnBesidePeer(int turns, Ours&& ours, Peer&& peer, PeerAlone&& peerAlone)
+{
+	std::vector<BesideSeconds> taken(static_cast<size_t>(turns));
+	double aloneBest = std::numeric_limits<double>::infinity();
+	for (int turn = 0; turn < turns; turn++)
+	{
+		PinnedToProcessor pinned(turn);
+		BesideSeconds& taking = taken[size_t(turn)];
+		taking.Ours = ThreadCpuSeconds(ours);
+		taking.Peer = peer();
+		double alone = peerAlone();
+		if (taking.Peer < 0 || alone < 0)
+			return { 0, -1 };
+		aloneBest = std::min(aloneBest, alone);
+	}
+	for (BesideSeconds& turn : taken)
+		turn.Peer = std::max(turn.Peer - aloneBest, 1e-9);
+	std::nth_element(taken.begin(), taken.begin() + turns / 2, taken.end(),
+		[](const BesideSeconds& a, const BesideSeconds& b) { return a.Ours / a.Peer < b.Ours / b.Peer; });
+	return taken[size_t(turns / 2)];
+}
+
 // Prints both times and the ratio as the benchmark's counters, with the ratio the row must not exceed when
 // it has one (scripts/bench gathers these rows into its closing table). A peer that could not run makes the
 // row an error that names it (scripts/deps bench installs the peers).

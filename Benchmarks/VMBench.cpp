@@ -21,9 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,38 +315,14 @@ namespace
 		return loops;
 	}
 
-	// The calls of a row beside the same calls in Lua 5.4, timed in short turns: in each turn both sides run
-	// one after the other on the same processor, and the row gives the turn whose ratio is the median of all
-	// the turns'. On a machine others load, the same work runs at times about twice as slow as at others, for
-	// a few hundred milliseconds at a time and on one processor but not another (the time is spent as
-	// processor time, not as waiting): a side timed in a few long runs, or keeping its best turn, takes its
-	// figure from whatever state its processor was in, and the ratio swings. Two sides timed back to back on
-	// one processor see the same state, and a turn that a change of state splits is one of a few, which the
-	// median leaves aside. Each side counts processor time, which leaves out the time a side waits for a
-	// processor. Lua's side is the program with the calls less the best time of the same program without them
-	// (starting the interpreter, reading the program), so that each side times its calls alone. A Lua that
-	// could not run gives a negative time.
+	// The calls of a row beside the same calls in Lua 5.4 (MedianTurnBesidePeer): Lua's side is the program
+	// with the calls less the best time of the same program without them (starting the interpreter, reading
+	// the program), so that each side times its calls alone. A Lua that could not run gives a negative time.
 	template<typename Ours>
 	BesideSeconds CallsBesideLua(Ours&& ours, const std::string& withCalls, const std::string& withoutCalls)
 	{
-		constexpr int turns = 21;
-		std::vector<BesideSeconds> taken(turns);
-		double withoutBest = std::numeric_limits<double>::infinity();
-		for (int turn = 0; turn < turns; turn++)
-		{
-			PinnedToProcessor pinned(turn);
-			taken[turn].Ours = ThreadCpuSeconds(ours);
-			taken[turn].Peer = PeerProgramCpuSeconds({ "lua5.4", "-e", withCalls });
-			double without = PeerProgramCpuSeconds({ "lua5.4", "-e", withoutCalls });
-			if (taken[turn].Peer < 0 || without < 0)
-				return { 0, -1 };
-			withoutBest = std::min(withoutBest, without);
-		}
-		for (BesideSeconds& turn : taken)
-			turn.Peer = std::max(turn.Peer - withoutBest, 1e-9);
-		std::nth_element(taken.begin(), taken.begin() + turns / 2, taken.end(),
-			[](const BesideSeconds& a, const BesideSeconds& b) { return a.Ours / a.Peer < b.Ours / b.Peer; });
-		return taken[turns / 2];
+		return MedianTurnBesidePeer(21, ours, [&] { return PeerProgramCpuSeconds({ "lua5.4", "-e", withCalls }); },
+			[&] { return PeerProgramCpuSeconds({ "lua5.4", "-e", withoutCalls }); });
 	}
 
 	void LoopBesideLua(benchmark::State& state, UFunction* ScriptLoops::*function, int calls, const std::string& lua, const std::string& expected,

@@ -408,7 +408,8 @@ TEST_F(SpanBufferTest, APolygonCoversWhatItsTrianglesCover)
 	for (int step = 0; step < 120; step++)
 	{
 		// A circle's points at random angles, in a plane tilted at random, at distances from behind the eye
-		// to far; every fifth polygon has two of its points exchanged.
+		// to far; every fifth polygon has two of its points exchanged, and some of an odd number of points
+		// are drawn as a star (every second point), which turns the same way at every corner.
 		int n = 3 + step % 6;
 		float distance = step % 7 == 0 ? uniform(-5.0f, 5.0f) : uniform(20.0f, 400.0f);
 		vec3 center(distance, uniform(-1.5f, 1.5f) * std::abs(distance), uniform(-1.5f, 1.5f) * std::abs(distance));
@@ -423,6 +424,13 @@ TEST_F(SpanBufferTest, APolygonCoversWhatItsTrianglesCover)
 			polygon.push_back(center + u * (radius * std::cos(a)) + v * (radius * std::sin(a)));
 		if (step % 5 == 4 && n > 3)
 			std::swap(polygon[0], polygon[2]);
+		if (step % 5 == 2 && n % 2 == 1 && n > 3)
+		{
+			std::vector<vec3> star;
+			for (int k = 0; k < n; k++)
+				star.push_back(polygon[size_t(k * 2 % n)]);
+			polygon = star;
+		}
 
 		Buffer.Reset(LookDownX(), {}, Everywhere);
 		fan.Reset(LookDownX(), {}, Everywhere);

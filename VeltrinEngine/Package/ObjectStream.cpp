@@ -65,14 +65,13 @@ void ObjectStream::ReadBytes(Array<uint8_t>& out, int64_t size)
 
 void ObjectStream::ReadBytes(MappedBytes& out, int64_t size)
 {
-	const uint8_t* bytes = Take(size);
 	if (Mapping)
 	{
-		out = MappedBytes(Mapping, bytes, static_cast<uint64_t>(size));
+		out = MappedBytes(Mapping, Take(size), static_cast<uint64_t>(size));
 		return;
 	}
 	Array<uint8_t> copy;
-	copy.AssignValues(bytes, static_cast<uint64_t>(size));
+	ReadBytes(copy, size);
 	out = MappedBytes(std::move(copy));
 }
 

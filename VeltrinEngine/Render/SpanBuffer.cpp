@@ -23,6 +23,18 @@ namespace
 		return static_cast<int16_t>(std::clamp(x, 0, SpanBuffer::Width));
 	}
 
+	// The words of a row that columns [x0, x1) fall in, and the bits of its first and last word they take.
+	struct ColumnWords
+	{
+		int First, Last;
+		uint64_t Head, Tail;
+	};
+
+	ColumnWords WordsOf(int x0, int x1)
+	{
+		return { x0 >> 6, (x1 - 1) >> 6, ~uint64_t(0) << (x0 & 63), ~uint64_t(0) >> (63 - ((x1 - 1) & 63)) };
+	}
+
 	// The matrix times (p, 1), summed as the matrix product sums it, here where the compiler can keep the
 	// matrix in registers over a polygon's or a box's corners.
 	vec4 ClipPosition(const mat4& m, const vec3& p)
@@ -42,6 +54,8 @@ SpanBuffer::SpanBuffer()
 	std::fill(FullWords.begin(), FullWords.end(), ~uint32_t(0));
 	BandFull.resize(Height / BandRows);
 	std::fill(BandFull.begin(), BandFull.end(), ~uint32_t(0));
+	RowLeft.resize(Height);
+	RowRight.resize(Height);
 }
 
 bool SpanBuffer::AnyClear(int row, int x0, int x1) const
@@ -51,8 +65,7 @@ bool SpanBuffer::AnyClear(int row, int x0, int x1) const
 	if (x0 >= x1)
 		return false;
 	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
-	int first = x0 >> 6, last = (x1 - 1) >> 6;
-	uint64_t head = ~uint64_t(0) << (x0 & 63), tail = ~uint64_t(0) >> (63 - ((x1 - 1) & 63));
+	auto [first, last, head, tail] = WordsOf(x0, x1);
 	if (first == last)
 		return (~words[first] & head & tail) != 0;
 	if (~words[first] & head)
@@ -67,18 +80,19 @@ bool SpanBuffer::AnyClear(int row, int x0, int x1) const
 	return (~words[last] & tail) != 0;
 }
 
-void SpanBuffer::SetBits(int row, int x0, int x1)
+bool SpanBuffer::SetBits(int row, int x0, int x1)
 {
 	x0 = std::max(x0, 0);
 	x1 = std::min(x1, int(Width));
 	if (x0 >= x1)
-		return;
+		return false;
 	uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
 	uint32_t& full = FullWords[uint64_t(row)];
-	int first = x0 >> 6, last = (x1 - 1) >> 6;
-	uint64_t head = ~uint64_t(0) << (x0 & 63), tail = ~uint64_t(0) >> (63 - ((x1 - 1) & 63));
+	auto [first, last, head, tail] = WordsOf(x0, x1);
 	uint32_t wasFull = full;
+	uint64_t cleared = 0;
 	auto set = [&](int w, uint64_t bits) {
+		cleared |= bits & ~words[w];
 		words[w] |= bits;
 		if (words[w] == ~uint64_t(0))
 			full |= uint32_t(1) << w;
@@ -100,6 +114,7 @@ void SpanBuffer::SetBits(int row, int x0, int x1)
 			all &= FullWords[uint64_t(r)];
 		BandFull[uint64_t(band)] = all;
 	}
+	return cleared != 0;
 }
 
 void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows, const vec4& clipPlane)
@@ -171,9 +186,8 @@ bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
 		return RowHasGap(row, x0, x1);
 	SpanInserts++;
 	Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
-	if (spans.size() < 2 || !AnyClear(row, x0, x1))
+	if (spans.size() < 2 || !SetBits(row, x0, x1))
 		return false;
-	SetBits(row, x0, x1);
 	bool result = false;
 	uint64_t i = FirstGapReaching(spans, x0);
 	while (i + 1 < spans.size())
@@ -317,8 +331,10 @@ bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 		top = std::min(top, p.Y);
 		bottom = std::max(bottom, p.Y);
 	}
-	// Convex: every corner turns the same way (flat corners aside).
-	int turns = 0;
+	// Convex: every corner turns the same way (flat corners aside), and going round, the edges turn from
+	// going down to going up at most twice. A polygon that crosses itself, a star, turns one way at every
+	// corner too but winds round more than once.
+	int turns = 0, rising = 0, changes = 0;
 	for (int i = 0; i < count; i++)
 	{
 		const ScreenPoint& a = Screen[uint64_t(i)];
@@ -330,6 +346,11 @@ bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 			return false;
 		if (turn != 0)
 			turns = turn;
+		int rise = b.Y > a.Y ? 1 : (b.Y < a.Y ? -1 : 0);
+		if (rise != 0 && rising != 0 && rise != rising && ++changes > 2)
+			return false;
+		if (rise != 0)
+			rising = rise;
 	}
 	Triangles += count - 2;
 	int yStart = std::max(0, TruncCoord(top + 0.5f));
@@ -337,11 +358,6 @@ bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 	result = false;
 	if (yStart >= yEnd)
 		return true;
-	if (RowLeft.size() < uint64_t(Height))
-	{
-		RowLeft.resize(uint64_t(Height));
-		RowRight.resize(uint64_t(Height));
-	}
 	for (int y = yStart; y < yEnd; y++)
 	{
 		RowLeft[uint64_t(y)] = 1 << 30;

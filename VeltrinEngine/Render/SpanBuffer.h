@@ -85,9 +85,9 @@ private:
 	bool RasterizeWhole(int count, bool occlude, bool& result);
 	static ScreenPoint ToScreen(const vec4& clip);
 	// The coverage bits of a row's columns [x0, x1), the run limited to the screen's columns: whether any is
-	// clear, and setting them all.
+	// clear, and setting them all (true when any was clear).
 	bool AnyClear(int row, int x0, int x1) const;
-	void SetBits(int row, int x0, int x1);
+	bool SetBits(int row, int x0, int x1);
 	// Whether any column of [x0, x1) is clear in a row of [y0, y1).
 	bool AnyClearIn(int y0, int y1, int x0, int x1) const;
 	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so

@@ -14,7 +14,6 @@
 #include "VM/NativeFunc.h"
 #include "VM/FunctionLookup.h"
 
-#include <cstring>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -133,8 +132,7 @@ void UStruct::AppendToLayout(UProperty* prop, size_t& size, size_t& alignment) c
 const PropertyNameIndex& UStruct::IndexPropertyNames() const
 {
 	PropertyNameIndex& index = PropertyNames;
-	if (index.Built.size() == Properties.size() &&
-		(Properties.empty() || std::memcmp(index.Built.data(), Properties.data(), Properties.size() * sizeof(UProperty*)) == 0))
+	if (index.Built == Properties)
 		return index;
 
 	index.Last.Clear();

@@ -24,9 +24,8 @@ void MappedBytes::clear()
 
 void MappedBytes::CopyOutOfMapping()
 {
-	Array<uint8_t> copy;
-	copy.AssignValues(View, ViewCount);
-	Owned = std::move(copy);
+	// Owned is empty while the bytes are mapped.
+	Owned.AssignValues(View, ViewCount);
 	Mapping.reset();
 	View = nullptr;
 	ViewCount = 0;

@@ -47,6 +47,21 @@ struct CallStackRoom
 class SpareTexts
 {
 public:
+	// The empty text takes the given text, in a spare buffer when the given text does not fit its own.
+	static void Assign(std::string& text, const std::string& given)
+	{
+		Lend(text, given.size());
+		text = given;
+	}
+
+	// Takes the text's buffer back when it has one on the heap (a large one is let go).
+	[[gnu::always_inline]] static void Keep(std::string& text)
+	{
+		if (text.capacity() > InlineCapacity) [[unlikely]]
+			KeepBuffer(text);
+	}
+
+private:
 	// Gives the empty text a spare buffer when size bytes do not fit its own.
 	static void Lend(std::string& text, size_t size)
 	{
@@ -60,14 +75,6 @@ public:
 			}
 		}
 	}
-	// Takes the text's buffer back when it has one on the heap (a large one is let go).
-	[[gnu::always_inline]] static void Keep(std::string& text)
-	{
-		if (text.capacity() > InlineCapacity) [[unlikely]]
-			KeepBuffer(text);
-	}
-
-private:
 	[[gnu::noinline]] static void KeepBuffer(std::string& text)
 	{
 		constexpr size_t MaxSpares = 64;

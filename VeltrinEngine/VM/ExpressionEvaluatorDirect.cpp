@@ -419,8 +419,7 @@ namespace
 					text = std::move(given);
 					continue;
 				}
-				SpareTexts::Lend(text, given.size());
-				text = given;
+				SpareTexts::Assign(text, given);
 			}
 			else if (param.PlainSize)
 				std::memcpy(local, args[n].At, param.PlainSize);
@@ -442,8 +441,7 @@ namespace
 		// The run may have made the plan afresh: the copy-out follows the one a call would take now, but for a
 		// text moved in, which goes back from where it was moved to.
 		const FunctionCallPlan& after = outside ? FunctionCallPlan::For(func) : plan;
-		bool same = &after == &plan;
-		for (size_t n = 0; n < count && !same; n++)
+		for (size_t n = 0; n < count; n++)
 		{
 			if (MovesText(plan.Parameters[n], args[n]))
 				moveBack(n);
@@ -455,11 +453,7 @@ namespace
 			if (!param.Out || !arg.Variable)
 				continue;
 			if (MovesText(plan.Parameters[n], arg))
-			{
-				if (same)
-					moveBack(n);
 				continue;
-			}
 			// The caller's text takes the text into its own buffer when it fits, else takes the callee's buffer
 			// and gives the callee's local its own, which the locals give back as a spare.
 			if (&after == &plan && param.String && arg.Kind == ExpressionValueType::String)

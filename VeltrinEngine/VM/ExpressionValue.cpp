@@ -429,9 +429,6 @@ void ExpressionValue::Detach()
 	case ExpressionValueType::Bool:
 		owned = BoolValue(ToBool());
 		break;
-	case ExpressionValueType::String:
-		owned = StringValue(At<std::string>(ValuePtr));
-		break;
 	case ExpressionValueType::Struct:
 	{
 		UStruct* structType = UObject::Cast<UStructProperty>(VariableProperty)->Struct;

@@ -456,8 +456,7 @@ static ExpressionValue CallScript(UFunction* func, UObject* self, ArrayView<Expr
 			{
 				auto& text = *reinterpret_cast<std::string*>(locals + param.Offset);
 				const auto& given = *static_cast<const std::string*>(arg.ValuePtr);
-				SpareTexts::Lend(text, given.size());
-				text = given;
+				SpareTexts::Assign(text, given);
 			}
 			else
 				ExpressionValue::Variable(frame.LocalData, param.Property).Store(arg);

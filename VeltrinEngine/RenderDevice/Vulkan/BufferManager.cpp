@@ -32,7 +32,6 @@ BufferManager::BufferManager(VulkanDevice* device) : Device(device)
 void BufferManager::SelectFrame(int slot)
 {
 	FrameBuffers& frame = Frames[slot];
-	CurrentSlot = slot;
 	SceneVertexBuffer = frame.SceneVertexBuffer.get();
 	SceneVertices = SceneVertexBuffer->Map();
 	SceneIndexBuffer = frame.SceneIndexBuffer.get();

@@ -28,7 +28,6 @@ public:
 	void* SceneVertices = nullptr;
 	uint32_t* SceneIndexes = nullptr;
 	void* UploadData = nullptr;
-	int CurrentSlot = 0;
 	VulkanDevice* Device;
 
 private:

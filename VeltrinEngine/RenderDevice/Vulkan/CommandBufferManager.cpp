@@ -25,12 +25,7 @@ CommandBufferManager::~CommandBufferManager()
 	if (Device && Device->Device)
 		vkDeviceWaitIdle(Device->Device);
 	for (SubmittedFrame& frame : Frames)
-	{
-		frame.Deletes.reset();
-		frame.TransferCommands.reset();
-		frame.DrawCommands.reset();
-		frame.PresentCommands.reset();
-	}
+		frame.Release();
 	ResetDeleteList();
 	TransferCommands.reset();
 	DrawCommands.reset();
@@ -236,10 +231,7 @@ void CommandBufferManager::WaitForSlot(int slot)
 		return;
 	frame.Pending = false;
 	frame.Fence->WaitAndReset();
-	frame.Deletes.reset();
-	frame.TransferCommands.reset();
-	frame.DrawCommands.reset();
-	frame.PresentCommands.reset();
+	frame.Release();
 }
 
 void CommandBufferManager::WaitForFrames()
@@ -269,8 +261,8 @@ void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinish
 				{
 					// A software device's present lasts until the frame is drawn: wait for it here, without
 					// the queue, so that the next frame can be submitted meanwhile.
-					if (fence && vkWaitForFences(Device->Device, 1, &fence->Fence, VK_TRUE, UINT64_MAX) != VK_SUCCESS)
-						throw std::runtime_error("vkWaitForFences failed");
+					if (fence)
+						fence->Wait();
 					std::lock_guard<std::mutex> queue(QueueMutex);
 					SwapChain->Present(image, semaphore);
 				}

@@ -111,6 +111,15 @@ private:
 		std::unique_ptr<VulkanCommandBuffer> TransferCommands;
 		std::unique_ptr<DeleteList> Deletes;
 		bool Pending = false;
+
+		// Lets go of what the frame's drawing used, once it is drawn.
+		void Release()
+		{
+			Deletes.reset();
+			TransferCommands.reset();
+			DrawCommands.reset();
+			PresentCommands.reset();
+		}
 	};
 	SubmittedFrame Frames[FrameSlots];
 

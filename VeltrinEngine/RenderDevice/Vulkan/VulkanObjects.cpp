@@ -739,10 +739,15 @@ VulkanFence::~VulkanFence()
 	vkDestroyFence(Device->Device, Fence, nullptr);
 }
 
-void VulkanFence::WaitAndReset()
+void VulkanFence::Wait()
 {
 	if (vkWaitForFences(Device->Device, 1, &Fence, VK_TRUE, UINT64_MAX) != VK_SUCCESS)
 		throw std::runtime_error("vkWaitForFences failed");
+}
+
+void VulkanFence::WaitAndReset()
+{
+	Wait();
 	if (vkResetFences(Device->Device, 1, &Fence) != VK_SUCCESS)
 		throw std::runtime_error("vkResetFences failed");
 }

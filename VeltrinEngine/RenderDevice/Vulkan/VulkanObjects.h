@@ -295,7 +295,8 @@ public:
 	VulkanFence(const VulkanFence&) = delete;
 	VulkanFence& operator=(const VulkanFence&) = delete;
 
-	// Waits without a time limit, then resets ("vkWaitForFences failed", "vkResetFences failed").
+	// Waits without a time limit ("vkWaitForFences failed"), and then resets ("vkResetFences failed").
+	void Wait();
 	void WaitAndReset();
 
 	VulkanDevice* Device;

@@ -295,8 +295,9 @@ void VulkanRenderDevice::Unlock(bool blit)
 		if (Bloom)
 			RunBloom();
 		DescriptorSets->UpdateBindlessSet();
-		// A hit-test frame is read back at once; any other is drawn while the next one is recorded.
-		Commands->SubmitCommands(blit, Window->GetPixelWidth(), Window->GetPixelHeight(), !HitTestFrame());
+		// A hit-test frame is read back at once; any other is drawn while the next one is recorded, where the
+		// device lets the texture set take new textures while a frame drawing with it is pending.
+		Commands->SubmitCommands(blit, Window->GetPixelWidth(), Window->GetPixelHeight(), !HitTestFrame() && Device->DescriptorIndexing.UpdateUnusedWhilePending);
 		BatchStart = VertexCount = IndexCount = 0;
 		CurrentPipeline = nullptr;
 
