@@ -1,4 +1,5 @@
 #include "Utils/GC.h"
+#include "Utils/HugePageHeap.h"
 
 #include <cstdlib>
 
@@ -23,6 +24,8 @@ GCHeader* GC::Alloc(size_t size)
 	GCHeader* block = static_cast<GCHeader*>(std::calloc(1, total));
 	if (!block)
 		throw std::bad_alloc();
+	// Loading places most objects at the top of the heap: the room past them is faulted in ahead.
+	HugePageHeap::NoteUse(block);
 	block->SizeAndMark = 2 * static_cast<uint64_t>(total) + 1;
 	block->Next = heap.AllObjects;
 	heap.AllObjects = block;
