@@ -1,5 +1,6 @@
 #include "ObjectTestSupport.h"
 
+#include "UObject/UStructProperty.h"
 #include "VM/ExpressionValue.h"
 
 #include <vector>
@@ -215,4 +216,76 @@ TEST(UFunction, NativeLocalsTakeOneScriptValuePerProperty)
 	UFunction* none = MakeStruct<UFunction>("None", {});
 	none->UseNativeLocals();
 	EXPECT_EQ(none->StructSize, 0u);
+}
+
+// A tag names the last property of its name in the whole layout, whichever level of a base chain holds it,
+// and a struct tag only a struct property; long levels are looked up by name and short ones searched, and a
+// layout laid out again is looked up afresh.
+TEST(UStructLayout, ATagNamesTheLastPropertyOfItsNameAtAnyLevel)
+{
+	UStruct* point = MakeStruct("Point", { NewProperty<UIntProperty>("X") });
+	auto structProperty = [&](const std::string& name) {
+		UStructProperty* prop = NewProperty<UStructProperty>(name);
+		prop->SetStruct(point);
+		return prop;
+	};
+	auto longLevel = [](const std::string& prefix, std::vector<UField*> members) {
+		for (int i = 0; i < 12; i++)
+			members.push_back(NewProperty<UIntProperty>(prefix + std::to_string(i)));
+		return members;
+	};
+
+	UProperty* baseSpot = structProperty("Spot");
+	UProperty* baseTwiceFirst = NewProperty<UIntProperty>("Twice");
+	UProperty* baseTwiceLast = NewProperty<UIntProperty>("Twice");
+	UProperty* baseLook = NewProperty<UIntProperty>("Look");
+	UStruct* base = NewField<UStruct>("Base");
+	ChainMembers(base, longLevel("B", { baseSpot, baseTwiceFirst, baseLook, baseTwiceLast }));
+	base->LayoutProperties();
+
+	// A level that adds nothing, then a short one over a struct of its base's name, then a long one.
+	UStruct* same = MakeStruct("Same", {}, base);
+	UProperty* middleSpot = NewProperty<UIntProperty>("Spot");
+	UStruct* middle = MakeStruct("Middle", { middleSpot }, same);
+	UProperty* topLook = NewProperty<UFloatProperty>("Look");
+	UStruct* top = NewField<UStruct>("Top");
+	top->BaseStruct = middle;
+	ChainMembers(top, longLevel("T", { topLook }));
+	top->LayoutProperties();
+	ASSERT_EQ(top->Properties.size(), base->Properties.size() + 14);
+
+	struct Case
+	{
+		const UStruct* Layout;
+		const char* Name;
+		bool StructOnly;
+		const UProperty* Expected;
+	};
+	const Case cases[] = {
+		{ top, "Look", false, topLook },
+		{ top, "Spot", false, middleSpot },
+		{ top, "Spot", true, baseSpot },
+		{ top, "Twice", false, baseTwiceLast },
+		{ top, "Twice", true, nullptr },
+		{ top, "B3", false, base->Properties[7] },
+		{ top, "T11", false, top->Properties.back() },
+		{ top, "Nowhere", false, nullptr },
+		{ middle, "Look", false, baseLook },
+		{ middle, "Spot", true, baseSpot },
+		{ same, "Spot", false, baseSpot },
+		{ base, "T0", false, nullptr },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.Layout->Name.ToString()) + "." + c.Name + (c.StructOnly ? " (struct)" : ""));
+		EXPECT_EQ(c.Layout->FindLastProperty(NameString(c.Name), c.StructOnly), c.Expected);
+	}
+
+	// The middle level gains a struct of the name: the levels above it find it from then on.
+	UProperty* laterSpot = structProperty("Spot");
+	SetChildren(middle, { middleSpot, laterSpot });
+	middle->LayoutProperties();
+	top->LayoutProperties();
+	EXPECT_EQ(top->FindLastProperty(NameString("Spot"), true), laterSpot);
+	EXPECT_EQ(top->FindLastProperty(NameString("Look"), false), topLook);
 }

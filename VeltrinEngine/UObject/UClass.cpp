@@ -78,6 +78,7 @@ void UClass::AddBuiltInObjectProperties()
 	for (UProperty* prop : built)
 		AppendToLayout(prop, size, alignment);
 	Properties = std::move(built);
+	NoteLayoutChanged();
 	Alignment = alignment;
 	StructSize = size;
 }

@@ -148,6 +148,7 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 		if (base != self)
 		{
 			self->Properties = base->Properties;
+			UStruct::NoteLayoutChanged();
 			self->StructSize = base->StructSize;
 		}
 	}
@@ -281,39 +282,11 @@ void UObject::SetBuiltInValues(UObject* classValue)
 	SetInt(flagsName, static_cast<int32_t>(Flags));
 }
 
-// The property a tag names: the last of that name in the layout (a derived class's redeclaration wins);
-// a struct tag only names a struct property. A short layout is searched from its end; a long one (a class
-// may have hundreds) through its index by name, which the first tag of a value list fetches into names.
-static UProperty* FindTaggedProperty(const UStruct* layout, const PropertyNameIndex*& names, NameString name, const PropertyHeader& header)
-{
-	if (!layout)
-		return nullptr;
-	const Array<UProperty*>& props = layout->Properties;
-	if (props.size() > 16)
-	{
-		if (!names)
-			names = &layout->IndexPropertyNames();
-		const std::pair<UProperty*, UProperty*>* found = names->Last.Find(name.UpperIndex);
-		if (!found)
-			return nullptr;
-		return header.Type == PropertyTagStruct ? found->second : found->first;
-	}
-	for (size_t i = props.size(); i-- > 0;)
-	{
-		UProperty* prop = props[i];
-		if (prop->Name == name && (header.Type != PropertyTagStruct || UObject::TryCast<UStructProperty>(prop)))
-			return prop;
-	}
-	return nullptr;
-}
-
 void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 {
 	UnknownTags.reset();
 	const UProperty* previous = nullptr;
 	int32_t previousIndex = 0;
-	// The layout is complete before its values are read, and loads nested in the reading leave it as it is.
-	const PropertyNameIndex* names = nullptr;
 	while (true)
 	{
 		NameString name;
@@ -322,7 +295,8 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 		if (!stream.ReadPropertyTag(name, header))
 			return;
 
-		UProperty* prop = FindTaggedProperty(block.Layout, names, name, header);
+		// A struct tag only names a struct property.
+		UProperty* prop = block.Layout ? block.Layout->FindLastProperty(name, header.Type == PropertyTagStruct) : nullptr;
 		if (!prop)
 		{
 			LogMessage("Skipping unknown property " + name.ToString());

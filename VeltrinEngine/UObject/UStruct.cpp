@@ -14,6 +14,7 @@
 #include "VM/NativeFunc.h"
 #include "VM/FunctionLookup.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -129,23 +130,112 @@ void UStruct::AppendToLayout(UProperty* prop, size_t& size, size_t& alignment) c
 	alignment = std::max(alignment, a);
 }
 
+namespace
+{
+	// A level of at most this many own properties is searched from its end rather than through slots.
+	constexpr size_t ShortLevel = 8;
+	// More levels than any real base chain has: a longer walk comes from a damaged chain that leads back.
+	constexpr int MaxLevels = 1024;
+
+	size_t SlotOf(int32_t name, size_t mask)
+	{
+		return static_cast<size_t>((static_cast<uint32_t>(name) * 2654435761u) >> 7) & mask;
+	}
+
+	// Whether props starts with the whole of base.
+	bool StartsWith(const Array<UProperty*>& props, const Array<UProperty*>& base)
+	{
+		return base.size() <= props.size() && std::equal(base.begin(), base.end(), props.begin());
+	}
+}
+
 const PropertyNameIndex& UStruct::IndexPropertyNames() const
 {
 	PropertyNameIndex& index = PropertyNames;
-	if (index.Built == Properties)
+	if (index.CheckedAt == LayoutChanges && index.Built.size() == Properties.size())
 		return index;
-
-	index.Last.Clear();
-	index.Built = Properties;
-	index.Last.Reserve(Properties.size());
-	for (UProperty* prop : Properties)
+	if (index.CheckedAt != 0 && index.Built == Properties && (!index.Base || StartsWith(Properties, index.Base->Properties)))
 	{
-		std::pair<UProperty*, UProperty*>& last = index.Last[prop->Name.UpperIndex];
-		last.first = prop;
+		index.CheckedAt = LayoutChanges;
+		return index;
+	}
+
+	index.Built = Properties;
+	index.CheckedAt = LayoutChanges;
+	index.Base = nullptr;
+	index.From = 0;
+	if (BaseStruct && BaseStruct != this && HoldsBaseProperties() && StartsWith(Properties, BaseStruct->Properties))
+	{
+		index.Base = BaseStruct;
+		index.From = BaseStruct->Properties.size();
+	}
+	index.Slots.clear();
+	size_t own = Properties.size() - index.From;
+	if (own <= ShortLevel)
+		return index;
+	size_t capacity = 16;
+	while (capacity < own * 2)
+		capacity *= 2;
+	index.Slots.resize(capacity);
+	size_t mask = capacity - 1;
+	for (size_t i = index.From; i < Properties.size(); i++)
+	{
+		UProperty* prop = Properties[i];
+		int32_t name = prop->Name.UpperIndex;
+		size_t at = SlotOf(name, mask);
+		while (index.Slots[at].Last != 0 && index.Slots[at].Name != name)
+			at = (at + 1) & mask;
+		PropertyNameIndex::Slot& slot = index.Slots[at];
+		slot.Name = name;
+		slot.Last = static_cast<uint32_t>(i + 1);
 		if (UObject::TryCast<UStructProperty>(prop))
-			last.second = prop;
+			slot.LastStruct = static_cast<uint32_t>(i + 1);
 	}
 	return index;
+}
+
+UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
+{
+	auto fits = [&](UProperty* prop) { return prop->Name == name && (!structOnly || UObject::TryCast<UStructProperty>(prop)); };
+	const UStruct* level = this;
+	for (int depth = 0; level; depth++)
+	{
+		if (depth == MaxLevels)
+		{
+			for (size_t i = Properties.size(); i-- > 0;)
+			{
+				if (fits(Properties[i]))
+					return Properties[i];
+			}
+			return nullptr;
+		}
+		const PropertyNameIndex& index = level->IndexPropertyNames();
+		const Array<UProperty*>& props = level->Properties;
+		if (index.Slots.empty())
+		{
+			for (size_t i = props.size(); i-- > index.From;)
+			{
+				if (fits(props[i]))
+					return props[i];
+			}
+		}
+		else
+		{
+			size_t mask = index.Slots.size() - 1;
+			for (size_t at = SlotOf(name.UpperIndex, mask); index.Slots[at].Last != 0; at = (at + 1) & mask)
+			{
+				const PropertyNameIndex::Slot& slot = index.Slots[at];
+				if (slot.Name != name.UpperIndex)
+					continue;
+				uint32_t position = structOnly ? slot.LastStruct : slot.Last;
+				if (position != 0)
+					return props[position - 1];
+				break;
+			}
+		}
+		level = index.Base;
+	}
+	return nullptr;
 }
 
 void UStruct::LayoutProperties()
@@ -226,6 +316,7 @@ void UStruct::LayoutProperties()
 		throw std::runtime_error("UObject unexpected size!");
 
 	Properties = std::move(props);
+	NoteLayoutChanged();
 	Alignment = alignment;
 	StructSize = size;
 }

@@ -16,14 +16,29 @@ class Expression;
 class UProperty;
 class UTextBuffer;
 
-// The properties of a layout by name, for the tags of tagged values: for each name the last property of
-// that name in the layout and the last struct property of it (null for none).
+// The properties of one level of a layout by name, for the tags of tagged values. A layout that starts with
+// its base struct's whole layout indexes only the properties it adds and leaves the rest to its base's index,
+// so a class shares the index of every class below it instead of holding a copy of it.
 struct PropertyNameIndex
 {
-	FlatMap<int32_t, std::pair<UProperty*, UProperty*>> Last;
-	// The layout it was built from: an index that no longer matches is rebuilt. Properties keep their names
-	// (a script object is never renamed), so the properties alone tell, in one compare of the two runs.
+	// For each name of the level: the position in the layout of the last property of that name and of the
+	// last struct property of it (each plus one; 0 for none). Open addressing with linear probing.
+	struct Slot
+	{
+		int32_t Name = 0;
+		uint32_t Last = 0;
+		uint32_t LastStruct = 0;
+	};
+	Array<Slot> Slots;
+	// The first position of the level's own properties, and the struct whose layout the positions before it
+	// are (null when the level holds the whole layout).
+	size_t From = 0;
+	const UStruct* Base = nullptr;
+	// The layout it was built from, and the layout count (UStruct::LayoutChanges) when it last matched: an
+	// index that no longer matches is rebuilt. Properties keep their names (a script object is never
+	// renamed), so the properties alone tell.
 	Array<UProperty*> Built;
+	uint64_t CheckedAt = 0;
 };
 
 namespace uc
@@ -95,9 +110,15 @@ public:
 	// whole run of Nothing statements at its place (none, one or more).
 	static RecordAlignment AlignRecords(const std::vector<uc::StatementDebugInfo>& records, const Array<Expression*>& statements);
 
-	// The index of Properties by name, made on first use and again whenever Properties has changed since:
-	// tagged values name their properties, and a class may have hundreds.
-	const PropertyNameIndex& IndexPropertyNames() const;
+	// The property a tag names: the last of that name in the layout (a derived class's redeclaration wins),
+	// or with structOnly the last struct property of that name; null for none. Tagged values name their
+	// properties and a class may have hundreds: a long layout is searched through its levels' indexes,
+	// made on first use and again whenever Properties has changed since.
+	UProperty* FindLastProperty(NameString name, bool structOnly) const;
+
+	// Counts the changes of any layout's Properties: every assignment of a laid out property list goes with
+	// a call of NoteLayoutChanged, and an index checked since the last one is current without comparing.
+	static void NoteLayoutChanged() { LayoutChanges++; }
 
 	// Calls visit for each member in declaration order; a chain that runs into itself raises an error. A
 	// visit may load the member, which sets its link to the next one.
@@ -134,7 +155,7 @@ public:
 	std::shared_ptr<Bytecode> Code;
 	size_t Alignment = 1;
 	size_t StructSize = 0;
-	Array<UProperty*> Properties; // all properties of the block in layout order
+	Array<UProperty*> Properties; // all properties of the block in layout order (NoteLayoutChanged on assignment)
 	bool NativeLocals = false;    // frames hold the locals as one script value per property
 
 private:
@@ -144,5 +165,9 @@ private:
 	// bytes of it in PackageScript.
 	void ReadScript(ObjectStream& stream, int32_t scriptSize);
 
+	// This level's index, checked against Properties (rebuilt when it no longer matches).
+	const PropertyNameIndex& IndexPropertyNames() const;
+
 	mutable PropertyNameIndex PropertyNames;
+	static inline uint64_t LayoutChanges = 1;
 };
