@@ -51,7 +51,7 @@ TEST_F(LoadingTest, ClassLoadsWithLayoutAndDefaults)
 	Save(BuildTestPkg(), "TestPkg");
 	UClass* thing = Manager().GetPackage(NameString("TestPkg"))->GetClass(NameString("Thing"));
 	ASSERT_NE(thing, nullptr);
-	EXPECT_EQ(thing->DelayLoad, nullptr);
+	EXPECT_FALSE(thing->DelayLoad);
 
 	// The built-in properties of Object come first, then the class's own.
 	ASSERT_EQ(thing->Properties.size(), 13u);
@@ -458,7 +458,7 @@ TEST_F(LoadingTest, DelayedLoadsRunNewestFirstAndRestoreTheDepth)
 	Manager().DelayedLoadDepth = 1;
 	UObject* objectA = package->GetObjectByRef(a);
 	UObject* objectB = package->GetObjectByRef(b);
-	EXPECT_NE(objectA->DelayLoad, nullptr);
+	EXPECT_TRUE(objectA->DelayLoad);
 	Manager().DelayedLoadDepth = 0;
 
 	std::vector<std::string> order;
@@ -466,7 +466,7 @@ TEST_F(LoadingTest, DelayedLoadsRunNewestFirstAndRestoreTheDepth)
 	Manager().LoadDelayedObjects();
 	Logger::Get().LineCallback = nullptr;
 	EXPECT_EQ(order, (std::vector<std::string> { "Skipping unknown property UnknownB", "Skipping unknown property UnknownA" }));
-	EXPECT_EQ(objectB->DelayLoad, nullptr);
+	EXPECT_FALSE(objectB->DelayLoad);
 	EXPECT_TRUE(Manager().DelayedLoads.empty());
 
 	// A failing load leaves what is still queued in the queue and the depth as it was.
@@ -480,7 +480,7 @@ TEST_F(LoadingTest, DelayedLoadsRunNewestFirstAndRestoreTheDepth)
 	ASSERT_EQ(Manager().DelayedLoads.size(), 1u);
 	EXPECT_EQ(Manager().DelayedLoads.back(), again);
 	Manager().LoadDelayedObjects();
-	EXPECT_EQ(again->DelayLoad, nullptr);
+	EXPECT_FALSE(again->DelayLoad);
 }
 
 TEST_F(LoadingTest, ClassesIndexTheirStatesAndFunctions)

@@ -28,6 +28,8 @@ public:
 	// mapping. The range must lie inside the mapping.
 	ObjectStream(Package* package, std::shared_ptr<const MappedFile> file, int64_t serialOffset, int64_t size);
 	~ObjectStream();
+	// A moved stream keeps its bytes where they were (a buffer or a mapping moves as a whole).
+	ObjectStream(ObjectStream&&) = default;
 
 	// The reads of numbers are inline: a load reads most of its bytes through them.
 	uint8_t ReadUInt8() { return *Take(1); }

@@ -305,11 +305,16 @@ std::string Package::GetExportClassName(int32_t objref) const
 
 std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 {
+	return std::make_unique<ObjectStream>(OpenObjectStream(exportIndex));
+}
+
+ObjectStream Package::OpenObjectStream(int32_t exportIndex)
+{
 	if (exportIndex < 0 || static_cast<uint64_t>(exportIndex) >= ExportTable.size())
 		ThrowError("Export table entry out of bounds!: ");
 	const ExportTableEntry& entry = ExportTable[exportIndex];
 	if (entry.SerialSize < 1)
-		return std::make_unique<ObjectStream>(this);
+		return ObjectStream(this);
 
 	// The bytes are read in place from the mapped file, which the object stream holds: the package stream may
 	// leave the manager's cache during a nested load. The range is checked against the mapping's size (the
@@ -317,7 +322,7 @@ std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 	std::shared_ptr<PackageStream> stream = OpenStream();
 	stream->Seek(static_cast<uint32_t>(entry.SerialOffset));
 	stream->Take(static_cast<uint32_t>(entry.SerialSize));
-	return std::make_unique<ObjectStream>(this, stream->File(), entry.SerialOffset, entry.SerialSize);
+	return ObjectStream(this, stream->File(), entry.SerialOffset, entry.SerialSize);
 }
 
 UObject* Package::GetObjectByRef(int32_t objref)
@@ -611,7 +616,7 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 			return false;
 		UObject* object = NewObject(name, cls, flags, false);
 		ExportObjects[exportIndex] = object;
-		object->DelayLoad = std::make_unique<DelayLoad>(DelayLoad { this, exportIndex, name, cls, outer });
+		object->DelayLoad = DelayLoad { this, exportIndex, name, cls, outer };
 		packages.DelayedLoads.push_back(object);
 	}
 	else
@@ -627,7 +632,7 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 		cls->Package = this;
 		cls->ExportIndex = exportIndex;
 		ExportObjects[exportIndex] = cls;
-		cls->DelayLoad = std::make_unique<DelayLoad>(DelayLoad { this, exportIndex, name, base, nullptr });
+		cls->DelayLoad = DelayLoad { this, exportIndex, name, base, nullptr };
 		packages.DelayedLoads.push_back(cls);
 		packages.ClassesAwaitingMetaclass.push_back(cls);
 	}

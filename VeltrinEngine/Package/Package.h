@@ -112,7 +112,9 @@ public:
 	// The name of an export's class as the tables give it: "Class" for a class export.
 	std::string GetExportClassName(int32_t objref) const;
 
-	// The export's bytes (an empty stream when it has none), read with one seek and one read.
+	// The export's bytes (an empty stream when it has none), read in place from the mapped file. A load keeps
+	// the stream where it runs (OpenObjectStream); CreateObjectStream gives one to keep.
+	ObjectStream OpenObjectStream(int32_t exportIndex);
 	std::unique_ptr<ObjectStream> CreateObjectStream(int32_t exportIndex);
 
 	// Calls visit with each outer reference of an object reference, innermost first, up to the outermost

@@ -60,11 +60,11 @@ void UObject::LoadNow()
 		return;
 
 	// The record goes first, so a load reached again while this one runs returns at once.
-	std::unique_ptr<::DelayLoad> record = std::move(DelayLoad);
+	const ::DelayLoad record = std::exchange(DelayLoad, {});
 	std::string error;
 	try
 	{
-		if (LoadRecord(*record, error))
+		if (LoadRecord(record, error))
 			return;
 	}
 	catch (const std::exception& e)
@@ -88,10 +88,10 @@ bool UObject::TryLoadNow(std::string& error)
 	if (!DelayLoad)
 		return true;
 
-	std::unique_ptr<::DelayLoad> record = std::move(DelayLoad);
+	const ::DelayLoad record = std::exchange(DelayLoad, {});
 	try
 	{
-		if (LoadRecord(*record, error))
+		if (LoadRecord(record, error))
 			return true;
 		LoadFailed = true;
 		LoadError = Exception::FirstLine(error);
@@ -115,17 +115,17 @@ bool UObject::LoadRecord(const ::DelayLoad& record, std::string& error)
 	const ExportTableEntry* entry = record.Package->GetExportEntry(record.ExportIndex + 1);
 	if (entry->SerialSize != 0)
 	{
-		std::unique_ptr<ObjectStream> stream = record.Package->CreateObjectStream(record.ExportIndex);
+		ObjectStream stream = record.Package->OpenObjectStream(record.ExportIndex);
 		// A value naming an object that cannot be had (real folders name many of missing packages) ends the
 		// load where a raise would, without raising.
-		stream->FailSoftly();
-		Load(*stream);
-		if (stream->Failed())
+		stream.FailSoftly();
+		Load(stream);
+		if (stream.Failed())
 		{
-			error = stream->FailureMessage();
+			error = stream.FailureMessage();
 			return false;
 		}
-		UnreadBytes = stream->BytesLeft();
+		UnreadBytes = stream.BytesLeft();
 		static const NameString outerName("Outer");
 		SetObject(outerName, record.Outer);
 	}

@@ -94,9 +94,12 @@ constexpr bool HasAnyFlags(ObjectFlags flags, ObjectFlags bits) { return (uint32
 // A struct value of an ini file, "(Member=Value,...)", by member name; empty when malformed.
 std::map<NameString, std::string> ParseConfigStruct(const std::string& text);
 
-// The pending load of an object created from a package export; consumed by UObject::LoadNow.
+// The pending load of an object created from a package export; consumed by UObject::LoadNow. Held in the
+// object itself (a load-all makes tens of thousands); a record without a package is none.
 struct DelayLoad
 {
+	explicit operator bool() const { return Package != nullptr; }
+
 	::Package* Package = nullptr;
 	int32_t ExportIndex = 0; // position in the export table
 	NameString ObjectName;
@@ -330,7 +333,7 @@ public:
 	ObjectFlags Flags = ObjectFlags::NoFlags;
 	::PropertyData PropertyData;
 	std::shared_ptr<Frame> StateFrame;
-	std::unique_ptr<::DelayLoad> DelayLoad;
+	::DelayLoad DelayLoad;
 	// The bytes of the object's export that its load left unread: data its class does not read (and so
 	// cannot save), such as the native data of a resource whose class has no loader yet.
 	int64_t UnreadBytes = 0;

@@ -116,7 +116,7 @@ TEST(ULevel, ActorsModelAndReachSpecsLoadAndSave)
 	ASSERT_EQ(level->MapURL.Options.size(), 2u);
 	EXPECT_EQ(level->MapURL.Options[1], "Team=1");
 	ASSERT_NE(level->Model, nullptr);
-	EXPECT_EQ(level->Model->DelayLoad, nullptr); // loaded with the level
+	EXPECT_FALSE(level->Model->DelayLoad); // loaded with the level
 	EXPECT_EQ(level->Model->Nodes.size(), 1u);
 	ASSERT_EQ(level->ReachSpecs.size(), 2u);
 	EXPECT_EQ(level->ReachSpecs[0].End, level->Actors[3]);
