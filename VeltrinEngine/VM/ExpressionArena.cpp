@@ -22,7 +22,7 @@ void ExpressionArena::AddBlock()
 		std::free(block);
 		throw;
 	}
-	CurrentBlock = Blocks.size() - 1;
+	Current = block;
 	CurrentOffset = 0;
 }
 
@@ -35,7 +35,7 @@ ExpressionArena::~ExpressionArena()
 		record->Destroy(record->Object);
 		CleanupHead = record->Next;
 	}
-	CurrentBlock = 0;
+	Current = nullptr;
 	CurrentOffset = 0;
 	for (uint8_t* block : Blocks)
 		std::free(block);
@@ -47,19 +47,18 @@ ExpressionArena& ExpressionArena::Instance()
 	return arena;
 }
 
-void* ExpressionArena::Alloc(size_t size, size_t alignment)
+void* ExpressionArena::AllocInNewBlock(size_t size, size_t alignment)
 {
 	if (BlockSize < alignment || alignment == 0)
 		throw std::bad_alloc();
 	while (true)
 	{
-		uint8_t* start = Blocks[CurrentBlock];
-		uintptr_t p = reinterpret_cast<uintptr_t>(start) + CurrentOffset;
+		uintptr_t p = reinterpret_cast<uintptr_t>(Current) + CurrentOffset;
 		uintptr_t a = (p + alignment - 1) / alignment * alignment;
 		size_t free = BlockSize - CurrentOffset;
 		if (free >= size && free - size >= a - p)
 		{
-			CurrentOffset = (a - reinterpret_cast<uintptr_t>(start)) + size;
+			CurrentOffset = (a - reinterpret_cast<uintptr_t>(Current)) + size;
 			return reinterpret_cast<void*>(a);
 		}
 		// Not even an empty block holds the request.
@@ -73,9 +72,5 @@ void* ExpressionArena::Alloc(size_t size, size_t alignment)
 
 void ExpressionArena::RegisterCleanup(void* object, void (*destroy)(void* object))
 {
-	CleanupRecord* record = static_cast<CleanupRecord*>(Alloc(sizeof(CleanupRecord), 8));
-	record->Destroy = destroy;
-	record->Next = CleanupHead;
-	record->Object = object;
-	CleanupHead = record;
+	Link(static_cast<CleanupRecord*>(Alloc(sizeof(CleanupRecord), 8)), object, destroy);
 }

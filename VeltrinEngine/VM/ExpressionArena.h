@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 // The bump allocator that holds every expression node of every script loaded during the run. Nodes are
 // never freed one by one, so a node pointer stays valid until the process ends; then the arena runs the
@@ -21,15 +22,34 @@ public:
 	// The one arena of the process, torn down at exit.
 	static ExpressionArena& Instance();
 
-	// Uninitialised memory inside a block; raises std::bad_alloc when the request cannot fit a block.
-	void* Alloc(size_t size, size_t alignment);
+	// Uninitialised memory inside a block; raises std::bad_alloc when the request cannot fit a block. A
+	// request that fits the current block, aligned to a power of two up to 64, takes a few instructions here;
+	// the rest go out of line.
+	void* Alloc(size_t size, size_t alignment)
+	{
+		if (alignment - 1 < 64 && (alignment & (alignment - 1)) == 0)
+		{
+			uintptr_t p = reinterpret_cast<uintptr_t>(Current) + CurrentOffset;
+			uintptr_t a = (p + alignment - 1) & ~(alignment - 1);
+			size_t free = BlockSize - CurrentOffset;
+			if (free >= size && free - size >= a - p)
+			{
+				CurrentOffset = (a - reinterpret_cast<uintptr_t>(Current)) + size;
+				return reinterpret_cast<void*>(a);
+			}
+		}
+		return AllocInNewBlock(size, alignment);
+	}
 
-	// Constructs a T in the arena and registers its destructor for the teardown.
+	// Constructs a T in the arena and registers its destructor for the teardown; the record of it follows
+	// the object in the same request.
 	template<typename T>
 	T* New()
 	{
-		T* object = new (Alloc(sizeof(T), alignof(T) > 8 ? alignof(T) : 8)) T();
-		RegisterCleanup(object, [](void* p) { static_cast<T*>(p)->~T(); });
+		constexpr size_t recordAt = (sizeof(T) + alignof(CleanupRecord) - 1) / alignof(CleanupRecord) * alignof(CleanupRecord);
+		uint8_t* memory = static_cast<uint8_t*>(Alloc(recordAt + sizeof(CleanupRecord), alignof(T) > 8 ? alignof(T) : 8));
+		T* object = new (memory) T();
+		Link(new (memory + recordAt) CleanupRecord, object, [](void* p) { static_cast<T*>(p)->~T(); });
 		return object;
 	}
 
@@ -48,12 +68,21 @@ private:
 		void* Object;
 	};
 
+	void Link(CleanupRecord* record, void* object, void (*destroy)(void* object))
+	{
+		record->Destroy = destroy;
+		record->Next = CleanupHead;
+		record->Object = object;
+		CleanupHead = record;
+	}
+	// Serves a request that does not fit what is left of the current block (or has an odd alignment).
+	void* AllocInNewBlock(size_t size, size_t alignment);
 	// Allocates a block and makes it the current one, empty.
 	void AddBlock();
 
 	size_t BlockSize;
 	Array<uint8_t*> Blocks;
-	size_t CurrentBlock = 0;
+	uint8_t* Current = nullptr;
 	size_t CurrentOffset = 0;
 	CleanupRecord* CleanupHead = nullptr;
 };
