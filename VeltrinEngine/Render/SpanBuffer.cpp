@@ -35,12 +35,15 @@ namespace
 		return { x0 >> 6, (x1 - 1) >> 6, ~uint64_t(0) << (x0 & 63), ~uint64_t(0) >> (63 - ((x1 - 1) & 63)) };
 	}
 
-	// The matrix times (p, 1), summed as the matrix product sums it, here where the compiler can keep the
-	// matrix in registers over a polygon's or a box's corners.
-	vec4 ClipPosition(const mat4& m, const vec3& p)
+	// How far past the screen's sides a corner may lie and still be rasterised where it projects, in half
+	// screens from its middle: rows and columns are cut to the screen as they are filled, which covers what
+	// clipping at the sides would have left, and coordinates this near keep their precision. A corner
+	// farther out, behind the eye's plane or behind the clip plane is clipped.
+	constexpr float GuardBand = 4.0f;
+
+	bool NeedsClipping(const vec4& clip, float distance)
 	{
-		return { m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3), m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
-			m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3), m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3) };
+		return !(clip.w + clip.z >= 0.0f && distance >= 0.0f && std::fabs(clip.x) <= GuardBand * clip.w && std::fabs(clip.y) <= GuardBand * clip.w);
 	}
 }
 
@@ -241,7 +244,7 @@ bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
 	for (int k = 0; k < 8; k++)
 	{
 		vec3 corner((k & 1) ? box.Max.x : box.Min.x, (k & 2) ? box.Max.y : box.Min.y, (k & 4) ? box.Max.z : box.Min.z);
-		ScreenPoint p = ToScreen(ClipPosition(WorldToClip, corner));
+		ScreenPoint p = ToScreen(WorldToClip * vec4(corner, 1.0f));
 		minX = std::min(minX, p.X);
 		maxX = std::max(maxX, p.X);
 		minY = std::min(minY, p.Y);
@@ -291,19 +294,30 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 		return false;
 	Polygons++;
 	if (Vertices.size() < uint64_t(count))
+	{
 		Vertices.resize(uint64_t(count));
+		Screen.resize(uint64_t(count));
+	}
+	// Every corner is projected once, for the rectangle test and the rows, when all lie in front of the eye.
+	bool projected = true, unclipped = true;
 	for (int i = 0; i < count; i++)
 	{
 		const vec3& p = points[i];
-		Vertices[uint64_t(i)] = { ClipPosition(WorldToClip, p), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+		ClipVertex& v = Vertices[uint64_t(i)];
+		v = { WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+		if (v.Clip.w > 1.0e-3f)
+			Screen[uint64_t(i)] = ToScreen(v.Clip);
+		else
+			projected = false;
+		unclipped = unclipped && !NeedsClipping(v.Clip, v.Distance);
 	}
 	// Most polygons a walk meets lie behind nearer ones: one look at the rectangle around them answers
 	// that nothing of them is free, which is all their rasterising would have found, and it changes nothing.
-	if (RectangleCovered(count))
+	if (projected && RectangleCovered(count))
 		return false;
 	bool result = false;
 	// Pieces are recorded in the order the triangles cover them.
-	if (!Recording && RasterizeWhole(count, occlude, result))
+	if (!Recording && projected && unclipped && RasterizeWhole(count, occlude, result))
 		return result;
 	for (int i = 2; i < count; i++)
 	{
@@ -315,17 +329,10 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 
 bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 {
-	if (Screen.size() < uint64_t(count))
-		Screen.resize(uint64_t(count));
 	float left = 1.0e30f, right = -1.0e30f, top = 1.0e30f, bottom = -1.0e30f;
 	for (int i = 0; i < count; i++)
 	{
-		const ClipVertex& v = Vertices[uint64_t(i)];
-		const vec4& c = v.Clip;
-		if (c.w + c.x < 0.0f || c.w - c.x < 0.0f || c.w + c.y < 0.0f || c.w - c.y < 0.0f || c.w + c.z < 0.0f || v.Distance < 0.0f)
-			return false;
-		ScreenPoint p = ToScreen(c);
-		Screen[uint64_t(i)] = p;
+		const ScreenPoint& p = Screen[uint64_t(i)];
 		left = std::min(left, p.X);
 		right = std::max(right, p.X);
 		top = std::min(top, p.Y);
@@ -402,10 +409,7 @@ bool SpanBuffer::RectangleCovered(int count) const
 	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
 	for (int i = 0; i < count; i++)
 	{
-		const vec4& c = Vertices[uint64_t(i)].Clip;
-		if (!(c.w > 1.0e-3f))
-			return false;
-		ScreenPoint p = ToScreen(c);
+		const ScreenPoint& p = Screen[uint64_t(i)];
 		minX = std::min(minX, p.X);
 		maxX = std::max(maxX, p.X);
 		minY = std::min(minY, p.Y);
@@ -435,7 +439,8 @@ bool SpanBuffer::DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const 
 	Triangles++;
 	const ClipVertex* corners[3] = { &v0, &v1, &v2 };
 	// The six values that must not be negative: inside the frustum's side and near planes, and on the
-	// positive side of the view's clip plane.
+	// positive side of the view's clip plane. A triangle whose corners lie in front of the eye and the clip
+	// plane and within the guard band is rasterised as it projects; any other is clipped against all six.
 	float values[3][6];
 	bool clipped = false;
 	for (int k = 0; k < 3; k++)
@@ -448,8 +453,7 @@ bool SpanBuffer::DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const 
 		v[3] = c.w - c.y;
 		v[4] = c.w + c.z;
 		v[5] = corners[k]->Distance;
-		for (int j = 0; j < 6; j++)
-			clipped = clipped || v[j] < 0.0f;
+		clipped = clipped || NeedsClipping(c, corners[k]->Distance);
 	}
 	if (!clipped)
 		return RasterizeTriangle(ToScreen(v0.Clip), ToScreen(v1.Clip), ToScreen(v2.Clip), occlude);

@@ -79,9 +79,9 @@ private:
 
 	bool DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude);
 	bool RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude);
-	// A convex polygon of the first count Vertices that needs no clipping, a row at a time: each row takes
-	// the one span its fan of triangles would cover in pieces. False, with nothing done, when the polygon
-	// needs clipping or is not convex on the screen: the triangles then go one by one.
+	// A convex polygon of the first count Screen points, whose corners need no clipping, a row at a time:
+	// each row takes the one span its fan of triangles would cover in pieces, cut to the screen. False, with
+	// nothing done, when the polygon is not convex on the screen: the triangles then go one by one.
 	bool RasterizeWhole(int count, bool occlude, bool& result);
 	static ScreenPoint ToScreen(const vec4& clip);
 	// The coverage bits of a row's columns [x0, x1), the run limited to the screen's columns: whether any is
@@ -90,9 +90,8 @@ private:
 	bool SetBits(int row, int x0, int x1);
 	// Whether any column of [x0, x1) is clear in a row of [y0, y1).
 	bool AnyClearIn(int y0, int y1, int x0, int x1) const;
-	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so
-	// that the polygon is hidden; false also when that cannot be told without clipping (a vertex at or
-	// behind the eye's plane).
+	// Whether the screen rectangle around the polygon of the first count Screen points (every corner in
+	// front of the eye) is covered everywhere, so that the polygon is hidden.
 	bool RectangleCovered(int count) const;
 
 	Array<Array<Span>> Rows;
