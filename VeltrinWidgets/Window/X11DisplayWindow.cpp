@@ -375,6 +375,8 @@ void X11DisplayWindow::SetWindowFrame(const Rect& box)
 	// before this request was carried out is older than it.
 	ResizeSerial = NextRequest(Display);
 	XMoveResizeWindow(Display, WindowId, int(Round(box.x * DpiScale)), int(Round(box.y * DpiScale)), width, height);
+	// Carried out before anything after it, also what a Vulkan surface asks on its own connection.
+	XSync(Display, False);
 	Width = int(width);
 	Height = int(height);
 }
