@@ -278,6 +278,22 @@ TEST_F(SpanBufferTest, VisibleSpansAreTheNewlyCoveredPieces)
 	EXPECT_TRUE(Buffer.RowHasGap(540, 1024, 1536));
 	EXPECT_FALSE(Buffer.RowHasGap(540, 512, 1024));
 	EXPECT_FALSE(Buffer.RowHasGap(540, 1536, 2048));
+
+	// Over two narrow squares (columns 717..819 and 1126..1229) a row's new pieces, each triangle's left to
+	// right, are the three runs between them (the square's two triangles meet at column 1025).
+	Buffer.Reset(LookDownX(), {}, Everywhere);
+	for (auto [y0, y1] : { std::pair{ -30.0f, -20.0f }, std::pair{ 10.0f, 20.0f } })
+	{
+		std::vector<vec3> narrow = Square(100.0f, y0, -50.0f, y1, 50.0f);
+		EXPECT_TRUE(Buffer.DrawPolygon(narrow.data(), 4, true));
+	}
+	std::vector<std::pair<int, int>> row540;
+	for (const SpanPiece& piece : Buffer.GetVisibleSpans(square.data(), 4))
+	{
+		if (piece.Row == 540)
+			row540.push_back({ piece.Start, piece.End });
+	}
+	EXPECT_EQ(row540, (std::vector<std::pair<int, int>>{ { 1025, 1126 }, { 1229, 1536 }, { 512, 717 }, { 819, 1025 } }));
 }
 
 TEST_F(SpanBufferTest, BoxVisibility)

@@ -49,8 +49,8 @@ namespace
 
 SpanBuffer::SpanBuffer()
 {
-	Rows.resize(Height);
-	// A row without spans is covered everywhere.
+	// Before a view starts every column is covered.
+	RowSpans.reserve(64);
 	Coverage.resize(uint64_t(Height) * RowWords);
 	std::fill(Coverage.begin(), Coverage.end(), ~uint64_t(0));
 	FullWords.resize(Height);
@@ -125,14 +125,7 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 	WorldToClip = worldToClip;
 	Planes = FrustumPlanes(worldToClip);
 	ClipPlane = clipPlane;
-	for (Array<Span>& row : Rows)
-	{
-		row.clear();
-		if (row.capacity() == 0)
-			row.reserve(2);
-		row.push_back({ -32768, 0 });
-		row.push_back({ Width, 32767 });
-	}
+	Started = true;
 	std::fill(Coverage.begin(), Coverage.end(), uint64_t(0));
 	std::fill(FullWords.begin(), FullWords.end(), uint32_t(0));
 	std::fill(BandFull.begin(), BandFull.end(), uint32_t(0));
@@ -155,29 +148,8 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 	}
 }
 
-namespace
-{
-	// The first gap (between spans i and i + 1) that can reach past column x: every gap before it ends
-	// where a span starts at or before x. Rows of a detailed view hold many spans; the search keeps a
-	// span's insertion from walking all of them.
-	uint64_t FirstGapReaching(const Array<Span>& spans, int16_t x)
-	{
-		uint64_t lo = 1, hi = spans.size();
-		while (lo < hi)
-		{
-			uint64_t mid = lo + (hi - lo) / 2;
-			if (spans[mid].Start <= x)
-				lo = mid + 1;
-			else
-				hi = mid;
-		}
-		return lo - 1;
-	}
-}
-
 bool SpanBuffer::RowHasGap(int row, int16_t x0, int16_t x1) const
 {
-	// The gaps between the spans are the clear bits: the sentinels cover every column off the screen.
 	return AnyClear(row, x0, x1);
 }
 
@@ -188,49 +160,66 @@ bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
 	if (!occlude)
 		return RowHasGap(row, x0, x1);
 	SpanInserts++;
-	Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
-	if (spans.size() < 2 || !SetBits(row, x0, x1))
+	if (!Started)
 		return false;
-	bool result = false;
-	uint64_t i = FirstGapReaching(spans, x0);
-	while (i + 1 < spans.size())
-	{
-		Span& prev = spans[i];
-		if (prev.End >= x1)
-			break;
-		Span& next = spans[i + 1];
-		int16_t lo = std::max(prev.End, x0);
-		int16_t hi = std::min(next.Start, x1);
-		if (hi <= lo)
+	if (Recording)
+		RecordClearRuns(row, std::max(int(x0), 0), std::min(int(x1), int(Width)));
+	return SetBits(row, x0, x1);
+}
+
+void SpanBuffer::RecordClearRuns(int row, int x0, int x1)
+{
+	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	// The first column from x on, below x1, whose bit is set (or clear): x1 when there is none.
+	auto next = [&](int x, bool set) {
+		while (x < x1)
 		{
-			i++;
+			uint64_t bits = (set ? words[x >> 6] : ~words[x >> 6]) & (~uint64_t(0) << (x & 63));
+			if (bits)
+				return std::min(x1, (x & ~63) + __builtin_ctzll(bits));
+			x = (x & ~63) + 64;
+		}
+		return x1;
+	};
+	for (int x = next(x0, false); x < x1;)
+	{
+		int end = next(x, true);
+		Pieces.push_back({ row, int16_t(x), int16_t(end) });
+		x = next(end, false);
+	}
+}
+
+const Array<Span>& SpanBuffer::GetRow(int row) const
+{
+	RowSpans.clear();
+	if (!Started)
+		return RowSpans;
+	// The runs of set bits, the first merged into the left sentinel when it starts at column 0 and the last
+	// into the right one when it ends at the last column.
+	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	auto bit = [&](int x) { return (words[x >> 6] >> (x & 63)) & 1; };
+	RowSpans.push_back({ -32768, 0 });
+	for (int x = 0; x < Width;)
+	{
+		if (!bit(x))
+		{
+			x++;
 			continue;
 		}
-		if (Recording)
-			Pieces.push_back({ row, lo, hi });
-		if (lo == prev.End)
-		{
-			prev.End = hi;
-			if (hi != next.Start)
-				return true;
-			// The gap is closed: prev takes over next and the walk goes on from prev.
-			prev.End = next.End;
-			spans.RemoveAt(i + 1);
-			result = true;
-		}
-		else if (hi == next.Start)
-		{
-			next.Start = lo;
-			result = true;
-			i++;
-		}
+		int end = x;
+		while (end < Width && bit(end))
+			end++;
+		if (x == 0)
+			RowSpans.back().End = int16_t(end);
 		else
-		{
-			spans.Insert(i + 1, Span{ lo, hi });
-			return true;
-		}
+			RowSpans.push_back({ int16_t(x), int16_t(end) });
+		x = end;
 	}
-	return result;
+	if (RowSpans.back().End == Width)
+		RowSpans.back().End = 32767;
+	else
+		RowSpans.push_back({ Width, 32767 });
+	return RowSpans;
 }
 
 bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
