@@ -23,16 +23,20 @@ namespace
 		return static_cast<int16_t>(std::clamp(x, 0, SpanBuffer::Width));
 	}
 
-	// The words of a row that columns [x0, x1) fall in, and the bits of its first and last word they take.
+	// The words of a row that columns [x0, x1) fall in, the bits of its first and last word they take, and
+	// the words wholly between those two as a mask of word numbers.
 	struct ColumnWords
 	{
 		int First, Last;
 		uint64_t Head, Tail;
+		uint32_t Between;
 	};
 
 	ColumnWords WordsOf(int x0, int x1)
 	{
-		return { x0 >> 6, (x1 - 1) >> 6, ~uint64_t(0) << (x0 & 63), ~uint64_t(0) >> (63 - ((x1 - 1) & 63)) };
+		int first = x0 >> 6, last = (x1 - 1) >> 6;
+		uint32_t between = last - first > 1 ? uint32_t(((uint64_t(1) << (last - first - 1)) - 1) << (first + 1)) : 0;
+		return { first, last, ~uint64_t(0) << (x0 & 63), ~uint64_t(0) >> (63 - ((x1 - 1) & 63)), between };
 	}
 
 	// How far past the screen's sides a corner may lie and still be rasterised where it projects, in half
@@ -68,18 +72,14 @@ bool SpanBuffer::AnyClear(int row, int x0, int x1) const
 	if (x0 >= x1)
 		return false;
 	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
-	auto [first, last, head, tail] = WordsOf(x0, x1);
+	auto [first, last, head, tail, between] = WordsOf(x0, x1);
 	if (first == last)
 		return (~words[first] & head & tail) != 0;
 	if (~words[first] & head)
 		return true;
 	// The words between are full exactly when their bits are.
-	if (last - first > 1)
-	{
-		uint32_t between = uint32_t(((uint64_t(1) << (last - first - 1)) - 1) << (first + 1));
-		if (~FullWords[uint64_t(row)] & between)
-			return true;
-	}
+	if (~FullWords[uint64_t(row)] & between)
+		return true;
 	return (~words[last] & tail) != 0;
 }
 
@@ -91,7 +91,7 @@ bool SpanBuffer::SetBits(int row, int x0, int x1)
 		return false;
 	uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
 	uint32_t& full = FullWords[uint64_t(row)];
-	auto [first, last, head, tail] = WordsOf(x0, x1);
+	auto [first, last, head, tail, between] = WordsOf(x0, x1);
 	uint32_t wasFull = full;
 	uint64_t cleared = 0;
 	auto set = [&](int w, uint64_t bits) {
@@ -105,8 +105,13 @@ bool SpanBuffer::SetBits(int row, int x0, int x1)
 	else
 	{
 		set(first, head);
-		for (int w = first + 1; w < last; w++)
-			set(w, ~uint64_t(0));
+		// A word between is full exactly when its bit in full is: only the others change.
+		for (uint32_t open = between & ~full; open; open &= open - 1)
+		{
+			words[__builtin_ctz(open)] = ~uint64_t(0);
+			cleared = 1;
+		}
+		full |= between;
 		set(last, tail);
 	}
 	if (full != wasFull)
