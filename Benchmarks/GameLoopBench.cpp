@@ -110,10 +110,11 @@ namespace
 
 	// Whole frames of a demo game map as the player sees them, from the end of the first frame to the end of
 	// the last, in a window of 1024 x 768: the processor time per frame (all threads) beside the frame rate,
-	// and the frame's time split into the scene walk, building light maps, the drawing calls and the device's
-	// end of the frame (ms per frame): on Vulkan the wait for the frame before, whose present ends once the
-	// rasteriser has drawn it, and the submission; on OpenGL the resolve, which waits for the rasteriser, the
-	// present pass and the swap.
+	// and the game thread's frame split into its steps (ms per frame): the engine's tick (input, scripts,
+	// level, camera, audio), the device's Lock, the scripts' canvas work and heads-up display, the scene
+	// walk, building light maps, the drawing calls, the device's end of the frame (on Vulkan the wait for the
+	// frame before, whose present ends once the rasteriser has drawn it, and the submission; on OpenGL the
+	// resolve, which waits for the rasteriser, the present pass and the swap) and what is left for the loop.
 	struct DemoFrames
 	{
 		explicit DemoFrames(bool arena)
@@ -149,11 +150,7 @@ namespace
 						state.SetIterationTime(seconds);
 						wallSeconds += seconds;
 						cpuSeconds += ProcessCpuSeconds() - cpuStart;
-						const FrameTimes& frame = engine.Render->Times;
-						times.SceneWalk += frame.SceneWalk;
-						times.LightMaps += frame.LightMaps;
-						times.DrawCalls += frame.DrawCalls;
-						times.Present += frame.Present;
+						times += engine.Render->Times;
 						engine.Render->Times.Enabled = false;
 						engine.QuitRequested = true;
 					}
@@ -163,10 +160,15 @@ namespace
 			double frames = double(state.iterations() * TimedFrames);
 			state.SetItemsProcessed(state.iterations() * TimedFrames);
 			state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / frames;
+			state.counters["tick_ms"] = times.Tick * 1000 / frames;
+			state.counters["lock_ms"] = times.Lock * 1000 / frames;
+			state.counters["canvas_ms"] = times.Canvas * 1000 / frames;
 			state.counters["walk_ms"] = times.SceneWalk * 1000 / frames;
 			state.counters["lightmaps_ms"] = times.LightMaps * 1000 / frames;
 			state.counters["draws_ms"] = times.DrawCalls * 1000 / frames;
 			state.counters["present_ms"] = times.Present * 1000 / frames;
+			// The loop's own share: the frame less its timed steps (travel checks, the clock, the observer).
+			state.counters["other_ms"] = (wallSeconds - times.Sum()) * 1000 / frames;
 			return wallSeconds > 0 ? frames / wallSeconds : 0;
 		}
 

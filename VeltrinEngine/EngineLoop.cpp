@@ -26,6 +26,7 @@
 #include "VM/CallEvent.h"
 
 #include <algorithm>
+#include <optional>
 
 void Engine::Run()
 {
@@ -162,23 +163,29 @@ bool Engine::RunFrame()
 		levelInfo->bAggressiveLOD() = false;
 	}
 
-	UpdateInput(deltaTime);
-	Paused = !levelInfo->Pauser().empty();
-	ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
-	CallEvent(Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
-	if (separateEntry)
-		EntryLevel.Level->Tick(Paused, entryDelta);
-	CurrentLevel.Level->Tick(Paused, levelDelta);
-	if (RootWindow)
-		RootWindow->Tick(levelDelta);
-	UpdatePlayerCamera();
+	{
+		// The tick's share of the frame, when the renderer measures the frames.
+		std::optional<FrameTimer> tick;
+		if (Render)
+			tick.emplace(Render->Times, &FrameTimes::Tick);
+		UpdateInput(deltaTime);
+		Paused = !levelInfo->Pauser().empty();
+		ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
+		CallEvent(Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
+		if (separateEntry)
+			EntryLevel.Level->Tick(Paused, entryDelta);
+		CurrentLevel.Level->Tick(Paused, levelDelta);
+		if (RootWindow)
+			RootWindow->Tick(levelDelta);
+		UpdatePlayerCamera();
 
-	AudioDev->SetViewport(Viewport);
-	AudioDev->Update();
+		AudioDev->SetViewport(Viewport);
+		AudioDev->Update();
 	Viewport->ViewX = 0;
 	Viewport->ViewY = 0;
 	Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
 	Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
+	}
 	if (Render)
 		Render->DrawGame(levelDelta);
 

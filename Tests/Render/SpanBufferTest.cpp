@@ -204,6 +204,56 @@ TEST_F(SpanBufferTest, PolygonsAreClippedToTheFrustumAndTheClipPlane)
 	EXPECT_TRUE(Buffer.RowHasGap(540, 1690, 1700));
 }
 
+// A square across one side of the screen covers the screen up to its edge there and to its own edges
+// elsewhere, whether its far corners lie just past that side or far beyond it. At distance 100 the square
+// spans columns 512..1536 and rows 270..810 on the sides it does not cross.
+TEST_F(SpanBufferTest, ASquareAcrossAScreenEdgeCoversUpToThatEdge)
+{
+	struct Case
+	{
+		const char* Side;
+		float Y0, Z0, Y1, Z1;
+		int Column0, Column1, Row0, Row1;
+	};
+	const Case cases[] = {
+		{ "left", -150.0f, -50.0f, 50.0f, 50.0f, 0, 1536, 270, 810 },
+		{ "right", -50.0f, -50.0f, 150.0f, 50.0f, 512, 2048, 270, 810 },
+		{ "top", -50.0f, -150.0f, 50.0f, 50.0f, 512, 1536, 0, 810 },
+		{ "bottom", -50.0f, -50.0f, 50.0f, 150.0f, 512, 1536, 270, 1080 },
+	};
+	for (const Case& c : cases)
+	{
+		// Just past the side, and twenty screens beyond it.
+		for (float reach : { 1.0f, 20.0f })
+		{
+			SCOPED_TRACE(std::string(c.Side) + " " + std::to_string(reach));
+			auto far = [&](float v, bool crossing) { return crossing ? v * reach : v; };
+			std::vector<vec3> square = Square(100.0f, far(c.Y0, c.Y0 < -100.0f), far(c.Z0, c.Z0 < -100.0f), far(c.Y1, c.Y1 > 100.0f),
+				far(c.Z1, c.Z1 > 100.0f));
+			Buffer.Reset(LookDownX(), {}, Everywhere);
+			ASSERT_TRUE(Buffer.DrawPolygon(square.data(), 4, true));
+			for (int row : { c.Row0 - 1, c.Row0, (c.Row0 + c.Row1) / 2, c.Row1 - 1, c.Row1 })
+			{
+				using Spans = std::vector<std::pair<int, int>>;
+				Spans expected = { { -32768, 0 }, { 2048, 32767 } };
+				if (row >= c.Row0 && row < c.Row1)
+				{
+					if (c.Column0 == 0)
+						expected.front().second = c.Column1;
+					else if (c.Column1 == 2048)
+						expected.back().first = c.Column0;
+					else
+						expected.insert(expected.begin() + 1, { c.Column0, c.Column1 });
+				}
+				if (row >= 0 && row < SpanBuffer::Height)
+				{
+					EXPECT_EQ(SpansOf(Buffer, row), expected) << row;
+				}
+			}
+		}
+	}
+}
+
 TEST_F(SpanBufferTest, VisibleSpansAreTheNewlyCoveredPieces)
 {
 	std::vector<vec3> left = Square(100.0f, -50.0f, -50.0f, 0.0f, 50.0f);
@@ -228,6 +278,22 @@ TEST_F(SpanBufferTest, VisibleSpansAreTheNewlyCoveredPieces)
 	EXPECT_TRUE(Buffer.RowHasGap(540, 1024, 1536));
 	EXPECT_FALSE(Buffer.RowHasGap(540, 512, 1024));
 	EXPECT_FALSE(Buffer.RowHasGap(540, 1536, 2048));
+
+	// Over two narrow squares (columns 717..819 and 1126..1229) a row's new pieces, each triangle's left to
+	// right, are the three runs between them (the square's two triangles meet at column 1025).
+	Buffer.Reset(LookDownX(), {}, Everywhere);
+	for (auto [y0, y1] : { std::pair{ -30.0f, -20.0f }, std::pair{ 10.0f, 20.0f } })
+	{
+		std::vector<vec3> narrow = Square(100.0f, y0, -50.0f, y1, 50.0f);
+		EXPECT_TRUE(Buffer.DrawPolygon(narrow.data(), 4, true));
+	}
+	std::vector<std::pair<int, int>> row540;
+	for (const SpanPiece& piece : Buffer.GetVisibleSpans(square.data(), 4))
+	{
+		if (piece.Row == 540)
+			row540.push_back({ piece.Start, piece.End });
+	}
+	EXPECT_EQ(row540, (std::vector<std::pair<int, int>>{ { 1025, 1126 }, { 1229, 1536 }, { 512, 717 }, { 819, 1025 } }));
 }
 
 TEST_F(SpanBufferTest, BoxVisibility)
@@ -413,7 +479,8 @@ TEST_F(SpanBufferTest, APolygonCoversWhatItsTrianglesCover)
 		int n = 3 + step % 6;
 		float distance = step % 7 == 0 ? uniform(-5.0f, 5.0f) : uniform(20.0f, 400.0f);
 		vec3 center(distance, uniform(-1.5f, 1.5f) * std::abs(distance), uniform(-1.5f, 1.5f) * std::abs(distance));
-		float radius = uniform(0.05f, 1.0f) * std::max(std::abs(distance), 10.0f);
+		// Every fourth reaches far past the screen's sides, beyond where corners are rasterised unclipped.
+		float radius = uniform(0.05f, 1.0f) * std::max(std::abs(distance), 10.0f) * (step % 4 == 1 ? 12.0f : 1.0f);
 		vec3 u(uniform(-0.5f, 0.5f), 1.0f, uniform(-0.5f, 0.5f)), v(uniform(-0.5f, 0.5f), uniform(-0.5f, 0.5f), 1.0f);
 		std::vector<float> angles;
 		for (int k = 0; k < n; k++)

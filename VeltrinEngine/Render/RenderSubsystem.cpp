@@ -141,22 +141,31 @@ void RenderSubsystem::DrawGame(float deltaSeconds)
 	// The Deus Ex scripts draw their window tree from PostRender.
 	if (host && host->GetRootWindow())
 		WindowSystem::SetWindowRenderer(&WindowDrawing);
-	Device->Lock(vec4(flashScale, 1.0f), vec4(flashFog, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);
-	SetupCanvas();
-	PreRenderScript();
-	UConsole* console = host ? host->GetConsole() : nullptr;
-	if (Game().EngineVersion >= 220 && console && console->bNoDrawWorld())
 	{
-		PostRenderScript();
-		Device->Unlock(true);
-		return;
+		FrameTimer lock(Times, &FrameTimes::Lock);
+		Device->Lock(vec4(flashScale, 1.0f), vec4(flashFog, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);
 	}
-	DrawScene();
-	DrawInventoryView();
-	if (IsDeusEx(Game()))
-		PostRenderFlash();
-	Device->DrawScreenFlash();
-	PostRenderScript();
+	{
+		FrameTimer canvas(Times, &FrameTimes::Canvas);
+		SetupCanvas();
+		PreRenderScript();
+	}
+	// The console's PreRender may have turned the world off.
+	UConsole* console = host ? host->GetConsole() : nullptr;
+	bool drawWorld = !(Game().EngineVersion >= 220 && console && console->bNoDrawWorld());
+	if (drawWorld)
+		DrawScene();
+	{
+		FrameTimer canvas(Times, &FrameTimes::Canvas);
+		if (drawWorld)
+		{
+			DrawInventoryView();
+			if (IsDeusEx(Game()))
+				PostRenderFlash();
+			Device->DrawScreenFlash();
+		}
+		PostRenderScript();
+	}
 	FrameTimer present(Times, &FrameTimes::Present);
 	Device->Unlock(true);
 }
@@ -274,7 +283,6 @@ void RenderSubsystem::DrawScene()
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (!level)
 		return;
-	double walkStart = Times.LightMaps + Times.DrawCalls;
 	FrameTimer walk(Times, &FrameTimes::SceneWalk);
 	level->Lights.ViewLocation = host->GetCameraLocation();
 	uint32_t mapsBefore = level->Lights.MapsBuilt;
@@ -291,8 +299,6 @@ void RenderSubsystem::DrawScene()
 	RootView.Process();
 	RootView.DrawCoronas();
 	LightMapsThisFrame += level->Lights.MapsBuilt - mapsBefore;
-	// The walk's own time leaves out the light maps and drawing calls made inside it.
-	Times.SceneWalk -= Times.LightMaps + Times.DrawCalls - walkStart;
 }
 
 void RenderSubsystem::DrawEditorScene()

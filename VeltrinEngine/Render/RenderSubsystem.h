@@ -44,40 +44,66 @@ struct Tile3DOffset
 };
 
 // Where the frames' time went, in seconds summed over the frames drawn while Enabled was set (it costs two
-// clock readings per drawing call, so it is off unless a measurement asks for it): the scene walk (the BSP walk
-// and span buffer, the actors' collection, transforms and lighting: the scene's time less the two after it),
-// building light and fog maps, the device's drawing calls of the scene, and the device's Unlock, which
-// finishes the frame (on a software device: rasterises it) and presents it.
+// clock readings per drawing call, so it is off unless a measurement asks for it): the engine's tick before
+// drawing (input, the console's and the level's tick, the camera, audio), the device's Lock, the scripts'
+// canvas work (the canvas set up, the render events and the heads-up display they draw, the screen flash),
+// the scene walk (the BSP walk and span buffer, the actors' collection, transforms and lighting: the
+// scene's time less the two after it), building light and fog maps, the device's drawing calls of the
+// scene, and the device's Unlock, which finishes the frame (on a software device: rasterises it) and
+// presents it.
 struct FrameTimes
 {
 	bool Enabled = false;
+	double Tick = 0.0;
+	double Lock = 0.0;
+	double Canvas = 0.0;
 	double SceneWalk = 0.0;
 	double LightMaps = 0.0;
 	double DrawCalls = 0.0;
 	double Present = 0.0;
 
-	void Clear() { SceneWalk = LightMaps = DrawCalls = Present = 0.0; }
+	void Clear() { Tick = Lock = Canvas = SceneWalk = LightMaps = DrawCalls = Present = 0.0; }
+	// The time of every step.
+	double Sum() const { return Tick + Lock + Canvas + SceneWalk + LightMaps + DrawCalls + Present; }
+	FrameTimes& operator+=(const FrameTimes& other)
+	{
+		Tick += other.Tick;
+		Lock += other.Lock;
+		Canvas += other.Canvas;
+		SceneWalk += other.SceneWalk;
+		LightMaps += other.LightMaps;
+		DrawCalls += other.DrawCalls;
+		Present += other.Present;
+		return *this;
+	}
 };
 
-// Adds the time from its construction to its end to one of the frame times, when they are enabled.
+// Adds the time from its construction to its end to one of the frame times, when they are enabled. A timer
+// of a step that may draw (the walk, the canvas work) leaves out the light maps and drawing calls made inside
+// it, which have slots of their own.
 class FrameTimer
 {
 public:
-	FrameTimer(FrameTimes& times, double FrameTimes::*slot) : Slot(times.Enabled ? &(times.*slot) : nullptr)
+	FrameTimer(FrameTimes& times, double FrameTimes::*slot) : Times(times), Slot(times.Enabled ? &(times.*slot) : nullptr)
 	{
 		if (Slot)
+		{
+			Nested = Times.LightMaps + Times.DrawCalls;
 			Start = std::chrono::steady_clock::now();
+		}
 	}
 	~FrameTimer()
 	{
 		if (Slot)
-			*Slot += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+			*Slot += std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() - (Times.LightMaps + Times.DrawCalls - Nested);
 	}
 	FrameTimer(const FrameTimer&) = delete;
 	FrameTimer& operator=(const FrameTimer&) = delete;
 
 private:
+	FrameTimes& Times;
 	double* Slot;
+	double Nested = 0.0;
 	std::chrono::steady_clock::time_point Start;
 };
 

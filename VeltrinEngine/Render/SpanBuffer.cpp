@@ -23,31 +23,38 @@ namespace
 		return static_cast<int16_t>(std::clamp(x, 0, SpanBuffer::Width));
 	}
 
-	// The words of a row that columns [x0, x1) fall in, and the bits of its first and last word they take.
+	// The words of a row that columns [x0, x1) fall in, the bits of its first and last word they take, and
+	// the words wholly between those two as a mask of word numbers.
 	struct ColumnWords
 	{
 		int First, Last;
 		uint64_t Head, Tail;
+		uint32_t Between;
 	};
 
 	ColumnWords WordsOf(int x0, int x1)
 	{
-		return { x0 >> 6, (x1 - 1) >> 6, ~uint64_t(0) << (x0 & 63), ~uint64_t(0) >> (63 - ((x1 - 1) & 63)) };
+		int first = x0 >> 6, last = (x1 - 1) >> 6;
+		uint32_t between = last - first > 1 ? uint32_t(((uint64_t(1) << (last - first - 1)) - 1) << (first + 1)) : 0;
+		return { first, last, ~uint64_t(0) << (x0 & 63), ~uint64_t(0) >> (63 - ((x1 - 1) & 63)), between };
 	}
 
-	// The matrix times (p, 1), summed as the matrix product sums it, here where the compiler can keep the
-	// matrix in registers over a polygon's or a box's corners.
-	vec4 ClipPosition(const mat4& m, const vec3& p)
+	// How far past the screen's sides a corner may lie and still be rasterised where it projects, in half
+	// screens from its middle: rows and columns are cut to the screen as they are filled, which covers what
+	// clipping at the sides would have left, and coordinates this near keep their precision. A corner
+	// farther out, behind the eye's plane or behind the clip plane is clipped.
+	constexpr float GuardBand = 4.0f;
+
+	bool NeedsClipping(const vec4& clip, float distance)
 	{
-		return { m(0, 0) * p.x + m(0, 1) * p.y + m(0, 2) * p.z + m(0, 3), m(1, 0) * p.x + m(1, 1) * p.y + m(1, 2) * p.z + m(1, 3),
-			m(2, 0) * p.x + m(2, 1) * p.y + m(2, 2) * p.z + m(2, 3), m(3, 0) * p.x + m(3, 1) * p.y + m(3, 2) * p.z + m(3, 3) };
+		return !(clip.w + clip.z >= 0.0f && distance >= 0.0f && std::fabs(clip.x) <= GuardBand * clip.w && std::fabs(clip.y) <= GuardBand * clip.w);
 	}
 }
 
 SpanBuffer::SpanBuffer()
 {
-	Rows.resize(Height);
-	// A row without spans is covered everywhere.
+	// Before a view starts every column is covered.
+	RowSpans.reserve(64);
 	Coverage.resize(uint64_t(Height) * RowWords);
 	std::fill(Coverage.begin(), Coverage.end(), ~uint64_t(0));
 	FullWords.resize(Height);
@@ -65,18 +72,14 @@ bool SpanBuffer::AnyClear(int row, int x0, int x1) const
 	if (x0 >= x1)
 		return false;
 	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
-	auto [first, last, head, tail] = WordsOf(x0, x1);
+	auto [first, last, head, tail, between] = WordsOf(x0, x1);
 	if (first == last)
 		return (~words[first] & head & tail) != 0;
 	if (~words[first] & head)
 		return true;
 	// The words between are full exactly when their bits are.
-	if (last - first > 1)
-	{
-		uint32_t between = uint32_t(((uint64_t(1) << (last - first - 1)) - 1) << (first + 1));
-		if (~FullWords[uint64_t(row)] & between)
-			return true;
-	}
+	if (~FullWords[uint64_t(row)] & between)
+		return true;
 	return (~words[last] & tail) != 0;
 }
 
@@ -88,7 +91,7 @@ bool SpanBuffer::SetBits(int row, int x0, int x1)
 		return false;
 	uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
 	uint32_t& full = FullWords[uint64_t(row)];
-	auto [first, last, head, tail] = WordsOf(x0, x1);
+	auto [first, last, head, tail, between] = WordsOf(x0, x1);
 	uint32_t wasFull = full;
 	uint64_t cleared = 0;
 	auto set = [&](int w, uint64_t bits) {
@@ -102,8 +105,13 @@ bool SpanBuffer::SetBits(int row, int x0, int x1)
 	else
 	{
 		set(first, head);
-		for (int w = first + 1; w < last; w++)
-			set(w, ~uint64_t(0));
+		// A word between is full exactly when its bit in full is: only the others change.
+		for (uint32_t open = between & ~full; open; open &= open - 1)
+		{
+			words[__builtin_ctz(open)] = ~uint64_t(0);
+			cleared = 1;
+		}
+		full |= between;
 		set(last, tail);
 	}
 	if (full != wasFull)
@@ -122,14 +130,7 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 	WorldToClip = worldToClip;
 	Planes = FrustumPlanes(worldToClip);
 	ClipPlane = clipPlane;
-	for (Array<Span>& row : Rows)
-	{
-		row.clear();
-		if (row.capacity() == 0)
-			row.reserve(2);
-		row.push_back({ -32768, 0 });
-		row.push_back({ Width, 32767 });
-	}
+	Started = true;
 	std::fill(Coverage.begin(), Coverage.end(), uint64_t(0));
 	std::fill(FullWords.begin(), FullWords.end(), uint32_t(0));
 	std::fill(BandFull.begin(), BandFull.end(), uint32_t(0));
@@ -152,29 +153,8 @@ void SpanBuffer::Reset(const mat4& worldToClip, const Array<SpanPiece>& windows,
 	}
 }
 
-namespace
-{
-	// The first gap (between spans i and i + 1) that can reach past column x: every gap before it ends
-	// where a span starts at or before x. Rows of a detailed view hold many spans; the search keeps a
-	// span's insertion from walking all of them.
-	uint64_t FirstGapReaching(const Array<Span>& spans, int16_t x)
-	{
-		uint64_t lo = 1, hi = spans.size();
-		while (lo < hi)
-		{
-			uint64_t mid = lo + (hi - lo) / 2;
-			if (spans[mid].Start <= x)
-				lo = mid + 1;
-			else
-				hi = mid;
-		}
-		return lo - 1;
-	}
-}
-
 bool SpanBuffer::RowHasGap(int row, int16_t x0, int16_t x1) const
 {
-	// The gaps between the spans are the clear bits: the sentinels cover every column off the screen.
 	return AnyClear(row, x0, x1);
 }
 
@@ -185,49 +165,66 @@ bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
 	if (!occlude)
 		return RowHasGap(row, x0, x1);
 	SpanInserts++;
-	Array<Span>& spans = Rows[static_cast<uint64_t>(row)];
-	if (spans.size() < 2 || !SetBits(row, x0, x1))
+	if (!Started)
 		return false;
-	bool result = false;
-	uint64_t i = FirstGapReaching(spans, x0);
-	while (i + 1 < spans.size())
-	{
-		Span& prev = spans[i];
-		if (prev.End >= x1)
-			break;
-		Span& next = spans[i + 1];
-		int16_t lo = std::max(prev.End, x0);
-		int16_t hi = std::min(next.Start, x1);
-		if (hi <= lo)
+	if (Recording)
+		RecordClearRuns(row, std::max(int(x0), 0), std::min(int(x1), int(Width)));
+	return SetBits(row, x0, x1);
+}
+
+void SpanBuffer::RecordClearRuns(int row, int x0, int x1)
+{
+	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	// The first column from x on, below x1, whose bit is set (or clear): x1 when there is none.
+	auto next = [&](int x, bool set) {
+		while (x < x1)
 		{
-			i++;
+			uint64_t bits = (set ? words[x >> 6] : ~words[x >> 6]) & (~uint64_t(0) << (x & 63));
+			if (bits)
+				return std::min(x1, (x & ~63) + __builtin_ctzll(bits));
+			x = (x & ~63) + 64;
+		}
+		return x1;
+	};
+	for (int x = next(x0, false); x < x1;)
+	{
+		int end = next(x, true);
+		Pieces.push_back({ row, int16_t(x), int16_t(end) });
+		x = next(end, false);
+	}
+}
+
+const Array<Span>& SpanBuffer::GetRow(int row) const
+{
+	RowSpans.clear();
+	if (!Started)
+		return RowSpans;
+	// The runs of set bits, the first merged into the left sentinel when it starts at column 0 and the last
+	// into the right one when it ends at the last column.
+	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	auto bit = [&](int x) { return (words[x >> 6] >> (x & 63)) & 1; };
+	RowSpans.push_back({ -32768, 0 });
+	for (int x = 0; x < Width;)
+	{
+		if (!bit(x))
+		{
+			x++;
 			continue;
 		}
-		if (Recording)
-			Pieces.push_back({ row, lo, hi });
-		if (lo == prev.End)
-		{
-			prev.End = hi;
-			if (hi != next.Start)
-				return true;
-			// The gap is closed: prev takes over next and the walk goes on from prev.
-			prev.End = next.End;
-			spans.RemoveAt(i + 1);
-			result = true;
-		}
-		else if (hi == next.Start)
-		{
-			next.Start = lo;
-			result = true;
-			i++;
-		}
+		int end = x;
+		while (end < Width && bit(end))
+			end++;
+		if (x == 0)
+			RowSpans.back().End = int16_t(end);
 		else
-		{
-			spans.Insert(i + 1, Span{ lo, hi });
-			return true;
-		}
+			RowSpans.push_back({ int16_t(x), int16_t(end) });
+		x = end;
 	}
-	return result;
+	if (RowSpans.back().End == Width)
+		RowSpans.back().End = 32767;
+	else
+		RowSpans.push_back({ Width, 32767 });
+	return RowSpans;
 }
 
 bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
@@ -241,7 +238,7 @@ bool SpanBuffer::IsBoxVisible(const BoundingBox& box) const
 	for (int k = 0; k < 8; k++)
 	{
 		vec3 corner((k & 1) ? box.Max.x : box.Min.x, (k & 2) ? box.Max.y : box.Min.y, (k & 4) ? box.Max.z : box.Min.z);
-		ScreenPoint p = ToScreen(ClipPosition(WorldToClip, corner));
+		ScreenPoint p = ToScreen(WorldToClip * vec4(corner, 1.0f));
 		minX = std::min(minX, p.X);
 		maxX = std::max(maxX, p.X);
 		minY = std::min(minY, p.Y);
@@ -291,19 +288,30 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 		return false;
 	Polygons++;
 	if (Vertices.size() < uint64_t(count))
+	{
 		Vertices.resize(uint64_t(count));
+		Screen.resize(uint64_t(count));
+	}
+	// Every corner is projected once, for the rectangle test and the rows, when all lie in front of the eye.
+	bool projected = true, unclipped = true;
 	for (int i = 0; i < count; i++)
 	{
 		const vec3& p = points[i];
-		Vertices[uint64_t(i)] = { ClipPosition(WorldToClip, p), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+		ClipVertex& v = Vertices[uint64_t(i)];
+		v = { WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
+		if (v.Clip.w > 1.0e-3f)
+			Screen[uint64_t(i)] = ToScreen(v.Clip);
+		else
+			projected = false;
+		unclipped = unclipped && !NeedsClipping(v.Clip, v.Distance);
 	}
 	// Most polygons a walk meets lie behind nearer ones: one look at the rectangle around them answers
 	// that nothing of them is free, which is all their rasterising would have found, and it changes nothing.
-	if (RectangleCovered(count))
+	if (projected && RectangleCovered(count))
 		return false;
 	bool result = false;
 	// Pieces are recorded in the order the triangles cover them.
-	if (!Recording && RasterizeWhole(count, occlude, result))
+	if (!Recording && projected && unclipped && RasterizeWhole(count, occlude, result))
 		return result;
 	for (int i = 2; i < count; i++)
 	{
@@ -315,17 +323,10 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 
 bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 {
-	if (Screen.size() < uint64_t(count))
-		Screen.resize(uint64_t(count));
 	float left = 1.0e30f, right = -1.0e30f, top = 1.0e30f, bottom = -1.0e30f;
 	for (int i = 0; i < count; i++)
 	{
-		const ClipVertex& v = Vertices[uint64_t(i)];
-		const vec4& c = v.Clip;
-		if (c.w + c.x < 0.0f || c.w - c.x < 0.0f || c.w + c.y < 0.0f || c.w - c.y < 0.0f || c.w + c.z < 0.0f || v.Distance < 0.0f)
-			return false;
-		ScreenPoint p = ToScreen(c);
-		Screen[uint64_t(i)] = p;
+		const ScreenPoint& p = Screen[uint64_t(i)];
 		left = std::min(left, p.X);
 		right = std::max(right, p.X);
 		top = std::min(top, p.Y);
@@ -402,10 +403,7 @@ bool SpanBuffer::RectangleCovered(int count) const
 	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
 	for (int i = 0; i < count; i++)
 	{
-		const vec4& c = Vertices[uint64_t(i)].Clip;
-		if (!(c.w > 1.0e-3f))
-			return false;
-		ScreenPoint p = ToScreen(c);
+		const ScreenPoint& p = Screen[uint64_t(i)];
 		minX = std::min(minX, p.X);
 		maxX = std::max(maxX, p.X);
 		minY = std::min(minY, p.Y);
@@ -435,7 +433,8 @@ bool SpanBuffer::DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const 
 	Triangles++;
 	const ClipVertex* corners[3] = { &v0, &v1, &v2 };
 	// The six values that must not be negative: inside the frustum's side and near planes, and on the
-	// positive side of the view's clip plane.
+	// positive side of the view's clip plane. A triangle whose corners lie in front of the eye and the clip
+	// plane and within the guard band is rasterised as it projects; any other is clipped against all six.
 	float values[3][6];
 	bool clipped = false;
 	for (int k = 0; k < 3; k++)
@@ -448,8 +447,7 @@ bool SpanBuffer::DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const 
 		v[3] = c.w - c.y;
 		v[4] = c.w + c.z;
 		v[5] = corners[k]->Distance;
-		for (int j = 0; j < 6; j++)
-			clipped = clipped || v[j] < 0.0f;
+		clipped = clipped || NeedsClipping(c, corners[k]->Distance);
 	}
 	if (!clipped)
 		return RasterizeTriangle(ToScreen(v0.Clip), ToScreen(v1.Clip), ToScreen(v2.Clip), occlude);

@@ -29,8 +29,9 @@ struct SpanPiece
 // resolution. The BSP walk visits surfaces front to back: a surface, subtree or actor whose screen area
 // is covered everywhere cannot be seen and is skipped before any drawing.
 //
-// A row holds sorted, disjoint spans that never touch, between the sentinels {-32768, 0} and
-// {2048, 32767}; its free columns are the gaps between neighbours. A row without spans is covered.
+// Each row's covered columns are kept as bits. Read as spans, a row holds sorted, disjoint spans that never
+// touch, between the sentinels {-32768, 0} and {2048, 32767}; its free columns are the gaps between
+// neighbours. Before the first Reset every row is covered and has no spans.
 class SpanBuffer
 {
 public:
@@ -58,7 +59,8 @@ public:
 	bool InsertSpan(int row, int16_t x0, int16_t x1, bool occlude);
 	bool RowHasGap(int row, int16_t x0, int16_t x1) const;
 
-	const Array<Span>& GetRow(int row) const { return Rows[static_cast<uint64_t>(row)]; }
+	// The row's covered columns as spans, valid until the next call.
+	const Array<Span>& GetRow(int row) const;
 
 	// Statistics of the current view.
 	int32_t SpanInserts = 0;
@@ -79,9 +81,9 @@ private:
 
 	bool DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude);
 	bool RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude);
-	// A convex polygon of the first count Vertices that needs no clipping, a row at a time: each row takes
-	// the one span its fan of triangles would cover in pieces. False, with nothing done, when the polygon
-	// needs clipping or is not convex on the screen: the triangles then go one by one.
+	// A convex polygon of the first count Screen points, whose corners need no clipping, a row at a time:
+	// each row takes the one span its fan of triangles would cover in pieces, cut to the screen. False, with
+	// nothing done, when the polygon is not convex on the screen: the triangles then go one by one.
 	bool RasterizeWhole(int count, bool occlude, bool& result);
 	static ScreenPoint ToScreen(const vec4& clip);
 	// The coverage bits of a row's columns [x0, x1), the run limited to the screen's columns: whether any is
@@ -90,17 +92,20 @@ private:
 	bool SetBits(int row, int x0, int x1);
 	// Whether any column of [x0, x1) is clear in a row of [y0, y1).
 	bool AnyClearIn(int y0, int y1, int x0, int x1) const;
-	// Whether the screen rectangle around the polygon of the first count Vertices is covered everywhere, so
-	// that the polygon is hidden; false also when that cannot be told without clipping (a vertex at or
-	// behind the eye's plane).
+	// Whether the screen rectangle around the polygon of the first count Screen points (every corner in
+	// front of the eye) is covered everywhere, so that the polygon is hidden.
 	bool RectangleCovered(int count) const;
 
-	Array<Array<Span>> Rows;
-	// The rows' covered columns once more, as bits (column x of a row is bit x % 64 of its word x / 64): the
-	// same set the spans hold, so that a run already covered, the lot of most polygons behind nearer ones,
-	// is answered from a few words without walking the row's spans.
+	// Appends the runs of clear columns of [x0, x1) in the row to the recorded pieces, left to right.
+	void RecordClearRuns(int row, int x0, int x1);
+
+	// The rows' covered columns as bits (column x of a row is bit x % 64 of its word x / 64), so that a run
+	// already covered, the lot of most polygons behind nearer ones, is answered from a few words.
 	static constexpr int RowWords = Width / 64;
 	Array<uint64_t> Coverage;
+	// Whether a view was started; the spans GetRow last read out.
+	bool Started = false;
+	mutable Array<Span> RowSpans;
 	// Per row, bit w set when word w of its coverage is full: a wide run is tested a word per bit. Per band
 	// of BandRows rows, the words full in all of them: a rectangle behind a nearer wall is answered a band
 	// at a time.

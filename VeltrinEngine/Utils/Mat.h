@@ -47,7 +47,13 @@ struct mat4
 	float operator[](int i) const { return Matrix[i]; }
 
 	mat4 operator*(const mat4& b) const;
-	vec4 operator*(const vec4& v) const;
+	// Inline: the scene walk transforms every corner it meets with it.
+	vec4 operator*(const vec4& v) const
+	{
+		const mat4& m = *this;
+		return { m(0, 0) * v.x + m(0, 1) * v.y + m(0, 2) * v.z + m(0, 3) * v.w, m(1, 0) * v.x + m(1, 1) * v.y + m(1, 2) * v.z + m(1, 3) * v.w,
+			m(2, 0) * v.x + m(2, 1) * v.y + m(2, 2) * v.z + m(2, 3) * v.w, m(3, 0) * v.x + m(3, 1) * v.y + m(3, 2) * v.z + m(3, 3) * v.w };
+	}
 };
 
 struct mat3

@@ -99,7 +99,16 @@ X11Connection::~X11Connection()
 		XFreeCursor(Display, entry.second);
 	if (InputMethod)
 		XCloseIM(InputMethod);
+	if (SurfaceDisplay)
+		XCloseDisplay(SurfaceDisplay);
 	XCloseDisplay(Display);
+}
+
+::Display* X11Connection::GetSurfaceDisplay()
+{
+	if (!SurfaceDisplay)
+		SurfaceDisplay = XOpenDisplay(DisplayString(Display));
+	return SurfaceDisplay ? SurfaceDisplay : Display;
 }
 
 int64_t X11Connection::Now()

@@ -65,6 +65,11 @@ public:
 
 	static int64_t Now();
 
+	// A second connection to the same server for the Vulkan surfaces, opened at the first one: a swap chain
+	// presents from its own thread, and a whole picture written to the server on the connection the events
+	// come on would hold up the game's reading of them for as long as the server takes to read it.
+	::Display* GetSurfaceDisplay();
+
 	::Display* Display = nullptr;
 	std::map<std::string, Atom> Atoms;
 	std::map<::Window, X11DisplayWindow*> Windows;
@@ -78,5 +83,7 @@ public:
 
 private:
 	X11Connection();
+
+	::Display* SurfaceDisplay = nullptr;
 	bool AnyUpdatePending() const;
 };

@@ -370,8 +370,15 @@ void X11DisplayWindow::SetMaximumSize(int width, int height)
 
 void X11DisplayWindow::SetWindowFrame(const Rect& box)
 {
-	XMoveResizeWindow(Display, WindowId, int(Round(box.x * DpiScale)), int(Round(box.y * DpiScale)),
-		unsigned(std::max(1L, Round(box.width * DpiScale))), unsigned(std::max(1L, Round(box.height * DpiScale))));
+	unsigned width = unsigned(std::max(1L, Round(box.width * DpiScale))), height = unsigned(std::max(1L, Round(box.height * DpiScale)));
+	// The size asked for is the size from now on, unless the server later reports another: a report sent
+	// before this request was carried out is older than it.
+	ResizeSerial = NextRequest(Display);
+	XMoveResizeWindow(Display, WindowId, int(Round(box.x * DpiScale)), int(Round(box.y * DpiScale)), width, height);
+	// Carried out before anything after it, also what a Vulkan surface asks on its own connection.
+	XSync(Display, False);
+	Width = int(width);
+	Height = int(height);
 }
 
 Rect X11DisplayWindow::GetGeometry() const
@@ -397,12 +404,14 @@ Size X11DisplayWindow::GetClientSize() const
 
 int X11DisplayWindow::GetPixelWidth() const
 {
-	return int(GetGeometry().width);
+	// The size the server last reported: asking it is a round trip, which waits for all the server has to
+	// do first, a whole frame's picture just presented among it.
+	return Width > 0 ? Width : int(GetGeometry().width);
 }
 
 int X11DisplayWindow::GetPixelHeight() const
 {
-	return int(GetGeometry().height);
+	return Height > 0 ? Height : int(GetGeometry().height);
 }
 
 Point X11DisplayWindow::MapFromGlobal(const Point& pos) const
@@ -491,8 +500,11 @@ void X11DisplayWindow::OnEvent(XEvent& event)
 	case FocusOut: OnFocusOut(); break;
 	case Expose: Host->OnWindowPaint(); break;
 	case ConfigureNotify:
-		Width = event.xconfigure.width;
-		Height = event.xconfigure.height;
+		if (event.xconfigure.serial >= ResizeSerial)
+		{
+			Width = event.xconfigure.width;
+			Height = event.xconfigure.height;
+		}
 		Host->OnWindowGeometryChanged();
 		break;
 	case PropertyNotify:

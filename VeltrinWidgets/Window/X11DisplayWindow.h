@@ -96,8 +96,11 @@ public:
 	bool Maximized = false;
 	bool Fullscreen = false;
 	double DpiScale = 1.0;
+	// The window's size in pixels as the server last reported it (0 before its first report) or as this
+	// window last asked for it, and the serial of that request.
 	int Width = 0;
 	int Height = 0;
+	unsigned long ResizeSerial = 0;
 	int LastPointerX = -1;
 	int LastPointerY = -1;
 	bool Focused = false;

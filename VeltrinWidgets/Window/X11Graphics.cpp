@@ -35,7 +35,9 @@ VkSurfaceKHR X11DisplayWindow::CreateVulkanSurface(VkInstance instance)
 
 	VkXlibSurfaceCreateInfoKHR info = {};
 	info.sType = VK_STRUCTURE_TYPE_XLIB_SURFACE_CREATE_INFO_KHR;
-	info.dpy = Display;
+	// The surface's own connection must find the window there.
+	XSync(Display, False);
+	info.dpy = Connection->GetSurfaceDisplay();
 	info.window = WindowId;
 	VkSurfaceKHR surface = VK_NULL_HANDLE;
 	if (createSurface(instance, &info, nullptr, &surface) != VK_SUCCESS)

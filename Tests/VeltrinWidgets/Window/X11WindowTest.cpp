@@ -62,6 +62,25 @@ TEST_F(X11Test, FrameSizesAndMappingFollowTheServer)
 	EXPECT_EQ(window.MapToGlobal(Point(5, 6)), Point(15, 27));
 	EXPECT_EQ(window.MapFromGlobal(Point(15, 27)), Point(5, 6));
 
+	// The pixel size is the size last asked for at once, and what the server reports once it is read: a
+	// resize by someone else (the window manager, the user) follows, and a report from before the window's
+	// own later request does not undo that request.
+	window.SetWindowFrame(Rect(10, 20, 320, 170));
+	EXPECT_EQ(window.GetPixelWidth(), 320);
+	EXPECT_EQ(window.GetPixelHeight(), 170);
+	XResizeWindow(Peer->Display, Id(&window), 280, 140);
+	Sync();
+	PumpX11Events(20);
+	EXPECT_EQ(window.GetPixelWidth(), 280);
+	EXPECT_EQ(window.GetPixelHeight(), 140);
+	XResizeWindow(Peer->Display, Id(&window), 260, 130);
+	Sync();
+	window.SetWindowFrame(Rect(10, 20, 300, 150));
+	PumpX11Events(20);
+	EXPECT_EQ(window.GetPixelWidth(), 300);
+	EXPECT_EQ(window.GetPixelHeight(), 150);
+	EXPECT_EQ(window.GetClientSize(), Size(300, 150));
+
 	Sync();
 	XWindowAttributes attributes = {};
 	XGetWindowAttributes(Peer->Display, Id(&window), &attributes);
