@@ -374,7 +374,7 @@ void VulkanRenderDevice::RestartScenePass()
 	ContinueScenePass();
 }
 
-void VulkanRenderDevice::ContinueScenePass()
+void VulkanRenderDevice::ContinueScenePass(VulkanRenderPass* pass, const VkClearValue* depthClear)
 {
 	RenderTargetManager* targets = Textures->RenderTargets.get();
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
@@ -384,11 +384,17 @@ void VulkanRenderDevice::ContinueScenePass()
 		.AddImage(targets->DepthBuffer.get(), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, DepthAccess, DepthAccess, DepthStencilAspect)
 		.Execute(commands, SceneStages, SceneStages);
 
+	// Only the depth-stencil attachment (the third) can be cleared on load.
+	VkClearValue clears[3] = {};
+	if (depthClear)
+		clears[2] = *depthClear;
 	VkRenderPassBeginInfo begin = {};
 	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-	begin.renderPass = RenderPasses->SceneRenderPassContinue->RenderPass;
+	begin.renderPass = (pass ? pass : RenderPasses->SceneRenderPassContinue.get())->RenderPass;
 	begin.framebuffer = Framebuffers->SceneFramebuffer->Framebuffer;
 	begin.renderArea.extent = { uint32_t(targets->Width), uint32_t(targets->Height) };
+	begin.clearValueCount = depthClear ? 3 : 0;
+	begin.pClearValues = depthClear ? clears : nullptr;
 	vkCmdBeginRenderPass(commands->Buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
 	VkDeviceSize offset = 0;
 	vkCmdBindVertexBuffers(commands->Buffer, 0, 1, &Buffers->SceneVertexBuffer->Buffer, &offset);
@@ -862,15 +868,13 @@ void VulkanRenderDevice::ClearDepth()
 {
 	if (!Drawing())
 		return;
+	// The pass goes on in a variant that clears the depth on load: a software device clears it tile by tile
+	// on all its threads, where a clear inside the pass would wait for the drawing so far and clear alone.
 	DrawBatch();
-	RenderTargetManager* targets = Textures->RenderTargets.get();
-	VkClearAttachment attachment = {};
-	attachment.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
-	attachment.clearValue.depthStencil = { 1.0f, 0 };
-	VkClearRect rect = {};
-	rect.rect.extent = { uint32_t(targets->Width), uint32_t(targets->Height) };
-	rect.layerCount = 1;
-	vkCmdClearAttachments(Commands->GetDrawCommands()->Buffer, 1, &attachment, 1, &rect);
+	vkCmdEndRenderPass(Commands->GetDrawCommands()->Buffer);
+	VkClearValue depth = {};
+	depth.depthStencil = { 1.0f, 0 };
+	ContinueScenePass(RenderPasses->SceneRenderPassClearDepth.get(), &depth);
 }
 
 void VulkanRenderDevice::DrawScreenFlash()
