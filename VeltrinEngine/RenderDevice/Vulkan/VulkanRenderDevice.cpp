@@ -243,7 +243,7 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
 	PipelineBarrier()
-		.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
+		.AddImage(targets->SceneColor, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
 		.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
 		.AddImage(targets->DepthBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0, DepthAccess, DepthStencilAspect)
 		.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT | SceneStages, SceneStages); // after the frame in flight's copies
@@ -379,7 +379,7 @@ void VulkanRenderDevice::ContinueScenePass(VulkanRenderPass* pass, const VkClear
 	RenderTargetManager* targets = Textures->RenderTargets.get();
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
 	PipelineBarrier()
-		.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, ColorAccess, ColorAccess)
+		.AddImage(targets->SceneColor, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, ColorAccess, ColorAccess)
 		.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, ColorAccess, ColorAccess)
 		.AddImage(targets->DepthBuffer.get(), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, DepthAccess, DepthAccess, DepthStencilAspect)
 		.Execute(commands, SceneStages, SceneStages);
@@ -409,51 +409,53 @@ void VulkanRenderDevice::CopySceneForPostProcess()
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
 	bool hits = HitTestFrame();
 
-	PipelineBarrier before;
-	before.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
-	before.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
-	if (hits)
+	// A scene of one sample already lies in the first post-process image.
+	bool resolve = targets->SceneSamples > 1;
+	if (resolve || hits)
 	{
-		before.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
-		before.AddImage(targets->PPHitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
+		PipelineBarrier before;
+		if (resolve)
+		{
+			before.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
+			before.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
+		}
+		if (hits)
+		{
+			before.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
+			before.AddImage(targets->PPHitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
+		}
+		before.Execute(commands, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 	}
-	before.Execute(commands, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 
 	const VkImageSubresourceLayers layers = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
 	const VkExtent3D extent = { uint32_t(targets->Width), uint32_t(targets->Height), 1 };
-	if (targets->SceneSamples == 1)
+	if (resolve)
 	{
-		VkImageBlit blit = {};
-		blit.srcSubresource = layers;
-		blit.srcOffsets[1] = { targets->Width, targets->Height, 1 };
-		blit.dstSubresource = layers;
-		blit.dstOffsets[1] = { targets->Width, targets->Height, 1 };
-		vkCmdBlitImage(commands->Buffer, targets->ColorBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPImages[0]->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+		VkImageResolve region = {};
+		region.srcSubresource = layers;
+		region.dstSubresource = layers;
+		region.extent = extent;
+		vkCmdResolveImage(commands->Buffer, targets->ColorBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPImages[0]->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 		if (hits)
-		{
-			VkImageCopy copy = {};
-			copy.srcSubresource = layers;
-			copy.dstSubresource = layers;
-			copy.extent = extent;
-			vkCmdCopyImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
-		}
+			vkCmdResolveImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 	}
-	else
+	else if (hits)
 	{
-		VkImageResolve resolve = {};
-		resolve.srcSubresource = layers;
-		resolve.dstSubresource = layers;
-		resolve.extent = extent;
-		vkCmdResolveImage(commands->Buffer, targets->ColorBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPImages[0]->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &resolve);
-		if (hits)
-			vkCmdResolveImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &resolve);
+		VkImageCopy copy = {};
+		copy.srcSubresource = layers;
+		copy.dstSubresource = layers;
+		copy.extent = extent;
+		vkCmdCopyImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
 	}
 
 	PipelineBarrier after;
-	after.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT);
+	if (resolve)
+		after.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT);
+	else
+		after.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT);
 	if (hits)
 		after.AddImage(targets->PPHitBuffer.get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
-	after.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT);
+	after.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT);
 
 	if (hits)
 	{
