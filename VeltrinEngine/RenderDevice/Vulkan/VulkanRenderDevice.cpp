@@ -399,7 +399,9 @@ void VulkanRenderDevice::ContinueScenePass(VulkanRenderPass* pass, const VkClear
 	VkDeviceSize offset = 0;
 	vkCmdBindVertexBuffers(commands->Buffer, 0, 1, &Buffers->SceneVertexBuffer->Buffer, &offset);
 	vkCmdBindIndexBuffer(commands->Buffer, Buffers->SceneIndexBuffer->Buffer, 0, VK_INDEX_TYPE_UINT32);
-	vkCmdSetViewport(commands->Buffer, 0, 1, &Viewport);
+	// A frame may clear the depth before its first scene frame has given the viewport a size.
+	if (Viewport.width > 0.0f && Viewport.height > 0.0f)
+		vkCmdSetViewport(commands->Buffer, 0, 1, &Viewport);
 	SetHitWrites(commands);
 }
 
