@@ -1,6 +1,8 @@
 // 100,000 DrawComplexSurface calls of a six-point textured facet in one frame of the Vulkan device on
 // lavapipe (batching into the mapped buffers; the frame's submission is outside the timing), beside a
-// memcpy of the same 80-byte vertices into the device's mapped vertex memory.
+// memcpy of the same 80-byte vertices into the device's mapped vertex memory; and whole frames of a
+// 1024x768 window drawn to the end, with and without a depth clear between two screen-filling tiles (as a
+// weapon drawn over the scene has), at one and at four samples.
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 #include "Support/HeadlessRenderWindow.h"
 #include "UObject/Resources/UTexture.h"
@@ -94,4 +96,34 @@ namespace
 		state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(vertices.size() * sizeof(SceneVertex)));
 	}
 	BENCHMARK(BM_MemcpySurfaceVertices)->Unit(benchmark::kMillisecond);
+
+	void BM_FramesWithDepthClear(benchmark::State& state)
+	{
+		HeadlessRenderWindow window(1024, 768);
+		VulkanRenderDevice device(&window);
+		device.Antialias = int(state.range(0));
+		bool clear = state.range(1) != 0;
+		SceneFrame frame;
+		frame.XL = 1024;
+		frame.YL = 768;
+		frame.FX = 1024.0f;
+		frame.FY = 768.0f;
+		frame.FX2 = 512.0f;
+		frame.FY2 = 384.0f;
+		const vec4 white(1.0f, 1.0f, 1.0f, 1.0f), none(0.0f, 0.0f, 0.0f, 0.0f);
+		auto draw = [&] {
+			device.Lock(vec4(0.5f, 0.5f, 0.5f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f), nullptr, nullptr);
+			device.SetSceneFrame(&frame);
+			device.DrawTile(nullptr, 0, 0, 0, 1024, 768, 0, 0, 1, 1, 2.0f, white, none);
+			if (clear)
+				device.ClearDepth();
+			device.DrawTile(nullptr, 0, 0, 0, 1024, 768, 0, 0, 1, 1, 1.0f, white, none);
+			device.Unlock(false);
+			device.Commands->WaitForFrames();
+		};
+		draw();
+		for (auto _ : state)
+			draw();
+	}
+	BENCHMARK(BM_FramesWithDepthClear)->ArgNames({ "antialias", "clear" })->ArgsProduct({ { 0, 2 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 }

@@ -124,7 +124,7 @@ namespace
 		commands.End();
 		passes.CreateSceneRenderPasses(targets.SceneSamples);
 		passes.CreateScenePipelines(width, height, targets.SceneSamples);
-		std::unique_ptr<VulkanFramebuffer> scene = FramebufferBuilder().RenderPass(passes.SceneRenderPass.get()).AddAttachment(targets.ColorBufferView.get())
+		std::unique_ptr<VulkanFramebuffer> scene = FramebufferBuilder().RenderPass(passes.SceneRenderPass.get()).AddAttachment(targets.SceneColorView)
 			.AddAttachment(targets.HitBufferView.get()).AddAttachment(targets.DepthBufferView.get()).Size(width, height).DebugName("SceneFramebuffer").Create(device.get());
 		std::cout << "scene-pipelines " << passes.GetScenePipelineCount() << "\n";
 		std::cout << "scene-samples " << targets.SceneSamples << "\n";

@@ -308,6 +308,37 @@ TEST_F(VulkanFrames, StencilReferenceAndClearDepth)
 	EXPECT_EQ(At(pixels, 48, 32), OpaqueBlack);
 }
 
+TEST_F(VulkanFrames, ClearingTheDepthInAFrameKeepsItsColourAndHits)
+{
+	// A near white tile (hit record 5) hides a far red one; after the depth is cleared a far green tile shows
+	// over the left half, and the hit-test rectangle on the right half still answers the white tile's record.
+	for (int antialias : { 0, 2 })
+	{
+		Device->Antialias = antialias;
+		Device->HitX = 40;
+		Device->HitY = 8;
+		Device->HitXL = Device->HitYL = 4;
+		uint8_t hit[16] = {};
+		int32_t hitSize = sizeof(hit);
+		Begin(Black, hit, &hitSize);
+		const vec4 none(0.0f, 0.0f, 0.0f, 0.0f);
+		int32_t record = 5;
+		Device->PushHit(reinterpret_cast<const uint8_t*>(&record), 4);
+		Device->DrawTile(nullptr, 0, 0, 0, 64, 64, 0, 0, 1, 1, 1.0f, White, none);
+		Device->PopHit(4, false);
+		Device->DrawTile(nullptr, 0, 0, 0, 64, 64, 0, 0, 1, 1, 2.0f, vec4(1.0f, 0.0f, 0.0f, 1.0f), none);
+		Device->ClearDepth();
+		Device->DrawTile(nullptr, 0, 0, 0, 32, 64, 0, 0, 1, 1, 2.0f, vec4(0.0f, 1.0f, 0.0f, 1.0f), none);
+		std::vector<uint32_t> pixels = End();
+		EXPECT_EQ(At(pixels, 16, 32), 0xFF00FF00u) << antialias;
+		EXPECT_EQ(At(pixels, 48, 32), OpaqueWhite) << antialias;
+		ASSERT_EQ(hitSize, 4) << antialias;
+		int32_t got = 0;
+		std::memcpy(&got, hit, 4);
+		EXPECT_EQ(got, 5) << antialias;
+	}
+}
+
 TEST_F(VulkanFrames, BloomSpreadsBrightLight)
 {
 	// Only light above 1.0 blooms: a black tile on a clear of 2.0 takes some of it near its edges.

@@ -11,7 +11,7 @@ void FramebufferManager::CreateSceneFramebuffers(RenderPassManager* passes, Rend
 	SceneFramebuffer = FramebufferBuilder()
 		.RenderPass(passes->SceneRenderPass.get())
 		.Size(targets->Width, targets->Height)
-		.AddAttachment(targets->ColorBufferView.get())
+		.AddAttachment(targets->SceneColorView)
 		.AddAttachment(targets->HitBufferView.get())
 		.AddAttachment(targets->DepthBufferView.get())
 		.DebugName("SceneFramebuffer")

@@ -77,6 +77,7 @@ RenderPassManager::~RenderPassManager()
 		slot.Pipeline.reset();
 	for (PipelineSlot& slot : StencilPipelines)
 		slot.Pipeline.reset();
+	SceneRenderPassClearDepth.reset();
 	SceneRenderPassNoHits.reset();
 	SceneRenderPassContinue.reset();
 	SceneRenderPass.reset();
@@ -102,26 +103,29 @@ std::unique_ptr<VulkanPipeline> RenderPassManager::CreatePostProcessPipeline(con
 
 void RenderPassManager::CreateSceneRenderPasses(int samples)
 {
-	auto make = [&](bool load, bool hits, const char* name) {
-		VkAttachmentLoadOp op = load ? VK_ATTACHMENT_LOAD_OP_LOAD : VK_ATTACHMENT_LOAD_OP_CLEAR;
-		VkAttachmentLoadOp hitOp = hits ? op : VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-		VkImageLayout colorFrom = load ? VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
-		VkImageLayout depthFrom = load ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED;
+	// Each attachment is cleared, kept or (the hit indices of a frame without a hit test) left undefined;
+	// a kept one starts in its attachment layout. All variants are compatible with the scene pipelines.
+	constexpr VkAttachmentLoadOp Clear = VK_ATTACHMENT_LOAD_OP_CLEAR, Load = VK_ATTACHMENT_LOAD_OP_LOAD, Undefined = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+	auto make = [&](VkAttachmentLoadOp color, VkAttachmentLoadOp hits, VkAttachmentLoadOp depth, VkAttachmentLoadOp stencil, const char* name) {
+		const VkImageLayout colorLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, depthLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+		auto from = [](bool kept, VkImageLayout layout) { return kept ? layout : VK_IMAGE_LAYOUT_UNDEFINED; };
 		VkSampleCountFlagBits count = VkSampleCountFlagBits(samples);
 		return RenderPassBuilder()
-			.AddAttachment(ColorFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, colorFrom, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
-			.AddAttachment(HitFormat, count, hitOp, VK_ATTACHMENT_STORE_OP_STORE, colorFrom, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
-			.AddDepthStencilAttachment(DepthFormat, count, op, VK_ATTACHMENT_STORE_OP_STORE, op, VK_ATTACHMENT_STORE_OP_STORE, depthFrom, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)
+			.AddAttachment(ColorFormat, count, color, VK_ATTACHMENT_STORE_OP_STORE, from(color == Load, colorLayout), colorLayout)
+			.AddAttachment(HitFormat, count, hits, VK_ATTACHMENT_STORE_OP_STORE, from(hits == Load, colorLayout), colorLayout)
+			.AddDepthStencilAttachment(DepthFormat, count, depth, VK_ATTACHMENT_STORE_OP_STORE, stencil, VK_ATTACHMENT_STORE_OP_STORE,
+				from(depth == Load || stencil == Load, depthLayout), depthLayout)
 			.AddSubpass()
-			.AddColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
-			.AddColorAttachmentRef(1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
-			.AddDepthStencilAttachmentRef(2, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL)
+			.AddColorAttachmentRef(0, colorLayout)
+			.AddColorAttachmentRef(1, colorLayout)
+			.AddDepthStencilAttachmentRef(2, depthLayout)
 			.DebugName(name)
 			.Create(Device);
 	};
-	SceneRenderPass = make(false, true, "SceneRenderPass");
-	SceneRenderPassContinue = make(true, true, "SceneRenderPassContinue");
-	SceneRenderPassNoHits = make(false, false, "SceneRenderPassNoHits");
+	SceneRenderPass = make(Clear, Clear, Clear, Clear, "SceneRenderPass");
+	SceneRenderPassContinue = make(Load, Load, Load, Load, "SceneRenderPassContinue");
+	SceneRenderPassNoHits = make(Clear, Undefined, Clear, Clear, "SceneRenderPassNoHits");
+	SceneRenderPassClearDepth = make(Load, Load, Clear, Load, "SceneRenderPassClearDepth");
 }
 
 GraphicsPipelineBuilder RenderPassManager::SceneBuilder(int width, int height, int samples, bool depthClamp)
@@ -228,12 +232,16 @@ void RenderPassManager::CreateScenePipelines(int width, int height, int samples)
 
 void RenderPassManager::CreatePresentRenderPass(VkFormat swapChainFormat)
 {
-	PresentRenderPass = RenderPassBuilder()
-		.AddAttachment(swapChainFormat, VK_SAMPLE_COUNT_1_BIT, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
-		.AddSubpass()
-		.AddColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
-		.DebugName("PresentRenderPass")
-		.Create(Device);
+	auto make = [&](VkAttachmentLoadOp load, const char* name) {
+		return RenderPassBuilder()
+			.AddAttachment(swapChainFormat, VK_SAMPLE_COUNT_1_BIT, load, VK_ATTACHMENT_STORE_OP_STORE, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.AddSubpass()
+			.AddColorAttachmentRef(0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+			.DebugName(name)
+			.Create(Device);
+	};
+	PresentRenderPass = make(VK_ATTACHMENT_LOAD_OP_CLEAR, "PresentRenderPass");
+	PresentRenderPassCovered = make(VK_ATTACHMENT_LOAD_OP_DONT_CARE, "PresentRenderPassCovered");
 }
 
 void RenderPassManager::CreatePresentPipelines()

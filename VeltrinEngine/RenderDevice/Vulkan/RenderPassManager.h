@@ -49,6 +49,8 @@ public:
 	std::unique_ptr<VulkanRenderPass> SceneRenderPassContinue;
 	// The clearing variant for frames without a hit test: the hit indices are neither cleared nor kept.
 	std::unique_ptr<VulkanRenderPass> SceneRenderPassNoHits;
+	// Keeps colour, hit indices and stencil and clears the depth: a depth clear in the middle of a frame.
+	std::unique_ptr<VulkanRenderPass> SceneRenderPassClearDepth;
 	PipelineSlot SurfacePipelines[ScenePipelineCount];
 	PipelineSlot TilePipelines[ScenePipelineCount];
 	PipelineSlot LinePipelines[2];
@@ -56,6 +58,8 @@ public:
 	PipelineSlot StencilPipelines[3];
 	std::unique_ptr<VulkanPipelineLayout> PresentPipelineLayout;
 	std::unique_ptr<VulkanRenderPass> PresentRenderPass;
+	// For a picture that covers the whole image: its old contents are not cleared first.
+	std::unique_ptr<VulkanRenderPass> PresentRenderPassCovered;
 	std::unique_ptr<VulkanPipeline> PresentPipelines[16];
 	std::unique_ptr<VulkanPipeline> ScreenshotPipelines[16];
 	std::unique_ptr<VulkanPipelineLayout> BloomPipelineLayout;

@@ -21,8 +21,11 @@ RenderTargetManager::RenderTargetManager(VulkanDevice* device, int width, int he
 {
 	SceneSamples = device->GetSupportedSampleCount(multisample);
 	const VkImageUsageFlags sceneUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
-	ColorBuffer = MakeImage(device, RenderPassManager::ColorFormat, width, height, SceneSamples, sceneUsage, "colorBuffer");
-	ColorBufferView = ImageViewBuilder().Image(ColorBuffer.get(), RenderPassManager::ColorFormat).DebugName("colorBufferView").Create(device);
+	if (SceneSamples > 1)
+	{
+		ColorBuffer = MakeImage(device, RenderPassManager::ColorFormat, width, height, SceneSamples, sceneUsage, "colorBuffer");
+		ColorBufferView = ImageViewBuilder().Image(ColorBuffer.get(), RenderPassManager::ColorFormat).DebugName("colorBufferView").Create(device);
+	}
 	HitBuffer = MakeImage(device, RenderPassManager::HitFormat, width, height, SceneSamples, sceneUsage, "hitBuffer");
 	HitBufferView = ImageViewBuilder().Image(HitBuffer.get(), RenderPassManager::HitFormat).DebugName("hitBufferView").Create(device);
 	DepthBuffer = MakeImage(device, RenderPassManager::DepthFormat, width, height, SceneSamples, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, "depthBuffer");
@@ -33,6 +36,8 @@ RenderTargetManager::RenderTargetManager(VulkanDevice* device, int width, int he
 			VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, "ppImage");
 		PPImageViews[i] = ImageViewBuilder().Image(PPImages[i].get(), RenderPassManager::ColorFormat).DebugName("ppImageView").Create(device);
 	}
+	SceneColor = ColorBuffer ? ColorBuffer.get() : PPImages[0].get();
+	SceneColorView = ColorBuffer ? ColorBufferView.get() : PPImageViews[0].get();
 	PPHitBuffer = MakeImage(device, RenderPassManager::HitFormat, width, height, 1, VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, "ppHitBuffer");
 	StagingHitBuffer = BufferBuilder()
 		.Size(VkDeviceSize(width) * VkDeviceSize(height) * 4)
@@ -52,10 +57,10 @@ RenderTargetManager::RenderTargetManager(VulkanDevice* device, int width, int he
 		bloom.HTextureView = ImageViewBuilder().Image(bloom.HTexture.get(), RenderPassManager::ColorFormat).DebugName("BloomHTextureView").Create(device);
 	}
 
-	// The attachments start out in their attachment layouts; the post-process images stay undefined.
+	// The attachments start out in their attachment layouts; the other post-process images stay undefined.
 	const VkAccessFlags colorAccess = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
 	PipelineBarrier barrier;
-	barrier.AddImage(ColorBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, colorAccess);
+	barrier.AddImage(SceneColor, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, colorAccess);
 	barrier.AddImage(HitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, colorAccess);
 	for (BloomLevel& bloom : BloomLevels)
 	{

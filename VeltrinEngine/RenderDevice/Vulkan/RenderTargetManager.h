@@ -28,8 +28,12 @@ public:
 	static void GetBloomLevelSize(int width, int height, int level, int& levelWidth, int& levelHeight);
 
 	int SceneSamples = 1;
+	// Only a multisampled scene has a colour buffer of its own, resolved into the first post-process image;
+	// a scene of one sample is drawn straight into that image. SceneColor is the one the scene draws into.
 	std::unique_ptr<VulkanImage> ColorBuffer;
 	std::unique_ptr<VulkanImageView> ColorBufferView;
+	VulkanImage* SceneColor = nullptr;
+	VulkanImageView* SceneColorView = nullptr;
 	std::unique_ptr<VulkanImage> HitBuffer;
 	std::unique_ptr<VulkanImageView> HitBufferView;
 	std::unique_ptr<VulkanImage> DepthBuffer;

@@ -243,7 +243,7 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
 	PipelineBarrier()
-		.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
+		.AddImage(targets->SceneColor, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
 		.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, ColorAccess)
 		.AddImage(targets->DepthBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0, DepthAccess, DepthStencilAspect)
 		.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT | SceneStages, SceneStages); // after the frame in flight's copies
@@ -374,26 +374,34 @@ void VulkanRenderDevice::RestartScenePass()
 	ContinueScenePass();
 }
 
-void VulkanRenderDevice::ContinueScenePass()
+void VulkanRenderDevice::ContinueScenePass(VulkanRenderPass* pass, const VkClearValue* depthClear)
 {
 	RenderTargetManager* targets = Textures->RenderTargets.get();
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
 	PipelineBarrier()
-		.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, ColorAccess, ColorAccess)
+		.AddImage(targets->SceneColor, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, ColorAccess, ColorAccess)
 		.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, ColorAccess, ColorAccess)
 		.AddImage(targets->DepthBuffer.get(), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, DepthAccess, DepthAccess, DepthStencilAspect)
 		.Execute(commands, SceneStages, SceneStages);
 
+	// Only the depth-stencil attachment (the third) can be cleared on load.
+	VkClearValue clears[3] = {};
+	if (depthClear)
+		clears[2] = *depthClear;
 	VkRenderPassBeginInfo begin = {};
 	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-	begin.renderPass = RenderPasses->SceneRenderPassContinue->RenderPass;
+	begin.renderPass = (pass ? pass : RenderPasses->SceneRenderPassContinue.get())->RenderPass;
 	begin.framebuffer = Framebuffers->SceneFramebuffer->Framebuffer;
 	begin.renderArea.extent = { uint32_t(targets->Width), uint32_t(targets->Height) };
+	begin.clearValueCount = depthClear ? 3 : 0;
+	begin.pClearValues = depthClear ? clears : nullptr;
 	vkCmdBeginRenderPass(commands->Buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
 	VkDeviceSize offset = 0;
 	vkCmdBindVertexBuffers(commands->Buffer, 0, 1, &Buffers->SceneVertexBuffer->Buffer, &offset);
 	vkCmdBindIndexBuffer(commands->Buffer, Buffers->SceneIndexBuffer->Buffer, 0, VK_INDEX_TYPE_UINT32);
-	vkCmdSetViewport(commands->Buffer, 0, 1, &Viewport);
+	// A frame may clear the depth before its first scene frame has given the viewport a size.
+	if (Viewport.width > 0.0f && Viewport.height > 0.0f)
+		vkCmdSetViewport(commands->Buffer, 0, 1, &Viewport);
 	SetHitWrites(commands);
 }
 
@@ -403,51 +411,53 @@ void VulkanRenderDevice::CopySceneForPostProcess()
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
 	bool hits = HitTestFrame();
 
-	PipelineBarrier before;
-	before.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
-	before.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
-	if (hits)
+	// A scene of one sample already lies in the first post-process image.
+	bool resolve = targets->SceneSamples > 1;
+	if (resolve || hits)
 	{
-		before.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
-		before.AddImage(targets->PPHitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
+		PipelineBarrier before;
+		if (resolve)
+		{
+			before.AddImage(targets->ColorBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
+			before.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
+		}
+		if (hits)
+		{
+			before.AddImage(targets->HitBuffer.get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
+			before.AddImage(targets->PPHitBuffer.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
+		}
+		before.Execute(commands, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 	}
-	before.Execute(commands, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 
 	const VkImageSubresourceLayers layers = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
 	const VkExtent3D extent = { uint32_t(targets->Width), uint32_t(targets->Height), 1 };
-	if (targets->SceneSamples == 1)
+	if (resolve)
 	{
-		VkImageBlit blit = {};
-		blit.srcSubresource = layers;
-		blit.srcOffsets[1] = { targets->Width, targets->Height, 1 };
-		blit.dstSubresource = layers;
-		blit.dstOffsets[1] = { targets->Width, targets->Height, 1 };
-		vkCmdBlitImage(commands->Buffer, targets->ColorBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPImages[0]->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+		VkImageResolve region = {};
+		region.srcSubresource = layers;
+		region.dstSubresource = layers;
+		region.extent = extent;
+		vkCmdResolveImage(commands->Buffer, targets->ColorBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPImages[0]->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 		if (hits)
-		{
-			VkImageCopy copy = {};
-			copy.srcSubresource = layers;
-			copy.dstSubresource = layers;
-			copy.extent = extent;
-			vkCmdCopyImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
-		}
+			vkCmdResolveImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 	}
-	else
+	else if (hits)
 	{
-		VkImageResolve resolve = {};
-		resolve.srcSubresource = layers;
-		resolve.dstSubresource = layers;
-		resolve.extent = extent;
-		vkCmdResolveImage(commands->Buffer, targets->ColorBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPImages[0]->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &resolve);
-		if (hits)
-			vkCmdResolveImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &resolve);
+		VkImageCopy copy = {};
+		copy.srcSubresource = layers;
+		copy.dstSubresource = layers;
+		copy.extent = extent;
+		vkCmdCopyImage(commands->Buffer, targets->HitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, targets->PPHitBuffer->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
 	}
 
 	PipelineBarrier after;
-	after.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT);
+	if (resolve)
+		after.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT);
+	else
+		after.AddImage(targets->PPImages[0].get(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_TRANSFER_READ_BIT);
 	if (hits)
 		after.AddImage(targets->PPHitBuffer.get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT);
-	after.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT);
+	after.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT);
 
 	if (hits)
 	{
@@ -862,15 +872,13 @@ void VulkanRenderDevice::ClearDepth()
 {
 	if (!Drawing())
 		return;
+	// The pass goes on in a variant that clears the depth on load: a software device clears it tile by tile
+	// on all its threads, where a clear inside the pass would wait for the drawing so far and clear alone.
 	DrawBatch();
-	RenderTargetManager* targets = Textures->RenderTargets.get();
-	VkClearAttachment attachment = {};
-	attachment.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
-	attachment.clearValue.depthStencil = { 1.0f, 0 };
-	VkClearRect rect = {};
-	rect.rect.extent = { uint32_t(targets->Width), uint32_t(targets->Height) };
-	rect.layerCount = 1;
-	vkCmdClearAttachments(Commands->GetDrawCommands()->Buffer, 1, &attachment, 1, &rect);
+	vkCmdEndRenderPass(Commands->GetDrawCommands()->Buffer);
+	VkClearValue depth = {};
+	depth.depthStencil = { 1.0f, 0 };
+	ContinueScenePass(RenderPasses->SceneRenderPassClearDepth.get(), &depth);
 }
 
 void VulkanRenderDevice::DrawScreenFlash()

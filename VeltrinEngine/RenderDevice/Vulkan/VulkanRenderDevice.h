@@ -171,7 +171,9 @@ private:
 
 	void DrawBatch();
 	void RestartScenePass();
-	void ContinueScenePass();
+	// Begins the scene pass again after it was ended: the continuing variant, or the given one with the
+	// depth-stencil clear value it clears on load.
+	void ContinueScenePass(VulkanRenderPass* pass = nullptr, const VkClearValue* depthClear = nullptr);
 	// Only a hit-test frame writes the hit indices (where the driver can switch the writes per frame): the
 	// others spare a buffer's worth of memory traffic per sample, which a software rasteriser pays in full.
 	void SetHitWrites(VulkanCommandBuffer* commands);

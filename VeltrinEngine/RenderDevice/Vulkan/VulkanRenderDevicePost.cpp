@@ -149,7 +149,9 @@ void VulkanRenderDevice::DrawPresentTexture(int width, int height)
 	clear.color = { { 0.0f, 0.0f, 0.0f, 1.0f } };
 	VkRenderPassBeginInfo begin = {};
 	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-	begin.renderPass = RenderPasses->PresentRenderPass->RenderPass;
+	// A picture over the whole image leaves nothing of the clear to see.
+	bool covered = box.X <= 0 && box.Y <= 0 && int64_t(box.X) + box.Width >= swapChain->Width && int64_t(box.Y) + box.Height >= swapChain->Height;
+	begin.renderPass = (covered ? RenderPasses->PresentRenderPassCovered : RenderPasses->PresentRenderPass)->RenderPass;
 	begin.framebuffer = Framebuffers->SwapChainFramebuffers[size_t(index)]->Framebuffer;
 	begin.renderArea.extent = { uint32_t(swapChain->Width), uint32_t(swapChain->Height) };
 	begin.clearValueCount = 1;
