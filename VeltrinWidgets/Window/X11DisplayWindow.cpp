@@ -370,6 +370,8 @@ void X11DisplayWindow::SetMaximumSize(int width, int height)
 
 void X11DisplayWindow::SetWindowFrame(const Rect& box)
 {
+	SizeRequestSerial = NextRequest(Display);
+	PixelSizeKnown = false;
 	XMoveResizeWindow(Display, WindowId, int(Round(box.x * DpiScale)), int(Round(box.y * DpiScale)),
 		unsigned(std::max(1L, Round(box.width * DpiScale))), unsigned(std::max(1L, Round(box.height * DpiScale))));
 }
@@ -395,14 +397,26 @@ Size X11DisplayWindow::GetClientSize() const
 	return Size(box.width / DpiScale, box.height / DpiScale);
 }
 
+void X11DisplayWindow::KnowPixelSize() const
+{
+	if (PixelSizeKnown)
+		return;
+	Rect box = GetGeometry();
+	KnownPixelWidth = int(box.width);
+	KnownPixelHeight = int(box.height);
+	PixelSizeKnown = true;
+}
+
 int X11DisplayWindow::GetPixelWidth() const
 {
-	return int(GetGeometry().width);
+	KnowPixelSize();
+	return KnownPixelWidth;
 }
 
 int X11DisplayWindow::GetPixelHeight() const
 {
-	return int(GetGeometry().height);
+	KnowPixelSize();
+	return KnownPixelHeight;
 }
 
 Point X11DisplayWindow::MapFromGlobal(const Point& pos) const
@@ -493,6 +507,13 @@ void X11DisplayWindow::OnEvent(XEvent& event)
 	case ConfigureNotify:
 		Width = event.xconfigure.width;
 		Height = event.xconfigure.height;
+		// An event from before the server handled this window's last size request tells an old size.
+		if (event.xconfigure.serial >= SizeRequestSerial)
+		{
+			KnownPixelWidth = Width;
+			KnownPixelHeight = Height;
+			PixelSizeKnown = true;
+		}
 		Host->OnWindowGeometryChanged();
 		break;
 	case PropertyNotify:

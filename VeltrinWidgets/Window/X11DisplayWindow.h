@@ -98,6 +98,13 @@ public:
 	double DpiScale = 1.0;
 	int Width = 0;
 	int Height = 0;
+	// The pixel size the server last reported, so that asking for it costs no round trip (which waits for
+	// everything sent before it, a whole frame's picture among it); unknown from a size request of this
+	// window's own until an event generated after the server handled it, or a query, tells the new size.
+	mutable int KnownPixelWidth = 0;
+	mutable int KnownPixelHeight = 0;
+	mutable bool PixelSizeKnown = false;
+	unsigned long SizeRequestSerial = 0;
 	int LastPointerX = -1;
 	int LastPointerY = -1;
 	bool Focused = false;
@@ -129,6 +136,7 @@ private:
 	void SetProperties(WidgetType type);
 	// The window's geometry in pixels as the server reports it (position relative to the parent).
 	Rect GetGeometry() const;
+	void KnowPixelSize() const;
 	void UpdateSizeHints(const std::function<void(XSizeHints& hints)>& change);
 	void FreeBackBuffer();
 	// _NET_WM_STATE: written directly while unmapped, asked of the window manager once mapped.
