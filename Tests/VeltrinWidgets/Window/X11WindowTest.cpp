@@ -92,6 +92,38 @@ TEST_F(X11Test, FrameSizesAndMappingFollowTheServer)
 	EXPECT_EQ(attributes.map_state, IsUnmapped);
 }
 
+// The pixel size is kept from the server's events rather than asked for each time: it follows the
+// window's own resizes at once, is not set back by an event from before the last resize, and follows a
+// resize by another client once its event is handled.
+TEST_F(X11Test, PixelSizeFollowsOwnResizesAndTheServersEvents)
+{
+	auto host = Open(WidgetType::Window, Rect(0, 0, 300, 150));
+	DisplayWindow& window = *host->Window;
+	auto size = [&] { return Size(window.GetPixelWidth(), window.GetPixelHeight()); };
+	EXPECT_EQ(size(), Size(300, 150));
+
+	window.SetWindowFrame(Rect(0, 0, 200, 100));
+	EXPECT_EQ(size(), Size(200, 100));
+	window.SetWindowFrame(Rect(0, 0, 400, 120));
+	EXPECT_EQ(size(), Size(400, 120));
+	// The events of both resizes arrive now; the first one's size is older than what is known.
+	std::vector<Size> seen;
+	host->LogGeometry = true;
+	host->OnLine = [&](const std::string& line) {
+		if (line == "geometry")
+			seen.push_back(size());
+	};
+	PumpX11Events(50);
+	host->OnLine = nullptr;
+	EXPECT_EQ(seen, std::vector<Size>(2, Size(400, 120)));
+
+	XResizeWindow(Peer->Display, Id(&window), 250, 80);
+	Sync();
+	PumpX11Events(50);
+	EXPECT_EQ(size(), Size(250, 80));
+	EXPECT_EQ(window.GetClientSize(), Size(250, 80));
+}
+
 TEST_F(X11Test, SizeHintsHoldLimitsAndAFixedSize)
 {
 	auto host = Open(WidgetType::Window, Rect(0, 0, 800, 600));

@@ -255,13 +255,18 @@ void GLRenderDevice::Unlock(bool blit)
 	VertexCount = 0;
 	IndexCount = 0;
 
-	// The scene is resolved (and bloomed) for the read-back also when the frame is not shown.
-	glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneBuffers.Framebuffer->Name);
-	glReadBuffer(GL_COLOR_ATTACHMENT0);
-	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, SceneBuffers.PPFramebuffer[0]->Name);
-	const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
-	glDrawBuffers(1, &drawBuffer);
-	glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+	// The scene is resolved (and bloomed) for the read-back also when the frame is not shown. A scene of one
+	// sample already lies in the first post-process image: copying it would only make the game thread wait
+	// for the rasteriser to finish it.
+	if (SceneBuffers.ColorBuffer != SceneBuffers.PPImage[0])
+	{
+		glBindFramebuffer(GL_READ_FRAMEBUFFER, SceneBuffers.Framebuffer->Name);
+		glReadBuffer(GL_COLOR_ATTACHMENT0);
+		glBindFramebuffer(GL_DRAW_FRAMEBUFFER, SceneBuffers.PPFramebuffer[0]->Name);
+		const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
+		glDrawBuffers(1, &drawBuffer);
+		glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+	}
 	if (Bloom)
 		RunBloom();
 
