@@ -181,10 +181,10 @@ bool Engine::RunFrame()
 
 		AudioDev->SetViewport(Viewport);
 		AudioDev->Update();
-	Viewport->ViewX = 0;
-	Viewport->ViewY = 0;
-	Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
-	Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
+		Viewport->ViewX = 0;
+		Viewport->ViewY = 0;
+		Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
+		Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
 	}
 	if (Render)
 		Render->DrawGame(levelDelta);

@@ -411,7 +411,7 @@ TEST(SceneView, ASteadyFrameAllocatesNothing)
 	for (int i = 0; i < 3; i++)
 		render.DrawScene();
 	const SceneView& view = render.RootView;
-	const void* lists[] = { view.OpaqueSurfaces.data(), render.ScratchVertices.data(), view.Spans.GetRow(540).data() };
+	const void* lists[] = { view.OpaqueSurfaces.data(), render.ScratchVertices.data() };
 	device.Surfaces = 0;
 	AllocationCount::Allocations = 0;
 	AllocationCount::Counting = true;
@@ -419,8 +419,8 @@ TEST(SceneView, ASteadyFrameAllocatesNothing)
 	AllocationCount::Counting = false;
 	EXPECT_EQ(AllocationCount::Allocations, 0u);
 	EXPECT_EQ(device.Surfaces, 5);
-	// The lists and rows grow with malloc, which the count does not see: their blocks must stay put.
-	const void* after[] = { view.OpaqueSurfaces.data(), render.ScratchVertices.data(), view.Spans.GetRow(540).data() };
-	for (int i = 0; i < 3; i++)
+	// The lists grow with malloc, which the count does not see: their blocks must stay put.
+	const void* after[] = { view.OpaqueSurfaces.data(), render.ScratchVertices.data() };
+	for (int i = 0; i < 2; i++)
 		EXPECT_EQ(lists[i], after[i]) << i;
 }

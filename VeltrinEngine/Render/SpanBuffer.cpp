@@ -172,11 +172,11 @@ bool SpanBuffer::InsertSpan(int row, int16_t x0, int16_t x1, bool occlude)
 	return SetBits(row, x0, x1);
 }
 
-void SpanBuffer::RecordClearRuns(int row, int x0, int x1)
+namespace
 {
-	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
-	// The first column from x on, below x1, whose bit is set (or clear): x1 when there is none.
-	auto next = [&](int x, bool set) {
+	// The first column from x on, below x1, whose bit in a row's words is set (or clear): x1 when there is none.
+	int NextColumn(const uint64_t* words, int x, int x1, bool set)
+	{
 		while (x < x1)
 		{
 			uint64_t bits = (set ? words[x >> 6] : ~words[x >> 6]) & (~uint64_t(0) << (x & 63));
@@ -185,12 +185,17 @@ void SpanBuffer::RecordClearRuns(int row, int x0, int x1)
 			x = (x & ~63) + 64;
 		}
 		return x1;
-	};
-	for (int x = next(x0, false); x < x1;)
+	}
+}
+
+void SpanBuffer::RecordClearRuns(int row, int x0, int x1)
+{
+	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
+	for (int x = NextColumn(words, x0, x1, false); x < x1;)
 	{
-		int end = next(x, true);
+		int end = NextColumn(words, x, x1, true);
 		Pieces.push_back({ row, int16_t(x), int16_t(end) });
-		x = next(end, false);
+		x = NextColumn(words, end, x1, false);
 	}
 }
 
@@ -202,23 +207,15 @@ const Array<Span>& SpanBuffer::GetRow(int row) const
 	// The runs of set bits, the first merged into the left sentinel when it starts at column 0 and the last
 	// into the right one when it ends at the last column.
 	const uint64_t* words = Coverage.data() + uint64_t(row) * RowWords;
-	auto bit = [&](int x) { return (words[x >> 6] >> (x & 63)) & 1; };
 	RowSpans.push_back({ -32768, 0 });
-	for (int x = 0; x < Width;)
+	for (int x = NextColumn(words, 0, Width, true); x < Width;)
 	{
-		if (!bit(x))
-		{
-			x++;
-			continue;
-		}
-		int end = x;
-		while (end < Width && bit(end))
-			end++;
+		int end = NextColumn(words, x, Width, false);
 		if (x == 0)
 			RowSpans.back().End = int16_t(end);
 		else
 			RowSpans.push_back({ int16_t(x), int16_t(end) });
-		x = end;
+		x = NextColumn(words, end, Width, true);
 	}
 	if (RowSpans.back().End == Width)
 		RowSpans.back().End = 32767;

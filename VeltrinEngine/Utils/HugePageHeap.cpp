@@ -14,6 +14,7 @@
 #include <thread>
 
 std::atomic<uintptr_t> HugePageHeap::Frontier { 0 };
+std::atomic<uintptr_t> HugePageHeap::FrontierLimit { 0 };
 
 namespace
 {
@@ -72,6 +73,8 @@ namespace
 	// faulted in before it (such a page would stay small).
 	void AdviseGrowth(uintptr_t end)
 	{
+		// The heap grows at most a step or so between two looks.
+		HugePageHeap::FrontierLimit.store(end + 2 * uintptr_t(GrowthStep), std::memory_order_relaxed);
 		uintptr_t advised = AdvisedEnd.load();
 		if (end < advised)
 			Shrunk = true;
@@ -87,8 +90,8 @@ namespace
 
 	// Faults in the next huge page of the room past the frontier, if one is due; true when it did. The page
 	// is the allocator's free room (or, if the loader has reached it meanwhile, its blocks): it is touched by
-	// an atomic or of zero into one byte, which the processor carries out as one indivisible read and write
-	// of the same value, so the contents stay as they are whatever the loader writes there at the same time.
+	// an atomic compare-exchange of one byte with its own value, which writes back what it read in one
+	// indivisible step (or fails, when the loader wrote there meanwhile), so the contents stay as they are.
 	// Unlike asking the kernel to populate the range, a fault holds no lock of the whole address space, so
 	// the loader's own mappings of package files never wait for it.
 	bool FaultInNext()
@@ -111,7 +114,11 @@ namespace
 			Shrunk = true;
 			return false;
 		}
-		__atomic_fetch_or(reinterpret_cast<unsigned char*>(from), 0, __ATOMIC_RELAXED);
+		// A write the compiler must keep: an or of zero whose result goes unused may be made a plain read,
+		// which maps no page for writing.
+		unsigned char* byte = reinterpret_cast<unsigned char*>(from);
+		unsigned char value = __atomic_load_n(byte, __ATOMIC_RELAXED);
+		__atomic_compare_exchange_n(byte, &value, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
 		return true;
 	}
 
@@ -174,6 +181,7 @@ void HugePageHeap::AdviseGrowth()
 		uintptr_t end = CurrentBreak();
 		BaseBreak = end;
 		AdvisedEnd = end;
+		HugePageHeap::FrontierLimit.store(end + 2 * uintptr_t(GrowthStep), std::memory_order_relaxed);
 		NextPage = end;
 		// A child of a fork has no helpers: its first package starts its own.
 		static bool registered = pthread_atfork(nullptr, nullptr, [] {

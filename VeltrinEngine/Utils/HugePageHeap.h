@@ -19,12 +19,15 @@ namespace HugePageHeap
 	void AdviseGrowth();
 
 	// The highest heap address a load has placed an object at; the helpers keep the room past it faulted in.
+	// Blocks beyond FrontierLimit (a little past the heap's end) are the C library's separate mappings, or
+	// another thread's heap: they would move the frontier out of the heap for good, and are not noted.
 	extern std::atomic<uintptr_t> Frontier;
+	extern std::atomic<uintptr_t> FrontierLimit;
 
 	inline void NoteUse(const void* block)
 	{
 		uintptr_t at = reinterpret_cast<uintptr_t>(block);
-		if (at > Frontier.load(std::memory_order_relaxed))
+		if (at > Frontier.load(std::memory_order_relaxed) && at < FrontierLimit.load(std::memory_order_relaxed))
 			Frontier.store(at, std::memory_order_relaxed);
 	}
 }

@@ -377,8 +377,13 @@ void X11DisplayWindow::SetWindowFrame(const Rect& box)
 	XMoveResizeWindow(Display, WindowId, int(Round(box.x * DpiScale)), int(Round(box.y * DpiScale)), width, height);
 	// Carried out before anything after it, also what a Vulkan surface asks on its own connection.
 	XSync(Display, False);
-	Width = int(width);
-	Height = int(height);
+	// A fullscreen or maximized window keeps the size its window manager gives it, which may refuse the
+	// request without a word: the size stays the last one the server reported.
+	if (!Fullscreen && !Maximized)
+	{
+		Width = int(width);
+		Height = int(height);
+	}
 }
 
 Rect X11DisplayWindow::GetGeometry() const
