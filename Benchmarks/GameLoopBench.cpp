@@ -21,6 +21,7 @@
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -160,13 +161,8 @@ namespace
 			double frames = double(state.iterations() * TimedFrames);
 			state.SetItemsProcessed(state.iterations() * TimedFrames);
 			state.counters["cpu_ms_per_frame"] = cpuSeconds * 1000 / frames;
-			state.counters["tick_ms"] = times.Tick * 1000 / frames;
-			state.counters["lock_ms"] = times.Lock * 1000 / frames;
-			state.counters["canvas_ms"] = times.Canvas * 1000 / frames;
-			state.counters["walk_ms"] = times.SceneWalk * 1000 / frames;
-			state.counters["lightmaps_ms"] = times.LightMaps * 1000 / frames;
-			state.counters["draws_ms"] = times.DrawCalls * 1000 / frames;
-			state.counters["present_ms"] = times.Present * 1000 / frames;
+			for (const FrameTimes::Step& step : FrameTimes::Steps)
+				state.counters[std::string(step.Name) + "_ms"] = times.*step.Slot * 1000 / frames;
 			// The loop's own share: the frame less its timed steps (travel checks, the clock, the observer).
 			state.counters["other_ms"] = (wallSeconds - times.Sum()) * 1000 / frames;
 			return wallSeconds > 0 ? frames / wallSeconds : 0;

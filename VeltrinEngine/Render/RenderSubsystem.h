@@ -62,18 +62,33 @@ struct FrameTimes
 	double DrawCalls = 0.0;
 	double Present = 0.0;
 
-	void Clear() { Tick = Lock = Canvas = SceneWalk = LightMaps = DrawCalls = Present = 0.0; }
+	// Every step, with the short name a measurement reports it by.
+	struct Step
+	{
+		const char* Name;
+		double FrameTimes::*Slot;
+	};
+	static constexpr Step Steps[] = { { "tick", &FrameTimes::Tick }, { "lock", &FrameTimes::Lock },
+		{ "canvas", &FrameTimes::Canvas }, { "walk", &FrameTimes::SceneWalk }, { "lightmaps", &FrameTimes::LightMaps },
+		{ "draws", &FrameTimes::DrawCalls }, { "present", &FrameTimes::Present } };
+
+	void Clear()
+	{
+		for (const Step& step : Steps)
+			this->*step.Slot = 0.0;
+	}
 	// The time of every step.
-	double Sum() const { return Tick + Lock + Canvas + SceneWalk + LightMaps + DrawCalls + Present; }
+	double Sum() const
+	{
+		double sum = 0.0;
+		for (const Step& step : Steps)
+			sum += this->*step.Slot;
+		return sum;
+	}
 	FrameTimes& operator+=(const FrameTimes& other)
 	{
-		Tick += other.Tick;
-		Lock += other.Lock;
-		Canvas += other.Canvas;
-		SceneWalk += other.SceneWalk;
-		LightMaps += other.LightMaps;
-		DrawCalls += other.DrawCalls;
-		Present += other.Present;
+		for (const Step& step : Steps)
+			this->*step.Slot += other.*step.Slot;
 		return *this;
 	}
 };

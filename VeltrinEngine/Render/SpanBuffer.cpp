@@ -291,24 +291,32 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 	}
 	// Every corner is projected once, for the rectangle test and the rows, when all lie in front of the eye.
 	bool projected = true, unclipped = true;
+	ScreenRect bounds;
 	for (int i = 0; i < count; i++)
 	{
 		const vec3& p = points[i];
 		ClipVertex& v = Vertices[uint64_t(i)];
 		v = { WorldToClip * vec4(p, 1.0f), ClipPlane.x * p.x + ClipPlane.y * p.y + ClipPlane.z * p.z + ClipPlane.w };
 		if (v.Clip.w > 1.0e-3f)
-			Screen[uint64_t(i)] = ToScreen(v.Clip);
+		{
+			ScreenPoint s = ToScreen(v.Clip);
+			Screen[uint64_t(i)] = s;
+			bounds.Left = std::min(bounds.Left, s.X);
+			bounds.Right = std::max(bounds.Right, s.X);
+			bounds.Top = std::min(bounds.Top, s.Y);
+			bounds.Bottom = std::max(bounds.Bottom, s.Y);
+		}
 		else
 			projected = false;
 		unclipped = unclipped && !NeedsClipping(v.Clip, v.Distance);
 	}
 	// Most polygons a walk meets lie behind nearer ones: one look at the rectangle around them answers
 	// that nothing of them is free, which is all their rasterising would have found, and it changes nothing.
-	if (projected && RectangleCovered(count))
+	if (projected && RectangleCovered(bounds))
 		return false;
 	bool result = false;
 	// Pieces are recorded in the order the triangles cover them.
-	if (!Recording && projected && unclipped && RasterizeWhole(count, occlude, result))
+	if (!Recording && projected && unclipped && RasterizeWhole(count, bounds, occlude, result))
 		return result;
 	for (int i = 2; i < count; i++)
 	{
@@ -318,17 +326,8 @@ bool SpanBuffer::DrawPolygon(const vec3* points, int count, bool occlude)
 	return result;
 }
 
-bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
+bool SpanBuffer::RasterizeWhole(int count, const ScreenRect& bounds, bool occlude, bool& result)
 {
-	float left = 1.0e30f, right = -1.0e30f, top = 1.0e30f, bottom = -1.0e30f;
-	for (int i = 0; i < count; i++)
-	{
-		const ScreenPoint& p = Screen[uint64_t(i)];
-		left = std::min(left, p.X);
-		right = std::max(right, p.X);
-		top = std::min(top, p.Y);
-		bottom = std::max(bottom, p.Y);
-	}
 	// Convex: every corner turns the same way (flat corners aside), and going round, the edges turn from
 	// going down to going up at most twice. A polygon that crosses itself, a star, turns one way at every
 	// corner too but winds round more than once.
@@ -351,8 +350,8 @@ bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 			rising = rise;
 	}
 	Triangles += count - 2;
-	int yStart = std::max(0, TruncCoord(top + 0.5f));
-	int yEnd = std::min(TruncCoord(bottom + 0.5f), Height);
+	int yStart = std::max(0, TruncCoord(bounds.Top + 0.5f));
+	int yEnd = std::min(TruncCoord(bounds.Bottom + 0.5f), Height);
 	result = false;
 	if (yStart >= yEnd)
 		return true;
@@ -363,8 +362,7 @@ bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 	}
 	// Each edge gives the rows between its ends the column a triangle on it would: from its upper end,
 	// by its slope, at the row's middle, plus a half.
-	left += 0.5f;
-	right += 0.5f;
+	float left = bounds.Left + 0.5f, right = bounds.Right + 0.5f;
 	for (int i = 0; i < count; i++)
 	{
 		ScreenPoint a = Screen[uint64_t(i)], b = Screen[uint64_t((i + 1) % count)];
@@ -392,22 +390,14 @@ bool SpanBuffer::RasterizeWhole(int count, bool occlude, bool& result)
 	return true;
 }
 
-bool SpanBuffer::RectangleCovered(int count) const
+bool SpanBuffer::RectangleCovered(const ScreenRect& bounds) const
 {
 	// With every vertex in front of the eye, the polygon projects into the hull of its projected vertices
 	// and clipping only takes from that. The rasteriser's rows and columns are coordinates plus a half,
 	// truncated; one more on each side keeps the rectangle around everything it could touch.
-	float minX = 1.0e30f, maxX = -1.0e30f, minY = 1.0e30f, maxY = -1.0e30f;
-	for (int i = 0; i < count; i++)
-	{
-		const ScreenPoint& p = Screen[uint64_t(i)];
-		minX = std::min(minX, p.X);
-		maxX = std::max(maxX, p.X);
-		minY = std::min(minY, p.Y);
-		maxY = std::max(maxY, p.Y);
-	}
-	int y0 = std::max(0, TruncCoord(minY + 0.5f) - 1), y1 = std::min(int(Height), TruncCoord(maxY + 0.5f) + 1);
-	int x0 = std::clamp(TruncCoord(minX + 0.5f) - 1, 0, int(Width)), x1 = std::clamp(TruncCoord(maxX + 0.5f) + 2, 0, int(Width));
+	int y0 = std::max(0, TruncCoord(bounds.Top + 0.5f) - 1), y1 = std::min(int(Height), TruncCoord(bounds.Bottom + 0.5f) + 1);
+	int x0 = std::clamp(TruncCoord(bounds.Left + 0.5f) - 1, 0, int(Width));
+	int x1 = std::clamp(TruncCoord(bounds.Right + 0.5f) + 2, 0, int(Width));
 	return !AnyClearIn(y0, y1, x0, x1);
 }
 

@@ -78,13 +78,21 @@ private:
 		float X = 0.0f;
 		float Y = 0.0f;
 	};
+	// The rectangle around a polygon's screen points.
+	struct ScreenRect
+	{
+		float Left = 1.0e30f;
+		float Right = -1.0e30f;
+		float Top = 1.0e30f;
+		float Bottom = -1.0e30f;
+	};
 
 	bool DrawTriangle(const ClipVertex& v0, const ClipVertex& v1, const ClipVertex& v2, bool occlude);
 	bool RasterizeTriangle(ScreenPoint a, ScreenPoint b, ScreenPoint c, bool occlude);
 	// A convex polygon of the first count Screen points, whose corners need no clipping, a row at a time:
 	// each row takes the one span its fan of triangles would cover in pieces, cut to the screen. False, with
 	// nothing done, when the polygon is not convex on the screen: the triangles then go one by one.
-	bool RasterizeWhole(int count, bool occlude, bool& result);
+	bool RasterizeWhole(int count, const ScreenRect& bounds, bool occlude, bool& result);
 	static ScreenPoint ToScreen(const vec4& clip);
 	// The coverage bits of a row's columns [x0, x1), the run limited to the screen's columns: whether any is
 	// clear, and setting them all (true when any was clear).
@@ -92,9 +100,9 @@ private:
 	bool SetBits(int row, int x0, int x1);
 	// Whether any column of [x0, x1) is clear in a row of [y0, y1).
 	bool AnyClearIn(int y0, int y1, int x0, int x1) const;
-	// Whether the screen rectangle around the polygon of the first count Screen points (every corner in
-	// front of the eye) is covered everywhere, so that the polygon is hidden.
-	bool RectangleCovered(int count) const;
+	// Whether the screen rectangle around the polygon's Screen points (every corner in front of the eye) is
+	// covered everywhere, so that the polygon is hidden.
+	bool RectangleCovered(const ScreenRect& bounds) const;
 
 	// Appends the runs of clear columns of [x0, x1) in the row to the recorded pieces, left to right.
 	void RecordClearRuns(int row, int x0, int x1);

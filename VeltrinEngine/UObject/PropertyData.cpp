@@ -187,12 +187,11 @@ const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) c
 	// this plan as they entered the base's, and none of them overlaps one of the layout's own.
 	auto basePlan = [&]() -> const CopyPlan* {
 		const UStruct* base = layout->BaseStruct;
-		if (!base || !layout->HoldsBaseProperties() || base->PropertyData.Layout != base)
+		if (!layout->ExtendsBaseLayout() || base->PropertyData.Layout != base)
 			return nullptr;
 		const Array<UProperty*>& inherited = base->Properties;
 		size_t baseSize = base->StructSize;
-		if (inherited.empty() || inherited.size() > props.size() || limit < baseSize ||
-			std::memcmp(props.data(), inherited.data(), inherited.size() * sizeof(UProperty*)) != 0)
+		if (inherited.empty() || limit < baseSize)
 			return nullptr;
 		for (size_t i = inherited.size(); i < props.size(); i++)
 		{

@@ -149,6 +149,11 @@ namespace
 	}
 }
 
+bool UStruct::ExtendsBaseLayout() const
+{
+	return BaseStruct && BaseStruct != this && HoldsBaseProperties() && StartsWith(Properties, BaseStruct->Properties);
+}
+
 const PropertyNameIndex& UStruct::IndexPropertyNames() const
 {
 	PropertyNameIndex& index = PropertyNames;
@@ -164,7 +169,7 @@ const PropertyNameIndex& UStruct::IndexPropertyNames() const
 	index.CheckedAt = LayoutChanges;
 	index.Base = nullptr;
 	index.From = 0;
-	if (BaseStruct && BaseStruct != this && HoldsBaseProperties() && StartsWith(Properties, BaseStruct->Properties))
+	if (ExtendsBaseLayout())
 	{
 		index.Base = BaseStruct;
 		index.From = BaseStruct->Properties.size();
@@ -196,28 +201,26 @@ const PropertyNameIndex& UStruct::IndexPropertyNames() const
 
 UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
 {
-	auto fits = [&](UProperty* prop) { return prop->Name == name && (!structOnly || UObject::TryCast<UStructProperty>(prop)); };
+	// The last property of the name (and kind) from the from-th on, searched one by one.
+	auto lastFitting = [&](const Array<UProperty*>& props, size_t from) -> UProperty* {
+		for (size_t i = props.size(); i-- > from;)
+		{
+			if (props[i]->Name == name && (!structOnly || UObject::TryCast<UStructProperty>(props[i])))
+				return props[i];
+		}
+		return nullptr;
+	};
 	const UStruct* level = this;
 	for (int depth = 0; level; depth++)
 	{
 		if (depth == MaxLevels)
-		{
-			for (size_t i = Properties.size(); i-- > 0;)
-			{
-				if (fits(Properties[i]))
-					return Properties[i];
-			}
-			return nullptr;
-		}
+			return lastFitting(Properties, 0);
 		const PropertyNameIndex& index = level->IndexPropertyNames();
 		const Array<UProperty*>& props = level->Properties;
 		if (index.Slots.empty())
 		{
-			for (size_t i = props.size(); i-- > index.From;)
-			{
-				if (fits(props[i]))
-					return props[i];
-			}
+			if (UProperty* prop = lastFitting(props, index.From))
+				return prop;
 		}
 		else
 		{

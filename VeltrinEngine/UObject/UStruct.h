@@ -73,6 +73,8 @@ public:
 	// Whether blocks laid out by this struct hold its base structs' properties too; a function's block
 	// holds only its own.
 	virtual bool HoldsBaseProperties() const { return true; }
+	// Whether the layout holds its base struct's properties first, as the base lays them out.
+	bool ExtendsBaseLayout() const;
 
 	// Member-wise equality of two values laid out by this struct.
 	bool CompareValues(const void* a, const void* b) const;

@@ -69,8 +69,3 @@ void* ExpressionArena::AllocInNewBlock(size_t size, size_t alignment)
 		AddBlock();
 	}
 }
-
-void ExpressionArena::RegisterCleanup(void* object, void (*destroy)(void* object))
-{
-	Link(static_cast<CleanupRecord*>(Alloc(sizeof(CleanupRecord), 8)), object, destroy);
-}

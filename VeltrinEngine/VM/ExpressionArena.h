@@ -53,9 +53,6 @@ public:
 		return object;
 	}
 
-	// Makes destroy(object) part of the teardown. The record lives in the arena itself.
-	void RegisterCleanup(void* object, void (*destroy)(void* object));
-
 	size_t GetBlockSize() const { return BlockSize; }
 	size_t GetBlockCount() const { return Blocks.size(); }
 	size_t GetCurrentOffset() const { return CurrentOffset; }

@@ -90,18 +90,15 @@ void GLRenderDevice::CreateSceneBuffers(int width, int height, int samples)
 	b.Height = height;
 	b.Samples = samples;
 
-	// With one sample the scene is drawn straight into the first post-process image, which a resolve would
-	// only copy it into.
-	if (samples > 1)
-		b.ColorBuffer = CreateSceneImage("SceneBuffers.ColorBuffer", width, height, samples, GL_RGBA16F, GL_RGBA, GL_FLOAT);
 	b.HitBuffer = CreateSceneImage("SceneBuffers.HitBuffer", width, height, samples, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT);
 	b.PPHitBuffer = CreateSceneImage("SceneBuffers.PPHitBuffer", width, height, 1, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT);
 	b.StagingHitBuffer = CreateSceneImage("SceneBuffers.StagingHitBuffer", width, height, 1, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT);
 	b.DepthBuffer = CreateSceneImage("SceneBuffers.DepthBuffer", width, height, samples, GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV);
 	for (auto& image : b.PPImage)
 		image = CreateSceneImage("SceneBuffers.PPImage", width, height, 1, GL_RGBA16F, GL_RGBA, GL_FLOAT);
-	if (samples == 1)
-		b.ColorBuffer = b.PPImage[0];
+	// With one sample the scene is drawn straight into the first post-process image, which a resolve would
+	// only copy it into.
+	b.ColorBuffer = samples > 1 ? CreateSceneImage("SceneBuffers.ColorBuffer", width, height, samples, GL_RGBA16F, GL_RGBA, GL_FLOAT) : b.PPImage[0];
 
 	b.Framebuffer = CreateFramebuffer("SceneBuffers.Framebuffer", b.ColorBuffer.get(), b.DepthBuffer.get());
 	b.HitFramebuffer = CreateFramebuffer("SceneBuffers.HitFramebuffer", b.HitBuffer.get());

@@ -2,8 +2,6 @@
 
 #include "RenderDevice/Vulkan/FramebufferManager.h"
 
-#include <stdexcept>
-
 CommandBufferManager::CommandBufferManager(VulkanDevice* device) : Device(device)
 {
 	// Not yet created: it reports itself lost, so the first presenting submission makes it.
@@ -111,22 +109,10 @@ void CommandBufferManager::SubmitCommands(bool present, int width, int height, b
 	SubmittedFrame& frame = Frames[FrameSlot];
 	AcquireForPresent(frame, present, width, height);
 
-	bool transferred = SubmitTransfers();
-	if (DrawCommands)
-		DrawCommands->End();
-
 	// One submission even without draw commands, so that the fence wait returns.
 	QueueSubmit submit;
-	if (DrawCommands)
-		submit.AddCommandBuffer(DrawCommands.get());
-	if (transferred)
-		submit.AddWait(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, TransferSemaphore.get());
-	VulkanSemaphore* renderFinished = PresentImageIndex >= 0 ? RenderFinishedSemaphores[size_t(PresentImageIndex)].get() : nullptr;
-	if (renderFinished)
-	{
-		submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
-		submit.AddSignal(renderFinished);
-	}
+	AddDrawing(submit, SubmitTransfers());
+	VulkanSemaphore* renderFinished = AddPresentSync(submit, frame);
 	submit.Execute(Device, Device->GraphicsQueue, RenderFinishedFence.get());
 
 	if (renderFinished)
@@ -160,6 +146,27 @@ void CommandBufferManager::AcquireForPresent(SubmittedFrame& frame, bool present
 	}
 }
 
+void CommandBufferManager::AddDrawing(QueueSubmit& submit, bool transferred)
+{
+	if (DrawCommands)
+	{
+		DrawCommands->End();
+		submit.AddCommandBuffer(DrawCommands.get());
+	}
+	if (transferred)
+		submit.AddWait(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, TransferSemaphore.get());
+}
+
+VulkanSemaphore* CommandBufferManager::AddPresentSync(QueueSubmit& submit, SubmittedFrame& frame)
+{
+	if (PresentImageIndex < 0)
+		return nullptr;
+	VulkanSemaphore* renderFinished = RenderFinishedSemaphores[size_t(PresentImageIndex)].get();
+	submit.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
+	submit.AddSignal(renderFinished);
+	return renderFinished;
+}
+
 bool CommandBufferManager::SubmitTransfers()
 {
 	if (!TransferCommands)
@@ -181,13 +188,7 @@ void CommandBufferManager::SubmitInFlight(bool present, int width, int height)
 		if (DrawCommands || transferred)
 		{
 			QueueSubmit scene;
-			if (DrawCommands)
-			{
-				DrawCommands->End();
-				scene.AddCommandBuffer(DrawCommands.get());
-			}
-			if (transferred)
-				scene.AddWait(VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, TransferSemaphore.get());
+			AddDrawing(scene, transferred);
 			scene.Execute(Device, Device->GraphicsQueue);
 		}
 	}
@@ -199,17 +200,8 @@ void CommandBufferManager::SubmitInFlight(bool present, int width, int height)
 
 	// The present pass, or nothing, with the frame's fence.
 	QueueSubmit last;
-	if (DrawCommands)
-	{
-		DrawCommands->End();
-		last.AddCommandBuffer(DrawCommands.get());
-	}
-	VulkanSemaphore* renderFinished = PresentImageIndex >= 0 ? RenderFinishedSemaphores[size_t(PresentImageIndex)].get() : nullptr;
-	if (renderFinished)
-	{
-		last.AddWait(VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, frame.ImageAvailable.get());
-		last.AddSignal(renderFinished);
-	}
+	AddDrawing(last, false);
+	VulkanSemaphore* renderFinished = AddPresentSync(last, frame);
 	last.Execute(Device, Device->GraphicsQueue, frame.Fence.get());
 
 	frame.PresentCommands = std::move(DrawCommands);
@@ -261,8 +253,7 @@ void CommandBufferManager::StartPresent(int index, VulkanSemaphore* renderFinish
 				{
 					// A software device's present lasts until the frame is drawn: wait for it here, without
 					// the queue, so that the next frame can be submitted meanwhile.
-					if (fence)
-						fence->Wait();
+					fence->Wait();
 					std::lock_guard<std::mutex> queue(QueueMutex);
 					SwapChain->Present(image, semaphore);
 				}

@@ -127,6 +127,12 @@ private:
 	// With present: the swap chain kept up to date, an image acquired and the present pass recorded.
 	void AcquireForPresent(SubmittedFrame& frame, bool present, int width, int height);
 	bool SubmitTransfers();
+	// Ends the draw commands, if any, and adds them to the submission, waiting for the transfers when some
+	// went out.
+	void AddDrawing(QueueSubmit& submit, bool transferred);
+	// With an image to present: the submission waits for the image and signals the semaphore the present
+	// waits for, which it answers (else null).
+	VulkanSemaphore* AddPresentSync(QueueSubmit& submit, SubmittedFrame& frame);
 	void SubmitInFlight(bool present, int width, int height);
 	void WaitForSlot(int slot);
 	// Presents the image once the fence says its frame is drawn.

@@ -351,7 +351,7 @@ void VulkanRenderDevice::DrawBatch()
 	{
 		Viewport.minDepth = CurrentPipeline->MinDepth;
 		Viewport.maxDepth = CurrentPipeline->MaxDepth;
-		vkCmdSetViewport(commands, 0, 1, &Viewport);
+		ApplyViewport(commands);
 	}
 	vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, CurrentPipeline->Pipeline->Pipeline);
 	vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, RenderPasses->ScenePipelineLayout->Layout, 0, 1, &DescriptorSets->TextureSet->Set, 0, nullptr);
@@ -374,7 +374,14 @@ void VulkanRenderDevice::RestartScenePass()
 	ContinueScenePass();
 }
 
-void VulkanRenderDevice::ContinueScenePass(VulkanRenderPass* pass, const VkClearValue* depthClear)
+void VulkanRenderDevice::ApplyViewport(VkCommandBuffer commands)
+{
+	// A frame may draw or clear the depth before its first scene frame has given the viewport a size.
+	if (Viewport.width > 0.0f && Viewport.height > 0.0f)
+		vkCmdSetViewport(commands, 0, 1, &Viewport);
+}
+
+void VulkanRenderDevice::ContinueScenePass(bool clearDepth)
 {
 	RenderTargetManager* targets = Textures->RenderTargets.get();
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
@@ -384,24 +391,21 @@ void VulkanRenderDevice::ContinueScenePass(VulkanRenderPass* pass, const VkClear
 		.AddImage(targets->DepthBuffer.get(), VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, DepthAccess, DepthAccess, DepthStencilAspect)
 		.Execute(commands, SceneStages, SceneStages);
 
-	// Only the depth-stencil attachment (the third) can be cleared on load.
+	// Only the depth-stencil attachment (the third) is cleared on load, to the far value.
 	VkClearValue clears[3] = {};
-	if (depthClear)
-		clears[2] = *depthClear;
+	clears[2].depthStencil = { 1.0f, 0 };
 	VkRenderPassBeginInfo begin = {};
 	begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-	begin.renderPass = (pass ? pass : RenderPasses->SceneRenderPassContinue.get())->RenderPass;
+	begin.renderPass = (clearDepth ? RenderPasses->SceneRenderPassClearDepth : RenderPasses->SceneRenderPassContinue)->RenderPass;
 	begin.framebuffer = Framebuffers->SceneFramebuffer->Framebuffer;
 	begin.renderArea.extent = { uint32_t(targets->Width), uint32_t(targets->Height) };
-	begin.clearValueCount = depthClear ? 3 : 0;
-	begin.pClearValues = depthClear ? clears : nullptr;
+	begin.clearValueCount = clearDepth ? 3 : 0;
+	begin.pClearValues = clearDepth ? clears : nullptr;
 	vkCmdBeginRenderPass(commands->Buffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
 	VkDeviceSize offset = 0;
 	vkCmdBindVertexBuffers(commands->Buffer, 0, 1, &Buffers->SceneVertexBuffer->Buffer, &offset);
 	vkCmdBindIndexBuffer(commands->Buffer, Buffers->SceneIndexBuffer->Buffer, 0, VK_INDEX_TYPE_UINT32);
-	// A frame may clear the depth before its first scene frame has given the viewport a size.
-	if (Viewport.width > 0.0f && Viewport.height > 0.0f)
-		vkCmdSetViewport(commands->Buffer, 0, 1, &Viewport);
+	ApplyViewport(commands->Buffer);
 	SetHitWrites(commands);
 }
 
@@ -505,8 +509,8 @@ void VulkanRenderDevice::SetSceneFrame(SceneFrame* frame)
 	Viewport.height = float(frame->YL);
 	Viewport.minDepth = 0.1f;
 	Viewport.maxDepth = 1.0f;
-	if (Drawing() && Viewport.width > 0.0f && Viewport.height > 0.0f)
-		vkCmdSetViewport(Commands->GetDrawCommands()->Buffer, 0, 1, &Viewport);
+	if (Drawing())
+		ApplyViewport(Commands->GetDrawCommands()->Buffer);
 
 	mat4 projection = mat4::frustum(LeftHanded, ZeroPositiveW, -TanHalfFov, TanHalfFov, -Aspect * TanHalfFov, Aspect * TanHalfFov, 1.0f, 32768.0f);
 	mat4 objectToView = frame->WorldToView * frame->ObjectToWorld;
@@ -876,9 +880,7 @@ void VulkanRenderDevice::ClearDepth()
 	// on all its threads, where a clear inside the pass would wait for the drawing so far and clear alone.
 	DrawBatch();
 	vkCmdEndRenderPass(Commands->GetDrawCommands()->Buffer);
-	VkClearValue depth = {};
-	depth.depthStencil = { 1.0f, 0 };
-	ContinueScenePass(RenderPasses->SceneRenderPassClearDepth.get(), &depth);
+	ContinueScenePass(true);
 }
 
 void VulkanRenderDevice::DrawScreenFlash()

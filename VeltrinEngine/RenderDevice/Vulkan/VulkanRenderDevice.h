@@ -171,9 +171,11 @@ private:
 
 	void DrawBatch();
 	void RestartScenePass();
-	// Begins the scene pass again after it was ended: the continuing variant, or the given one with the
-	// depth-stencil clear value it clears on load.
-	void ContinueScenePass(VulkanRenderPass* pass = nullptr, const VkClearValue* depthClear = nullptr);
+	// Begins the scene pass again after it was ended in the frame, keeping the attachments, or clearing
+	// the depth and keeping the rest.
+	void ContinueScenePass(bool clearDepth = false);
+	// Sets the viewport on the commands once it has a size.
+	void ApplyViewport(VkCommandBuffer commands);
 	// Only a hit-test frame writes the hit indices (where the driver can switch the writes per frame): the
 	// others spare a buffer's worth of memory traffic per sample, which a software rasteriser pays in full.
 	void SetHitWrites(VulkanCommandBuffer* commands);
