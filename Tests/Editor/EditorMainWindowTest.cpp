@@ -294,28 +294,6 @@ namespace
 		Statusbar* bar = static_cast<EditorMainWindow*>(window)->GetStatusbar();
 		return CountIn(pixels, bar, Rect(16.0, 8.0, 70.0, 18.0), IsDarkText) > 30;
 	}
-
-	// DBUS_SESSION_BUS_ADDRESS naming no bus for the life of the scope: no desktop portal to ask.
-	class NoSessionBus
-	{
-	public:
-		NoSessionBus()
-		{
-			if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-				Old = old;
-			setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
-		}
-		~NoSessionBus()
-		{
-			if (Old.empty())
-				unsetenv("DBUS_SESSION_BUS_ADDRESS");
-			else
-				setenv("DBUS_SESSION_BUS_ADDRESS", Old.c_str(), 1);
-		}
-
-	private:
-		std::string Old;
-	};
 }
 
 TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
