@@ -11,8 +11,10 @@
 #include "Package/PackageWriter.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
+#include "Support/ProbeRun.h"
 #include "Support/TestFiles.h"
 #include "Support/XPeerSession.h"
+#include "Support/XvfbServer.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UActor.h"
@@ -193,6 +195,30 @@ TEST(EditorShellTest, HoldsFiveMenusAndEightToolsWithTheirIconsAndTheArchiveHold
 			count += blue(pixels.At(save, Point(x, y))) ? 1 : 0;
 	}
 	EXPECT_GT(count, 40);
+}
+
+TEST(EditorShellTest, TheProbeListsTheMenusThenTheToolBarButtons)
+{
+	UseEditorDisplay();
+	HomeScope home;
+	MiniGame game({ .Demo = true });
+	ProbeResult result = RunProbeOnDisplay(VE_PROBE_PATH, XvfbServer::Shared().Display(), game.ProbeArgs("editor-shell"));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(result.Out,
+		"menu File New map|Open map...|Save map|Save map as...|Exit\n"
+		"menu Edit Delete selected actor|Select none\n"
+		"menu View All viewports|Top view|3D view|Front view|Side view|Toggle viewport background\n"
+		"menu Tools Play map|Log...\n"
+		"menu Help About\n"
+		"toolbar top New icon 24x24\n"
+		"toolbar top Open icon 24x24\n"
+		"toolbar top Save icon 24x24\n"
+		"toolbar left Select icon 24x24\n"
+		"toolbar left 3D view icon 24x24\n"
+		"toolbar left Top view icon 24x24\n"
+		"toolbar left Front view icon 24x24\n"
+		"toolbar left Side view icon 24x24\n");
+	EXPECT_EQ(RunProbeOnDisplay(VE_PROBE_PATH, XvfbServer::Shared().Display(), game.ProbeArgs("editor-shell", { "--vulkan" })).ExitCode, 1);
 }
 
 TEST(EditorDocumentTest, ANewMapIsSavedUnderANameAndOpensBackAndRuns)

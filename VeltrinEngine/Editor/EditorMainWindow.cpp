@@ -744,7 +744,11 @@ void EditorMainWindow::ShowAbout()
 	version->SetText(std::string("Version ") + ProgramVersion);
 	auto* game = new TextLabel(&box);
 	if (EngineObj)
-		game->SetText("Editing " + EngineObj->LaunchInfo.GameName + " (engine version " + EngineObj->LaunchInfo.VersionText + ")");
+	{
+		const GameLaunchInfo& info = EngineObj->LaunchInfo;
+		std::string version = info.VersionText.empty() ? std::to_string(info.EngineVersion) : info.VersionText;
+		game->SetText("Editing " + (info.Title.empty() ? info.GameName : info.Title) + " (engine version " + version + ")");
+	}
 	PushButton* ok = box.AddDialogButton(DialogButton::Ok);
 	double y = BoxMargin;
 	banner->SetFrameGeometry(Rect(BoxMargin, y, width - 2.0 * BoxMargin, bannerHeight));
