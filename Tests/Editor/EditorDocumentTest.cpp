@@ -479,6 +479,50 @@ TEST(EditorDocumentTest, AMapTheWriterDoesNotUnderstandIsRefusedAndItsFileKept)
 	EXPECT_EQ(window->GetMapPath(), path);
 }
 
+TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgain)
+{
+	DemoEditor editor;
+	EditorMainWindow* window = editor.Window.get();
+	Engine& engine = editor.EngineObj;
+	window->OpenMap("DemoRoom");
+	std::string path = window->GetMapPath();
+
+	// The game's frames run until its window asks to close (here after five frames).
+	int frames = 0;
+	std::string played;
+	engine.FrameObserver = [&](const FrameReport&) {
+		if (++frames == 5)
+		{
+			played = engine.CurrentLevel.Package ? engine.CurrentLevel.Package->Name.ToString() : std::string();
+			engine.QuitRequested = true;
+		}
+	};
+	ASSERT_TRUE(window->RunMenuItem("Tools", "Play map"));
+	engine.FrameObserver = nullptr;
+	EXPECT_GE(frames, 5);
+	EXPECT_EQ(played, "DemoRoom");
+	EXPECT_EQ(window->GetStatusText(), "Played " + path);
+	EXPECT_EQ(engine.Window, nullptr) << "the game's window is closed";
+	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
+	for (EditorViewport* view : window->GetViewports()->Views)
+		EXPECT_TRUE(view->HasLevel());
+
+	// With a deletion not saved yet, the file would not play what the views show: Play says so.
+	UActor* lamp = nullptr;
+	for (UActor* actor : window->GetViewports()->Views[0]->ShownActors())
+	{
+		if (actor->Class->Name.ToString() == "DemoLamp")
+			lamp = actor;
+	}
+	ASSERT_NE(lamp, nullptr);
+	window->SelectActor(lamp);
+	window->DeleteSelectedActor();
+	frames = 0;
+	window->RunMenuItem("Tools", "Play map");
+	EXPECT_EQ(frames, 0);
+	EXPECT_EQ(window->GetStatusText(), "Play map: the map has unsaved deletions; save it first");
+}
+
 TEST(EditorDocumentTest, HelpAboutShowsTheBannerNameAndVersionAndOkClosesIt)
 {
 	DemoEditor editor;

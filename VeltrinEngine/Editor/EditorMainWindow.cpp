@@ -816,6 +816,8 @@ void EditorMainWindow::PlayMap()
 		} restore { EngineObj, startUrl };
 		for (EditorViewport* view : Grid->Views)
 			view->SetLevel(nullptr);
+		// A close of an earlier play is no request to end this one.
+		EngineObj->QuitRequested = false;
 		EngineObj->Run();
 	});
 	Try("Play map", [&] {
