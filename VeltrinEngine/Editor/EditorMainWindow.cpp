@@ -105,9 +105,9 @@ namespace
 	constexpr double BoxButtonHeight = 32.0;
 	constexpr double BoxButtonWidth = 100.0;
 
-	Rect CenteredOn(Widget* owner, double width, double height)
+	Rect CenteredOnScreen(double width, double height)
 	{
-		Size screen = owner->GetScreenSize();
+		Size screen = Widget::GetScreenSize();
 		return Rect(std::max((screen.width - width) * 0.5, 0.0), std::max((screen.height - height) * 0.5, 0.0), width, height);
 	}
 }
@@ -135,8 +135,7 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 		EnterCommandLine(line);
 	};
 
-	Size screen = GetScreenSize();
-	SetFrameGeometry(Rect(std::max((screen.width - Width) * 0.5, 0.0), std::max((screen.height - Height) * 0.5, 0.0), Width, Height));
+	SetFrameGeometry(CenteredOnScreen(Width, Height));
 	ShowMaximized();
 	Device = RenderDevice::Create(GetDisplayWindow(), api);
 	SetCanvas(std::make_unique<RenderDeviceCanvas>(Device.get()));
@@ -350,6 +349,11 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 {
 	if (!EngineObj)
 		return;
+	// The old level's actors go with it: nothing may keep pointing at them.
+	Selected = nullptr;
+	DeletedActors.clear();
+	SourcePath.clear();
+	MapPath.clear();
 	for (EditorViewport* view : Grid->Views)
 		view->SetLevel(nullptr);
 	EngineObj->LoadMap(EngineObj->MakeLocalURL(mapText), {});
@@ -358,8 +362,6 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 	SceneFailed = false;
 	for (EditorViewport* view : Grid->Views)
 		view->SetLevel(EngineObj->CurrentLevel.Level);
-	Selected = nullptr;
-	DeletedActors.clear();
 	SourcePath = MapPath = EngineObj->CurrentLevel.Package->Path;
 	Update();
 }
@@ -405,7 +407,8 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 
 bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 {
-	if (!EngineObj || !Scene || SceneFailed || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
+	// While the game plays, the camera and the level are the game's.
+	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
 		return false;
 	// The scene takes its pixel rectangle from the viewport object and its camera from the engine.
 	double scale = GetDpiScale();
@@ -657,7 +660,17 @@ bool EditorMainWindow::SaveMapTo(const std::string& pathOrName)
 		// marked. The writer keeps every export it understands and refuses the save otherwise.
 		Package* source = GC::New<Package>(packages, NameString(fs::path(SourcePath).stem().string()), SourcePath);
 		GCRoot root(source);
-		source->LoadAllObjects();
+		// An export that cannot be read is left to the writer, which refuses the save with its message.
+		for (size_t i = 0; i < source->ExportTable.size(); i++)
+		{
+			try
+			{
+				source->GetObjectByRef(int32_t(i + 1));
+			}
+			catch (const std::exception&)
+			{
+			}
+		}
 		for (size_t i = 0; i < source->ExportObjects.size(); i++)
 		{
 			UActor* actor = UObject::TryCast<UActor>(source->ExportObjects[i]);
@@ -760,7 +773,7 @@ void EditorMainWindow::ShowAbout()
 	}
 	y += 8.0;
 	ok->SetFrameGeometry(Rect(width - BoxMargin - BoxButtonWidth, y, BoxButtonWidth, BoxButtonHeight));
-	box.SetFrameGeometry(CenteredOn(this, width, y + BoxButtonHeight + BoxMargin));
+	box.SetFrameGeometry(CenteredOnScreen(width, y + BoxButtonHeight + BoxMargin));
 	AboutBox = &box;
 	box.Exec();
 	AboutBox = nullptr;
@@ -781,7 +794,7 @@ void EditorMainWindow::ShowLog()
 	const double width = 800.0, height = 500.0;
 	log->SetFrameGeometry(Rect(BoxMargin, BoxMargin, width - 2.0 * BoxMargin, height - 3.0 * BoxMargin - BoxButtonHeight));
 	ok->SetFrameGeometry(Rect(width - BoxMargin - BoxButtonWidth, height - BoxMargin - BoxButtonHeight, BoxButtonWidth, BoxButtonHeight));
-	box.SetFrameGeometry(CenteredOn(this, width, height));
+	box.SetFrameGeometry(CenteredOnScreen(width, height));
 	LogBox = &box;
 	box.Exec();
 	LogBox = nullptr;
@@ -808,12 +821,16 @@ void EditorMainWindow::PlayMap()
 		{
 			Engine* EngineObj;
 			std::string StartUrl;
+			bool& Playing;
 			~Restore()
 			{
 				EngineObj->LaunchInfo.StartUrl = StartUrl;
 				EngineObj->CloseWindow();
+				Playing = false;
 			}
-		} restore { EngineObj, startUrl };
+		} restore { EngineObj, startUrl, Playing };
+		Playing = true;
+		Selected = nullptr;
 		for (EditorViewport* view : Grid->Views)
 			view->SetLevel(nullptr);
 		// A close of an earlier play is no request to end this one.

@@ -172,6 +172,7 @@ private:
 	std::unique_ptr<RenderDevice> Device;
 	std::unique_ptr<RenderSubsystem> Scene;
 	bool SceneFailed = false;
+	bool Playing = false;
 	ViewportGrid* Grid = nullptr;
 	bool Closed = false;
 
