@@ -4,6 +4,7 @@
 #include "Editor/EditorMainWindow.h"
 #include "Editor/EditorTestSupport.h"
 #include "Engine.h"
+#include "Launcher/ErrorWindow.h"
 #include "Launcher/ResourceArchive.h"
 #include "Launcher/WidgetResources.h"
 #include "Package/Package.h"
@@ -21,6 +22,7 @@
 #include "UObject/World/UInfo.h"
 #include "UObject/World/ULevelInfo.h"
 #include "Utils/GC.h"
+#include "Utils/Logger.h"
 #include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Core/Timer.h"
 #include "VeltrinWidgets/MainWindow/Toolbar.h"
@@ -570,6 +572,46 @@ TEST(EditorDocumentTest, HelpAboutShowsTheBannerNameAndVersionAndOkClosesIt)
 	EXPECT_TRUE(bannerShown);
 	EXPECT_TRUE(namesShown);
 	EXPECT_EQ(window->GetAboutBox(), nullptr) << "Ok ended the box";
+}
+
+TEST(EditorDocumentTest, ToolsLogShowsTheLinesOfTheRunAndOkClosesIt)
+{
+	DemoEditor editor;
+	EditorMainWindow* window = editor.Window.get();
+	LogMessage("A line for the editor's log window");
+	std::vector<std::string> shown;
+	bool closedByOk = false;
+	Timer timer(window);
+	timer.FuncExpired = [&] {
+		Dialog* box = window->GetLogBox();
+		if (!box)
+			return;
+		timer.Stop();
+		for (Widget* child = box->FirstChild(); child; child = child->NextSibling())
+		{
+			if (auto* log = dynamic_cast<LogView*>(child))
+				shown = log->GetLines();
+		}
+		for (Widget* child = box->FirstChild(); child; child = child->NextSibling())
+		{
+			if (auto* ok = dynamic_cast<PushButton*>(child))
+			{
+				closedByOk = true;
+				ClickWidget(ok);
+			}
+		}
+		if (!closedByOk)
+			box->Finish(0);
+	};
+	timer.Start(100, true);
+	ASSERT_TRUE(window->RunMenuItem("Tools", "Log..."));
+	EXPECT_TRUE(closedByOk);
+	EXPECT_EQ(window->GetLogBox(), nullptr);
+	ASSERT_FALSE(shown.empty());
+	bool found = false;
+	for (const std::string& line : shown)
+		found = found || line.find("A line for the editor's log window") != std::string::npos;
+	EXPECT_TRUE(found);
 }
 
 TEST(EditorDocumentTest, TheViewsColoursComeFromTheGamesIniAndChangesAreWrittenBack)
