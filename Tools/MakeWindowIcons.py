@@ -81,8 +81,9 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
-def png(size, pixels):
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+def png(size, pixels, height=None):
+    """An 8-bit RGBA PNG of size x size pixels, or size x height when a height is given."""
+    header = struct.pack(">IIBBBBB", size, size if height is None else height, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9)) + chunk(b"IEND", b"")
 
 

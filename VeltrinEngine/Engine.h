@@ -123,6 +123,8 @@ public:
 	// unload of the old map releases.
 	void LoadMap(URL url, std::map<std::string, std::string> travel);
 	void UnloadMap();
+	// The object flag of an actor the editor deleted: it stays in the map file but never plays.
+	static constexpr uint32_t DeletedActorFlag = 0x200000;
 	void FindLevelInfo();
 	void SetupDeusExLevel();
 	UConversationList* FindMissionConversationList();

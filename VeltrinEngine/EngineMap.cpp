@@ -26,9 +26,6 @@
 
 namespace
 {
-	// Actors the editor marked as deleted: they stay in the file but never play.
-	constexpr uint32_t DeletedActorFlag = 0x200000;
-
 	// The object of that class named Name0, or (where older maps number them on) Name1 to Name19.
 	UObject* FindNumbered(Package* package, const char* className, const char* name, bool tryMore)
 	{
@@ -130,7 +127,7 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 
 	for (UActor*& actor : level->Actors)
 	{
-		if (actor && HasAnyFlags(actor->Flags, ObjectFlags(DeletedActorFlag)))
+		if (actor && HasAnyFlags(actor->Flags, ObjectFlags(Engine::DeletedActorFlag)))
 		{
 			actor->bDeleteMe() = true;
 			actor = nullptr;

@@ -1,6 +1,7 @@
 #include "Editor/EditorMainWindow.h"
 #include "Editor/EditorTestSupport.h"
 #include "Engine.h"
+#include "Package/Package.h"
 #include "Render/RenderSubsystem.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
@@ -10,6 +11,7 @@
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
 #include "VeltrinWidgets/MainWindow/Statusbar.h"
+#include "VeltrinWidgets/MainWindow/Toolbar.h"
 #include "VeltrinWidgets/Widgets/LineEdit.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +107,7 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 		EXPECT_EQ(window->GetStartMap(), "Room.unr");
 		window->OpenMap(window->GetStartMap());
 		ASSERT_NE(engine.CurrentLevel.Level, nullptr);
-		EXPECT_EQ(window->GetMenubar()->GetItems().size(), 2u);
+		EXPECT_EQ(window->GetMenubar()->GetItems().size(), 5u);
 
 		const auto& views = window->GetViewports()->Views;
 		// The room's six faces and the pillar's six, each a closed polygon of four edges.
@@ -292,28 +294,6 @@ namespace
 		Statusbar* bar = static_cast<EditorMainWindow*>(window)->GetStatusbar();
 		return CountIn(pixels, bar, Rect(16.0, 8.0, 70.0, 18.0), IsDarkText) > 30;
 	}
-
-	// DBUS_SESSION_BUS_ADDRESS naming no bus for the life of the scope: no desktop portal to ask.
-	class NoSessionBus
-	{
-	public:
-		NoSessionBus()
-		{
-			if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-				Old = old;
-			setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
-		}
-		~NoSessionBus()
-		{
-			if (Old.empty())
-				unsetenv("DBUS_SESSION_BUS_ADDRESS");
-			else
-				setenv("DBUS_SESSION_BUS_ADDRESS", Old.c_str(), 1);
-		}
-
-	private:
-		std::string Old;
-	};
 }
 
 TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
@@ -322,12 +302,12 @@ TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
 	Engine& engine = editor.EngineObj;
 	EditorMainWindow* window = editor.Window.get();
 
-	// Menu bar, views and command row meet, and the views reach both side edges.
+	// Tool bars, views and command row meet, and the views reach the right edge.
 	Size size = window->GetSize();
 	Rect grid = window->GetViewports()->GetFrameGeometry();
-	EXPECT_EQ(grid.x, 0.0);
-	EXPECT_EQ(grid.y, window->GetMenubar()->GetFrameGeometry().height);
-	EXPECT_EQ(grid.width, size.width);
+	EXPECT_EQ(grid.x, window->GetLeftToolbar()->GetFrameGeometry().width);
+	EXPECT_EQ(grid.y, window->GetMenubar()->GetFrameGeometry().height + window->GetToolbar()->GetFrameGeometry().height);
+	EXPECT_EQ(grid.x + grid.width, size.width);
 	EXPECT_EQ(grid.y + grid.height, window->GetStatusbar()->GetFrameGeometry().y);
 
 	// Without a level every view says so under its name; the prompt reads dark on the light bar.
@@ -390,7 +370,7 @@ TEST(EditorMainWindowTest, MenusHighlightTheItemUnderThePointerAndOpenMapSaysWhe
 	PumpX11Events(100);
 	Menu* menu = bar->GetOpenMenu();
 	ASSERT_NE(menu, nullptr);
-	auto* open = static_cast<MenuItem*>(menu->FirstChild());
+	auto* open = static_cast<MenuItem*>(menu->FirstChild()->NextSibling());
 	auto* exit = static_cast<MenuItem*>(menu->LastChild());
 	// The item under the pointer carries the hover colour; the others keep the menu's.
 	Colorf hover;
@@ -419,10 +399,25 @@ TEST(EditorMainWindowTest, MenusHighlightTheItemUnderThePointerAndOpenMapSaysWhe
 		EXPECT_FALSE(IsNear(pixels.At(other, Point(150.0, 3.0)), hover.r, hover.g, hover.b, 12));
 	}
 
-	// Without a desktop portal "Open map..." shows no chooser; the status bar says so.
+	// Without a desktop portal "Open map..." shows no chooser; the status bar asks for the map in the
+	// command field, and Enter there opens it.
 	ClickWidget(open);
 	PumpX11Events(100);
 	EXPECT_EQ(bar->GetOpenMenu(), nullptr);
 	EXPECT_EQ(window->GetStatusText(), EditorMainWindow::NoFileChooserText);
 	EXPECT_EQ(engine.CurrentLevel.Level, nullptr);
+	EXPECT_TRUE(window->IsAsking());
+	LineEdit* command = window->GetStatusbar()->GetCommandEdit();
+	ClickWidget(command);
+	PumpX11Events(50);
+	TypeKeys(command, { "r", "o", "o", "m", "Return" });
+	PumpX11Events(100);
+	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
+	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Room");
+	EXPECT_FALSE(window->IsAsking());
+	// A name that names no map says so and leaves the map open.
+	window->RunMenuItem("File", "Open map...");
+	window->EnterCommandLine("NoSuchMap");
+	EXPECT_EQ(window->GetStatusText().rfind("Open map: ", 0), 0u) << window->GetStatusText();
+	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Room");
 }

@@ -117,7 +117,12 @@ void MovePointerTo(Widget* widget, const Point& pos)
 void ClickWidget(Widget* widget)
 {
 	Size size = widget->GetSize();
-	MovePointerTo(widget, Point(size.width * 0.5, size.height * 0.5));
+	ClickAt(widget, Point(size.width * 0.5, size.height * 0.5));
+}
+
+void ClickAt(Widget* widget, const Point& pos)
+{
+	MovePointerTo(widget, pos);
 	Peer().Click(1);
 	Peer().Sync();
 }
@@ -130,4 +135,19 @@ void TypeKeys(Widget* widget, const std::vector<std::string>& keys)
 	for (const std::string& key : keys)
 		Peer().TypeKey(key);
 	Peer().Sync();
+}
+
+NoSessionBus::NoSessionBus()
+{
+	if (const char* old = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+		Old = old;
+	setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+}
+
+NoSessionBus::~NoSessionBus()
+{
+	if (Old.empty())
+		unsetenv("DBUS_SESSION_BUS_ADDRESS");
+	else
+		setenv("DBUS_SESSION_BUS_ADDRESS", Old.c_str(), 1);
 }

@@ -39,8 +39,23 @@ bool IsNear(uint32_t pixel, float r, float g, float b, int tolerance = 8);
 
 // Presses and releases the left button over the centre of a widget, through a second client.
 void ClickWidget(Widget* widget);
+// Presses and releases the left button over a point of a widget (its content coordinates).
+void ClickAt(Widget* widget, const Point& pos);
 // Moves the pointer over a point of a widget (its content coordinates), through the second client.
 void MovePointerTo(Widget* widget, const Point& pos);
 // Gives the widget's window the keyboard focus and presses and releases each key (X keysym names, such
 // as "a", "space" or "Return").
 void TypeKeys(Widget* widget, const std::vector<std::string>& keys);
+
+// DBUS_SESSION_BUS_ADDRESS naming no bus for the life of the scope: no desktop portal to ask.
+class NoSessionBus
+{
+public:
+	NoSessionBus();
+	~NoSessionBus();
+	NoSessionBus(const NoSessionBus&) = delete;
+	NoSessionBus& operator=(const NoSessionBus&) = delete;
+
+private:
+	std::string Old;
+};

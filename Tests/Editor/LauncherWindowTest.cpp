@@ -11,12 +11,14 @@
 #include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Widgets/CheckboxLabel.h"
 #include "VeltrinWidgets/Widgets/Dropdown.h"
+#include "VeltrinWidgets/Widgets/ImageBox.h"
 #include "VeltrinWidgets/Widgets/ListView.h"
 #include "VeltrinWidgets/Widgets/PushButton.h"
 #include "VeltrinWidgets/Widgets/TabWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 namespace
@@ -105,6 +107,27 @@ TEST(LauncherWindowTest, ListsTheGamesAndPlaysTheOneClicked)
 			textPixels += pixels.At(body, Point(x, y)) != row ? 1 : 0;
 	}
 	EXPECT_GT(textPixels, 40);
+
+	// The banner of the archive runs across the top: its dusk blue at the left, violet at the right, the
+	// white title between.
+	ImageBox* banner = window.GetBanner();
+	ASSERT_NE(banner->GetImage(), nullptr);
+	EXPECT_EQ(banner->GetImage()->GetWidth(), 1024);
+	EXPECT_EQ(banner->GetFrameGeometry(), Rect(0.0, 0.0, LauncherWindow::Width, LauncherWindow::BannerHeight));
+	auto channels = [&](const Point& at) {
+		uint32_t p = pixels.At(banner, at);
+		return std::array<int, 3> { int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF) };
+	};
+	std::array<int, 3> left = channels(Point(140.0, 10.0)), right = channels(Point(1000.0, 10.0));
+	EXPECT_GT(left[2], left[0] + 40) << "blue";
+	EXPECT_GT(right[0], left[0] + 40) << "towards violet";
+	int white = 0;
+	for (double x = 150.0; x < 720.0; x += 1.0)
+	{
+		std::array<int, 3> c = channels(Point(x, 50.0));
+		white += c[0] > 220 && c[1] > 220 && c[2] > 220 ? 1 : 0;
+	}
+	EXPECT_GT(white, 30);
 
 	// With the second row selected, a click on Play ends the window with it.
 	list->SetSelectedItem(1);

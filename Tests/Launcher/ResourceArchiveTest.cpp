@@ -112,7 +112,7 @@ TEST(ResourceArchiveTest, SearchPlacesInOrder)
 		unsetenv("XDG_DATA_HOME");
 }
 
-TEST(ResourceArchiveTest, TheBuiltArchiveHoldsTheIconsAndFonts)
+TEST(ResourceArchiveTest, TheBuiltArchiveHoldsTheIconsFontsBannerAndEditorIcons)
 {
 	ProbeResult resources = RunProbe(VE_PROBE_PATH, { "resources" });
 	ASSERT_EQ(resources.ExitCode, 0) << resources.Err;
@@ -138,5 +138,37 @@ TEST(ResourceArchiveTest, TheBuiltArchiveHoldsTheIconsAndFonts)
 		ProbeResult image = RunProbe(VE_PROBE_PATH, { "resource-image", icon });
 		EXPECT_EQ(image.Out, "size " + std::to_string(pixels) + " " + std::to_string(pixels) + "\n") << image.Err;
 	}
+	// The launcher banner and the editor's tool icons.
+	struct Picture
+	{
+		const char* Name;
+		int Width, Height;
+	};
+	const Picture pictures[] = {
+		{ "veltrin-engine-banner.png", 1024, 128 },
+		{ "editor/new.png", 24, 24 },
+		{ "editor/open.png", 24, 24 },
+		{ "editor/save.png", 24, 24 },
+		{ "editor/select.png", 24, 24 },
+		{ "editor/view3d.png", 24, 24 },
+		{ "editor/viewtop.png", 24, 24 },
+		{ "editor/viewfront.png", 24, 24 },
+		{ "editor/viewside.png", 24, 24 },
+	};
+	for (const Picture& picture : pictures)
+	{
+		SCOPED_TRACE(picture.Name);
+		EXPECT_GT(sizes[picture.Name], 0u);
+		ProbeResult image = RunProbe(VE_PROBE_PATH, { "resource-image", picture.Name });
+		EXPECT_EQ(image.Out, "size " + std::to_string(picture.Width) + " " + std::to_string(picture.Height) + "\n") << image.Err;
+	}
+	size_t banners = 0, editorIcons = 0;
+	for (const auto& [member, bytes] : sizes)
+	{
+		banners += member.find("banner") != std::string::npos ? 1 : 0;
+		editorIcons += member.rfind("editor/", 0) == 0 ? 1 : 0;
+	}
+	EXPECT_EQ(banners, 1u);
+	EXPECT_EQ(editorIcons, 8u);
 	EXPECT_EQ(RunProbe(VE_PROBE_PATH, { "resource-image", "missing.png" }).ExitCode, 1);
 }

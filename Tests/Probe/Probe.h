@@ -55,6 +55,7 @@ ProbeCommands GetPlayerProbeCommands();
 ProbeCommands GetEngineInputProbeCommands();
 ProbeCommands GetInternetProbeCommands();
 ProbeCommands GetLightingProbeCommands();
+ProbeCommands GetEditorProbeCommands();
 
 // Reads --game, --engine, --build (all required), --sub, --root, --title (the game's title, the game name
 // without it) and --version-text from args[begin, end); other words go to rest.

@@ -29,7 +29,7 @@ static ProbeCommands AllCommands()
 		     GetWindowProbeCommands, GetWidgetBoxesProbeCommands, GetWidgetGalleryProbeCommands, GetFileDialogProbeCommands,
 		     GetExtensionProbeCommands, GetOpenGLProbeCommands, GetDeusExProbeCommands, GetSoundProbeCommands, GetMapProbeCommands,
 		     GetSceneProbeCommands, GetGameLoopProbeCommands, GetPlayerProbeCommands,
-		     GetEngineInputProbeCommands, GetInternetProbeCommands, GetLightingProbeCommands })
+		     GetEngineInputProbeCommands, GetInternetProbeCommands, GetLightingProbeCommands, GetEditorProbeCommands })
 	{
 		for (ProbeCommand& command : group())
 			all.push_back(std::move(command));

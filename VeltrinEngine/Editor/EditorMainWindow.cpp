@@ -3,21 +3,37 @@
 #include "Engine.h"
 #include "Launcher/ErrorWindow.h"
 #include "Launcher/WidgetResources.h"
+#include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Package/PackageWriter.h"
 #include "Render/RenderSubsystem.h"
 #include "RenderDevice/RenderDeviceCanvas.h"
+#include "UObject/Level/ULevel.h"
+#include "UObject/Level/UModel.h"
+#include "UObject/UClass.h"
+#include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPlayer.h"
 #include "Utils/BitfieldBool.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
+#include "Utils/SettingValue.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
 #include "VeltrinWidgets/MainWindow/Statusbar.h"
 #include "VeltrinWidgets/MainWindow/Toolbar.h"
+#include "VeltrinWidgets/Core/Image.h"
+#include "VeltrinWidgets/Widgets/Dialog.h"
+#include "VeltrinWidgets/Widgets/ImageBox.h"
 #include "VeltrinWidgets/Widgets/LineEdit.h"
+#include "VeltrinWidgets/Widgets/PushButton.h"
+#include "VeltrinWidgets/Widgets/TextLabel.h"
 #include "VeltrinWidgets/Window/FileDialog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -56,42 +72,70 @@ void ViewportGrid::OnGeometryChanged()
 		Views[size_t(i)]->SetFrameGeometry(Rect((i % 2) * (w + gap), (i / 2) * (h + gap), w, h));
 }
 
+const std::array<const char*, 6> EditorMainWindow::ViewColorKeys = { "BackgroundColor", "LineColor", "FrameColor", "GridColor", "ActorColor",
+	"SelectionColor" };
+
+namespace
+{
+	Color ToSetting(const Colorf& c)
+	{
+		auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+		return Color(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+	}
+
+	Colorf FromSetting(const Color& c)
+	{
+		return Colorf::FromRgba8(c.R, c.G, c.B, c.A);
+	}
+
+	std::array<Colorf*, 6> ColorFields(EditorViewColors& colors)
+	{
+		return { &colors.Background, &colors.Line, &colors.Frame, &colors.Grid, &colors.Actor, &colors.Selection };
+	}
+
+	std::string LocationText(const vec3& v)
+	{
+		char text[96];
+		std::snprintf(text, sizeof(text), "(%.0f, %.0f, %.0f)", double(v.x), double(v.y), double(v.z));
+		return text;
+	}
+
+	// A box with a banner and lines of text over an Ok button, or a log over one.
+	constexpr double BoxMargin = 16.0;
+	constexpr double BoxButtonHeight = 32.0;
+	constexpr double BoxButtonWidth = 100.0;
+
+	Rect CenteredOnScreen(double width, double height)
+	{
+		Size screen = Widget::GetScreenSize();
+		return Rect(std::max((screen.width - width) * 0.5, 0.0), std::max((screen.height - height) * 0.5, 0.0), width, height);
+	}
+}
+
 EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(api), EngineObj(engine)
 {
-	std::string title = "Veltrin Editor";
+	std::string title = ProgramName;
 	if (engine)
 		title = engine->LaunchInfo.Title.empty() ? engine->LaunchInfo.GameName + " - " + title : engine->LaunchInfo.Title + " - " + title;
 	SetWindowTitle(title);
 	SetWindowIcon(LoadWindowIcons());
 
-	GetMenubar()->AddItem("File", [this](Menu* menu) {
-		menu->AddItem(nullptr, "Open map...", [this] { ChooseMap(); });
-		menu->AddSeparator();
-		menu->AddItem(nullptr, "Exit", [this] { Close(); });
-	});
-	GetMenubar()->AddItem("View", [this](Menu* menu) {
-		menu->AddItem(nullptr, "All viewports", [this] { Grid->ShowOnly(-1); });
-		for (int i = 0; i < 4; i++)
-		{
-			std::string name = EditorViewport::KindName(Grid->Views[size_t(i)]->GetKind());
-			menu->AddItem(nullptr, name == "3D" ? "3D view" : name + " view", [this, i] { Grid->ShowOnly(i); });
-		}
-	});
-	// The editor has no tools yet: the tool bars stay out of the way.
-	GetToolbar()->Hide();
-	GetLeftToolbar()->Hide();
-
 	Grid = new ViewportGrid(nullptr);
 	SetCentralWidget(Grid);
+	CreateMenus();
+	CreateTools();
+	LoadViewColors();
+	for (EditorViewport* view : Grid->Views)
+		view->OnActorClicked = [this](EditorViewport&, UActor* actor) { SelectActor(actor); };
+
 	LineEdit* command = GetStatusbar()->GetCommandEdit();
 	command->OnEnterKey = [this, command] {
 		std::string line = command->GetText();
 		command->SetText({});
-		RunCommand(line);
+		EnterCommandLine(line);
 	};
 
-	Size screen = GetScreenSize();
-	SetFrameGeometry(Rect(std::max((screen.width - Width) * 0.5, 0.0), std::max((screen.height - Height) * 0.5, 0.0), Width, Height));
+	SetFrameGeometry(CenteredOnScreen(Width, Height));
 	ShowMaximized();
 	Device = RenderDevice::Create(GetDisplayWindow(), api);
 	SetCanvas(std::make_unique<RenderDeviceCanvas>(Device.get()));
@@ -104,12 +148,183 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 	Update();
 }
 
+void EditorMainWindow::CreateMenus()
+{
+	std::vector<EditorMenuItem> views = { { "All viewports", [this] { Grid->ShowOnly(-1); } } };
+	for (int i = 0; i < 4; i++)
+	{
+		std::string name = EditorViewport::KindName(Grid->Views[size_t(i)]->GetKind());
+		views.push_back({ name == "3D" ? "3D view" : name + " view", [this, i] { Grid->ShowOnly(i); } });
+	}
+	views.push_back({});
+	views.push_back({ "Toggle viewport background", [this] { ToggleViewBackground(); } });
+
+	Menus = {
+		{ "File", {
+			{ "New map", [this] { NewMap(); } },
+			{ "Open map...", [this] { ChooseMap(); } },
+			{ "Save map", [this] { SaveMap(); } },
+			{ "Save map as...", [this] { SaveMapAs(); } },
+			{},
+			{ "Exit", [this] { Close(); } },
+		} },
+		{ "Edit", {
+			{ "Delete selected actor", [this] { DeleteSelectedActor(); } },
+			{ "Select none", [this] { SelectActor(nullptr); } },
+		} },
+		{ "View", views },
+		{ "Tools", {
+			{ "Play map", [this] { PlayMap(); } },
+			{ "Log...", [this] { ShowLog(); } },
+		} },
+		{ "Help", {
+			{ "About", [this] { ShowAbout(); } },
+		} },
+	};
+	for (size_t m = 0; m < Menus.size(); m++)
+	{
+		GetMenubar()->AddItem(Menus[m].Name, [this, m](Menu* menu) {
+			for (const EditorMenuItem& item : Menus[m].Items)
+			{
+				if (item.Text.empty())
+					menu->AddSeparator();
+				else
+					menu->AddItem(nullptr, item.Text, item.Action);
+			}
+		});
+	}
+}
+
+void EditorMainWindow::CreateTools()
+{
+	struct Entry
+	{
+		const char* Bar;
+		const char* Text;
+		const char* Icon;
+		std::function<void()> Action;
+	};
+	auto showOnly = [this](int index) {
+		// A second press on the view shown alone brings all four back.
+		Grid->ShowOnly(Grid->GetShownOnly() == index ? -1 : index);
+	};
+	const Entry entries[] = {
+		{ "top", "New", "editor/new.png", [this] { NewMap(); } },
+		{ "top", "Open", "editor/open.png", [this] { ChooseMap(); } },
+		{ "top", "Save", "editor/save.png", [this] { SaveMap(); } },
+		{ "left", "Select", "editor/select.png", [this] {
+			ClickSelects = !ClickSelects;
+			for (EditorViewport* view : Grid->Views)
+				view->ClickSelects = ClickSelects;
+			SetStatusText(ClickSelects ? "Select: a click on an actor's mark selects it" : "Select: off; a click only moves the view");
+		} },
+		{ "left", "3D view", "editor/view3d.png", [showOnly] { showOnly(1); } },
+		{ "left", "Top view", "editor/viewtop.png", [showOnly] { showOnly(0); } },
+		{ "left", "Front view", "editor/viewfront.png", [showOnly] { showOnly(2); } },
+		{ "left", "Side view", "editor/viewside.png", [showOnly] { showOnly(3); } },
+	};
+	for (const Entry& entry : entries)
+	{
+		bool top = std::string(entry.Bar) == "top";
+		// The left bar is one icon wide: its tools show their icon alone.
+		Toolbar* bar = top ? GetToolbar() : GetLeftToolbar();
+		ToolbarButton* button = bar->AddButton(entry.Icon, top ? entry.Text : "", entry.Action);
+		Tools.push_back({ entry.Bar, entry.Text, entry.Icon, button });
+	}
+}
+
+void EditorMainWindow::LoadViewColors()
+{
+	EditorViewColors colors = EditorViewColors::Defaults();
+	if (EngineObj)
+	{
+		IniFile& ini = EngineObj->Packages->GetSystemIni();
+		std::array<Colorf*, 6> fields = ColorFields(colors);
+		for (size_t i = 0; i < fields.size(); i++)
+		{
+			try
+			{
+				*fields[i] = FromSetting(GetColorSetting(ini, NameString(ViewColorSection), NameString(ViewColorKeys[i]), ToSetting(*fields[i])));
+			}
+			catch (const std::exception& error)
+			{
+				// A value that is no colour keeps the default; the log says which.
+				LogMessage(std::string("The editor's ") + ViewColorKeys[i] + " in [" + ViewColorSection + "] of the game's ini is no colour: " +
+					Exception::FirstLine(error) + "; the default is used");
+			}
+		}
+	}
+	ViewColors = colors;
+	for (EditorViewport* view : Grid->Views)
+		view->Colors = ViewColors;
+	Update();
+}
+
+void EditorMainWindow::SetViewColors(const EditorViewColors& colors)
+{
+	EditorViewColors old = ViewColors;
+	ViewColors = colors;
+	for (EditorViewport* view : Grid->Views)
+		view->Colors = ViewColors;
+	Update();
+	if (!EngineObj)
+		return;
+	// Only the colours that changed are written, in their text form.
+	std::array<Colorf*, 6> before = ColorFields(old), after = ColorFields(ViewColors);
+	bool changed = false;
+	for (size_t i = 0; i < after.size(); i++)
+	{
+		std::string text = ColorSettingToString(ToSetting(*after[i]));
+		if (text == ColorSettingToString(ToSetting(*before[i])))
+			continue;
+		EngineObj->Packages->SetIniValue(NameString("System"), NameString(ViewColorSection), NameString(ViewColorKeys[i]), text);
+		changed = true;
+	}
+	if (changed)
+		EngineObj->Packages->SaveAllIniFiles();
+}
+
+void EditorMainWindow::ToggleViewBackground()
+{
+	EditorViewColors colors = ViewColors;
+	Colorf dark = EditorViewColors::Defaults().Background, light(0.78f, 0.78f, 0.8f, 1.0f);
+	bool isDark = ColorSettingToString(ToSetting(colors.Background)) != ColorSettingToString(ToSetting(light));
+	colors.Background = isDark ? light : dark;
+	SetViewColors(colors);
+	SetStatusText(isDark ? "Viewport background: light" : "Viewport background: dark");
+}
+
+bool EditorMainWindow::RunMenuItem(const std::string& menu, const std::string& item)
+{
+	for (const EditorMenu& entry : Menus)
+	{
+		if (entry.Name != menu)
+			continue;
+		for (const EditorMenuItem& candidate : entry.Items)
+		{
+			if (!candidate.Text.empty() && candidate.Text == item)
+			{
+				// A copy: the action may change the menus' owner.
+				std::function<void()> action = candidate.Action;
+				action();
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
 EditorMainWindow::~EditorMainWindow()
 {
 	// The renderer and the canvas draw with the device: they go first.
 	Scene.reset();
 	SetCanvas(nullptr);
 	Device.reset();
+	if (!Scratch.empty())
+	{
+		std::error_code ec;
+		std::filesystem::remove_all(Scratch, ec);
+	}
 }
 
 void EditorMainWindow::OnClose()
@@ -134,6 +349,11 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 {
 	if (!EngineObj)
 		return;
+	// The old level's actors go with it: nothing may keep pointing at them.
+	Selected = nullptr;
+	DeletedActors.clear();
+	SourcePath.clear();
+	MapPath.clear();
 	for (EditorViewport* view : Grid->Views)
 		view->SetLevel(nullptr);
 	EngineObj->LoadMap(EngineObj->MakeLocalURL(mapText), {});
@@ -142,12 +362,53 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 	SceneFailed = false;
 	for (EditorViewport* view : Grid->Views)
 		view->SetLevel(EngineObj->CurrentLevel.Level);
+	SourcePath = MapPath = EngineObj->CurrentLevel.Package->Path;
 	Update();
+}
+
+void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
+{
+	if (!EngineObj)
+		return;
+	namespace fs = std::filesystem;
+	fs::path path(pathOrName);
+	std::error_code ec;
+	if (!path.has_parent_path())
+	{
+		// A name that finds no file leaves the open map as it is.
+		Package* found = EngineObj->Packages->GetMapPackage(pathOrName);
+		if (!fs::is_regular_file(found->Path, ec))
+			Exception::Throw("No map " + pathOrName + " in the game's map folders");
+		OpenMap(pathOrName);
+		return;
+	}
+	if (!fs::is_regular_file(path, ec))
+		Exception::Throw("No map file " + pathOrName);
+	// A file outside the game's map folders: its folder is searched first, in place of the last such one.
+	PackageManager* packages = EngineObj->Packages.get();
+	std::string folder = fs::absolute(path, ec).parent_path().string();
+	Array<std::string> folders;
+	folders.push_back(folder);
+	for (const std::string& known : packages->MapFolders)
+	{
+		if (known != folder && known != OpenedFolder)
+			folders.push_back(known);
+	}
+	packages->MapFolders = std::move(folders);
+	OpenedFolder = folder;
+	std::string fileName = path.filename().string();
+	bool listed = false;
+	for (const std::string& name : packages->MapFileNames)
+		listed = listed || name == fileName;
+	if (!listed)
+		packages->MapFileNames.push_back(fileName);
+	OpenMap(fileName);
 }
 
 bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 {
-	if (!EngineObj || !Scene || SceneFailed || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
+	// While the game plays, the camera and the level are the game's.
+	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
 		return false;
 	// The scene takes its pixel rectangle from the viewport object and its camera from the engine.
 	double scale = GetDpiScale();
@@ -215,10 +476,58 @@ std::string EditorMainWindow::RunCommand(const std::string& line)
 	return shown;
 }
 
+void EditorMainWindow::Try(const std::string& prefix, const std::function<void()>& action)
+{
+	try
+	{
+		action();
+	}
+	catch (const std::exception& error)
+	{
+		SetStatusText(prefix + ": " + ErrorWindow::MessageOf(error));
+		LogMessage(prefix + ": " + ErrorWindow::MessageOf(error));
+	}
+}
+
+void EditorMainWindow::AskInCommandField(const std::string& question, std::function<void(const std::string&)> answer)
+{
+	PendingAnswer = std::move(answer);
+	SetStatusText(question);
+	GetStatusbar()->GetCommandEdit()->SetFocus();
+}
+
+void EditorMainWindow::EnterCommandLine(const std::string& line)
+{
+	if (!PendingAnswer)
+	{
+		RunCommand(line);
+		return;
+	}
+	std::function<void(const std::string&)> answer = std::move(PendingAnswer);
+	PendingAnswer = nullptr;
+	std::string text = line;
+	while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+		text.pop_back();
+	size_t first = text.find_first_not_of(" \t");
+	text = first == std::string::npos ? std::string() : text.substr(first);
+	if (text.empty())
+	{
+		SetStatusText("Cancelled");
+		return;
+	}
+	answer(text);
+}
+
 void EditorMainWindow::ChooseMap()
 {
 	if (!EngineObj)
 		return;
+	auto open = [this](const std::string& path) {
+		Try("Open map", [&] {
+			OpenMapFile(path);
+			SetStatusText("Opened " + MapPath);
+		});
+	};
 	std::unique_ptr<OpenFileDialog> chooser = OpenFileDialog::Create(this);
 	chooser->SetTitle("Open map");
 	std::string extension = EngineObj->Packages->MapExtension;
@@ -228,17 +537,308 @@ void EditorMainWindow::ChooseMap()
 	if (!chooser->Show())
 	{
 		if (chooser->Unavailable())
-			SetStatusText(NoFileChooserText);
+			AskInCommandField(NoFileChooserText, open);
 		return;
 	}
-	// Maps are found by name along the game's search paths.
-	std::string name = std::filesystem::path(chooser->Filename()).filename().string();
-	try
+	open(chooser->Filename());
+}
+
+std::string EditorMainWindow::ScratchFolder()
+{
+	if (Scratch.empty())
 	{
-		OpenMap(name);
+		std::string pattern = (std::filesystem::temp_directory_path() / "VeltrinEditor-XXXXXX").string();
+		if (!mkdtemp(pattern.data()))
+			Exception::Throw("Could not make a scratch folder for a new map in " + std::filesystem::temp_directory_path().string());
+		Scratch = pattern;
 	}
-	catch (const std::exception& error)
+	return Scratch;
+}
+
+void EditorMainWindow::NewMap()
+{
+	if (!EngineObj)
+		return;
+	Try("New map", [&] {
+		PackageManager* packages = EngineObj->Packages.get();
+		auto findClass = [packages](const char* name) {
+			UClass* cls = packages->FindClass(NameString(name));
+			if (!cls)
+				Exception::Throw(std::string("The game has no class ") + name);
+			return cls;
+		};
+		UClass* levelClass = findClass("Engine.Level");
+		UClass* modelClass = findClass("Engine.Model");
+		UClass* levelInfoClass = findClass("Engine.LevelInfo");
+
+		// The level, its empty world and its level info, in a package of the game's file version.
+		const std::string name = "Untitled";
+		Package* map = GC::New<Package>(packages, NameString(name), std::string());
+		GCRoot root(map);
+		Package* engine = packages->GetPackage(NameString("Engine"));
+		map->FileVersion = engine->FileVersion;
+		map->LicenseeVersion = engine->LicenseeVersion;
+		ULevel* level = UObject::Cast<ULevel>(map->NewObject(NameString("MyLevel"), levelClass, ObjectFlags::NoFlags, true));
+		level->Model = UObject::Cast<UModel>(map->NewObject(NameString("Model0"), modelClass, ObjectFlags::NoFlags, true));
+		ULevelInfo* info = UObject::Cast<ULevelInfo>(map->NewObject(NameString("LevelInfo0"), levelInfoClass, ObjectFlags::NoFlags, true));
+		info->Level() = info;
+		info->XLevel() = level;
+		info->ActorIndex = 0;
+		// The game the open map is played with, or the game's default.
+		if (ULevelInfo* current = EngineObj->CurrentLevel.LevelInfo)
+			info->DefaultGameType() = current->DefaultGameType();
+		level->Actors.push_back(info);
+		level->MapURL.Map = name + "." + packages->MapExtension;
+
+		std::string path = (std::filesystem::path(ScratchFolder()) / (name + "." + packages->MapExtension)).string();
+		map->Save(level, path);
+		OpenMapFile(path);
+		// The scratch file is no home: Save asks for a name.
+		MapPath.clear();
+		SetStatusText("New map: save it with Save map as...");
+	});
+}
+
+bool EditorMainWindow::SaveMap()
+{
+	if (!EngineObj || !EngineObj->CurrentLevel.Level)
 	{
-		ErrorWindow::ExecModal(error);
+		SetStatusText("Save map: no map is open");
+		return false;
 	}
+	if (MapPath.empty())
+	{
+		SaveMapAs();
+		return false;
+	}
+	return SaveMapTo(MapPath);
+}
+
+void EditorMainWindow::SaveMapAs()
+{
+	if (!EngineObj || !EngineObj->CurrentLevel.Level)
+	{
+		SetStatusText("Save map as: no map is open");
+		return;
+	}
+	auto save = [this](const std::string& path) { SaveMapTo(path); };
+	std::unique_ptr<SaveFileDialog> chooser = SaveFileDialog::Create(this);
+	chooser->SetTitle("Save map as");
+	std::string extension = EngineObj->Packages->MapExtension;
+	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
+	chooser->SetDefaultExtension(extension);
+	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
+	if (!MapPath.empty())
+		chooser->SetFilename(std::filesystem::path(MapPath).filename().string());
+	if (!chooser->Show())
+	{
+		if (chooser->Unavailable())
+			AskInCommandField(NoSaveChooserText, save);
+		return;
+	}
+	save(chooser->Filename());
+}
+
+bool EditorMainWindow::SaveMapTo(const std::string& pathOrName)
+{
+	if (!EngineObj || !EngineObj->CurrentLevel.Level || SourcePath.empty())
+	{
+		SetStatusText("Save map: no map is open");
+		return false;
+	}
+	namespace fs = std::filesystem;
+	PackageManager* packages = EngineObj->Packages.get();
+	fs::path path(pathOrName);
+	if (!path.has_parent_path())
+		path = packages->RootFolder / "Maps" / path;
+	if (!path.has_extension())
+		path += "." + packages->MapExtension;
+	bool saved = false;
+	Try("Save map", [&] {
+		// The file is written from the map as its file holds it, not from the level the views show, which
+		// the engine has begun to play: a second, untouched reading of the file, with the deleted actors
+		// marked. The writer keeps every export it understands and refuses the save otherwise.
+		Package* source = GC::New<Package>(packages, NameString(fs::path(SourcePath).stem().string()), SourcePath);
+		GCRoot root(source);
+		// An export that cannot be read is left to the writer, which refuses the save with its message.
+		for (size_t i = 0; i < source->ExportTable.size(); i++)
+		{
+			try
+			{
+				source->GetObjectByRef(int32_t(i + 1));
+			}
+			catch (const std::exception&)
+			{
+			}
+		}
+		for (size_t i = 0; i < source->ExportObjects.size(); i++)
+		{
+			UActor* actor = UObject::TryCast<UActor>(source->ExportObjects[i]);
+			if (actor && DeletedActors.count(actor->Name))
+				actor->Flags |= ObjectFlags(Engine::DeletedActorFlag);
+		}
+		PackageWriter writer(source);
+		writer.WriteAll(path.string());
+		saved = true;
+	});
+	if (!saved)
+		return false;
+	std::string target = fs::absolute(path).string();
+	// The views show the saved file from now on.
+	Try("Save map", [&] {
+		OpenMapFile(target);
+		SetStatusText("Saved the map to " + target);
+	});
+	return true;
+}
+
+void EditorMainWindow::SelectActor(UActor* actor)
+{
+	Selected = actor;
+	for (EditorViewport* view : Grid->Views)
+	{
+		view->Selected = actor;
+		view->Update();
+	}
+	if (actor)
+		SetStatusText("Selected " + actor->Class->Name.ToString() + " " + actor->Name.ToString() + " at " + LocationText(actor->Location()));
+	else
+		SetStatusText("Nothing selected");
+}
+
+void EditorMainWindow::DeleteSelectedActor()
+{
+	UActor* actor = Selected;
+	if (!EngineObj || !EngineObj->CurrentLevel.Level || !actor)
+	{
+		SetStatusText("Delete selected actor: no actor is selected");
+		return;
+	}
+	Package* package = EngineObj->CurrentLevel.Package;
+	size_t index = size_t(actor->ExportIndex);
+	bool inFile = actor->Package == package && actor->ExportIndex >= 0 && index < package->ExportObjects.size() && package->ExportObjects[index] == actor;
+	if (!inFile)
+	{
+		SetStatusText("Delete selected actor: " + actor->Name.ToString() + " was made by the game as the map began; it is not in the map's file");
+		return;
+	}
+	if (actor == EngineObj->CurrentLevel.LevelInfo)
+	{
+		SetStatusText("Delete selected actor: the map's level info cannot be deleted");
+		return;
+	}
+	// Off the level the views show; the save marks it in the file.
+	ULevel* level = EngineObj->CurrentLevel.Level;
+	for (UActor*& entry : level->Actors)
+	{
+		if (entry == actor)
+			entry = nullptr;
+	}
+	level->Hash.RemoveActor(actor);
+	actor->bDeleteMe() = true;
+	DeletedActors.insert(actor->Name);
+	SelectActor(nullptr);
+	SetStatusText("Deleted " + actor->Class->Name.ToString() + " " + actor->Name.ToString() + "; Save map writes it");
+}
+
+void EditorMainWindow::ShowAbout()
+{
+	if (AboutBox)
+		return;
+	Dialog box(this);
+	box.SetWindowTitle(std::string("About ") + ProgramName);
+	const double width = 560.0, bannerHeight = 70.0;
+	auto* banner = new ImageBox(&box);
+	banner->SetImage(Image::LoadResource(BannerResourceName));
+	banner->SetScaleMode(ImageBoxScaleMode::Contain);
+	auto* name = new TextLabel(&box);
+	name->SetText(ProgramName);
+	auto* version = new TextLabel(&box);
+	version->SetText(std::string("Version ") + ProgramVersion);
+	auto* game = new TextLabel(&box);
+	if (EngineObj)
+	{
+		const GameLaunchInfo& info = EngineObj->LaunchInfo;
+		std::string version = info.VersionText.empty() ? std::to_string(info.EngineVersion) : info.VersionText;
+		game->SetText("Editing " + (info.Title.empty() ? info.GameName : info.Title) + " (engine version " + version + ")");
+	}
+	PushButton* ok = box.AddDialogButton(DialogButton::Ok);
+	double y = BoxMargin;
+	banner->SetFrameGeometry(Rect(BoxMargin, y, width - 2.0 * BoxMargin, bannerHeight));
+	y += bannerHeight + 12.0;
+	for (TextLabel* label : { name, version, game })
+	{
+		label->SetFrameGeometry(Rect(BoxMargin, y, width - 2.0 * BoxMargin, 22.0));
+		y += 24.0;
+	}
+	y += 8.0;
+	ok->SetFrameGeometry(Rect(width - BoxMargin - BoxButtonWidth, y, BoxButtonWidth, BoxButtonHeight));
+	box.SetFrameGeometry(CenteredOnScreen(width, y + BoxButtonHeight + BoxMargin));
+	AboutBox = &box;
+	box.Exec();
+	AboutBox = nullptr;
+}
+
+void EditorMainWindow::ShowLog()
+{
+	if (LogBox)
+		return;
+	Dialog box(this);
+	box.SetWindowTitle(std::string("Log - ") + ProgramName);
+	auto* log = new LogView(&box);
+	std::string text;
+	for (const LogMessageLine& line : Logger::Get().Lines)
+		text += Logger::FormatLine(line) + "\n";
+	log->SetText(text);
+	PushButton* ok = box.AddDialogButton(DialogButton::Ok);
+	const double width = 800.0, height = 500.0;
+	log->SetFrameGeometry(Rect(BoxMargin, BoxMargin, width - 2.0 * BoxMargin, height - 3.0 * BoxMargin - BoxButtonHeight));
+	ok->SetFrameGeometry(Rect(width - BoxMargin - BoxButtonWidth, height - BoxMargin - BoxButtonHeight, BoxButtonWidth, BoxButtonHeight));
+	box.SetFrameGeometry(CenteredOnScreen(width, height));
+	LogBox = &box;
+	box.Exec();
+	LogBox = nullptr;
+}
+
+void EditorMainWindow::PlayMap()
+{
+	if (!EngineObj || !EngineObj->CurrentLevel.Level || SourcePath.empty())
+	{
+		SetStatusText("Play map: no map is open");
+		return;
+	}
+	if (!DeletedActors.empty())
+	{
+		SetStatusText("Play map: the map has unsaved deletions; save it first");
+		return;
+	}
+	std::string map = SourcePath;
+	Try("Play map", [&] {
+		// The game plays the map's file in its own window until that window closes.
+		std::string startUrl = EngineObj->LaunchInfo.StartUrl;
+		EngineObj->LaunchInfo.StartUrl = std::filesystem::path(map).filename().string();
+		struct Restore
+		{
+			Engine* EngineObj;
+			std::string StartUrl;
+			bool& Playing;
+			~Restore()
+			{
+				EngineObj->LaunchInfo.StartUrl = StartUrl;
+				EngineObj->CloseWindow();
+				Playing = false;
+			}
+		} restore { EngineObj, startUrl, Playing };
+		Playing = true;
+		Selected = nullptr;
+		for (EditorViewport* view : Grid->Views)
+			view->SetLevel(nullptr);
+		// A close of an earlier play is no request to end this one.
+		EngineObj->QuitRequested = false;
+		EngineObj->Run();
+	});
+	Try("Play map", [&] {
+		OpenMapFile(map);
+		SetStatusText("Played " + map);
+	});
 }

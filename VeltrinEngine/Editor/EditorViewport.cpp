@@ -12,6 +12,12 @@ const Colorf EditorViewport::BackgroundColor = Colorf(0.11f, 0.11f, 0.14f, 1.0f)
 const Colorf EditorViewport::LineColor = Colorf(0.35f, 0.75f, 1.0f, 1.0f);
 const Colorf EditorViewport::FrameColor = Colorf(0.55f, 0.55f, 0.6f, 1.0f);
 
+EditorViewColors EditorViewColors::Defaults()
+{
+	return { EditorViewport::BackgroundColor, EditorViewport::LineColor, EditorViewport::FrameColor, Colorf(0.2f, 0.2f, 0.25f, 1.0f),
+		Colorf(1.0f, 0.75f, 0.25f, 1.0f), Colorf(1.0f, 0.2f, 0.85f, 1.0f) };
+}
+
 namespace
 {
 	constexpr float NearPlane = 1.0f;
@@ -65,6 +71,7 @@ void EditorViewport::SetLevel(ULevel* level)
 	Edges.clear();
 	HasBounds = false;
 	ShownLevel = level;
+	Selected = nullptr;
 	UModel* model = level ? level->Model : nullptr;
 	if (model)
 	{
@@ -187,27 +194,111 @@ void EditorViewport::DrawLine3D(Canvas* canvas, vec3 a, vec3 b, const Colorf& co
 	canvas->Line(pa, pb, color);
 }
 
+std::vector<UActor*> EditorViewport::ShownActors() const
+{
+	std::vector<UActor*> actors;
+	if (!ShownLevel)
+		return actors;
+	for (UActor* actor : ShownLevel->Actors)
+	{
+		if (actor && !actor->bDeleteMe())
+			actors.push_back(actor);
+	}
+	return actors;
+}
+
+UActor* EditorViewport::ActorAt(const Point& pos) const
+{
+	UActor* nearest = nullptr;
+	double best = MarkPickDistance;
+	for (UActor* actor : ShownActors())
+	{
+		Point at;
+		if (!Project(actor->Location(), at))
+			continue;
+		double distance = std::max(std::abs(at.x - pos.x), std::abs(at.y - pos.y));
+		if (distance <= best)
+		{
+			best = distance;
+			nearest = actor;
+		}
+	}
+	return nearest;
+}
+
+double EditorViewport::GridSpacing() const
+{
+	if (Kind == EditorViewKind::Perspective)
+		return 0.0;
+	// Powers of two from 16 world units, the first whose lines lie at least 12 units apart on screen.
+	double spacing = 16.0;
+	while (spacing * ViewScale < 12.0 && spacing < 1048576.0)
+		spacing *= 2.0;
+	return spacing;
+}
+
+void EditorViewport::DrawGrid(Canvas* canvas) const
+{
+	Size size = GetSize();
+	PlaneAxes axes = AxesOf(Kind);
+	double spacing = GridSpacing();
+	// The world range each axis shows, and a line at every multiple of the spacing inside it.
+	auto drawLines = [&](int axis, float sign, double extent, bool vertical) {
+		double center = Axis(ViewCenter, axis);
+		double half = extent * 0.5 / ViewScale;
+		double first = std::ceil((center - half) / spacing), last = std::floor((center + half) / spacing);
+		for (double k = first; k <= last && k - first < 1000.0; k += 1.0)
+		{
+			double at = extent * 0.5 + (k * spacing - center) * sign * ViewScale;
+			if (vertical)
+				canvas->FillRect(Rect(std::floor(at), 0.0, 1.0, size.height), Colors.Grid);
+			else
+				canvas->FillRect(Rect(0.0, std::floor(at), size.width, 1.0), Colors.Grid);
+		}
+	};
+	drawLines(axes.Right, axes.RightSign, size.width, true);
+	drawLines(axes.Down, axes.DownSign, size.height, false);
+}
+
 void EditorViewport::OnPaint(Canvas* canvas)
 {
 	Size size = GetSize();
 	canvas->PushClip(Rect(0.0, 0.0, size.width, size.height));
-	canvas->FillRect(Rect(0.0, 0.0, size.width, size.height), BackgroundColor);
+	canvas->FillRect(Rect(0.0, 0.0, size.width, size.height), Colors.Background);
 	if (Kind == EditorViewKind::Perspective)
 	{
 		// The scene where a renderer draws it, and the polygons' outlines over it.
 		if (DrawScene)
 			DrawScene(*this, canvas);
 		for (const auto& [a, b] : Edges)
-			DrawLine3D(canvas, a, b, LineColor);
+			DrawLine3D(canvas, a, b, Colors.Line);
 	}
 	else
 	{
+		DrawGrid(canvas);
 		for (const auto& [a, b] : Edges)
 		{
 			Point pa, pb;
 			Project(a, pa);
 			Project(b, pb);
-			canvas->Line(pa, pb, LineColor);
+			canvas->Line(pa, pb, Colors.Line);
+		}
+	}
+	// A square mark on every actor; the selected one framed.
+	for (UActor* actor : ShownActors())
+	{
+		Point at;
+		if (!Project(actor->Location(), at))
+			continue;
+		double half = MarkSize * 0.5;
+		canvas->FillRect(Rect(at.x - half, at.y - half, MarkSize, MarkSize), Colors.Actor);
+		if (actor == Selected)
+		{
+			double outer = half + 4.0;
+			canvas->FillRect(Rect(at.x - outer, at.y - outer, 2.0 * outer, 2.0), Colors.Selection);
+			canvas->FillRect(Rect(at.x - outer, at.y + outer - 2.0, 2.0 * outer, 2.0), Colors.Selection);
+			canvas->FillRect(Rect(at.x - outer, at.y - outer, 2.0, 2.0 * outer), Colors.Selection);
+			canvas->FillRect(Rect(at.x + outer - 2.0, at.y - outer, 2.0, 2.0 * outer), Colors.Selection);
 		}
 	}
 	canvas->DrawText(GetStyleFont(), Point(6.0, 16.0), KindName(Kind), Colorf(1.0f, 1.0f, 1.0f, 1.0f));
@@ -216,10 +307,10 @@ void EditorViewport::OnPaint(Canvas* canvas)
 	canvas->PopClip();
 
 	// The frame along the view's edges.
-	canvas->FillRect(Rect(0.0, 0.0, size.width, 1.0), FrameColor);
-	canvas->FillRect(Rect(0.0, size.height - 1.0, size.width, 1.0), FrameColor);
-	canvas->FillRect(Rect(0.0, 0.0, 1.0, size.height), FrameColor);
-	canvas->FillRect(Rect(size.width - 1.0, 0.0, 1.0, size.height), FrameColor);
+	canvas->FillRect(Rect(0.0, 0.0, size.width, 1.0), Colors.Frame);
+	canvas->FillRect(Rect(0.0, size.height - 1.0, size.width, 1.0), Colors.Frame);
+	canvas->FillRect(Rect(0.0, 0.0, 1.0, size.height), Colors.Frame);
+	canvas->FillRect(Rect(size.width - 1.0, 0.0, 1.0, size.height), Colors.Frame);
 }
 
 void EditorViewport::MoveCamera(float forward, float right, float up)
@@ -243,18 +334,22 @@ bool EditorViewport::OnMouseDown(const Point& pos, InputKey key)
 	if (key == InputKey::LeftMouse || key == InputKey::RightMouse)
 	{
 		Dragging = true;
-		LastDrag = pos;
+		DragMoved = false;
+		LastDrag = PressPos = pos;
 		SetPointerCapture();
 	}
 	return true;
 }
 
-bool EditorViewport::OnMouseUp(const Point&, InputKey key)
+bool EditorViewport::OnMouseUp(const Point& pos, InputKey key)
 {
 	if (Dragging && (key == InputKey::LeftMouse || key == InputKey::RightMouse))
 	{
 		Dragging = false;
 		ReleasePointerCapture();
+		// A press and release in place is a click, which picks the actor under it.
+		if (key == InputKey::LeftMouse && !DragMoved && ClickSelects && OnActorClicked)
+			OnActorClicked(*this, ActorAt(pos));
 	}
 	return true;
 }
@@ -263,6 +358,9 @@ void EditorViewport::OnMouseMove(const Point& pos)
 {
 	if (!Dragging)
 		return;
+	if (!DragMoved && std::max(std::abs(pos.x - PressPos.x), std::abs(pos.y - PressPos.y)) < 3.0)
+		return;
+	DragMoved = true;
 	double dx = pos.x - LastDrag.x, dy = pos.y - LastDrag.y;
 	LastDrag = pos;
 	if (Kind == EditorViewKind::Perspective)

@@ -8,8 +8,22 @@
 #include <utility>
 #include <vector>
 
+class UActor;
 class ULevel;
 class UModel;
+
+// The colours a view draws with; the editor reads them from the game's ini.
+struct EditorViewColors
+{
+	Colorf Background;
+	Colorf Line;      // the BSP polygons' edges
+	Colorf Frame;     // the frame along the view's edges
+	Colorf Grid;      // the 2D views' grid
+	Colorf Actor;     // an actor's mark
+	Colorf Selection; // the selected actor's outline
+
+	static EditorViewColors Defaults();
+};
 
 enum class EditorViewKind
 {
@@ -20,8 +34,10 @@ enum class EditorViewKind
 };
 
 // One view of the loaded map: the 3D view from a camera moved with the mouse and keys, the scene with the
-// BSP polygons' outlines over it, or a 2D view that draws the map's BSP polygons as lines, panned by dragging and zoomed with the wheel. Each view shows
-// its name in its top left corner and a frame around it.
+// BSP polygons' outlines over it, or a 2D view that draws a grid and the map's BSP polygons as lines,
+// panned by dragging and zoomed with the wheel. Every view marks the level's actors, the selected one
+// outlined, and a click on a mark reports that actor. Each view shows its name in its top left corner and
+// a frame around it.
 class EditorViewport : public Widget
 {
 public:
@@ -57,9 +73,25 @@ public:
 	void MoveCamera(float forward, float right, float up);
 	void TurnCamera(float yaw, float pitch);
 
+	// The default colours.
 	static const Colorf BackgroundColor;
 	static const Colorf LineColor;
 	static const Colorf FrameColor;
+	EditorViewColors Colors = EditorViewColors::Defaults();
+
+	// A click (a press and release without dragging) of the left button while ClickSelects: the actor
+	// whose mark is under the pointer, or null.
+	std::function<void(EditorViewport& view, UActor* actor)> OnActorClicked;
+	bool ClickSelects = true;
+	UActor* Selected = nullptr;
+	// The actor whose mark lies nearest the point, within MarkPickDistance units; null when none.
+	UActor* ActorAt(const Point& pos) const;
+	static constexpr double MarkSize = 7.0;
+	static constexpr double MarkPickDistance = 8.0;
+	// The actors the views mark: those of the level's list that are not being deleted.
+	std::vector<UActor*> ShownActors() const;
+	// The world distance between two grid lines of a 2D view at its scale; 0 for the 3D view.
+	double GridSpacing() const;
 
 protected:
 	void OnPaint(Canvas* canvas) override;
@@ -81,6 +113,10 @@ private:
 	vec3 BoundsMin = vec3(0.0f);
 	vec3 BoundsMax = vec3(0.0f);
 	bool HasBounds = false;
+	void DrawGrid(Canvas* canvas) const;
+
 	bool Dragging = false;
+	bool DragMoved = false;
 	Point LastDrag;
+	Point PressPos;
 };

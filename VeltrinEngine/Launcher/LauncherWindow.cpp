@@ -4,7 +4,9 @@
 #include "Launcher/WidgetResources.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Widgets/CheckboxLabel.h"
+#include "VeltrinWidgets/Core/Image.h"
 #include "VeltrinWidgets/Widgets/Dropdown.h"
+#include "VeltrinWidgets/Widgets/ImageBox.h"
 #include "VeltrinWidgets/Widgets/ListView.h"
 #include "VeltrinWidgets/Widgets/PushButton.h"
 #include "VeltrinWidgets/Widgets/TabWidget.h"
@@ -47,8 +49,10 @@ LauncherWindow::LauncherWindow() : Dialog(nullptr), Settings(LauncherSettings::G
 	SetWindowTitle("Veltrin Engine Launcher");
 	SetWindowIcon(LoadWindowIcons());
 
-	Header = new TextLabel(this);
-	Header->SetText("Select a game to play");
+	// The banner runs across the top, scaled to the window's width.
+	Banner = new ImageBox(this);
+	Banner->SetImage(Image::LoadResource(BannerResourceName));
+	Banner->SetScaleMode(ImageBoxScaleMode::Cover);
 
 	Pages = new TabWidget(this);
 	Pages->AddTab(CreateGamesPage(), "Games");
@@ -163,8 +167,8 @@ void LauncherWindow::OnGeometryChanged()
 	Size size = GetSize();
 	double buttonWidth = 110.0, buttonHeight = 32.0;
 	double bottom = size.height - Margin - buttonHeight;
-	Header->SetFrameGeometry(Rect(Margin, 10.0, size.width - 2.0 * Margin, 30.0));
-	Pages->SetFrameGeometry(Rect(Margin, 50.0, size.width - 2.0 * Margin, bottom - 60.0));
+	Banner->SetFrameGeometry(Rect(0.0, 0.0, size.width, BannerHeight));
+	Pages->SetFrameGeometry(Rect(Margin, BannerHeight + 12.0, size.width - 2.0 * Margin, bottom - BannerHeight - 22.0));
 	StatusLabel->SetFrameGeometry(Rect(Margin, bottom, size.width - 3.0 * Margin - 2.0 * buttonWidth - 10.0, buttonHeight));
 	PlayButton->SetFrameGeometry(Rect(size.width - Margin - 2.0 * buttonWidth - 10.0, bottom, buttonWidth, buttonHeight));
 	ExitButton->SetFrameGeometry(Rect(size.width - Margin - buttonWidth, bottom, buttonWidth, buttonHeight));

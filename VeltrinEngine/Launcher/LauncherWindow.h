@@ -5,6 +5,7 @@
 
 class CheckboxLabel;
 class Dropdown;
+class ImageBox;
 class ListView;
 class PushButton;
 class TabWidget;
@@ -41,6 +42,9 @@ public:
 	CheckboxLabel* GetVSyncCheck() const { return VSyncCheck; }
 	PushButton* GetPlayButton() const { return PlayButton; }
 	PushButton* GetExitButton() const { return ExitButton; }
+	ImageBox* GetBanner() const { return Banner; }
+	// The banner's height across the window's top.
+	static constexpr double BannerHeight = 128.0;
 
 	// The render device choices in settings order; the Direct3D ones are not available on this system.
 	static bool IsRenderDeviceAvailable(int type) { return type == 0 || type == 3; }
@@ -55,7 +59,7 @@ private:
 	Dropdown* AddChoice(Widget* page, double& y, const std::string& label, const std::vector<std::string>& items, int32_t& value);
 	CheckboxLabel* AddCheck(Widget* page, double& y, const std::string& label, bool& value);
 
-	TextLabel* Header = nullptr;
+	ImageBox* Banner = nullptr;
 	TabWidget* Pages = nullptr;
 	ListView* GameList = nullptr;
 	Dropdown* RenderDeviceChoice = nullptr;

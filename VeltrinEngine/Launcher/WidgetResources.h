@@ -26,6 +26,9 @@ enum class WindowIconFailure
 // seven sizes, smallest first.
 std::vector<std::shared_ptr<Image>> LoadWindowIcons(WindowIconFailure failure = WindowIconFailure::Raise);
 
+// The banner of the resource archive, across the launcher's top and in the editor's About box.
+constexpr const char* BannerResourceName = "veltrin-engine-banner.png";
+
 // Keeps the widget resources for the life of the scope, released on every way out of it.
 class WidgetResourcesScope
 {

@@ -29,6 +29,8 @@ public:
 	double GetPreferredHeight() override;
 
 	std::function<void()> OnClick;
+	// The icon's box; null without an icon.
+	ImageBox* GetIcon() const { return Icon; }
 
 protected:
 	void OnGeometryChanged() override;

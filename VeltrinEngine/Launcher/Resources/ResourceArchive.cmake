@@ -1,6 +1,7 @@
 # The resource archive VeltrinEngine.pk3: the window icons (drawn by Tools/MakeWindowIcons.py), the
-# system's Noto fonts and the stylesheet theme/Theme.css, zipped under the member names the programs read,
-# and copied beside the programs and the probe, where they look first.
+# launcher banner and the editor's tool icons (drawn by Tools/MakeEditorIcons.py), the system's Noto fonts
+# and the stylesheet theme/Theme.css, zipped under the member names the programs read, and copied beside
+# the programs and the probe, where they look first.
 set(VELTRIN_ARCHIVE_STAGE ${CMAKE_BINARY_DIR}/resource-archive)
 set(VELTRIN_NOTO_FOLDER /usr/share/fonts/truetype/noto)
 set(VELTRIN_ARCHIVE_MEMBERS)
@@ -10,6 +11,11 @@ foreach(size 16 24 32 48 64 128 256)
   list(APPEND VELTRIN_ARCHIVE_MEMBERS ${icon})
   list(APPEND VELTRIN_ARCHIVE_COPIES COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/${icon} ${VELTRIN_ARCHIVE_STAGE}/${icon})
   list(APPEND VELTRIN_ARCHIVE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${icon})
+endforeach()
+foreach(picture veltrin-engine-banner editor/new editor/open editor/save editor/select editor/view3d editor/viewtop editor/viewfront editor/viewside)
+  list(APPEND VELTRIN_ARCHIVE_MEMBERS ${picture}.png)
+  list(APPEND VELTRIN_ARCHIVE_COPIES COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/${picture}.png ${VELTRIN_ARCHIVE_STAGE}/${picture}.png)
+  list(APPEND VELTRIN_ARCHIVE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${picture}.png)
 endforeach()
 foreach(font NotoSans-Regular NotoSansArmenian-Regular NotoSansGeorgian-Regular)
   string(TOLOWER ${font} member)
@@ -37,7 +43,7 @@ list(APPEND VELTRIN_ARCHIVE_SOURCES ${VELTRIN_STYLESHEET})
 set(VELTRIN_ARCHIVE ${CMAKE_BINARY_DIR}/VeltrinEngine.pk3)
 add_custom_command(OUTPUT ${VELTRIN_ARCHIVE} ${CMAKE_BINARY_DIR}/Tests/VeltrinEngine.pk3 ${CMAKE_BINARY_DIR}/Programs/VeltrinEngine.pk3
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${VELTRIN_ARCHIVE_STAGE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRIN_ARCHIVE_STAGE}/noto ${VELTRIN_ARCHIVE_STAGE}/theme
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRIN_ARCHIVE_STAGE}/noto ${VELTRIN_ARCHIVE_STAGE}/theme ${VELTRIN_ARCHIVE_STAGE}/editor
   ${VELTRIN_ARCHIVE_COPIES}
   COMMAND ${CMAKE_COMMAND} -E chdir ${VELTRIN_ARCHIVE_STAGE} ${CMAKE_COMMAND} -E tar cf ${VELTRIN_ARCHIVE} --format=zip ${VELTRIN_ARCHIVE_MEMBERS}
   COMMAND ${CMAKE_COMMAND} -E copy ${VELTRIN_ARCHIVE} ${CMAKE_BINARY_DIR}/Tests/VeltrinEngine.pk3
