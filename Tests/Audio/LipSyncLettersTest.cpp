@@ -1,3 +1,5 @@
+#include "UObject/Resources/TextureTestSupport.h"
+
 #include "Audio/LipSyncLetters.h"
 #include "Audio/SoundDecoder.h"
 #include "Support/ProbeRun.h"
@@ -209,4 +211,25 @@ TEST(LipSyncLettersTest, TheProbePrintsTheLettersOfAWavFile)
 	EXPECT_EQ(result.ExitCode, 0) << result.Err;
 	EXPECT_EQ(OutputLines(result.Out), (std::vector<std::string>{ "letters 0 rate 10", "" }));
 	EXPECT_NE(result.Err.find("log: Sound bad cannot play: "), std::string::npos) << result.Err;
+}
+
+// lipsync on a sound of a package, found in the game folder as the engine finds it.
+TEST(LipSyncLettersTest, TheProbePrintsTheLettersOfAPackagedSound)
+{
+	TextureFixture f(69);
+	TempFolder folder;
+	std::vector<uint8_t> wav = WavBytes(folder, Join({ Tone(WideVowel, 0.3), std::vector<float>(Rate / 5, 0.0f) }));
+	ByteWriter body;
+	body.Index(f.Pkg.B.Name("wav"));
+	body.I32(0);
+	body.Index(static_cast<int32_t>(wav.size()));
+	body.Append(wav);
+	f.Add("Engine", "Sound", "Speech", {}, body.Bytes);
+	f.Open();
+	std::vector<std::string> args = { "lipsync", "--root", f.Game.Root.string(), "--game", f.Game.Info.GameName, "--engine",
+		std::to_string(f.Game.Info.EngineVersion), "--build", std::to_string(f.Game.Info.BuildVersion), (f.Game.Root / "System").string(),
+		"Tex", "Speech" };
+	ProbeResult result = RunProbe(VE_PROBE_PATH, args);
+	EXPECT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(OutputLines(result.Out), (std::vector<std::string>{ "letters 5 rate 10", "EEEXX" }));
 }
