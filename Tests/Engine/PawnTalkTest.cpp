@@ -12,12 +12,11 @@
 #include "UObject/UClass.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/Resources/USound.h"
+#include "Utils/File.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,14 +72,9 @@ namespace
 			}
 			std::string path = Folder.Path("speech.wav");
 			SaveWavFile(path, Rate, 1, samples.data(), samples.size());
-			std::ifstream in(path, std::ios::binary);
-			std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-			Array<uint8_t> data;
-			data.resize(bytes.size());
-			std::copy(bytes.begin(), bytes.end(), data.data());
 			USound* sound = GC::New<USound>(NameString("Speech"), nullptr, ObjectFlags::NoFlags);
 			sound->Format = NameString("wav");
-			sound->Data = MappedBytes(std::move(data));
+			sound->Data = MappedBytes(File::ReadAllBytes(path));
 			return sound;
 		}
 

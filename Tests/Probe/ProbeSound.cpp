@@ -7,6 +7,7 @@
 #include "Package/PackageManager.h"
 #include "UObject/Resources/UMusic.h"
 #include "UObject/Resources/USound.h"
+#include "Utils/File.h"
 #include "Utils/GC.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
@@ -14,9 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 
 namespace
@@ -172,16 +171,9 @@ namespace
 		USound* sound = nullptr;
 		if (args.size() == 1 && ToLowerAscii(std::filesystem::path(args[0]).extension().string()) == ".wav")
 		{
-			std::ifstream in(args[0], std::ios::binary);
-			if (!in)
-				throw std::runtime_error("Cannot read " + args[0]);
-			std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-			Array<uint8_t> data;
-			data.resize(bytes.size());
-			std::copy(bytes.begin(), bytes.end(), data.data());
 			sound = GC::New<USound>(NameString(std::filesystem::path(args[0]).stem().string()), nullptr, ObjectFlags::NoFlags);
 			sound->Format = NameString("wav");
-			sound->Data = MappedBytes(std::move(data));
+			sound->Data = MappedBytes(File::ReadAllBytes(args[0]));
 		}
 		else
 		{
