@@ -52,7 +52,7 @@ ACCESSOR_TYPES = {
         JumpZ:float AirControl:float MaxStepHeight:float DesiredSpeed:float MaxDesiredSpeed:float MoveTimer:float
         FovAngle:float SightRadius:float PeripheralVision:float HearingThreshold:float UnderWaterTime:float
         PlayerReplicationInfo:UPlayerReplicationInfo* MenuName:std::string NameArticle:std::string
-        NextState:NameString NextLabel:NameString AlarmTag:NameString
+        NextState:NameString NextLabel:NameString AlarmTag:NameString lastPhoneme:std::string nextPhoneme:std::string
     """,
     "PlayerPawn": """
         Player:UPlayer* ViewTarget:UActor* myHUD:UHUD* Song:UMusic* SongSection:uint8_t CdTrack:uint8_t Transition:uint8_t

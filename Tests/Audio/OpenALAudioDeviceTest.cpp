@@ -183,10 +183,23 @@ TEST(OpenALAudioDeviceTest, ChannelsPlayAddedSoundsFadingToSilenceAtTheirRadius)
 		device.PlayChannel(0, near->DeviceHandle, here, false);
 		device.PlayChannel(1, far->DeviceHandle, beyond, false);
 		EXPECT_TRUE(device.IsChannelPlaying(0));
+		// The position goes forward through the sound's 0.3 seconds while it plays (0 once it ended).
+		double position = 0.0;
 		for (int i = 0; i < 200 && (device.IsChannelPlaying(0) || device.IsChannelPlaying(1)); i++)
+		{
+			double now = device.GetChannelSeconds(0);
+			EXPECT_LE(now, 0.3 + 1e-6);
+			if (now > 0.0)
+			{
+				EXPECT_GE(now, position);
+				position = now;
+			}
 			Wait(0.01);
+		}
 		EXPECT_FALSE(device.IsChannelPlaying(0));
 		EXPECT_FALSE(device.IsChannelPlaying(1));
+		EXPECT_EQ(device.GetChannelSeconds(0), 0.0);
+		EXPECT_EQ(device.GetChannelSeconds(5), 0.0);
 		device.StopChannel(5); // never used: nothing happens
 	}
 	WavData wav = ReadWav(path);

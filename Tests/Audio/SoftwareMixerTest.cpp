@@ -93,10 +93,22 @@ TEST(SoftwareMixerTest, CommandsPitchLoopAndStop)
 	for (int i = 0; i < 10; i++)
 		EXPECT_EQ(mixer.Render(block.data(), 256), 256u);
 	EXPECT_TRUE(mixer.IsPlaying(1));
+	// The position of a loop starts again at its end: 2560 frames into a loop of 100.
+	EXPECT_DOUBLE_EQ(mixer.GetPosition(1), 60.0);
 	mixer.Stop(1);
 	mixer.Submit();
 	EXPECT_FALSE(mixer.IsPlaying(1));
+	EXPECT_EQ(mixer.GetPosition(1), 0.0);
 	EXPECT_EQ(mixer.Render(block.data(), 256), 0u);
+
+	// A played channel is at 0 until a block plays it; the pitch moves it faster through its sound.
+	mixer.Play(0, Constant(1, 1000, 0.5f), 1.0f, 0.0f, 2.0f, false);
+	mixer.Submit();
+	EXPECT_EQ(mixer.GetPosition(0), 0.0);
+	mixer.Render(block.data(), 100);
+	EXPECT_DOUBLE_EQ(mixer.GetPosition(0), 200.0);
+	EXPECT_EQ(mixer.GetPosition(-1), 0.0);
+	EXPECT_EQ(mixer.GetPosition(2), 0.0);
 }
 
 // The music stream plays beside the channels at its volume, resampled to the mixer's rate, and ends with

@@ -1,11 +1,15 @@
 #include "Probe.h"
 
+#include "Audio/LipSyncLetters.h"
 #include "Audio/SoftwareMixer.h"
 #include "Audio/SoundDecoder.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/Resources/UMusic.h"
 #include "UObject/Resources/USound.h"
+#include "Utils/File.h"
+#include "Utils/GC.h"
+#include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 
 #include <cmath>
@@ -157,6 +161,34 @@ namespace
 		return 0;
 	}
 
+	// lipsync PKGDIR PACKAGE SOUND, or lipsync FILE.wav: the sound's lip-sync letters as the engine computes
+	// them for a speaking pawn. A sound that does not decode has none, and its log line goes to stderr.
+	int LipSync(const std::vector<std::string>& args)
+	{
+		const std::string usage = "usage: lipsync [--root ROOT --game NAME --engine V --build V] PKGDIR PACKAGE SOUND | lipsync FILE.wav";
+		Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+		std::unique_ptr<PackageManager> manager;
+		USound* sound = nullptr;
+		if (args.size() == 1 && ToLowerAscii(std::filesystem::path(args[0]).extension().string()) == ".wav")
+		{
+			sound = GC::New<USound>(NameString(std::filesystem::path(args[0]).stem().string()), nullptr, ObjectFlags::NoFlags);
+			sound->Format = NameString("wav");
+			sound->Data = MappedBytes(File::ReadAllBytes(args[0]));
+		}
+		else
+		{
+			std::vector<std::string> rest;
+			Package* package = OpenPackageIn(manager, args, usage, rest);
+			if (rest.size() != 1)
+				ProbeUsageError(usage);
+			sound = FindResource<USound>(package, "Sound", rest[0]);
+		}
+		const std::vector<char>& letters = sound->GetPhonemes();
+		std::cout << "letters " << letters.size() << " rate " << LipSyncLetters::LettersPerSecond << "\n";
+		std::cout << std::string(letters.begin(), letters.end()) << "\n";
+		return 0;
+	}
+
 	// music-render PKGDIR PACKAGE MUSIC SECONDS OUT.wav: a tracker song through the mixer's music stream.
 	int MusicRender(const std::vector<std::string>& args)
 	{
@@ -196,6 +228,7 @@ ProbeCommands GetSoundProbeCommands()
 		{ "sound-info", "PKGDIR PACKAGE SOUND: the sound's format, rate, channels, frames and duration", SoundInfo },
 		{ "sound-all", "ROOT --game NAME --engine V --build V [--sub N]: decodes every sound of every .uax package", SoundAll },
 		{ "sound-mix", "PKGDIR PACKAGE SOUND OUT.wav: renders the sound through the software mixer at 44100 Hz", SoundMix },
+		{ "lipsync", "PKGDIR PACKAGE SOUND | FILE.wav: the sound's lip-sync letters and their rate, then the letters as one text", LipSync },
 		{ "music-render", "PKGDIR PACKAGE MUSIC SECONDS OUT.wav: renders a tracker song through the mixer, then its level", MusicRender },
 	};
 }

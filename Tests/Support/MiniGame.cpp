@@ -198,6 +198,9 @@ const std::vector<MiniGameClass>& MiniGameClasses()
 			{ "Float", "Stimulus" }, { "Vector", "noise1spot" }, { "Float", "noise1time" }, { "Float", "noise1loudness" },
 			{ "Vector", "noise2spot" }, { "Float", "noise2time" }, { "Float", "noise2loudness" },
 			{ "Name", "Alliance", {}, 1, 0, MiniGameFor::DeusEx }, { "Int", "KillCount", {}, 1, 0, MiniGameFor::DeusEx },
+			// The talk state that the audio subsystem keeps for the lip-sync scripts.
+			{ "Bool", "bIsSpeaking", {}, 1, 0, MiniGameFor::DeusEx }, { "Bool", "bWasSpeaking", {}, 1, 0, MiniGameFor::DeusEx },
+			{ "Str", "lastPhoneme", {}, 1, 0, MiniGameFor::DeusEx }, { "Str", "nextPhoneme", {}, 1, 0, MiniGameFor::DeusEx },
 			// What reachability and route finding read and write.
 			{ "Bool", "bCanSwim" }, { "Bool", "bCanDoSpecial" }, { "Name", "ReducedDamageType" }, { "Object", "RouteCache", "Actor", 16 },
 			{ "Object", "SpecialGoal", "Actor" } },

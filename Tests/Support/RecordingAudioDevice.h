@@ -11,7 +11,8 @@
 
 // An output device that plays nothing and records what it is told: the calls in order, the music
 // sources it was handed (null for a stop), and per channel the settings it was last given. A channel
-// plays from "play" until "stop", or until a test takes it out of Playing.
+// plays from "play" until "stop", or until a test takes it out of Playing, and is as far into its sound as
+// the test puts it in Seconds.
 class RecordingAudioDevice : public AudioDevice
 {
 public:
@@ -50,6 +51,11 @@ public:
 		Playing.erase(channel);
 	}
 	bool IsChannelPlaying(int channel) const override { return Playing.count(channel) != 0; }
+	double GetChannelSeconds(int channel) const override
+	{
+		auto found = Seconds.find(channel);
+		return IsChannelPlaying(channel) && found != Seconds.end() ? found->second : 0.0;
+	}
 	double GetMusicSecondsPlayed() const override { return 0.0; }
 	bool IsMusicPlaying() const override { return Music != nullptr; }
 
@@ -77,4 +83,6 @@ public:
 	std::unique_ptr<AudioSource> Music;
 	std::map<int, ChannelSettings> Settings;
 	std::set<int> Playing;
+	// How far each channel has played, as the test sets it.
+	std::map<int, double> Seconds;
 };

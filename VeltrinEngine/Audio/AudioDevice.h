@@ -54,6 +54,9 @@ public:
 	virtual void StopChannel(int /*channel*/) {}
 	// Whether the channel's sound still plays; false for a channel never used.
 	virtual bool IsChannelPlaying(int /*channel*/) const { return false; }
+	// How far into its sound the channel plays, in seconds of the sound (a higher pitch gets there
+	// sooner; a loop starts again from 0); 0 for a channel that plays nothing.
+	virtual double GetChannelSeconds(int /*channel*/) const { return 0.0; }
 
 	// Seconds of music the device has played (handed to the output) since it was created.
 	virtual double GetMusicSecondsPlayed() const = 0;

@@ -158,6 +158,12 @@ bool MixerAudioDevice::IsChannelPlaying(int channel) const
 	return state.Started || (state.Active && Mixer.IsPlaying(channel));
 }
 
+double MixerAudioDevice::GetChannelSeconds(int channel) const
+{
+	// Sounds are resampled to the mixer's rate when added, so its frames count the sound's own time.
+	return IsChannelPlaying(channel) ? Mixer.GetPosition(channel) / Mixer.GetRate() : 0.0;
+}
+
 void MixerAudioDevice::Pull(float* output, size_t frames)
 {
 	Mixer.Render(output, frames);

@@ -42,6 +42,7 @@ public:
 	void UpdateChannel(int channel, const ChannelSettings& settings) override;
 	void StopChannel(int channel) override;
 	bool IsChannelPlaying(int channel) const override;
+	double GetChannelSeconds(int channel) const override;
 
 	// Without an output thread: mixes frames of float stereo (2 x frames values) into output.
 	void Pull(float* output, size_t frames);

@@ -242,6 +242,15 @@ bool OpenALAudioDevice::IsChannelPlaying(int channel) const
 	return state == AL_PLAYING;
 }
 
+double OpenALAudioDevice::GetChannelSeconds(int channel) const
+{
+	if (!IsChannelPlaying(channel))
+		return 0.0;
+	ALfloat seconds = 0.0f;
+	Al().alGetSourcef(ChannelSources[static_cast<size_t>(channel)], AL_SEC_OFFSET, &seconds);
+	return seconds;
+}
+
 void OpenALAudioDevice::PlayMusic(std::unique_ptr<AudioSource> source)
 {
 	std::unique_ptr<AudioSource> unused;

@@ -38,6 +38,7 @@ public:
 	void UpdateChannel(int channel, const ChannelSettings& settings) override;
 	void StopChannel(int channel) override;
 	bool IsChannelPlaying(int channel) const override;
+	double GetChannelSeconds(int channel) const override;
 	double GetMusicSecondsPlayed() const override;
 	bool IsMusicPlaying() const override { return MusicActive.load(); }
 

@@ -11,7 +11,7 @@
 // (the software mixer over ALSA comes first).
 #define VELTRIN_OPENAL_FUNCTIONS(X) \
 	X(alBufferData) X(alDeleteBuffers) X(alDeleteSources) X(alDistanceModel) X(alGenBuffers) X(alGenSources) \
-	X(alGetError) X(alGetSourcei) X(alListenerfv) X(alSource3f) X(alSourcePlay) X(alSourceQueueBuffers) \
+	X(alGetError) X(alGetSourcef) X(alGetSourcei) X(alListenerfv) X(alSource3f) X(alSourcePlay) X(alSourceQueueBuffers) \
 	X(alSourceStop) X(alSourceUnqueueBuffers) X(alSourcef) X(alSourcefv) X(alSourcei) X(alcCloseDevice) \
 	X(alcCreateContext) X(alcDestroyContext) X(alcMakeContextCurrent) X(alcOpenDevice)
 

@@ -4,7 +4,8 @@
 #include <cmath>
 
 SoftwareMixer::SoftwareMixer(int rate, int channelCount)
-	: Rate(rate), ChannelCount(std::max(channelCount, 0)), Playing(static_cast<size_t>(ChannelCount)), Voices(static_cast<size_t>(ChannelCount))
+	: Rate(rate), ChannelCount(std::max(channelCount, 0)), Playing(static_cast<size_t>(ChannelCount)), Positions(static_cast<size_t>(ChannelCount)),
+	  Voices(static_cast<size_t>(ChannelCount))
 {
 }
 
@@ -67,6 +68,8 @@ void SoftwareMixer::Submit()
 				Playing[static_cast<size_t>(command.Channel)] = command.Sound && command.Sound->Frames() > 0;
 			else if (command.Type == Command::Kind::Stop)
 				Playing[static_cast<size_t>(command.Channel)] = false;
+			if (command.Type == Command::Kind::Play || command.Type == Command::Kind::Stop)
+				Positions[static_cast<size_t>(command.Channel)] = 0.0;
 		}
 		if (command.Type == Command::Kind::Music)
 			MusicPlaying = command.Music != nullptr;
@@ -79,6 +82,12 @@ bool SoftwareMixer::IsPlaying(int channel) const
 {
 	std::lock_guard<std::mutex> lock(Mutex);
 	return channel >= 0 && channel < ChannelCount && Playing[static_cast<size_t>(channel)];
+}
+
+double SoftwareMixer::GetPosition(int channel) const
+{
+	std::lock_guard<std::mutex> lock(Mutex);
+	return channel >= 0 && channel < ChannelCount ? Positions[static_cast<size_t>(channel)] : 0.0;
 }
 
 bool SoftwareMixer::IsMusicPlaying() const
@@ -249,7 +258,10 @@ size_t SoftwareMixer::Render(float* output, size_t frames)
 		{
 			bool pending = std::any_of(Submitted.begin(), Submitted.end(), [&](const Command& command) { return command.Channel == static_cast<int>(c) && command.Type != Command::Kind::Music && command.Type != Command::Kind::MusicVolume; });
 			if (!pending)
+			{
 				Playing[c] = playing[c];
+				Positions[c] = Voices[c].Position;
+			}
 		}
 	}
 	return played;

@@ -41,6 +41,8 @@ public:
 	void Submit();
 	// Game thread: whether a channel still plays, as of the last rendered block.
 	bool IsPlaying(int channel) const;
+	// Game thread: the frame of its sound a channel has reached, as of the last rendered block (0 when idle).
+	double GetPosition(int channel) const;
 	// Game thread: whether the music has a source not yet played to its end, and the frames it has played.
 	bool IsMusicPlaying() const;
 	uint64_t GetMusicFramesPlayed() const;
@@ -85,6 +87,7 @@ private:
 	mutable std::mutex Mutex;
 	std::vector<Command> Submitted;
 	std::vector<bool> Playing;
+	std::vector<double> Positions;
 	bool MusicPlaying = false;
 	uint64_t MusicFramesPlayed = 0;
 

@@ -1,11 +1,13 @@
 #include "Audio/UVeltrinAudioDevice.h"
 
+#include "Audio/LipSyncLetters.h"
 #include "Audio/MixerAudioDevice.h"
 #include "Audio/OpenALAudioDevice.h"
 #include "Audio/SoundDecoder.h"
 #include "Engine.h"
 #include "Launcher/LauncherSettings.h"
 #include "UObject/SettingsTable.h"
+#include "UObject/UProperty.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/Resources/UMusic.h"
@@ -221,6 +223,7 @@ void UVeltrinAudioDevice::UpdateChannels()
 			continue;
 		if (!OutputDevice->IsChannelPlaying(static_cast<int>(i)))
 		{
+			EndTalk(channel);
 			channel = SoundChannel();
 			continue;
 		}
@@ -229,7 +232,54 @@ void UVeltrinAudioDevice::UpdateChannels()
 			channel.Settings.Location = channel.Actor->Location();
 		channel.Priority = Priority(channel.Settings);
 		OutputDevice->UpdateChannel(static_cast<int>(i), channel.Settings);
+		UpdateTalk(i);
 	}
+}
+
+UPawn* UVeltrinAudioDevice::SpeakingPawn(const SoundChannel& channel)
+{
+	if (!channel.Sound || channel.Ambient || SlotOf(channel.Id) != SpeechSlot)
+		return nullptr;
+	UPawn* pawn = UObject::TryCast<UPawn>(channel.Actor);
+	if (!pawn || pawn->bDeleteMe())
+		return nullptr;
+	const PropertyOffsets_Pawn& fields = PropOffsets_Pawn;
+	if (!Resolved(fields.bIsSpeaking) || !Resolved(fields.bWasSpeaking) || !Resolved(fields.lastPhoneme) || !Resolved(fields.nextPhoneme))
+		return nullptr;
+	// The letters are written as text: a game that declares them otherwise gets none, rather than text
+	// written over values of another kind.
+	for (const char* name : { "lastPhoneme", "nextPhoneme" })
+	{
+		NameString property(name);
+		if (!pawn->HasProperty(property) || pawn->FindProperty(property)->ValueType != ExpressionValueType::String)
+			return nullptr;
+	}
+	return pawn;
+}
+
+void UVeltrinAudioDevice::UpdateTalk(size_t index)
+{
+	const SoundChannel& channel = SoundChannels[index];
+	UPawn* pawn = SpeakingPawn(channel);
+	if (!pawn)
+		return;
+	char letter = LipSyncLetters::At(channel.Sound->GetPhonemes(), OutputDevice->GetChannelSeconds(static_cast<int>(index)));
+	pawn->bIsSpeaking() = true;
+	// Kept set after the speech, so that the script closes the mouth once and clears it.
+	pawn->bWasSpeaking() = true;
+	pawn->nextPhoneme() = std::string(1, letter);
+}
+
+void UVeltrinAudioDevice::EndTalk(const SoundChannel& channel)
+{
+	UPawn* pawn = SpeakingPawn(channel);
+	if (!pawn || !pawn->bIsSpeaking())
+		return;
+	pawn->bIsSpeaking() = false;
+	// The script closes the mouth on bWasSpeaking: the letter it shows is the rest letter from then on,
+	// so the first letter of the next speech counts as a change.
+	pawn->nextPhoneme() = std::string(1, LipSyncLetters::Rest);
+	pawn->lastPhoneme() = std::string(1, LipSyncLetters::Rest);
 }
 
 void UVeltrinAudioDevice::StopAllSounds()
@@ -257,20 +307,7 @@ int32_t UVeltrinAudioDevice::CreateSoundId(UActor* actor, int32_t slot, bool noO
 
 bool UVeltrinAudioDevice::PrepareSound(USound* sound)
 {
-	if (sound->DecodeFailed)
-		return false;
-	try
-	{
-		sound->Decode();
-	}
-	catch (const std::exception& e)
-	{
-		sound->DecodeFailed = true;
-		const EngineError* engineError = dynamic_cast<const EngineError*>(&e);
-		LogMessage("Sound " + sound->Name.ToString() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
-		return false;
-	}
-	if (sound->Samples.empty())
+	if (!sound->TryDecode())
 		return false;
 	sound->DeviceHandle = OutputDevice->AddSound(sound->DeviceHandle, sound->GetSamples());
 	return true;
@@ -278,6 +315,7 @@ bool UVeltrinAudioDevice::PrepareSound(USound* sound)
 
 void UVeltrinAudioDevice::StopChannel(size_t index)
 {
+	EndTalk(SoundChannels[index]);
 	if (SoundChannels[index].Sound && OutputDevice)
 		OutputDevice->StopChannel(static_cast<int>(index));
 	SoundChannels[index] = SoundChannel();

@@ -14,6 +14,7 @@
 class UActor;
 class ULevel;
 class UMusic;
+class UPawn;
 class USound;
 class UViewport;
 
@@ -46,7 +47,8 @@ public:
 	// The listener's viewport (null detaches the listener); a new viewport restarts the music.
 	void SetViewport(UViewport* viewport);
 	// Once per frame: the listener from the engine's camera, the ambient sounds, the channels (a channel
-	// follows its actor, a finished one becomes idle), the music, the volumes, then the device.
+	// follows its actor, a finished one becomes idle, a speaking pawn gets its sound's lip-sync letter),
+	// the music, the volumes, then the device.
 	void Update();
 	// Stops the music and every channel and forgets the viewport.
 	void StopAllSounds();
@@ -137,6 +139,13 @@ private:
 	// Decodes and adds the sound to the device; false (logged once per sound) when it does not decode.
 	bool PrepareSound(USound* sound);
 	void StopChannel(size_t index);
+	// The pawn that speaks through the channel (a sound of its speech slot) when the game's pawns have
+	// the talk fields that the scripts read ("DeusEx"); null otherwise.
+	static UPawn* SpeakingPawn(const SoundChannel& channel);
+	// While the speech plays: speaking, and the letter of the sound where the device plays it.
+	void UpdateTalk(size_t index);
+	// Once it stopped or played out: no longer speaking, the mouth at rest.
+	static void EndTalk(const SoundChannel& channel);
 	// The channel choice of PlaySound, for played and ambient sounds alike.
 	bool Start(UActor* actor, int32_t id, USound* sound, const ChannelSettings& settings, bool ambient);
 

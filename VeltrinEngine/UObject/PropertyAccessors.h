@@ -141,6 +141,8 @@ struct WindowActorRef;
 	BitfieldBool bCanGlide() { return BoolValue(PropOffsets_Pawn.bCanGlide); } \
 	BitfieldBool bIsSpeaking() { return BoolValue(PropOffsets_Pawn.bIsSpeaking); } \
 	BitfieldBool bWasSpeaking() { return BoolValue(PropOffsets_Pawn.bWasSpeaking); } \
+	std::string& lastPhoneme() { return Value<std::string>(PropOffsets_Pawn.lastPhoneme); } \
+	std::string& nextPhoneme() { return Value<std::string>(PropOffsets_Pawn.nextPhoneme); } \
 	BitfieldBool bOnFire() { return BoolValue(PropOffsets_Pawn.bOnFire); } \
 	BitfieldBool bIsBleeding() { return BoolValue(PropOffsets_Pawn.bIsBleeding); } \
 	BitfieldBool bIsCrawler() { return BoolValue(PropOffsets_Pawn.bIsCrawler); } \

@@ -1,9 +1,14 @@
 #include "UObject/Resources/USound.h"
 
+#include "Audio/LipSyncLetters.h"
 #include "Audio/SoundDecoder.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
 #include "UObject/Resources/SoundData.h"
+#include "Utils/Exception.h"
+#include "Utils/Logger.h"
+
+#include <exception>
 
 void USound::Load(ObjectStream& stream)
 {
@@ -49,4 +54,32 @@ float USound::GetDuration()
 	if (Duration == 0.0f)
 		Decode();
 	return Duration;
+}
+
+bool USound::TryDecode()
+{
+	if (DecodeFailed)
+		return false;
+	try
+	{
+		Decode();
+	}
+	catch (const std::exception& e)
+	{
+		DecodeFailed = true;
+		const EngineError* engineError = dynamic_cast<const EngineError*>(&e);
+		LogMessage("Sound " + Name.ToString() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
+		return false;
+	}
+	return !Samples.empty();
+}
+
+const std::vector<char>& USound::GetPhonemes()
+{
+	if (PhonemesComputed)
+		return Phonemes;
+	PhonemesComputed = true;
+	if (TryDecode())
+		Phonemes = LipSyncLetters::Compute(std::span<const float>(Samples.data(), Samples.size()), ChannelCount, SampleRate);
+	return Phonemes;
 }

@@ -21,6 +21,9 @@ public:
 	// Decodes Data into Samples, SampleRate, ChannelCount and Duration once; a sound that does not decode
 	// raises its error each time and keeps no samples.
 	void Decode();
+	// Decode for a sound about to be heard or read: false, logged on the first failure only ("Sound NAME
+	// cannot play: ..."), when it does not decode or has no samples.
+	bool TryDecode();
 	// The length in seconds, decoding the sound first when it has none yet.
 	float GetDuration();
 	// The decoded samples as the output devices take them.
@@ -46,6 +49,11 @@ public:
 	int64_t LoopStart = 0;
 	int64_t LoopEnd = 0;
 
+	// The lip-sync letters (LipSyncLetters), computed from the decoded samples on first use; none for a
+	// sound that does not decode.
+	const std::vector<char>& GetPhonemes();
+
 	// Lip-sync letters, computed on first use.
 	std::vector<char> Phonemes;
+	bool PhonemesComputed = false;
 };
