@@ -1,6 +1,6 @@
 #include "Utils/GameLaunchInfo.h"
 #include "Native/NPawn.h"
-#include "Native/PawnPaths.h"
+#include "UObject/World/PawnPaths.h"
 #include "Support/PawnWorld.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "EngineRenderHost.h"
 
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
@@ -54,6 +55,7 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 {
 	CurrentEngine = this;
 	GameLaunchInfo::SetEngineInfo(&LaunchInfo);
+	RenderHost::Install(EngineSceneHost());
 	try
 	{
 		Construct();
@@ -63,6 +65,7 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 		// Natives and the virtual machine must not find a half-built engine (or its packages) afterwards.
 		CurrentEngine = nullptr;
 		GameLaunchInfo::SetEngineInfo(nullptr);
+		RenderHost::Install(nullptr);
 		throw;
 	}
 }
@@ -173,6 +176,7 @@ Engine::~Engine()
 	WriteLogFile();
 	CurrentEngine = nullptr;
 	GameLaunchInfo::SetEngineInfo(nullptr);
+	RenderHost::Install(nullptr);
 	SetRunningWorld({});
 
 	FrameHook = nullptr;

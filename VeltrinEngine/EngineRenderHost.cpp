@@ -1,5 +1,6 @@
+#include "EngineRenderHost.h"
+
 #include "Engine.h"
-#include "Render/RenderHost.h"
 #include "UObject/World/UClient.h"
 
 namespace
@@ -32,8 +33,8 @@ namespace
 	};
 }
 
-RenderHost* RenderHost::Current()
+RenderHost* EngineSceneHost()
 {
 	static EngineRenderHost host;
-	return CurrentEngine ? &host : nullptr;
+	return &host;
 }

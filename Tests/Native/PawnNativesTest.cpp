@@ -1,5 +1,5 @@
 #include "Native/NPawn.h"
-#include "Native/PawnPaths.h"
+#include "UObject/World/PawnPaths.h"
 #include "Support/PawnWorld.h"
 
 #include "Support/ErrorText.h"

@@ -1,6 +1,6 @@
 #include "Native/NPawn.h"
 #include "Native/NativeTestSupport.h"
-#include "Native/PawnPaths.h"
+#include "UObject/World/PawnPaths.h"
 #include "Support/PawnWorld.h"
 
 #include "Support/ErrorText.h"

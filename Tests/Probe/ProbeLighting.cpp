@@ -1,7 +1,7 @@
 #include "Probe.h"
 
 #include "Render/LightCache.h"
-#include "Render/LightColor.h"
+#include "UObject/World/LightColor.h"
 #include "Support/LightMapFixture.h"
 #include "Support/NumberText.h"
 #include "Support/RecordingRenderDevice.h"

@@ -1,6 +1,6 @@
 #include "Render/ActorLighting.h"
 #include "Render/LightCache.h"
-#include "Render/LightColor.h"
+#include "UObject/World/LightColor.h"
 #include "Support/CollisionWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"

@@ -1,4 +1,4 @@
-#include "Render/LightColor.h"
+#include "UObject/World/LightColor.h"
 #include "Render/LightEffects.h"
 #include "Support/CollisionWorld.h"
 #include "Support/ProbeRun.h"

@@ -1,5 +1,5 @@
 #include "Render/LightCache.h"
-#include "Render/LightColor.h"
+#include "UObject/World/LightColor.h"
 #include "Render/LightMapBuilder.h"
 #include "Support/LightMapFixture.h"
 #include "Support/ProbeRun.h"

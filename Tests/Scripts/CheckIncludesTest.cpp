@@ -114,6 +114,18 @@ TEST(CheckIncludesTest, EveryBreakOfTheRulesOrOfTheKnotListFailsWithOneLineEach)
 			t.Write("scripts/check-includes.knot", "UObject -> VM 2\nVM -> UObject 1\nEngine -> UObject 1\nUObject->\n");
 		}, { "scripts/check-includes.knot:3: Engine -> UObject is not an edge of the knot (UObject, Package, VM, Collision) and cannot be allowed here",
 			"scripts/check-includes.knot:4: expected 'FROM -> TO LINES', got 'UObject->'" } },
+		{ "a member function defined in another folder than its class", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/UObject/Pawn.h", "#pragma once\nclass UPawn\n{\n\tvoid Route();\n\tint Reach(int);\n};\nclass UActor;\n");
+			t.Write("VeltrinEngine/Engine.cpp", "#include \"UObject/Pawn.h\"\n\nvoid UPawn::Route()\n{\n}\n\nint UPawn::Reach(int)\n{\n\treturn std::max(1, 2);\n}\n"
+				"std::string UActor::Name()\n{\n}\n");
+		}, { "VeltrinEngine/Engine.cpp:3: UPawn::Route is defined in Engine, its declaration is in UObject",
+			"VeltrinEngine/Engine.cpp:7: UPawn::Reach is defined in Engine, its declaration is in UObject" } },
+		{ "a body that the rooms list lets stand, and a name there whose body is in its room", [](IncludeTree& t) {
+			t.Write("VeltrinEngine/UObject/Pawn.h", "#pragma once\nclass UPawn\n{\n\tvoid Route();\n\tvoid Reach();\n};\n");
+			t.Write("VeltrinEngine/UObject/Pawn.cpp", "#include \"UObject/Pawn.h\"\nvoid UPawn::Reach()\n{\n}\n");
+			t.Write("VeltrinEngine/Engine.cpp", "#include \"UObject/Pawn.h\"\nvoid UPawn::Route()\n{\n}\n");
+			t.Write("scripts/check-includes.rooms", "# still to move\nUPawn::Route\nUPawn::Reach\n");
+		}, { "scripts/check-includes.rooms: UPawn::Reach is no longer defined out of its room; drop it" } },
 		{ "a folder without a row, and an include of no file", [](IncludeTree& t) {
 			t.Write("VeltrinEngine/Audio/Mixer.cpp", "#include \"Utils/Text.h\"\n#include \"Audio/Missing.h\"\n");
 		}, { "VeltrinEngine/Audio/Mixer.cpp:2: \"Audio/Missing.h\" names no file of the tree", "VeltrinEngine/Audio/Mixer.cpp: folder Audio has no row in ARCHITECTURE.md" } },

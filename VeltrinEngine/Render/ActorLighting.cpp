@@ -1,7 +1,7 @@
 #include "Render/ActorLighting.h"
 
 #include "Render/LightCache.h"
-#include "Render/LightColor.h"
+#include "UObject/World/LightColor.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/UZoneInfo.h"

@@ -1,6 +1,6 @@
 #include "Render/LightMapBuilder.h"
 
-#include "Render/LightColor.h"
+#include "UObject/World/LightColor.h"
 #include "Render/LightEffects.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/UModel.h"

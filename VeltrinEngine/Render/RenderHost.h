@@ -24,8 +24,10 @@ class RenderHost
 public:
 	virtual ~RenderHost() = default;
 
-	// The running engine's answers; null while no engine exists.
+	// The running engine's answers; null while no engine exists. The engine installs its host while it
+	// lives (and a test may install one of its own); the renderer only reads it.
 	static RenderHost* Current();
+	static void Install(RenderHost* host);
 
 	// The client settings' Brightness.
 	virtual float GetBrightness() = 0;

@@ -1,4 +1,4 @@
-#include "Render/LightColor.h"
+#include "UObject/World/LightColor.h"
 
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"

@@ -1,7 +1,7 @@
 // Whether a pawn could get from where it stands to an actor or a point: a line of sight, room for its
 // cylinder at the goal and, per physics mode, a walk or flight of test moves toward it.
 
-#include "Native/PawnPaths.h"
+#include "UObject/World/PawnPaths.h"
 
 #include "Collision/TraceHitList.h"
 #include "UObject/PropertyOffsets.h"

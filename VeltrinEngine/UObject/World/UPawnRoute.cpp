@@ -1,7 +1,7 @@
 // Route finding over the level's navigation network: the per-search marks and costs, the start nodes near
 // the pawn, the anchor of a location, the backward search from the destination and the route cache.
 
-#include "Native/PawnPaths.h"
+#include "UObject/World/PawnPaths.h"
 
 #include "Utils/GameLaunchInfo.h"
 #include "Utils/NativeRandom.h"
