@@ -298,6 +298,43 @@ TEST(GameLoopTest, TheWindowOpensAtTheClientSizeInDeviceIndependentUnitsAndTheVi
 	EXPECT_NE(ownIni.find("WindowedViewportX=1600"), std::string::npos) << ownIni;
 }
 
+TEST(GameLoopTest, AWindowLargerThanTheScreenIsCutToItAndFullscreenTakesTheScreensMode)
+{
+	struct Case
+	{
+		const char* Settings;
+		Rect Frame;
+	};
+	// A 1024 x 768 screen, whose one mode is its own size.
+	const Case cases[] = {
+		{ "WindowedViewportX=1920\nWindowedViewportY=1080", Rect(0, 0, 1024, 768) },
+		{ "WindowedViewportX=1920\nWindowedViewportY=600", Rect(0, 0, 1024, 600) },
+		{ "WindowedViewportX=800\nWindowedViewportY=600", Rect(0, 0, 800, 600) },
+		{ "StartupFullscreen=True\nFullscreenViewportX=640\nFullscreenViewportY=480", Rect(0, 0, 1024, 768) },
+	};
+	for (const Case& test : cases)
+	{
+		SCOPED_TRACE(test.Settings);
+		LoopWorld world;
+		std::string ini = ReadTestFile(world.Game.Path("System/UnrealTournament.ini"));
+		world.Game.WriteIni("UnrealTournament.ini", ini + "\n[WinDrv.WindowsClient]\n" + test.Settings + "\n");
+		Engine& engine = world.Start();
+		GameWindow::WindowFactory = [&](GameWindowHost* host) {
+			auto window = std::make_unique<HeadlessGameWindow>(host, Size(1024, 768));
+			world.Window = window.get();
+			return window;
+		};
+		Rect frame;
+		world.Run(1, 20000, [&](const FrameReport&) { frame = world.Window->GetFrameGeometry(); });
+		EXPECT_EQ(frame, test.Frame);
+		EXPECT_EQ(engine.Viewport->SizeX, int(test.Frame.width));
+		EXPECT_EQ(engine.Viewport->SizeY, int(test.Frame.height));
+		// The settings keep what the ini holds.
+		std::string own = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
+		EXPECT_NE(own.find(std::string(test.Settings).substr(0, std::string(test.Settings).find('\n'))), std::string::npos) << own;
+	}
+}
+
 TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 {
 	LoopWorld world;

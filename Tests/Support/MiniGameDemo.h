@@ -16,6 +16,9 @@
 //   calls Swing, which changes the colour (Turn) after each second of swinging (two seconds of game time).
 const std::vector<MiniGameClass>& DemoGameClasses();
 
+// The demo's executable: the known build "Veltrin Engine Demo", version 436, by its digest.
+constexpr const char* DemoExecutableStub = "MZ Veltrin Engine demo game executable (Unreal Tournament family, engine version 436)\n";
+
 // Where the demo's player starts and how it looks, as Login spawns it.
 extern const vec3 DemoStart;
 constexpr int32_t DemoStartYaw = 16384;
