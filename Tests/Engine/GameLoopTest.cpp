@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -651,4 +652,29 @@ TEST(GameLoopTest, WithoutAStartMapTheLoopSaysSoInsteadOfOpeningAMapNamedAfterTh
 		error = Exception::FirstLine(e);
 	}
 	EXPECT_EQ(error, "No start map: the system ini names no LocalMap in section [URL], and no start URL was given");
+}
+
+TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueToOrangeOverTwoSecondsAndBack)
+{
+	HomeScope home;
+	MiniGameOptions options;
+	options.Demo = true;
+	MiniGame game(options);
+	// 260 frames of 20 ms: a little over five seconds of game time.
+	ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "260", "--step-ms", "20", "--show", "DemoLamp0.LightHue" }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(result.Out.find("Script error"), std::string::npos) << result.Out;
+	std::vector<int> hues;
+	for (const std::string& line : Matching(result.Out, "DemoLamp0.LightHue "))
+		hues.push_back(std::stoi(line.substr(19)));
+	ASSERT_EQ(hues.size(), 260u);
+	// Blue (160) at the start, orange (40) two seconds later, blue again after four, in steps of a frame's share.
+	EXPECT_EQ(hues[0], 160);
+	int turn = int(std::min_element(hues.begin(), hues.end()) - hues.begin());
+	EXPECT_LE(hues[size_t(turn)], 42);
+	EXPECT_NEAR(turn, 100, 3);
+	EXPECT_GE(*std::max_element(hues.begin() + turn, hues.end()), 158);
+	for (size_t i = 1; i < hues.size(); i++)
+		EXPECT_LE(std::abs(hues[i] - hues[i - 1]), 2) << "frame " << i + 1;
+	EXPECT_GT(std::set<int>(hues.begin(), hues.end()).size(), 100u);
 }
