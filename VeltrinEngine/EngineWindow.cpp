@@ -8,6 +8,8 @@
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"
 
+#include <algorithm>
+
 void Engine::OpenWindow()
 {
 	if (!Window)
@@ -15,6 +17,25 @@ void Engine::OpenWindow()
 	bool fullscreen = Client->StartupFullscreen;
 	int32_t width = fullscreen ? Client->FullscreenViewportX : Client->WindowedViewportX;
 	int32_t height = fullscreen ? Client->FullscreenViewportY : Client->WindowedViewportY;
+	// What the screen can show: fullscreen takes the screen's mode nearest the stored size (a size the
+	// screen lacks would otherwise draw a small picture in a corner of it), and a window larger than the
+	// screen is cut to it (its right half would otherwise lie off the screen). The client settings keep
+	// the sizes the ini holds.
+	Size screen = Window->GetScreenSize();
+	if (fullscreen)
+	{
+		DisplayMode mode = Window->FindClosestDisplayMode(width, height);
+		if (mode.Width > 0.0 && mode.Height > 0.0)
+		{
+			width = int32_t(mode.Width);
+			height = int32_t(mode.Height);
+		}
+	}
+	else if (screen.width > 0.0 && screen.height > 0.0)
+	{
+		width = std::min(width, int32_t(screen.width));
+		height = std::min(height, int32_t(screen.height));
+	}
 	Window->SetWindowTitle(GameWindow::MakeTitle(LaunchInfo.Title, LaunchInfo.VersionText));
 	// The settings hold pixels; the frame takes device-independent units.
 	double scale = Window->GetDpiScale();

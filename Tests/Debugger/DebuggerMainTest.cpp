@@ -108,20 +108,61 @@ TEST(DebuggerMainTest, EndsWithoutAGameOnChoicesThatAreNotPositive)
 TEST(DebuggerMainTest, TheLauncherEntryEndsWithNoGameFound)
 {
 	// Without a display the launcher cannot open, which the console says before going on.
-	TempFolder empty;
+	FakeGameFolder game;
+	AddExecutableStub(game);
 	std::optional<std::string> display;
 	if (const char* value = std::getenv("DISPLAY"))
 		display = value;
 	unsetenv("DISPLAY");
-	SessionResult session = RunSession("1\n", { empty.Root.string() });
+	SessionResult session = RunSession("2\n", { game.Root.string() });
 	if (display)
 		setenv("DISPLAY", display->c_str(), 1);
 	EXPECT_EQ(session.Status, 0);
 	std::vector<std::string> lines = Lines(session.Output);
-	ASSERT_GE(lines.size(), 5u);
-	EXPECT_EQ(lines[4], "1 - Show launcher");
+	ASSERT_GE(lines.size(), 6u);
+	EXPECT_EQ(lines[5], "2 - Show launcher");
 	EXPECT_NE(session.Output.find("Could not open the launcher: "), std::string::npos);
 	EXPECT_NE(session.Output.find("No game found!\n"), std::string::npos);
+}
+
+TEST(DebuggerMainTest, AMissingOrEmptyFolderAnUnknownOptionOrABadValueIsOneLineAndANonZeroExit)
+{
+	TempFolder empty;
+	MiniGame game;
+	struct Case
+	{
+		std::vector<std::string> Args;
+		std::string Line;
+	};
+	const Case cases[] = {
+		{ { empty.Path("missing") }, "No such folder: " + empty.Path("missing") },
+		{ { game.Root.string(), empty.Root.string() }, "No game found in " + empty.Root.string() + " (a game folder holds System/ with the game's executable)" },
+		{ { game.Root.string(), "--fullscreen" }, "Unknown option --fullscreen (--help lists the options)" },
+		{ { game.Root.string(), "-x" }, "Unknown option -x (--help lists the options)" },
+		{ { game.Root.string(), "--engineversion=abc" }, "Malformed engine version --engineversion=abc: give a whole number, for example --engineversion=436" },
+		{ { game.Root.string(), "-e=0" }, "Malformed engine version -e=0: give a whole number, for example --engineversion=436" },
+		{ { game.Root.string(), "--engineversion" }, "--engineversion needs a value: --engineversion=VERSION" },
+		{ { game.Root.string(), "--noentrymap=yes" }, "--noentrymap takes no value: --noentrymap=yes" },
+		{ { game.Root.string(), "--showcrashreport" }, "Unknown option --showcrashreport (--help lists the options)" },
+	};
+	for (const Case& test : cases)
+	{
+		ConsoleFixture console("1\nquit\n");
+		Array<std::string> args;
+		for (const std::string& arg : test.Args)
+			args.push_back(arg);
+		EXPECT_EQ(console.App.Main(std::move(args)), 2) << test.Line;
+		// Only the line: no banner, no game list, no engine.
+		EXPECT_EQ(StripEscapes(console.TakeOutput()), test.Line + "\n");
+		EXPECT_EQ(CurrentEngine, nullptr);
+	}
+
+	SessionResult help = RunSession("", { "--help" });
+	EXPECT_EQ(help.Status, 0);
+	EXPECT_TRUE(help.Output.starts_with("usage: VeltrinDebugger [GAME FOLDER...] [OPTIONS]\n")) << help.Output;
+	for (const char* option : { "--engineversion=N, -e=N", "--game=TITLE, -g=TITLE", "--url=URL, -u=URL", "--noentrymap, -n", "--help, -h" })
+		EXPECT_NE(help.Output.find(option), std::string::npos) << option;
+	EXPECT_EQ(help.Output.find("Welcome"), std::string::npos);
 }
 
 TEST(DebuggerMainTest, AnUnknownBuildNeedsTheEngineVersion)

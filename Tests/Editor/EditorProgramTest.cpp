@@ -143,3 +143,73 @@ TEST(EditorProgramTest, ShowCrashReportOpensTheReportView)
 	EditorProcess missing({ "--showcrashreport", files.Path("none.txt"), files.Path("dump.txt") });
 	EXPECT_EQ(CloseWindow(missing, "Veltrin Engine - Unhandled Exception"), 1) << missing.Out();
 }
+
+TEST(EditorProgramTest, TheDemoFolderPlaysInTheEditorWithoutOptions)
+{
+	XvfbServer::Shared();
+	HomeScope home;
+	MiniGameOptions options;
+	options.Demo = true;
+	MiniGame game(options);
+	EditorProcess editor({ game.Root.string() });
+	XPeer peer;
+	::Window launcher = FindWindow(peer, peer.Display, "Veltrin Engine Launcher");
+	ASSERT_NE(launcher, 0u) << editor.Out();
+	// The demo is the one game, selected: Play (left of Exit at the bottom right) starts it.
+	int x = 0, y = 0;
+	peer.WindowOrigin(launcher, x, y);
+	peer.MoveTo(x + 1024 - 20 - 2 * 110 - 10 + 55, y + 675 - 20 - 16);
+	peer.Click(1);
+	peer.Sync();
+	::Window main = FindWindow(peer, peer.Display, "Veltrin Engine Demo - Veltrin Editor");
+	ASSERT_NE(main, 0u) << editor.Out();
+	// The start map shows: the 3D view draws the room's red bricks.
+	size_t bricks = 0;
+	for (int tries = 0; tries < 300 && bricks < 1000; tries++)
+	{
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+		XWindowAttributes attributes = {};
+		XGetWindowAttributes(peer.Display, main, &attributes);
+		peer.WindowOrigin(main, x, y);
+		bricks = 0;
+		for (uint32_t pixel : peer.GrabRoot(x, y, attributes.width, attributes.height))
+		{
+			uint32_t red = pixel >> 16 & 0xff, green = pixel >> 8 & 0xff;
+			bricks += red > 60 && red * 2 > green * 5;
+		}
+	}
+	EXPECT_GE(bricks, 1000u);
+	peer.SendDeleteWindow(main);
+	peer.Sync();
+	EXPECT_EQ(editor.Wait(30000), 0) << editor.Out();
+	std::string log = ReadTestFile((home.Folder.Root / ".config" / "VeltrinEngine" / "VE-Log-LastRun.txt").string());
+	EXPECT_EQ(log.find("unknown build"), std::string::npos) << log;
+	EXPECT_EQ(log.find("rror"), std::string::npos) << log;
+}
+
+TEST(EditorProgramTest, ArgumentFaultsAreOneLineAndANonZeroExitBeforeAnyWindow)
+{
+	HomeScope home;
+	TempFolder empty;
+	struct Case
+	{
+		std::vector<std::string> Args;
+		std::string Line;
+	};
+	const Case cases[] = {
+		{ { empty.Path("missing") }, "No such folder: " + empty.Path("missing") + "\n" },
+		{ { empty.Root.string() }, "No game found in " + empty.Root.string() + " (a game folder holds System/ with the game's executable)\n" },
+		{ { "--fullscreen" }, "Unknown option --fullscreen (--help lists the options)\n" },
+		{ { "--engineversion=abc" }, "Malformed engine version --engineversion=abc: give a whole number, for example --engineversion=436\n" },
+	};
+	for (const Case& test : cases)
+	{
+		EditorProcess editor(test.Args);
+		EXPECT_EQ(editor.Wait(20000), 2) << test.Args[0];
+		EXPECT_EQ(editor.Out(), test.Line);
+	}
+	EditorProcess help({ "--help" });
+	EXPECT_EQ(help.Wait(20000), 0);
+	EXPECT_TRUE(help.Out().starts_with("usage: VeltrinEditor [GAME FOLDER...] [OPTIONS]\n")) << help.Out();
+	EXPECT_NE(help.Out().find("--showcrashreport LOG DMP"), std::string::npos) << help.Out();
+}

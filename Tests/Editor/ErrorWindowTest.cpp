@@ -195,6 +195,8 @@ TEST(ErrorWindowTest, TheMessageComesFirstAndTheCallStacksGoToTheLog)
 	};
 	EXPECT_TRUE(has("a line before the error"));
 	EXPECT_TRUE(has("at "));
+	// One native call stack, the error's own.
+	EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find("Native call stack") != std::string::npos; }), 1);
 	EXPECT_EQ(ErrorWindow::MessageOf(std::runtime_error("broke\nNative call stack: \nat f")), "broke");
 	EXPECT_EQ(window.GetWindowTitle(), "Veltrin Engine - Unhandled Exception");
 

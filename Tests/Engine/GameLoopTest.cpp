@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -296,6 +297,43 @@ TEST(GameLoopTest, TheWindowOpensAtTheClientSizeInDeviceIndependentUnitsAndTheVi
 	EXPECT_NE(ownIni.find("[Engine.VeltrinWindowSystem]\nWindowSystem=SDL2"), std::string::npos) << ownIni;
 	// The settings read from the game's section are kept under the client's own.
 	EXPECT_NE(ownIni.find("WindowedViewportX=1600"), std::string::npos) << ownIni;
+}
+
+TEST(GameLoopTest, AWindowLargerThanTheScreenIsCutToItAndFullscreenTakesTheScreensMode)
+{
+	struct Case
+	{
+		const char* Settings;
+		Rect Frame;
+	};
+	// A 1024 x 768 screen, whose one mode is its own size.
+	const Case cases[] = {
+		{ "WindowedViewportX=1920\nWindowedViewportY=1080", Rect(0, 0, 1024, 768) },
+		{ "WindowedViewportX=1920\nWindowedViewportY=600", Rect(0, 0, 1024, 600) },
+		{ "WindowedViewportX=800\nWindowedViewportY=600", Rect(0, 0, 800, 600) },
+		{ "StartupFullscreen=True\nFullscreenViewportX=640\nFullscreenViewportY=480", Rect(0, 0, 1024, 768) },
+	};
+	for (const Case& test : cases)
+	{
+		SCOPED_TRACE(test.Settings);
+		LoopWorld world;
+		std::string ini = ReadTestFile(world.Game.Path("System/UnrealTournament.ini"));
+		world.Game.WriteIni("UnrealTournament.ini", ini + "\n[WinDrv.WindowsClient]\n" + test.Settings + "\n");
+		Engine& engine = world.Start();
+		GameWindow::WindowFactory = [&](GameWindowHost* host) {
+			auto window = std::make_unique<HeadlessGameWindow>(host, Size(1024, 768));
+			world.Window = window.get();
+			return window;
+		};
+		Rect frame;
+		world.Run(1, 20000, [&](const FrameReport&) { frame = world.Window->GetFrameGeometry(); });
+		EXPECT_EQ(frame, test.Frame);
+		EXPECT_EQ(engine.Viewport->SizeX, int(test.Frame.width));
+		EXPECT_EQ(engine.Viewport->SizeY, int(test.Frame.height));
+		// The settings keep what the ini holds.
+		std::string own = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
+		EXPECT_NE(own.find(std::string(test.Settings).substr(0, std::string(test.Settings).find('\n'))), std::string::npos) << own;
+	}
 }
 
 TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
@@ -614,4 +652,29 @@ TEST(GameLoopTest, WithoutAStartMapTheLoopSaysSoInsteadOfOpeningAMapNamedAfterTh
 		error = Exception::FirstLine(e);
 	}
 	EXPECT_EQ(error, "No start map: the system ini names no LocalMap in section [URL], and no start URL was given");
+}
+
+TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueToOrangeOverTwoSecondsAndBack)
+{
+	HomeScope home;
+	MiniGameOptions options;
+	options.Demo = true;
+	MiniGame game(options);
+	// 260 frames of 20 ms: a little over five seconds of game time.
+	ProbeResult result = RunProbe(VE_PROBE_PATH, GameArgs("engine-run", game, { "--frames", "260", "--step-ms", "20", "--show", "DemoLamp0.LightHue" }));
+	ASSERT_EQ(result.ExitCode, 0) << result.Err;
+	EXPECT_EQ(result.Out.find("Script error"), std::string::npos) << result.Out;
+	std::vector<int> hues;
+	for (const std::string& line : Matching(result.Out, "DemoLamp0.LightHue "))
+		hues.push_back(std::stoi(line.substr(19)));
+	ASSERT_EQ(hues.size(), 260u);
+	// Blue (160) at the start, orange (40) two seconds later, blue again after four, in steps of a frame's share.
+	EXPECT_EQ(hues[0], 160);
+	int turn = int(std::min_element(hues.begin(), hues.end()) - hues.begin());
+	EXPECT_LE(hues[size_t(turn)], 42);
+	EXPECT_NEAR(turn, 100, 3);
+	EXPECT_GE(*std::max_element(hues.begin() + turn, hues.end()), 158);
+	for (size_t i = 1; i < hues.size(); i++)
+		EXPECT_LE(std::abs(hues[i] - hues[i - 1]), 2) << "frame " << i + 1;
+	EXPECT_GT(std::set<int>(hues.begin(), hues.end()).size(), 100u);
 }

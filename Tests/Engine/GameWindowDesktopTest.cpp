@@ -328,7 +328,11 @@ TEST_F(GameWindowDesktopTest, AnIconThatCannotBeLoadedIsLoggedAndTheWindowOpensW
 	EXPECT_EQ(sizes, (std::vector<int>{ 16, 24, 32, 128, 256 }));
 	std::vector<std::string> logged;
 	for (size_t i = from; i < Logger::Get().Lines.size(); i++)
-		logged.push_back(Logger::Get().Lines[i].Text);
+	{
+		// The device's own start-up line is not about the icons.
+		if (!Logger::Get().Lines[i].Text.starts_with("OpenGL device: "))
+			logged.push_back(Logger::Get().Lines[i].Text);
+	}
 	ASSERT_EQ(logged.size(), 2u);
 	EXPECT_EQ(logged[0].rfind("Could not load the window icon veltrin-engine-icon-48.png: ", 0), 0u) << logged[0];
 	EXPECT_EQ(logged[1], "Could not load the window icon veltrin-engine-icon-64.png: Could not decode PNG file");

@@ -1,6 +1,7 @@
 #include "Launcher/CommandLine.h"
 #include "Launcher/GameFolder.h"
 #include "Support/FakeGameFolder.h"
+#include "Support/MiniGame.h"
 #include "Utils/SHA1.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,32 @@ TEST(GameFolderTest, FindsTheGamesOfTheCommandLineAndAppliesItsOptions)
 		EXPECT_EQ(GetGameFolders()[0].VersionText, "unknown build");
 		EXPECT_EQ(GetLaunchInfo(0).VersionText, "unknown build");
 	}
+}
+
+TEST(GameFolderTest, TheDemoGameIsDetectedAsItsOwnBuildWithoutOptions)
+{
+	MiniGameOptions options;
+	options.Demo = true;
+	MiniGame demo(options);
+	CommandLine line = CommandLine::Parse({ demo.Root.string() });
+	CurrentCommandLineScope current(line);
+	FindGameFolders();
+	ASSERT_EQ(GetGameFolders().size(), 1u);
+	const GameFolder& game = GetGameFolders()[0];
+	EXPECT_TRUE(game.KnownBuild);
+	EXPECT_EQ(game.GameName, "UnrealTournament");
+	EXPECT_EQ(game.VersionText, "436");
+	GameLaunchInfo info = GetLaunchInfo(0);
+	EXPECT_EQ(info.Title, "Veltrin Engine Demo");
+	EXPECT_EQ(info.EngineVersion, 436);
+	EXPECT_EQ(info.BuildVersion, 436);
+	EXPECT_EQ(FindGameFolderFault(), "");
+
+	// The same classes under another build's versions stay an unknown build: only the demo's own
+	// executable is known.
+	options.EngineVersion = 469;
+	MiniGame other(options);
+	GameFolder otherGame;
+	ASSERT_TRUE(DetectGameFolder(other.Root.string(), KnownGameBuilds(), otherGame));
+	EXPECT_FALSE(otherGame.KnownBuild);
 }

@@ -6,6 +6,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGameEvents.h"
+#include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
@@ -189,7 +190,23 @@ namespace
 			std::cout << line.str() << "\n";
 			UPlayerPawn* pawn = engine.Viewport->Actor();
 			for (const std::string& property : shown)
-				std::cout << property << " " << (pawn ? pawn->GetPropertyAsString(NameString(property)) : std::string("(no pawn)")) << "\n";
+			{
+				// "Property" is the pawn's; "Actor.Property" that of the level's actor of that name.
+				UObject* holder = pawn;
+				std::string name = property;
+				size_t dot = property.find('.');
+				if (dot != std::string::npos)
+				{
+					holder = nullptr;
+					name = property.substr(dot + 1);
+					for (UActor* actor : engine.CurrentLevel.Level->Actors)
+					{
+						if (actor && actor->Name.ToString() == property.substr(0, dot))
+							holder = actor;
+					}
+				}
+				std::cout << property << " " << (holder ? holder->GetPropertyAsString(NameString(name)) : std::string(dot == std::string::npos ? "(no pawn)" : "(no actor)")) << "\n";
+			}
 			if (report.Frame == 1 && !travel.empty())
 				engine.ClientTravel(travel, 0, false);
 			if (desktop)
@@ -304,7 +321,8 @@ ProbeCommands GetGameLoopProbeCommands()
 		{ "engine-run", "DIR --game NAME --engine V --build V [--title TEXT] [--version-text TEXT] --frames N [--step-ms MS] "
 			"[--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] [--travel URL] [--events] [--screen WxH] [--dpi S] [--ini KEY=BINDING]... "
 			"[--show PROPERTY]... [--window [--screenshot OUT.png] [--close-at N] [--move-pointer DX,DY]]: runs the game loop, headless on "
-			"fake clocks or in its window on the X server, and prints each frame (and the pawn's properties shown after it)", EngineRun },
+			"fake clocks or in its window on the X server, and prints each frame (and the pawn's properties shown after it; ACTOR.PROPERTY "
+			"shows a property of the level's actor of that name)", EngineRun },
 		{ "window-logic", "[--screen WxH] [--dpi S] [--frame X,Y,W,H] STEP...: the display-mode logic of a headless window (modes, parse T, "
 			"setres T, toggle WxH, fullscreen)", WindowLogic },
 		{ "window-title", "TITLE [VERSION]: the title of a game's window", WindowTitle },

@@ -178,7 +178,18 @@ TEST(GLRenderDeviceTest, CommittedScripts)
 
 TEST(GLRenderDeviceTest, ContextAndEntryPoints)
 {
+	size_t logged = Logger::Get().Lines.size();
 	GLFixture f;
+	// One start-up line names the driver and its version.
+	std::vector<std::string> named;
+	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+	{
+		if (Logger::Get().Lines[i].Text.starts_with("OpenGL device: "))
+			named.push_back(Logger::Get().Lines[i].Text);
+	}
+	ASSERT_EQ(named.size(), 1u);
+	EXPECT_NE(named[0].find("llvmpipe"), std::string::npos) << named[0];
+	EXPECT_NE(named[0].find(", version "), std::string::npos) << named[0];
 	EXPECT_TRUE(f.Window.GLContextCreated);
 	EXPECT_FALSE(f.Window.PlatformName.empty());
 	EXPECT_TRUE(ogl_VersionAtLeast(4, 5));

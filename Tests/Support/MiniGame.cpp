@@ -971,7 +971,11 @@ void MiniGame::Build()
 	WriteIni(PackageManager::SystemIniBaseName(Info) + ".ini", systemIni);
 	WriteIni("Default.ini", systemIni);
 
-	Write(ExecutablePath(), "MZ mini game executable stub of " + Options.Game + "\n");
+	// The demo at its own versions carries the demo build's executable, which the table of known builds
+	// lists; every other mini game an unknown build.
+	bool demoBuild = Options.Demo && Options.Game == "UnrealTournament" && Options.EngineVersion == 436 &&
+		(Options.BuildVersion == -1 || Options.BuildVersion == 436) && Options.SubVersion == 0;
+	Write(ExecutablePath(), demoBuild ? std::string(DemoExecutableStub) : "MZ mini game executable stub of " + Options.Game + "\n");
 	WritePackages();
 	if (Options.Maps)
 		WriteMaps();

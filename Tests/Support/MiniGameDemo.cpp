@@ -21,6 +21,8 @@
 namespace
 {
 	constexpr int SpawnNative = 278, MultiplyFloat = 171, AddInt = 146, AddFloat = 174, GreaterFloat = 177;
+	// The conversion tokens the lamp's colour takes.
+	constexpr uint8_t ByteToFloat = 0x3C, FloatToByte = 0x43;
 	constexpr uint32_t EventFunction = 0x800;
 
 	const char* const LampSource = R"(class DemoLamp extends Light;
@@ -29,6 +31,7 @@ var int Frames;
 var float Phase;
 var byte HueA;
 var byte HueB;
+var float Spread;
 
 // Every frame: count it, and let the swing go on by half the frame's time.
 event Tick(float DeltaTime)
@@ -40,12 +43,14 @@ event Tick(float DeltaTime)
 	Swing(Step);
 }
 
-// After each second of swinging the lamp changes colour.
+// The colour moves from the one hue to the other over a second of swinging (two seconds of game time);
+// then the two hues swap, and it moves back.
 function Swing(float Step)
 {
 	Phase = Phase + Step;
 	if (Phase > 1.0)
 		Turn();
+	LightHue = HueA + Spread * Phase;
 }
 
 function Turn()
@@ -54,6 +59,7 @@ function Turn()
 	LightHue = HueB;
 	HueB = HueA;
 	HueA = LightHue;
+	Spread = Spread * -1.0;
 }
 
 defaultproperties
@@ -168,7 +174,7 @@ defaultproperties
 	MiniGameClass Lamp()
 	{
 		MiniGameClass lamp{ "DemoGame", "DemoLamp", "Engine.Light", { { "Int", "Frames" }, { "Float", "Phase" }, { "Byte", "HueA" },
-			{ "Byte", "HueB" } }, MiniGameFor::Demo };
+			{ "Byte", "HueB" }, { "Float", "Spread" } }, MiniGameFor::Demo };
 		lamp.Source = LampSource;
 		lamp.Defaults = Authority;
 		MiniGameFunction tick{ "Tick", { Local("Float", "DeltaTime", MiniGameParm), Local("Float", "Step") },
@@ -187,6 +193,12 @@ defaultproperties
 			a.Token(Op::InstanceVariable).Object(c.Member("Phase")).Token(Op::FloatConst).Float(1.0f).EndParms();
 			a.Token(Op::VirtualFunction).Name(c.Name("Turn")).EndParms();
 			c.At["end"] = a.Offset();
+			// LightHue = byte(float(HueA) + Spread * Phase)
+			int32_t hue = c.Import("Engine.Actor.LightHue", "ByteProperty");
+			a.Token(Op::Let).Token(Op::InstanceVariable).Object(hue).Token(FloatToByte).Native(AddFloat);
+			a.Token(ByteToFloat).Token(Op::InstanceVariable).Object(c.Member("HueA")).Native(MultiplyFloat);
+			a.Token(Op::InstanceVariable).Object(c.Member("Spread")).Token(Op::InstanceVariable).Object(c.Member("Phase")).EndParms();
+			a.EndParms();
 			a.Token(Op::Return).Token(Op::Nothing);
 		}, 0, LineOf(LampSource, "function Swing") };
 		MiniGameFunction turn{ "Turn", {}, [](BytecodeAssembler& a, MiniGameCode& c) {
@@ -195,6 +207,8 @@ defaultproperties
 			a.Token(Op::Let).Token(Op::InstanceVariable).Object(hue).Token(Op::InstanceVariable).Object(c.Member("HueB"));
 			a.Token(Op::Let).Token(Op::InstanceVariable).Object(c.Member("HueB")).Token(Op::InstanceVariable).Object(c.Member("HueA"));
 			a.Token(Op::Let).Token(Op::InstanceVariable).Object(c.Member("HueA")).Token(Op::InstanceVariable).Object(hue);
+			a.Token(Op::Let).Token(Op::InstanceVariable).Object(c.Member("Spread")).Native(MultiplyFloat);
+			a.Token(Op::InstanceVariable).Object(c.Member("Spread")).Token(Op::FloatConst).Float(-1.0f).EndParms();
 			a.Token(Op::Return).Token(Op::Nothing);
 		}, 0, LineOf(LampSource, "function Turn") };
 		lamp.Functions = { tick, swing, turn };
@@ -357,8 +371,9 @@ namespace
 
 // Entry, and DemoRoom: the room of RoomMapModel, every face showing the brick texture DemoWall and lit by the
 // static white light Light0 under the ceiling, with dim ambient light; the player start DemoStart0 at the
-// player's spawn point; the lamp DemoLamp0 by the west wall, whose light turns from blue to orange and back
-// every two seconds; a second, orange light Light1 by the pillar.
+// player's spawn point; the lamp DemoLamp0 by the west wall, ahead on the right of the start view, whose
+// light moves from blue to orange over two seconds and back over the next two; a second, orange light Light1
+// by the pillar.
 void MiniGame::WriteDemoMaps() const
 {
 	auto levelValues = [](TaggedPropertyWriter& tags) {
@@ -405,10 +420,11 @@ void MiniGame::WriteDemoMaps() const
 			tags.Bool("bStatic", true);
 			tags.Bool("bNoDelete", true);
 		});
-		place("DemoGame.DemoLamp", "DemoLamp0", vec3(-400, 256, -64), [&](TaggedPropertyWriter& tags) {
+		place("DemoGame.DemoLamp", "DemoLamp0", vec3(-896, 512, 0), [&](TaggedPropertyWriter& tags) {
 			light(255, 160, 64, 20)(tags);
 			tags.Byte("HueA", 160);
 			tags.Byte("HueB", 40);
+			tags.Float("Spread", -120.0f);
 		});
 		place("Engine.Light", "Light1", vec3(384, -320, -64), [&](TaggedPropertyWriter& tags) { light(255, 40, 96, 12)(tags); });
 	};
@@ -602,6 +618,7 @@ void MiniGame::WriteDemoArena() const
 					{
 						tags.Byte("HueA", 160);
 						tags.Byte("HueB", 40);
+						tags.Float("Spread", -120.0f);
 					}
 					else
 					{

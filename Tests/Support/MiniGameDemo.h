@@ -13,8 +13,12 @@
 //   collision 17 x 39); its PlayerCalcView views through its own eyes, and its console command DemoFail
 //   reads through a None reference, a script error on demand;
 // - DemoLamp: a light whose colour swings between two hues; every frame its Tick counts the frame and
-//   calls Swing, which changes the colour (Turn) after each second of swinging (two seconds of game time).
+//   calls Swing, which moves the hue from the one to the other over a second of swinging (two seconds of
+//   game time) and then swaps the two (Turn).
 const std::vector<MiniGameClass>& DemoGameClasses();
+
+// The demo's executable: the known build "Veltrin Engine Demo", version 436, by its digest.
+constexpr const char* DemoExecutableStub = "MZ Veltrin Engine demo game executable (Unreal Tournament family, engine version 436)\n";
 
 // Where the demo's player starts and how it looks, as Login spawns it.
 extern const vec3 DemoStart;

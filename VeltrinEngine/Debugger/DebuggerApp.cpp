@@ -101,6 +101,26 @@ int DebuggerApp::Main(Array<std::string> args)
 {
 	// A closed output must not end the program: the write fails and its text is dropped.
 	std::signal(SIGPIPE, SIG_IGN);
+
+	// The arguments are checked before anything else: a mistyped option or folder is said in one line,
+	// and nothing starts.
+	CommandLine commandLine = CommandLine::Parse(args);
+	CurrentCommandLineScope currentCommandLine(commandLine);
+	if (CommandLineCheck::WantsHelp(commandLine))
+	{
+		Write(CommandLineCheck::Usage("VeltrinDebugger",
+			"\nChoose a game by its number, then type commands after the prompt (\"help\" lists them).\n"));
+		return 0;
+	}
+	std::string fault = CommandLineCheck::FindFault(commandLine);
+	if (fault.empty())
+		fault = FindGameFolderFault();
+	if (!fault.empty())
+	{
+		Write(SetColor(91) + ConsoleSafeText(fault) + ResetColor() + NewLine());
+		return 2;
+	}
+
 	ConsoleTerminal terminal(InputFd);
 	WidgetResourcesScope widgets("dark");
 	ConsoleHooks hooks(this);
@@ -108,9 +128,6 @@ int DebuggerApp::Main(Array<std::string> args)
 	Write(SetColor(96) + "Welcome to the Veltrin Engine debugger!" + ResetColor() + NewLine());
 	Write(NewLine());
 	RegisterCommandlets();
-
-	CommandLine commandLine = CommandLine::Parse(args);
-	CurrentCommandLineScope currentCommandLine(commandLine);
 
 	Write("Please select a game:" + NewLine() + NewLine());
 	FindGameFolders();

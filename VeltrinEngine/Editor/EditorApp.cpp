@@ -12,6 +12,7 @@
 #include "Utils/Exception.h"
 
 #include <exception>
+#include <iostream>
 #include <memory>
 
 bool EditorApp::FindCrashReportFiles(const CommandLine& commandLine, std::string& logFile, std::string& dumpFile)
@@ -32,9 +33,25 @@ bool EditorApp::FindCrashReportFiles(const CommandLine& commandLine, std::string
 
 int EditorApp::Main(const Array<std::string>& args)
 {
-	WidgetResourcesScope widgets("light");
+	// The arguments are checked before any window opens: a mistyped option or folder is said in one line
+	// on the terminal, and nothing starts.
 	CommandLine commandLine = CommandLine::Parse(args);
 	CurrentCommandLineScope current(commandLine);
+	if (CommandLineCheck::WantsHelp(commandLine))
+	{
+		std::cout << CommandLineCheck::Usage("VeltrinEditor", "  --showcrashreport LOG DMP  show the crash report of an earlier run (its log and minidump files)\n");
+		return 0;
+	}
+	std::string fault = CommandLineCheck::FindFault(commandLine, { "showcrashreport" });
+	if (fault.empty() && !commandLine.FindOption("showcrashreport", ""))
+		fault = FindGameFolderFault();
+	if (!fault.empty())
+	{
+		std::cerr << fault << std::endl;
+		return 2;
+	}
+
+	WidgetResourcesScope widgets("light");
 	try
 	{
 		return Run(commandLine);
@@ -57,6 +74,9 @@ int EditorApp::Run(const CommandLine& commandLine)
 	}
 
 	FindGameFolders();
+	// Named folders were checked before; none named and none in the current folder is said the same way.
+	if (GetGameFolders().empty())
+		Exception::Throw("No game found in the current folder: name the game's folder on the command line (VeltrinEditor FOLDER)");
 	int choice = LauncherWindow::ExecModal();
 	if (choice < 0)
 		return 0;

@@ -30,6 +30,20 @@ public:
 	static void SetCurrent(const CommandLine* commandLine);
 };
 
+// What the game programs take on their command line, checked before anything else runs.
+namespace CommandLineCheck
+{
+	// The first fault of a command line as one line for the user: an option the program does not take
+	// (the options of both programs, and extraOptions), a value that does not parse ("--engineversion=abc").
+	// Empty when there is none.
+	std::string FindFault(const CommandLine& commandLine, const std::vector<std::string>& extraOptions = {});
+	// "--help" or "-h".
+	bool WantsHelp(const CommandLine& commandLine);
+	// The usage text: "usage: " + program + its arguments, the folders it reads, the options (extraUsage
+	// lines after the shared ones), each line ended.
+	std::string Usage(const std::string& program, const std::string& extraUsage = {});
+}
+
 // Makes a command line the current one for the life of the scope, then restores the one before.
 class CurrentCommandLineScope
 {

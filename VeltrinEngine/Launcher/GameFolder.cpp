@@ -13,8 +13,12 @@ namespace fs = std::filesystem;
 
 const std::vector<KnownGameBuild>& KnownGameBuilds()
 {
-	// Entries are added as the digests of released executables are confirmed.
-	static const std::vector<KnownGameBuild> builds;
+	// Entries are added as the digests of released executables are confirmed. The demo game that the
+	// project builds (scripts/run --demo) carries an executable of its own, listed here so that every
+	// program detects it as its build without options.
+	static const std::vector<KnownGameBuild> builds = {
+		{ "1f777275f83f848b2567d621ab0c5ae56c8bcbfd", "Veltrin Engine Demo", "436", 436, 436, 0 },
+	};
 	return builds;
 }
 
@@ -105,6 +109,31 @@ static void ApplyEngineVersionOption(GameFolder& game)
 	game.VersionText = std::to_string(game.EngineVersion);
 }
 
+// The games of one folder: the folder's own, else each of its immediate subfolders' that holds one, in
+// name order.
+static void AddGamesIn(const std::string& folder, std::vector<GameFolder>& games)
+{
+	GameFolder game;
+	if (DetectGameFolder(folder, KnownGameBuilds(), game))
+	{
+		games.push_back(game);
+		return;
+	}
+	std::error_code error;
+	std::vector<fs::path> subfolders;
+	for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+	{
+		if (it->is_directory(error) && !it->is_symlink(error))
+			subfolders.push_back(it->path());
+	}
+	std::sort(subfolders.begin(), subfolders.end());
+	for (const fs::path& subfolder : subfolders)
+	{
+		if (DetectGameFolder(subfolder.string(), KnownGameBuilds(), game))
+			games.push_back(game);
+	}
+}
+
 void FindGameFolders()
 {
 	std::vector<GameFolder>& games = DetectedGames();
@@ -112,32 +141,25 @@ void FindGameFolders()
 	std::vector<std::string> folders = CommandLine::Current().Positional;
 	if (folders.empty())
 		folders.push_back(".");
-
 	for (const std::string& folder : folders)
-	{
-		GameFolder game;
-		if (DetectGameFolder(folder, KnownGameBuilds(), game))
-		{
-			games.push_back(game);
-			continue;
-		}
-		// A folder of installations: each subfolder that holds a game, in name order.
-		std::error_code error;
-		std::vector<fs::path> subfolders;
-		for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-		{
-			if (it->is_directory(error) && !it->is_symlink(error))
-				subfolders.push_back(it->path());
-		}
-		std::sort(subfolders.begin(), subfolders.end());
-		for (const fs::path& subfolder : subfolders)
-		{
-			if (DetectGameFolder(subfolder.string(), KnownGameBuilds(), game))
-				games.push_back(game);
-		}
-	}
+		AddGamesIn(folder, games);
 	for (GameFolder& game : games)
 		ApplyEngineVersionOption(game);
+}
+
+std::string FindGameFolderFault()
+{
+	for (const std::string& folder : CommandLine::Current().Positional)
+	{
+		std::error_code error;
+		if (!fs::is_directory(folder, error))
+			return (fs::exists(folder, error) ? "Not a folder: " : "No such folder: ") + folder;
+		std::vector<GameFolder> games;
+		AddGamesIn(folder, games);
+		if (games.empty())
+			return "No game found in " + folder + " (a game folder holds System/ with the game's executable)";
+	}
+	return {};
 }
 
 const std::vector<GameFolder>& GetGameFolders()

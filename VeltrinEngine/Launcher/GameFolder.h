@@ -48,6 +48,9 @@ bool DetectGameFolder(const std::string& folder, const std::vector<KnownGameBuil
 // when there are none: each folder that holds a game, else each of its immediate subfolders that does.
 void FindGameFolders();
 const std::vector<GameFolder>& GetGameFolders();
+// The first folder named on the current command line that does not exist or holds no game, as one line
+// for the user ("No such folder: X", "No game found in X"); empty when every one holds a game.
+std::string FindGameFolderFault();
 
 // The launch information of detected game `index`, with the current command line's options applied
 // ("--engineversion"/"-e", "--game"/"-g", "--url"/"-u", "--noentrymap"/"-n"). An index outside the list gives

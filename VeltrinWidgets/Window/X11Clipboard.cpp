@@ -55,7 +55,7 @@ namespace
 
 void X11DisplayWindow::SetClipboardText(const std::string& text)
 {
-	Atom clipboard = Connection->GetAtom("CLIPBOARD");
+	Atom clipboard = Connection->InternAtom("CLIPBOARD");
 	SelectionText[XA_PRIMARY] = text;
 	SelectionText[clipboard] = text;
 	if (clipboard == None)
@@ -129,7 +129,7 @@ bool X11DisplayWindow::AnswerSelection(const XSelectionRequestEvent& request, At
 std::string X11DisplayWindow::ReadSelection(Atom selection, Atom target, bool& refused)
 {
 	refused = true;
-	Atom property = Connection->GetAtom("CLIPBOARD");
+	Atom property = Connection->InternAtom("CLIPBOARD");
 	XConvertSelection(Display, selection, target, property, WindowId, CurrentTime);
 	XFlush(Display);
 
@@ -160,7 +160,7 @@ std::string X11DisplayWindow::ReadSelection(Atom selection, Atom target, bool& r
 
 std::string X11DisplayWindow::GetClipboardText()
 {
-	Atom clipboard = Connection->GetAtom("CLIPBOARD");
+	Atom clipboard = Connection->InternAtom("CLIPBOARD");
 	if (clipboard == None)
 		return {};
 

@@ -133,6 +133,14 @@ Atom X11Connection::GetAtom(const std::string& name)
 	return atom;
 }
 
+Atom X11Connection::InternAtom(const std::string& name)
+{
+	Atom& cached = Atoms[name];
+	if (cached == None)
+		cached = XInternAtom(Display, name.c_str(), False);
+	return cached;
+}
+
 X11DisplayWindow* X11Connection::FindWindow(::Window id) const
 {
 	auto it = Windows.find(id);

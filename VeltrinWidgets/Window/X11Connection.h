@@ -32,8 +32,12 @@ public:
 	~X11Connection();
 
 	// The atom of that name, asked of the server only once: an atom that did not exist at its first
-	// lookup stays None for the rest of the run.
+	// lookup stays None for the rest of the run. Used for atoms this process only compares or reads.
 	Atom GetAtom(const std::string& name);
+	// The atom of that name, made on the server when no client has made it yet. Used for every atom this
+	// process sets or announces: on a bare X server (no window manager, no desktop) nobody else has made
+	// WM_PROTOCOLS or WM_DELETE_WINDOW, and a window without them cannot be closed.
+	Atom InternAtom(const std::string& name);
 
 	// One pass: paints the windows marked by Update, dispatches the pending events, runs the due timers.
 	void ProcessEvents();

@@ -76,21 +76,21 @@ X11DisplayWindow::X11DisplayWindow(DisplayWindowHost* host, WidgetType type, X11
 
 void X11DisplayWindow::SetProperties(WidgetType type)
 {
-	Atom pidAtom = Connection->GetAtom("_NET_WM_PID");
+	Atom pidAtom = Connection->InternAtom("_NET_WM_PID");
 	long pid = getpid();
 	if (pidAtom != None && pid != 0)
 		XChangeProperty(Display, WindowId, pidAtom, XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
 
-	Atom machineAtom = Connection->GetAtom("WM_CLIENT_MACHINE");
+	Atom machineAtom = Connection->InternAtom("WM_CLIENT_MACHINE");
 	char hostName[256] = {};
 	if (machineAtom != None && gethostname(hostName, sizeof(hostName) - 1) == 0)
 		XChangeProperty(Display, WindowId, machineAtom, XA_STRING, 8, PropModeReplace, reinterpret_cast<unsigned char*>(hostName), int(strlen(hostName)));
 
-	Atom deleteAtom = Connection->GetAtom("WM_DELETE_WINDOW");
+	Atom deleteAtom = Connection->InternAtom("WM_DELETE_WINDOW");
 	if (deleteAtom != None)
 		XSetWMProtocols(Display, WindowId, &deleteAtom, 1);
 
-	Atom typeAtom = Connection->GetAtom("_NET_WM_WINDOW_TYPE");
+	Atom typeAtom = Connection->InternAtom("_NET_WM_WINDOW_TYPE");
 	if (typeAtom != None)
 	{
 		Atom chosen = None;
@@ -104,7 +104,7 @@ void X11DisplayWindow::SetProperties(WidgetType type)
 			}
 		}
 		if (chosen == None)
-			chosen = Connection->GetAtom("_NET_WM_WINDOW_TYPE_NORMAL");
+			chosen = Connection->InternAtom("_NET_WM_WINDOW_TYPE_NORMAL");
 		if (chosen != None)
 			XChangeProperty(Display, WindowId, typeAtom, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&chosen), 1);
 	}
@@ -189,9 +189,9 @@ void X11DisplayWindow::Show()
 
 void X11DisplayWindow::ChangeWindowState(bool add, const char* state1, const char* state2)
 {
-	Atom stateAtom = Connection->GetAtom("_NET_WM_STATE");
-	Atom atom1 = Connection->GetAtom(state1);
-	Atom atom2 = state2 ? Connection->GetAtom(state2) : None;
+	Atom stateAtom = Connection->InternAtom("_NET_WM_STATE");
+	Atom atom1 = Connection->InternAtom(state1);
+	Atom atom2 = state2 ? Connection->InternAtom(state2) : None;
 	if (stateAtom == None || atom1 == None)
 		return;
 
@@ -525,11 +525,11 @@ void X11DisplayWindow::OnEvent(XEvent& event)
 
 void X11DisplayWindow::OnClientMessage(XClientMessageEvent& event)
 {
-	Atom protocols = Connection->GetAtom("WM_PROTOCOLS");
+	Atom protocols = Connection->InternAtom("WM_PROTOCOLS");
 	if (protocols == None || event.message_type != protocols)
 		return;
 	Atom protocol = Atom(event.data.l[0]);
-	if (protocol != None && protocol == Connection->GetAtom("WM_DELETE_WINDOW"))
+	if (protocol != None && protocol == Connection->InternAtom("WM_DELETE_WINDOW"))
 	{
 		Host->OnWindowClose();
 	}

@@ -303,3 +303,17 @@ TEST_F(X11Test, AProtocolErrorIsRecordedInsteadOfEndingTheProcess)
 	XSync(X11Connection::Get()->Display, False);
 	X11Connection::Get()->TakeLastError();
 }
+
+TEST_F(X11Test, AnAtomTheWindowsSetIsMadeEvenAfterALookUpFoundItMissing)
+{
+	// A look-up of an atom no client has made answers None, and the answer is kept; the atoms the
+	// windows set are made on the server instead, which replaces that answer.
+	X11Connection* connection = X11Connection::Get();
+	const std::string name = "VE_TEST_ATOM_" + std::to_string(getpid());
+	EXPECT_EQ(connection->GetAtom(name), Atom(None));
+	Atom made = connection->InternAtom(name);
+	EXPECT_NE(made, Atom(None));
+	EXPECT_EQ(connection->GetAtom(name), made);
+	EXPECT_EQ(Peer->GetAtom(name.c_str(), false), made);
+	EXPECT_EQ(connection->InternAtom(name), made);
+}

@@ -63,6 +63,12 @@ bool GLRenderDevice::InitContext(int width, int height)
 		std::string missing = FindMissingEntryPoint();
 		if (!missing.empty())
 			throw std::runtime_error("OpenGL entry point " + missing + " is missing");
+		// Which driver draws, as the Vulkan device says it: the first thing to read in a user's log.
+		auto text = [](GLenum name) {
+			const GLubyte* value = glGetString(name);
+			return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("unknown");
+		};
+		LogMessage("OpenGL device: " + text(GL_RENDERER) + ", version " + text(GL_VERSION));
 
 		CreateScenePass();
 		CreatePresentPass();
