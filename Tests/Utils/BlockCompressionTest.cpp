@@ -40,7 +40,7 @@ TEST(BlockCompression, Dxt1BlocksDecodeToTheirColours)
 	{
 		SCOPED_TRACE(c.C0);
 		std::vector<uint8_t> rgba(4 * 4 * 4);
-		Dxt1::Decode(Block(c.C0, c.C1).data(), 4, 4, rgba.data());
+		BlockCompression::Decode(BlockCompression::Codec::BC1, Block(c.C0, c.C1).data(), 4, 4, rgba.data());
 		for (int y = 0; y < 4; y++)
 			for (int x = 0; x < 4; x++)
 				EXPECT_EQ(At(rgba, 4, x, y), c.Colors[x]) << x << "," << y;
@@ -51,9 +51,9 @@ TEST(BlockCompression, Dxt1BlocksDecodeToTheirColours)
 // keeps only its own texels.
 TEST(BlockCompression, Dxt1PicturesTakeTheBlocksCoveringThem)
 {
-	EXPECT_EQ(Dxt1::PictureBytes(6, 5), 4u * 8u);
-	EXPECT_EQ(Dxt1::PictureBytes(1, 1), 8u);
-	EXPECT_EQ(Dxt1::PictureBytes(0, 4), 0u);
+	EXPECT_EQ(BlockCompression::PictureBytes(BlockCompression::Codec::BC1, 6, 5), 4u * 8u);
+	EXPECT_EQ(BlockCompression::PictureBytes(BlockCompression::Codec::BC1, 1, 1), 8u);
+	EXPECT_EQ(BlockCompression::PictureBytes(BlockCompression::Codec::BC1, 0, 4), 0u);
 
 	std::vector<uint8_t> blocks;
 	for (uint16_t c0 : { 0xF800, 0x07E0, 0x001F, 0xFFFF })
@@ -63,7 +63,7 @@ TEST(BlockCompression, Dxt1PicturesTakeTheBlocksCoveringThem)
 	}
 	// The guard bytes behind the picture must stay untouched.
 	std::vector<uint8_t> rgba(6 * 5 * 4 + 4, 0xAB);
-	Dxt1::Decode(blocks.data(), 6, 5, rgba.data());
+	BlockCompression::Decode(BlockCompression::Codec::BC1, blocks.data(), 6, 5, rgba.data());
 	EXPECT_EQ(At(rgba, 6, 0, 0), (Texel{ 255, 0, 0, 255 }));
 	EXPECT_EQ(At(rgba, 6, 4, 3), (Texel{ 0, 255, 0, 255 }));
 	EXPECT_EQ(At(rgba, 6, 0, 4), (Texel{ 0, 0, 255, 255 }));

@@ -182,11 +182,8 @@ void GLRenderDevice::CreatePipelines()
 
 void GLRenderDevice::CreateSamplers()
 {
-	// llvmpipe's anisotropic filter answers 0 wherever the texture coordinates do not change across a
-	// primitive (a tile or polygon showing one texel): it draws without.
 	const GLubyte* renderer = glGetString(GL_RENDERER);
-	bool software = renderer && std::strstr(reinterpret_cast<const char*>(renderer), "llvmpipe");
-	bool anisotropic = ogl_ExtensionFlags[AnisotropicFilterExtension] != 0 && !software;
+	bool anisotropic = ogl_ExtensionFlags[AnisotropicFilterExtension] != 0 && DriverFiltersAnisotropically(reinterpret_cast<const char*>(renderer));
 	for (int i = 0; i < 16; i++)
 	{
 		auto sampler = std::make_shared<GLSampler>();
