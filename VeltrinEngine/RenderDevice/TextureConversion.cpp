@@ -228,6 +228,13 @@ bool MipHasPixels(const TextureFormatRule& rule, const TextureMip& mip)
 	return mip.Data.size() >= needed;
 }
 
+bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips)
+{
+	if (rule.Layout != TexelLayout::BlockCompressed && rule.Layout != TexelLayout::DecodedBlocks)
+		return true;
+	return mips && numMips > 0 && MipHasPixels(rule, mips[0]);
+}
+
 void ConvertTextureRect(const TextureFormatRule& rule, void* dest, const TextureMip& mip, int x, int y, int width, int height, const Color* palette, bool masked)
 {
 	if (width <= 0 || height <= 0)

@@ -42,6 +42,11 @@ size_t GetConvertedSize(const TextureFormatRule& rule, int x, int y, int width, 
 // Whether a mip holds all the bytes its size needs; a mip with fewer has no pixels.
 bool MipHasPixels(const TextureFormatRule& rule, const TextureMip& mip);
 
+// Whether a texture of the rule can be drawn from its mips: a block-compressed one needs the whole blocks
+// of its first mip (a damaged block array draws as the white fallback instead); the other layouts draw
+// what they hold, missing texels as 0.
+bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips);
+
 // Writes the rectangle of the mip into dest (GetConvertedSize bytes). Texels outside the mip, and every
 // texel of a mip without pixels, are written as 0. Paletted texels are looked up in palette (256
 // colours, as stored: R, G, B, A); index 0 becomes 0 (transparent black) when masked is set, and a

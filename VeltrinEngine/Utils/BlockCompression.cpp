@@ -1,7 +1,6 @@
 #include "Utils/BlockCompression.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -76,23 +75,24 @@ namespace
 			}
 			return;
 		}
-		// Signed ends run from -127 to 127 (-128 counts as -127); what lies below 0 is written as 0.
-		float a0 = float(std::max<int>(int8_t(block[0]), -127)), a1 = float(std::max<int>(int8_t(block[1]), -127));
-		float v[8] = { a0, a1 };
+		// Signed ends run from -127 to 127 (-128 counts as -127), interpolated as signed bytes (the quotient
+		// cut toward zero); what lies below 0 is written as 0, the rest as v / 127 of 255.
+		int a0 = std::max<int>(int8_t(block[0]), -127), a1 = std::max<int>(int8_t(block[1]), -127);
+		int v[8] = { a0, a1 };
 		if (a0 > a1)
 		{
 			for (int i = 1; i < 7; i++)
-				v[i + 1] = ((7 - i) * a0 + i * a1) / 7.0f;
+				v[i + 1] = ((7 - i) * a0 + i * a1) / 7;
 		}
 		else
 		{
 			for (int i = 1; i < 5; i++)
-				v[i + 1] = ((5 - i) * a0 + i * a1) / 5.0f;
-			v[6] = -127.0f;
-			v[7] = 127.0f;
+				v[i + 1] = ((5 - i) * a0 + i * a1) / 5;
+			v[6] = -127;
+			v[7] = 127;
 		}
 		for (int i = 0; i < 8; i++)
-			values[i] = uint8_t(std::lround(std::clamp(v[i] / 127.0f, 0.0f, 1.0f) * 255.0f));
+			values[i] = uint8_t((std::max(v[i], 0) * 255 + 63) / 127);
 	}
 
 	// Writes one interpolated channel of 16 texels into channel (0 red .. 3 alpha) of rgba.

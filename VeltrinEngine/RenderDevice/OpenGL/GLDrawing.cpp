@@ -206,8 +206,11 @@ void GLRenderDevice::CreateSamplers()
 		glSamplerParameteri(sampler->Name, GL_TEXTURE_WRAP_S, wrap);
 		glSamplerParameteri(sampler->Name, GL_TEXTURE_WRAP_T, wrap);
 		glSamplerParameteri(sampler->Name, GL_TEXTURE_WRAP_R, wrap);
+		// A texture with added levels is measured against its enlarged level 0, so its level of detail
+		// already comes out LevelOffset levels higher: the minimum keeps the added levels unsampled, and
+		// the bias stays the device's (raising it too would draw every mip one or two levels too small).
 		glSamplerParameterf(sampler->Name, GL_TEXTURE_MIN_LOD, float(i >> 2));
-		glSamplerParameterf(sampler->Name, GL_TEXTURE_LOD_BIAS, float(i >> 2) + LODBias);
+		glSamplerParameterf(sampler->Name, GL_TEXTURE_LOD_BIAS, LODBias);
 		CheckGLError("Could not create sampler");
 		Scene.Samplers[i] = std::move(sampler);
 	}

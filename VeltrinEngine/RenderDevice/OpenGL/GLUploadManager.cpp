@@ -29,7 +29,8 @@ GLTextureLayout GetGLTextureLayout(const TextureInfo& info)
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploader* uploader)
 {
 	GLTextureLayout layout;
-	if (!uploader || uint32_t(info.USize) > uint32_t(GLMaxTextureSize) || uint32_t(info.VSize) > uint32_t(GLMaxTextureSize))
+	if (!uploader || uint32_t(info.USize) > uint32_t(GLMaxTextureSize) || uint32_t(info.VSize) > uint32_t(GLMaxTextureSize) ||
+		!CanDrawMips(uploader->GetRule(), info.Mips, info.NumMips))
 		return layout;
 
 	layout.Uploader = uploader;
@@ -120,6 +121,13 @@ void GLUploadManager::UploadData(GLTexture* texture, TextureInfo* info, bool mas
 			continue;
 		int width = std::max(minimumSize, mip.USize);
 		int height = std::max(minimumSize, mip.VSize);
+		// A compressed level is (re)defined whole, so it takes the size its level was given: widened to
+		// a block it would no longer halve the level above, and GL would not sample the texture at all.
+		if (uploader->PixelFormat == 0)
+		{
+			width = std::max(1, info->USize >> i);
+			height = std::max(1, info->VSize >> i);
+		}
 		size_t size = uploader->GetUploadSize(0, 0, width, height);
 		void* buffer = GetUploadBuffer(size);
 		uploader->UploadRect(buffer, mip, 0, 0, width, height, info->Palette, masked);
