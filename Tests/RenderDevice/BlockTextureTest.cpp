@@ -196,30 +196,24 @@ TEST(BlockTextureTest, SmallTexturesDrawTheirMipsAtEveryDistance)
 	// settles for the BGRA twin the other way: that tile is drawn smoothed only.
 	const char* const squareTiles[] = { "0 0 32 32", "40 0 2 2", "48 0 3 3", "52 0 1.5 1.5", "40 8 6 6", "56 0 0.8 0.8", "44 0 1 1" };
 	const char* const tallTiles[] = { "0 32 4 32", "10 32 1 8", "12 32 1 4", "14 32 1 2", "16 32 1 1", "20 32 2 16", "24 32 1 3" };
+	// A tile of the texture on the left and of its twin 64 pixels to the right, the whole texture each.
+	auto tiles = [&](const std::string& name, const char* flags, const char* place, const char* texels) {
+		std::istringstream words(place);
+		float x, y, w, h;
+		words >> x >> y >> w >> h;
+		std::string size = " " + std::to_string(w) + " " + std::to_string(h) + " 0 0 " + texels + " 1 1 1 1 1\n";
+		return "tile " + name + " " + flags + " " + std::to_string(x) + " " + std::to_string(y) + size + "tile " + name + "Bgra " + flags + " " +
+			std::to_string(x + 64.0f) + " " + std::to_string(y) + size;
+	};
 	for (const char* flags : { "NoSmooth", "0" })
 	{
 		for (const char* tile : squareTiles)
-			for (const char* name : { "square", "squareBgra" })
-			{
-				if (std::string(tile) == "44 0 1 1" && std::string(flags) == "NoSmooth")
-					continue;
-				std::istringstream place(tile);
-				float x, y, w, h;
-				place >> x >> y >> w >> h;
-				x += std::string(name) == "square" ? 0.0f : 64.0f;
-				script += "tile " + std::string(name) + " " + flags + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-					std::to_string(h) + " 0 0 2 2 1 1 1 1 1\n";
-			}
+		{
+			if (std::string(tile) != "44 0 1 1" || std::string(flags) != "NoSmooth")
+				script += tiles("square", flags, tile, "2 2");
+		}
 		for (const char* tile : tallTiles)
-			for (const char* name : { "tall", "tallBgra" })
-			{
-				std::istringstream place(tile);
-				float x, y, w, h;
-				place >> x >> y >> w >> h;
-				x += std::string(name) == "tall" ? 0.0f : 64.0f;
-				script += "tile " + std::string(name) + " " + flags + " " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " +
-					std::to_string(h) + " 0 0 1 8 1 1 1 1 1\n";
-			}
+			script += tiles("tall", flags, tile, "1 8");
 		for (RenderAPI api : Devices)
 		{
 			SCOPED_TRACE(std::string(DeviceName(api)) + " " + flags);
