@@ -333,8 +333,8 @@ ProbeCommands GetCommandletProbeCommands()
 			"ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE: WIDTH HEIGHT SHA1 of mip 0 as RGBA rows from the top. A paletted texture "
 			"goes through its palette: each texel is its colour's four stored bytes, the fourth one (alpha) as stored, except that palettes of "
 			"packages of version 65 and below load with alpha 255 throughout; colour 0 of a masked texture stays as stored (the render devices "
-			"draw it transparent, this does not). A texture that carries DXT1 mips beside its palette mips reads through the palette mips; one "
-			"with DXT1 mips only (format 3) is decoded. A font reads through the texture of its first page",
+			"draw it transparent, this does not). A texture that carries compressed mips beside its palette mips reads through the palette mips; one "
+			"with compressed mips only (a block code) is decoded. A font reads through the texture of its first page",
 			TextureRgba },
 		{ "texture-upload",
 			"vulkan|opengl ROOT --game NAME --engine V --build V [--sub N] [--png OUT.png] PACKAGE.TEXTURE: uploads a stored texture as the "

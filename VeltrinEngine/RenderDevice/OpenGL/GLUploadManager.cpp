@@ -163,6 +163,9 @@ void GLUploadManager::UploadTextureRect(GLCachedTexture* entry, TextureInfo* inf
 	const TextureMip& mip = info->Mips[0];
 	if (x + width > mip.USize || y + height > mip.VSize || mip.Data.size() == 0 || !entry->Texture)
 		return;
+	// A texture drawn as the white fallback has no storage of the converter's format to write into.
+	if (!GetGLTextureLayout(*info, uploader).Uploader)
+		return;
 
 	// Blocks go whole: the rectangle widens to the blocks covering it, ending at the mip's edge.
 	if (uploader->PixelFormat == 0)
