@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct Color;
 struct TextureMip;
@@ -69,3 +71,15 @@ TextureLevels GetTextureLevels(int width, int height, int levels, int minimumSiz
 // Widens a rectangle of a block-compressed mip to the whole blocks covering it, clipped to the mip, as a
 // device copies blocks: the corner moves to a block corner, the far sides to a block edge or the mip's edge.
 void AlignToBlocks(const TextureMip& mip, int& x, int& y, int& width, int& height);
+
+// The entry of a format code in a device's table of converters (code, converter), or null.
+template<typename Converter>
+const Converter* FindConverterOfCode(const std::vector<std::pair<uint32_t, Converter>>& table, uint32_t code)
+{
+	for (const auto& [entryCode, converter] : table)
+	{
+		if (entryCode == code)
+			return &converter;
+	}
+	return nullptr;
+}

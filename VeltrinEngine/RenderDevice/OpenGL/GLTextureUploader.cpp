@@ -69,26 +69,16 @@ namespace
 		static const ConverterTable table;
 		return table;
 	}
-
-	const GLTextureUploader* Find(const std::vector<std::pair<uint32_t, GLTextureUploader>>& list, uint32_t format)
-	{
-		for (const auto& [code, converter] : list)
-		{
-			if (code == format)
-				return &converter;
-		}
-		return nullptr;
-	}
 }
 
 const GLTextureUploader* GLTextureUploader::GetUploader(uint32_t format)
 {
-	return Find(Table().Converters, format);
+	return FindConverterOfCode(Table().Converters, format);
 }
 
 const GLTextureUploader* GLTextureUploader::GetDecodingUploader(uint32_t format)
 {
-	return Find(Table().Decoders, format);
+	return FindConverterOfCode(Table().Decoders, format);
 }
 
 const char* GetGLEnumName(uint32_t value)

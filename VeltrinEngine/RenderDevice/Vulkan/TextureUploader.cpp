@@ -49,26 +49,16 @@ namespace
 		static const UploaderTable table;
 		return table;
 	}
-
-	const TextureUploader* Find(const std::vector<std::pair<uint32_t, TextureUploader>>& list, uint32_t format)
-	{
-		for (const auto& [code, uploader] : list)
-		{
-			if (code == format)
-				return &uploader;
-		}
-		return nullptr;
-	}
 }
 
 const TextureUploader* TextureUploader::GetUploader(uint32_t format)
 {
-	return Find(Table().Uploaders, format);
+	return FindConverterOfCode(Table().Uploaders, format);
 }
 
 const TextureUploader* TextureUploader::GetDecodingUploader(uint32_t format)
 {
-	return Find(Table().Decoders, format);
+	return FindConverterOfCode(Table().Decoders, format);
 }
 
 const char* GetVkFormatName(VkFormat format)
