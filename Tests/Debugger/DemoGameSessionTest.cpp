@@ -282,7 +282,9 @@ TEST(DemoGameSessionTest, BreaksIntoTheRunningDemoStepsThroughItsFrameAndStopsAt
 	// Line by line, into Swing and back out.
 	EXPECT_NE(terminal.AskUntilStop("next").find(tick + Line("DemoLamp", "Frames = Frames + 1;") + "\n"), std::string::npos);
 	EXPECT_NE(terminal.AskUntilStop("next").find(tick + Line("DemoLamp", "Swing(Step);") + "\n"), std::string::npos);
-	terminal.AskUntilStop("step");
+	// The step into Swing stops at its first statement and shows it, as every stop does.
+	std::string stepped = terminal.AskUntilStop("step");
+	EXPECT_NE(stepped.find("Breakpoint encountered\n#0: DemoLamp.Swing line "), std::string::npos) << stepped;
 	std::string inner = terminal.Ask("bt");
 	EXPECT_NE(inner.find("#0: DemoLamp.Swing line "), std::string::npos) << inner;
 	EXPECT_NE(inner.find("#1: DemoLamp.Tick line " + Line("DemoLamp", "Swing(Step);") + ": Swing(Step)"), std::string::npos) << inner;
@@ -354,4 +356,32 @@ TEST(DemoGameSessionTest, RunFromPipedInputOpensTheGameWindowAndClosingItBringsT
 	EXPECT_NE(text.find("Run the game to be debugged", ended), std::string::npos) << text;
 	EXPECT_EQ(text.find("Script error"), std::string::npos) << text;
 	EXPECT_EQ(text.find("login failed"), std::string::npos) << text;
+}
+
+TEST(DemoGameSessionTest, AQuitTypedWithAContinueRunsWhenNoStopFollowsAndTheEndOfInputEndsTheGame)
+{
+	DemoDesktop desktop;
+	std::string out = (desktop.Home.Folder.Root / "out.txt").string();
+	// A hang shows as the exit status of timeout.
+	std::string command = "DISPLAY=" + desktop.Server.Display() + " timeout 170 '" + VE_DEBUGGER_PATH + "' '" + desktop.Game.Root.string() +
+		"' --engineversion=436 > '" + out + "' 2>&1";
+	FILE* input = popen(command.c_str(), "w");
+	ASSERT_NE(input, nullptr);
+	fputs("1\nbreak DemoGame.DemoLamp Tick\nrun\n", input);
+	fflush(input);
+	for (int tries = 0; tries < 1500 && StripEscapes(ReadTestFile(out)).find("Breakpoint encountered") == std::string::npos; tries++)
+		usleep(100000);
+	// The breakpoint goes; the quit read with the continue waits while the script resumes and runs at the
+	// next poll, and the input then ends.
+	fputs("clear\ncontinue\nquit\n", input);
+	int status = pclose(input);
+	std::string text = StripEscapes(ReadTestFile(out));
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << text;
+	size_t stopped = text.find("Breakpoint encountered\n#0: DemoLamp.Tick line ");
+	ASSERT_NE(stopped, std::string::npos) << text;
+	size_t cleared = text.find("Removed all breakpoints and traces", stopped);
+	size_t quit = text.find("> quit", cleared);
+	ASSERT_NE(quit, std::string::npos) << text;
+	EXPECT_NE(text.find("Game ended.", quit), std::string::npos) << text;
+	EXPECT_EQ(text.find("Breakpoint encountered", stopped + 1), std::string::npos) << text;
 }
