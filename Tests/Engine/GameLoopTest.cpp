@@ -386,8 +386,10 @@ TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWe
 		ASSERT_NE(engine.Render, nullptr);
 		EXPECT_EQ(engine.Render->Notice, reason);
 		if (backFails)
+		{
 			EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not enter Test.unr again: GameInfo login failed: No starting spot for the player"),
 				lines.end());
+		}
 	}
 }
 

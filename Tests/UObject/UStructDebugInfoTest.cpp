@@ -214,7 +214,7 @@ TEST(StructDebugInfoProbeTest, TheProbesCheckTheFixturesAndShowLinesInCallStacks
 		"failed DebugBroken.Broken: Broken.uc(8): error: ; expected\n"
 		"total classes 2 failed 1 functions 25 mismatched 0\n");
 	ProbeResult notEqual = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.NotEqual_NameName" });
-	EXPECT_EQ(notEqual.Out, "0 149 native parameter A\n1 149 native parameter B\n");
+	EXPECT_EQ(notEqual.Out, "0 149 A\n1 149 B\n");
 	ProbeResult ignored = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.Guarding.Touched" });
 	EXPECT_EQ(ignored.Out, "0 153 return nothing\n");
 
