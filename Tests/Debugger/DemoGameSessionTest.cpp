@@ -243,6 +243,15 @@ namespace
 			return window;
 		}
 
+		// The debugger program on the game, reading what is written to the pipe it returns, its output in the
+		// file out; prefix is a command that runs it (such as a timeout).
+		FILE* RunPiped(const std::string& out, const std::string& prefix = "")
+		{
+			std::string command = "DISPLAY=" + Server.Display() + " " + prefix + "'" + VE_DEBUGGER_PATH + "' '" + Game.Root.string() +
+				"' --engineversion=436 > '" + out + "' 2>&1";
+			return popen(command.c_str(), "w");
+		}
+
 		XvfbServer Server{ { "-screen", "0", "1280x1024x24" } };
 		HomeScope Home;
 		MiniGame Game;
@@ -322,9 +331,7 @@ TEST(DemoGameSessionTest, RunFromPipedInputOpensTheGameWindowAndClosingItBringsT
 {
 	DemoDesktop desktop;
 	std::string out = (desktop.Home.Folder.Root / "out.txt").string();
-	std::string command = "DISPLAY=" + desktop.Server.Display() + " '" + VE_DEBUGGER_PATH + "' '" + desktop.Game.Root.string() +
-		"' --engineversion=436 > '" + out + "' 2>&1";
-	FILE* input = popen(command.c_str(), "w");
+	FILE* input = desktop.RunPiped(out);
 	ASSERT_NE(input, nullptr);
 	fputs("1\nrun\n", input);
 	fflush(input);
@@ -363,9 +370,7 @@ TEST(DemoGameSessionTest, AQuitTypedWithAContinueRunsWhenNoStopFollowsAndTheEndO
 	DemoDesktop desktop;
 	std::string out = (desktop.Home.Folder.Root / "out.txt").string();
 	// A hang shows as the exit status of timeout.
-	std::string command = "DISPLAY=" + desktop.Server.Display() + " timeout 170 '" + VE_DEBUGGER_PATH + "' '" + desktop.Game.Root.string() +
-		"' --engineversion=436 > '" + out + "' 2>&1";
-	FILE* input = popen(command.c_str(), "w");
+	FILE* input = desktop.RunPiped(out, "timeout 170 ");
 	ASSERT_NE(input, nullptr);
 	fputs("1\nbreak DemoGame.DemoLamp Tick\nrun\n", input);
 	fflush(input);
