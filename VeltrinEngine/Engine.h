@@ -316,6 +316,14 @@ private:
 	void ServeLevelTravel(float deltaTime);
 	void ServeClientTravel();
 	void ServeEntryTravel();
+	// Loads the map and logs the player in; when that fails the reason is logged and shown on screen and the
+	// player is left on the map they were on (entered again), else on the entry map. Raises only when
+	// neither can be entered.
+	void TravelOrStay(const URL& url, std::map<std::string, std::string> travel);
+	// Makes the entry level the current one and logs the player into it.
+	void EnterEntryLevel();
+	// The map a level came from: the level's own package, or for a loaded save the map it was saved on.
+	std::string LevelMapName() const;
 	// The package of a save slot (the slot's level file), or null with a logged reason.
 	::Package* OpenSaveSlot(int32_t slot);
 	void ApplyTravelData(UPlayerPawn* pawn, const URL& url, const std::map<std::string, std::string>& travel, Array<UObject*>& accepted);

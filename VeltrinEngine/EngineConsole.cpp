@@ -162,7 +162,10 @@ namespace
 	std::string Open(Engine& engine, const ConsoleLine& line)
 	{
 		URL url(line.Words[1]);
-		if (FindMapFile(engine, url).empty())
+		// ?load=N names a save, which brings its own map.
+		if (url.Map.empty() && url.HasOption("load"))
+			engine.ClientTravel(url.ToString(), 0, false);
+		else if (FindMapFile(engine, url).empty())
 			LogMessage("Couldn't find map " + line.Words[1]);
 		else
 			engine.ClientTravel(url.ToString(), 0, false);

@@ -24,6 +24,7 @@
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
+#include "VM/Frame.h"
 
 #include <algorithm>
 #include <optional>
@@ -263,7 +264,8 @@ void Engine::ServeLevelTravel(float deltaTime)
 		}
 		else
 			TravelType = 0;
-		LoadMap(URL(levelInfo->LevelURL, next), std::move(travel));
+		TravelOrStay(URL(levelInfo->LevelURL, next), std::move(travel));
+		return;
 	}
 	LoginPlayer();
 }
@@ -284,9 +286,51 @@ void Engine::ServeClientTravel()
 	{
 		LogMessage("Client travel to " + TravelURL.ToString());
 		std::map<std::string, std::string> travel = CollectTravelInfo(TravelItems);
-		LoadMap(TravelURL, std::move(travel));
-		LoginPlayer();
+		TravelOrStay(TravelURL, std::move(travel));
 	}
+}
+
+void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> travel)
+{
+	URL target = url;
+	URL previousURL = CurrentLevel.LevelInfo->LevelURL;
+	std::map<std::string, std::string> previousTravel = CurrentLevel.Level->TravelInfo;
+	bool fromEntry = CurrentLevel.Level == EntryLevel.Level;
+	// What was not entered is reported, and the player goes back; the debugger's quit is not such a failure.
+	auto enter = [this](const URL& where, std::map<std::string, std::string> data, std::string& reason) {
+		try
+		{
+			LoadMap(where, std::move(data));
+			LoginPlayer();
+			return true;
+		}
+		catch (const DebuggerExit&)
+		{
+			throw;
+		}
+		catch (const std::exception& error)
+		{
+			reason = Exception::FirstLine(error);
+			return false;
+		}
+	};
+
+	std::string reason;
+	if (enter(target, std::move(travel), reason))
+		return;
+	std::string notice = "Could not enter " + target.Map + ": " + reason;
+	LogMessage(notice);
+	if (Render)
+		Render->ShowNotice(notice);
+
+	std::string again;
+	if (!fromEntry && enter(previousURL, previousTravel, again))
+		return;
+	if (!fromEntry)
+		LogMessage("Could not enter " + previousURL.Map + " again: " + again);
+	if (!EntryLevel.Level)
+		Exception::Throw(notice);
+	EnterEntryLevel();
 }
 
 void Engine::ServeEntryTravel()
@@ -297,6 +341,11 @@ void Engine::ServeEntryTravel()
 	if (!EntryLevel.Level || EntryLevel.Level == CurrentLevel.Level)
 		return;
 	LogMessage("Client travel to entry");
+	EnterEntryLevel();
+}
+
+void Engine::EnterEntryLevel()
+{
 	AudioDev->StopAllSounds();
 	UnloadMap();
 	CurrentLevel = EntryLevel;

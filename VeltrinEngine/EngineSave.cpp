@@ -69,7 +69,7 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
 	MakeFolder(Packages->SaveFolder);
 	Package* map = CurrentLevel.Package;
-	std::string mapName = map->Name.ToString();
+	std::string mapName = LevelMapName();
 
 	if (!deusEx)
 	{
@@ -93,6 +93,20 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	WriteSaveInfo(SaveInfo, (folder / ("SaveInfo." + Packages->SaveExtension)).string());
 	// The game's save menus list the folders through their registered save information.
 	Packages->RegisterSaveInfo(NameString(folderName));
+}
+
+std::string Engine::LevelMapName() const
+{
+	// A loaded save's package is named after its slot (a Deus Ex one after its map); the level's URL names
+	// the map it was saved on.
+	std::string packageName = CurrentLevel.Package->Name.ToString();
+	if (IsDeusEx(LaunchInfo) || !CurrentLevel.LevelInfo)
+		return packageName;
+	std::error_code ec;
+	if (!fs::equivalent(fs::path(CurrentLevel.Package->Path).parent_path(), Packages->SaveFolder, ec))
+		return packageName;
+	std::string mapName = fs::path(CurrentLevel.LevelInfo->LevelURL.Map).stem().string();
+	return mapName.empty() ? packageName : mapName;
 }
 
 Package* Engine::OpenSaveSlot(int32_t slot)

@@ -132,12 +132,13 @@ TEST(DebugInfo, FunctionsAndStatesOfAClass)
 	std::unique_ptr<ClassDebugInfo> info = Build(source);
 	ASSERT_TRUE(info);
 	EXPECT_EQ(info->ClassName.ToString(), "A");
-	EXPECT_EQ(info->Functions.size(), 7u);
+	EXPECT_EQ(info->Functions.size(), 8u);
 	EXPECT_EQ(Records(*info, "F"), "Skip@6 Skip@6 Return@6");
 	EXPECT_EQ(Records(*info, "G"), "Return@5");
 	EXPECT_EQ(Records(*info, "!"), "NativeParm@7");
 	EXPECT_EQ(Records(*info, "Idle"), "Skip@12 Jump@14 Stop@8 Nothing@8 LabelTable@8");
 	EXPECT_EQ(Records(*info, "idle.f"), "Return@10");
+	EXPECT_EQ(Records(*info, "Idle.Touch"), "Return@13");
 	EXPECT_EQ(Records(*info, "Empty"), "<missing>");
 	EXPECT_EQ(Records(*info, "Other"), "Stop@17");
 	EXPECT_EQ(Records(*info, "Other.Touch"), "Return@17");
@@ -166,4 +167,23 @@ TEST(DebugInfo, EveryDeclarationOfARepeatedKeyIsKeptWithItsLine)
 	EXPECT_EQ(minus[0].Records.size(), 1u);
 	EXPECT_EQ(minus[1].Line, 3);
 	EXPECT_EQ(minus[1].Records.size(), 2u);
+}
+
+TEST(DebugInfo, NativeOperatorsAndTheFunctionsOfAnIgnoresList)
+{
+	std::unique_ptr<ClassDebugInfo> info = Build("class A extends Actor;\n"
+		"native(155) static final operator(26) bool != ( name A, name B );\n"
+		"state Idle\n"
+		"{\n"
+		"\tignores Touch, Bump;\n"
+		"\tfunction Bump(Actor Other) { }\n"
+		"}\n");
+	ASSERT_TRUE(info);
+	// One parameter statement per operand; each ignored event is a function of the state that only returns,
+	// unless the state declares it itself.
+	EXPECT_EQ(Records(*info, "!="), "NativeParm@2 NativeParm@2");
+	EXPECT_EQ(Records(*info, "Idle.Touch"), "Return@5");
+	EXPECT_EQ(Records(*info, "Idle.Bump"), "Return@6");
+	EXPECT_EQ(Records(*info, "Idle"), "Stop@3");
+	EXPECT_TRUE(info->Overloads.empty());
 }

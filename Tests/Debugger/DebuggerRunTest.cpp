@@ -64,29 +64,27 @@ namespace
 
 TEST(DebuggerRunTest, BreaksStepsAndContinuesThroughTheGameFrames)
 {
+	// The lines after the continue are held while the script resumes and run at the poll between the frames;
+	// the input has ended there, so the game ends before its second frame.
 	RunSession session = RunConsole("DebugFixtures.Lines.Outer", 2,
-		"break DebugFixtures.Lines Outer None 2\nbreak Lines Outer\nbreakpoints\nrun\nbt\nnext\nstep\nfinish\nc\nrun\ndisable 0\nbreakpoints\nclear\nquit\n");
+		"break DebugFixtures.Lines Outer None 2\nbreak Lines Outer\nbreakpoints\nrun\nbt\nnext\nstep\nfinish\nc\nrun\ndisable 0\nbreakpoints\n"
+		"enable 0\nquit\n");
 	const std::string& out = session.Output;
 	EXPECT_EQ(session.Status, 0) << out;
 	EXPECT_NE(out.find("Added breakpoint #0\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("Could not add breakpoint: package/class/function not found\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("#0: DebugFixtures.Lines Outer None\n"), std::string::npos) << out;
 	EXPECT_NE(out.find("Launching game...\n"), std::string::npos) << out;
-	// The breakpoint in both frames, then the stops of next (Outer), step (Middle) and finish (Outer again).
-	EXPECT_EQ(Count(out, "Breakpoint encountered\n"), 5u) << out;
+	// The breakpoint, then the stops of next (Outer), step (Middle) and finish (Outer again).
+	EXPECT_EQ(Count(out, "Breakpoint encountered\n"), 4u) << out;
 	// The prompt that a stop takes back is left in the text without its cursor sequences, so the pieces are
-	// looked for in order.
-	ExpectInOrder(out, { "Breakpoint encountered\n#0: Lines.Outer line ", "> bt\n#0: Lines.Outer line ",
-		"> next\n", "Breakpoint encountered\n#0: Lines.Outer line ",
-		"> step\n", "Breakpoint encountered\n",
-		"> finish\n", "Breakpoint encountered\n#0: Lines.Outer line ",
-		"> c\n", "Breakpoint encountered\n#0: Lines.Outer line ",
-		"> run\nGame is already running!\n" });
-	EXPECT_NE(out.find("Breakpoint #0 disabled\n"), std::string::npos) << out;
-	EXPECT_NE(out.find("#0: DebugFixtures.Lines Outer None [disabled]\n"), std::string::npos) << out;
-	EXPECT_NE(out.find("Removed all breakpoints and traces\n"), std::string::npos) << out;
-	// Quit at the break unwinds the game: it does not end normally.
-	EXPECT_EQ(out.find("Game ended."), std::string::npos) << out;
+	// looked for in order. Every stop shows its frame, the one a step into a function makes too.
+	ExpectInOrder(out, { "Breakpoint encountered\n#0: Lines.Outer line 20\n", "> bt\n#0: Lines.Outer line 20",
+		"> next\n", "Breakpoint encountered\n#0: Lines.Outer line 21\n",
+		"> step\n", "Breakpoint encountered\n#0: Lines.Middle line 13\n", " ->     Inner();\n",
+		"> finish\n", "Breakpoint encountered\n#0: Lines.Outer line 22\n",
+		"> c\n", "> run\nGame is already running!\n", "Breakpoint #0 disabled\n", "#0: DebugFixtures.Lines Outer None [disabled]\n",
+		"> enable 0\nBreakpoint #0 enabled\n", "> quit\n", "Game ended.\n" });
 }
 
 TEST(DebuggerRunTest, NextWalksAFunctionThatEndsInAReturnOfItsOwn)
@@ -143,14 +141,15 @@ TEST(DebuggerRunTest, BreakErrorStopsAtAReadThroughNone)
 	ExpectInOrder(session.Output, { "Launching game...\n", "Accessed None\n", "at Lines.ReadsNone", "Game ended.\n" });
 	EXPECT_EQ(session.Output.find("Breakpoint encountered"), std::string::npos) << session.Output;
 
-	// With it every such read stops at the statement that read.
+	// With it the read stops at the statement that read. Lines given with the continue run at the next poll
+	// when no stop comes first; the input has ended there, and the game ends before its second frame.
 	session = RunConsole("DebugFixtures.Lines.ReadsNone", 2, "break error\nrun\nc\nclear\nc\n");
 	const std::string& out = session.Output;
 	EXPECT_EQ(session.Status, 0) << out;
 	ExpectInOrder(out, { "> break error\n\n", "Accessed None\n", "Breakpoint encountered\n#0: Lines.ReadsNone line 116\n", "> c\n",
-		"Breakpoint encountered\n#0: Lines.ReadsNone line 116\n", "> clear\nRemoved all breakpoints and traces\n", "> c\n", "Game ended.\n" });
-	EXPECT_EQ(Count(out, "Breakpoint encountered"), 2u) << out;
-	EXPECT_EQ(Count(out, "Accessed None\n"), 2u) << out;
+		"> clear\nRemoved all breakpoints and traces\n", "> c\n", "Game ended.\n" });
+	EXPECT_EQ(Count(out, "Breakpoint encountered"), 1u) << out;
+	EXPECT_EQ(Count(out, "Accessed None\n"), 1u) << out;
 }
 
 TEST(DebuggerRunTest, TracesLogPrintAndBreakWhileTheGameRuns)
@@ -180,6 +179,16 @@ TEST(DebuggerRunTest, TracesLogPrintAndBreakWhileTheGameRuns)
 	session = RunConsole("DebugFixtures.Lines.Outer", 1, "trace lines.INNER\nrun\n");
 	EXPECT_EQ(session.Status, 0) << session.Output;
 	ExpectInOrder(session.Output, { "Added trace #0\n", "Launching game...\n", "Trace hit for INNER\n", "at Lines.Middle", "at Lines.Outer", "Game ended.\n" });
+}
+
+TEST(DebuggerRunTest, AGameThatEndsInAnErrorShowsItAndHasEnded)
+{
+	// The game loop fails at its start; the game can be run again.
+	RunSession session = RunConsole("DebugFixtures.Lines.NoSuch", 1, "run\nrun\n");
+	EXPECT_EQ(session.Status, 0) << session.Output;
+	ExpectInOrder(session.Output, { "> run\nLaunching game...\n", "DebugFixtures.Lines.NoSuch is not a function\n", "Game ended.\n",
+		"> run\nLaunching game...\n", "DebugFixtures.Lines.NoSuch is not a function\n", "Game ended.\n" });
+	EXPECT_EQ(session.Output.find("Game is already running"), std::string::npos) << session.Output;
 }
 
 TEST(DebuggerRunTest, CollisionTesterWritesTheDistanceOrAnError)

@@ -244,6 +244,15 @@ namespace
 			return window;
 		}
 
+		// The debugger program on the game, reading what is written to the pipe it returns, its output in the
+		// file out; prefix is a command that runs it (such as a timeout).
+		FILE* RunPiped(const std::string& out, const std::string& prefix = "")
+		{
+			std::string command = "DISPLAY=" + Server.Display() + " " + prefix + "'" + VE_DEBUGGER_PATH + "' '" + Game.Root.string() +
+				"' --engineversion=436 > '" + out + "' 2>&1";
+			return popen(command.c_str(), "w");
+		}
+
 		XvfbServer Server{ { "-screen", "0", "1280x1024x24" } };
 		HomeScope Home;
 		MiniGame Game;
@@ -283,7 +292,9 @@ TEST(DemoGameSessionTest, BreaksIntoTheRunningDemoStepsThroughItsFrameAndStopsAt
 	// Line by line, into Swing and back out.
 	EXPECT_NE(terminal.AskUntilStop("next").find(tick + Line("DemoLamp", "Frames = Frames + 1;") + "\n"), std::string::npos);
 	EXPECT_NE(terminal.AskUntilStop("next").find(tick + Line("DemoLamp", "Swing(Step);") + "\n"), std::string::npos);
-	terminal.AskUntilStop("step");
+	// The step into Swing stops at its first statement and shows it, as every stop does.
+	std::string stepped = terminal.AskUntilStop("step");
+	EXPECT_NE(stepped.find("Breakpoint encountered\n#0: DemoLamp.Swing line "), std::string::npos) << stepped;
 	std::string inner = terminal.Ask("bt");
 	EXPECT_NE(inner.find("#0: DemoLamp.Swing line "), std::string::npos) << inner;
 	EXPECT_NE(inner.find("#1: DemoLamp.Tick line " + Line("DemoLamp", "Swing(Step);") + ": Swing(Step)"), std::string::npos) << inner;
@@ -321,9 +332,7 @@ TEST(DemoGameSessionTest, RunFromPipedInputOpensTheGameWindowAndClosingItBringsT
 {
 	DemoDesktop desktop;
 	std::string out = (desktop.Home.Folder.Root / "out.txt").string();
-	std::string command = "DISPLAY=" + desktop.Server.Display() + " '" + VE_DEBUGGER_PATH + "' '" + desktop.Game.Root.string() +
-		"' --engineversion=436 > '" + out + "' 2>&1";
-	FILE* input = popen(command.c_str(), "w");
+	FILE* input = desktop.RunPiped(out);
 	ASSERT_NE(input, nullptr);
 	fputs("1\nrun\n", input);
 	fflush(input);
@@ -420,4 +429,30 @@ TEST(DemoGameSessionTest, OnABareServerTheWindowFitsTheScreenAndClosingItEndsThe
 	// The prompt came back: the commands after the game still ran.
 	EXPECT_NE(text.find("> ", ended), std::string::npos) << text;
 	EXPECT_NE(text.find("Run the game to be debugged", ended), std::string::npos) << text;
+}
+
+TEST(DemoGameSessionTest, AQuitTypedWithAContinueRunsWhenNoStopFollowsAndTheEndOfInputEndsTheGame)
+{
+	DemoDesktop desktop;
+	std::string out = (desktop.Home.Folder.Root / "out.txt").string();
+	// A hang shows as the exit status of timeout.
+	FILE* input = desktop.RunPiped(out, "timeout 170 ");
+	ASSERT_NE(input, nullptr);
+	fputs("1\nbreak DemoGame.DemoLamp Tick\nrun\n", input);
+	fflush(input);
+	for (int tries = 0; tries < 1500 && StripEscapes(ReadTestFile(out)).find("Breakpoint encountered") == std::string::npos; tries++)
+		usleep(100000);
+	// The breakpoint goes; the quit read with the continue waits while the script resumes and runs at the
+	// next poll, and the input then ends.
+	fputs("clear\ncontinue\nquit\n", input);
+	int status = pclose(input);
+	std::string text = StripEscapes(ReadTestFile(out));
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << text;
+	size_t stopped = text.find("Breakpoint encountered\n#0: DemoLamp.Tick line ");
+	ASSERT_NE(stopped, std::string::npos) << text;
+	size_t cleared = text.find("Removed all breakpoints and traces", stopped);
+	size_t quit = text.find("> quit", cleared);
+	ASSERT_NE(quit, std::string::npos) << text;
+	EXPECT_NE(text.find("Game ended.", quit), std::string::npos) << text;
+	EXPECT_EQ(text.find("Breakpoint encountered", stopped + 1), std::string::npos) << text;
 }

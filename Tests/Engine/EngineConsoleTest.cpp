@@ -137,6 +137,12 @@ TEST_F(ConsoleTest, OpenFindsMapsByStemInAnyCase)
 	EXPECT_EQ(W.E->TravelURL.Map, "tEST2");
 	EXPECT_EQ(W.E->TravelURL.GetOption("Game"), "X");
 	EXPECT_EQ(W.E->TravelType, 0);
+
+	// A save brings its own map: the request goes to the game loop's load, whether or not the slot exists.
+	ExpectAnswers(W, { { "open ?load=4", true, "" } });
+	EXPECT_EQ(W.E->TravelURL.Map, "");
+	EXPECT_EQ(W.E->TravelURL.GetOption("load"), "4");
+	EXPECT_TRUE(W.TakeLog().empty());
 }
 
 TEST_F(ConsoleTest, SwitchLevelCarriesTheDifficulty)

@@ -3,6 +3,7 @@
 #include "HeadlessGameWindow.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
 #include "RenderDevice/NullRenderDevice.h"
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
@@ -365,6 +366,69 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "There is no save game in slot 7"), lines.end());
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "Invalid save slot: abc"), lines.end());
 	EXPECT_FALSE(engine.TravelURL.HasOption("load"));
+}
+
+TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	std::vector<std::string> levels;
+	// Save 5 on the start map, load it, save that as 6, load 6 and restart it.
+	world.Run(6, 20000, [&](const FrameReport& report) {
+		levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+		if (report.Frame == 1)
+			engine.PendingSaveSlot = 5;
+		else if (report.Frame == 2)
+			engine.ClientTravel("?load=5", 0, false);
+		else if (report.Frame == 3)
+			engine.PendingSaveSlot = 6;
+		else if (report.Frame == 4)
+			engine.ClientTravel("?load=6", 0, false);
+		else if (report.Frame == 5)
+			engine.ClientTravel("?restart", 0, false);
+	});
+	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Save5", "Save5", "Save6", "Test" }));
+	for (const char* key : { "MapName5", "MapName6" })
+		EXPECT_EQ(engine.Packages->GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
+	EXPECT_NE(engine.Viewport->Actor(), nullptr);
+}
+
+TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWereOnOrTheEntryMap)
+{
+	for (bool backFails : { false, true })
+	{
+		SCOPED_TRACE(backFails ? "the map left cannot be entered again" : "the map left is entered again");
+		LoopWorld world;
+		Engine& engine = world.Start();
+		world.Events->LoginFailsOnMaps = { "Test2" };
+		std::vector<std::string> levels;
+		size_t logged = 0;
+		world.Run(3, 20000, [&](const FrameReport& report) {
+			levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+			if (report.Frame != 1)
+				return;
+			logged = Logger::Get().Lines.size();
+			if (backFails)
+				world.Events->LoginFailsOnMaps.insert("Test");
+			engine.ClientTravel("Test2", 0, false);
+		});
+		// The game went on, with a player, on the map left or on the entry map.
+		std::string stay = backFails ? "Entry" : "Test";
+		EXPECT_EQ(levels, (std::vector<std::string>{ "Test", stay, stay }));
+		EXPECT_NE(engine.Viewport->Actor(), nullptr);
+		std::vector<std::string> lines;
+		for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+			lines.push_back(Logger::Get().Lines[i].Text);
+		const std::string reason = "Could not enter Test2: GameInfo login failed: No starting spot for the player";
+		EXPECT_NE(std::find(lines.begin(), lines.end(), reason), lines.end());
+		ASSERT_NE(engine.Render, nullptr);
+		EXPECT_EQ(engine.Render->Notice, reason);
+		if (backFails)
+		{
+			EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not enter Test.unr again: GameInfo login failed: No starting spot for the player"),
+				lines.end());
+		}
+	}
 }
 
 TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)

@@ -449,3 +449,26 @@ TEST(RenderFrame, ProbeWrapsText)
 		EXPECT_EQ(OutputLines(r.Out), c.Lines);
 	}
 }
+
+TEST(RenderFrame, ANoticeShowsAtTheTopLeftForFiveSecondsFromItsFirstFrame)
+{
+	FrameFixture f;
+	RunningGame game("UnrealTournament", 436);
+	f.World.Canvas->SmallFont() = f.Font;
+	f.Render.ShowNotice("Could not enter Test2: no start");
+	struct Step
+	{
+		uint64_t Clock;
+		bool Shown;
+	};
+	const Step steps[] = { { 1000000, true }, { 5999999, true }, { 6000000, false }, { 9000000, false } };
+	for (const Step& s : steps)
+	{
+		SCOPED_TRACE(s.Clock);
+		f.World.Clock = s.Clock;
+		f.Device.Calls.clear();
+		f.Render.DrawGame(0.0f);
+		std::vector<std::string> text = f.Matching("text ");
+		EXPECT_EQ(text, s.Shown ? std::vector<std::string>{ "text 16 16 \"Could not enter Test2: no start\"" } : std::vector<std::string>{});
+	}
+}

@@ -157,6 +157,13 @@ function Skips()
 native static final preoperator int - (int X);
 native static final operator(16) int - (int Y, int Z);
 
+native(155) static final operator(26) bool != ( name A, name B );
+
+state Guarding
+{
+	ignores Touched, Inner;
+}
+
 defaultproperties
 {
 }
@@ -279,6 +286,7 @@ function F()
 		// Parameters and locals; an object variable without a class refers to the fixture's own class.
 		std::vector<ScriptPackageBuilder::Property> Locals = {};
 		uint32_t Flags = 0;
+		std::string FriendlyName = {};
 	};
 
 	constexpr uint32_t Parm = 0x80, OptionalParm = 0x10 | Parm;
@@ -418,6 +426,10 @@ function F()
 				NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
 			{ "-", 147, [](CodeWriter& c) { c.NativeParm("Y"); c.NativeParm("Z"); }, { 147, 147 },
 				{ { "IntProperty", "Y", 1, Parm }, { "IntProperty", "Z", 1, Parm } }, NativeFunction | OperatorFunction | StaticFunction | FinalFunction },
+			// An operator as compiled packages name it: the object by its operands, the symbol as its friendly name.
+			{ "NotEqual_NameName", 149, [](CodeWriter& c) { c.NativeParm("A"); c.NativeParm("B"); }, { 149, 149 },
+				{ { "BoolProperty", "ReturnValue", 1, 0x400 | Parm }, { "NameProperty", "A", 1, Parm }, { "NameProperty", "B", 1, Parm } },
+				NativeFunction | OperatorFunction | StaticFunction | FinalFunction, "!=" },
 		};
 	}
 
@@ -441,6 +453,17 @@ function F()
 			c.PaddedLabelTable();
 			c.A.Label(c.Name("Begin"), begin).Label(c.Name("Next"), next).Label(c.Name("None"), 0xFFFF);
 		}, { 103, 104, 106, 107, 96, 96, 96 } };
+	}
+
+	// What an "ignores" list makes of each event it names: a function of the state whose code is a return alone.
+	FixtureCode IgnoredEvent(const std::string& name)
+	{
+		return { name, 153, [](CodeWriter& c) { c.Return(); }, { 153 } };
+	}
+
+	FixtureCode GuardingCode()
+	{
+		return { "Guarding", 151, [](CodeWriter& c) { c.A.Token(Op::Stop); }, { 151 } };
 	}
 
 	FixtureCode DyingTouched()
@@ -468,6 +491,7 @@ function F()
 		function.Line = code.Line;
 		function.Flags = code.Flags;
 		function.Locals = code.Locals;
+		function.FriendlyName = code.FriendlyName;
 		for (ScriptPackageBuilder::Property& local : function.Locals)
 		{
 			if (local.Kind == "ObjectProperty" && local.Refs.empty())
@@ -530,6 +554,13 @@ function F()
 				if (!layoutOnly)
 					dying.Code = MakeFunction(DyingCode(), target, refs).Code;
 				states.push_back(dying);
+				ScriptPackageBuilder::State guarding{ "Guarding", {}, {} };
+				for (const char* event : { "Touched", "Inner" })
+					guarding.Functions.push_back(layoutOnly ? ScriptPackageBuilder::Function{ event, {} } : MakeFunction(IgnoredEvent(event), target, refs));
+				guarding.Line = 151;
+				if (!layoutOnly)
+					guarding.Code = MakeFunction(GuardingCode(), target, refs).Code;
+				states.push_back(guarding);
 			});
 		return pkg;
 	}
@@ -563,6 +594,9 @@ const std::vector<FixtureStatementLines>& DebugFixtureLines()
 		result.push_back({ "Idle", IdleCode().StatementLines });
 		result.push_back({ "Dying.Touched", DyingTouched().StatementLines });
 		result.push_back({ "Dying", DyingCode().StatementLines });
+		for (const char* event : { "Touched", "Inner" })
+			result.push_back({ std::string("Guarding.") + event, IgnoredEvent(event).StatementLines });
+		result.push_back({ "Guarding", GuardingCode().StatementLines });
 		return result;
 	}();
 	return lines;

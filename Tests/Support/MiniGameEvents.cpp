@@ -55,6 +55,11 @@ namespace
 			args[2].Store(ExpressionValue::StringValue(events.LoginError));
 		if (events.LoginReturnsNone)
 			return;
+		if (events.LoginFailsOnMaps.count(self->Package->Name.ToString()))
+		{
+			args[2].Store(ExpressionValue::StringValue("No starting spot for the player"));
+			return;
+		}
 		if (events.LoginAnswer)
 		{
 			args[4].Store(ExpressionValue::ObjectValue(events.LoginAnswer));

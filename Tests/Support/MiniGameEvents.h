@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
 	std::string PreLoginFailCode;
 	std::string LoginError;
 	bool LoginReturnsNone = false;
+	// The maps (their package names) whose game refuses every login, as a game finds no start spot of its kind.
+	std::set<std::string> LoginFailsOnMaps;
 	// A pawn Login answers instead of spawning one.
 	UObject* LoginAnswer = nullptr;
 	// The key whose events the MiniConsole's KeyEvent takes (answers true); -1: it takes none.

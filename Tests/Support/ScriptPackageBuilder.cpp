@@ -52,7 +52,7 @@ std::vector<uint8_t> ScriptPackageBuilder::FunctionData(const Function& function
 	out.Index(B.Name("None")); // no tagged values
 	out.Index(0);              // SuperField
 	out.Index(next);
-	AppendStructPart(out, children, function.Name, function.Code, function.Line);
+	AppendStructPart(out, children, function.FriendlyName.empty() ? function.Name : function.FriendlyName, function.Code, function.Line);
 	bool oldVersion = B.FileVersion <= 63;
 	if (oldVersion)
 		out.U16(0);

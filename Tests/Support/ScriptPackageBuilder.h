@@ -64,6 +64,8 @@ public:
 		uint16_t NativeIndex = 0;
 		std::vector<Property> Locals = {};
 		int32_t Line = 0; // the declaration's source line
+		// The name the source declares it by (an operator's symbol) when its object is named otherwise.
+		std::string FriendlyName = {};
 	};
 
 	// A state declaration: its code (labels and state code), flags and the functions declared in it.

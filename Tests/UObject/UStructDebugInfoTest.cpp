@@ -208,9 +208,15 @@ TEST(StructDebugInfoProbeTest, TheProbesCheckTheFixturesAndShowLinesInCallStacks
 	ASSERT_EQ(RunProbe(VE_PROBE_PATH, { "fixture-scripts", dir }).ExitCode, 0);
 	ProbeResult check = RunProbe(VE_PROBE_PATH, { "debuginfo-check", dir, "DebugFixtures", "DebugBroken" });
 	EXPECT_EQ(check.ExitCode, 0) << check.Err;
-	EXPECT_EQ(check.Out, "class DebugFixtures.Lines functions 21 mismatched 0\n"
+	// Among them a native operator named by its operands (its symbol the friendly name) and the functions of
+	// an ignores list.
+	EXPECT_EQ(check.Out, "class DebugFixtures.Lines functions 25 mismatched 0\n"
 		"failed DebugBroken.Broken: Broken.uc(8): error: ; expected\n"
-		"total classes 2 failed 1 functions 21 mismatched 0\n");
+		"total classes 2 failed 1 functions 25 mismatched 0\n");
+	ProbeResult notEqual = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.NotEqual_NameName" });
+	EXPECT_EQ(notEqual.Out, "0 149 A\n1 149 B\n");
+	ProbeResult ignored = RunProbe(VE_PROBE_PATH, { "statement-lines", dir, "DebugFixtures", "Lines.Guarding.Touched" });
+	EXPECT_EQ(ignored.Out, "0 153 return nothing\n");
 
 	// Statements in code order: a return of the function's own comes before the closing one, which has the
 	// declaration's line.

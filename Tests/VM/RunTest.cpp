@@ -363,8 +363,9 @@ TEST_F(StepTest, StepIntoBreaksOnEnteringAndBeforeEachStatement)
 	Debug({ Frame::StepInto });
 	Frame::StepMode = 2;
 	Frame::Call(Caller, Object, {});
-	// Stepping ends with the frame it stepped in: the caller then runs freely.
-	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@0", "Caller@1", "Callee@0", "Callee@1", "Callee@2" }));
+	// Entering a frame stops once, before its first statement, with that statement current (the next one
+	// is 1). Stepping ends with the frame it stepped in: the caller then runs freely.
+	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@1", "Callee@1", "Callee@2" }));
 }
 
 TEST_F(StepTest, StepOverStaysInTheFrameAndRunsFreelyAfterItReturns)
@@ -372,7 +373,7 @@ TEST_F(StepTest, StepOverStaysInTheFrameAndRunsFreelyAfterItReturns)
 	Debug({ Frame::StepOver });
 	Frame::StepMode = 2;
 	Frame::Call(Caller, Object, {});
-	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@0", "Caller@1", "Caller@2", "Caller@3" }));
+	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@1", "Caller@2", "Caller@3" }));
 }
 
 TEST_F(StepTest, StepOutBreaksAtTheFirstStatementAfterTheReturn)
@@ -380,7 +381,7 @@ TEST_F(StepTest, StepOutBreaksAtTheFirstStatementAfterTheReturn)
 	Debug({ Frame::StepInto, Frame::StepInto, Frame::StepOut, Frame::Resume });
 	Frame::StepMode = 2;
 	Frame::Call(Caller, Object, {});
-	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@0", "Caller@1", "Callee@0", "Caller@2" }));
+	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@1", "Callee@1", "Callee@2", "Caller@2" }));
 	EXPECT_EQ(Frame::StepMode, 0);
 }
 

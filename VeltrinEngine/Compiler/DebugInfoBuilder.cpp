@@ -1,5 +1,7 @@
 #include "Compiler/DebugInfoBuilder.h"
 
+#include "Utils/StrUtil.h"
+
 #include <algorithm>
 
 namespace uc
@@ -82,6 +84,19 @@ namespace uc
 		FunctionDebugInfoBuilder builder(&records);
 		builder.BuildStateCode(node->Body->Statements, node->Line);
 		Target->Functions.push_back({ node->Name.str(), node->Line, std::move(records) });
+
+		// Each event an "ignores" list names becomes a function of the state whose code is a lone return,
+		// unless the state declares that function itself.
+		for (AstIgnoreEventsDeclaration* ignores : node->Body->Ignores)
+		{
+			for (const AstText& event : ignores->Events)
+			{
+				bool declared = std::any_of(node->Body->Functions.begin(), node->Body->Functions.end(),
+					[&](AstMethodDeclaration* function) { return EqualsIgnoreCase(function->Name.str(), event.str()); });
+				if (!declared)
+					Target->Functions.push_back({ node->Name.str() + "." + event.str(), ignores->Line, { { StatementKind::Return, ignores->Line } } });
+			}
+		}
 
 		StateName = node->Name.str();
 		for (AstMethodDeclaration* function : node->Body->Functions)

@@ -309,12 +309,18 @@ void DebuggerApp::ProcessPendingInput()
 		// A stored line waits for the ReadLine that asked for it; the lines behind it wait too.
 		if (LineRequested && !EnteredLine.empty())
 			return;
-		// Lines typed ahead of a step or continue are for the stop it leads to, not for the frames between.
+		// Lines typed ahead of a step or continue wait while the script resumes: a stop that follows takes them
+		// at its prompt, else the first poll outside the break that resumed runs them.
 		if (HoldPendingLines)
-			return;
+		{
+			if (BreakDepth >= HoldBreakDepth)
+				return;
+			HoldPendingLines = false;
+		}
 		if (BreakDepth > 0 && ResumeProgram)
 		{
 			HoldPendingLines = PendingInput.find('\n') != std::string::npos;
+			HoldBreakDepth = BreakDepth;
 			return;
 		}
 
@@ -466,18 +472,22 @@ void DebuggerApp::ExecuteCommand()
 	catch (const std::exception& error)
 	{
 		LineRequested = false;
-		EndPromptLine();
-		if (!ExitRequested)
-		{
-			// The console shows what went wrong (and where in the script); the native call stack is for the
-			// log file alone.
-			LogToFileOnly("Command \"" + line + "\" failed: " + error.what());
-			std::string message = UserErrorText(error);
-			while (!message.empty() && message.back() == '\n')
-				message.pop_back();
-			Write(SetColor(91) + ConsoleSafeText(message) + ResetColor() + NewLine());
-		}
+		ShowCommandError(line, error);
 	}
+}
+
+void DebuggerApp::ShowCommandError(const std::string& line, const std::exception& error)
+{
+	EndPromptLine();
+	if (ExitRequested)
+		return;
+	// The console shows what went wrong (and where in the script); the native call stack is for the log
+	// file alone.
+	LogToFileOnly("Command \"" + line + "\" failed: " + error.what());
+	std::string message = UserErrorText(error);
+	while (!message.empty() && message.back() == '\n')
+		message.pop_back();
+	Write(SetColor(91) + ConsoleSafeText(message) + ResetColor() + NewLine());
 }
 
 void DebuggerApp::PrintHelpList()
@@ -598,12 +608,25 @@ void DebuggerApp::RunGame()
 		} running{ this };
 		GameRunning = true;
 		GameQuitRequested = false;
-		if (GameLoop)
-			GameLoop();
-		else if (CurrentEngine)
+		try
 		{
-			CurrentEngine->QuitRequested = false;
-			CurrentEngine->Run();
+			if (GameLoop)
+				GameLoop();
+			else if (CurrentEngine)
+			{
+				CurrentEngine->QuitRequested = false;
+				CurrentEngine->Run();
+			}
+		}
+		catch (const DebuggerExit&)
+		{
+			// A quit at a break unwinds the game to the command loop, which ends the program.
+			throw;
+		}
+		catch (const std::exception& error)
+		{
+			// The game ended by an error: it is shown, and the game has ended all the same.
+			ShowCommandError("run", error);
 		}
 	}
 	EndPromptLine();

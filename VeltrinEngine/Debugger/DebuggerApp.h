@@ -5,6 +5,7 @@
 #include "Utils/GameLaunchInfo.h"
 #include "Utils/Array.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,8 @@ public:
 	// Waits until input is readable, or returns at once when it has ended.
 	void WaitForInput();
 	void ExecuteCommand();
+	// A command's error on the console (unless quitting was requested), with the whole text in the log file.
+	void ShowCommandError(const std::string& line, const std::exception& error);
 
 	void Write(const std::string& text);
 	void WriteConsole(const std::string& text);
@@ -89,8 +92,11 @@ public:
 	bool LineRequested = false;
 	// Breaks being served (OnBreak calls on the stack).
 	int BreakDepth = 0;
-	// Lines read together with the command that resumed a break wait for the next break or the game's end.
+	// Lines read together with the command that resumed a break wait for the next stop, or for the first poll
+	// of the console after that break has returned.
 	bool HoldPendingLines = false;
+	// The break depth at which the held lines were read.
+	int HoldBreakDepth = 0;
 	// The end of input asked the running game to quit (as a closed game window would).
 	bool GameQuitRequested = false;
 

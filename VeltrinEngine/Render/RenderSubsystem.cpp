@@ -406,6 +406,7 @@ void RenderSubsystem::DrawStats()
 		FramesThisSecond = 0;
 	}
 	UCanvas* canvas = host->GetCanvas();
+	DrawNotice(canvas ? canvas->SmallFont() : nullptr, now);
 	if (ShowRenderStats || ShowTimedemo || IsDeusEx(Game()))
 	{
 		ULevel* level = host->GetLevel();
@@ -439,6 +440,30 @@ void RenderSubsystem::DrawStats()
 			y += yl;
 		}
 	}
+}
+
+void RenderSubsystem::ShowNotice(const std::string& text)
+{
+	Notice = text;
+	NoticeUntil = 0;
+}
+
+void RenderSubsystem::DrawNotice(UFont* font, uint64_t now)
+{
+	if (Notice.empty() || !font)
+		return;
+	// The notice shows for five seconds from the first frame that draws it.
+	constexpr uint64_t showMicroseconds = 5000000;
+	if (NoticeUntil == 0)
+		NoticeUntil = now + showMicroseconds;
+	if (now >= NoticeUntil)
+	{
+		Notice.clear();
+		return;
+	}
+	float curX = 16.0f, curY = 16.0f, xl = 0.0f, yl = 0.0f;
+	DrawText(font, curX, curY, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.0f, 0.0f, 100000.0f, 100000.0f, false, Notice,
+		PolyFlag::Masked | PolyFlag::NoSmooth, false, false);
 }
 
 void RenderSubsystem::DrawRightAlignedLines(UFont* font, const Array<std::string>& lines)

@@ -163,6 +163,8 @@ public:
 	void PostRenderFlash();
 	// The frame rate and the statistics lines; the collision debug text.
 	void DrawStats();
+	// The notice, while its time lasts.
+	void DrawNotice(UFont* font, uint64_t now);
 	void DrawCollisionDebug();
 
 	// Advances a texture (and the frame it shows) at most once per scene by the frame's time.
@@ -219,6 +221,11 @@ public:
 	bool ShowRenderStats = false;
 	bool ShowAudioStats = false;
 	bool ShowCollisionDebug = false;
+	// A message of the engine to the player (a travel that failed), drawn over the game for a while.
+	void ShowNotice(const std::string& text);
+	std::string Notice;
+	// The clock time (engine microseconds) until which the notice shows; 0 until its first frame.
+	uint64_t NoticeUntil = 0;
 	// Scenes drawn; textures update once per value.
 	int32_t FrameCounter = 0;
 	// The stamp the next view set up takes.

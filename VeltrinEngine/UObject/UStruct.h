@@ -88,8 +88,10 @@ public:
 	int32_t GetLineForStatement(const Expression* statement) const;
 	// The text buffer of this struct's source: its own, else that of the struct it stands in; null for none.
 	UTextBuffer* FindScriptText() const;
-	// The key of this struct's records: its name, or State.Function for a function declared in a state.
-	NameString GetDebugInfoKey() const;
+	// The key of this struct's records: its name as the source declares it, or State.Function for a function
+	// declared in a state. An operator's source name is its symbol (its friendly name), whatever its object is
+	// called; with byObjectName the object names are used instead.
+	NameString GetDebugInfoKey(bool byObjectName = false) const;
 	// This struct's records among those of several declarations of its key; null when none is told to be its.
 	const std::vector<uc::StatementDebugInfo>* ChooseOverload(const std::vector<uc::OverloadDebugInfo>& overloads) const;
 

@@ -69,11 +69,19 @@ UTextBuffer* UStruct::FindScriptText() const
 	return nullptr;
 }
 
-NameString UStruct::GetDebugInfoKey() const
+namespace
+{
+	NameString SourceName(const UStruct* s, bool byObjectName)
+	{
+		return byObjectName || s->FriendlyName.IsNone() ? s->Name : s->FriendlyName;
+	}
+}
+
+NameString UStruct::GetDebugInfoKey(bool byObjectName) const
 {
 	if (!OuterStruct || dynamic_cast<const UClass*>(OuterStruct))
-		return Name;
-	return NameString(OuterStruct->Name.ToString() + "." + Name.ToString());
+		return SourceName(this, byObjectName);
+	return NameString(SourceName(OuterStruct, byObjectName).ToString() + "." + SourceName(this, byObjectName).ToString());
 }
 
 const std::vector<uc::StatementDebugInfo>* UStruct::BuildDebugInfo() const
@@ -91,20 +99,22 @@ const std::vector<uc::StatementDebugInfo>* UStruct::BuildDebugInfo() const
 	if (!text->DebugInfo)
 		CompileDebugInfo(text, owner);
 
+	// The source's name first; a package whose friendly names are not the source's still has its object names.
 	NameString key = GetDebugInfoKey();
-	auto overloads = text->DebugInfo->Overloads.find(key);
-	if (overloads != text->DebugInfo->Overloads.end())
+	for (const NameString& tried : { key, GetDebugInfoKey(true) })
 	{
-		if (const std::vector<uc::StatementDebugInfo>* records = ChooseOverload(overloads->second))
-			return records;
+		auto overloads = text->DebugInfo->Overloads.find(tried);
+		if (overloads != text->DebugInfo->Overloads.end())
+		{
+			if (const std::vector<uc::StatementDebugInfo>* records = ChooseOverload(overloads->second))
+				return records;
+		}
+		auto found = text->DebugInfo->Functions.find(tried);
+		if (found != text->DebugInfo->Functions.end())
+			return &found->second;
 	}
-	auto found = text->DebugInfo->Functions.find(key);
-	if (found == text->DebugInfo->Functions.end())
-	{
-		LogMessage("Could not find debug info for function: " + key.ToString());
-		return nullptr;
-	}
-	return &found->second;
+	LogMessage("Could not find debug info for function: " + key.ToString());
+	return nullptr;
 }
 
 // Functions of one name are told apart by their declaration's line, else by the records that agree with the code.

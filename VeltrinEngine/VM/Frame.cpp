@@ -810,8 +810,10 @@ void Frame::RunInto(ExpressionEvalResult& result)
 	FrameCallstackScope scope(this);
 	if (StatementIndex < StatementsOf(Func).size())
 		CurrentExpression = StatementsOf(Func)[StatementIndex];
+	// A step into a frame stops before its first statement: the frame becomes the step frame, so the
+	// statement loop stops there with that statement current, and the stop shows where it is.
 	if (StepMode == 2)
-		Break();
+		StepFrame = this;
 	RunStatements(result, 0);
 }
 
