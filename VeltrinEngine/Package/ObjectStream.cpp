@@ -79,7 +79,12 @@ const uint8_t* ObjectStream::TakeBeyondWindow(int64_t count)
 void ObjectStream::MoveWindow(int64_t count)
 {
 	// Only a stream copying out of its file has bytes outside its window. Reading on through the bytes
-	// reads further ahead each time; a run passed over in place starts again small.
+	// reads further ahead each time; a run passed over in place starts again small. The chunk held so far
+	// is let go first, so that the package stream can fill it again rather than make another.
+	Chunk.reset();
+	Window = nullptr;
+	WindowStart = Position;
+	Avail = Position;
 	Chunk = File->ChunkAt(SerialOffset + Position, count, ReadAhead);
 	ReadAhead = std::min(ReadAhead * 2, PackageStream::MaxReadAhead);
 	Window = Chunk->Bytes.get();
@@ -134,9 +139,9 @@ void ObjectStream::ReadBytes(MappedBytes& out, int64_t size)
 	out = MappedBytes(std::move(copy));
 }
 
-Array<uint8_t> ObjectStream::ReadRemainingBytes()
+MappedBytes ObjectStream::ReadRemainingBytes()
 {
-	Array<uint8_t> bytes;
+	MappedBytes bytes;
 	int64_t count = BytesLeft();
 	if (count > 0)
 		ReadBytes(bytes, count);

@@ -75,8 +75,9 @@ public:
 	// The next size bytes in place, held by the file's mapping (a copy when the stream has no mapping): for
 	// large runs kept as the file has them, such as a texture's mips or a sound's data.
 	void ReadBytes(MappedBytes& out, int64_t size);
-	// The bytes of the export that are left, read to its end (for data that is carried, not interpreted).
-	Array<uint8_t> ReadRemainingBytes();
+	// The bytes of the export that are left, read to its end in place (for data that is carried, not
+	// interpreted).
+	MappedBytes ReadRemainingBytes();
 	// An index is at most five bytes: with that many left it is decoded in place, else byte by byte, so that
 	// one cut off by the end of the data fails without reading past it.
 	int32_t ReadIndex()
