@@ -133,7 +133,7 @@ namespace
 				[&] { return PeerProgramSeconds({ "luac5.4", "-p", luaPath }, 1); });
 		}
 		state.counters["bytes"] = static_cast<double>(bytes);
-		ReportBesidePeer(state, best.Ours, best.Peer, "luac5.4 -p", 1.0);
+		ReportBesidePeer(state, best.Ours, best.Peer, "luac5.4 -p", 0.3);
 	}
 }
 

@@ -268,14 +268,14 @@ namespace
 				});
 			}, [&] { return PeerProgramSeconds(cat, 1); });
 		}
-		ReportBesidePeer(state, best.Ours, best.Peer, "cat", 5.0);
+		ReportBesidePeer(state, best.Ours, best.Peer, "cat", 3.0);
 		state.counters["packages"] = static_cast<double>(files.size());
 		state.counters["exports"] = costs.Exports;
 		state.counters["map_share"] = costs.MapShare;
 		state.counters["faults/export"] = costs.FaultsPerExport;
 		state.counters["allocs/export"] = costs.AllocationsPerExport;
 		state.counters["peak/size"] = costs.PeakOverSize;
-		state.counters["goal_peak/size"] = 2.0;
+		state.counters["goal_peak/size"] = 1.5;
 	}
 
 	void LoadAllSyntheticGame(benchmark::State& state)

@@ -73,6 +73,44 @@ TEST(Compiler, DebugInfoIsTakenOncePerSource)
 	EXPECT_EQ(a->Functions.count(NameString("f")), 1u);
 }
 
+// Many sources parse side by side; what they give is still in source order, as one by one.
+TEST(Compiler, ManySourcesGiveTheirResultsInSourceOrder)
+{
+	auto source = [](int i) {
+		std::string text = "class C" + std::to_string(i) + ";\n";
+		// Sources of different lengths finish in another order than they were taken.
+		for (int f = 0; f < (i * 7) % 23; f++)
+			text += "function F" + std::to_string(f) + "()\n{\n\tlocal int x;\n\tx = " + std::to_string(f) + ";\n}\n";
+		return text;
+	};
+	Compiler good;
+	for (int i = 0; i < 300; i++)
+		good.AddSource(source(i), "C" + std::to_string(i) + ".uc");
+	ASSERT_TRUE(good.Compile());
+	ASSERT_EQ(good.DebugInfo->Classes.size(), 300u);
+	for (int i = 0; i < 300; i++)
+	{
+		std::unique_ptr<ClassDebugInfo> info = good.TakeClassDebugInfo(i);
+		ASSERT_TRUE(info);
+		EXPECT_EQ(info->ClassName.ToString(), "C" + std::to_string(i));
+		EXPECT_EQ(info->Functions.size(), static_cast<size_t>((i * 7) % 23));
+	}
+
+	Compiler bad;
+	std::string expected;
+	for (int i = 0; i < 300; i++)
+	{
+		std::string name = "C" + std::to_string(i) + ".uc";
+		bool broken = i % 37 == 5;
+		bad.AddSource(broken ? source(i) + "var int;\n" : source(i), name);
+		if (broken)
+			expected += name + "(" + std::to_string(2 + 5 * ((i * 7) % 23)) + "): error: identifier expected\n";
+	}
+	EXPECT_FALSE(bad.Compile());
+	EXPECT_EQ(FormatAll(bad), expected);
+	EXPECT_EQ(bad.DebugInfo, nullptr);
+}
+
 TEST(Compiler, FormatDiagnostic)
 {
 	struct Case

@@ -2,7 +2,11 @@
 
 #include "Package/PackageStream.h"
 #include "Utils/File.h"
+#include "Utils/MappedBytes.h"
 #include "Utils/MappedFile.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace
 {
@@ -348,6 +352,85 @@ TEST_F(PackageReaderTest, ObjectStreamsHoldTheExportBytes)
 	EXPECT_EQ(empty->Tell(), 0);
 	EXPECT_EQ(empty->BytesLeft(), 0);
 	EXPECT_EQ(ErrorOf([&] { empty->ReadInt32(); }), "Unexpected end of file");
+}
+
+// Resident bytes of the process's mappings of a file (its pages mapped into this process, not the cache).
+static uint64_t ResidentBytesOf(const std::string& path)
+{
+	std::string smaps = ReadTestFile("/proc/self/smaps");
+	uint64_t kilobytes = 0;
+	bool inFile = false;
+	size_t at = 0;
+	while (at < smaps.size())
+	{
+		size_t end = smaps.find('\n', at);
+		std::string line = smaps.substr(at, end == std::string::npos ? std::string::npos : end - at);
+		at = end == std::string::npos ? smaps.size() : end + 1;
+		if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' '))
+			inFile = line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0;
+		else if (inFile && line.rfind("Rss:", 0) == 0)
+			kilobytes += std::stoull(line.substr(4));
+	}
+	return kilobytes * 1024;
+}
+
+TEST_F(PackageReaderTest, ExportsReadThroughChunksAndRunsInPlace)
+{
+	// A large export read by values across the chunks' edges, back again, and in runs of every form; the
+	// small exports after it; an 8 MB run taken in place without its pages coming into the process (the
+	// tables are read in the mapping: their pages, up to 2 MB of the cache's large pages, come in).
+	PackageBuilder builder = SamplePackage(69, PackageBuilder::Layout::TablesFirst);
+	std::vector<uint8_t>& large = builder.Exports[0].Data;
+	large.resize(300000);
+	for (size_t i = 0; i < large.size(); i++)
+		large[i] = static_cast<uint8_t>(i ^ (i >> 9));
+	std::vector<uint8_t> run(8 << 20);
+	for (size_t i = 0; i < run.size(); i++)
+		run[i] = static_cast<uint8_t>(i * 13 + 1);
+	builder.Exports[1].Data = run;
+	BuiltPackage file = builder.Build();
+	std::string path = Folder.Path("Chunks.u");
+	file.Save(path);
+	Package* package = OpenPackageFile(path, "Chunks");
+
+	std::unique_ptr<ObjectStream> stream = package->CreateObjectStream(0);
+	int64_t begin = stream->Tell();
+	auto at = [&](size_t i) { return uint32_t(large[i]) | uint32_t(large[i + 1]) << 8 | uint32_t(large[i + 2]) << 16 | uint32_t(large[i + 3]) << 24; };
+	for (size_t position : { size_t(0), size_t(4094), size_t(8190), size_t(65534), size_t(70000), size_t(16), size_t(299996) })
+	{
+		SCOPED_TRACE(position);
+		stream->Seek(begin + static_cast<int64_t>(position));
+		EXPECT_EQ(stream->ReadUInt32(), at(position));
+	}
+	stream->Seek(begin + 100);
+	std::vector<uint8_t> copied(150000);
+	stream->ReadBytes(copied.data(), 150000);
+	EXPECT_TRUE(std::equal(copied.begin(), copied.end(), large.begin() + 100));
+	Array<uint8_t> array;
+	stream->ReadBytes(array, 70000);
+	EXPECT_TRUE(std::equal(array.begin(), array.end(), large.begin() + 150100));
+	stream->ReadBytes(array, 10);
+	EXPECT_TRUE(std::equal(array.begin(), array.end(), large.begin() + 220100));
+	MappedBytes inPlace;
+	stream->ReadBytes(inPlace, 5000);
+	EXPECT_TRUE(inPlace.IsMapped());
+	EXPECT_TRUE(std::equal(inPlace.begin(), inPlace.end(), large.begin() + 220110));
+	EXPECT_EQ(stream->ReadUInt8(), large[225110]);
+	EXPECT_EQ(ErrorOf([&] { stream->ReadBytes(inPlace, 80000); }), "Unexpected end of file");
+	EXPECT_EQ(stream->BytesLeft(), 300000 - 225111);
+
+	std::unique_ptr<ObjectStream> thing = package->CreateObjectStream(2);
+	std::vector<uint8_t> small(200);
+	thing->ReadBytes(small.data(), 200);
+	EXPECT_EQ(small, builder.Exports[2].Data);
+
+	std::unique_ptr<ObjectStream> bulk = package->CreateObjectStream(1);
+	MappedBytes data;
+	bulk->ReadBytes(data, static_cast<int64_t>(run.size()));
+	ASSERT_TRUE(data.IsMapped());
+	EXPECT_LT(ResidentBytesOf(path), uint64_t(3) << 20);
+	EXPECT_TRUE(std::equal(data.begin(), data.end(), run.begin()));
+	EXPECT_GE(ResidentBytesOf(path), run.size());
 }
 
 TEST_F(PackageReaderTest, PackageStreamReadsTheMappedFile)

@@ -216,8 +216,7 @@ namespace uc
 		char32_t c = Peek();
 		bool accepted;
 		if (IsLetter(c) || c == '_')
-			accepted = ((c == 't' || c == 'T' || c == 'f' || c == 'F') && ReadBoolLiteral(token)) ||
-				((c == 'n' || c == 'N') && ReadNoneLiteral(token)) || ReadIdentifier(token);
+			accepted = ReadWord(token);
 		else if (IsDigit(c))
 			accepted = ReadFloatLiteral(token) || ReadIntegerLiteral(token);
 		else if (c == '.')
@@ -388,57 +387,6 @@ namespace uc
 			return false;
 		SkipWhitespace();
 		SkipRestOfLine();
-		return true;
-	}
-
-	bool Lexer::ReadBoolLiteral(Token& token)
-	{
-		std::string_view lower, upper;
-		if (Peek() == 't' || Peek() == 'T')
-		{
-			lower = "true";
-			upper = "TRUE";
-		}
-		else if (Peek() == 'f' || Peek() == 'F')
-		{
-			lower = "false";
-			upper = "FALSE";
-		}
-		else
-		{
-			return false;
-		}
-
-		if (Remaining() < lower.size())
-			return false;
-		for (size_t i = 0; i < lower.size(); i++)
-		{
-			if (Peek(i) != static_cast<char32_t>(lower[i]) && Peek(i) != static_cast<char32_t>(upper[i]))
-				return false;
-		}
-		if (Remaining() > lower.size() && IsIdentifierPart(Peek(lower.size())))
-			return false;
-
-		SetToken(token, TokenKind::BoolLiteral, AstText::Kept(lower), Position);
-		Position += lower.size();
-		return true;
-	}
-
-	bool Lexer::ReadNoneLiteral(Token& token)
-	{
-		const std::string_view word = "none";
-		if (Remaining() < word.size())
-			return false;
-		for (size_t i = 0; i < word.size(); i++)
-		{
-			if (ToLower(Peek(i)) != static_cast<char32_t>(word[i]))
-				return false;
-		}
-		if (Remaining() > word.size() && IsIdentifierPart(Peek(word.size())))
-			return false;
-
-		SetToken(token, TokenKind::NoneLiteral, "none", Position);
-		Position += word.size();
 		return true;
 	}
 
@@ -708,18 +656,38 @@ namespace uc
 		return false;
 	}
 
-	bool Lexer::ReadIdentifier(Token& token)
+	// A word: letters, digits and "_" from a letter or "_", read once. "true", "false" and "none" in any
+	// letter case are the bool and none literals; any other word is an identifier.
+	bool Lexer::ReadWord(Token& token)
 	{
-		if (!IsLetter(Peek()) && Peek() != '_')
-			return false;
 		size_t start = Position;
 		const char* data = Text.data();
 		size_t size = Text.size();
 		size_t p = Position;
 		while (p < size && IdentifierBytes.Part[static_cast<unsigned char>(data[p])])
 			p++;
+		size_t length = p - start;
+		if (length == 4 || length == 5)
+		{
+			char lower[5];
+			for (size_t i = 0; i < length; i++)
+				lower[i] = static_cast<char>(ToLower(static_cast<unsigned char>(data[start + i])));
+			std::string_view word(lower, length);
+			if (word == "true" || word == "false")
+			{
+				SetToken(token, TokenKind::BoolLiteral, AstText::Kept(word == "true" ? "true" : "false"), start);
+				Position = p;
+				return true;
+			}
+			if (word == "none")
+			{
+				SetToken(token, TokenKind::NoneLiteral, "none", start);
+				Position = p;
+				return true;
+			}
+		}
 		Position = p;
-		SetToken(token, TokenKind::Identifier, Cut(start, Position), start);
+		SetToken(token, TokenKind::Identifier, AstText::Kept(std::string_view(data + start, length)), start);
 		return true;
 	}
 }

@@ -69,15 +69,13 @@ namespace uc
 		bool SkipDefineTail();
 		bool SkipWordAndRestOfLine(std::initializer_list<std::string_view> words);
 
-		bool ReadBoolLiteral(Token& token);
-		bool ReadNoneLiteral(Token& token);
 		bool ReadFloatLiteral(Token& token);
 		bool ReadIntegerLiteral(Token& token);
 		bool ReadNameLiteral(Token& token);
 		bool ReadStringLiteral(Token& token);
 		bool ReadStringCharacter(std::string& text, Token& error);
 		bool ReadOperator(Token& token);
-		bool ReadIdentifier(Token& token);
+		bool ReadWord(Token& token);
 
 		void SetToken(Token& token, TokenKind kind, AstText text, size_t start) const
 		{

@@ -142,13 +142,19 @@ namespace uc
 				std::rethrow_exception(failure);
 		}
 
-		// Lists the files and unreadable folders below a folder in walk order.
+		// Lists the files and unreadable folders below a folder in walk order. Each entry is sorted by its
+		// name and judged by the kind the listing gave (a status is asked only where it gave none).
 		void Walk(const fs::path& folder, std::vector<WalkEntry>& walk)
 		{
+			struct Listed
+			{
+				fs::directory_entry Entry;
+				std::string Name;
+			};
 			std::error_code error;
-			std::vector<fs::directory_entry> entries;
+			std::vector<Listed> entries;
 			for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-				entries.push_back(*it);
+				entries.push_back({ *it, it->path().filename().native() });
 			if (error)
 			{
 				WalkEntry& unlisted = walk.emplace_back();
@@ -156,18 +162,21 @@ namespace uc
 				unlisted.Error = "Could not open folder " + folder.string();
 				return;
 			}
-			std::sort(entries.begin(), entries.end(), [](const fs::directory_entry& a, const fs::directory_entry& b)
-				{ return a.path().filename() < b.path().filename(); });
+			// A file name is one element of a path: the names compare as their paths do.
+			std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) { return a.Name < b.Name; });
 
-			for (const fs::directory_entry& entry : entries)
+			for (const Listed& listed : entries)
 			{
+				const fs::directory_entry& entry = listed.Entry;
 				bool link = entry.is_symlink(error);
 				if (entry.is_directory(error))
 				{
 					if (!link)
 						Walk(entry.path(), walk);
 				}
-				else if (entry.path().extension() == ".uc" && (entry.is_regular_file(error) || (link && !entry.exists(error))))
+				// The extension of a name is from its last dot, unless that dot is its first character.
+				else if (listed.Name.size() > 3 && listed.Name.ends_with(".uc") &&
+					(entry.is_regular_file(error) || (link && !entry.exists(error))))
 				{
 					// A link whose target is missing is read too, so that it is reported.
 					WalkEntry& file = walk.emplace_back();

@@ -2,6 +2,7 @@
 
 #include "Package/CompactIndex.h"
 #include "Package/Package.h"
+#include "Package/PackageStream.h"
 #include "Package/PropertyHeader.h"
 #include "Utils/Exception.h"
 #include "Utils/MappedBytes.h"
@@ -16,13 +17,21 @@ ObjectStream::ObjectStream(Package* package) : Pkg(package)
 }
 
 ObjectStream::ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size)
-	: Pkg(package), Data(buffer.get()), Buffer(std::move(buffer)), SerialOffset(serialOffset), Size(size), End(size)
+	: Pkg(package), Window(buffer.get()), Buffer(std::move(buffer)), SerialOffset(serialOffset), Size(size), End(size), Avail(size)
 {
 }
 
-ObjectStream::ObjectStream(Package* package, std::shared_ptr<const MappedFile> file, int64_t serialOffset, int64_t size)
-	: Pkg(package), Data(file->Data() + serialOffset), Mapping(std::move(file)), SerialOffset(serialOffset), Size(size), End(size)
+ObjectStream::ObjectStream(Package* package, std::shared_ptr<PackageStream> file, int64_t serialOffset, int64_t size)
+	: Pkg(package), File(std::move(file)), SerialOffset(serialOffset), Size(size), End(size)
 {
+	Mapping = File->File();
+	if (!File->ReadsByCopy())
+	{
+		Window = Mapping->Data() + serialOffset;
+		Avail = End;
+	}
+	// A small export is read with its neighbours; a large one may be mostly runs read in place.
+	ReadAhead = size <= SmallExport ? PackageStream::MaxReadAhead : MinReadAhead;
 }
 
 ObjectStream::~ObjectStream() = default;
@@ -57,17 +66,72 @@ uint64_t ObjectStream::ReadUInt64()
 	return value;
 }
 
+const uint8_t* ObjectStream::TakeBeyondWindow(int64_t count)
+{
+	if (count < 0 || count > End - Position)
+		ThrowReadError("Unexpected end of file");
+	MoveWindow(count);
+	const uint8_t* bytes = WindowAt();
+	Position += count;
+	return bytes;
+}
+
+void ObjectStream::MoveWindow(int64_t count)
+{
+	// Only a stream copying out of its file has bytes outside its window. Reading on through the bytes
+	// reads further ahead each time; a run passed over in place starts again small. The chunk held so far
+	// is let go first, so that the package stream can fill it again rather than make another.
+	Chunk.reset();
+	Window = nullptr;
+	WindowStart = Position;
+	Avail = Position;
+	Chunk = File->ChunkAt(SerialOffset + Position, count, ReadAhead);
+	ReadAhead = std::min(ReadAhead * 2, PackageStream::MaxReadAhead);
+	Window = Chunk->Bytes.get();
+	WindowStart = Chunk->Offset - SerialOffset;
+	SetAvail(WindowStart + Chunk->Length);
+}
+
+void ObjectStream::CopyOut(void* data, int64_t size)
+{
+	if (size < 0 || size > End - Position)
+		ThrowReadError("Unexpected end of file");
+	// A run larger than a chunk goes straight from the file to its place.
+	if (size > PackageStream::MaxReadAhead)
+		File->CopyAt(SerialOffset + Position, data, size);
+	else
+	{
+		MoveWindow(size);
+		std::memcpy(data, WindowAt(), static_cast<size_t>(size));
+	}
+	Position += size;
+}
+
 void ObjectStream::ReadBytes(Array<uint8_t>& out, int64_t size)
 {
-	const uint8_t* bytes = Take(size);
-	out.AssignValues(bytes, static_cast<uint64_t>(size));
+	if (size >= 0 && size <= Avail - Position)
+	{
+		out.AssignValues(Take(size), static_cast<uint64_t>(size));
+		return;
+	}
+	if (size < 0 || size > End - Position)
+		ThrowReadError("Unexpected end of file");
+	out.clear();
+	out.resize(static_cast<uint64_t>(size));
+	CopyOut(out.data(), size);
 }
 
 void ObjectStream::ReadBytes(MappedBytes& out, int64_t size)
 {
 	if (Mapping)
 	{
-		out = MappedBytes(Mapping, Take(size), static_cast<uint64_t>(size));
+		// In place: the bytes are not read now, so their pages are not brought in.
+		if (size < 0 || size > End - Position)
+			ThrowReadError("Unexpected end of file");
+		out = MappedBytes(Mapping, Mapping->Data() + SerialOffset + Position, static_cast<uint64_t>(size));
+		Position += size;
+		if (Position > Avail)
+			ReadAhead = MinReadAhead;
 		return;
 	}
 	Array<uint8_t> copy;
@@ -75,9 +139,9 @@ void ObjectStream::ReadBytes(MappedBytes& out, int64_t size)
 	out = MappedBytes(std::move(copy));
 }
 
-Array<uint8_t> ObjectStream::ReadRemainingBytes()
+MappedBytes ObjectStream::ReadRemainingBytes()
 {
-	Array<uint8_t> bytes;
+	MappedBytes bytes;
 	int64_t count = BytesLeft();
 	if (count > 0)
 		ReadBytes(bytes, count);
@@ -129,7 +193,10 @@ UObject* ObjectStream::ReadObjectValue()
 		return Pkg->GetObjectByRef(objref);
 	UObject* object = Pkg->TryGetObjectByRef(objref, Failure);
 	if (!Failure.empty())
+	{
 		End = -1;
+		Avail = -1;
+	}
 	return object;
 }
 
@@ -193,4 +260,11 @@ void ObjectStream::Seek(int64_t position)
 	if (position - SerialOffset > End)
 		ThrowReadError("ObjectStream::Seek: Unexpected end of file in " + PackageName());
 	Position = position - SerialOffset;
+	// Back before the window: the next read moves it.
+	if (Position < WindowStart)
+	{
+		Window = nullptr;
+		WindowStart = Position;
+		Avail = Position;
+	}
 }

@@ -4,19 +4,25 @@
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 
+struct FileChunk;
 class MappedBytes;
 class MappedFile;
 class Package;
+class PackageStream;
 struct PropertyHeader;
 class UObject;
 
 // Reads the bytes of one export from memory. Every read is checked against the end of the export's
-// bytes; a failing read leaves the position where it was.
+// bytes; a failing read leaves the position where it was. A stream over a package file reads the export
+// through a window of bytes copied out of the file (chunks shared with the other exports near it), and
+// runs kept as the file holds them (mips, sound data) are taken from the file's mapping without reading
+// them: their pages come into memory only when they are used.
 class ObjectStream
 {
 public:
@@ -24,9 +30,10 @@ public:
 	explicit ObjectStream(Package* package);
 	// A stream over the size bytes of an export that starts at serialOffset in the file.
 	ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size);
-	// A stream over size bytes of a mapped package file at serialOffset, read in place; the stream holds the
-	// mapping. The range must lie inside the mapping.
-	ObjectStream(Package* package, std::shared_ptr<const MappedFile> file, int64_t serialOffset, int64_t size);
+	// A stream over size bytes of a package file at serialOffset; the stream holds the package stream (and so
+	// its mapping). The range must lie inside the mapping. Where the package stream reads by copy, the bytes
+	// are copied out in chunks as they are read; otherwise they are read in place in the mapping.
+	ObjectStream(Package* package, std::shared_ptr<PackageStream> file, int64_t serialOffset, int64_t size);
 	~ObjectStream();
 	// A moved stream keeps its bytes where they were (a buffer or a mapping moves as a whole).
 	ObjectStream(ObjectStream&&) = default;
@@ -57,24 +64,27 @@ public:
 	}
 	void ReadBytes(void* data, int64_t size)
 	{
-		const uint8_t* bytes = Take(size);
+		if (size < 0 || size > Avail - Position) [[unlikely]]
+			return CopyOut(data, size);
 		if (size > 0)
-			std::memcpy(data, bytes, static_cast<size_t>(size));
+			std::memcpy(data, WindowAt(), static_cast<size_t>(size));
+		Position += size;
 	}
 	// The next size bytes as the array's whole content (allocated once, not filled first).
 	void ReadBytes(Array<uint8_t>& out, int64_t size);
 	// The next size bytes in place, held by the file's mapping (a copy when the stream has no mapping): for
 	// large runs kept as the file has them, such as a texture's mips or a sound's data.
 	void ReadBytes(MappedBytes& out, int64_t size);
-	// The bytes of the export that are left, read to its end (for data that is carried, not interpreted).
-	Array<uint8_t> ReadRemainingBytes();
+	// The bytes of the export that are left, read to its end in place (for data that is carried, not
+	// interpreted).
+	MappedBytes ReadRemainingBytes();
 	// An index is at most five bytes: with that many left it is decoded in place, else byte by byte, so that
 	// one cut off by the end of the data fails without reading past it.
 	int32_t ReadIndex()
 	{
-		if (End - Position >= 5) [[likely]]
+		if (Avail - Position >= 5) [[likely]]
 		{
-			const uint8_t* bytes = Data + Position;
+			const uint8_t* bytes = WindowAt();
 			int64_t used = 0;
 			int32_t value = CompactIndex::Decode([&]() { return bytes[used++]; });
 			Position += used;
@@ -120,12 +130,21 @@ private:
 	// The next count bytes, consumed; raises before moving when fewer remain.
 	const uint8_t* Take(int64_t count)
 	{
-		if (count < 0 || count > End - Position) [[unlikely]]
-			ThrowReadError("Unexpected end of file");
-		const uint8_t* bytes = Data + Position;
+		if (count < 0 || count > Avail - Position) [[unlikely]]
+			return TakeBeyondWindow(count);
+		const uint8_t* bytes = WindowAt();
 		Position += count;
 		return bytes;
 	}
+	const uint8_t* WindowAt() const { return Window + (Position - WindowStart); }
+	// Take and ReadBytes where the window does not hold the bytes: the checks, then a window that does, or a
+	// copy straight out of the file.
+	const uint8_t* TakeBeyondWindow(int64_t count);
+	void CopyOut(void* data, int64_t size);
+	// Makes the window hold [Position, Position + count).
+	void MoveWindow(int64_t count);
+	// Where reads through the window must stop: the end of the window's bytes, or End when that is before.
+	void SetAvail(int64_t windowEnd) { Avail = std::min(End, windowEnd); }
 	int32_t ReadArrayIndex();
 	const std::string& PackageName() const;
 	// Out of line, so that the reads' fast paths build no message.
@@ -133,9 +152,14 @@ private:
 	[[noreturn]] void ThrowReadError(const std::string& message) const;
 
 	Package* Pkg = nullptr;
-	// The export's bytes, in Buffer or in Mapping.
-	const uint8_t* Data = nullptr;
+	// The bytes being read: the byte at Position is Window[Position - WindowStart], for positions from
+	// WindowStart up to Avail. A stream in memory (Buffer, or a mapping read in place) has all its bytes in
+	// the window; a stream copying out of its file has the chunk it holds.
+	const uint8_t* Window = nullptr;
+	int64_t WindowStart = 0;
 	std::unique_ptr<uint8_t[]> Buffer;
+	std::shared_ptr<PackageStream> File;
+	std::shared_ptr<const FileChunk> Chunk;
 	std::shared_ptr<const MappedFile> Mapping;
 	int64_t SerialOffset = 0;
 	int64_t Size = 0;
@@ -143,6 +167,12 @@ private:
 	// Where the bytes that may be read end: Size, or -1 once the stream failed, so that every read, skip
 	// and seek takes its failing branch (which raises the failure) at no cost to the others.
 	int64_t End = 0;
+	// The end of the bytes reads may take through the window: at most End.
+	int64_t Avail = 0;
+	// How much the next chunk reads from the file.
+	static constexpr int64_t SmallExport = 16 << 10;
+	static constexpr int64_t MinReadAhead = 4 << 10;
+	int64_t ReadAhead = MinReadAhead;
 	bool Soft = false;
 	std::string Failure;
 };

@@ -71,7 +71,7 @@ std::shared_ptr<PackageStream> Package::OpenStream()
 	// its bounded set of open streams.
 	if (Packages)
 		return Packages->GetStream(this);
-	return std::make_shared<PackageStream>(this, MappedFile::Open(Path));
+	return PackageStream::Open(this, Path);
 }
 
 PackageManager& Package::Manager() const
@@ -322,7 +322,7 @@ ObjectStream Package::OpenObjectStream(int32_t exportIndex)
 	std::shared_ptr<PackageStream> stream = OpenStream();
 	stream->Seek(static_cast<uint32_t>(entry.SerialOffset));
 	stream->Take(static_cast<uint32_t>(entry.SerialSize));
-	return ObjectStream(this, stream->File(), entry.SerialOffset, entry.SerialSize);
+	return ObjectStream(this, std::move(stream), entry.SerialOffset, entry.SerialSize);
 }
 
 UObject* Package::GetObjectByRef(int32_t objref)

@@ -236,7 +236,7 @@ std::shared_ptr<PackageStream> PackageManager::GetStream(Package* package)
 		}
 	}
 
-	auto stream = std::make_shared<PackageStream>(package, MappedFile::Open(package->Path));
+	auto stream = PackageStream::Open(package, package->Path);
 	if (OpenStreams.size() >= MaxOpenStreams)
 		OpenStreams.pop_back();
 	OpenStreams.push_front({ package, stream });

@@ -6,6 +6,7 @@
 #include "Utils/MappedFile.h"
 #include "Utils/NameString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -17,6 +18,46 @@ PackageStream::PackageStream(Package* package, std::shared_ptr<const MappedFile>
 {
 	Bytes = Mapping->Data();
 	FileSize = Mapping->Size();
+}
+
+PackageStream::PackageStream(Package* package, std::shared_ptr<const MappedFile> file, FileDescriptor descriptor)
+	: PackageStream(package, std::move(file))
+{
+	Descriptor = std::move(descriptor);
+}
+
+std::shared_ptr<PackageStream> PackageStream::Open(Package* package, const std::string& path)
+{
+	FileDescriptor descriptor;
+	std::shared_ptr<const MappedFile> file = MappedFile::Open(path, descriptor);
+	return std::make_shared<PackageStream>(package, std::move(file), std::move(descriptor));
+}
+
+std::shared_ptr<const FileChunk> PackageStream::ChunkAt(int64_t offset, int64_t count, int64_t readAhead)
+{
+	if (Chunk && offset >= Chunk->Offset && offset + count <= Chunk->Offset + Chunk->Length)
+		return Chunk;
+	int64_t length = std::min(std::max(count, readAhead), FileSize - offset);
+	if (!Chunk || Chunk.use_count() > 1 || Chunk->Capacity < length)
+	{
+		Chunk = std::make_shared<FileChunk>();
+		Chunk->Capacity = std::max(length, MaxReadAhead);
+		Chunk->Bytes.reset(new uint8_t[static_cast<size_t>(Chunk->Capacity)]);
+	}
+	Chunk->Offset = offset;
+	Chunk->Length = Descriptor.ReadAt(offset, Chunk->Bytes.get(), length);
+	if (Chunk->Length < count)
+	{
+		Chunk.reset();
+		ThrowEndOfFile();
+	}
+	return Chunk;
+}
+
+void PackageStream::CopyAt(int64_t offset, void* destination, int64_t count)
+{
+	if (Descriptor.ReadAt(offset, destination, count) < count)
+		ThrowEndOfFile();
 }
 
 int PackageStream::GetVersion() const

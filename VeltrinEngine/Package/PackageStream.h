@@ -4,9 +4,19 @@
 #include <memory>
 #include <string>
 
-class MappedFile;
+#include "Utils/MappedFile.h"
+
 class NameString;
 class Package;
+
+// Bytes of a package file copied out at a position: a piece of the file that export loads read from.
+struct FileChunk
+{
+	int64_t Offset = 0;
+	int64_t Length = 0;
+	int64_t Capacity = 0;
+	std::unique_ptr<uint8_t[]> Bytes;
+};
 
 // Reads a package file mapped into memory: the header and tables, and the bytes of one export at a time.
 // Every read is checked against the file's size taken when it was mapped: a read past it raises an error
@@ -15,6 +25,10 @@ class PackageStream
 {
 public:
 	PackageStream(Package* package, std::shared_ptr<const MappedFile> file);
+	// The same, with the file also open for reads that copy (ChunkAt).
+	PackageStream(Package* package, std::shared_ptr<const MappedFile> file, FileDescriptor descriptor);
+	// Opens the package's file both ways.
+	static std::shared_ptr<PackageStream> Open(Package* package, const std::string& path);
 
 	void ReadBytes(void* data, uint32_t size);
 	uint8_t ReadUInt8()
@@ -56,12 +70,28 @@ public:
 	Package* GetPackage() const { return Pkg; }
 	int GetVersion() const;
 
+	// True when export bytes are copied out through the descriptor rather than read in the mapping.
+	bool ReadsByCopy() const { return Descriptor.IsOpen(); }
+	// Copied file bytes holding at least [offset, offset + count) and, where the file has them, readAhead
+	// bytes from offset; the range lies inside the file's size when it was mapped. "PackageStream:
+	// Unexpected end of file in <package>" when the file has become shorter. Export loads read a package
+	// front to back, so one chunk serves many small exports; a chunk no load holds any more is filled again
+	// in place.
+	std::shared_ptr<const FileChunk> ChunkAt(int64_t offset, int64_t count, int64_t readAhead);
+	// The most a chunk reads ahead: it serves the small exports that follow one, and copies little of the
+	// bulk runs (mips, sounds) that loads pass over.
+	static constexpr int64_t MaxReadAhead = 64 << 10;
+	// Copies count bytes at offset straight into destination (for runs larger than a chunk).
+	void CopyAt(int64_t offset, void* destination, int64_t count);
+
 private:
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowEndOfFile() const;
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowInvalidSize() const;
 
 	Package* Pkg = nullptr;
 	std::shared_ptr<const MappedFile> Mapping;
+	FileDescriptor Descriptor;
+	std::shared_ptr<FileChunk> Chunk;
 	const uint8_t* Bytes = nullptr;
 	int64_t FileSize = 0;
 	int64_t Position = 0;

@@ -109,7 +109,9 @@ void ULevel::Save(ObjectStreamWriter& writer)
 		for (UObject* block : Trailer.TextBlocks)
 			writer.WriteObject(block);
 	}
-	writer.WriteBytes(Trailer.KeptBytes.data(), Trailer.KeptBytes.size());
+	// Read as they are: a write access would copy them out of the mapping first.
+	const MappedBytes& kept = Trailer.KeptBytes;
+	writer.WriteBytes(kept.data(), kept.size());
 }
 
 GCHeader* ULevel::MarkReferences(GCHeader* markList)

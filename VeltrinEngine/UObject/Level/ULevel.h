@@ -4,6 +4,7 @@
 #include "Render/LightCache.h"
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
+#include "Utils/MappedBytes.h"
 
 #include <cstdint>
 #include <map>
@@ -72,7 +73,7 @@ struct LevelTrailer
 	float SavedTime = 0.0f;
 	UObject* KeptObject = nullptr;
 	UObject* TextBlocks[TextBlockCount] = {};
-	Array<uint8_t> KeptBytes;
+	MappedBytes KeptBytes;
 };
 
 // The level of a map: its actors, its paths, its BSP model, its collision hash and its light cache.

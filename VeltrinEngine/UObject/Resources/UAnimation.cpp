@@ -99,7 +99,9 @@ void UAnimation::Save(ObjectStreamWriter& writer)
 	UObject::Save(writer);
 	if (KeptBody)
 	{
-		writer.WriteBytes(KeptBytes.data(), KeptBytes.size());
+		// Read as they are: a write access would copy them out of the mapping first.
+		const MappedBytes& kept = KeptBytes;
+		writer.WriteBytes(kept.data(), kept.size());
 		return;
 	}
 	writer.WriteIndex(CountOf(AnimBones));

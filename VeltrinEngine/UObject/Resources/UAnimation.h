@@ -4,6 +4,7 @@
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
 #include "Utils/Vec.h"
+#include "Utils/MappedBytes.h"
 
 #include <cstdint>
 
@@ -51,7 +52,7 @@ public:
 	Array<AnimationBone> AnimBones;
 	Array<AnimationSequence> Sequences;
 	// The body of an export read under "HP" or "Game", behind its tagged properties.
-	Array<uint8_t> KeptBytes;
+	MappedBytes KeptBytes;
 	bool KeptBody = false;
 };
 

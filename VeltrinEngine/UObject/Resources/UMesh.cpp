@@ -680,5 +680,7 @@ void UStaticMesh::Load(ObjectStream& stream)
 void UStaticMesh::Save(ObjectStreamWriter& writer)
 {
 	UPrimitive::Save(writer);
-	writer.WriteBytes(KeptBytes.data(), KeptBytes.size());
+	// Read as they are: a write access would copy them out of the mapping first.
+	const MappedBytes& kept = KeptBytes;
+	writer.WriteBytes(kept.data(), kept.size());
 }

@@ -5,6 +5,7 @@
 #include "Utils/Mat.h"
 #include "Utils/NameString.h"
 #include "Utils/Vec.h"
+#include "Utils/MappedBytes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -320,7 +321,7 @@ public:
 	void Load(ObjectStream& stream) override;
 	void Save(ObjectStreamWriter& writer) override;
 
-	Array<uint8_t> KeptBytes;
+	MappedBytes KeptBytes;
 };
 
 class U227SkeletalMeshInstance : public UObject
