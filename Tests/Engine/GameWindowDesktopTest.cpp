@@ -35,7 +35,8 @@ namespace
 	std::unique_ptr<XvfbServer> GameWindowDesktopTest::Server;
 
 	// A game with the room map, its windowed size set in the game's own client section (read on the
-	// first run), and the launcher's render device type in the settings file of HOME.
+	// first run), and the launcher's render device type in the settings file of HOME, with four samples
+	// chosen (on these processor devices the default has none).
 	struct DesktopGame
 	{
 		explicit DesktopGame(int renderType = 0, int windowedWidth = 1920, int windowedHeight = 1080, const MiniGameOptions& options = Options())
@@ -43,7 +44,7 @@ namespace
 		{
 			std::filesystem::path settings = Home.Folder.Root / ".config" / "VeltrinEngine" / "Settings.json";
 			std::filesystem::create_directories(settings.parent_path());
-			std::ofstream(settings) << "{ \"RenderDevice\": { \"Type\": " << renderType << " } }\n";
+			std::ofstream(settings) << "{ \"RenderDevice\": { \"Type\": " << renderType << ", \"Antialias\": \"MSAA4x\" } }\n";
 			std::ofstream(Game.Path("System/" + Game.Options.Game + ".ini"), std::ios::app)
 				<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=" << windowedWidth << "\nWindowedViewportY=" << windowedHeight << "\n";
 		}

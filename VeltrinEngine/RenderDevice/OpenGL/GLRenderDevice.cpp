@@ -64,6 +64,11 @@ bool GLRenderDevice::InitContext(int width, int height)
 		if (!missing.empty())
 			throw std::runtime_error("OpenGL entry point " + missing + " is missing");
 
+		// Mesa's rasterisers on the processor name themselves in the renderer string.
+		const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+		std::string rendererText = renderer ? renderer : "";
+		ApplyDefaultAntialias(rendererText.find("llvmpipe") != std::string::npos || rendererText.find("softpipe") != std::string::npos);
+
 		CreateScenePass();
 		CreatePresentPass();
 		CreateBloomPass();
