@@ -12,6 +12,7 @@
 #include "Support/HomeScope.h"
 #include "Support/MiniGame.h"
 #include "Support/MiniGameEvents.h"
+#include "Support/QuietGameWindowHost.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
 #include "UObject/Level/ULevel.h"
@@ -161,31 +162,12 @@ namespace
 		double CpuMs() const { return Frames > 0 ? CpuSeconds * 1000 / Frames : 0; }
 	};
 
-	// A game window's host that takes no notice of the window's events.
-	struct QuietHost final : GameWindowHost
-	{
-		void OnWindowPaint() override {}
-		void OnWindowMouseMove(double, double) override {}
-		void OnWindowMouseDown(double, double, int32_t) override {}
-		void OnWindowMouseDoubleclick(double, double, int32_t) override {}
-		void OnWindowMouseUp(double, double, int32_t) override {}
-		void OnWindowMouseWheel(double, double, int32_t) override {}
-		void OnWindowRawMouseMove(int32_t, int32_t) override {}
-		void OnWindowKeyChar(const std::string&) override {}
-		void OnWindowKeyDown(int32_t) override {}
-		void OnWindowKeyUp(int32_t) override {}
-		void OnWindowGeometryChanged() override {}
-		void OnWindowClose() override {}
-		void OnWindowActivated() override {}
-		void OnWindowDeactivated() override {}
-	};
-
 	// The least fragment work a lit screen needs: one quad over the whole game window, with a texture and a
 	// light map, drawn and shown by the window's own render device frame after frame (the device and its
 	// settings as the game's frames have them).
 	FrameRun FullScreenQuadFrames(int frames)
 	{
-		QuietHost host;
+		QuietGameWindowHost host;
 		std::unique_ptr<GameWindow> window = GameWindow::Create(&host);
 		double scale = window->GetDpiScale();
 		window->SetFrameGeometry(Rect(0.0, 0.0, FrameWidth / scale, FrameHeight / scale));

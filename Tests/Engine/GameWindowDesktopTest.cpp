@@ -4,6 +4,7 @@
 #include "Support/MiniGame.h"
 #include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
+#include "Support/QuietGameWindowHost.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
 #include "ToolkitGameWindow.h"
@@ -304,23 +305,7 @@ TEST_F(GameWindowDesktopTest, AnIconThatCannotBeLoadedIsLoggedAndTheWindowOpensW
 	loader->AddResource("veltrin-engine-icon-64.png", { 'n', 'o', 't', ' ', 'p', 'n', 'g' });
 	ResourceLoader::Set(std::move(loader));
 
-	struct QuietHost : GameWindowHost
-	{
-		void OnWindowPaint() override {}
-		void OnWindowMouseMove(double, double) override {}
-		void OnWindowMouseDown(double, double, int32_t) override {}
-		void OnWindowMouseDoubleclick(double, double, int32_t) override {}
-		void OnWindowMouseUp(double, double, int32_t) override {}
-		void OnWindowMouseWheel(double, double, int32_t) override {}
-		void OnWindowRawMouseMove(int32_t, int32_t) override {}
-		void OnWindowKeyChar(const std::string&) override {}
-		void OnWindowKeyDown(int32_t) override {}
-		void OnWindowKeyUp(int32_t) override {}
-		void OnWindowGeometryChanged() override {}
-		void OnWindowClose() override {}
-		void OnWindowActivated() override {}
-		void OnWindowDeactivated() override {}
-	} host;
+	QuietGameWindowHost host;
 	size_t from = Logger::Get().Lines.size();
 	ToolkitGameWindow window(&host, RenderAPI::OpenGL);
 	std::vector<int> sizes;
