@@ -4,6 +4,7 @@
 #include "Support/MiniGame.h"
 #include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
+#include "Support/QuietGameWindowHost.h"
 #include "Support/XPeerSession.h"
 #include "Support/XvfbServer.h"
 #include "ToolkitGameWindow.h"
@@ -35,7 +36,8 @@ namespace
 	std::unique_ptr<XvfbServer> GameWindowDesktopTest::Server;
 
 	// A game with the room map, its windowed size set in the game's own client section (read on the
-	// first run), and the launcher's render device type in the settings file of HOME.
+	// first run), and the launcher's render device type in the settings file of HOME, with four samples
+	// chosen (on these processor devices the default has none).
 	struct DesktopGame
 	{
 		explicit DesktopGame(int renderType = 0, int windowedWidth = 1920, int windowedHeight = 1080, const MiniGameOptions& options = Options())
@@ -43,7 +45,7 @@ namespace
 		{
 			std::filesystem::path settings = Home.Folder.Root / ".config" / "VeltrinEngine" / "Settings.json";
 			std::filesystem::create_directories(settings.parent_path());
-			std::ofstream(settings) << "{ \"RenderDevice\": { \"Type\": " << renderType << " } }\n";
+			std::ofstream(settings) << "{ \"RenderDevice\": { \"Type\": " << renderType << ", \"Antialias\": \"MSAA4x\" } }\n";
 			std::ofstream(Game.Path("System/" + Game.Options.Game + ".ini"), std::ios::app)
 				<< "\n[WinDrv.WindowsClient]\nWindowedViewportX=" << windowedWidth << "\nWindowedViewportY=" << windowedHeight << "\n";
 		}
@@ -303,23 +305,7 @@ TEST_F(GameWindowDesktopTest, AnIconThatCannotBeLoadedIsLoggedAndTheWindowOpensW
 	loader->AddResource("veltrin-engine-icon-64.png", { 'n', 'o', 't', ' ', 'p', 'n', 'g' });
 	ResourceLoader::Set(std::move(loader));
 
-	struct QuietHost : GameWindowHost
-	{
-		void OnWindowPaint() override {}
-		void OnWindowMouseMove(double, double) override {}
-		void OnWindowMouseDown(double, double, int32_t) override {}
-		void OnWindowMouseDoubleclick(double, double, int32_t) override {}
-		void OnWindowMouseUp(double, double, int32_t) override {}
-		void OnWindowMouseWheel(double, double, int32_t) override {}
-		void OnWindowRawMouseMove(int32_t, int32_t) override {}
-		void OnWindowKeyChar(const std::string&) override {}
-		void OnWindowKeyDown(int32_t) override {}
-		void OnWindowKeyUp(int32_t) override {}
-		void OnWindowGeometryChanged() override {}
-		void OnWindowClose() override {}
-		void OnWindowActivated() override {}
-		void OnWindowDeactivated() override {}
-	} host;
+	QuietGameWindowHost host;
 	size_t from = Logger::Get().Lines.size();
 	ToolkitGameWindow window(&host, RenderAPI::OpenGL);
 	std::vector<int> sizes;

@@ -2,6 +2,7 @@
 #include "Support/MiniGame.h"
 #include "Support/PngFixture.h"
 #include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 #include "Support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@ TEST(HudWindow, TheHudsIconAndTextStandInPlaceInTheWindow)
 {
 	XvfbServer server({ "-screen", "0", "1920x1080x24" });
 	HomeScope home;
+	// Four samples chosen: on these processor devices the default has none.
+	std::filesystem::create_directories(home.Folder.Root / ".config" / "VeltrinEngine");
+	WriteTestFile((home.Folder.Root / ".config" / "VeltrinEngine" / "Settings.json").string(), R"({"RenderDevice":{"Antialias":"MSAA4x"}})");
 	MiniGameOptions options;
 	options.Maps = true;
 	MiniGame game(options);

@@ -94,6 +94,41 @@ TEST(LauncherSettingsTest, DamagedFilesGiveDefaultsAndOneLogLine)
 	}
 }
 
+TEST(LauncherSettingsTest, OnlyAUsersOwnAntialiasingIsMarkedChosenAndWrittenBack)
+{
+	struct Case
+	{
+		const char* Json;
+		bool Chosen;
+		int32_t Antialias;
+	};
+	const Case cases[] = {
+		{ R"({"RenderDevice": {"Type": 3}})", false, 2 },
+		{ R"({"RenderDevice": {"Antialias": "MSAA4x"}})", true, 2 },
+		{ R"({"RenderDevice": {"Antialias": 0}})", true, 0 },
+		{ R"({"RenderDevice": {"Antialias": true}})", false, 2 }, // the wrong kind keeps the default
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Json);
+		LogCapture log;
+		LauncherSettings settings = LauncherSettings::FromJson(std::string(c.Json));
+		EXPECT_EQ(settings.RenderDevice.AntialiasChosen, c.Chosen);
+		EXPECT_EQ(settings.RenderDevice.Antialias, c.Antialias);
+		// Saving the other settings does not turn the default into the user's choice.
+		const JsonValue written = JsonValue::Parse(settings.ToJson());
+		const JsonValue& render = written.Members.at("RenderDevice");
+		EXPECT_EQ(render.Members.count("Antialias"), c.Chosen ? 1u : 0u);
+		LauncherSettings read = LauncherSettings::FromJson(written);
+		EXPECT_EQ(read.RenderDevice.AntialiasChosen, c.Chosen);
+		EXPECT_EQ(read.RenderDevice.Antialias, c.Antialias);
+	}
+	RenderDeviceSettings chosen;
+	chosen.ChooseAntialias(1);
+	EXPECT_TRUE(chosen.AntialiasChosen);
+	EXPECT_EQ(chosen.Antialias, 1);
+}
+
 TEST(LauncherSettingsTest, SavedSettingsReadBackAndReadingLeavesADamagedFileAlone)
 {
 	TempFolder folder;

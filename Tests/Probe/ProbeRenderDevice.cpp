@@ -81,6 +81,8 @@ namespace
 		ReadRenderScriptSize(script, width, height);
 		HeadlessRenderWindow window(width, height);
 		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
+		// The scripts' pictures are drawn at four samples unless a script sets its own antialiasing.
+		device->Antialias = 2;
 		auto* vulkan = dynamic_cast<VulkanRenderDevice*>(device.get());
 		auto* opengl = dynamic_cast<GLRenderDevice*>(device.get());
 		std::function<uint64_t()> draws;
@@ -184,6 +186,8 @@ namespace
 		world.Viewport->SizeY = SceneHeight;
 		HeadlessRenderWindow window(SceneWidth, SceneHeight);
 		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
+		// The scenes' pictures are drawn at four samples.
+		device->Antialias = 2;
 		RenderSubsystem render(device.get(), &world);
 		render.DrawGame(0.0f);
 		RenderScriptRun run;

@@ -146,6 +146,60 @@ TEST(LightMap, StampsDecideRebuilds)
 	EXPECT_TRUE(f.Cache().LightMaps.empty());
 }
 
+TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
+{
+	// The floor's run holds a lamp (plane 0, half its bits lit) before the fixture's static light (plane 1).
+	struct LampState
+	{
+		uint8_t Hue = 40, Brightness = 200;
+		vec3 Location = vec3(100, 20, 60);
+	};
+	auto litFloor = [](LightMapFixture& f, const LampState& state) {
+		UActor* lamp = f.World.Spawn("Light", "Lamp", state.Location, 0, 0);
+		lamp->LightType() = 1;
+		lamp->LightRadius() = 8;
+		lamp->LightSaturation() = 0;
+		lamp->LightHue() = state.Hue;
+		lamp->LightBrightness() = state.Brightness;
+		f.Model->LightActors.Insert(0, lamp);
+		for (uint8_t row : { 0x05, 0x0F, 0x0A, 0x03 })
+			f.Model->LightBits.push_back(row);
+		f.NextFrame();
+		return lamp;
+	};
+	LightMapFixture f(LightMapFixture::HandMadeShadow, false);
+	LampState state;
+	UActor* lamp = litFloor(f, state);
+	f.Request();
+	// Colour changes frame after frame (the later ones add the lights' kept intensities), then a move, then
+	// colour again: each map is the one a fresh cache builds for the lamp as it stands.
+	struct Step
+	{
+		const char* Name;
+		LampState State;
+	};
+	const Step steps[] = {
+		{ "hue", { 41, 200, vec3(100, 20, 60) } },
+		{ "hue again", { 42, 200, vec3(100, 20, 60) } },
+		{ "brightness", { 42, 120, vec3(100, 20, 60) } },
+		{ "moved", { 42, 120, vec3(20, 100, 50) } },
+		{ "hue after the move", { 90, 120, vec3(20, 100, 50) } },
+	};
+	for (const Step& step : steps)
+	{
+		SCOPED_TRACE(step.Name);
+		lamp->LightHue() = step.State.Hue;
+		lamp->LightBrightness() = step.State.Brightness;
+		lamp->Location() = step.State.Location;
+		f.NextFrame();
+		TextureInfo changed = f.Request();
+		EXPECT_TRUE(changed.bRealtimeChanged);
+		LightMapFixture fresh(LightMapFixture::HandMadeShadow, false);
+		litFloor(fresh, step.State);
+		EXPECT_EQ(Colors(changed), Colors(fresh.Request()));
+	}
+}
+
 TEST(LightMap, StaticLightIsNotTakenAgainAsDynamic)
 {
 	// A listed light that could pass for a dynamic one (neither bStatic nor bNoDelete) lights the map once.

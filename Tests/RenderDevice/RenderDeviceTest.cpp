@@ -1,9 +1,12 @@
+#include "Launcher/LauncherSettings.h"
+#include "Support/HeadlessRenderWindow.h"
 #include "Support/RecordingRenderDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -154,4 +157,38 @@ TEST(RenderDeviceTest, ScreenFlash)
 		device.DrawScreenFlash();
 		EXPECT_EQ(device.Calls.back(), c.Expected);
 	}
+}
+
+TEST(RenderDeviceTest, ProcessorDevicesLeaveTheDefaultAntialiasingOffAndKeepAUsersOwn)
+{
+	// The test machine's devices are lavapipe and llvmpipe, both rasterising on the processor.
+	struct Case
+	{
+		const char* Name;
+		bool Chosen;
+		int32_t Setting;
+		uint8_t Applied;
+	};
+	const Case cases[] = {
+		{ "the launcher's default", false, 2, 0 },
+		{ "four samples chosen", true, 2, 2 },
+		{ "two samples chosen", true, 1, 1 },
+		{ "off chosen", true, 0, 0 },
+	};
+	RenderDeviceSettings previous = LauncherSettings::Get().RenderDevice;
+	for (RenderAPI api : { RenderAPI::Vulkan, RenderAPI::OpenGL })
+	{
+		for (const Case& c : cases)
+		{
+			SCOPED_TRACE(std::string(api == RenderAPI::Vulkan ? "Vulkan, " : "OpenGL, ") + c.Name);
+			RenderDeviceSettings settings;
+			settings.Antialias = c.Setting;
+			settings.AntialiasChosen = c.Chosen;
+			LauncherSettings::Get().RenderDevice = settings;
+			HeadlessRenderWindow window(64, 64);
+			std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
+			EXPECT_EQ(device->Antialias, c.Applied);
+		}
+	}
+	LauncherSettings::Get().RenderDevice = previous;
 }

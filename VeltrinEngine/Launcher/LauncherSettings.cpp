@@ -65,16 +65,17 @@ namespace
 			return &found->second;
 		}
 
-		void Int(const JsonValue& section, const char* sectionName, const char* key, const EnumNames& names, int32_t& value)
+		// True when the section gave the value.
+		bool Int(const JsonValue& section, const char* sectionName, const char* key, const EnumNames& names, int32_t& value)
 		{
 			const JsonValue* item = Member(section, key);
 			if (!item)
-				return;
+				return false;
 			if (item->Type == JsonType::Number && std::trunc(item->NumberValue) == item->NumberValue &&
 				item->NumberValue >= INT32_MIN && item->NumberValue <= INT32_MAX)
 			{
 				value = static_cast<int32_t>(item->NumberValue);
-				return;
+				return true;
 			}
 			if (item->Type == JsonType::String)
 			{
@@ -83,11 +84,12 @@ namespace
 					if (names.Names[i] == item->StringValue)
 					{
 						value = static_cast<int32_t>(i);
-						return;
+						return true;
 					}
 				}
 			}
 			Wrong(sectionName, key);
+			return false;
 		}
 
 		void Bool(const JsonValue& section, const char* sectionName, const char* key, bool& value)
@@ -238,7 +240,11 @@ LauncherSettings LauncherSettings::FromJson(const JsonValue& document, const std
 	if (const JsonValue* render = reader.Section(document, "RenderDevice"))
 	{
 		for (const IntSetting& setting : RenderIntSettings)
-			reader.Int(*render, "RenderDevice", setting.Key, setting.Names, settings.RenderDevice.*setting.Member);
+		{
+			bool given = reader.Int(*render, "RenderDevice", setting.Key, setting.Names, settings.RenderDevice.*setting.Member);
+			if (given && setting.Member == &RenderDeviceSettings::Antialias)
+				settings.RenderDevice.AntialiasChosen = true;
+		}
 		for (const BoolSetting& setting : RenderBoolSettings)
 			reader.Bool(*render, "RenderDevice", setting.Key, settings.RenderDevice.*setting.Member);
 	}
@@ -254,7 +260,11 @@ std::string LauncherSettings::ToJson() const
 {
 	JsonValue render = Object();
 	for (const IntSetting& setting : RenderIntSettings)
-		render.Add(setting.Key, Number(RenderDevice.*setting.Member));
+	{
+		// The default antialiasing depends on the device; it is not written as if the user had chosen it.
+		if (setting.Member != &RenderDeviceSettings::Antialias || RenderDevice.AntialiasChosen)
+			render.Add(setting.Key, Number(RenderDevice.*setting.Member));
+	}
 	for (const BoolSetting& setting : RenderBoolSettings)
 		render.Add(setting.Key, Boolean(RenderDevice.*setting.Member));
 

@@ -14,7 +14,11 @@ struct RenderDeviceSettings
 {
 	int32_t Type = 0;            // 0 Vulkan, 1 D3D11, 2 D3D12, 3 OpenGL
 	bool UseVSync = true;
-	int32_t Antialias = 2;       // 0 Off, 1 MSAA2x, 2 MSAA4x
+	int32_t Antialias = 2;       // 0 Off, 1 MSAA2x, 2 MSAA4x (what the launcher's page shows)
+	// Whether Antialias is the user's own: the settings file gave it or the launcher's page set it. Only
+	// the user's own value is written back to the file, and a device that rasterises on the processor
+	// applies the default only where the user chose none (it has antialiasing off then).
+	bool AntialiasChosen = false;
 	int32_t Light = 0;           // 0 Normal, 1 OneX, 2 BrighterActors
 	int32_t Gamma = 0;           // 0 D3D9 (plain gamma), 1 Parabolic (a parabolic lift, then gamma)
 	bool GammaCorrectScreenshots = false;
@@ -23,6 +27,12 @@ struct RenderDeviceSettings
 	bool Bloom = false;
 	int32_t BloomAmount = 128;
 	bool UseDebugLayer = false;
+
+	void ChooseAntialias(int32_t value)
+	{
+		Antialias = value;
+		AntialiasChosen = true;
+	}
 
 	// The graphics interface the windows are made for: Type 1 Direct3D 11, 2 Direct3D 12, 3 OpenGL, any
 	// other value Vulkan.

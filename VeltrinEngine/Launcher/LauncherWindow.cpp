@@ -142,6 +142,8 @@ Dropdown* LauncherWindow::AddChoice(Widget* page, double& y, const std::string& 
 		}
 		StatusLabel->SetText({});
 		value = index;
+		if (&value == &Settings.RenderDevice.Antialias)
+			Settings.RenderDevice.AntialiasChosen = true;
 		SettingsChanged = true;
 	};
 	y += RowHeight;

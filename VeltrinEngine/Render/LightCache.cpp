@@ -35,6 +35,9 @@ namespace
 		return uint32_t(light->LightType()) | uint32_t(light->LightEffect()) << 8 | uint32_t(light->LightHue()) << 16 |
 			uint32_t(light->LightSaturation()) << 24;
 	}
+
+	// The key parameters a light's intensity depends on (its effect); the rest is its colour.
+	constexpr uint32_t ShapeParams = 0xFF00;
 }
 
 float LightCache::LightRadius(UActor* light)
@@ -71,8 +74,11 @@ void LightCache::UpdateLights()
 			}
 		}
 		uint8_t effect = actor->LightEffect();
-		if (IsMovingEffect(effect) || (effect == 4 && actor->LightPeriod() != 0) || !steady)
+		bool moving = IsMovingEffect(effect) || (effect == 4 && actor->LightPeriod() != 0);
+		if (moving || !steady)
 			actor->LightChangedStamp = LightFrame;
+		if (moving)
+			actor->LightShapeStamp = LightFrame;
 		Tree.Lights.push_back(actor);
 	}
 	Tree.Build();
@@ -90,6 +96,9 @@ void LightCache::PrepareLight(UActor* light)
 	if (location == light->LightKeyLocation && radius == light->LightKeyRadius && params == light->LightKeyParams &&
 		brightness == light->LightKeyBrightness)
 		return;
+	if (location != light->LightKeyLocation || radius != light->LightKeyRadius || (params & ShapeParams) != (light->LightKeyParams & ShapeParams) ||
+		light->LightShapeStamp < 0)
+		light->LightShapeStamp = LightFrame;
 	light->LightKeyLocation = location;
 	light->LightKeyRadius = radius;
 	light->LightKeyParams = params;

@@ -65,31 +65,38 @@ void ShadowMask::LoadBits(const UModel& model, const LightMap& record, int32_t p
 	int64_t start = int64_t(record.Offset) + int64_t(plane) * int64_t(Height) * rowBytes;
 	int64_t size = int64_t(Height) * rowBytes;
 	bool inside = start >= 0 && start + size <= int64_t(model.LightBits.size());
+	if (!inside)
+	{
+		// Every bit lit: each texel's filtered value is the weights' sum.
+		std::fill(Filtered.begin(), Filtered.end(), 2.0f);
+		return;
+	}
+	// The 3 x 3 filter (0.125, 0.25, 0.125 / 0.25, 0.5, 0.25 / 0.125, 0.25, 0.125), edges repeated, as a
+	// pass along the rows (0.5, 1, 0.5) and one down the columns (0.25, 0.5, 0.25): every partial sum is a
+	// multiple of 1/8 of at most 2, exact in floats, so the order of the additions changes no bit.
+	const uint8_t* bits = model.LightBits.data() + start;
 	for (int32_t y = 0; y < Height; y++)
 	{
+		const uint8_t* row = bits + y * rowBytes;
+		float* rowSums = Bits.data() + uint64_t(y) * uint64_t(Width);
+		auto lit = [row](int32_t x) { return float(row[x >> 3] >> (x & 7) & 1); };
+		float left = lit(0), centre = left;
 		for (int32_t x = 0; x < Width; x++)
 		{
-			bool lit = !inside || (model.LightBits[uint64_t(start + y * rowBytes + (x >> 3))] >> (x & 7) & 1) != 0;
-			Bits[uint64_t(y) * uint64_t(Width) + uint64_t(x)] = lit ? 1.0f : 0.0f;
+			float right = x + 1 < Width ? lit(x + 1) : centre;
+			rowSums[x] = 0.5f * left + centre + 0.5f * right;
+			left = centre;
+			centre = right;
 		}
 	}
-	static const float weights[3][3] = { { 0.125f, 0.25f, 0.125f }, { 0.25f, 0.5f, 0.25f }, { 0.125f, 0.25f, 0.125f } };
 	for (int32_t y = 0; y < Height; y++)
 	{
+		const float* above = Bits.data() + uint64_t(std::max(y - 1, 0)) * uint64_t(Width);
+		const float* middle = Bits.data() + uint64_t(y) * uint64_t(Width);
+		const float* below = Bits.data() + uint64_t(std::min(y + 1, Height - 1)) * uint64_t(Width);
+		float* out = Filtered.data() + uint64_t(y) * uint64_t(Width);
 		for (int32_t x = 0; x < Width; x++)
-		{
-			float sum = 0.0f;
-			for (int dy = -1; dy <= 1; dy++)
-			{
-				int32_t yy = std::clamp(y + dy, 0, Height - 1);
-				for (int dx = -1; dx <= 1; dx++)
-				{
-					int32_t xx = std::clamp(x + dx, 0, Width - 1);
-					sum += Bits[uint64_t(yy) * uint64_t(Width) + uint64_t(xx)] * weights[dy + 1][dx + 1];
-				}
-			}
-			Filtered[uint64_t(y) * uint64_t(Width) + uint64_t(x)] = sum;
-		}
+			out[x] = 0.25f * above[x] + 0.5f * middle[x] + 0.25f * below[x];
 	}
 }
 
@@ -152,7 +159,7 @@ void LightMapBuilder::ApplyEffect(UActor* light)
 	ApplyLightEffect(light, Width, Height, TexelPositions.data(), Shadow.Filtered.data(), BasePoint, Normal, Intensity.data());
 }
 
-void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& record)
+void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& record, Array<LightMapEntry::StaticPart>* parts)
 {
 	if (record.FirstLight < 0)
 		return;
@@ -164,8 +171,26 @@ void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& recor
 			break;
 		if (light->bDeleteMe() || !LightShines(light))
 			continue;
+		LightMapEntry::StaticPart* part = nullptr;
+		if (parts)
+		{
+			if (parts->size() <= plane)
+				parts->resize(plane + 1);
+			part = &(*parts)[plane];
+		}
+		if (part && part->Light == light && part->ShapeStamp == light->LightShapeStamp && part->Intensity.size() == Intensity.size())
+		{
+			AddLight(light, part->Intensity.data());
+			continue;
+		}
 		Shadow.LoadBits(model, record, int32_t(plane));
 		ApplyEffect(light);
+		if (part)
+		{
+			part->Light = light;
+			part->ShapeStamp = light->LightShapeStamp;
+			part->Intensity = Intensity;
+		}
 		AddLight(light);
 	}
 }
@@ -182,12 +207,12 @@ void LightMapBuilder::AddDynamicLights(const Array<UActor*>& lights)
 	}
 }
 
-void LightMapBuilder::AddColor(const vec3& color, int32_t first)
+void LightMapBuilder::AddColor(const vec3& color, const float* intensity, int32_t first)
 {
 	float* colors = reinterpret_cast<float*>(Colors.data());
 	for (int32_t i = first; i < Width * Height; i++)
 	{
-		float k = Intensity[uint64_t(i)];
+		float k = intensity[i];
 		float* c = colors + 3 * i;
 		c[0] = std::min(1.0f, c[0] + k * color.x);
 		c[1] = std::min(1.0f, c[1] + k * color.y);
@@ -197,11 +222,13 @@ void LightMapBuilder::AddColor(const vec3& color, int32_t first)
 
 void LightMapBuilder::AddLightScalar(UActor* light)
 {
-	AddColor(light->ComputeLightColor(), 0);
+	AddColor(light->ComputeLightColor(), Intensity.data(), 0);
 }
 
-void LightMapBuilder::AddLight(UActor* light)
+void LightMapBuilder::AddLight(UActor* light, const float* intensity)
 {
+	if (!intensity)
+		intensity = Intensity.data();
 	vec3 color = light->ComputeLightColor();
 	int32_t i = 0;
 #if defined(__SSE2__)
@@ -213,7 +240,7 @@ void LightMapBuilder::AddLight(UActor* light)
 	const __m128 one = _mm_set1_ps(1.0f);
 	for (; i + 4 <= Width * Height; i += 4)
 	{
-		__m128 k = _mm_loadu_ps(Intensity.data() + i);
+		__m128 k = _mm_loadu_ps(intensity + i);
 		__m128 k0 = _mm_shuffle_ps(k, k, _MM_SHUFFLE(1, 0, 0, 0));
 		__m128 k1 = _mm_shuffle_ps(k, k, _MM_SHUFFLE(2, 2, 1, 1));
 		__m128 k2 = _mm_shuffle_ps(k, k, _MM_SHUFFLE(3, 3, 3, 2));
@@ -223,7 +250,7 @@ void LightMapBuilder::AddLight(UActor* light)
 		_mm_storeu_ps(c + 8, _mm_min_ps(one, _mm_add_ps(_mm_loadu_ps(c + 8), _mm_mul_ps(k2, c2))));
 	}
 #endif
-	AddColor(color, i);
+	AddColor(color, intensity, i);
 }
 
 void LightMapBuilder::SaveStatic(LightMapEntry& entry) const

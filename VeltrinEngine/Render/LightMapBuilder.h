@@ -32,6 +32,16 @@ struct LightMapEntry
 	int32_t StaticStamp = -1;
 	int32_t DynamicStamp = -1;
 	Array<vec3> SavedStatic;
+	// Once the static lights' part has been built again (a light of the map's own run changed), each
+	// static light's intensity over the texels, shadow included, with the light and its LightShapeStamp
+	// at the time: a later change of colour alone adds the lights again without working them out.
+	struct StaticPart
+	{
+		UActor* Light = nullptr;
+		int32_t ShapeStamp = -1;
+		Array<float> Intensity;
+	};
+	Array<StaticPart> StaticParts;
 	// The device's identity of the texels: unique to this entry in the process.
 	uint64_t CacheID = 0;
 };
@@ -61,10 +71,13 @@ public:
 	// two reference points are the in-plane points one texture unit along U and V; without, B + U and B + V.
 	static void ComputeTexelPositions(Array<vec3>& positions, const LightMap& record, const SurfaceFrame& frame, bool planePoints);
 	void FillAmbient(UZoneInfo* zone);
-	void AddStaticLights(const UModel& model, const LightMap& record);
+	// With parts, each light's intensity is taken from its part where that is current and kept there
+	// otherwise (the colours come out the same either way).
+	void AddStaticLights(const UModel& model, const LightMap& record, Array<LightMapEntry::StaticPart>* parts = nullptr);
 	void AddDynamicLights(const Array<UActor*>& lights);
-	// Colours += intensity x the light's colour, each channel at most 1; four texels at a time.
-	void AddLight(UActor* light);
+	// Colours += intensity x the light's colour, each channel at most 1; four texels at a time. The
+	// intensities are Intensity's unless given.
+	void AddLight(UActor* light, const float* intensity = nullptr);
 	// The same one texel at a time; the benchmark's peer.
 	void AddLightScalar(UActor* light);
 	void SaveStatic(LightMapEntry& entry) const;
@@ -84,7 +97,7 @@ public:
 private:
 	// The light's effect over the texels into Intensity, with the shadow values of Shadow.
 	void ApplyEffect(UActor* light);
-	void AddColor(const vec3& color, int32_t first);
+	void AddColor(const vec3& color, const float* intensity, int32_t first);
 };
 
 // Whether a light adds anything to a map: it has a LightType and a LightBrightness.

@@ -232,8 +232,11 @@ TextureInfo LightCache::BuildLightMap(UModel* model, int32_t index, const Surfac
 		Builder.FillAmbient(zone);
 	else if (entry->StaticStamp != staticStamp || entry->SavedStatic.size() != Builder.Colors.size())
 	{
+		// A map built before whose own lights changed (a lamp changing colour every frame, say) keeps each
+		// light's intensity from now on, so that the next change works out only the lights that moved.
+		bool again = entry->StaticStamp != -1 && entry->SavedStatic.size() == Builder.Colors.size();
 		Builder.FillAmbient(zone);
-		Builder.AddStaticLights(*model, *record);
+		Builder.AddStaticLights(*model, *record, again || !entry->StaticParts.empty() ? &entry->StaticParts : nullptr);
 		Builder.SaveStatic(*entry);
 	}
 	else

@@ -40,10 +40,17 @@ RenderDevice::RenderDevice()
 	Bloom = settings.Bloom;
 	BloomAmount = static_cast<uint8_t>(settings.BloomAmount);
 	Antialias = static_cast<uint8_t>(settings.Antialias);
+	AntialiasChosen = settings.AntialiasChosen;
 	GammaMode = static_cast<uint8_t>(settings.Gamma);
 	LightMode = static_cast<uint8_t>(settings.Light);
 	GammaCorrectScreenshots = settings.GammaCorrectScreenshots;
 	UseDebugLayer = settings.UseDebugLayer;
+}
+
+void RenderDevice::ApplyDefaultAntialias(bool processorDevice)
+{
+	if (processorDevice && !AntialiasChosen)
+		Antialias = 0;
 }
 
 void RenderDevice::GetBloomLevelSize(int width, int height, int level, int& levelWidth, int& levelHeight)

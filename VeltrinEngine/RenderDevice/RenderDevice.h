@@ -196,12 +196,18 @@ public:
 	uint8_t BloomAmount = 128;
 	float LODBias = -0.5f;
 	uint8_t Antialias = 2;  // 0 off, 1 two samples, 2 four samples
+	bool AntialiasChosen = false; // Antialias is the user's own setting, not the launcher's default
 	uint8_t GammaMode = 0;  // 0 plain gamma ("GAMMA_MODE_D3D9"), 1 parabolic lift then gamma
 	uint8_t LightMode = 0;  // 0 normal, 1 light maps at single strength, 2 brighter actors
 	bool GammaCorrectScreenshots = false;
 	bool UseDebugLayer = false;
 
 protected:
+	// Once a device knows whether it rasterises on the processor: there the launcher's default
+	// antialiasing (four samples) is off, since multisampling costs such a device more than the rest of a
+	// frame and keeps it under 60 frames a second at 1920 x 1080. A user's own setting is always kept.
+	void ApplyDefaultAntialias(bool processorDevice);
+
 	// Draw3DLine in an orthographic frame: projects both points with the frame's zoom and draws them as a
 	// 2D line at depth 1, or a line shorter than 0.2 pixels as a 3x3 point when ShortLinesAsPoints is set.
 	void DrawOrthoLine(const SceneFrame& frame, uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2);

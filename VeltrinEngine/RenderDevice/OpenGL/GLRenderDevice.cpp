@@ -70,6 +70,11 @@ bool GLRenderDevice::InitContext(int width, int height)
 		};
 		LogMessage("OpenGL device: " + text(GL_RENDERER) + ", version " + text(GL_VERSION));
 
+		// Mesa's rasterisers on the processor name themselves in the renderer string.
+		const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+		std::string rendererText = renderer ? renderer : "";
+		ApplyDefaultAntialias(rendererText.find("llvmpipe") != std::string::npos || rendererText.find("softpipe") != std::string::npos);
+
 		CreateScenePass();
 		CreatePresentPass();
 		CreateBloomPass();

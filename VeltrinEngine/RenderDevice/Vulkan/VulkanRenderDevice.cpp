@@ -128,6 +128,7 @@ VulkanRenderDevice::VulkanRenderDevice(DisplayWindow* window)
 		if (!Device->DescriptorIndexing.All())
 			throw std::runtime_error("Veltrin Engine requires a GPU that supports bindless textures!");
 
+		ApplyDefaultAntialias(Device->Properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU);
 		CreateParts();
 		for (const std::string& line : GetDeviceLogLines(Device->Properties))
 			LogMessage(line);

@@ -311,6 +311,9 @@ public:
 	uint32_t LightKeyParams = 0;
 	uint8_t LightKeyBrightness = 0;
 	int32_t LightChangedStamp = -1;
+	// The last change of what the light's intensity over a surface depends on (location, radius, effect,
+	// or an effect that moves with time); a change of colour alone leaves it.
+	int32_t LightShapeStamp = -1;
 	int32_t LightCheckedStamp = -1;
 	int32_t LightGatherMark = -1;
 	bool FlickerOn = false;
