@@ -7,6 +7,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 
 namespace
@@ -369,6 +370,41 @@ TEST_F(LoadingTest, CyclicClassChainsRaiseAClearError)
 		EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(1); }), "Cyclic class or base class chain at Cyclic.Loop");
 		EXPECT_EQ(Manager().DelayedLoadDepth, 0);
 	}
+}
+
+// A damaged package whose objects lie in a chain of 3,000 outers and whose class loops: every object is
+// refused with the one message the loop was given, named once (naming the loop's class walks the whole
+// chain; done again for every object, and with the name grown outer by outer, this took minutes).
+TEST_F(LoadingTest, ALoopBehindALongOuterChainIsRefusedAtTheCostOfALoad)
+{
+	constexpr int32_t Links = 3000;
+	ScriptPackageBuilder pkg;
+	int32_t loop = pkg.AddClass("Loop", 0, {});
+	int32_t loopB = pkg.AddClass("LoopB", loop, {});
+	pkg.B.Export(loop).Super = loopB;
+	int32_t first = 0;
+	for (int32_t i = 0; i < Links; i++)
+	{
+		int32_t link = pkg.B.AddExport(loop, 0, 0, "Link" + std::to_string(i));
+		if (i == 0)
+			first = link;
+		else
+			pkg.B.Export(link - 1).Outer = link;
+	}
+	pkg.B.Export(loop).Outer = first;
+	Save(pkg, "Cyclic");
+	Package* package = Manager().GetPackage(NameString("Cyclic"));
+
+	std::string chain = "Cyclic";
+	for (int32_t i = Links - 1; i >= 0; i--)
+		chain += ".Link" + std::to_string(i);
+	const std::string expected = "Cyclic class or base class chain at " + chain + ".Loop";
+	// The errors' native call stacks are not read here.
+	Exception::CallstackUnread unread;
+	for (int32_t i = 0; i < Links; i++)
+		ASSERT_EQ(ErrorOf([&] { package->GetObjectByRef(first + i); }), expected) << i;
+	EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(loopB); }), expected);
+	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
 }
 
 TEST_F(LoadingTest, AFailedLoadMarksTheObject)

@@ -163,6 +163,10 @@ private:
 
 	// Per export, whether its object is being created: met again, its class or base chain loops.
 	std::vector<bool> ExportsInCreation;
+	// The error of each export found in such a loop, made when the loop is found: every later look-up that
+	// reaches the loop raises it again instead of walking the loop and naming the export anew. The tables
+	// only change by InvalidateIndex, which forgets them.
+	std::map<int32_t, std::string> CyclicChainErrors;
 	// The imports whose object their (present) package lacks that were logged; each is logged once.
 	std::set<int32_t> ReportedMissingImports;
 	// Per import, the object its last look-up found (null: none yet), kept while no package's tables have been
