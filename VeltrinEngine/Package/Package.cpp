@@ -97,6 +97,7 @@ void Package::AddNativeClassExports()
 			missing.push_back(&entry);
 	}
 	Array<std::pair<size_t, NameString>> added;
+	EngineExports = { ExportTable.size(), ExportTable.size() + missing.size() };
 	for (const NativeClassEntry* missingEntry : missing)
 	{
 		const NativeClassEntry& entry = *missingEntry;

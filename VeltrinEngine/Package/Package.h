@@ -133,6 +133,14 @@ public:
 	uint8_t Guid[16] = {};
 	// One slot per export, null until the export's object is created.
 	Array<UObject*> ExportObjects;
+	// The positions [Begin, End) of the exports the package gained for registered native classes its file
+	// lacks: the engine's own, which a rewrite of the package does not write.
+	struct ExportRange
+	{
+		size_t Begin = 0;
+		size_t End = 0;
+		bool Holds(size_t position) const { return position >= Begin && position < End; }
+	} EngineExports;
 
 private:
 	std::shared_ptr<PackageStream> OpenStream();
