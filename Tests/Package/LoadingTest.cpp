@@ -227,10 +227,10 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 	int32_t spoils = user.AddObject(pointer, "Spoils", [farThing](TaggedPropertyWriter& tags) { tags.Object("Look", farThing); });
 	Save(user, "User");
 	Package* pkg = Manager().GetPackage(NameString("User"));
-	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(spoiled); }), "Could not find package FarAway");
+	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(spoiled); }), "Could not find package FarAway (loading Class Spoiled of package User)");
 	std::string first;
 	EXPECT_EQ(pkg->TryGetObjectByRef(spoils, first), nullptr);
-	EXPECT_EQ(first, "Could not find package FarAway");
+	EXPECT_EQ(first, "Could not find package FarAway (loading Pointer Spoils of package User)");
 
 	const struct
 	{
@@ -244,9 +244,9 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 		{ ofDerived, "Could not find package FarAway" },
 		{ inGroup, "Could not find package FarAway" },
 		{ noClass, "Could not find the object class for NoClass" },
-		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
-		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
-		{ spoils, "Object Spoils is unusable: its load failed: Could not find package FarAway" },
+		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
+		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
+		{ spoils, "Object Spoils is unusable: its load failed: Could not find package FarAway (loading Pointer Spoils of package User)" },
 	};
 	for (const auto& c : missing)
 	{
@@ -317,21 +317,21 @@ TEST_F(LoadingTest, AValueOfAMissingPackageEndsTheLoadWhereARaiseWould)
 		SCOPED_TRACE(raising ? "raising" : "not raising");
 		Packages.reset();
 		Package* package = Manager().GetPackage(NameString("TestPkg"));
-		for (int32_t ref : { plain, inStruct })
+		for (auto [ref, name] : { std::pair{ plain, "Plain" }, std::pair{ inStruct, "InStruct" } })
 		{
 			std::string error;
 			if (raising)
 				error = ErrorOf([&] { package->GetObjectByRef(ref); });
 			else
 				EXPECT_EQ(package->TryGetObjectByRef(ref, error), nullptr);
-			EXPECT_EQ(error, "Could not find package FarAway");
+			EXPECT_EQ(error, std::string("Could not find package FarAway (loading Pointer ") + name + " of package TestPkg)");
 			EXPECT_EQ(Manager().DelayedLoadDepth, 0);
 		}
 		UObject* first = package->ExportObjects[static_cast<size_t>(plain - 1)];
 		UObject* second = package->ExportObjects[static_cast<size_t>(inStruct - 1)];
 		ASSERT_TRUE(first && second);
 		EXPECT_TRUE(first->LoadFailed && second->LoadFailed);
-		EXPECT_EQ(first->LoadError, "Could not find package FarAway");
+		EXPECT_EQ(first->LoadError, "Could not find package FarAway (loading Pointer Plain of package TestPkg)");
 		EXPECT_EQ(first->GetInt(NameString("Before")), 1);
 		EXPECT_EQ(first->GetInt(NameString("After")), 0);
 		UProperty* pairValue = second->FindProperty(NameString("Pair"));
@@ -339,7 +339,7 @@ TEST_F(LoadingTest, AValueOfAMissingPackageEndsTheLoadWhereARaiseWould)
 		EXPECT_EQ(second->GetInt(NameString("Tail")), 0);
 		EXPECT_EQ(first->UnreadBytes + second->UnreadBytes, 0);
 		// Both give the failed load's message afterwards.
-		EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(plain); }), "Object Plain is unusable: its load failed: Could not find package FarAway");
+		EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(plain); }), "Object Plain is unusable: its load failed: Could not find package FarAway (loading Pointer Plain of package TestPkg)");
 	}
 }
 
@@ -416,9 +416,9 @@ TEST_F(LoadingTest, AFailedLoadMarksTheObject)
 	thing0.Data.resize(2);
 	Save(pkg, "TestPkg");
 	Package* package = Manager().GetPackage(NameString("TestPkg"));
-	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), "Unexpected end of file");
+	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), "Unexpected end of file (loading Thing Thing0 of package TestPkg)");
 	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
-	std::string again = "Object Thing0 is unusable: its load failed: Unexpected end of file";
+	std::string again = "Object Thing0 is unusable: its load failed: Unexpected end of file (loading Thing Thing0 of package TestPkg)";
 	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), again);
 	// The class is not affected.
 	EXPECT_EQ(package->GetClass(NameString("Thing"))->GetInt(NameString("Health")), 100);
@@ -511,7 +511,7 @@ TEST_F(LoadingTest, DelayedLoadsRunNewestFirstAndRestoreTheDepth)
 	UObject* again = package->GetObjectByRef(a);
 	package->GetObjectByRef(broken);
 	Manager().DelayedLoadDepth = 0;
-	EXPECT_EQ(ErrorOf([&] { Manager().LoadDelayedObjects(); }), "Unexpected end of file");
+	EXPECT_EQ(ErrorOf([&] { Manager().LoadDelayedObjects(); }), "Unexpected end of file (loading Thing Broken of package TestPkg)");
 	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
 	ASSERT_EQ(Manager().DelayedLoads.size(), 1u);
 	EXPECT_EQ(Manager().DelayedLoads.back(), again);
@@ -587,7 +587,8 @@ TEST_F(LoadingTest, TagsThatDoNotFitTheirProperty)
 		Save(pkg, "TestPkg");
 		Packages.reset();
 		UObject* odd = nullptr;
-		EXPECT_EQ(ErrorOf([&] { odd = Manager().GetPackage(NameString("TestPkg"))->GetUObject(NameString("Thing"), NameString("Odd")); }), c.Error);
+		EXPECT_EQ(ErrorOf([&] { odd = Manager().GetPackage(NameString("TestPkg"))->GetUObject(NameString("Thing"), NameString("Odd")); }),
+			*c.Error ? c.Error + std::string(" (loading Thing Odd of package TestPkg)") : "");
 		if (odd)
 		{
 			EXPECT_EQ(odd->GetInt(NameString("Health")), 100);
@@ -607,7 +608,7 @@ TEST_F(LoadingTest, StructsWhoseBaseLeadsBackToThemFail)
 	pkg.B.Export(b).Data[1] = static_cast<uint8_t>(a);
 	Save(pkg, "TestPkg");
 	Package* package = Manager().GetPackage(NameString("TestPkg"));
-	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Struct"), NameString("A")); }), "The base chain of B runs into itself");
+	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Struct"), NameString("A")); }), "The base chain of B runs into itself (loading Struct Holder.B of package TestPkg)");
 }
 
 TEST_F(LoadingTest, CutExportDataFailsCleanly)

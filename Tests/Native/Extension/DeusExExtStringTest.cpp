@@ -73,7 +73,7 @@ TEST_F(DeusExExtString, SetsAppendsAndReadsWithAUsageLineEachCall)
 
 	// Another object is no ExtString; the name of a text is its interned name.
 	EXPECT_EQ(FirstErrorLine([&] { NExtString::GetText(SaveInfo, text); }),
-		"Could not cast object DeusExSaveInfo (class DeusExSaveInfo) to 12UDXExtString");
+		"Could not cast object DeusExSaveInfo (class DeusExSaveInfo) to DXExtString");
 	NameString name;
 	NExtensionObject::StringToName(nullptr, "kitbook", name);
 	EXPECT_EQ(name, NameString("KitBook"));
@@ -216,5 +216,5 @@ TEST_F(DeusExExtString, SaveInfoStampsTheLocalTimeAsRawFields)
 	NDeusExSaveInfo::UpdateTimeStamp(SaveInfo);
 	EXPECT_EQ(SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.Year), local.tm_year);
 	EXPECT_EQ(FirstErrorLine([&] { NDeusExSaveInfo::UpdateTimeStamp(Text); }),
-		"Could not cast object ExtString (class ExtString) to 11UDXSaveInfo");
+		"Could not cast object ExtString (class ExtString) to DXSaveInfo");
 }
