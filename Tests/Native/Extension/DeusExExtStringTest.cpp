@@ -174,7 +174,8 @@ TEST(DeusExExtStringFile, LoadsTheTrailingTextAndSavesItThere)
 		EXPECT_EQ(LogCount("ExtString already has text content in its Text property!"), complaints);
 		EXPECT_EQ(text(packages, "KitTexts", "Tagged")->Text(), "from the end");
 		EXPECT_EQ(LogCount("ExtString already has text content in its Text property!"), complaints + 1);
-		EXPECT_EQ(FirstErrorLine([&] { text(packages, "KitTexts", "Longer"); }), "Unexpected bytes at end of object stream");
+		EXPECT_EQ(FirstErrorLine([&] { text(packages, "KitTexts", "Longer"); }),
+			"Unexpected bytes at end of object stream (loading ExtString Longer of package KitTexts)");
 		EXPECT_EQ(text(packages, "DeusExText", "KitBook")->Text().substr(0, 3), "<P>");
 
 		Package* kitTexts = packages.GetPackage(NameString("DeusExText"));
