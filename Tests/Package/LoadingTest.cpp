@@ -243,7 +243,7 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 		{ derived, "Could not find package FarAway" },
 		{ ofDerived, "Could not find package FarAway" },
 		{ inGroup, "Could not find package FarAway" },
-		{ noClass, "Could not find the object class for NoClass" },
+		{ noClass, "Could not find the object class for NoClass (loading NoSuchClass NoClass of package User)" },
 		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
 		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
 		{ spoils, "Object Spoils is unusable: its load failed: Could not find package FarAway (loading Pointer Spoils of package User)" },

@@ -323,6 +323,14 @@ std::string Package::GetExportClassName(int32_t objref) const
 	return GetNameEntry(nameIndex).Name.ToString();
 }
 
+std::string Package::DescribeExportLoad(int32_t exportIndex) const
+{
+	std::string fullName = GetExportFullName(exportIndex + 1);
+	const std::string& packageName = Name.ToString();
+	std::string path = fullName.compare(0, packageName.size() + 1, packageName + ".") == 0 ? fullName.substr(packageName.size() + 1) : fullName;
+	return "loading " + GetExportClassName(exportIndex + 1) + " " + path + " of package " + packageName;
+}
+
 std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
 {
 	return std::make_unique<ObjectStream>(OpenObjectStream(exportIndex));
@@ -633,7 +641,7 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 		UClass* cls = UObject::Cast<UClass>(classObject);
 		if (!cls)
 		{
-			error = "Could not find the object class for " + name.ToString();
+			error = "Could not find the object class for " + name.ToString() + " (" + DescribeExportLoad(exportIndex) + ")";
 			return false;
 		}
 		UObject* outer = entry.Outer != 0 ? TryGetObjectByRef(entry.Outer, error) : nullptr;

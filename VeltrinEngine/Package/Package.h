@@ -111,6 +111,9 @@ public:
 	std::string GetExportFullName(int32_t objref) const;
 	// The name of an export's class as the tables give it: "Class" for a class export.
 	std::string GetExportClassName(int32_t objref) const;
+	// What an error of the export's load names: "loading CLASS PATH of package PACKAGE", PATH being the
+	// export's outers and name.
+	std::string DescribeExportLoad(int32_t exportIndex) const;
 
 	// The export's bytes (an empty stream when it has none), read in place from the mapped file. A load keeps
 	// the stream where it runs (OpenObjectStream); CreateObjectStream gives one to keep.

@@ -119,11 +119,7 @@ bool UObject::TryLoadNow(std::string& error)
 static std::string DescribeExportLoad(const void* subject)
 {
 	const ::DelayLoad& record = *static_cast<const ::DelayLoad*>(subject);
-	const Package* package = record.Package;
-	std::string fullName = package->GetExportFullName(record.ExportIndex + 1);
-	const std::string& packageName = package->Name.ToString();
-	std::string path = fullName.compare(0, packageName.size() + 1, packageName + ".") == 0 ? fullName.substr(packageName.size() + 1) : fullName;
-	return "loading " + package->GetExportClassName(record.ExportIndex + 1) + " " + path + " of package " + packageName;
+	return record.Package->DescribeExportLoad(record.ExportIndex);
 }
 
 bool UObject::LoadRecord(const ::DelayLoad& record, std::string& error)
