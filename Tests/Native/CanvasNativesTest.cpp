@@ -459,7 +459,7 @@ TEST(ScriptedTextureNatives, DrawAndMeasureThroughTheNatives)
 	NScriptedTexture::DrawText(nullptr, 0, 0, "A", font);
 	NScriptedTexture::ReplaceTexture(texture, page);
 	EXPECT_EQ(FirstErrorLine([&] { NScriptedTexture::DrawText(page, 0, 0, "A", font); }),
-		"Could not cast object TwoPage (class Texture) to 16UScriptedTexture");
+		"Could not cast object TwoPage (class Texture) to ScriptedTexture");
 }
 
 // The probe's call of the native on a canvas of the mini game, a new one and the engine's own over a

@@ -98,7 +98,7 @@ TEST(EngineNativeProbeTest, NativeCallWarpsThroughTheZoneFrameOfTheFixtureGame)
 	EXPECT_EQ(lines, (std::vector<std::string>{ "arg 0 str :7777", "self Pauser \"Someone\"" }));
 	lines = Probe({ "native-call", root, "--game", "UnrealTournament", "--engine", "436", "--build", "436", "--self", "Engine.LevelInfo",
 		"WarpZoneInfo.Warp", "out:vec", "out:vec", "out:rot" });
-	EXPECT_EQ(lines.at(0), "error Could not cast object LevelInfo0 (class LevelInfo) to 13UWarpZoneInfo");
+	EXPECT_EQ(lines.at(0), "error Could not cast object LevelInfo0 (class LevelInfo) to WarpZoneInfo");
 }
 
 TEST(EngineNativeProbeTest, NativeCallStepsTheLoopAForeachNativeStarts)

@@ -271,7 +271,7 @@ TEST(NavigationPointNatives, DescribeSpecReadsOneEntryOfTheLevelsTable)
 
 	UObject* notAnActor = MakeObject(MakeClass("NotAnActor", nullptr, {}), "Plain0");
 	EXPECT_EQ(ErrorOf([&] { NNavigationPoint::describeSpec(notAnActor, 0, found.Start, found.End, found.Flags, found.Distance); }),
-		"Could not cast object Plain0 (class NotAnActor) to 6UActor");
+		"Could not cast object Plain0 (class NotAnActor) to Actor");
 }
 
 TEST(PathNodeIteratorNatives, SetPawnKeepsOnlyPawns)
@@ -286,10 +286,10 @@ TEST(PathNodeIteratorNatives, SetPawnKeepsOnlyPawns)
 
 	UObject* actor = NewField<UActor>("Actor0");
 	EXPECT_EQ(ErrorOf([&] { NPawnPathNodeIterator::SetPawn(iterator.Object, actor); }),
-		"Could not cast object Actor0 (class None) to 5UPawn");
+		"Could not cast object Actor0 (class None) to Pawn");
 	UObject* other = MakeObject(MakeClass("NotAnIterator", nullptr, {}), "Plain1");
 	EXPECT_EQ(ErrorOf([&] { NPawnPathNodeIterator::SetPawn(other, pawn); }),
-		"Could not cast object Plain1 (class NotAnIterator) to 24UPakPawnPathNodeIterator");
+		"Could not cast object Plain1 (class NotAnIterator) to PakPawnPathNodeIterator");
 }
 
 TEST(EmitterNatives, TakeOnlyEmittersAndReportOnce)
@@ -304,7 +304,7 @@ TEST(EmitterNatives, TakeOnlyEmittersAndReportOnce)
 	call({});
 	EXPECT_EQ(LogCount("Unimplemented: XEmitter.SpawnParticles() [U227]"), 1u);
 	EXPECT_EQ(ErrorOf([&] { call(ExpressionValue::ObjectValue(NewField<UXParticleEmitter>("Particles0"))); }),
-		"Could not cast object Particles0 (class None) to 9UXEmitter");
+		"Could not cast object Particles0 (class None) to XEmitter");
 	EXPECT_EQ(ErrorOf([&] { call(ExpressionValue::IntValue(1)); }), "Not an object value");
 
 	for (int i = 0; i < 3; i++)

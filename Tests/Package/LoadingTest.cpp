@@ -7,6 +7,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 
 namespace
@@ -226,10 +227,10 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 	int32_t spoils = user.AddObject(pointer, "Spoils", [farThing](TaggedPropertyWriter& tags) { tags.Object("Look", farThing); });
 	Save(user, "User");
 	Package* pkg = Manager().GetPackage(NameString("User"));
-	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(spoiled); }), "Could not find package FarAway");
+	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(spoiled); }), "Could not find package FarAway (loading Class Spoiled of package User)");
 	std::string first;
 	EXPECT_EQ(pkg->TryGetObjectByRef(spoils, first), nullptr);
-	EXPECT_EQ(first, "Could not find package FarAway");
+	EXPECT_EQ(first, "Could not find package FarAway (loading Pointer Spoils of package User)");
 
 	const struct
 	{
@@ -242,10 +243,10 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 		{ derived, "Could not find package FarAway" },
 		{ ofDerived, "Could not find package FarAway" },
 		{ inGroup, "Could not find package FarAway" },
-		{ noClass, "Could not find the object class for NoClass" },
-		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
-		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway" },
-		{ spoils, "Object Spoils is unusable: its load failed: Could not find package FarAway" },
+		{ noClass, "Could not find the object class for NoClass (loading NoSuchClass NoClass of package User)" },
+		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
+		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
+		{ spoils, "Object Spoils is unusable: its load failed: Could not find package FarAway (loading Pointer Spoils of package User)" },
 	};
 	for (const auto& c : missing)
 	{
@@ -316,21 +317,21 @@ TEST_F(LoadingTest, AValueOfAMissingPackageEndsTheLoadWhereARaiseWould)
 		SCOPED_TRACE(raising ? "raising" : "not raising");
 		Packages.reset();
 		Package* package = Manager().GetPackage(NameString("TestPkg"));
-		for (int32_t ref : { plain, inStruct })
+		for (auto [ref, name] : { std::pair{ plain, "Plain" }, std::pair{ inStruct, "InStruct" } })
 		{
 			std::string error;
 			if (raising)
 				error = ErrorOf([&] { package->GetObjectByRef(ref); });
 			else
 				EXPECT_EQ(package->TryGetObjectByRef(ref, error), nullptr);
-			EXPECT_EQ(error, "Could not find package FarAway");
+			EXPECT_EQ(error, std::string("Could not find package FarAway (loading Pointer ") + name + " of package TestPkg)");
 			EXPECT_EQ(Manager().DelayedLoadDepth, 0);
 		}
 		UObject* first = package->ExportObjects[static_cast<size_t>(plain - 1)];
 		UObject* second = package->ExportObjects[static_cast<size_t>(inStruct - 1)];
 		ASSERT_TRUE(first && second);
 		EXPECT_TRUE(first->LoadFailed && second->LoadFailed);
-		EXPECT_EQ(first->LoadError, "Could not find package FarAway");
+		EXPECT_EQ(first->LoadError, "Could not find package FarAway (loading Pointer Plain of package TestPkg)");
 		EXPECT_EQ(first->GetInt(NameString("Before")), 1);
 		EXPECT_EQ(first->GetInt(NameString("After")), 0);
 		UProperty* pairValue = second->FindProperty(NameString("Pair"));
@@ -338,7 +339,7 @@ TEST_F(LoadingTest, AValueOfAMissingPackageEndsTheLoadWhereARaiseWould)
 		EXPECT_EQ(second->GetInt(NameString("Tail")), 0);
 		EXPECT_EQ(first->UnreadBytes + second->UnreadBytes, 0);
 		// Both give the failed load's message afterwards.
-		EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(plain); }), "Object Plain is unusable: its load failed: Could not find package FarAway");
+		EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(plain); }), "Object Plain is unusable: its load failed: Could not find package FarAway (loading Pointer Plain of package TestPkg)");
 	}
 }
 
@@ -371,6 +372,41 @@ TEST_F(LoadingTest, CyclicClassChainsRaiseAClearError)
 	}
 }
 
+// A damaged package whose objects lie in a chain of 3,000 outers and whose class loops: every object is
+// refused with the one message the loop was given, named once (naming the loop's class walks the whole
+// chain; done again for every object, and with the name grown outer by outer, this took minutes).
+TEST_F(LoadingTest, ALoopBehindALongOuterChainIsRefusedAtTheCostOfALoad)
+{
+	constexpr int32_t Links = 3000;
+	ScriptPackageBuilder pkg;
+	int32_t loop = pkg.AddClass("Loop", 0, {});
+	int32_t loopB = pkg.AddClass("LoopB", loop, {});
+	pkg.B.Export(loop).Super = loopB;
+	int32_t first = 0;
+	for (int32_t i = 0; i < Links; i++)
+	{
+		int32_t link = pkg.B.AddExport(loop, 0, 0, "Link" + std::to_string(i));
+		if (i == 0)
+			first = link;
+		else
+			pkg.B.Export(link - 1).Outer = link;
+	}
+	pkg.B.Export(loop).Outer = first;
+	Save(pkg, "Cyclic");
+	Package* package = Manager().GetPackage(NameString("Cyclic"));
+
+	std::string chain = "Cyclic";
+	for (int32_t i = Links - 1; i >= 0; i--)
+		chain += ".Link" + std::to_string(i);
+	const std::string expected = "Cyclic class or base class chain at " + chain + ".Loop";
+	// The errors' native call stacks are not read here.
+	Exception::CallstackUnread unread;
+	for (int32_t i = 0; i < Links; i++)
+		ASSERT_EQ(ErrorOf([&] { package->GetObjectByRef(first + i); }), expected) << i;
+	EXPECT_EQ(ErrorOf([&] { package->GetObjectByRef(loopB); }), expected);
+	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+}
+
 TEST_F(LoadingTest, AFailedLoadMarksTheObject)
 {
 	ScriptPackageBuilder pkg = BuildTestPkg();
@@ -380,9 +416,9 @@ TEST_F(LoadingTest, AFailedLoadMarksTheObject)
 	thing0.Data.resize(2);
 	Save(pkg, "TestPkg");
 	Package* package = Manager().GetPackage(NameString("TestPkg"));
-	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), "Unexpected end of file");
+	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), "Unexpected end of file (loading Thing Thing0 of package TestPkg)");
 	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
-	std::string again = "Object Thing0 is unusable: its load failed: Unexpected end of file";
+	std::string again = "Object Thing0 is unusable: its load failed: Unexpected end of file (loading Thing Thing0 of package TestPkg)";
 	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Thing"), NameString("Thing0")); }), again);
 	// The class is not affected.
 	EXPECT_EQ(package->GetClass(NameString("Thing"))->GetInt(NameString("Health")), 100);
@@ -475,7 +511,7 @@ TEST_F(LoadingTest, DelayedLoadsRunNewestFirstAndRestoreTheDepth)
 	UObject* again = package->GetObjectByRef(a);
 	package->GetObjectByRef(broken);
 	Manager().DelayedLoadDepth = 0;
-	EXPECT_EQ(ErrorOf([&] { Manager().LoadDelayedObjects(); }), "Unexpected end of file");
+	EXPECT_EQ(ErrorOf([&] { Manager().LoadDelayedObjects(); }), "Unexpected end of file (loading Thing Broken of package TestPkg)");
 	EXPECT_EQ(Manager().DelayedLoadDepth, 0);
 	ASSERT_EQ(Manager().DelayedLoads.size(), 1u);
 	EXPECT_EQ(Manager().DelayedLoads.back(), again);
@@ -551,7 +587,8 @@ TEST_F(LoadingTest, TagsThatDoNotFitTheirProperty)
 		Save(pkg, "TestPkg");
 		Packages.reset();
 		UObject* odd = nullptr;
-		EXPECT_EQ(ErrorOf([&] { odd = Manager().GetPackage(NameString("TestPkg"))->GetUObject(NameString("Thing"), NameString("Odd")); }), c.Error);
+		EXPECT_EQ(ErrorOf([&] { odd = Manager().GetPackage(NameString("TestPkg"))->GetUObject(NameString("Thing"), NameString("Odd")); }),
+			*c.Error ? c.Error + std::string(" (loading Thing Odd of package TestPkg)") : "");
 		if (odd)
 		{
 			EXPECT_EQ(odd->GetInt(NameString("Health")), 100);
@@ -571,7 +608,7 @@ TEST_F(LoadingTest, StructsWhoseBaseLeadsBackToThemFail)
 	pkg.B.Export(b).Data[1] = static_cast<uint8_t>(a);
 	Save(pkg, "TestPkg");
 	Package* package = Manager().GetPackage(NameString("TestPkg"));
-	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Struct"), NameString("A")); }), "The base chain of B runs into itself");
+	EXPECT_EQ(ErrorOf([&] { package->GetUObject(NameString("Struct"), NameString("A")); }), "The base chain of B runs into itself (loading Struct Holder.B of package TestPkg)");
 }
 
 TEST_F(LoadingTest, CutExportDataFailsCleanly)

@@ -4,17 +4,21 @@
 #include "Package/PackageManager.h"
 #include "Package/PackageWriter.h"
 #include "Package/PropertyHeader.h"
+#include "Support/MiniGame.h"
 #include "Support/ProbeRun.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "Utils/File.h"
 #include "VM/ScriptFixture.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -700,4 +704,108 @@ TEST_F(SavingTest, UnknownTaggedValuesAreSavedAsRead)
 	MarkBuiltInPropertiesNative(again->GetClass(NameString("Teamed")));
 	PackageWriter(again).WriteAll(Out.Path("Again.u"));
 	EXPECT_EQ(ReadTestFile(Out.Path("Again.u")), ReadTestFile(Out.Path("TeamPkg.u")));
+}
+
+// A save keeps the mode of the file it replaces, and takes away the temporary files of its own target
+// that a killed save left, but not those of a save still running nor those of other files.
+TEST_F(SavingTest, ASaveKeepsTheFilesModeAndClearsTemporariesOfDeadSaves)
+{
+	Package* package = Open("TestPkg");
+	package->LoadAllObjects();
+	const std::string path = Out.Path("Kept.u");
+	PackageWriter(package).WriteAll(path);
+	ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+
+	// A process that has ended: its id names no process until the system hands it out again.
+	pid_t gone = fork();
+	if (gone == 0)
+		_exit(0);
+	ASSERT_GT(gone, 0);
+	ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+	const std::string dead = "Kept.u.tmp" + std::to_string(gone) + "-3";
+	const std::string live = "Kept.u.tmp" + std::to_string(getpid()) + "-900";
+	const std::string otherTarget = "Kept.utx.tmp" + std::to_string(gone) + "-3";
+	const std::string notOurs = "Kept.u.tmp" + std::to_string(gone) + "-3x";
+	for (const std::string& name : { dead, live, otherTarget, notOurs })
+		WriteTestFile(Out.Path(name), "left " + name);
+
+	PackageWriter(package).WriteAll(path);
+	struct stat info;
+	ASSERT_EQ(stat(path.c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 07777, 0600u);
+	EXPECT_EQ(FilesIn(Out), (std::set<std::string>{ "Kept.u", "Kept.u.old", live, otherTarget, notOurs }));
+
+	// The general file writer keeps it too.
+	ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+	File::WriteAllText(path, "text");
+	ASSERT_EQ(stat(path.c_str(), &info), 0);
+	EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+namespace
+{
+	// The exports of a package file as its tables name them: full name and class, in table order.
+	std::vector<std::string> ExportsOfFile(const std::string& path, const std::string& name)
+	{
+		Package* file = OpenPackageFile(path, name);
+		std::vector<std::string> exports;
+		for (size_t i = 0; i < file->ExportTable.size(); i++)
+			exports.push_back(file->GetExportFullName(int32_t(i + 1)) + " (" + file->GetExportClassName(int32_t(i + 1)) + ")");
+		return exports;
+	}
+}
+
+// A rewrite of an unchanged package holds the exports its file holds, and none of the classes the engine
+// registers for itself in that package (the native classes the file lacks, the program's own devices and
+// client): the mini game's packages, Core and Engine among them.
+TEST(PackageRoundTripTest, ARewriteKeepsTheFilesExportsAndAddsNone)
+{
+	MiniGameOptions options;
+	options.Maps = true;
+	MiniGame game(options);
+	TempFolder out;
+	std::vector<std::filesystem::path> files;
+	for (const char* folder : { "System", "Maps" })
+	{
+		for (const auto& entry : std::filesystem::directory_iterator(game.Root / folder))
+		{
+			std::string extension = entry.path().extension().string();
+			if (extension == ".u" || extension == ".unr" || extension == ".utx" || extension == ".uax")
+				files.push_back(entry.path());
+		}
+	}
+	std::sort(files.begin(), files.end());
+	std::set<std::string> tried;
+	for (const std::filesystem::path& file : files)
+	{
+		const std::string name = file.stem().string();
+		SCOPED_TRACE(file.filename().string());
+		auto packages = std::make_unique<PackageManager>(game.Info);
+		Package* package = packages->GetPackage(NameString(name));
+		const std::string saved = out.Path(file.filename().string());
+		PackageWriter(package).WriteAll(saved);
+		tried.insert(file.filename().string());
+		std::vector<std::string> before = ExportsOfFile(file.string(), name), after = ExportsOfFile(saved, name);
+		EXPECT_EQ(after.size(), before.size());
+		std::sort(before.begin(), before.end());
+		std::sort(after.begin(), after.end());
+		EXPECT_EQ(after, before);
+		// Saved over its own file, the package still finds the classes the engine added for itself.
+		if (!package->EngineExports.Holds(package->EngineExports.Begin) || name == "Core")
+			continue;
+		NameString added = package->GetNameEntry(package->ExportTable[package->EngineExports.Begin].ObjectName).Name;
+		TempFolder own;
+		std::filesystem::copy_file(file, own.Path(file.filename().string()));
+		packages->PackageFiles[NameString(name)] = own.Path(file.filename().string());
+		packages.reset();
+		packages = std::make_unique<PackageManager>(game.Info);
+		packages->PackageFiles[NameString(name)] = own.Path(file.filename().string());
+		package = packages->GetPackage(NameString(name));
+		PackageWriter(package).WriteAll("");
+		EXPECT_EQ(ExportsOfFile(own.Path(file.filename().string()), name).size(), before.size());
+		UClass* cls = package->GetClass(added);
+		ASSERT_NE(cls, nullptr) << added.ToString();
+		EXPECT_EQ(cls->Package, package);
+	}
+	EXPECT_TRUE(tried.count("Core.u") && tried.count("Engine.u")) << tried.size();
 }

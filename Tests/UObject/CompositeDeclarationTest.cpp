@@ -57,7 +57,7 @@ TEST(CompositeDeclaration, ElementPropertiesAndCountsAreChecked)
 	const Case cases[] = {
 		{ "array", [] { return NewProperty<UArrayProperty>("Items"); }, { 1 }, "" },
 		{ "array without element", [] { return NewProperty<UArrayProperty>("Items"); }, { 0 }, "Array property Items has no element property" },
-		{ "array of a class", [] { return NewProperty<UArrayProperty>("Items"); }, { 3 }, "Could not cast object DeclClass (class None) to 9UProperty" },
+		{ "array of a class", [] { return NewProperty<UArrayProperty>("Items"); }, { 3 }, "Could not cast object DeclClass (class None) to Property" },
 		{ "fixed array", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 1, 3, 0, 0, 0 }, "" },
 		{ "fixed array without element", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 0, 3, 0, 0, 0 }, "Fixed array property Row has no element property" },
 		{ "fixed array of negative count", [] { return NewProperty<UFixedArrayProperty>("Row"); }, { 1, 0xFF, 0xFF, 0xFF, 0xFF },
@@ -76,7 +76,7 @@ TEST(CompositeDeclaration, ElementPropertiesAndCountsAreChecked)
 		{ "struct", [] { return NewProperty<UStructProperty>("Rot"); }, { 4 }, "" },
 		{ "struct without struct", [] { return NewProperty<UStructProperty>("Rot"); }, { 0 }, "Struct property Rot names no struct" },
 		{ "object", [] { return NewProperty<UObjectProperty>("Target"); }, { 3 }, "" },
-		{ "object of a plain object", [] { return NewProperty<UObjectProperty>("Target"); }, { 5 }, "Could not cast object DeclPlain (class DeclClass) to 6UClass" },
+		{ "object of a plain object", [] { return NewProperty<UObjectProperty>("Target"); }, { 5 }, "Could not cast object DeclPlain (class DeclClass) to Class" },
 		{ "class", [] { return NewProperty<UClassProperty>("Kind"); }, { 3, 3 }, "" },
 		{ "class cut off", [] { return NewProperty<UClassProperty>("Kind"); }, { 3 }, "Unexpected end of file" },
 		{ "map", [] { return NewProperty<UMapProperty>("Table"); }, { 1, 2 }, "" },

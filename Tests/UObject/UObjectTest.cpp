@@ -150,11 +150,11 @@ TEST(UObject, CheckedCastsNameTheEngineType)
 	EXPECT_EQ(UObject::Cast<UClass>(nullptr), nullptr);
 	EXPECT_EQ(UObject::Cast<UStruct>(f.Thing), f.Thing);
 	EXPECT_EQ(UObject::TryCast<UClass>(f.Object), nullptr);
-	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UClass>(f.Object); }), "Could not cast object Thing0 (class Thing) to 6UClass");
-	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UStruct>(f.Object); }), "Could not cast object Thing0 (class Thing) to 7UStruct");
-	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UTextBuffer>(f.Object); }), "Could not cast object Thing0 (class Thing) to 11UTextBuffer");
-	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UProperty>(f.Thing); }), "Could not cast object Thing (class None) to 9UProperty");
-	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UEnum>(f.Thing); }), "Could not cast object Thing (class None) to 5UEnum");
+	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UClass>(f.Object); }), "Could not cast object Thing0 (class Thing) to Class");
+	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UStruct>(f.Object); }), "Could not cast object Thing0 (class Thing) to Struct");
+	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UTextBuffer>(f.Object); }), "Could not cast object Thing0 (class Thing) to TextBuffer");
+	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UProperty>(f.Thing); }), "Could not cast object Thing (class None) to Property");
+	EXPECT_EQ(ErrorOf([&] { UObject::Cast<UEnum>(f.Thing); }), "Could not cast object Thing (class None) to Enum");
 }
 
 TEST(UObject, MarkingPushesTheClassAndReferencedObjects)

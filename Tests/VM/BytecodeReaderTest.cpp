@@ -498,8 +498,8 @@ TEST_F(ReaderTest, ResolvesReferencesAndChecksTheirClass)
 	// A reference to an object of the wrong class for its operand.
 	BytecodeAssembler wrong;
 	wrong.Token(Op::LocalVariable).Object(functionRef);
-	EXPECT_EQ(ErrorOf([&] { ReadBytecode(Pkg, wrong); }), "Could not cast object Fire (class None) to 9UProperty");
+	EXPECT_EQ(ErrorOf([&] { ReadBytecode(Pkg, wrong); }), "Could not cast object Fire (class None) to Property");
 	BytecodeAssembler notAFunction;
 	notAFunction.Token(Op::FinalFunction).Object(pRef).EndParms();
-	EXPECT_EQ(ErrorOf([&] { ReadBytecode(Pkg, notAFunction); }), "Could not cast object P (class None) to 9UFunction");
+	EXPECT_EQ(ErrorOf([&] { ReadBytecode(Pkg, notAFunction); }), "Could not cast object P (class None) to Function");
 }

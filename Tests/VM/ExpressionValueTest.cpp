@@ -448,5 +448,5 @@ TEST(ExpressionValue, VariablesOfABlock)
 	UIntProperty* notStruct = NewProperty<UIntProperty>("NotStruct");
 	notStruct->ValueType = ExpressionValueType::Struct;
 	ExpressionValue wrong = ExpressionValue::Variable(v.Data.Data, notStruct);
-	EXPECT_EQ(ErrorOf([&] { wrong.Detach(); }), "Could not cast object NotStruct (class None) to 15UStructProperty");
+	EXPECT_EQ(ErrorOf([&] { wrong.Detach(); }), "Could not cast object NotStruct (class None) to StructProperty");
 }

@@ -63,8 +63,8 @@ TEST_F(ProbeVMTest, ReadsAllCodeOfPackagesAndReportsEachFailure)
 	EXPECT_EQ(damaged.ExitCode, 0) << damaged.Err;
 	EXPECT_EQ(damaged.Out,
 		"functions 3 statements 3 failed 2\n"
-		"failed TestPkg.Thing: Bytecode load failed\n"
-		"failed TestPkg.Thing.Fire: Bytecode load failed\n");
+		"failed TestPkg.Thing: Bytecode load failed (loading Function Thing.Fire of package TestPkg)\n"
+		"failed TestPkg.Thing.Fire: Bytecode load failed (loading Function Thing.Fire of package TestPkg)\n");
 }
 
 // With --root and the game options the probes open the game folder as the game does: the packages of its

@@ -62,6 +62,7 @@ void Package::InvalidateIndex()
 	IndexedExports = ~size_t(0);
 	NameIndex.Clear();
 	IndexedNames = 0;
+	CyclicChainErrors.clear();
 	TablesGeneration++;
 }
 
@@ -96,6 +97,7 @@ void Package::AddNativeClassExports()
 			missing.push_back(&entry);
 	}
 	Array<std::pair<size_t, NameString>> added;
+	EngineExports = { ExportTable.size(), ExportTable.size() + missing.size() };
 	for (const NativeClassEntry* missingEntry : missing)
 	{
 		const NativeClassEntry& entry = *missingEntry;
@@ -270,13 +272,23 @@ void Package::ForEachOuter(int32_t objref, const std::function<void(int32_t oute
 {
 	if (objref == 0)
 		return;
+	// A loop is found once the walk meets a reference it marked: the mark moves to the walk's place after
+	// 1, 2, 4, ... steps, so a loop is met within about twice the steps to it and round it, not after as
+	// many steps as the tables hold entries. The tables' size bounds the walk all the same.
 	uint64_t limit = ExportTable.size() + ImportTable.size();
-	uint64_t steps = 0;
+	uint64_t steps = 0, sinceMark = 0, markEvery = 1;
+	int32_t mark = objref;
 	for (int32_t outer = GetOuterOf(objref); outer != 0; outer = GetOuterOf(outer))
 	{
-		if (++steps > limit)
+		if (outer == mark || ++steps > limit)
 			ThrowError("Cyclic outer chain in package ");
 		visit(outer);
+		if (++sinceMark == markEvery)
+		{
+			mark = outer;
+			sinceMark = 0;
+			markEvery *= 2;
+		}
 	}
 }
 
@@ -288,10 +300,18 @@ std::string Package::GetExportFullName(int32_t objref) const
 		int32_t nameIndex = ref > 0 ? GetExportEntry(ref)->ObjectName : GetImportEntry(ref)->ObjectName;
 		return GetNameEntry(nameIndex).Name.ToString();
 	};
-	std::string fullName = nameOf(objref);
-	// An outer that is an import continues through the import table, so the name shows the whole chain.
-	ForEachOuter(objref, [&](int32_t outer) { fullName = nameOf(outer) + "." + fullName; });
-	return Name.ToString() + "." + fullName;
+	// The chain from the object outwards, then its names joined once from the outermost: a long chain costs
+	// its length, not its length squared. An outer that is an import continues through the import table,
+	// so the name shows the whole chain.
+	std::vector<int32_t> chain { objref };
+	ForEachOuter(objref, [&](int32_t outer) { chain.push_back(outer); });
+	std::string fullName = Name.ToString();
+	for (auto ref = chain.rbegin(); ref != chain.rend(); ++ref)
+	{
+		fullName += '.';
+		fullName += nameOf(*ref);
+	}
+	return fullName;
 }
 
 std::string Package::GetExportClassName(int32_t objref) const
@@ -301,6 +321,14 @@ std::string Package::GetExportClassName(int32_t objref) const
 		return "Class";
 	int32_t nameIndex = entry->Class > 0 ? GetExportEntry(entry->Class)->ObjectName : GetImportEntry(entry->Class)->ObjectName;
 	return GetNameEntry(nameIndex).Name.ToString();
+}
+
+std::string Package::DescribeExportLoad(int32_t exportIndex) const
+{
+	std::string fullName = GetExportFullName(exportIndex + 1);
+	const std::string& packageName = Name.ToString();
+	std::string path = fullName.compare(0, packageName.size() + 1, packageName + ".") == 0 ? fullName.substr(packageName.size() + 1) : fullName;
+	return "loading " + GetExportClassName(exportIndex + 1) + " " + path + " of package " + packageName;
 }
 
 std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
@@ -589,8 +617,13 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 	};
 	if (ExportsInCreation.size() < ExportTable.size())
 		ExportsInCreation.resize(ExportTable.size());
+	if (auto known = CyclicChainErrors.find(exportIndex); known != CyclicChainErrors.end())
+		Exception::Throw(known->second);
 	if (ExportsInCreation[static_cast<size_t>(exportIndex)])
-		Exception::Throw("Cyclic class or base class chain at " + GetExportFullName(exportIndex + 1));
+	{
+		const std::string& message = CyclicChainErrors[exportIndex] = "Cyclic class or base class chain at " + GetExportFullName(exportIndex + 1);
+		Exception::Throw(message);
+	}
 	ExportsInCreation[static_cast<size_t>(exportIndex)] = true;
 	packages.DelayedLoadDepth++;
 	packages.ExportCreationDepth++;
@@ -608,7 +641,7 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 		UClass* cls = UObject::Cast<UClass>(classObject);
 		if (!cls)
 		{
-			error = "Could not find the object class for " + name.ToString();
+			error = "Could not find the object class for " + name.ToString() + " (" + DescribeExportLoad(exportIndex) + ")";
 			return false;
 		}
 		UObject* outer = entry.Outer != 0 ? TryGetObjectByRef(entry.Outer, error) : nullptr;

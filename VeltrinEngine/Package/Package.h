@@ -111,6 +111,9 @@ public:
 	std::string GetExportFullName(int32_t objref) const;
 	// The name of an export's class as the tables give it: "Class" for a class export.
 	std::string GetExportClassName(int32_t objref) const;
+	// What an error of the export's load names: "loading CLASS PATH of package PACKAGE", PATH being the
+	// export's outers and name.
+	std::string DescribeExportLoad(int32_t exportIndex) const;
 
 	// The export's bytes (an empty stream when it has none), read in place from the mapped file. A load keeps
 	// the stream where it runs (OpenObjectStream); CreateObjectStream gives one to keep.
@@ -133,6 +136,14 @@ public:
 	uint8_t Guid[16] = {};
 	// One slot per export, null until the export's object is created.
 	Array<UObject*> ExportObjects;
+	// The positions [Begin, End) of the exports the package gained for registered native classes its file
+	// lacks: the engine's own, which a rewrite of the package does not write.
+	struct ExportRange
+	{
+		size_t Begin = 0;
+		size_t End = 0;
+		bool Holds(size_t position) const { return position >= Begin && position < End; }
+	} EngineExports;
 
 private:
 	std::shared_ptr<PackageStream> OpenStream();
@@ -163,6 +174,10 @@ private:
 
 	// Per export, whether its object is being created: met again, its class or base chain loops.
 	std::vector<bool> ExportsInCreation;
+	// The error of each export found in such a loop, made when the loop is found: every later look-up that
+	// reaches the loop raises it again instead of walking the loop and naming the export anew. The tables
+	// only change by InvalidateIndex, which forgets them.
+	std::map<int32_t, std::string> CyclicChainErrors;
 	// The imports whose object their (present) package lacks that were logged; each is logged once.
 	std::set<int32_t> ReportedMissingImports;
 	// Per import, the object its last look-up found (null: none yet), kept while no package's tables have been

@@ -165,13 +165,61 @@ void PackageWriter::TakeOverTables(std::vector<RenumberedScript>& scripts)
 		code.Struct->Script = std::move(code.Script);
 		code.Struct->PackageScript = std::move(code.PackageScript);
 	}
+	// The classes the engine added stay the package's, after the file's exports, so that they are found as
+	// before (the file names them as imports of the package).
+	struct KeptExport
+	{
+		ExportTableEntry Entry;
+		NameString Name;
+		UObject* Object;
+		UObject* Base;
+	};
+	std::vector<KeptExport> kept;
+	const ::Package::ExportRange engineExports = Package->EngineExports;
+	for (size_t i = engineExports.Begin; i < engineExports.End && i < Package->ExportObjects.size(); i++)
+	{
+		UObject* object = Package->ExportObjects[i];
+		const ExportTableEntry& entry = Package->ExportTable[i];
+		UObject* base = entry.Super > 0 && size_t(entry.Super) <= Package->ExportObjects.size() ? Package->ExportObjects[size_t(entry.Super) - 1] : nullptr;
+		kept.push_back({ entry, Package->GetNameEntry(entry.ObjectName).Name, object, base });
+	}
+
 	Package->NameTable = NameTable;
 	Package->ExportTable = ExportTable;
 	Package->ImportTable = ImportTable;
 	Package->ExportObjects = ExportObjects;
+	Package->EngineExports = { ExportTable.size(), ExportTable.size() + kept.size() };
+	for (const KeptExport& engineExport : kept)
+	{
+		Package->ExportTable.push_back(engineExport.Entry);
+		Package->ExportObjects.push_back(engineExport.Object);
+	}
 	Package->InvalidateIndex();
-	for (size_t i = 0; i < ExportObjects.size(); i++)
-		ExportObjects[i]->ExportIndex = static_cast<int32_t>(i);
+	// Their names and bases by the new tables.
+	std::map<UObject*, int32_t> positions;
+	for (size_t i = 0; i < Package->ExportObjects.size(); i++)
+	{
+		if (Package->ExportObjects[i])
+			positions[Package->ExportObjects[i]] = static_cast<int32_t>(i + 1);
+	}
+	for (size_t k = 0; k < kept.size(); k++)
+	{
+		ExportTableEntry& entry = Package->ExportTable[Package->EngineExports.Begin + k];
+		int32_t nameIndex = Package->FindNameIndex(kept[k].Name);
+		if (nameIndex < 0)
+		{
+			nameIndex = static_cast<int32_t>(Package->NameTable.size());
+			Package->NameTable.push_back({ kept[k].Name, 0 });
+		}
+		entry.ObjectName = nameIndex;
+		auto base = kept[k].Base ? positions.find(kept[k].Base) : positions.end();
+		entry.Super = base != positions.end() ? base->second : 0;
+	}
+	for (size_t i = 0; i < Package->ExportObjects.size(); i++)
+	{
+		if (Package->ExportObjects[i])
+			Package->ExportObjects[i]->ExportIndex = static_cast<int32_t>(i);
+	}
 }
 
 void PackageWriter::WriteHeader(ObjectStreamWriter& writer)
@@ -209,9 +257,12 @@ void PackageWriter::WriteExports(UObject* object, ObjectStreamWriter& writer)
 	}
 	else if (AllExports)
 	{
-		// Every export, in table order; one whose object could not even be created is not understood.
+		// Every export, in table order; one whose object could not even be created is not understood. The
+		// classes the engine added for itself are not the file's: written only where a saved object names one.
 		for (size_t i = 0; i < Package->ExportObjects.size(); i++)
 		{
+			if (Package->EngineExports.Holds(i))
+				continue;
 			if (!Package->ExportObjects[i])
 				ThrowNotUnderstood(static_cast<int32_t>(i + 1));
 			GetObjectRef(Package->ExportObjects[i]);
@@ -353,7 +404,9 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 	UObject* outer = object->GetOuterObject();
 	UClass* cls = UObject::TryCast<UClass>(object);
 	int32_t ref;
-	if (object->Package == Package)
+	// A class the engine added to the package for itself is not the file's: it is named the way the file
+	// itself names a class it lacks, as an import of the package, which the engine's registry answers.
+	if (object->Package == Package && !IsEngineExport(object))
 	{
 		RequireUnderstood(object);
 		ExportTableEntry entry;
@@ -395,6 +448,13 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 	}
 	ObjectRefs[object] = ref;
 	return ref;
+}
+
+bool PackageWriter::IsEngineExport(UObject* object) const
+{
+	size_t position = static_cast<size_t>(object->ExportIndex);
+	return object->ExportIndex >= 0 && Package->EngineExports.Holds(position) && position < Package->ExportObjects.size() &&
+		Package->ExportObjects[position] == object;
 }
 
 void PackageWriter::RequireUnderstood(UObject* object) const

@@ -61,6 +61,9 @@ public:
 	std::map<NameString, int32_t> PackageImports;
 
 private:
+	// Whether the object is one of the classes the package gained for registered native classes its file
+	// lacks (Package::EngineExports).
+	bool IsEngineExport(UObject* object) const;
 	// The flags an export is written with.
 	uint32_t SavedFlags(UObject* object) const;
 	// A save writes only what it read: an export whose load failed or left bytes unread (data its class

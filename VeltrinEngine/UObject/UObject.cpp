@@ -8,6 +8,7 @@
 #include "UObject/UProperty.h"
 #include "UObject/UState.h"
 #include "UObject/UStructProperty.h"
+#include "Utils/ErrorContext.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "UObject/World/UActor.h"
@@ -16,6 +17,10 @@
 #include "VM/Expression.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cxxabi.h>
 
 UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), Class(cls), Flags(flags)
 {
@@ -110,8 +115,17 @@ bool UObject::TryLoadNow(std::string& error)
 	}
 }
 
+// What a failed load names: the export, its class as the scripts spell it, and its package.
+static std::string DescribeExportLoad(const void* subject)
+{
+	const ::DelayLoad& record = *static_cast<const ::DelayLoad*>(subject);
+	return record.Package->DescribeExportLoad(record.ExportIndex);
+}
+
 bool UObject::LoadRecord(const ::DelayLoad& record, std::string& error)
 {
+	// Every error of the load names the export it came from, once: a load this one starts names its own.
+	ErrorContext context(DescribeExportLoad, &record);
 	const ExportTableEntry* entry = record.Package->GetExportEntry(record.ExportIndex + 1);
 	if (entry->SerialSize != 0)
 	{
@@ -122,7 +136,7 @@ bool UObject::LoadRecord(const ::DelayLoad& record, std::string& error)
 		Load(stream);
 		if (stream.Failed())
 		{
-			error = stream.FailureMessage();
+			error = ErrorContext::Apply(stream.FailureMessage());
 			return false;
 		}
 		UnreadBytes = stream.BytesLeft();
@@ -453,7 +467,16 @@ void UObject::WriteTaggedValue(const ::PropertyData& block, ObjectStreamWriter& 
 
 void UObject::ThrowCastError(UObject* object, const char* typeName)
 {
-	Exception::Throw("Could not cast object " + object->Name.ToString() + " (class " + object->GetClassName().ToString() + ") to " + typeName);
+	// The class wanted as the scripts name it: the C++ type's name without its prefix (UStruct: Struct).
+	std::string wanted = typeName;
+	int status = -1;
+	char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+	if (demangled && status == 0)
+		wanted = demangled;
+	std::free(demangled);
+	if (wanted.size() > 1 && wanted[0] == 'U' && std::isupper(static_cast<unsigned char>(wanted[1])))
+		wanted.erase(0, 1);
+	Exception::Throw("Could not cast object " + object->Name.ToString() + " (class " + object->GetClassName().ToString() + ") to " + wanted);
 }
 
 UProperty* UObject::FindProperty(NameString name) const

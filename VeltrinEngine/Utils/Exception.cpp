@@ -1,5 +1,6 @@
 #include "Utils/Exception.h"
 
+#include "Utils/ErrorContext.h"
 #include "Utils/ScriptStack.h"
 
 #include <cstdlib>
@@ -36,12 +37,32 @@ const char* EngineError::what() const noexcept
 }
 
 thread_local int Exception::CallstackUnread::Depth = 0;
+thread_local ErrorContext* ErrorContext::Innermost = nullptr;
+
+std::string ErrorContext::Apply(const std::string& message)
+{
+	ErrorContext* scope = Innermost;
+	if (!scope)
+		return message;
+	// Errors raised while the text is made are raised without it, and not once more.
+	Innermost = nullptr;
+	std::string text;
+	try
+	{
+		text = scope->Text(scope->Subject);
+	}
+	catch (...)
+	{
+	}
+	Innermost = scope;
+	return text.empty() ? message : message + " (" + text + ")";
+}
 
 void Exception::Throw(const std::string& message)
 {
 	std::string scriptStack = ScriptStack::Callstack();
 	int maxFrames = CallstackUnread::Depth > 0 ? 0 : scriptStack.empty() ? 32 : 4;
-	throw EngineError(message, std::move(scriptStack), CaptureNativeCallstack(maxFrames));
+	throw EngineError(ErrorContext::Apply(message), std::move(scriptStack), CaptureNativeCallstack(maxFrames));
 }
 
 // Not inlined: the captured frames must begin with this function and its caller, which the limits count.

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <libgen.h>
 #include <sstream>
 #include <stdexcept>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,74 @@ namespace
 	{
 		static std::atomic<unsigned> counter;
 		return path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+	}
+
+	// The process id of a temporary file name of path's (path, ".tmp", the id, "-", a count), else 0.
+	pid_t WriterOfTemporary(const std::string& name, const std::string& target)
+	{
+		const std::string prefix = target + ".tmp";
+		if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+			return 0;
+		const char* at = name.c_str() + prefix.size();
+		const char* end = name.c_str() + name.size();
+		long long pid = 0;
+		const char* digits = at;
+		for (; at < end && *at >= '0' && *at <= '9' && pid <= INT32_MAX; at++)
+			pid = pid * 10 + (*at - '0');
+		if (at == digits || pid <= 0 || pid > INT32_MAX || at == end || *at != '-' || ++at == end)
+			return 0;
+		for (; at < end; at++)
+		{
+			if (*at < '0' || *at > '9')
+				return 0;
+		}
+		return static_cast<pid_t>(pid);
+	}
+
+	// Removes the temporary files of saves of path that a process left which no longer runs (one killed in
+	// the middle of a save). Those of a running process (a save going on) and every other file stay.
+	void RemoveStaleTemporaries(const std::string& path)
+	{
+		std::filesystem::path target(path);
+		std::filesystem::path folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+		std::string stem = target.filename().string();
+		std::error_code ec;
+		std::filesystem::directory_iterator entries(folder, ec);
+		if (ec)
+			return;
+		for (std::filesystem::directory_iterator end; entries != end; entries.increment(ec))
+		{
+			if (ec)
+				return;
+			const std::filesystem::directory_entry& entry = *entries;
+			pid_t writer = WriterOfTemporary(entry.path().filename().string(), stem);
+			std::error_code typeError;
+			if (writer == 0 || !entry.is_regular_file(typeError) || entry.is_symlink(typeError))
+				continue;
+			// Only a process that is certainly gone: one of another user's answers EPERM and counts as running.
+			if (kill(writer, 0) != 0 && errno == ESRCH)
+				std::filesystem::remove(entry.path(), typeError);
+		}
+	}
+
+	// A replacement takes the permissions and, where the process may give them, the owner and group of the
+	// file it replaces.
+	void TakeOverAttributes(FILE* handle, const std::string& path)
+	{
+		struct stat old;
+		if (stat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+			return;
+		int fd = fileno(handle);
+		struct stat made;
+		if (fstat(fd, &made) == 0 && (made.st_uid != old.st_uid || made.st_gid != old.st_gid))
+		{
+			// The owner as well only where the process may give it away; else the group, where it is one of
+			// the user's; else the file stays the saving user's, as a new file would.
+			bool given = fchown(fd, old.st_uid, old.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+			static_cast<void>(given);
+		}
+		// After the owner: a change of owner drops the set-id bits.
+		fchmod(fd, old.st_mode & 07777);
 	}
 }
 
@@ -168,6 +238,7 @@ Array<std::string> File::ReadAllLines(const std::string& path)
 
 std::shared_ptr<File> File::CreateTemporaryBeside(const std::string& path, std::string& temporaryPath)
 {
+	RemoveStaleTemporaries(path);
 	// Created exclusively: a file of the name left by anyone else is never written over, only passed by.
 	for (int attempt = 0; attempt < 100; attempt++)
 	{
@@ -176,6 +247,7 @@ std::shared_ptr<File> File::CreateTemporaryBeside(const std::string& path, std::
 		if (handle)
 		{
 			temporaryPath = candidate;
+			TakeOverAttributes(handle, path);
 			return std::make_shared<FileImpl>(handle, path);
 		}
 		if (errno != EEXIST)
@@ -188,11 +260,6 @@ void File::WriteAllBytes(const std::string& path, const void* data, size_t size)
 {
 	std::string temporary;
 	std::shared_ptr<File> file = CreateTemporaryBeside(path, temporary);
-
-	// The replacement keeps the permissions of the file it replaces.
-	struct stat old;
-	if (stat(path.c_str(), &old) == 0)
-		fchmod(fileno(static_cast<FileImpl&>(*file).Handle), old.st_mode & 07777);
 
 	try
 	{

@@ -29,7 +29,9 @@ public:
 	// A new file in path's folder, under a name of its own (temporaryPath) that no other writer of this
 	// process or another one uses: created exclusively, so no file already there is touched. It is for a
 	// write that replaces path once complete, and its write errors name path. "Could not create <path>"
-	// when no such file can be made.
+	// when no such file can be made. It has the permissions (and, where the process may set them, the owner
+	// and group) of the file at path. Temporary files of path that a process no longer running left (one
+	// killed during a save) are removed first.
 	static std::shared_ptr<File> CreateTemporaryBeside(const std::string& path, std::string& temporaryPath);
 
 	static Array<uint8_t> ReadAllBytes(const std::string& path);

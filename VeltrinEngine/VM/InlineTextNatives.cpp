@@ -149,12 +149,14 @@ namespace
 
 	// The variable of a leaf variable node of the kind as its evaluation would reach it: null when its
 	// evaluation would have to check it first (or refuse it). Arguments are evaluated on the caller itself.
+	// A node without a property (code from a file may name None) is left to its evaluation, which refuses
+	// it with its own error.
 	const uint8_t* LeafVariable(Evaluation& ev, Expression* node, ExpressionValueType kind)
 	{
 		if (node->Kind == ExpressionKind::LocalVariable)
 		{
 			auto* local = static_cast<LocalVariableExpression*>(node);
-			if (!ev.LocalData || local->Variable->ValueType != kind)
+			if (!ev.LocalData || !local->Variable || local->Variable->ValueType != kind)
 				return nullptr;
 			const UStruct* layout = ev.LocalsLayout();
 			if (!layout || local->Checked.Layout != layout || local->Checked.Size != layout->StructSize)
@@ -162,7 +164,7 @@ namespace
 			return static_cast<const uint8_t*>(ev.LocalData) + local->Variable->DataOffset;
 		}
 		auto* member = static_cast<InstanceVariableExpression*>(node);
-		if (!ev.Self || member->Variable->ValueType != kind)
+		if (!ev.Self || !member->Variable || member->Variable->ValueType != kind)
 			return nullptr;
 		const PropertyData& block = ev.Self->PropertyData;
 		if (!block.Data || !block.Layout || member->Checked.Layout != block.Layout || member->Checked.Size != block.Size)

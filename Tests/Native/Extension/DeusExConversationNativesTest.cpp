@@ -173,10 +173,10 @@ TEST_F(DeusExConversationNatives, BindEventsBindsTheLevelsActorsByName)
 
 	// An event whose class is not its kind's, an invoker that is no actor: script errors.
 	Native(con, "ConSys.Conversation", "BindEvents", { Var(paul, "Owner"), Obj(con) });
-	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object Con (class Conversation) to 6UActor");
+	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object Con (class Conversation) to Actor");
 	Event(con, "ConEventJump", 0);
 	Native(con, "ConSys.Conversation", "BindEvents", { Var(paul, "Owner"), Obj(nullptr) });
-	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object ConEventJump (class ConEventJump) to 15UConEventSpeech");
+	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object ConEventJump (class ConEventJump) to ConEventSpeech");
 }
 
 // BindActorEvents compares the texts byte for byte, by each kind's rule; empty names name nobody.
@@ -253,9 +253,9 @@ TEST_F(DeusExConversationNatives, ClearBindEventsAndGetSoundLengthShareTheirSlot
 	EXPECT_EQ(Ref(speech, SpeechFields.speakerName), "None") << "asking a length clears nothing";
 	EXPECT_EQ(TakeLog(), Lines{});
 	Native(speech, "ConSys.ConEvent", "GetSoundLength", { Obj(actor) });
-	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object A (class Actor) to 6USound");
+	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object A (class Actor) to Sound");
 	Native(actor, "ConSys.Conversation", "ClearBindEvents");
-	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object A (class Actor) to 13UConversation");
+	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object A (class Actor) to Conversation");
 
 	// A chain from package data that loops is a script error, not an endless walk.
 	speech->Value<UObject*>(PropOffsets_ConEvent.nextEvent) = speech;
@@ -357,7 +357,7 @@ TEST_F(DeusExConversationNatives, ConBindEventsListsTheOwnedConversationsInFront
 	}
 	UActor* twice = Actor("Twice", "Paul", "paul");
 	Native(twice, "DeusEx.ScriptedPawn", "ConBindEvents");
-	EXPECT_EQ(TakeLog(), Lines{ "Script error: Could not cast object Twice (class Actor) to 13UScriptedPawn" });
+	EXPECT_EQ(TakeLog(), Lines{ "Script error: Could not cast object Twice (class Actor) to ScriptedPawn" });
 	auto* pawn = Actor("Pawn", "Paul", "paul", "DeusEx.ScriptedPawn");
 	Native(pawn, "DeusEx.ScriptedPawn", "ConBindEvents");
 	EXPECT_EQ(ConList(pawn), "Three One Three One") << "a conversation matching both names is listed twice";
@@ -397,7 +397,7 @@ TEST_F(DeusExPlayerNatives, DataObjectsAndTheGameDirectory)
 
 	UObject* pawn = NewObject("DeusEx.ScriptedPawn", "Pawn");
 	Native(pawn, "DeusEx.DeusExPlayer", "CreateLogObject");
-	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object Pawn (class ScriptedPawn) to 13UDeusExPlayer");
+	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object Pawn (class ScriptedPawn) to DeusExPlayer");
 	for (int i = 0; i < 2; i++)
 	{
 		Native(player, "DeusEx.DeusExPlayer", "DeleteSaveGameFiles");
@@ -449,7 +449,7 @@ TEST_F(DeusExPlayerNatives, InitRootWindowMakesTheIniClassTheRoot)
 	}
 	ini.SetValue(NameString("Engine.Engine"), NameString("Root"), "Extension.Window", 0);
 	Native(player, "PlayerPawnExt", "InitRootWindow");
-	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object dxRootWindow (class Window) to 11URootWindow");
+	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object dxRootWindow (class Window) to RootWindow");
 	EXPECT_EQ(Eng->RootWindow, before);
 
 	ini.SetValue(NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow", 0);
@@ -467,7 +467,7 @@ TEST_F(DeusExPlayerNatives, InitRootWindowMakesTheIniClassTheRoot)
 	// The render natives cast the canvas, then prepare and draw the tree.
 	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(Eng->Canvas) });
 	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(root) });
-	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object dxRootWindow (class RootWindow) to 7UCanvas");
+	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object dxRootWindow (class RootWindow) to Canvas");
 	EXPECT_EQ(TakeLog(), Lines{});
 }
 
@@ -532,7 +532,7 @@ TEST_F(DeusExScriptedPawnNatives, PawnAlliancesAndValidEnemies)
 	EXPECT_EQ(type(plain), 1) << "a plain pawn has no alliances of its own";
 	EXPECT_EQ(type(nullptr), 1);
 	Native(self, "DeusEx.ScriptedPawn", "GetPawnAllianceType", { Obj(Transient->NewObject(NameString("C"), Class("ConSys.ConCamera"), ObjectFlags::NoFlags, true)) });
-	EXPECT_TRUE(OneScriptError().ends_with("to 5UPawn"));
+	EXPECT_TRUE(OneScriptError().ends_with("to Pawn"));
 
 	self->bBlockSight() = true;
 	other->Value<int32_t>(PropOffsets_Pawn.KillCount) = 1;

@@ -73,7 +73,7 @@ TEST_F(DeusExExtString, SetsAppendsAndReadsWithAUsageLineEachCall)
 
 	// Another object is no ExtString; the name of a text is its interned name.
 	EXPECT_EQ(FirstErrorLine([&] { NExtString::GetText(SaveInfo, text); }),
-		"Could not cast object DeusExSaveInfo (class DeusExSaveInfo) to 12UDXExtString");
+		"Could not cast object DeusExSaveInfo (class DeusExSaveInfo) to DXExtString");
 	NameString name;
 	NExtensionObject::StringToName(nullptr, "kitbook", name);
 	EXPECT_EQ(name, NameString("KitBook"));
@@ -174,7 +174,8 @@ TEST(DeusExExtStringFile, LoadsTheTrailingTextAndSavesItThere)
 		EXPECT_EQ(LogCount("ExtString already has text content in its Text property!"), complaints);
 		EXPECT_EQ(text(packages, "KitTexts", "Tagged")->Text(), "from the end");
 		EXPECT_EQ(LogCount("ExtString already has text content in its Text property!"), complaints + 1);
-		EXPECT_EQ(FirstErrorLine([&] { text(packages, "KitTexts", "Longer"); }), "Unexpected bytes at end of object stream");
+		EXPECT_EQ(FirstErrorLine([&] { text(packages, "KitTexts", "Longer"); }),
+			"Unexpected bytes at end of object stream (loading ExtString Longer of package KitTexts)");
 		EXPECT_EQ(text(packages, "DeusExText", "KitBook")->Text().substr(0, 3), "<P>");
 
 		Package* kitTexts = packages.GetPackage(NameString("DeusExText"));
@@ -216,5 +217,5 @@ TEST_F(DeusExExtString, SaveInfoStampsTheLocalTimeAsRawFields)
 	NDeusExSaveInfo::UpdateTimeStamp(SaveInfo);
 	EXPECT_EQ(SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.Year), local.tm_year);
 	EXPECT_EQ(FirstErrorLine([&] { NDeusExSaveInfo::UpdateTimeStamp(Text); }),
-		"Could not cast object ExtString (class ExtString) to 11UDXSaveInfo");
+		"Could not cast object ExtString (class ExtString) to DXSaveInfo");
 }

@@ -143,7 +143,7 @@ TEST_F(DeusExFlags, SettersCreateOnceAndUpdateWithTheDefaultExpiration)
 	// A flag whose type code names another class is a cast error.
 	flag->Type() = 2;
 	EXPECT_EQ(FirstErrorLine([&] { Store->GetInt(NameString("MetPaul")); }),
-		"Could not cast object MetPaul (class FlagBool) to 8UFlagInt");
+		"Could not cast object MetPaul (class FlagBool) to FlagInt");
 }
 
 TEST_F(DeusExFlags, IterationWalksBucketsUpwardsNewestFirstAndHonoursItsFilter)
@@ -268,7 +268,7 @@ TEST_F(DeusExFlags, NativesCastSelfAndTakeOptionalArguments)
 	EXPECT_TRUE(result.Check());
 	EXPECT_EQ(type, 2);
 	UFlag* flag = Store->FindFlag(NameString("Count"), 2);
-	EXPECT_EQ(FirstErrorLine([&] { NFlagBase::DeleteAllFlags(flag); }), "Could not cast object Count (class FlagInt) to 9UFlagBase");
+	EXPECT_EQ(FirstErrorLine([&] { NFlagBase::DeleteAllFlags(flag); }), "Could not cast object Count (class FlagInt) to FlagBase");
 }
 
 namespace

@@ -158,7 +158,7 @@ TEST_F(DeusExListWindowNatives, ColumnsAndTheirCount)
 	EXPECT_EQ(Native(l, "ListWindow", "GetColumnType", { Int(0) }).ToByte(), 3);
 	EXPECT_EQ(l->Columns[0].Format, std::nullopt);
 	Native(l, "ListWindow", "SetColumnFont", { Int(0), Obj(Tex) });
-	EXPECT_EQ(OneScriptError(), CastError(Tex, "5UFont"));
+	EXPECT_EQ(OneScriptError(), CastError(Tex, "Font"));
 
 	for (int32_t count : { -1, INT_MIN, INT_MAX })
 	{
@@ -212,14 +212,14 @@ TEST_F(DeusExListWindowNatives, SortingIsReportedAndTheFlagsStored)
 	EXPECT_EQ(l->HighlightTextColor, Color(1, 2, 3, 4));
 	Native(l, "ListWindow", "SetFocusTexture", { Obj(Tex) });
 	Native(l, "ListWindow", "SetHighlightTexture", { Obj(P) });
-	EXPECT_EQ(OneScriptError(), CastError(P, "8UTexture"));
+	EXPECT_EQ(OneScriptError(), CastError(P, "Texture"));
 	EXPECT_EQ(l->focusTexture(), Tex);
 	EXPECT_EQ(l->highlightTexture(), nullptr);
 	l->moveSound() = nullptr;
 	Native(l, "ListWindow", "SetListSounds", { Obj(nullptr) });
 	EXPECT_EQ(l->ActivateSound(), nullptr);
 	Native(P, "ListWindow", "GetNumRows");
-	EXPECT_EQ(OneScriptError(), CastError(P, "11UListWindow"));
+	EXPECT_EQ(OneScriptError(), CastError(P, "ListWindow"));
 }
 
 // Print appends, with a line break only when asked; the terminal's other natives only report themselves.
@@ -244,7 +244,7 @@ TEST_F(DeusExComputerWindowNatives, PrintAppendsAndTheRestReports)
 	EXPECT_EQ(c->Value<UObject*>(PropOffsets_ComputerWindow.textFont), font);
 	Color fontColor = c->Value<Color>(PropOffsets_ComputerWindow.FontColor);
 	Native(c, "ComputerWindow", "SetTextFont", { Obj(P), Int(8), Int(9), Col(Color(1, 2, 3, 4)) });
-	EXPECT_EQ(OneScriptError(), CastError(P, "5UFont"));
+	EXPECT_EQ(OneScriptError(), CastError(P, "Font"));
 	EXPECT_EQ(c->Value<UObject*>(PropOffsets_ComputerWindow.textFont), font);
 	Native(c, "ComputerWindow", "SetTextFont", { Obj(nullptr), Int(8), Int(9), Col(Color(1, 2, 3, 4)) });
 	EXPECT_EQ(c->Value<UObject*>(PropOffsets_ComputerWindow.textFont), nullptr);
@@ -276,7 +276,7 @@ TEST_F(DeusExComputerWindowNatives, PrintAppendsAndTheRestReports)
 	EXPECT_EQ(LogCount("Unimplemented: ComputerWindow.EnableWordWrap"), 0u);
 	TakeLog();
 	Native(P, "ComputerWindow", "PrintLn");
-	EXPECT_EQ(OneScriptError(), CastError(P, "15UComputerWindow"));
+	EXPECT_EQ(OneScriptError(), CastError(P, "ComputerWindow"));
 }
 
 // Only present arguments are stored; an actor or texture argument of another class changes nothing.
@@ -294,7 +294,7 @@ TEST_F(DeusExViewportWindowNatives, StoreOnlyWhatIsPresent)
 	EXPECT_TRUE(v->BoolValue(o.bUseEyeHeight));
 	EXPECT_TRUE(v->BoolValue(o.bEnableViewport));
 	Native(v, "ViewportWindow", "SetViewportActor", { Obj(Tex), Bool(false), Bool(false) });
-	EXPECT_EQ(OneScriptError(), CastError(Tex, "6UActor"));
+	EXPECT_EQ(OneScriptError(), CastError(Tex, "Actor"));
 	EXPECT_EQ(v->Value<UObject*>(o.originActor), actor);
 	EXPECT_TRUE(v->BoolValue(o.bUseEyeHeight));
 	Native(v, "ViewportWindow", "SetViewportActor", { Obj(nullptr), Bool(false) });
@@ -425,7 +425,7 @@ TEST_F(DeusExLayoutWindowNatives, ClipWindowPositionsItsChild)
 		EXPECT_EQ(LogCount(std::string("Unimplemented: ClipWindow.") + stub), 1u) << stub;
 	TakeLog();
 	Native(P, "ClipWindow", "GetUnitSize", { Var(vars, "minLines"), Var(vars, "MaxLines"), Var(vars, "acceleratorKey"), Var(vars, "minLines") });
-	EXPECT_EQ(OneScriptError(), CastError(P, "11UClipWindow"));
+	EXPECT_EQ(OneScriptError(), CastError(P, "ClipWindow"));
 }
 
 // Scrolling shows or hides each direction's bar and buttons and makes the child fit where no bar shows;
@@ -492,7 +492,7 @@ TEST_F(DeusExLayoutWindowNatives, BorderSettingsStoreInArgumentOrder)
 	EXPECT_EQ(b->Value<UObject*>(o.borderTopLeft), nullptr);
 	EXPECT_EQ(b->Value<UObject*>(o.borderTopRight), Tex);
 	Native(b, "BorderWindow", "SetBorders", { {}, Obj(other), Obj(P), Obj(other) });
-	EXPECT_EQ(OneScriptError(), CastError(P, "8UTexture"));
+	EXPECT_EQ(OneScriptError(), CastError(P, "Texture"));
 	EXPECT_EQ(b->Value<UObject*>(o.borderTopRight), other);
 	EXPECT_EQ(b->Value<UObject*>(o.borderBottomRight), nullptr);
 
@@ -674,7 +674,7 @@ TEST_F(DeusExScaleWindowNatives, AppearanceAndManagerSettings)
 	Native(s, "ScaleWindow", "SetScaleBorder", { {}, Col(Color(1, 1, 1, 1)) });
 	EXPECT_EQ(s->scaleBorderColor(), Color(1, 1, 1, 1));
 	Native(s, "ScaleWindow", "SetScaleSounds", { Obj(nullptr), Obj(Tex) });
-	EXPECT_EQ(OneScriptError(), CastError(Tex, "6USound"));
+	EXPECT_EQ(OneScriptError(), CastError(Tex, "Sound"));
 	Native(s, "ScaleWindow", "EnableStretchedScale", { Bool(false) });
 	Native(s, "ScaleWindow", "SetValueFormat", { Str("%d%%") });
 	EXPECT_FALSE(s->bStretchScale());
@@ -688,7 +688,7 @@ TEST_F(DeusExScaleWindowNatives, AppearanceAndManagerSettings)
 	EXPECT_EQ(m->decButton(), button);
 	EXPECT_EQ(m->incButton(), button);
 	Native(m, "ScaleManagerWindow", "SetScaleButtons", { Obj(text), Obj(nullptr) });
-	EXPECT_EQ(OneScriptError(), CastError(text, "13UButtonWindow"));
+	EXPECT_EQ(OneScriptError(), CastError(text, "ButtonWindow"));
 	Native(m, "ScaleManagerWindow", "SetScale", { Obj(s) });
 	Native(m, "ScaleManagerWindow", "SetValueField", { Obj(button) });
 	EXPECT_EQ(m->Scale(), s);
@@ -705,6 +705,6 @@ TEST_F(DeusExScaleWindowNatives, AppearanceAndManagerSettings)
 	EXPECT_TRUE(m->bStretchScaleField());
 	EXPECT_EQ(m->childVAlign(), 3);
 	Native(P, "ScaleManagerWindow", "SetScale", { Obj(nullptr) });
-	EXPECT_EQ(OneScriptError(), CastError(P, "19UScaleManagerWindow"));
+	EXPECT_EQ(OneScriptError(), CastError(P, "ScaleManagerWindow"));
 	EXPECT_EQ(TakeLog(), Lines{});
 }

@@ -161,7 +161,7 @@ TEST_F(DeusExTextWindowNatives, ServeTheFamilyAndStubsCastThenLogOnce)
 	auto* text = New("T", P, "Extension.TextWindow");
 	Native(plain, "TextWindow", "ResetLines");
 	Native(text, "LargeTextWindow", "SetVerticalSpacing", { Float(2) });
-	EXPECT_EQ(TakeLog(), (Lines{ CastError(plain, "11UTextWindow"), CastError(text, "16ULargeTextWindow") }));
+	EXPECT_EQ(TakeLog(), (Lines{ CastError(plain, "TextWindow"), CastError(text, "LargeTextWindow") }));
 
 	for (int i = 0; i < 2; i++)
 	{
@@ -437,12 +437,12 @@ TEST_F(DeusExEditWindowNatives, SettingsStoreWhatIsPresent)
 
 	// A window where a texture belongs, a texture where a sound belongs: the values before it stay stored.
 	Native(e, "EditWindow", "SetEditCursor", { Obj(tex), Obj(P), Col(Color(5, 5, 5, 5)) });
-	EXPECT_EQ(TakeLog(), Lines{ CastError(P, "8UTexture") });
+	EXPECT_EQ(TakeLog(), Lines{ CastError(P, "Texture") });
 	EXPECT_EQ(e->editCursor(), tex);
 	EXPECT_EQ(e->editCursorShadow(), nullptr);
 	EXPECT_NE(e->editCursorColor(), Color(5, 5, 5, 5));
 	Native(e, "EditWindow", "SetEditSounds", { Obj(nullptr), Obj(tex) });
-	EXPECT_EQ(TakeLog(), Lines{ CastError(tex, "6USound") });
+	EXPECT_EQ(TakeLog(), Lines{ CastError(tex, "Sound") });
 	EXPECT_EQ(e->deleteSound(), nullptr);
 
 	Native(e, "EditWindow", "SetMaxUndos", { Int(4) });
@@ -456,7 +456,7 @@ TEST_F(DeusExEditWindowNatives, SettingsStoreWhatIsPresent)
 		EXPECT_EQ(LogCount(std::string("Unimplemented: ") + stub), 1u) << stub;
 	TakeLog();
 	Native(P, "EditWindow", "Undo");
-	EXPECT_EQ(TakeLog(), Lines{ CastError(P, "11UEditWindow") });
+	EXPECT_EQ(TakeLog(), Lines{ CastError(P, "EditWindow") });
 }
 
 // An activation goes to the button, then up its parents, until one answers true.
@@ -511,7 +511,7 @@ TEST_F(DeusExButtonWindowNatives, TogglesStoreTheStateThenNotify)
 	}
 	UWindow* b = New("B", P, "Extension.ButtonWindow");
 	Native(b, "ToggleWindow", "ChangeToggle");
-	EXPECT_EQ(TakeLog(), Lines{ CastError(b, "13UToggleWindow") });
+	EXPECT_EQ(TakeLog(), Lines{ CastError(b, "ToggleWindow") });
 }
 
 // The six state records and the settings take what is present; an absent argument leaves its place.
@@ -535,7 +535,7 @@ TEST_F(DeusExButtonWindowNatives, StateRecordsAndSettingsTakeWhatIsPresent)
 	EXPECT_EQ(b->StateAppearances[0].Texture, nullptr);
 	EXPECT_EQ(b->StateAppearances[1].Texture, tex);
 	Native(b, "ButtonWindow", "SetButtonTextures", { {}, {}, Obj(tex), Obj(b) });
-	EXPECT_EQ(TakeLog(), Lines{ CastError(b, "8UTexture") });
+	EXPECT_EQ(TakeLog(), Lines{ CastError(b, "Texture") });
 	EXPECT_EQ(b->StateAppearances[2].Texture, tex) << "the textures before the failing one stay stored";
 	EXPECT_EQ(b->StateAppearances[3].Texture, nullptr);
 
@@ -573,7 +573,7 @@ TEST_F(DeusExButtonWindowNatives, StateRecordsAndSettingsTakeWhatIsPresent)
 	EXPECT_EQ(c->checkboxColor(), red);
 	Native(c, "ToggleWindow", "SetToggleSounds", { {}, Obj(tex) });
 	Native(b, "CheckboxWindow", "SetCheckboxSpacing", { Float(1) });
-	EXPECT_EQ(TakeLog(), (Lines{ CastError(tex, "6USound"), CastError(b, "15UCheckboxWindow") }));
+	EXPECT_EQ(TakeLog(), (Lines{ CastError(tex, "Sound"), CastError(b, "CheckboxWindow") }));
 	Native(c, "ButtonWindow", "SetButtonSounds", { Obj(nullptr) });
 	EXPECT_EQ(c->pressSound(), nullptr);
 	EXPECT_EQ(TakeLog(), Lines{});

@@ -144,7 +144,7 @@ TEST_F(DeusExWindowNatives, NewChildFromScriptRaisesItsEventsInOrder)
 	Run(w, "MakeChild", { Obj(nullptr) });
 	Run(w, "MakeChild", { Obj(Class("Extension.FlagBase")) });
 	EXPECT_EQ(TakeLog(), (Lines{ "Script error: Package.NewObject called with a null objclass!",
-		"Script error: Could not cast object FlagBase (class FlagBase) to 7UWindow" }));
+		"Script error: Could not cast object FlagBase (class FlagBase) to Window" }));
 	EXPECT_EQ(Children(w), "N");
 }
 
@@ -162,18 +162,18 @@ TEST_F(DeusExWindowNatives, SelfAndObjectArgumentsAreCastFirst)
 		std::vector<ExpressionValue> Args;
 		const char* Error;
 	} cases[] = {
-		{ gc, "Window", "Show", {}, "Could not cast object gc (class GC) to 7UWindow" },
-		{ gc, "Window", "GetTickOffset", {}, "Could not cast object gc (class GC) to 7UWindow" },
-		{ plain, "GC", "PushGC", {}, "Could not cast object Window (class Window) to 3UGC" },
-		{ plain, "RootWindow", "GenerateSnapshot", {}, "Could not cast object Window (class Window) to 11URootWindow" },
-		{ plain, "ModalWindow", "IsCurrentModal", {}, "Could not cast object Window (class Window) to 12UModalWindow" },
-		{ plain, "RadioBoxWindow", "GetEnabledToggle", {}, "Could not cast object Window (class Window) to 15URadioBoxWindow" },
+		{ gc, "Window", "Show", {}, "Could not cast object gc (class GC) to Window" },
+		{ gc, "Window", "GetTickOffset", {}, "Could not cast object gc (class GC) to Window" },
+		{ plain, "GC", "PushGC", {}, "Could not cast object Window (class Window) to GC" },
+		{ plain, "RootWindow", "GenerateSnapshot", {}, "Could not cast object Window (class Window) to RootWindow" },
+		{ plain, "ModalWindow", "IsCurrentModal", {}, "Could not cast object Window (class Window) to ModalWindow" },
+		{ plain, "RadioBoxWindow", "GetEnabledToggle", {}, "Could not cast object Window (class Window) to RadioBoxWindow" },
 		{ plain, "Window", "ConvertCoordinates", { Obj(gc), Float(1), Float(2), Obj(plain), Var(plain, "X"), Var(plain, "Y") },
-			"Could not cast object gc (class GC) to 7UWindow" },
-		{ plain, "Window", "SetBackground", { Obj(gc) }, "Could not cast object gc (class GC) to 8UTexture" },
-		{ plain, "Window", "SetFocusSounds", { Obj(nullptr), Obj(Tex) }, "Could not cast object T (class Texture) to 6USound" },
-		{ plain, "Window", "AddActorRef", { Obj(Tex) }, "Could not cast object T (class Texture) to 6UActor" },
-		{ gc, "GC", "SetFont", { Obj(Tex) }, "Could not cast object T (class Texture) to 5UFont" },
+			"Could not cast object gc (class GC) to Window" },
+		{ plain, "Window", "SetBackground", { Obj(gc) }, "Could not cast object gc (class GC) to Texture" },
+		{ plain, "Window", "SetFocusSounds", { Obj(nullptr), Obj(Tex) }, "Could not cast object T (class Texture) to Sound" },
+		{ plain, "Window", "AddActorRef", { Obj(Tex) }, "Could not cast object T (class Texture) to Actor" },
+		{ gc, "GC", "SetFont", { Obj(Tex) }, "Could not cast object T (class Texture) to Font" },
 	};
 	for (Case& c : cases)
 	{
@@ -430,7 +430,7 @@ TEST_F(DeusExRootWindowNatives, KeepTheRootsSettings)
 	EXPECT_EQ(property("defaultHorizontalMoveCursor"), withTexture);
 	EXPECT_EQ(property("defaultVerticalMoveCursor"), withTexture);
 	EXPECT_EQ(property("defaultTopRightMoveCursor"), "None");
-	EXPECT_EQ(TakeLog(), Lines{ "Script error: Could not cast object gc (class GC) to 8UTexture" });
+	EXPECT_EQ(TakeLog(), Lines{ "Script error: Could not cast object gc (class GC) to Texture" });
 
 	Native(Root, "ModalWindow", "SetMouseFocusMode", { ExpressionValue::ByteValue(7) });
 	EXPECT_EQ(property("focusMode"), "7");

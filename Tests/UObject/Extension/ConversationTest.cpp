@@ -64,7 +64,7 @@ TEST_F(ConversationTest, AudioListReadsItsSoundsAndMustEndAfterThem)
 
 	int32_t notSound = AddExport(GC::New<UObject>(NameString("Text"), Plain, ObjectFlags::NoFlags));
 	std::string error = ErrorOf([&] { LoadList<UConAudioList>(1, [&](ByteWriter& w) { w.Index(notSound); }); });
-	EXPECT_NE(error.find("6USound"), std::string::npos) << error;
+	EXPECT_NE(error.find("Sound"), std::string::npos) << error;
 }
 
 TEST_F(ConversationTest, RandomLabelEventReadsItsLabelsAndIgnoresWhatFollows)

@@ -182,10 +182,10 @@ TEST(ULevel, WrongClassesAndShortBodiesRaise)
 	int32_t d = f.Map.AddObject("Level", "WrongActor", wrongActor.Encode(68));
 	f.Open();
 
-	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(a); }), "Could not cast object PathNode0 (class PathNode) to 6UModel");
-	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(b); }), "Could not cast object Light0 (class Light) to 16UNavigationPoint");
-	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(d); }), "Could not cast object Polys0 (class Polys) to 6UActor");
-	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(c); }), "Unexpected end of file");
+	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(a); }), "Could not cast object PathNode0 (class PathNode) to Model (loading Level WrongModel of package TestMap)");
+	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(b); }), "Could not cast object Light0 (class Light) to NavigationPoint (loading Level WrongSpec of package TestMap)");
+	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(d); }), "Could not cast object Polys0 (class Polys) to Actor (loading Level WrongActor of package TestMap)");
+	EXPECT_EQ(ErrorOf([&] { f.Load<ULevel>(c); }), "Unexpected end of file (loading Level Short of package TestMap)");
 	ULevel* partial = UObject::Cast<ULevel>(f.MapPackage->ExportObjects[static_cast<size_t>(c - 1)]);
 	EXPECT_EQ(partial->ReachSpecs.size(), 1u);
 }

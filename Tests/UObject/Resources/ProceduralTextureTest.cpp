@@ -251,7 +251,7 @@ TEST(FireTextureTest, SparksLoadAndSave)
 	EXPECT_EQ(fire->Mips[0].USize, 8);
 	EXPECT_EQ(Tail(SavedBytes(fire, 69), 17), Tail(FireBody(sparks), 17)); // the count and the sparks
 	EXPECT_TRUE(fixture.Load<UFireTexture>(none)->Sparks.empty());
-	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UFireTexture>(cut); }), "Unexpected end of file");
+	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UFireTexture>(cut); }), "Unexpected end of file (loading FireTexture Cut of package Tex)");
 }
 
 // The heat table turns the sum of four neighbours into the new heat: 239 is the plain average, every

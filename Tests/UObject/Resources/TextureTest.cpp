@@ -112,8 +112,8 @@ TEST(TextureTest, NoMipsAndDamagedMips)
 	EXPECT_TRUE(texture->Mips.empty());
 	EXPECT_EQ(Tail(SavedBytes(texture, 69), 2), (std::vector<uint8_t>{ 0, 0 }));
 
-	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(damaged); }), "Unexpected end of file");
-	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(noCount); }), "Unexpected end of file");
+	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(damaged); }), "Unexpected end of file (loading Texture Damaged of package Tex)");
+	EXPECT_EQ(FirstErrorLine([&] { fixture.Load<UTexture>(noCount); }), "Unexpected end of file (loading Texture NoCount of package Tex)");
 }
 
 // A texture's stored mips and a sound's bytes are read in place from the package's mapping: they keep the
@@ -428,7 +428,7 @@ TEST(TextureTest, LoadsLeftByAFailedLookUpDoNotFailAnotherTexture)
 	Package* tex = fixture.Open();
 
 	// The holder's references fail one after the other: the first failure ends its look-up.
-	EXPECT_EQ(FirstErrorLine([&] { tex->GetObjectByRef(holder); }), "Unexpected end of file");
+	EXPECT_EQ(FirstErrorLine([&] { tex->GetObjectByRef(holder); }), "Unexpected end of file (loading Texture BrokenB of package Tex)");
 	EXPECT_FALSE(fixture.Manager->DelayedLoads.empty());
 	UTexture* loaded = UObject::Cast<UTexture>(tex->GetObjectByRef(innocent));
 	ASSERT_NE(loaded, nullptr);
