@@ -294,7 +294,8 @@ public:
 		return result;
 	}
 
-	// Null for null; the object as a T; otherwise raises "Could not cast object ..." naming the C++ type.
+	// Null for null; the object as a T; otherwise raises "Could not cast object ..." naming the class wanted
+	// as the scripts do (the C++ type without its prefix).
 	template<typename T>
 	static T* Cast(UObject* object)
 	{
