@@ -369,6 +369,15 @@ TEST(BlockTextureTest, Bc6hModesDecodeAsTheDevicesDo)
 				block[0] = uint8_t((block[0] & ~3) | mode);
 			else if (mode != 0xFF)
 				block[0] = uint8_t((block[0] & ~31) | mode);
+			if (mode == 0x0F && b == 3)
+			{
+				// Ends of 16 bits: A is 0x8000 in every channel (the most negative signed value), B is A, every index 0.
+				block.assign(16, 0);
+				block[0] = 0x0F;
+				block[4] = 0x80; // bit 39: red bit 15 (the high bits are stored from bit 15 down)
+				block[6] = 0x02; // bit 49: green bit 15
+				block[7] = 0x08; // bit 59: blue bit 15
+			}
 			blocks.insert(blocks.end(), block.begin(), block.end());
 		}
 	}
@@ -400,6 +409,8 @@ TEST(BlockTextureTest, Bc6hModesDecodeAsTheDevicesDo)
 				for (int y = 0; y < 4; y++)
 					std::copy(texels + y * 16, texels + y * 16 + 16, expected.begin() + ((by * 4 + y) * size + bx * 4) * 4);
 			}
+		// The 0x8000 ends: -32768 scales to the signed variant's -infinity, 1.5 unsigned.
+		EXPECT_EQ(expected[size_t(52 * size + 12) * 4], code == 10 ? 0xFC00 : 0x3E00);
 		for (const char* api : { "vulkan", "opengl" })
 		{
 			SCOPED_TRACE(std::string(api) + " " + std::to_string(code));
