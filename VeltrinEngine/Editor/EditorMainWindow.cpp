@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Launcher/ErrorWindow.h"
 #include "Launcher/WidgetResources.h"
+#include "Launcher/WindowPlacement.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageWriter.h"
@@ -104,12 +105,6 @@ namespace
 	constexpr double BoxMargin = 16.0;
 	constexpr double BoxButtonHeight = 32.0;
 	constexpr double BoxButtonWidth = 100.0;
-
-	Rect CenteredOnScreen(double width, double height)
-	{
-		Size screen = Widget::GetScreenSize();
-		return Rect(std::max((screen.width - width) * 0.5, 0.0), std::max((screen.height - height) * 0.5, 0.0), width, height);
-	}
 }
 
 EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(api), EngineObj(engine)

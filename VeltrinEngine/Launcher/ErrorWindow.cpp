@@ -1,6 +1,7 @@
 #include "Launcher/ErrorWindow.h"
 
 #include "Launcher/WidgetResources.h"
+#include "Launcher/WindowPlacement.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "VeltrinWidgets/Core/Canvas.h"
@@ -21,12 +22,6 @@ namespace
 	constexpr double ButtonWidth = 170.0;
 	constexpr double ButtonHeight = 32.0;
 	constexpr double StatusHeight = 22.0;
-
-	Rect CenteredOnScreen(double width, double height)
-	{
-		Size screen = Widget::GetScreenSize();
-		return Rect(std::max((screen.width - width) * 0.5, 0.0), std::max((screen.height - height) * 0.5, 0.0), width, height);
-	}
 }
 
 LogView::LogView(Widget* parent) : Widget(parent)

@@ -2,6 +2,7 @@
 
 #include "Launcher/GameFolder.h"
 #include "Launcher/WidgetResources.h"
+#include "Launcher/WindowPlacement.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Widgets/CheckboxLabel.h"
 #include "VeltrinWidgets/Core/Image.h"
@@ -69,10 +70,7 @@ LauncherWindow::LauncherWindow() : Dialog(nullptr), Settings(LauncherSettings::G
 	ExitButton->SetText("Exit");
 	ExitButton->OnClick = [this] { Finish(0); };
 
-	Size screen = GetScreenSize();
-	double x = screen.width > Width ? (screen.width - Width) * 0.5 : 0.0;
-	double y = screen.height > Height ? (screen.height - Height) * 0.5 : 0.0;
-	SetFrameGeometry(Rect(x, y, Width, Height));
+	SetFrameGeometry(CenteredOnScreen(Width, Height));
 	GameList->SetFocus();
 }
 
