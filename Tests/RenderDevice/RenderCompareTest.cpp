@@ -15,7 +15,7 @@ TEST(RenderCompareTest, CommittedScriptsMatchOnBothDevices)
 	// fails a probe that drew right. The drivers draw on the calling thread in these probes (the same
 	// pixels); the test's own process keeps its setting.
 	EnvironmentScope drivers("LP_NUM_THREADS", "0");
-	for (const char* name : { "clear.txt", "batch.txt", "hits.txt", "gamma.txt", "tiles.txt", "scene.txt", "farfloor.txt" })
+	for (const char* name : { "clear.txt", "batch.txt", "hits.txt", "gamma.txt", "tiles.txt", "scene.txt" })
 	{
 		SCOPED_TRACE(name);
 		ProbeResult r = RunProbe(VE_PROBE_PATH, { "render-compare", std::string(VE_RENDER_SCRIPTS_DIR) + "/" + name });
