@@ -248,7 +248,9 @@ namespace
 		// file out; prefix is a command that runs it (such as a timeout).
 		FILE* RunPiped(const std::string& out, const std::string& prefix = "")
 		{
-			std::string command = "DISPLAY=" + Server.Display() + " " + prefix + "'" + VE_DEBUGGER_PATH + "' '" + Game.Root.string() +
+			// No leak check at the program's exit, as for every program the tests start on a display.
+			std::string command = "DISPLAY=" + Server.Display() + " ASAN_OPTIONS='" + SanitizerOptionsOnDisplay() + "' " + prefix + "'" +
+				VE_DEBUGGER_PATH + "' '" + Game.Root.string() +
 				"' --engineversion=436 > '" + out + "' 2>&1";
 			return popen(command.c_str(), "w");
 		}
@@ -376,7 +378,8 @@ TEST(DemoGameSessionTest, OnABareServerTheWindowFitsTheScreenAndClosingItEndsThe
 	MiniGame demo(DemoOptions());
 	std::string out = home.Folder.Path("out.txt");
 	// The demo needs no options: it is detected as its own build.
-	std::string command = "DISPLAY=" + server.Display() + " '" + VE_DEBUGGER_PATH + "' '" + demo.Root.string() + "' > '" + out + "' 2>&1";
+	std::string command = "DISPLAY=" + server.Display() + " ASAN_OPTIONS='" + SanitizerOptionsOnDisplay() + "' '" + VE_DEBUGGER_PATH + "' '" +
+		demo.Root.string() + "' > '" + out + "' 2>&1";
 	FILE* input = popen(command.c_str(), "w");
 	ASSERT_NE(input, nullptr);
 	fputs("1\nrun\n", input);
@@ -421,7 +424,7 @@ TEST(DemoGameSessionTest, OnABareServerTheWindowFitsTheScreenAndClosingItEndsThe
 	}
 	fputs("help\nquit\n", input);
 	int status = pclose(input);
-	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << StripEscapes(ReadTestFile(out));
 	std::string text = StripEscapes(ReadTestFile(out));
 	size_t ended = text.find("Game ended.");
 	ASSERT_NE(ended, std::string::npos) << text;
