@@ -10,11 +10,14 @@
 // (llvmpipe): at most 0.5% of the pixels may differ by more than 2 in a channel (polygon edges).
 TEST(RenderCompareTest, CommittedScriptsMatchOnBothDevices)
 {
-	// The probes draw through lavapipe and llvmpipe, whose worker threads may still be winding down when
-	// the leak checker stops the probe's threads at exit; that race now and then kills the checker and
-	// fails a probe that drew right. The drivers draw on the calling thread in these probes (the same
-	// pixels); the test's own process keeps its setting.
+	// The probes draw through lavapipe and llvmpipe, whose threads may still be winding down when the leak
+	// checker stops the probe's threads at exit; that race now and then kills the checker and fails a probe
+	// that drew right. The drivers draw on the calling thread in these probes (the same pixels), and the
+	// probes go without the leak check at exit, as the programs the tests start on a display do; the test's
+	// own process keeps its settings.
 	EnvironmentScope drivers("LP_NUM_THREADS", "0");
+	std::string sanitizerOptions = SanitizerOptionsOnDisplay();
+	EnvironmentScope leaks("ASAN_OPTIONS", sanitizerOptions.c_str());
 	for (const char* name : { "clear.txt", "batch.txt", "hits.txt", "gamma.txt", "tiles.txt", "scene.txt" })
 	{
 		SCOPED_TRACE(name);
