@@ -6,11 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numbers>
 
 namespace
 {
-	constexpr double Pi = 3.14159265358979323846;
-
 	// What one window's spectrum says about the mouth.
 	struct WindowFeatures
 	{
@@ -44,7 +43,7 @@ namespace
 			Spectrum(LipSyncLetters::WindowSize / 2 + 1), Power(Spectrum.size()), Smooth(Spectrum.size()), Emphasised(Spectrum.size())
 		{
 			for (size_t n = 0; n < Hann.size(); n++)
-				Hann[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * Pi * static_cast<double>(n) / static_cast<double>(Hann.size())));
+				Hann[n] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(n) / static_cast<double>(Hann.size())));
 		}
 
 		bool Ready() const { return Fft.Config != nullptr; }
@@ -108,7 +107,7 @@ namespace
 				for (size_t j = from; j <= to; j++)
 					s += Power[j];
 				Smooth[k] = s / static_cast<double>(to - from + 1);
-				double omega = 2.0 * Pi * Frequency(k) / Rate;
+				double omega = 2.0 * std::numbers::pi * Frequency(k) / Rate;
 				Emphasised[k] = Smooth[k] * (1.0 + 0.81 - 1.8 * std::cos(omega));
 			}
 			size_t f1 = Strongest(Smooth, Bin(250.0), Bin(1000.0));

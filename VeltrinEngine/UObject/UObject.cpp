@@ -20,7 +20,6 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <cxxabi.h>
 
 UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), Class(cls), Flags(flags)
 {
@@ -468,12 +467,7 @@ void UObject::WriteTaggedValue(const ::PropertyData& block, ObjectStreamWriter& 
 void UObject::ThrowCastError(UObject* object, const char* typeName)
 {
 	// The class wanted as the scripts name it: the C++ type's name without its prefix (UStruct: Struct).
-	std::string wanted = typeName;
-	int status = -1;
-	char* demangled = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
-	if (demangled && status == 0)
-		wanted = demangled;
-	std::free(demangled);
+	std::string wanted = Exception::Demangled(typeName);
 	if (wanted.size() > 1 && wanted[0] == 'U' && std::isupper(static_cast<unsigned char>(wanted[1])))
 		wanted.erase(0, 1);
 	Exception::Throw("Could not cast object " + object->Name.ToString() + " (class " + object->GetClassName().ToString() + ") to " + wanted);

@@ -119,14 +119,17 @@ std::string Exception::FormatNativeFrame(const char* symbolText)
 	if (symbol.compare(0, 3, "__Z") == 0)
 		symbol.erase(0, 1);
 	if (symbol.compare(0, 2, "_Z") == 0)
-	{
-		int status = 0;
-		char* demangled = abi::__cxa_demangle(symbol.c_str(), nullptr, nullptr, &status);
-		if (demangled && status == 0)
-			symbol = demangled;
-		std::free(demangled);
-	}
+		symbol = Demangled(symbol);
 	return symbol + text.substr(plus);
+}
+
+std::string Exception::Demangled(const std::string& mangled)
+{
+	int status = -1;
+	char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+	std::string text = demangled && status == 0 ? std::string(demangled) : mangled;
+	std::free(demangled);
+	return text;
 }
 
 std::string Exception::FirstLine(const std::exception& error)

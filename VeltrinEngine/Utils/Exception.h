@@ -41,6 +41,9 @@ public:
 	// address, symbol, " + ", offset is reduced to the demangled symbol and the offset; others stay as they are.
 	static std::string FormatNativeFrame(const char* symbolText);
 
+	// A C++ symbol or type name as the compiler mangled it, demangled; the text as it is when it is no such name.
+	static std::string Demangled(const std::string& mangled);
+
 	// The first line of an error's text, without making the call stack text of an EngineError.
 	static std::string FirstLine(const std::exception& error);
 	// The first line of a message.
