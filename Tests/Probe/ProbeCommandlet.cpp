@@ -5,6 +5,17 @@
 #include "Debugger/DebuggerApp.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "RenderDevice/OpenGL/GLEntryPoints.h"
+#include "RenderDevice/OpenGL/GLRenderDevice.h"
+#include "RenderDevice/OpenGL/GLTextureManager.h"
+#include "RenderDevice/OpenGL/GLTextureUploader.h"
+#include "RenderDevice/OpenGL/GLUploadManager.h"
+#include "RenderDevice/Vulkan/TextureManager.h"
+#include "RenderDevice/Vulkan/TextureUploader.h"
+#include "RenderDevice/Vulkan/VulkanRenderDevice.h"
+#include "Support/HeadlessRenderWindow.h"
+#include "UObject/Extension/WindowRenderer.h"
 #include "Support/PngFixture.h"
 #include "UObject/UClass.h"
 #include "UObject/UTextBuffer.h"
@@ -164,6 +175,107 @@ namespace
 		return 0;
 	}
 
+	// Mip 0 of an uploaded Vulkan texture as RGBA rows from the top: blitted (the device decodes its
+	// blocks) into an R8G8B8A8 image, then copied to a host buffer.
+	std::vector<uint8_t> ReadVulkanMip0(VulkanRenderDevice* device, CachedTexture* texture, int width, int height)
+	{
+		VulkanDevice* vk = device->Device.get();
+		std::unique_ptr<VulkanImage> image = ImageBuilder().Format(VK_FORMAT_R8G8B8A8_UNORM).Size(width, height)
+			.Usage(VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT).DebugName("ReadBackImage").Create(vk);
+		size_t bytes = size_t(width) * size_t(height) * 4;
+		std::unique_ptr<VulkanBuffer> buffer = BufferBuilder().Size(bytes).Usage(VK_BUFFER_USAGE_TRANSFER_DST_BIT)
+			.MemoryProperties(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, VK_MEMORY_PROPERTY_HOST_CACHED_BIT).Mapped(true).DebugName("ReadBack").Create(vk);
+		VulkanCommandBuffer* commands = device->Commands->GetTransferCommands();
+		PipelineBarrier()
+			.AddImage(texture->Image.get(), texture->Layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_READ_BIT, VK_IMAGE_ASPECT_COLOR_BIT, 0, texture->Image->MipLevels)
+			.AddImage(image.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT)
+			.Execute(commands, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+		texture->Layout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+		VkImageBlit blit = {};
+		blit.srcSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, uint32_t(texture->LevelOffset), 0, 1 };
+		blit.srcOffsets[1] = { width, height, 1 };
+		blit.dstSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
+		blit.dstOffsets[1] = { width, height, 1 };
+		vkCmdBlitImage(commands->Buffer, texture->Image->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, image->Image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_NEAREST);
+		PipelineBarrier().AddImage(image.get(), VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT)
+			.Execute(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
+		VkBufferImageCopy region = {};
+		region.imageSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
+		region.imageExtent = { uint32_t(width), uint32_t(height), 1 };
+		vkCmdCopyImageToBuffer(commands->Buffer, image->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, buffer->Buffer, 1, &region);
+		device->Commands->SubmitTransferAndWait();
+		const uint8_t* data = static_cast<const uint8_t*>(buffer->Map());
+		std::vector<uint8_t> rgba(data, data + bytes);
+		vkDeviceWaitIdle(vk->Device);
+		return rgba;
+	}
+
+	// A stored texture uploaded as the scene renderer hands it to the device, and mip 0 read back.
+	int TextureUpload(const std::vector<std::string>& allArgs)
+	{
+		const char* usage = "usage: texture-upload vulkan|opengl ROOT --game NAME --engine V --build V [--sub N] [--png OUT.png] PACKAGE.TEXTURE";
+		if (allArgs.size() < 3 || (allArgs[0] != "vulkan" && allArgs[0] != "opengl"))
+			ProbeUsageError(usage);
+		std::vector<std::string> args;
+		std::string png;
+		for (size_t i = 1; i < allArgs.size(); i++)
+		{
+			if (allArgs[i] == "--png" && i + 1 < allArgs.size())
+				png = allArgs[++i];
+			else
+				args.push_back(allArgs[i]);
+		}
+		std::unique_ptr<PackageManager> packages;
+		UTexture* texture = TextureExporter::PictureTexture(FindGameObject<UTexture>(args, usage, packages, { "Texture", "Font" }));
+		bool vulkan = allArgs[0] == "vulkan";
+		HeadlessRenderWindow window(16, 16);
+		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, vulkan ? RenderAPI::Vulkan : RenderAPI::OpenGL);
+		TextureInfo info = FillTextureInfo(texture);
+		RenderSubsystem::TakeCompressedMips(info, texture, device.get());
+		if (info.NumMips < 1 || !info.Mips)
+			throw std::runtime_error("The texture has no mips");
+		int width = info.Mips[0].USize, height = info.Mips[0].VSize;
+		if (width < 1 || height < 1 || width > 16384 || height > 16384)
+			throw std::runtime_error("Mip 0 has no size to read back");
+
+		std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+		device->Lock(vec4(0, 0, 0, 0), vec4(0, 0, 0, 0), vec4(0, 0, 0, 1), nullptr, nullptr);
+		if (vulkan)
+		{
+			auto* vk = static_cast<VulkanRenderDevice*>(device.get());
+			CachedTexture* cached = vk->Textures->GetTexture(&info, false);
+			device->Unlock(false);
+			const TextureUploader* uploader = vk->Uploads->FindUploader(info.Format);
+			std::cout << "format " << GetVkFormatName(uploader ? uploader->GetVkFormat() : VK_FORMAT_R8G8B8A8_UNORM) << " levels " << cached->Image->MipLevels << " offset "
+					  << cached->LevelOffset << "\n";
+			if (cached->Image->Width >> cached->LevelOffset != width || cached->Image->Height >> cached->LevelOffset != height)
+				throw std::runtime_error("The texture was uploaded as the white fallback");
+			rgba = ReadVulkanMip0(vk, cached, width, height);
+		}
+		else
+		{
+			using namespace GLEntryPoints;
+			auto* gl = static_cast<GLRenderDevice*>(device.get());
+			GLCachedTexture* cached = gl->GetTextureManager()->GetTexture(&info, false);
+			GLTextureLayout layout = GetGLTextureLayout(info, gl->GetUploadManager()->FindConverter(info.Format));
+			std::cout << "format " << GetGLEnumName(layout.InternalFormat) << " levels " << layout.Levels << " offset " << cached->LevelOffset << "\n";
+			if (!layout.Uploader)
+				throw std::runtime_error("The texture was uploaded as the white fallback");
+			glBindTexture(GL_TEXTURE_2D, cached->Texture->Name);
+			glPixelStorei(GL_PACK_ALIGNMENT, 1);
+			glGetTexImage(GL_TEXTURE_2D, cached->LevelOffset, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+			device->Unlock(false);
+		}
+		std::cout << "mip0 ";
+		PrintSizeAndDigest(width, height, rgba.data(), rgba.size());
+		if (!png.empty())
+		{
+			ExportBuffer file = TextureExporter::EncodePng(rgba.data(), uint32_t(width), uint32_t(height));
+			File::WriteAllBytes(png, file.Data(), file.Size());
+		}
+		return 0;
+	}
+
 	uint32_t ReadU32(const std::vector<uint8_t>& bytes, size_t at)
 	{
 		if (at + 4 > bytes.size())
@@ -221,9 +333,14 @@ ProbeCommands GetCommandletProbeCommands()
 			"ROOT --game NAME --engine V --build V [--sub N] PACKAGE.TEXTURE: WIDTH HEIGHT SHA1 of mip 0 as RGBA rows from the top. A paletted texture "
 			"goes through its palette: each texel is its colour's four stored bytes, the fourth one (alpha) as stored, except that palettes of "
 			"packages of version 65 and below load with alpha 255 throughout; colour 0 of a masked texture stays as stored (the render devices "
-			"draw it transparent, this does not). A texture that carries DXT1 mips beside its palette mips reads through the palette mips; one "
-			"with DXT1 mips only (format 3) is decoded. A font reads through the texture of its first page",
+			"draw it transparent, this does not). A texture that carries compressed mips beside its palette mips reads through the palette mips; one "
+			"with compressed mips only (a block code) is decoded. A font reads through the texture of its first page",
 			TextureRgba },
+		{ "texture-upload",
+			"vulkan|opengl ROOT --game NAME --engine V --build V [--sub N] [--png OUT.png] PACKAGE.TEXTURE: uploads a stored texture as the "
+			"scene renderer hands it to that device (its compressed mips where the device takes their code), reads mip 0 back from the device and "
+			"prints \"format F levels N offset L\" and \"mip0 W H SHA1\" of its RGBA pixels, rows from the top; --png also writes them",
+			TextureUpload },
 		{ "bmp-decode", "FILE: WIDTH HEIGHT SHA1 of an 8-bit BMP file's pixels as RGBA rows from the top", BmpDecode },
 		{ "natives-check", std::string(GameUsage) + " DOC: the natives of a natives document the registry lacks, then the totals", NativesCheck },
 	};

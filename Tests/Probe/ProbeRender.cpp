@@ -149,15 +149,16 @@ namespace
 	}
 
 	const char* const TextureConvertUsage =
-		"vulkan|opengl CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--rect X Y W H]\n"
+		"vulkan|opengl CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--rect X Y W H] [--decoded]\n"
 		"      converts a W x H mip of format CODE (its bytes in HEX) as that device's uploader does and prints\n"
 		"      the format made for it, the byte count and the bytes of the rectangle (default the whole mip).\n"
-		"      The palette has 256 colours; those not given are 00000000.";
+		"      The palette has 256 colours; those not given are 00000000. --decoded takes the uploader that\n"
+		"      decodes a block code on the CPU (for a device that cannot sample its blocks).";
 
 	int TextureConvertCommand(const std::vector<std::string>& args)
 	{
 		if (args.size() < 5 || (args[0] != "vulkan" && args[0] != "opengl"))
-			ProbeUsageError("usage: texture-convert vulkan|opengl CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--rect X Y W H]");
+			ProbeUsageError("usage: texture-convert vulkan|opengl CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--rect X Y W H] [--decoded]");
 		uint32_t code = uint32_t(ProbeInt(args[1], 0, 255));
 		TextureMip mip;
 		mip.USize = ProbeInt(args[2], 0, 16384);
@@ -166,12 +167,14 @@ namespace
 			mip.Data.push_back(byte);
 
 		std::vector<Color> palette(256);
-		bool masked = false;
+		bool masked = false, decoded = false;
 		int x = 0, y = 0, width = mip.USize, height = mip.VSize;
 		for (size_t i = 5; i < args.size(); i++)
 		{
 			if (args[i] == "--masked")
 				masked = true;
+			else if (args[i] == "--decoded")
+				decoded = true;
 			else if (args[i] == "--palette" && i + 1 < args.size())
 			{
 				palette = ProbeParsePalette(args[++i]);
@@ -191,7 +194,7 @@ namespace
 		std::vector<uint8_t> out;
 		if (args[0] == "vulkan")
 		{
-			const TextureUploader* uploader = TextureUploader::GetUploader(code);
+			const TextureUploader* uploader = decoded ? TextureUploader::GetDecodingUploader(code) : TextureUploader::GetUploader(code);
 			if (!uploader)
 				throw std::runtime_error("no uploader for texture format " + std::to_string(code));
 			out.resize(uploader->GetUploadSize(x, y, width, height));
@@ -200,7 +203,7 @@ namespace
 		}
 		else
 		{
-			const GLTextureUploader* uploader = GLTextureUploader::GetUploader(code);
+			const GLTextureUploader* uploader = decoded ? GLTextureUploader::GetDecodingUploader(code) : GLTextureUploader::GetUploader(code);
 			if (!uploader)
 				throw std::runtime_error("no uploader for texture format " + std::to_string(code));
 			out.resize(uploader->GetUploadSize(x, y, width, height));

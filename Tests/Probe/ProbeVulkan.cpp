@@ -226,10 +226,11 @@ namespace
 		std::unique_ptr<VulkanBuffer> readback = BufferBuilder().Size(bytes).Usage(VK_BUFFER_USAGE_TRANSFER_DST_BIT)
 			.MemoryProperties(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, VK_MEMORY_PROPERTY_HOST_CACHED_BIT).Mapped(true).DebugName("ReadBack").Create(device.get());
 		VulkanCommandBuffer* transfer = commands.GetTransferCommands();
-		PipelineBarrier().AddImage(first->Image.get(), first->Layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_READ_BIT)
+		PipelineBarrier().AddImage(first->Image.get(), first->Layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_TRANSFER_READ_BIT, VK_IMAGE_ASPECT_COLOR_BIT, 0, first->Image->MipLevels)
 			.Execute(transfer, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 		VkBufferImageCopy region = {};
-		region.imageSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1 };
+		// Mip 0 sits below the levels added on top of a small block-compressed texture.
+		region.imageSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, uint32_t(first->LevelOffset), 0, 1 };
 		region.imageExtent = { uint32_t(mip.USize), uint32_t(mip.VSize), 1 };
 		vkCmdCopyImageToBuffer(transfer->Buffer, first->Image->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback->Buffer, 1, &region);
 		int waitsBefore = commands.TransferWaits;
@@ -238,6 +239,8 @@ namespace
 
 		const uint8_t* data = static_cast<const uint8_t*>(readback->Map());
 		std::cout << "format " << GetVkFormatName(uploader->GetVkFormat()) << "\n";
+		if (first->LevelOffset)
+			std::cout << "offset " << first->LevelOffset << "\n";
 		std::cout << "data ";
 		for (size_t i = 0; i < bytes; i++)
 		{

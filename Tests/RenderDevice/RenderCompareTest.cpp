@@ -18,7 +18,7 @@ TEST(RenderCompareTest, CommittedScriptsMatchOnBothDevices)
 	EnvironmentScope drivers("LP_NUM_THREADS", "0");
 	std::string sanitizerOptions = SanitizerOptionsOnDisplay();
 	EnvironmentScope leaks("ASAN_OPTIONS", sanitizerOptions.c_str());
-	for (const char* name : { "clear.txt", "batch.txt", "hits.txt", "gamma.txt", "tiles.txt", "scene.txt" })
+	for (const char* name : { "clear.txt", "batch.txt", "hits.txt", "gamma.txt", "tiles.txt", "scene.txt", "farfloor.txt" })
 	{
 		SCOPED_TRACE(name);
 		ProbeResult r = RunProbe(VE_PROBE_PATH, { "render-compare", std::string(VE_RENDER_SCRIPTS_DIR) + "/" + name });

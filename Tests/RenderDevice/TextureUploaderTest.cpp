@@ -48,12 +48,76 @@ TEST(TextureUploaderTest, FormatsOfBothDevices)
 	EXPECT_STREQ(GetGLEnumName(GLTextureUploader::GetUploader(5)->PixelFormat), "GL_BGRA");
 	EXPECT_STREQ(GetGLEnumName(GLTextureUploader::GetUploader(53)->InternalFormat), "GL_RGBA32F");
 	EXPECT_STREQ(GetGLEnumName(GLTextureUploader::GetUploader(53)->PixelType), "GL_FLOAT");
-	// The block-compressed codes wait for their compression to be settled; other codes have no format.
-	for (uint32_t code : { 1u, 2u, 3u, 4u, 6u, 7u, 10u, 14u, 15u, 52u, 54u, 255u })
+	// The block codes upload their blocks as they are; their CPU decoders write B8G8R8A8.
+	struct Block
+	{
+		uint32_t Code;
+		VkFormat Vulkan;
+		const char* OpenGL;
+		size_t BlockBytes;
+	};
+	const Block blocks[] = {
+		{ 3, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT", 8 },
+		{ 6, VK_FORMAT_BC2_UNORM_BLOCK, "GL_COMPRESSED_RGBA_S3TC_DXT3_EXT", 16 },
+		{ 7, VK_FORMAT_BC3_UNORM_BLOCK, "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT", 16 },
+		{ 8, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT", 8 },
+		{ 9, VK_FORMAT_BC7_UNORM_BLOCK, "GL_COMPRESSED_RGBA_BPTC_UNORM", 16 },
+		{ 12, VK_FORMAT_BC4_UNORM_BLOCK, "GL_COMPRESSED_RED_RGTC1", 8 },
+		{ 13, VK_FORMAT_BC4_SNORM_BLOCK, "GL_COMPRESSED_SIGNED_RED_RGTC1", 8 },
+		{ 14, VK_FORMAT_BC5_UNORM_BLOCK, "GL_COMPRESSED_RG_RGTC2", 16 },
+	};
+	for (const Block& b : blocks)
+	{
+		SCOPED_TRACE(b.Code);
+		ASSERT_TRUE(TextureUploader::GetUploader(b.Code) && GLTextureUploader::GetUploader(b.Code));
+		EXPECT_EQ(TextureUploader::GetUploader(b.Code)->GetVkFormat(), b.Vulkan);
+		EXPECT_STREQ(GetGLEnumName(GLTextureUploader::GetUploader(b.Code)->InternalFormat), b.OpenGL);
+		EXPECT_EQ(GLTextureUploader::GetUploader(b.Code)->PixelFormat, 0u);
+		// A 5 x 5 mip takes the four blocks covering it.
+		EXPECT_EQ(TextureUploader::GetUploader(b.Code)->GetUploadSize(0, 0, 5, 5), 4 * b.BlockBytes);
+		ASSERT_TRUE(TextureUploader::GetDecodingUploader(b.Code) && GLTextureUploader::GetDecodingUploader(b.Code));
+		EXPECT_EQ(TextureUploader::GetDecodingUploader(b.Code)->GetVkFormat(), VK_FORMAT_B8G8R8A8_UNORM);
+		EXPECT_STREQ(GetGLEnumName(GLTextureUploader::GetDecodingUploader(b.Code)->PixelFormat), "GL_BGRA");
+		EXPECT_EQ(TextureUploader::GetDecodingUploader(b.Code)->GetUploadSize(0, 0, 5, 5), 100u);
+	}
+	// Other codes have no format; the BC6H codes (10, 11) have no decoder yet, so no uploader either.
+	for (uint32_t code : { 1u, 2u, 4u, 10u, 11u, 15u, 52u, 54u, 255u })
 	{
 		EXPECT_FALSE(TextureUploader::GetUploader(code)) << code;
 		EXPECT_FALSE(GLTextureUploader::GetUploader(code)) << code;
+		EXPECT_FALSE(TextureUploader::GetDecodingUploader(code)) << code;
 	}
+	EXPECT_FALSE(TextureUploader::GetDecodingUploader(5));
+}
+
+// The CPU decoders write the rectangle's texels as B, G, R, A from the blocks covering it; a short block
+// array decodes to nothing (zeros), never reading past its end.
+TEST(TextureUploaderTest, DecodedBlocks)
+{
+	// Two DXT1 blocks side by side: red (c0 = c1 = 0xF800, three-colour mode: index 0 is c0) and a block
+	// whose texels take indices 0, 1, 2, 3 along every row between white and black.
+	TextureMip mip = Mip(8, 4, { 0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0, 0xFF, 0xFF, 0x00, 0x00, 0xE4, 0xE4, 0xE4, 0xE4 });
+	const TextureUploader* vk = TextureUploader::GetDecodingUploader(3);
+	const GLTextureUploader* gl = GLTextureUploader::GetDecodingUploader(3);
+	ASSERT_TRUE(vk && gl);
+	std::vector<uint8_t> a(vk->GetUploadSize(3, 1, 3, 2), 0xCD), b(a.size(), 0xCD);
+	vk->UploadRect(a.data(), mip, 3, 1, 3, 2, nullptr, false);
+	gl->UploadRect(b.data(), mip, 3, 1, 3, 2, nullptr, false);
+	EXPECT_EQ(a, b);
+	const std::vector<uint8_t> row = { 0, 0, 255, 255, 255, 255, 255, 255, 0, 0, 0, 255 };
+	std::vector<uint8_t> expected = row;
+	expected.insert(expected.end(), row.begin(), row.end());
+	EXPECT_EQ(a, expected);
+
+	// One byte short of the two blocks: no pixels; a rectangle reaching outside gives zeros there.
+	TextureMip shortMip = Mip(8, 4, std::vector<uint8_t>(15, 0xFF));
+	std::vector<uint8_t> none(vk->GetUploadSize(0, 0, 8, 4), 0xCD);
+	vk->UploadRect(none.data(), shortMip, 0, 0, 8, 4, nullptr, false);
+	EXPECT_EQ(none, std::vector<uint8_t>(none.size(), 0));
+	std::vector<uint8_t> outside(vk->GetUploadSize(6, 3, 4, 2), 0xCD);
+	vk->UploadRect(outside.data(), mip, 6, 3, 4, 2, nullptr, false);
+	EXPECT_EQ(std::vector<uint8_t>(outside.begin(), outside.begin() + 8), (std::vector<uint8_t>{ 170, 170, 170, 255, 85, 85, 85, 255 }));
+	EXPECT_EQ(std::vector<uint8_t>(outside.begin() + 8, outside.end()), std::vector<uint8_t>(outside.size() - 8, 0));
 }
 
 TEST(TextureUploaderTest, PalettedLooksUpEntriesAsStored)
@@ -141,7 +205,17 @@ TEST(TextureUploaderTest, ProbeConvertsLikeTheUploaders)
 	}
 	ProbeResult rect = RunProbe(VE_PROBE_PATH, { "texture-convert", "vulkan", "5", "2", "1", "0102030405060708", "--rect", "1", "0", "1", "1" });
 	EXPECT_EQ(rect.Out, "format B8G8R8A8_UNORM\nbytes 4\ndata 05060708\n");
-	ProbeResult none = RunProbe(VE_PROBE_PATH, { "texture-convert", "opengl", "3", "4", "4", "" });
+	// Blocks as they are, or decoded on the CPU (a red DXT1 block: BGRA 0000ffff per texel).
+	for (const char* api : { "vulkan", "opengl" })
+	{
+		ProbeResult blocks = RunProbe(VE_PROBE_PATH, { "texture-convert", api, "3", "4", "4", "00f800f800000000" });
+		std::string format = std::string(api) == "vulkan" ? "BC1_RGBA_UNORM_BLOCK" : "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT/GL_NONE/GL_NONE";
+		EXPECT_EQ(blocks.Out, "format " + format + "\nbytes 8\ndata 00f800f800000000\n");
+		ProbeResult decoded = RunProbe(VE_PROBE_PATH, { "texture-convert", api, "3", "2", "1", "00f800f800000000", "--decoded" });
+		format = std::string(api) == "vulkan" ? "B8G8R8A8_UNORM" : "GL_RGBA8/GL_BGRA/GL_UNSIGNED_BYTE";
+		EXPECT_EQ(decoded.Out, "format " + format + "\nbytes 8\ndata 0000ffff0000ffff\n");
+	}
+	ProbeResult none = RunProbe(VE_PROBE_PATH, { "texture-convert", "opengl", "10", "4", "4", "" });
 	EXPECT_EQ(none.ExitCode, 1);
-	EXPECT_EQ(none.Err, "no uploader for texture format 3\n");
+	EXPECT_EQ(none.Err, "no uploader for texture format 10\n");
 }

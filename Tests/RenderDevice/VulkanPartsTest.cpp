@@ -235,7 +235,7 @@ TEST_F(HeadlessParts, TextureCacheEntries)
 	huge.USize = int(Device->Properties.limits.maxImageDimension2D) + 1;
 	TextureInfo unknown = bgra;
 	unknown.CacheID = 40;
-	unknown.Format = 3;
+	unknown.Format = 10;
 	for (TextureInfo* info : { &huge, &unknown })
 	{
 		CachedTexture* white = textures.GetTexture(info, false);
@@ -271,6 +271,9 @@ TEST(VulkanTextureTest, UploadsRoundTrip)
 		{ { "0", "2", "2", "00010203", "--palette", "000000ff,ff0000ff,00ff00ff,0000ffff" }, "format R8G8B8A8_UNORM\ndata 000000ffff0000ff00ff00ff0000ffff\n" },
 		{ { "5", "2", "1", "0102030405060708" }, "format B8G8R8A8_UNORM\ndata 0102030405060708\n" },
 		{ { "53", "1", "1", "0000803f000000400000404000008040" }, "format R32G32B32A32_SFLOAT\ndata 0000803f000000400000404000008040\n" },
+		// Blocks stay blocks; a 2 x 2 one sits below one added level, read from there.
+		{ { "9", "4", "4", "40c0ffffffffff0f000000000000f0ff" }, "format BC7_UNORM_BLOCK\ndata 40c0ffffffffff0f000000000000f0ff\n" },
+		{ { "3", "2", "2", "00f800f800000000" }, "format BC1_RGBA_UNORM_BLOCK\noffset 1\ndata 00f800f800000000\n" },
 	};
 	for (const Case& c : cases)
 	{

@@ -30,9 +30,17 @@ namespace
 	struct ScriptTexture
 	{
 		TextureInfo Info;
-		TextureMip Mip;
+		std::vector<TextureMip> Mips;
 		std::vector<Color> Palette;
 	};
+
+	void AppendHex(TextureMip& mip, const std::string& hex)
+	{
+		if (hex.size() % 2)
+			throw std::runtime_error("odd hex digit count");
+		for (size_t i = 0; i < hex.size(); i += 2)
+			mip.Data.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+	}
 
 	class ScriptRunner
 	{
@@ -66,6 +74,8 @@ namespace
 		vec3 Vec3(const std::vector<std::string>& w, size_t at) { return vec3(Float(w[at]), Float(w[at + 1]), Float(w[at + 2])); }
 		void Setting(const std::string& name, const std::string& value);
 		void AddTexture(const std::vector<std::string>& w);
+		void AddChecker(const std::vector<std::string>& w);
+		void AddTexture(const std::string& name, std::unique_ptr<ScriptTexture> texture);
 		void Lock(const std::vector<std::string>& w);
 		void Unlock();
 		void Pixel(int x, int y);
@@ -147,31 +157,83 @@ namespace
 		TextureInfo& info = texture->Info;
 		info.CacheID = uint64_t(Textures.size() + 1) << 4;
 		info.Format = uint32_t(Integer(w[2]));
-		info.USize = texture->Mip.USize = int32_t(Integer(w[3]));
-		info.VSize = texture->Mip.VSize = int32_t(Integer(w[4]));
+		texture->Mips.resize(1);
+		info.USize = texture->Mips[0].USize = int32_t(Integer(w[3]));
+		info.VSize = texture->Mips[0].VSize = int32_t(Integer(w[4]));
 		if (info.USize < 1 || info.VSize < 1 || info.USize > 4096 || info.VSize > 4096)
 			Fail("texture sizes from 1 to 4096");
-		const std::string& hex = w[5];
-		if (hex.size() % 2)
-			Fail("odd hex digit count");
-		for (size_t i = 0; i < hex.size(); i += 2)
-			texture->Mip.Data.push_back(uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+		AppendHex(texture->Mips[0], w[5]);
 		texture->Palette.resize(256);
-		if (w.size() >= 8 && w[6] == "palette")
+		for (size_t i = 6; i < w.size(); i++)
 		{
-			std::istringstream stream(w[7]);
-			std::string entry;
-			size_t index = 0;
-			while (std::getline(stream, entry, ',') && index < 256)
+			if (w[i] == "palette" && i + 1 < w.size())
 			{
-				uint32_t rgba = uint32_t(std::stoul(entry, nullptr, 16));
-				texture->Palette[index++] = Color(uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba));
+				std::istringstream stream(w[++i]);
+				std::string entry;
+				size_t index = 0;
+				while (std::getline(stream, entry, ',') && index < 256)
+				{
+					uint32_t rgba = uint32_t(std::stoul(entry, nullptr, 16));
+					texture->Palette[index++] = Color(uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba));
+				}
 			}
+			else if (w[i] == "mip" && i + 3 < w.size())
+			{
+				TextureMip& mip = texture->Mips.emplace_back();
+				mip.USize = int32_t(Integer(w[i + 1]));
+				mip.VSize = int32_t(Integer(w[i + 2]));
+				AppendHex(mip, w[i + 3]);
+				i += 3;
+			}
+			else
+				Fail("unknown texture option " + w[i]);
 		}
-		info.NumMips = 1;
-		info.Mips = &texture->Mip;
-		info.Palette = texture->Palette.data();
-		Textures[w[1]] = std::move(texture);
+		AddTexture(w[1], std::move(texture));
+	}
+
+	void ScriptRunner::AddChecker(const std::vector<std::string>& w)
+	{
+		Need(w, 3);
+		int size = int(Integer(w[2]));
+		if (size < 1 || size > 4096)
+			Fail("checker sizes from 1 to 4096");
+		auto texture = std::make_unique<ScriptTexture>();
+		texture->Info.CacheID = uint64_t(Textures.size() + 1) << 4;
+		texture->Info.Format = TextureFormat::BGRA8;
+		texture->Info.USize = texture->Info.VSize = size;
+		// Mip 0: black and white texels in turn; every further mip the rounded 2 x 2 average of the last.
+		std::vector<uint8_t> level(size_t(size) * size_t(size));
+		for (int v = 0; v < size; v++)
+			for (int u = 0; u < size; u++)
+				level[size_t(v) * size_t(size) + size_t(u)] = (u + v) & 1 ? 255 : 0;
+		for (int side = size;; side /= 2)
+		{
+			TextureMip& mip = texture->Mips.emplace_back();
+			mip.USize = mip.VSize = side;
+			for (uint8_t grey : level)
+				for (uint8_t byte : { grey, grey, grey, uint8_t(255) })
+					mip.Data.push_back(byte);
+			if (side == 1)
+				break;
+			int half = side / 2;
+			std::vector<uint8_t> next(size_t(half) * size_t(half));
+			for (int v = 0; v < half; v++)
+				for (int u = 0; u < half; u++)
+				{
+					const uint8_t* row = level.data() + size_t(2 * v) * size_t(side) + size_t(2 * u);
+					next[size_t(v) * size_t(half) + size_t(u)] = uint8_t((row[0] + row[1] + row[side] + row[side + 1] + 2) / 4);
+				}
+			level = std::move(next);
+		}
+		AddTexture(w[1], std::move(texture));
+	}
+
+	void ScriptRunner::AddTexture(const std::string& name, std::unique_ptr<ScriptTexture> texture)
+	{
+		texture->Info.NumMips = int32_t(texture->Mips.size());
+		texture->Info.Mips = texture->Mips.data();
+		texture->Info.Palette = texture->Palette.empty() ? nullptr : texture->Palette.data();
+		Textures[name] = std::move(texture);
 	}
 
 	void ScriptRunner::Lock(const std::vector<std::string>& w)
@@ -258,6 +320,8 @@ namespace
 		}
 		else if (op == "texture")
 			AddTexture(w);
+		else if (op == "checker")
+			AddChecker(w);
 		else if (op == "lock")
 			Lock(w);
 		else if (op == "unlock")
@@ -290,16 +354,25 @@ namespace
 		else if (op == "surface")
 		{
 			Need(w, 3);
+			vec3 xAxis(1.0f, 0.0f, 0.0f), yAxis(0.0f, 1.0f, 0.0f);
+			size_t first = 3;
+			if (w.size() > 3 && w[3] == "axes")
+			{
+				Need(w, 10);
+				xAxis = Vec3(w, 4);
+				yAxis = Vec3(w, 7);
+				first = 10;
+			}
 			std::vector<vec3> points;
-			for (size_t i = 3; i + 2 < w.size(); i += 3)
+			for (size_t i = first; i + 2 < w.size(); i += 3)
 				points.push_back(Vec3(w, i));
 			SurfaceInfo surface;
 			surface.PolyFlags = Flags(w[2]);
 			surface.Texture = Texture(w[1]);
 			SurfaceFacet facet;
 			facet.MapCoords.Origin = vec3(0.0f, 0.0f, 0.0f);
-			facet.MapCoords.XAxis = vec3(1.0f, 0.0f, 0.0f);
-			facet.MapCoords.YAxis = vec3(0.0f, 1.0f, 0.0f);
+			facet.MapCoords.XAxis = xAxis;
+			facet.MapCoords.YAxis = yAxis;
 			facet.MapCoords.ZAxis = vec3(0.0f, 0.0f, 1.0f);
 			facet.Points = points.data();
 			facet.NumPoints = int32_t(points.size());

@@ -15,11 +15,15 @@ class RenderDevice;
 //   set NAME VALUE                   a device setting: Brightness, GammaCorrectScreenshots, Bloom,
 //                                    BloomAmount, Antialias, GammaMode, LightMode, Contrast, Saturation,
 //                                    LinearBrightness, ColorCorrectMode, Hdr, UseVSync, LODBias
-//   texture NAME CODE W H HEX [palette RRGGBBAA,...]   one mip of texture format CODE (0 paletted, 5 BGRA)
+//   texture NAME CODE W H HEX [palette RRGGBBAA,...] [mip W H HEX]...   mip 0 of texture format CODE
+//                                    (0 paletted, 5 BGRA, the block codes), then the further mips
+//   checker NAME SIZE                a BGRA SIZE x SIZE checker of black and white texels with its whole
+//                                    chain of mips, each the rounded 2 x 2 average of the one above
 //   lock R G B A [flash SR SG SB SA FR FG FB FA] [hit X Y W H]   clear colour, flash, hit rectangle
 //   frame [FOV]                      a scene frame over the whole window (default FOV 90)
 //   tile TEX FLAGS X Y XL YL U V UL VL Z R G B A
-//   surface TEX FLAGS X Y Z X Y Z X Y Z ...        texture axes x and y, origin 0
+//   surface TEX FLAGS [axes UX UY UZ VX VY VZ] X Y Z X Y Z X Y Z ...   texture axes (default x and y),
+//                                    origin 0
 //   gouraud TEX FLAGS X Y Z U V R G B ...          one group of eight per vertex
 //   line FLAGS R G B X1 Y1 Z1 X2 Y2 Z2             a 2D line (pixels, depth)
 //   point FLAGS R G B X1 Y1 X2 Y2 Z

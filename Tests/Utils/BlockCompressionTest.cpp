@@ -40,7 +40,7 @@ TEST(BlockCompression, Dxt1BlocksDecodeToTheirColours)
 	{
 		SCOPED_TRACE(c.C0);
 		std::vector<uint8_t> rgba(4 * 4 * 4);
-		Dxt1::Decode(Block(c.C0, c.C1).data(), 4, 4, rgba.data());
+		BlockCompression::Decode(BlockCompression::Codec::BC1, Block(c.C0, c.C1).data(), 4, 4, rgba.data());
 		for (int y = 0; y < 4; y++)
 			for (int x = 0; x < 4; x++)
 				EXPECT_EQ(At(rgba, 4, x, y), c.Colors[x]) << x << "," << y;
@@ -51,9 +51,9 @@ TEST(BlockCompression, Dxt1BlocksDecodeToTheirColours)
 // keeps only its own texels.
 TEST(BlockCompression, Dxt1PicturesTakeTheBlocksCoveringThem)
 {
-	EXPECT_EQ(Dxt1::PictureBytes(6, 5), 4u * 8u);
-	EXPECT_EQ(Dxt1::PictureBytes(1, 1), 8u);
-	EXPECT_EQ(Dxt1::PictureBytes(0, 4), 0u);
+	EXPECT_EQ(BlockCompression::PictureBytes(BlockCompression::Codec::BC1, 6, 5), 4u * 8u);
+	EXPECT_EQ(BlockCompression::PictureBytes(BlockCompression::Codec::BC1, 1, 1), 8u);
+	EXPECT_EQ(BlockCompression::PictureBytes(BlockCompression::Codec::BC1, 0, 4), 0u);
 
 	std::vector<uint8_t> blocks;
 	for (uint16_t c0 : { 0xF800, 0x07E0, 0x001F, 0xFFFF })
@@ -63,11 +63,53 @@ TEST(BlockCompression, Dxt1PicturesTakeTheBlocksCoveringThem)
 	}
 	// The guard bytes behind the picture must stay untouched.
 	std::vector<uint8_t> rgba(6 * 5 * 4 + 4, 0xAB);
-	Dxt1::Decode(blocks.data(), 6, 5, rgba.data());
+	BlockCompression::Decode(BlockCompression::Codec::BC1, blocks.data(), 6, 5, rgba.data());
 	EXPECT_EQ(At(rgba, 6, 0, 0), (Texel{ 255, 0, 0, 255 }));
 	EXPECT_EQ(At(rgba, 6, 4, 3), (Texel{ 0, 255, 0, 255 }));
 	EXPECT_EQ(At(rgba, 6, 0, 4), (Texel{ 0, 0, 255, 255 }));
 	EXPECT_EQ(At(rgba, 6, 4, 4), (Texel{ 255, 255, 255, 255 }));
 	EXPECT_EQ(At(rgba, 6, 5, 4), (Texel{ 0, 0, 0, 255 })); // index 1 of the last block: c1 = black
 	EXPECT_EQ(std::vector<uint8_t>(rgba.end() - 4, rgba.end()), std::vector<uint8_t>(4, 0xAB));
+}
+
+// Texels of one block for the channels the other codes add: texel 0 and texel 15 of each (the GPU
+// comparison of the render device tests holds the interpolations).
+TEST(BlockCompression, ChannelsOfTheOtherCodes)
+{
+	using BlockCompression::Codec;
+	const std::vector<uint8_t> white = { 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0 }; // a four-colour block of white
+	auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+		a.insert(a.end(), b.begin(), b.end());
+		return a;
+	};
+	struct Case
+	{
+		Codec C;
+		std::vector<uint8_t> Block;
+		Texel First, Last;
+	};
+	const Case cases[] = {
+		// Explicit alpha: four bits per texel, texel 0 in the low nibble.
+		{ Codec::BC2, join({ 0x0F, 0, 0, 0, 0, 0, 0, 0xF0 }, white), { 255, 255, 255, 255 }, { 255, 255, 255, 255 } },
+		{ Codec::BC2, join({ 0x05, 0, 0, 0, 0, 0, 0, 0x30 }, white), { 255, 255, 255, 85 }, { 255, 255, 255, 51 } },
+		// Interpolated alpha with a0 <= a1: index 6 is 0 and index 7 is 255 (texel 15 takes the top 3 bits).
+		{ Codec::BC3, join({ 10, 20, 6, 0, 0, 0, 0, 0xE0 }, white), { 255, 255, 255, 0 }, { 255, 255, 255, 255 } },
+		// One channel: red, green and blue 0, alpha 255; a signed end below 0 is 0.
+		{ Codec::BC4, { 200, 100, 0, 0, 0, 0, 0, 0 }, { 200, 0, 0, 255 }, { 200, 0, 0, 255 } },
+		{ Codec::BC4Signed, { 0x81, 0x7F, 0, 0, 0, 0, 0, 0xE0 }, { 0, 0, 0, 255 }, { 255, 0, 0, 255 } },
+		{ Codec::BC5, { 30, 40, 0, 0, 0, 0, 0, 0, 70, 80, 0, 0, 0, 0, 0, 0 }, { 30, 70, 0, 255 }, { 30, 70, 0, 255 } },
+		// BC7 without a mode bit is reserved: transparent black. Mode 6 with all ends 0x7F and p-bits 1, every
+		// index 0: white, opaque.
+		{ Codec::BC7, std::vector<uint8_t>(16, 0), { 0, 0, 0, 0 }, { 0, 0, 0, 0 } },
+		{ Codec::BC7, { 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0, 0, 0, 0, 0, 0, 0 }, { 255, 255, 255, 255 }, { 255, 255, 255, 255 } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(int(c.C));
+		ASSERT_EQ(c.Block.size(), BlockCompression::BlockBytes(c.C));
+		std::vector<uint8_t> rgba(64);
+		BlockCompression::Decode(c.C, c.Block.data(), 4, 4, rgba.data());
+		EXPECT_EQ(At(rgba, 4, 0, 0), c.First);
+		EXPECT_EQ(At(rgba, 4, 3, 3), c.Last);
+	}
 }

@@ -51,7 +51,6 @@ namespace
 
 	// A font's pages may name other fonts; a chain this long loops.
 	constexpr int MaxFontPageSteps = 8;
-	constexpr int32_t Dxt1Format = 3;
 
 	void WriteU16(uint8_t* out, uint16_t value)
 	{
@@ -230,15 +229,16 @@ ExportBuffer TextureExporter::GetRGBAPixels(UTexture* texture)
 	texture = PictureTexture(texture);
 	if (texture->Format == 0)
 		return ExpandPaletted(texture);
-	if (texture->Format != Dxt1Format)
+	BlockCompression::Codec codec;
+	if (texture->Format < 0 || !BlockCompression::FindCodec(uint32_t(texture->Format), codec))
 		Exception::Throw(TextureName(texture) + ": Unimplemented for texture type " + std::to_string(texture->Format));
 	int32_t u = texture->USize();
 	int32_t v = texture->VSize();
-	const uint8_t* blocks = RequireMipBytes(texture, u, v, Dxt1::PictureBytes(u, v));
+	const uint8_t* blocks = RequireMipBytes(texture, u, v, BlockCompression::PictureBytes(codec, u, v));
 	ExportBuffer buffer(64);
 	buffer.Reserve(size_t(u) * size_t(v) * 4);
 	std::vector<uint8_t> rgba(size_t(u) * size_t(v) * 4);
-	Dxt1::Decode(blocks, u, v, rgba.data());
+	BlockCompression::Decode(codec, blocks, u, v, rgba.data());
 	buffer.Write(rgba.data(), rgba.size());
 	return buffer;
 }

@@ -17,7 +17,7 @@ struct BmpHeader
 	int32_t Height = 0;
 };
 
-// The file of one texture: a paletted texture as an 8-bit BMP or an RGBA PNG, a DXT1 texture as PNG, the
+// The file of one texture: a paletted texture as an 8-bit BMP or an RGBA PNG, a block-compressed one as PNG, the
 // fire, wave, wet and ice textures as T3D text. A texture whose sizes, palette or first mip do not fit
 // raises an error naming it. A font is written as the picture of its first page.
 class TextureExporter
@@ -38,7 +38,7 @@ public:
 	// own: their class does not even declare USize.
 	static UTexture* PictureTexture(UTexture* texture);
 	// USize x VSize RGBA pixels of the picture texture, rows from the top: the paletted format through its
-	// palette (each colour's four bytes as stored), DXT1 (format 3) decoded; other formats raise an error.
+	// palette (each colour's four bytes as stored), the block codes decoded; other formats raise an error.
 	static ExportBuffer GetRGBAPixels(UTexture* texture);
 	static ExportBuffer ExpandPaletted(UTexture* texture);
 	static void WriteBmpHeader(ExportBuffer& buffer, const BmpHeader& header);

@@ -26,7 +26,7 @@ namespace
 TextureInfo RenderSubsystem::Describe(UTexture* texture, bool takeChanged)
 {
 	TextureInfo info = FillTextureInfo(texture);
-	TakeCompressedMips(info, texture);
+	TakeCompressedMips(info, texture, Device);
 	if (takeChanged)
 	{
 		info.bRealtimeChanged = texture->TextureChanged;
@@ -35,19 +35,19 @@ TextureInfo RenderSubsystem::Describe(UTexture* texture, bool takeChanged)
 	return info;
 }
 
-void RenderSubsystem::TakeCompressedMips(TextureInfo& info, UTexture* texture)
+void RenderSubsystem::TakeCompressedMips(TextureInfo& info, UTexture* texture, RenderDevice* device)
 {
 	// A texture loaded with compressed mips beside its palette mips draws through the palette mips (its
 	// Mips), unless the device uploads the compressed format; then through the compressed ones, when they
 	// have the palette picture's size, so that texel coordinates mean the same on either set. Procedural and
 	// scripted textures draw their own picture whatever their package stored.
-	if (!texture || texture->CompressedMips.empty() || texture->StoredMips().empty() || !Device)
+	if (!texture || texture->CompressedMips.empty() || texture->StoredMips().empty() || !device)
 		return;
 	if (UObject::TryCast<UFractalTexture>(texture) || UObject::TryCast<UScriptedTexture>(texture))
 		return;
 	const TextureMip& compressed = texture->CompressedMips[0];
 	const TextureMip& palette = texture->StoredMips()[0];
-	if (compressed.USize != palette.USize || compressed.VSize != palette.VSize || !Device->SupportsTextureFormat(texture->CompressedFormat))
+	if (compressed.USize != palette.USize || compressed.VSize != palette.VSize || !device->SupportsTextureFormat(texture->CompressedFormat))
 		return;
 	info.Format = static_cast<uint32_t>(texture->CompressedFormat);
 	info.NumMips = static_cast<int32_t>(texture->CompressedMips.size());

@@ -261,11 +261,12 @@ public:
 	// The Deus Ex window tree draws through this while a frame of a game with a root window is drawn.
 	RenderWindowDrawing WindowDrawing{ *this };
 
+	// Points info at the texture's compressed mips where the device takes them.
+	static void TakeCompressedMips(TextureInfo& info, UTexture* texture, RenderDevice* device);
+
 private:
 	// The description of a texture for the device; takes the texture's changed flag when asked.
 	TextureInfo Describe(UTexture* texture, bool takeChanged);
-	// Points info at the texture's compressed mips where the device takes them.
-	void TakeCompressedMips(TextureInfo& info, UTexture* texture);
 	// A tile's texture brought up to date (its current animation frame), described, and Masked added
 	// for a masked texture.
 	TextureInfo PrepareTile(UTexture* texture, uint32_t& polyFlags);

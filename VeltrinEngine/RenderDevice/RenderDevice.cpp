@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 std::unique_ptr<RenderDevice> RenderDevice::Create(DisplayWindow* window, RenderAPI api)
 {
@@ -167,4 +168,9 @@ vec4 RenderDevice::GetScreenFlashColor(const vec4& flashScale, const vec4& flash
 {
 	float coverage = std::max(1.0f - 2.0f * flashScale.x, 0.0f);
 	return vec4(flashFog.x, flashFog.y, flashFog.z, coverage);
+}
+
+bool RenderDevice::DriverFiltersAnisotropically(const char* driverName)
+{
+	return !driverName || !std::strstr(driverName, "llvmpipe");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utils/BlockCompression.h"
 #include "Utils/Coords.h"
 #include "Utils/Mat.h"
 #include "Utils/Vec.h"
@@ -158,6 +159,11 @@ public:
 	// The present pass's ordered-dither threshold at (x, y) of its 8x8 pattern: (M + 0.5) / 64, M the
 	// XOR of the interleaved, bit-reversed row and column bits.
 	static float GetDitherThreshold(int x, int y);
+	// Whether the scene samplers of a driver (the GL renderer string, the Vulkan physical device name)
+	// filter anisotropically. llvmpipe's anisotropic filter (lavapipe's as well) answers 0 wherever the
+	// texture coordinates do not change across a primitive, and shows moire and dark streaks on far
+	// surfaces at grazing angles: both devices draw without it there, so they also agree.
+	static bool DriverFiltersAnisotropically(const char* driverName);
 	// The seven weights of the bloom blur (centre, then +1, -1, +2, -2, +3, -3 texels): a normal curve of
 	// sigma BloomAmount x 0.00745098 + 0.6, the weights summing to 1.
 	static std::array<float, 7> GetBloomWeights(uint8_t bloomAmount);
@@ -224,4 +230,5 @@ namespace TextureFormat
 	constexpr uint32_t Paletted = 0;
 	constexpr uint32_t BGRA8 = 5;
 	constexpr uint32_t RGBA32F = 53;
+	// The block-compressed codes: Utils/BlockCompression.h.
 }

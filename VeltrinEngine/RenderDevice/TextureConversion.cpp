@@ -3,20 +3,56 @@
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/TextureMip.h"
 #include "Utils/Color.h"
-#include "Utils/Color.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 static_assert(sizeof(Color) == 4, "palette entries are copied as four bytes R, G, B, A");
 
 namespace
 {
-	const TextureFormatRule FormatRules[] = {
-		{ TextureFormat::Paletted, TexelLayout::Paletted, 1, 4, 0 },
-		{ TextureFormat::BGRA8, TexelLayout::Plain, 4, 4, 0 },
-		{ TextureFormat::RGBA32F, TexelLayout::Plain, 16, 16, 0 },
+	using BlockCompression::Codec;
+
+	// The plain codes, then every block code with its codec's block size.
+	struct FormatRuleTable
+	{
+		FormatRuleTable()
+		{
+			Rules = {
+				{ TextureFormat::Paletted, TexelLayout::Paletted, 1, 4, 0, Codec::BC1 },
+				{ TextureFormat::BGRA8, TexelLayout::Plain, 4, 4, 0, Codec::BC1 },
+				{ TextureFormat::RGBA32F, TexelLayout::Plain, 16, 16, 0, Codec::BC1 },
+			};
+			for (uint32_t code = 0; code < 256; code++)
+			{
+				Codec codec;
+				if (!BlockCompression::FindCodec(code, codec))
+					continue;
+				int blockBytes = int(BlockCompression::BlockBytes(codec));
+				Rules.push_back({ code, TexelLayout::BlockCompressed, 0, 0, blockBytes, codec });
+				Decoded.push_back({ code, TexelLayout::DecodedBlocks, 0, 4, blockBytes, codec });
+			}
+		}
+		std::vector<TextureFormatRule> Rules;
+		std::vector<TextureFormatRule> Decoded; // the block codes decoded to four bytes per texel
 	};
+
+	const FormatRuleTable& RuleTable()
+	{
+		static const FormatRuleTable table;
+		return table;
+	}
+
+	const TextureFormatRule* FindRule(const std::vector<TextureFormatRule>& rules, uint32_t code)
+	{
+		for (const TextureFormatRule& rule : rules)
+		{
+			if (rule.Code == code)
+				return &rule;
+		}
+		return nullptr;
+	}
 
 	// Mip sides come from game files: anything negative counts as empty.
 	size_t Side(int value)
@@ -93,6 +129,47 @@ namespace
 		}
 	}
 
+	// Decodes the blocks covering the rectangle, one row of blocks at a time (each block once), and writes
+	// the rectangle's texels as B, G, R, A.
+	void ConvertDecoded(const TextureFormatRule& rule, uint8_t* dest, const TextureMip& mip, bool hasPixels, int x, int y, int width, int height)
+	{
+		size_t rowBytes = size_t(width) * 4;
+		std::memset(dest, 0, rowBytes * size_t(height));
+		size_t mipWidth = Side(mip.USize);
+		int64_t first, end, top, bottom;
+		if (!hasPixels || !InsideSpan(x, width, mipWidth, first, end) || !InsideSpan(y, height, Side(mip.VSize), top, bottom))
+			return;
+		size_t block = size_t(rule.BlockBytes);
+		size_t mipBlocksX = (mipWidth + 3) / 4;
+		int64_t firstBlock = first / 4;
+		size_t stripBlocks = size_t((end - 1) / 4 - firstBlock + 1);
+		// Four rows of decoded texels, RGBA, for the blocks of one block row.
+		std::vector<uint8_t> strip(stripBlocks * 64);
+		size_t stripRow = stripBlocks * 16;
+		uint8_t texels[64];
+		for (int64_t blockRow = top / 4; blockRow * 4 < bottom; blockRow++)
+		{
+			for (size_t b = 0; b < stripBlocks; b++)
+			{
+				BlockCompression::DecodeBlock(rule.Codec, mip.Data.data() + (size_t(blockRow) * mipBlocksX + size_t(firstBlock) + b) * block, texels);
+				for (int r = 0; r < 4; r++)
+					std::memcpy(strip.data() + size_t(r) * stripRow + b * 16, texels + r * 16, 16);
+			}
+			for (int64_t v = std::max(top, blockRow * 4); v < std::min(bottom, blockRow * 4 + 4); v++)
+			{
+				const uint8_t* in = strip.data() + size_t(v & 3) * stripRow + size_t(first - firstBlock * 4) * 4;
+				uint8_t* out = dest + size_t(v - y) * rowBytes + size_t(first - x) * 4;
+				for (int64_t u = first; u < end; u++, in += 4, out += 4)
+				{
+					out[0] = in[2];
+					out[1] = in[1];
+					out[2] = in[0];
+					out[3] = in[3];
+				}
+			}
+		}
+	}
+
 	void ConvertBlocks(const TextureFormatRule& rule, uint8_t* dest, const TextureMip& mip, bool hasPixels, int x, int y, int width, int height)
 	{
 		size_t block = size_t(rule.BlockBytes);
@@ -120,12 +197,12 @@ namespace
 
 const TextureFormatRule* FindTextureFormatRule(uint32_t code)
 {
-	for (const TextureFormatRule& rule : FormatRules)
-	{
-		if (rule.Code == code)
-			return &rule;
-	}
-	return nullptr;
+	return FindRule(RuleTable().Rules, code);
+}
+
+const TextureFormatRule* FindDecodedFormatRule(uint32_t code)
+{
+	return FindRule(RuleTable().Decoded, code);
 }
 
 size_t GetConvertedSize(const TextureFormatRule& rule, int x, int y, int width, int height)
@@ -144,11 +221,18 @@ bool MipHasPixels(const TextureFormatRule& rule, const TextureMip& mip)
 	if (width == 0 || height == 0 || mip.Data.size() == 0)
 		return false;
 	size_t needed;
-	if (rule.Layout == TexelLayout::BlockCompressed)
+	if (rule.Layout == TexelLayout::BlockCompressed || rule.Layout == TexelLayout::DecodedBlocks)
 		needed = ((width + 3) / 4) * ((height + 3) / 4) * size_t(rule.BlockBytes);
 	else
 		needed = width * height * size_t(rule.TexelBytes);
 	return mip.Data.size() >= needed;
+}
+
+bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips)
+{
+	if (rule.Layout != TexelLayout::BlockCompressed && rule.Layout != TexelLayout::DecodedBlocks)
+		return true;
+	return mips && numMips > 0 && MipHasPixels(rule, mips[0]);
 }
 
 void ConvertTextureRect(const TextureFormatRule& rule, void* dest, const TextureMip& mip, int x, int y, int width, int height, const Color* palette, bool masked)
@@ -168,5 +252,32 @@ void ConvertTextureRect(const TextureFormatRule& rule, void* dest, const Texture
 	case TexelLayout::BlockCompressed:
 		ConvertBlocks(rule, out, mip, hasPixels, x, y, width, height);
 		break;
+	case TexelLayout::DecodedBlocks:
+		ConvertDecoded(rule, out, mip, hasPixels, x, y, width, height);
+		break;
 	}
+}
+
+TextureLevels GetTextureLevels(int width, int height, int levels, int minimumSize)
+{
+	TextureLevels result{ width, height, levels, 0 };
+	if (std::min(width, height) < minimumSize)
+	{
+		int factor = (width == 1 || height == 1) ? 4 : 2;
+		result.LevelOffset = factor == 4 ? 2 : 1;
+		result.Width *= factor;
+		result.Height *= factor;
+		result.Levels += result.LevelOffset;
+	}
+	return result;
+}
+
+void AlignToBlocks(const TextureMip& mip, int& x, int& y, int& width, int& height)
+{
+	int right = std::min((x + width + 3) / 4 * 4, mip.USize);
+	int bottom = std::min((y + height + 3) / 4 * 4, mip.VSize);
+	x = x / 4 * 4;
+	y = y / 4 * 4;
+	width = right - x;
+	height = bottom - y;
 }

@@ -3,17 +3,55 @@
 #include <cstddef>
 #include <cstdint>
 
-// DXT1 (S3TC) block compression, the games' texture format 3: 4x4 texel blocks of 8 bytes, row after row
-// of blocks. Each block holds two RGB565 end colours and 2-bit indices; when the first colour is not the
-// larger word the block has three colours and index 3 is transparent black.
-namespace Dxt1
+// The texture format codes of the engine builds that store 4x4 texel blocks (the other codes of the table
+// are in RenderDevice/RenderDevice.h).
+namespace TextureFormat
 {
-	constexpr size_t BlockBytes = 8;
+	constexpr uint32_t BC1 = 3; // DXT1, with one-bit alpha
+	constexpr uint32_t BC2 = 6; // DXT3
+	constexpr uint32_t BC3 = 7; // DXT5
+	constexpr uint32_t BC1PremultipliedAlpha = 8; // DXT1 blocks whose colours carry their alpha already
+	constexpr uint32_t BC7 = 9;
+	constexpr uint32_t BC6HSigned = 10;
+	constexpr uint32_t BC6H = 11;
+	constexpr uint32_t BC4 = 12;
+	constexpr uint32_t BC4Signed = 13;
+	constexpr uint32_t BC5 = 14;
+	// The codes stored as blocks, whose levels the OpenGL device keeps at least one block wide and high.
+	constexpr bool IsBlockCompressed(uint32_t code) { return code == BC1 || (code >= BC2 && code <= BC5); }
+}
+
+// The block-compressed texel encodings the games' textures use: the picture is cut into 4x4 texel
+// blocks stored row after row of blocks, each block 8 or 16 bytes. This is the one decoder of them: the
+// exporters, the probes and the render devices' fallback (where a device cannot sample a code itself)
+// all decode through it.
+namespace BlockCompression
+{
+	enum class Codec
+	{
+		BC1, // DXT1: two RGB565 end colours, 2-bit indices; three colours and transparent black when c0 <= c1
+		BC2, // DXT3: explicit 4-bit alpha, then a BC1 colour block in four-colour mode
+		BC3, // DXT5: an interpolated alpha block, then a BC1 colour block in four-colour mode
+		BC4, // one interpolated channel (red), unsigned
+		BC4Signed, // the same with signed end values
+		BC5, // two BC4 blocks: red, then green
+		BC7  // eight modes of one to three subsets, RGB or RGBA
+	};
+
+	// The codec of a texture format code; false for a code that is not block-compressed or whose codec is
+	// not built (the BC6H codes).
+	bool FindCodec(uint32_t formatCode, Codec& codec);
+
+	size_t BlockBytes(Codec codec);
 
 	// The bytes a picture of width x height texels takes (whole blocks covering it); 0 for an empty size.
-	size_t PictureBytes(int32_t width, int32_t height);
+	size_t PictureBytes(Codec codec, int32_t width, int32_t height);
+
+	// Decodes one block into 16 texels of RGBA, rows from the top.
+	void DecodeBlock(Codec codec, const uint8_t* block, uint8_t rgba[64]);
 
 	// Writes width x height RGBA texels, rows from the top, decoded from blocks, which holds at least
-	// PictureBytes(width, height) bytes.
-	void Decode(const uint8_t* blocks, int32_t width, int32_t height, uint8_t* rgba);
+	// PictureBytes(codec, width, height) bytes. Channels a codec lacks are 0 (green, blue) and 255 (alpha);
+	// signed values below 0 become 0.
+	void Decode(Codec codec, const uint8_t* blocks, int32_t width, int32_t height, uint8_t* rgba);
 }

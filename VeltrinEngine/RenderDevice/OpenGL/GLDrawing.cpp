@@ -182,11 +182,8 @@ void GLRenderDevice::CreatePipelines()
 
 void GLRenderDevice::CreateSamplers()
 {
-	// llvmpipe's anisotropic filter answers 0 wherever the texture coordinates do not change across a
-	// primitive (a tile or polygon showing one texel): it draws without.
 	const GLubyte* renderer = glGetString(GL_RENDERER);
-	bool software = renderer && std::strstr(reinterpret_cast<const char*>(renderer), "llvmpipe");
-	bool anisotropic = ogl_ExtensionFlags[AnisotropicFilterExtension] != 0 && !software;
+	bool anisotropic = ogl_ExtensionFlags[AnisotropicFilterExtension] != 0 && DriverFiltersAnisotropically(reinterpret_cast<const char*>(renderer));
 	for (int i = 0; i < 16; i++)
 	{
 		auto sampler = std::make_shared<GLSampler>();
@@ -209,8 +206,11 @@ void GLRenderDevice::CreateSamplers()
 		glSamplerParameteri(sampler->Name, GL_TEXTURE_WRAP_S, wrap);
 		glSamplerParameteri(sampler->Name, GL_TEXTURE_WRAP_T, wrap);
 		glSamplerParameteri(sampler->Name, GL_TEXTURE_WRAP_R, wrap);
+		// A texture with added levels is measured against its enlarged level 0, so its level of detail
+		// already comes out LevelOffset levels higher: the minimum keeps the added levels unsampled, and
+		// the bias stays the device's (raising it too would draw every mip one or two levels too small).
 		glSamplerParameterf(sampler->Name, GL_TEXTURE_MIN_LOD, float(i >> 2));
-		glSamplerParameterf(sampler->Name, GL_TEXTURE_LOD_BIAS, float(i >> 2) + LODBias);
+		glSamplerParameterf(sampler->Name, GL_TEXTURE_LOD_BIAS, LODBias);
 		CheckGLError("Could not create sampler");
 		Scene.Samplers[i] = std::move(sampler);
 	}

@@ -118,6 +118,9 @@ public:
 	GLTextureManager* GetTextureManager() const { return TextureManager.get(); }
 	static const float* GetDitherTable(); // the 8x8 thresholds, row 0 first
 	static int GetPipelineIndex(uint32_t polyFlags); // the index GetPipeline picks (32 for ConstantColor)
+	// The upload manager of the current context (null before the first context initialisation).
+	GLUploadManager* GetUploadManager() { return UploadManager.get(); }
+	GLTextureManager* GetTextureManager() { return TextureManager.get(); }
 
 	static constexpr int VertexBufferSize = 1048576; // 16,384 vertices of 64 bytes
 	static constexpr int IndexBufferSize = 131072;   // 32,768 indices

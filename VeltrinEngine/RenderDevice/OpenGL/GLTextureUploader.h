@@ -13,6 +13,9 @@ class GLTextureUploader
 public:
 	// The converter of a texture format code, or null when the format has none.
 	static const GLTextureUploader* GetUploader(uint32_t format);
+	// For a block-compressed code, the converter that decodes the blocks to B8G8R8A8 for a context that
+	// cannot sample them; null for other codes.
+	static const GLTextureUploader* GetDecodingUploader(uint32_t format);
 
 	uint32_t InternalFormat = 0;
 	uint32_t PixelFormat = 0;
@@ -31,6 +34,11 @@ public:
 private:
 	const TextureFormatRule* Rule;
 };
+
+// The S3TC internal formats (GL_EXT_texture_compression_s3tc, which the core headers do not carry).
+constexpr uint32_t GLCompressedRgbaDxt1 = 0x83F1;
+constexpr uint32_t GLCompressedRgbaDxt3 = 0x83F2;
+constexpr uint32_t GLCompressedRgbaDxt5 = 0x83F3;
 
 // The name of a GL enumerant of the ones the converters use ("GL_RGBA8").
 const char* GetGLEnumName(uint32_t value);

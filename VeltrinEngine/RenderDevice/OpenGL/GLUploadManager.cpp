@@ -1,5 +1,6 @@
 #include "RenderDevice/OpenGL/GLUploadManager.h"
 
+#include "RenderDevice/OpenGL/GLLoader.h"
 #include "RenderDevice/OpenGL/GLTextureUploader.h"
 #include "RenderDevice/RenderDevice.h"
 #include "RenderDevice/TextureMip.h"
@@ -7,17 +8,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 using namespace GLEntryPoints;
 
 namespace
 {
-	// The block-compressed format codes, whose levels are at least one 4x4 block.
-	bool IsBlockFormat(uint32_t format)
-	{
-		return format == 3 || (format >= 6 && format <= 14);
-	}
-
 	void CheckGL(const char* message)
 	{
 		if (glGetError() != GL_NO_ERROR)
@@ -27,9 +23,14 @@ namespace
 
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info)
 {
+	return GetGLTextureLayout(info, GLTextureUploader::GetUploader(info.Format));
+}
+
+GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploader* uploader)
+{
 	GLTextureLayout layout;
-	const GLTextureUploader* uploader = GLTextureUploader::GetUploader(info.Format);
-	if (!uploader || uint32_t(info.USize) > uint32_t(GLMaxTextureSize) || uint32_t(info.VSize) > uint32_t(GLMaxTextureSize))
+	if (!uploader || uint32_t(info.USize) > uint32_t(GLMaxTextureSize) || uint32_t(info.VSize) > uint32_t(GLMaxTextureSize) ||
+		!CanDrawMips(uploader->GetRule(), info.Mips, info.NumMips))
 		return layout;
 
 	layout.Uploader = uploader;
@@ -39,30 +40,55 @@ GLTextureLayout GetGLTextureLayout(const TextureInfo& info)
 		layout.PixelFormat = uploader->PixelFormat;
 		layout.PixelType = uploader->PixelType;
 	}
-	layout.Width = info.USize;
-	layout.Height = info.VSize;
-	layout.Levels = info.NumMips;
-	layout.MinimumSize = IsBlockFormat(info.Format) ? 4 : 0;
-	if (std::min(layout.Width, layout.Height) < layout.MinimumSize)
-	{
-		// Levels of 2x2 get one level on top, 1xN two: the added levels are never sampled.
-		int factor = (layout.Width == 1 || layout.Height == 1) ? 4 : 2;
-		layout.LevelOffset = factor == 4 ? 2 : 1;
-		layout.Width *= factor;
-		layout.Height *= factor;
-		layout.Levels += layout.LevelOffset;
-	}
+	// Blocks uploaded as blocks keep every level at least one block wide and high; decoded ones need not.
+	layout.MinimumSize = TextureFormat::IsBlockCompressed(info.Format) && uploader->PixelFormat == 0 ? 4 : 0;
+	TextureLevels levels = GetTextureLevels(info.USize, info.VSize, info.NumMips, layout.MinimumSize);
+	layout.Width = levels.Width;
+	layout.Height = levels.Height;
+	layout.Levels = levels.Levels;
+	layout.LevelOffset = levels.LevelOffset;
 	return layout;
+}
+
+GLUploadManager::GLUploadManager()
+{
+	// S3TC is an extension only; RGTC is core from 3.0 and BPTC from 4.2, else their extensions.
+	std::set<std::string> extensions;
+	GLint count = 0;
+	glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+	for (GLint i = 0; i < count && glGetStringi; i++)
+	{
+		if (const GLubyte* name = glGetStringi(GL_EXTENSIONS, GLuint(i)))
+			extensions.insert(reinterpret_cast<const char*>(name));
+	}
+	bool s3tc = extensions.count("GL_EXT_texture_compression_s3tc") != 0;
+	bool rgtc = ogl_VersionAtLeast(3, 0) || extensions.count("GL_ARB_texture_compression_rgtc") != 0;
+	bool bptc = ogl_VersionAtLeast(4, 2) || extensions.count("GL_ARB_texture_compression_bptc") != 0;
+	for (uint32_t code : { TextureFormat::BC1, TextureFormat::BC2, TextureFormat::BC3, TextureFormat::BC1PremultipliedAlpha })
+		if (!s3tc)
+			DecodedCodes.insert(code);
+	for (uint32_t code : { TextureFormat::BC4, TextureFormat::BC4Signed, TextureFormat::BC5 })
+		if (!rgtc)
+			DecodedCodes.insert(code);
+	if (!bptc)
+		DecodedCodes.insert(TextureFormat::BC7);
 }
 
 bool GLUploadManager::SupportsTextureFormat(int32_t format) const
 {
-	return format >= 0 && GLTextureUploader::GetUploader(uint32_t(format)) != nullptr;
+	return format >= 0 && FindConverter(uint32_t(format)) != nullptr;
+}
+
+const GLTextureUploader* GLUploadManager::FindConverter(uint32_t format) const
+{
+	if (DecodedCodes.count(format))
+		return GLTextureUploader::GetDecodingUploader(format);
+	return GLTextureUploader::GetUploader(format);
 }
 
 void GLUploadManager::UploadTexture(GLCachedTexture* entry, TextureInfo* info, bool masked)
 {
-	GLTextureLayout layout = GetGLTextureLayout(*info);
+	GLTextureLayout layout = GetGLTextureLayout(*info, FindConverter(info->Format));
 	if (!entry->Texture)
 	{
 		entry->LevelOffset = layout.LevelOffset;
@@ -95,6 +121,13 @@ void GLUploadManager::UploadData(GLTexture* texture, TextureInfo* info, bool mas
 			continue;
 		int width = std::max(minimumSize, mip.USize);
 		int height = std::max(minimumSize, mip.VSize);
+		// A compressed level is (re)defined whole, so it takes the size its level was given: widened to
+		// a block it would no longer halve the level above, and GL would not sample the texture at all.
+		if (uploader->PixelFormat == 0)
+		{
+			width = std::max(1, info->USize >> i);
+			height = std::max(1, info->VSize >> i);
+		}
 		size_t size = uploader->GetUploadSize(0, 0, width, height);
 		void* buffer = GetUploadBuffer(size);
 		uploader->UploadRect(buffer, mip, 0, 0, width, height, info->Palette, masked);
@@ -124,18 +157,27 @@ void GLUploadManager::UploadWhite(GLTexture* texture)
 
 void GLUploadManager::UploadTextureRect(GLCachedTexture* entry, TextureInfo* info, int x, int y, int width, int height)
 {
-	const GLTextureUploader* uploader = GLTextureUploader::GetUploader(info->Format);
+	const GLTextureUploader* uploader = FindConverter(info->Format);
 	if (!uploader || info->NumMips <= 0 || x < 0 || y < 0 || width <= 0 || height <= 0)
 		return;
 	const TextureMip& mip = info->Mips[0];
 	if (x + width > mip.USize || y + height > mip.VSize || mip.Data.size() == 0 || !entry->Texture)
 		return;
+	// A texture drawn as the white fallback has no storage of the converter's format to write into.
+	if (!GetGLTextureLayout(*info, uploader).Uploader)
+		return;
 
+	// Blocks go whole: the rectangle widens to the blocks covering it, ending at the mip's edge.
+	if (uploader->PixelFormat == 0)
+		AlignToBlocks(mip, x, y, width, height);
 	size_t size = uploader->GetUploadSize(x, y, width, height);
 	void* buffer = GetUploadBuffer((size + 15) / 16 * 16);
 	uploader->UploadRect(buffer, mip, x, y, width, height, info->Palette, false);
 	glBindTexture(GL_TEXTURE_2D, entry->Texture->Name);
-	glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, uploader->PixelFormat, uploader->PixelType, buffer);
+	if (uploader->PixelFormat != 0)
+		glTexSubImage2D(GL_TEXTURE_2D, entry->LevelOffset, x, y, width, height, uploader->PixelFormat, uploader->PixelType, buffer);
+	else
+		glCompressedTexSubImage2D(GL_TEXTURE_2D, entry->LevelOffset, x, y, width, height, uploader->InternalFormat, GLsizei(size), buffer);
 	CheckGL("UploadTextureRect failed");
 }
 

@@ -3,6 +3,7 @@
 #include "RenderDevice/OpenGL/GLObjects.h"
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 class GLTextureUploader;
@@ -26,15 +27,25 @@ struct GLTextureLayout
 // Largest texture side the device uploads; larger textures draw as one white texel.
 constexpr int GLMaxTextureSize = 16384;
 
-// The layout of a texture: its converter's formats and the info's size, or the white fallback for a
-// format without converter or a side above GLMaxTextureSize.
+// The layout of a texture through a converter (by default the code's own): its formats and the info's
+// size, or the white fallback for no converter or a side above GLMaxTextureSize.
+GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploader* uploader);
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info);
 
 // Allocates GL texture storage and fills it through the per-format converters.
 class GLUploadManager
 {
 public:
+	// Reads which block codes the current context samples (its extensions and version).
+	GLUploadManager();
+
 	bool SupportsTextureFormat(int32_t format) const;
+	// The converter the device uploads a code with: the code's own, or for a block code the context
+	// cannot sample, the one that decodes the blocks on the CPU.
+	const GLTextureUploader* FindConverter(uint32_t format) const;
+
+	// The block codes this context cannot sample, whose textures are decoded to B8G8R8A8 on upload.
+	std::set<uint32_t> DecodedCodes;
 	void UploadTexture(GLCachedTexture* entry, TextureInfo* info, bool masked);
 	void UploadTextureRect(GLCachedTexture* entry, TextureInfo* info, int x, int y, int width, int height);
 

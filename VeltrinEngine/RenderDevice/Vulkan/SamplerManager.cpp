@@ -1,5 +1,7 @@
 #include "RenderDevice/Vulkan/SamplerManager.h"
 
+#include "RenderDevice/RenderDevice.h"
+
 SamplerManager::SamplerManager(VulkanDevice* device, float lodBias) : Device(device)
 {
 	CreateSceneSamplers(lodBias);
@@ -10,6 +12,7 @@ SamplerManager::SamplerManager(VulkanDevice* device, float lodBias) : Device(dev
 
 void SamplerManager::CreateSceneSamplers(float lodBias)
 {
+	bool anisotropic = RenderDevice::DriverFiltersAnisotropically(Device->Properties.deviceName);
 	for (int variant = 0; variant < 4; variant++)
 	{
 		bool nearest = variant & 1;
@@ -17,7 +20,7 @@ void SamplerManager::CreateSceneSamplers(float lodBias)
 		builder.AddressMode(variant & 2 ? VK_SAMPLER_ADDRESS_MODE_MIRROR_CLAMP_TO_EDGE : VK_SAMPLER_ADDRESS_MODE_REPEAT).MipLodBias(lodBias).DebugName("SceneSampler");
 		if (nearest)
 			builder.MinFilter(VK_FILTER_NEAREST).MagFilter(VK_FILTER_NEAREST).MipmapMode(VK_SAMPLER_MIPMAP_MODE_NEAREST);
-		else
+		else if (anisotropic)
 			builder.Anisotropy(8.0f);
 		SceneSamplers[variant] = builder.Create(Device);
 	}

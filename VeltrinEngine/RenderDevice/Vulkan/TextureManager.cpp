@@ -5,6 +5,7 @@
 #include "Utils/Color.h"
 #include "RenderDevice/TextureMip.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -137,11 +138,29 @@ void TextureManager::ResetDescriptorIndices()
 UploadManager::UploadManager(VulkanDevice* device, BufferManager* buffers, CommandBufferManager* commands)
 	: Device(device), Buffers(buffers), Commands(commands)
 {
+	for (uint32_t code = 0; code < 256; code++)
+	{
+		const TextureUploader* uploader = TextureUploader::GetUploader(code);
+		if (!uploader || uploader->GetRule().Layout != TexelLayout::BlockCompressed)
+			continue;
+		VkFormatProperties properties = {};
+		vkGetPhysicalDeviceFormatProperties(Device->PhysicalDevice, uploader->GetVkFormat(), &properties);
+		const VkFormatFeatureFlags needed = VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT | VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT;
+		if ((properties.optimalTilingFeatures & needed) != needed)
+			DecodedCodes.insert(code);
+	}
 }
 
 bool UploadManager::SupportsTextureFormat(uint32_t format) const
 {
-	return TextureUploader::GetUploader(format) != nullptr;
+	return FindUploader(format) != nullptr;
+}
+
+const TextureUploader* UploadManager::FindUploader(uint32_t format) const
+{
+	if (DecodedCodes.count(format))
+		return TextureUploader::GetDecodingUploader(format);
+	return TextureUploader::GetUploader(format);
 }
 
 void UploadManager::Reserve(VkDeviceSize bytes)
@@ -162,24 +181,31 @@ void UploadManager::Queue(CachedTexture* texture, const VkBufferImageCopy& regio
 
 void UploadManager::UploadTexture(CachedTexture* texture, TextureInfo* info, bool masked)
 {
-	const TextureUploader* uploader = TextureUploader::GetUploader(info->Format);
+	const TextureUploader* uploader = FindUploader(info->Format);
 	int limit = int(Device->Properties.limits.maxImageDimension2D);
-	bool fits = uploader && info->USize > 0 && info->VSize > 0 && info->USize <= limit && info->VSize <= limit && info->NumMips > 0 && info->Mips;
+	bool fits = uploader && info->USize > 0 && info->VSize > 0 && info->USize <= limit && info->VSize <= limit && info->NumMips > 0 && info->Mips &&
+		CanDrawMips(uploader->GetRule(), info->Mips, info->NumMips);
+	// Small block-compressed textures get the enlarged levels of the OpenGL device, so both sample alike.
+	TextureLevels levels;
+	if (fits)
+		levels = GetTextureLevels(info->USize, info->VSize, info->NumMips, uploader->GetRule().Layout == TexelLayout::BlockCompressed ? 4 : 0);
 	if (!texture->Image)
 	{
 		VkFormat format = fits ? uploader->GetVkFormat() : VK_FORMAT_R8G8B8A8_UNORM;
 		texture->Image = ImageBuilder()
 			.Format(format)
-			.Size(fits ? info->USize : 1, fits ? info->VSize : 1, fits ? info->NumMips : 1)
+			.Size(levels.Width, levels.Height, levels.Levels)
 			.Usage(VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT)
 			.DebugName("CachedTexture.Image")
 			.Create(Device);
-		texture->View = ImageViewBuilder().Image(texture->Image.get(), format).DebugName("CachedTexture.ImageView").Create(Device);
+		texture->LevelOffset = levels.LevelOffset;
+		texture->View = ImageViewBuilder().Image(texture->Image.get(), format, VK_IMAGE_ASPECT_COLOR_BIT, levels.LevelOffset).DebugName("CachedTexture.ImageView").Create(Device);
 	}
 	texture->FullCopies.clear();
 	texture->RectCopies.clear();
 	// An image made white (or of another size) keeps that shape: only what fits it is uploaded again.
-	bool sameShape = fits && texture->Image->Width == info->USize && texture->Image->Height == info->VSize && texture->Image->MipLevels == info->NumMips;
+	bool sameShape = fits && texture->Image->Width == levels.Width && texture->Image->Height == levels.Height && texture->Image->MipLevels == levels.Levels &&
+		texture->LevelOffset == levels.LevelOffset;
 	if (sameShape)
 		UploadMips(texture, info, masked, uploader);
 	else
@@ -201,13 +227,18 @@ void UploadManager::UploadMips(CachedTexture* texture, TextureInfo* info, bool m
 		const TextureMip& mip = info->Mips[i];
 		if (mip.Data.size() == 0)
 			continue;
-		VkDeviceSize size = Padded(uploader->GetUploadSize(0, 0, mip.USize, mip.VSize));
+		// A copy writes the image level's own size: a mip whose stored size disagrees with its level
+		// (a damaged package) must not reach outside the level or outside its converted bytes.
+		int level = i + texture->LevelOffset;
+		int width = std::max(1, texture->Image->Width >> level);
+		int height = std::max(1, texture->Image->Height >> level);
+		VkDeviceSize size = Padded(uploader->GetUploadSize(0, 0, width, height));
 		// A texture larger than the whole buffer goes level by level, with a submission between.
 		Reserve(size);
 		if (size > BufferManager::UploadBufferSize)
 			continue;
-		Queue(texture, Region(UploadBufferUsed, i, 0, 0, mip.USize, mip.VSize), true);
-		uploader->UploadRect(static_cast<uint8_t*>(Buffers->UploadData) + UploadBufferUsed, mip, 0, 0, mip.USize, mip.VSize, info->Palette, masked);
+		Queue(texture, Region(UploadBufferUsed, level, 0, 0, width, height), true);
+		uploader->UploadRect(static_cast<uint8_t*>(Buffers->UploadData) + UploadBufferUsed, mip, 0, 0, width, height, info->Palette, masked);
 		UploadBufferUsed += size;
 	}
 }
@@ -223,20 +254,24 @@ void UploadManager::UploadWhite(CachedTexture* texture)
 
 void UploadManager::UploadTextureRect(CachedTexture* texture, TextureInfo* info, int x, int y, int width, int height)
 {
-	const TextureUploader* uploader = TextureUploader::GetUploader(info->Format);
+	const TextureUploader* uploader = FindUploader(info->Format);
 	if (!uploader || info->NumMips < 1 || !info->Mips || x < 0 || y < 0 || width <= 0 || height <= 0)
 		return;
 	const TextureMip& mip = info->Mips[0];
 	if (int64_t(x) + width > mip.USize || int64_t(y) + height > mip.VSize || mip.Data.size() == 0)
 		return;
-	if (!texture->Image || texture->Image->Width != info->USize || texture->Image->Height != info->VSize)
+	int level = texture->LevelOffset;
+	if (!texture->Image || (texture->Image->Width >> level) != info->USize || (texture->Image->Height >> level) != info->VSize)
 		return;
+	// Blocks are copied whole: the rectangle widens to the blocks covering it, ending at the mip's edge.
+	if (uploader->GetRule().Layout == TexelLayout::BlockCompressed)
+		AlignToBlocks(mip, x, y, width, height);
 	VkDeviceSize size = Padded(uploader->GetUploadSize(x, y, width, height));
 	Reserve(size);
 	if (size > BufferManager::UploadBufferSize)
 		return;
 	uploader->UploadRect(static_cast<uint8_t*>(Buffers->UploadData) + UploadBufferUsed, mip, x, y, width, height, info->Palette, false);
-	Queue(texture, Region(UploadBufferUsed, 0, x, y, width, height), false);
+	Queue(texture, Region(UploadBufferUsed, level, x, y, width, height), false);
 	UploadBufferUsed += size;
 }
 

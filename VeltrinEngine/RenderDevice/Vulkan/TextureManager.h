@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
 	UploadManager(VulkanDevice* device, BufferManager* buffers, CommandBufferManager* commands);
 
 	bool SupportsTextureFormat(uint32_t format) const;
+	// The uploader the device uploads a code with: the code's own, or for a block code the physical
+	// device cannot sample, the one that decodes the blocks on the CPU.
+	const TextureUploader* FindUploader(uint32_t format) const;
 	void UploadTexture(CachedTexture* texture, TextureInfo* info, bool masked);
 	void UploadTextureRect(CachedTexture* texture, TextureInfo* info, int x, int y, int width, int height);
 	// Records every queued copy into the transfer commands.
@@ -65,6 +69,9 @@ public:
 	CommandBufferManager* Commands;
 	VkDeviceSize UploadBufferUsed = 0;
 	std::vector<CachedTexture*> Pending;
+	// The block codes whose image formats the physical device does not sample (with linear filtering);
+	// their textures are decoded to B8G8R8A8 on upload.
+	std::set<uint32_t> DecodedCodes;
 
 private:
 	// Makes room for bytes: a full buffer is submitted and waited for first.

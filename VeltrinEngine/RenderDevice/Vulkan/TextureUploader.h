@@ -13,6 +13,9 @@ class TextureUploader
 public:
 	// The uploader of a texture format code, or null when the format has none.
 	static const TextureUploader* GetUploader(uint32_t format);
+	// For a block-compressed code, the uploader that decodes the blocks to B8G8R8A8 for a device that
+	// cannot sample them; null for other codes.
+	static const TextureUploader* GetDecodingUploader(uint32_t format);
 
 	VkFormat GetVkFormat() const { return Format; }
 	// Bytes of the rectangle of a mip level in the output layout.

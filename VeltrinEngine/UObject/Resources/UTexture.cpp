@@ -76,8 +76,9 @@ void UTexture::Load(ObjectStream& stream)
 
 	static const NameString compFormat("CompFormat"), format("Format");
 	CompressedFormat = compressed ? GetByte(compFormat) : 0;
-	// Textures that carry compressed mips beside their palette mips (the games' high-detail sets) still
-	// draw and export through the palette mips, which every device and writer takes.
+	// Textures that carry compressed mips beside their palette mips (the games' high-detail sets) keep the
+	// palette mips as Mips, which every writer takes; the renderer hands a device the compressed set
+	// instead where the device takes their code.
 	if (compressed && LoadedMips.empty())
 	{
 		Format = CompressedFormat;
