@@ -176,13 +176,13 @@ namespace
 	}
 
 	// Mip 0 of an uploaded Vulkan texture as RGBA rows from the top: blitted (the device decodes its
-	// blocks) into an R8G8B8A8 image, then copied to a host buffer.
-	std::vector<uint8_t> ReadVulkanMip0(VulkanRenderDevice* device, CachedTexture* texture, int width, int height)
+	// blocks) into an R8G8B8A8 image, or an R16G16B16A16 float one for half floats, then copied to a host buffer.
+	std::vector<uint8_t> ReadVulkanMip0(VulkanRenderDevice* device, CachedTexture* texture, int width, int height, bool halves)
 	{
 		VulkanDevice* vk = device->Device.get();
-		std::unique_ptr<VulkanImage> image = ImageBuilder().Format(VK_FORMAT_R8G8B8A8_UNORM).Size(width, height)
+		std::unique_ptr<VulkanImage> image = ImageBuilder().Format(halves ? VK_FORMAT_R16G16B16A16_SFLOAT : VK_FORMAT_R8G8B8A8_UNORM).Size(width, height)
 			.Usage(VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT).DebugName("ReadBackImage").Create(vk);
-		size_t bytes = size_t(width) * size_t(height) * 4;
+		size_t bytes = size_t(width) * size_t(height) * (halves ? 8 : 4);
 		std::unique_ptr<VulkanBuffer> buffer = BufferBuilder().Size(bytes).Usage(VK_BUFFER_USAGE_TRANSFER_DST_BIT)
 			.MemoryProperties(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, VK_MEMORY_PROPERTY_HOST_CACHED_BIT).Mapped(true).DebugName("ReadBack").Create(vk);
 		VulkanCommandBuffer* commands = device->Commands->GetTransferCommands();
@@ -213,15 +213,17 @@ namespace
 	// A stored texture uploaded as the scene renderer hands it to the device, and mip 0 read back.
 	int TextureUpload(const std::vector<std::string>& allArgs)
 	{
-		const char* usage = "usage: texture-upload vulkan|opengl ROOT --game NAME --engine V --build V [--sub N] [--png OUT.png] PACKAGE.TEXTURE";
+		const char* usage = "usage: texture-upload vulkan|opengl ROOT --game NAME --engine V --build V [--sub N] [--png OUT.png] [--half OUT.bin] PACKAGE.TEXTURE";
 		if (allArgs.size() < 3 || (allArgs[0] != "vulkan" && allArgs[0] != "opengl"))
 			ProbeUsageError(usage);
 		std::vector<std::string> args;
-		std::string png;
+		std::string png, half;
 		for (size_t i = 1; i < allArgs.size(); i++)
 		{
 			if (allArgs[i] == "--png" && i + 1 < allArgs.size())
 				png = allArgs[++i];
+			else if (allArgs[i] == "--half" && i + 1 < allArgs.size())
+				half = allArgs[++i];
 			else
 				args.push_back(allArgs[i]);
 		}
@@ -239,6 +241,7 @@ namespace
 			throw std::runtime_error("Mip 0 has no size to read back");
 
 		std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+		std::vector<uint8_t> halves(half.empty() ? 0 : rgba.size() * 2);
 		device->Lock(vec4(0, 0, 0, 0), vec4(0, 0, 0, 0), vec4(0, 0, 0, 1), nullptr, nullptr);
 		if (vulkan)
 		{
@@ -250,7 +253,9 @@ namespace
 					  << cached->LevelOffset << "\n";
 			if (cached->Image->Width >> cached->LevelOffset != width || cached->Image->Height >> cached->LevelOffset != height)
 				throw std::runtime_error("The texture was uploaded as the white fallback");
-			rgba = ReadVulkanMip0(vk, cached, width, height);
+			rgba = ReadVulkanMip0(vk, cached, width, height, false);
+			if (!half.empty())
+				halves = ReadVulkanMip0(vk, cached, width, height, true);
 		}
 		else
 		{
@@ -264,6 +269,8 @@ namespace
 			glBindTexture(GL_TEXTURE_2D, cached->Texture->Name);
 			glPixelStorei(GL_PACK_ALIGNMENT, 1);
 			glGetTexImage(GL_TEXTURE_2D, cached->LevelOffset, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+			if (!half.empty())
+				glGetTexImage(GL_TEXTURE_2D, cached->LevelOffset, GL_RGBA, GL_HALF_FLOAT, halves.data());
 			device->Unlock(false);
 		}
 		std::cout << "mip0 ";
@@ -273,6 +280,8 @@ namespace
 			ExportBuffer file = TextureExporter::EncodePng(rgba.data(), uint32_t(width), uint32_t(height));
 			File::WriteAllBytes(png, file.Data(), file.Size());
 		}
+		if (!half.empty())
+			File::WriteAllBytes(half, halves.data(), halves.size());
 		return 0;
 	}
 
@@ -339,7 +348,8 @@ ProbeCommands GetCommandletProbeCommands()
 		{ "texture-upload",
 			"vulkan|opengl ROOT --game NAME --engine V --build V [--sub N] [--png OUT.png] PACKAGE.TEXTURE: uploads a stored texture as the "
 			"scene renderer hands it to that device (its compressed mips where the device takes their code), reads mip 0 back from the device and "
-			"prints \"format F levels N offset L\" and \"mip0 W H SHA1\" of its RGBA pixels, rows from the top; --png also writes them",
+			"prints \"format F levels N offset L\" and \"mip0 W H SHA1\" of its RGBA pixels, rows from the top; --png also writes them, "
+			"--half writes mip 0 read back as RGBA half floats (two bytes each, little-endian)",
 			TextureUpload },
 		{ "bmp-decode", "FILE: WIDTH HEIGHT SHA1 of an 8-bit BMP file's pixels as RGBA rows from the top", BmpDecode },
 		{ "natives-check", std::string(GameUsage) + " DOC: the natives of a natives document the registry lacks, then the totals", NativesCheck },

@@ -24,7 +24,7 @@
 // Block-compressed textures drawn by the Vulkan device (lavapipe) and the OpenGL device (llvmpipe).
 namespace
 {
-	const uint32_t BuiltCodes[] = { 3, 6, 7, 8, 9, 12, 13, 14 };
+	const uint32_t BuiltCodes[] = { 3, 6, 7, 8, 9, 10, 11, 12, 13, 14 };
 
 	std::string Hex(const std::vector<uint8_t>& bytes)
 	{
@@ -232,13 +232,15 @@ TEST(BlockTextureTest, SmallTexturesDrawTheirMipsAtEveryDistance)
 TEST(BlockTextureTest, DamagedBlockArrays)
 {
 	std::string block = SolidDxt1(0xF800);
-	std::string script = "size 32 16\n";
+	std::string script = "size 48 16\n";
 	script += "texture short 3 8 8 " + (block + block + block + block).substr(0, 62) + "\n";
+	script += "texture shorthalf 10 8 8 " + Hex(NoiseBytes(63, 7)) + "\n";
 	script += "texture odd 3 8 8 " + block + block + block + block + "ab\n";
 	script += "texture shortmip 7 8 8 " + Hex(NoiseBytes(64, 5)) + " mip 4 4 " + Hex(NoiseBytes(15, 6)) + "\n";
 	script += "lock 0 0 0 1\nframe\n";
 	script += "tile short NoSmooth 0 0 16 16 0 0 8 8 1 1 1 1 1\n";
 	script += "tile odd NoSmooth 16 0 16 16 0 0 8 8 1 1 1 1 1\n";
+	script += "tile shorthalf NoSmooth 32 0 16 16 0 0 8 8 1 1 1 1 1\n";
 	script += "tile shortmip 0 0 0 1 1 0 0 8 8 1 1 1 1 1\n";
 	script += "unlock\npixel 0 0\n";
 	for (RenderAPI api : Devices)
@@ -247,6 +249,7 @@ TEST(BlockTextureTest, DamagedBlockArrays)
 		DeviceRun run = RunOn(api, script);
 		EXPECT_EQ(PixelAt(run.Run, 8, 8), 0xFFFFFFu);
 		EXPECT_EQ(PixelAt(run.Run, 24, 8), 0xFF0000u);
+		EXPECT_EQ(PixelAt(run.Run, 40, 8), 0xFFFFFFu);
 	}
 }
 
@@ -340,6 +343,95 @@ TEST(BlockTextureTest, StoredTexturesReadBack)
 				{
 					EXPECT_NE(r.Out.find("mip0 " + cpu.Out), std::string::npos) << r.Out << cpu.Out;
 				}
+			}
+		}
+	}
+}
+
+// Both devices decode BC6H blocks of every mode to the same half floats as the CPU decoder, bit for bit.
+// Each row of blocks holds one mode (the fourteen, then the reserved ones, then any block): all ones, all
+// zeros and a checker of the other bits first, then noise.
+TEST(BlockTextureTest, Bc6hModesDecodeAsTheDevicesDo)
+{
+	const uint8_t modeBits[16] = { 0x00, 0x01, 0x02, 0x06, 0x0A, 0x0E, 0x12, 0x16, 0x1A, 0x1E, 0x03, 0x07, 0x0B, 0x0F, 0x13, 0xFF };
+	const int blocksPerRow = 16, size = 64;
+	std::vector<uint8_t> blocks;
+	for (int row = 0; row < 16; row++)
+	{
+		for (int b = 0; b < blocksPerRow; b++)
+		{
+			std::vector<uint8_t> block = b == 0 ? std::vector<uint8_t>(16, 0xFF) : b == 1 ? std::vector<uint8_t>(16, 0) : b == 2 ? std::vector<uint8_t>(16, 0x55) :
+				NoiseBytes(16, uint32_t(row * 131 + b));
+			uint8_t mode = modeBits[row];
+			if (row == 14)
+				mode = uint8_t(0x13 + 4 * (b & 3)); // the four reserved values
+			if (mode < 2)
+				block[0] = uint8_t((block[0] & ~3) | mode);
+			else if (mode != 0xFF)
+				block[0] = uint8_t((block[0] & ~31) | mode);
+			if (mode == 0x0F && b == 3)
+			{
+				// Ends of 16 bits: A is 0x8000 in every channel (the most negative signed value), B is A, every index 0.
+				block.assign(16, 0);
+				block[0] = 0x0F;
+				block[4] = 0x80; // bit 39: red bit 15 (the high bits are stored from bit 15 down)
+				block[6] = 0x02; // bit 49: green bit 15
+				block[7] = 0x08; // bit 59: blue bit 15
+			}
+			blocks.insert(blocks.end(), block.begin(), block.end());
+		}
+	}
+	TextureFixture fixture;
+	for (uint32_t code : { 10u, 11u })
+	{
+		ByteWriter body;
+		WriteTestMips(body, {}, true);
+		WriteTestMips(body, { TestMip{ blocks, size, size, 6, 6 } }, true);
+		fixture.Add("Engine", "Texture", "Code" + std::to_string(code), [&](TaggedPropertyWriter& tags) {
+			tags.Int("USize", size);
+			tags.Int("VSize", size);
+			tags.Bool("bHasComp", true);
+			tags.Byte("CompFormat", uint8_t(code));
+		}, body.Bytes);
+	}
+	fixture.Open();
+	std::string out = (fixture.Game.Root / "mip0.half").string();
+	for (uint32_t code : { 10u, 11u })
+	{
+		BlockCompression::Codec codec;
+		ASSERT_TRUE(BlockCompression::FindCodec(code, codec));
+		std::vector<uint16_t> expected(size_t(size) * size * 4);
+		for (int by = 0; by < size / 4; by++)
+			for (int bx = 0; bx < size / 4; bx++)
+			{
+				uint16_t texels[64];
+				BlockCompression::DecodeHalfBlock(codec, blocks.data() + size_t(by * blocksPerRow + bx) * 16, texels);
+				for (int y = 0; y < 4; y++)
+					std::copy(texels + y * 16, texels + y * 16 + 16, expected.begin() + ((by * 4 + y) * size + bx * 4) * 4);
+			}
+		// The 0x8000 ends: -32768 scales to the signed variant's -infinity, 1.5 unsigned.
+		EXPECT_EQ(expected[size_t(52 * size + 12) * 4], code == 10 ? 0xFC00 : 0x3E00);
+		for (const char* api : { "vulkan", "opengl" })
+		{
+			SCOPED_TRACE(std::string(api) + " " + std::to_string(code));
+			ProbeResult r = RunProbe(VE_PROBE_PATH, { "texture-upload", api, fixture.Game.Root.string(), "--game", "UnrealTournament", "--engine", "436",
+				"--build", "436", "--half", out, "Tex.Code" + std::to_string(code) });
+			ASSERT_EQ(r.ExitCode, 0) << r.Err;
+			// The device samples the blocks itself.
+			std::string format = std::string(api) == "vulkan" ? (code == 10 ? "BC6H_SFLOAT_BLOCK" : "BC6H_UFLOAT_BLOCK")
+																: (code == 10 ? "GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT" : "GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT");
+			EXPECT_EQ(r.Out.rfind("format " + format + " ", 0), 0u) << r.Out;
+			std::vector<uint8_t> bytes = ReadFileBytes(out);
+			ASSERT_EQ(bytes.size(), expected.size() * 2);
+			// Texels that differ, counted by row of blocks (the mode), the first of each reported.
+			int wrong[16] = {};
+			for (size_t i = 0; i < expected.size(); i++)
+			{
+				uint16_t device = uint16_t(bytes[i * 2] | bytes[i * 2 + 1] << 8);
+				int row = int(i / 4 / size / 4);
+				if (device != expected[i] && wrong[row]++ == 0)
+					ADD_FAILURE() << "mode row " << row << " texel " << (i / 4) % size << "," << i / 4 / size << " channel " << i % 4 << ": device " << std::hex
+								  << device << " against " << expected[i];
 			}
 		}
 	}

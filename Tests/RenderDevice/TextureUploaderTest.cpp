@@ -62,6 +62,8 @@ TEST(TextureUploaderTest, FormatsOfBothDevices)
 		{ 7, VK_FORMAT_BC3_UNORM_BLOCK, "GL_COMPRESSED_RGBA_S3TC_DXT5_EXT", 16 },
 		{ 8, VK_FORMAT_BC1_RGBA_UNORM_BLOCK, "GL_COMPRESSED_RGBA_S3TC_DXT1_EXT", 8 },
 		{ 9, VK_FORMAT_BC7_UNORM_BLOCK, "GL_COMPRESSED_RGBA_BPTC_UNORM", 16 },
+		{ 10, VK_FORMAT_BC6H_SFLOAT_BLOCK, "GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT", 16 },
+		{ 11, VK_FORMAT_BC6H_UFLOAT_BLOCK, "GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT", 16 },
 		{ 12, VK_FORMAT_BC4_UNORM_BLOCK, "GL_COMPRESSED_RED_RGTC1", 8 },
 		{ 13, VK_FORMAT_BC4_SNORM_BLOCK, "GL_COMPRESSED_SIGNED_RED_RGTC1", 8 },
 		{ 14, VK_FORMAT_BC5_UNORM_BLOCK, "GL_COMPRESSED_RG_RGTC2", 16 },
@@ -80,8 +82,8 @@ TEST(TextureUploaderTest, FormatsOfBothDevices)
 		EXPECT_STREQ(GetGLEnumName(GLTextureUploader::GetDecodingUploader(b.Code)->PixelFormat), "GL_BGRA");
 		EXPECT_EQ(TextureUploader::GetDecodingUploader(b.Code)->GetUploadSize(0, 0, 5, 5), 100u);
 	}
-	// Other codes have no format; the BC6H codes (10, 11) have no decoder yet, so no uploader either.
-	for (uint32_t code : { 1u, 2u, 4u, 10u, 11u, 15u, 52u, 54u, 255u })
+	// Other codes have no format.
+	for (uint32_t code : { 1u, 2u, 4u, 15u, 52u, 54u, 255u })
 	{
 		EXPECT_FALSE(TextureUploader::GetUploader(code)) << code;
 		EXPECT_FALSE(GLTextureUploader::GetUploader(code)) << code;
@@ -215,7 +217,25 @@ TEST(TextureUploaderTest, ProbeConvertsLikeTheUploaders)
 		format = std::string(api) == "vulkan" ? "B8G8R8A8_UNORM" : "GL_RGBA8/GL_BGRA/GL_UNSIGNED_BYTE";
 		EXPECT_EQ(decoded.Out, "format " + format + "\nbytes 8\ndata 0000ffff0000ffff\n");
 	}
-	ProbeResult none = RunProbe(VE_PROBE_PATH, { "texture-convert", "opengl", "10", "4", "4", "" });
+	// The BC6H codes: their blocks as they are; decoded, a block of a reserved mode is opaque black.
+	const std::string reserved = "13000000000000000000000000000000";
+	for (const char* api : { "vulkan", "opengl" })
+	{
+		bool vulkan = std::string(api) == "vulkan";
+		for (const char* code : { "10", "11" })
+		{
+			SCOPED_TRACE(std::string(api) + " " + code);
+			bool isSigned = std::string(code) == "10";
+			ProbeResult blocks = RunProbe(VE_PROBE_PATH, { "texture-convert", api, code, "4", "4", reserved });
+			std::string format = vulkan ? (isSigned ? "BC6H_SFLOAT_BLOCK" : "BC6H_UFLOAT_BLOCK")
+										: (isSigned ? "GL_COMPRESSED_RGB_BPTC_SIGNED_FLOAT/GL_NONE/GL_NONE" : "GL_COMPRESSED_RGB_BPTC_UNSIGNED_FLOAT/GL_NONE/GL_NONE");
+			EXPECT_EQ(blocks.Out, "format " + format + "\nbytes 16\ndata " + reserved + "\n");
+			ProbeResult decoded = RunProbe(VE_PROBE_PATH, { "texture-convert", api, code, "1", "1", reserved, "--decoded" });
+			format = vulkan ? "B8G8R8A8_UNORM" : "GL_RGBA8/GL_BGRA/GL_UNSIGNED_BYTE";
+			EXPECT_EQ(decoded.Out, "format " + format + "\nbytes 4\ndata 000000ff\n");
+		}
+	}
+	ProbeResult none = RunProbe(VE_PROBE_PATH, { "texture-convert", "opengl", "15", "4", "4", "" });
 	EXPECT_EQ(none.ExitCode, 1);
-	EXPECT_EQ(none.Err, "no uploader for texture format 10\n");
+	EXPECT_EQ(none.Err, "no uploader for texture format 15\n");
 }

@@ -235,7 +235,7 @@ TEST_F(HeadlessParts, TextureCacheEntries)
 	huge.USize = int(Device->Properties.limits.maxImageDimension2D) + 1;
 	TextureInfo unknown = bgra;
 	unknown.CacheID = 40;
-	unknown.Format = 10;
+	unknown.Format = 15;
 	for (TextureInfo* info : { &huge, &unknown })
 	{
 		CachedTexture* white = textures.GetTexture(info, false);

@@ -113,3 +113,57 @@ TEST(BlockCompression, ChannelsOfTheOtherCodes)
 		EXPECT_EQ(At(rgba, 4, 3, 3), c.Last);
 	}
 }
+
+// One BC6H block read as unsigned and as signed half floats (the devices' decode of every mode is held
+// in the render device tests), and the one mapping of half floats to 8 bits.
+TEST(BlockCompression, Bc6hHalvesAndTheirEightBits)
+{
+	using BlockCompression::Codec;
+	// Mode 00011: one region, ends of 10 bits as they are (R, G, B of end A, then of end B), then 4-bit
+	// indices (3 for texel 0). End A = (495, 0, 1023), end B = (0, 495, 0); texel 15 takes index 15 (end B).
+	uint8_t block[16] = {};
+	auto put = [&](int position, int count, int value) {
+		for (int i = 0; i < count; i++)
+			block[(position + i) / 8] |= uint8_t(((value >> i) & 1) << ((position + i) % 8));
+	};
+	put(0, 5, 0x03);
+	put(5, 10, 495);
+	put(25, 10, 1023);
+	put(45, 10, 495);
+	put(124, 4, 15);
+	struct Case
+	{
+		Codec C;
+		std::array<uint16_t, 4> First, Last;
+		Texel FirstBits, LastBits;
+	};
+	const Case cases[] = {
+		// 495 of 10 bits is 1.0; the top value is the largest finite half, 65504.
+		{ Codec::BC6H, { 0x3C00, 0, 0x7BFF, 0x3C00 }, { 0, 0x3C00, 0, 0x3C00 }, { 255, 0, 255, 255 }, { 0, 255, 0, 255 } },
+		// Signed: the same 495 scales to 32800 (0x7801); 1023 is -1 of 10 bits, a small negative value (0).
+		{ Codec::BC6HSigned, { 0x7801, 0, 0x805D, 0x3C00 }, { 0, 0x7801, 0, 0x3C00 }, { 255, 0, 0, 255 }, { 0, 255, 0, 255 } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(int(c.C));
+		uint16_t halves[64];
+		BlockCompression::DecodeHalfBlock(c.C, block, halves);
+		EXPECT_EQ((std::array<uint16_t, 4>{ halves[0], halves[1], halves[2], halves[3] }), c.First);
+		EXPECT_EQ((std::array<uint16_t, 4>{ halves[60], halves[61], halves[62], halves[63] }), c.Last);
+		std::vector<uint8_t> rgba(64);
+		BlockCompression::Decode(c.C, block, 4, 4, rgba.data());
+		EXPECT_EQ(At(rgba, 4, 0, 0), c.FirstBits);
+		EXPECT_EQ(At(rgba, 4, 3, 3), c.LastBits);
+	}
+	// A reserved mode is black.
+	uint8_t reserved[16] = { 0x13 };
+	uint16_t halves[64];
+	BlockCompression::DecodeHalfBlock(Codec::BC6H, reserved, halves);
+	EXPECT_EQ((std::array<uint16_t, 4>{ halves[0], halves[1], halves[2], halves[3] }), (std::array<uint16_t, 4>{ 0, 0, 0, 0x3C00 }));
+
+	// Clamped to 0..1 and rounded: 0.5 is 127.5 steps, 2^-7 is 1.99, 0.99951 is 254.875.
+	const std::pair<uint16_t, uint8_t> mapping[] = { { 0x0000, 0 }, { 0x8000, 0 }, { 0xBC00, 0 }, { 0x0001, 0 }, { 0x2000, 2 }, { 0x3800, 128 },
+		{ 0x3BFF, 255 }, { 0x3C00, 255 }, { 0x7BFF, 255 }, { 0x7C00, 255 }, { 0x7E00, 0 } };
+	for (const auto& [half, bits] : mapping)
+		EXPECT_EQ(BlockCompression::HalfToUnorm8(half), bits) << std::hex << half;
+}

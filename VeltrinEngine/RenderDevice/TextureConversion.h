@@ -31,7 +31,7 @@ struct TextureFormatRule
 };
 
 // The rule of a format code, or null when no device can draw it. The block codes (TextureFormat::BC1 and
-// the others) copy their blocks as they are; the BC6H codes have no rule and draw white.
+// the others) copy their blocks as they are.
 const TextureFormatRule* FindTextureFormatRule(uint32_t code);
 // The rule that decodes a block code's texels to B8G8R8A8 on the CPU, for a device that cannot sample the
 // blocks themselves; null for a code that is not block-compressed.

@@ -1,6 +1,7 @@
 #include "Utils/BlockCompression.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -322,6 +323,200 @@ namespace
 				std::swap(texel[3], texel[rotation - 1]);
 		}
 	}
+
+	// ---- BC6H ------------------------------------------------------------------------------------
+
+	// The twelve endpoint values of a block: end A and B of region 0, then of region 1, red, green, blue each.
+	enum Bc6Field : uint8_t
+	{
+		R0, G0, B0, R1, G1, B1, R2, G2, B2, R3, G3, B3, FieldEnd
+	};
+
+	// One run of endpoint bits as the format's tables write it, field[High:Low]: the block's next bit is bit
+	// Low of the field, the one after it the next bit toward High (so field[10:15] holds bits 15 down to 10).
+	struct Bc6Run
+	{
+		uint8_t Field, High, Low;
+	};
+
+	struct Bc6Mode
+	{
+		uint8_t ModeBits; // the mode's value in the block's first 2 or 5 bits
+		uint8_t ModeBitCount;
+		bool Transformed; // ends other than A of region 0 are stored as signed differences from it
+		uint8_t EndpointBits;
+		uint8_t DeltaBits[3]; // red, green, blue width of the stored differences (or of the ends)
+		uint8_t Regions;
+		Bc6Run Layout[24];
+	};
+
+	// The fourteen modes in the order of the format's definition; each layout follows the mode bits, and
+	// two-region blocks have the 5-bit partition number after it.
+	const Bc6Mode Bc6Modes[14] = {
+		{ 0x00, 2, true, 10, { 5, 5, 5 }, 2,
+			{ { G2, 4, 4 }, { B2, 4, 4 }, { B3, 4, 4 }, { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 4, 0 }, { G3, 4, 4 }, { G2, 3, 0 }, { G1, 4, 0 },
+				{ B3, 0, 0 }, { G3, 3, 0 }, { B1, 4, 0 }, { B3, 1, 1 }, { B2, 3, 0 }, { R2, 4, 0 }, { B3, 2, 2 }, { R3, 4, 0 }, { B3, 3, 3 }, { FieldEnd, 0, 0 } } },
+		{ 0x01, 2, true, 7, { 6, 6, 6 }, 2,
+			{ { G2, 5, 5 }, { G3, 4, 4 }, { G3, 5, 5 }, { R0, 6, 0 }, { B3, 0, 0 }, { B3, 1, 1 }, { B2, 4, 4 }, { G0, 6, 0 }, { B2, 5, 5 }, { B3, 2, 2 },
+				{ G2, 4, 4 }, { B0, 6, 0 }, { B3, 3, 3 }, { B3, 5, 5 }, { B3, 4, 4 }, { R1, 5, 0 }, { G2, 3, 0 }, { G1, 5, 0 }, { G3, 3, 0 }, { B1, 5, 0 },
+				{ B2, 3, 0 }, { R2, 5, 0 }, { R3, 5, 0 }, { FieldEnd, 0, 0 } } },
+		{ 0x02, 5, true, 11, { 5, 4, 4 }, 2,
+			{ { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 4, 0 }, { R0, 10, 10 }, { G2, 3, 0 }, { G1, 3, 0 }, { G0, 10, 10 }, { B3, 0, 0 }, { G3, 3, 0 },
+				{ B1, 3, 0 }, { B0, 10, 10 }, { B3, 1, 1 }, { B2, 3, 0 }, { R2, 4, 0 }, { B3, 2, 2 }, { R3, 4, 0 }, { B3, 3, 3 }, { FieldEnd, 0, 0 } } },
+		{ 0x06, 5, true, 11, { 4, 5, 4 }, 2,
+			{ { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 3, 0 }, { R0, 10, 10 }, { G3, 4, 4 }, { G2, 3, 0 }, { G1, 4, 0 }, { G0, 10, 10 }, { G3, 3, 0 },
+				{ B1, 3, 0 }, { B0, 10, 10 }, { B3, 1, 1 }, { B2, 3, 0 }, { R2, 3, 0 }, { B3, 0, 0 }, { B3, 2, 2 }, { R3, 3, 0 }, { G2, 4, 4 }, { B3, 3, 3 },
+				{ FieldEnd, 0, 0 } } },
+		{ 0x0A, 5, true, 11, { 4, 4, 5 }, 2,
+			{ { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 3, 0 }, { R0, 10, 10 }, { B2, 4, 4 }, { G2, 3, 0 }, { G1, 3, 0 }, { G0, 10, 10 }, { B3, 0, 0 },
+				{ G3, 3, 0 }, { B1, 4, 0 }, { B0, 10, 10 }, { B2, 3, 0 }, { R2, 3, 0 }, { B3, 1, 1 }, { B3, 2, 2 }, { R3, 3, 0 }, { B3, 4, 4 }, { B3, 3, 3 },
+				{ FieldEnd, 0, 0 } } },
+		{ 0x0E, 5, true, 9, { 5, 5, 5 }, 2,
+			{ { R0, 8, 0 }, { B2, 4, 4 }, { G0, 8, 0 }, { G2, 4, 4 }, { B0, 8, 0 }, { B3, 4, 4 }, { R1, 4, 0 }, { G3, 4, 4 }, { G2, 3, 0 }, { G1, 4, 0 },
+				{ B3, 0, 0 }, { G3, 3, 0 }, { B1, 4, 0 }, { B3, 1, 1 }, { B2, 3, 0 }, { R2, 4, 0 }, { B3, 2, 2 }, { R3, 4, 0 }, { B3, 3, 3 }, { FieldEnd, 0, 0 } } },
+		{ 0x12, 5, true, 8, { 6, 5, 5 }, 2,
+			{ { R0, 7, 0 }, { G3, 4, 4 }, { B2, 4, 4 }, { G0, 7, 0 }, { B3, 2, 2 }, { G2, 4, 4 }, { B0, 7, 0 }, { B3, 3, 3 }, { B3, 4, 4 }, { R1, 5, 0 },
+				{ G2, 3, 0 }, { G1, 4, 0 }, { B3, 0, 0 }, { G3, 3, 0 }, { B1, 4, 0 }, { B3, 1, 1 }, { B2, 3, 0 }, { R2, 5, 0 }, { R3, 5, 0 }, { FieldEnd, 0, 0 } } },
+		{ 0x16, 5, true, 8, { 5, 6, 5 }, 2,
+			{ { R0, 7, 0 }, { B3, 0, 0 }, { B2, 4, 4 }, { G0, 7, 0 }, { G2, 5, 5 }, { G2, 4, 4 }, { B0, 7, 0 }, { G3, 5, 5 }, { B3, 4, 4 }, { R1, 4, 0 },
+				{ G3, 4, 4 }, { G2, 3, 0 }, { G1, 5, 0 }, { G3, 3, 0 }, { B1, 4, 0 }, { B3, 1, 1 }, { B2, 3, 0 }, { R2, 4, 0 }, { B3, 2, 2 }, { R3, 4, 0 },
+				{ B3, 3, 3 }, { FieldEnd, 0, 0 } } },
+		{ 0x1A, 5, true, 8, { 5, 5, 6 }, 2,
+			{ { R0, 7, 0 }, { B3, 1, 1 }, { B2, 4, 4 }, { G0, 7, 0 }, { B2, 5, 5 }, { G2, 4, 4 }, { B0, 7, 0 }, { B3, 5, 5 }, { B3, 4, 4 }, { R1, 4, 0 },
+				{ G3, 4, 4 }, { G2, 3, 0 }, { G1, 4, 0 }, { B3, 0, 0 }, { G3, 3, 0 }, { B1, 5, 0 }, { B2, 3, 0 }, { R2, 4, 0 }, { B3, 2, 2 }, { R3, 4, 0 },
+				{ B3, 3, 3 }, { FieldEnd, 0, 0 } } },
+		{ 0x1E, 5, false, 6, { 6, 6, 6 }, 2,
+			{ { R0, 5, 0 }, { G3, 4, 4 }, { B3, 0, 0 }, { B3, 1, 1 }, { B2, 4, 4 }, { G0, 5, 0 }, { G2, 5, 5 }, { B2, 5, 5 }, { B3, 2, 2 }, { G2, 4, 4 },
+				{ B0, 5, 0 }, { G3, 5, 5 }, { B3, 3, 3 }, { B3, 5, 5 }, { B3, 4, 4 }, { R1, 5, 0 }, { G2, 3, 0 }, { G1, 5, 0 }, { G3, 3, 0 }, { B1, 5, 0 },
+				{ B2, 3, 0 }, { R2, 5, 0 }, { R3, 5, 0 }, { FieldEnd, 0, 0 } } },
+		{ 0x03, 5, false, 10, { 10, 10, 10 }, 1,
+			{ { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 9, 0 }, { G1, 9, 0 }, { B1, 9, 0 }, { FieldEnd, 0, 0 } } },
+		{ 0x07, 5, true, 11, { 9, 9, 9 }, 1,
+			{ { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 8, 0 }, { R0, 10, 10 }, { G1, 8, 0 }, { G0, 10, 10 }, { B1, 8, 0 }, { B0, 10, 10 }, { FieldEnd, 0, 0 } } },
+		{ 0x0B, 5, true, 12, { 8, 8, 8 }, 1,
+			{ { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 7, 0 }, { R0, 10, 11 }, { G1, 7, 0 }, { G0, 10, 11 }, { B1, 7, 0 }, { B0, 10, 11 }, { FieldEnd, 0, 0 } } },
+		{ 0x0F, 5, true, 16, { 4, 4, 4 }, 1,
+			{ { R0, 9, 0 }, { G0, 9, 0 }, { B0, 9, 0 }, { R1, 3, 0 }, { R0, 10, 15 }, { G1, 3, 0 }, { G0, 10, 15 }, { B1, 3, 0 }, { B0, 10, 15 }, { FieldEnd, 0, 0 } } },
+	};
+
+	// The mode of a block, or null for the reserved mode values (10011, 10111, 11011, 11111).
+	const Bc6Mode* FindBc6Mode(const uint8_t* block)
+	{
+		for (const Bc6Mode& mode : Bc6Modes)
+		{
+			if ((block[0] & ((1 << mode.ModeBitCount) - 1)) == mode.ModeBits)
+				return &mode;
+		}
+		return nullptr;
+	}
+
+	int SignExtend(int value, int bits)
+	{
+		int sign = 1 << (bits - 1);
+		return (value & (sign - 1)) - (value & sign);
+	}
+
+	// An end value widened to 16 bits (unsigned: 0..0xFFFF; signed: -0x7FFF..0x7FFF), the top value of
+	// the precision mapping to the top of the range.
+	int Bc6Unquantize(int value, int bits, bool isSigned)
+	{
+		if (!isSigned)
+		{
+			if (bits >= 15 || value == 0)
+				return value;
+			if (value == (1 << bits) - 1)
+				return 0xFFFF;
+			return ((value << 16) + 0x8000) >> bits;
+		}
+		if (bits >= 16)
+			return value;
+		bool negative = value < 0;
+		int magnitude = negative ? -value : value;
+		int result;
+		if (magnitude == 0)
+			result = 0;
+		else if (magnitude >= (1 << (bits - 1)) - 1)
+			result = 0x7FFF;
+		else
+			result = ((magnitude << 15) + 0x4000) >> (bits - 1);
+		return negative ? -result : result;
+	}
+
+	// The interpolated 16-bit value scaled to the bits of a half float (31/64 of it, which keeps it below
+	// infinity); the signed variant scales the magnitude and sets the sign bit.
+	uint16_t Bc6FinishHalf(int value, bool isSigned)
+	{
+		if (!isSigned)
+			return uint16_t((value * 31) >> 6);
+		if (value < 0)
+			return uint16_t(0x8000 | (((-value) * 31) >> 5));
+		return uint16_t((value * 31) >> 5);
+	}
+
+	void DecodeBc6(const uint8_t* block, bool isSigned, uint16_t rgba[64])
+	{
+		const uint16_t halfOne = 0x3C00;
+		const Bc6Mode* mode = FindBc6Mode(block);
+		if (!mode)
+		{
+			// A reserved mode decodes to black.
+			for (int i = 0; i < 16; i++)
+			{
+				rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 0;
+				rgba[i * 4 + 3] = halfOne;
+			}
+			return;
+		}
+		BitReader bits(block);
+		bits.Read(mode->ModeBitCount);
+		int ends[12] = {};
+		for (const Bc6Run* run = mode->Layout; run->Field != FieldEnd; run++)
+		{
+			int step = run->High >= run->Low ? 1 : -1;
+			for (int bit = run->Low;; bit += step)
+			{
+				ends[run->Field] |= bits.Read(1) << bit;
+				if (bit == run->High)
+					break;
+			}
+		}
+		int partition = mode->Regions == 2 ? bits.Read(5) : 0;
+
+		// Differences are signed; with the base added they wrap to the end precision. The signed variant
+		// reads every end as a signed number of that precision.
+		int precision = mode->EndpointBits;
+		int endCount = mode->Regions * 6;
+		if (isSigned)
+			for (int c = 0; c < 3; c++)
+				ends[c] = SignExtend(ends[c], precision);
+		for (int i = 3; i < endCount; i++)
+		{
+			int channel = i % 3;
+			if (mode->Transformed)
+			{
+				ends[i] = (ends[channel] + SignExtend(ends[i], mode->DeltaBits[channel])) & ((1 << precision) - 1);
+				if (isSigned)
+					ends[i] = SignExtend(ends[i], precision);
+			}
+			else if (isSigned)
+				ends[i] = SignExtend(ends[i], precision);
+		}
+		for (int i = 0; i < endCount; i++)
+			ends[i] = Bc6Unquantize(ends[i], precision, isSigned);
+
+		int indexBits = mode->Regions == 2 ? 3 : 4;
+		const int* weights = Bc7Weights(indexBits);
+		for (int i = 0; i < 16; i++)
+		{
+			int region = mode->Regions == 2 ? (Bc7Partitions2[partition] >> i) & 1 : 0;
+			bool anchor = i == 0 || (mode->Regions == 2 && i == Bc7Anchors2[partition]);
+			int w = weights[bits.Read(anchor ? indexBits - 1 : indexBits)];
+			const int* a = ends + region * 6;
+			for (int c = 0; c < 3; c++)
+				rgba[i * 4 + c] = Bc6FinishHalf(((64 - w) * a[c] + w * a[c + 3] + 32) >> 6, isSigned);
+			rgba[i * 4 + 3] = halfOne;
+		}
+	}
 }
 
 bool BlockCompression::FindCodec(uint32_t formatCode, Codec& codec)
@@ -332,6 +527,8 @@ bool BlockCompression::FindCodec(uint32_t formatCode, Codec& codec)
 		{ TextureFormat::BC3, Codec::BC3 },
 		{ TextureFormat::BC1PremultipliedAlpha, Codec::BC1 },
 		{ TextureFormat::BC7, Codec::BC7 },
+		{ TextureFormat::BC6HSigned, Codec::BC6HSigned },
+		{ TextureFormat::BC6H, Codec::BC6H },
 		{ TextureFormat::BC4, Codec::BC4 },
 		{ TextureFormat::BC4Signed, Codec::BC4Signed },
 		{ TextureFormat::BC5, Codec::BC5 },
@@ -394,7 +591,35 @@ void BlockCompression::DecodeBlock(Codec codec, const uint8_t* block, uint8_t rg
 	case Codec::BC7:
 		DecodeBc7(block, rgba);
 		break;
+	case Codec::BC6H:
+	case Codec::BC6HSigned:
+	{
+		uint16_t halves[64];
+		DecodeHalfBlock(codec, block, halves);
+		for (int i = 0; i < 64; i++)
+			rgba[i] = HalfToUnorm8(halves[i]);
+		break;
 	}
+	}
+}
+
+void BlockCompression::DecodeHalfBlock(Codec codec, const uint8_t* block, uint16_t rgba[64])
+{
+	DecodeBc6(block, codec == Codec::BC6HSigned, rgba);
+}
+
+uint8_t BlockCompression::HalfToUnorm8(uint16_t half)
+{
+	// Negative values (and negative zero) and NaN give 0; 1.0 (0x3C00) and above, infinity included, give 255.
+	if ((half & 0x8000) || ((half & 0x7C00) == 0x7C00 && (half & 0x3FF)))
+		return 0;
+	if (half >= 0x3C00)
+		return 255;
+	int exponent = (half >> 10) & 31;
+	int mantissa = half & 0x3FF;
+	// value = mantissa' * 2^(exponent - 25) with the implicit bit; value * 255 rounded to nearest.
+	double value = exponent ? double(mantissa | 0x400) * std::ldexp(1.0, exponent - 25) : double(mantissa) * std::ldexp(1.0, -24);
+	return uint8_t(std::lround(value * 255.0));
 }
 
 void BlockCompression::Decode(Codec codec, const uint8_t* blocks, int32_t width, int32_t height, uint8_t* rgba)

@@ -35,11 +35,12 @@ namespace BlockCompression
 		BC4, // one interpolated channel (red), unsigned
 		BC4Signed, // the same with signed end values
 		BC5, // two BC4 blocks: red, then green
-		BC7  // eight modes of one to three subsets, RGB or RGBA
+		BC7, // eight modes of one to three subsets, RGB or RGBA
+		BC6H, // fourteen modes of one or two regions, RGB half floats from 0 up
+		BC6HSigned // the same with signed end values and results
 	};
 
-	// The codec of a texture format code; false for a code that is not block-compressed or whose codec is
-	// not built (the BC6H codes).
+	// The codec of a texture format code; false for a code that is not block-compressed.
 	bool FindCodec(uint32_t formatCode, Codec& codec);
 
 	size_t BlockBytes(Codec codec);
@@ -47,11 +48,20 @@ namespace BlockCompression
 	// The bytes a picture of width x height texels takes (whole blocks covering it); 0 for an empty size.
 	size_t PictureBytes(Codec codec, int32_t width, int32_t height);
 
-	// Decodes one block into 16 texels of RGBA, rows from the top.
+	// Decodes one block into 16 texels of RGBA, rows from the top. The BC6H codecs' half floats go
+	// through HalfToUnorm8.
 	void DecodeBlock(Codec codec, const uint8_t* block, uint8_t rgba[64]);
+
+	// Decodes one block of a BC6H codec into 16 texels of RGBA half floats (their IEEE 754 binary16 bits),
+	// rows from the top, alpha 1.0. A block of a reserved mode decodes to black.
+	void DecodeHalfBlock(Codec codec, const uint8_t* block, uint16_t rgba[64]);
+
+	// The one mapping of half floats to 8 bits, as an 8-bit target stores them: clamped to 0..1 (NaN as 0),
+	// times 255, rounded to the nearest step.
+	uint8_t HalfToUnorm8(uint16_t half);
 
 	// Writes width x height RGBA texels, rows from the top, decoded from blocks, which holds at least
 	// PictureBytes(codec, width, height) bytes. Channels a codec lacks are 0 (green, blue) and 255 (alpha);
-	// signed values below 0 become 0.
+	// signed values below 0 become 0, half floats above 1 become 255.
 	void Decode(Codec codec, const uint8_t* blocks, int32_t width, int32_t height, uint8_t* rgba);
 }

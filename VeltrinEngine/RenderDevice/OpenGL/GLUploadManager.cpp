@@ -70,8 +70,9 @@ GLUploadManager::GLUploadManager()
 	for (uint32_t code : { TextureFormat::BC4, TextureFormat::BC4Signed, TextureFormat::BC5 })
 		if (!rgtc)
 			DecodedCodes.insert(code);
-	if (!bptc)
-		DecodedCodes.insert(TextureFormat::BC7);
+	for (uint32_t code : { TextureFormat::BC7, TextureFormat::BC6HSigned, TextureFormat::BC6H })
+		if (!bptc)
+			DecodedCodes.insert(code);
 }
 
 bool GLUploadManager::SupportsTextureFormat(int32_t format) const
