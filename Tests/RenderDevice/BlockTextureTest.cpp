@@ -228,28 +228,44 @@ TEST(BlockTextureTest, SmallTexturesDrawTheirMipsAtEveryDistance)
 }
 
 // A block array shorter than its blocks draws the white fallback; one with a byte more than its blocks
-// draws them. Neither reads outside its bytes (the test build checks every access).
+// draws them. Neither reads outside its bytes (the test build checks every access). A texture of any
+// code without mips, or whose first mip holds no pixels, has nothing to sample: the white fallback on
+// both devices.
 TEST(BlockTextureTest, DamagedBlockArrays)
 {
 	std::string block = SolidDxt1(0xF800);
-	std::string script = "size 48 16\n";
-	script += "texture short 3 8 8 " + (block + block + block + block).substr(0, 62) + "\n";
-	script += "texture shorthalf 10 8 8 " + Hex(NoiseBytes(63, 7)) + "\n";
-	script += "texture odd 3 8 8 " + block + block + block + block + "ab\n";
+	struct Case
+	{
+		std::string Texture; // the script's texture line after "texture": its name first
+		uint32_t Rgb;
+	};
+	const Case cases[] = {
+		{ "short 3 8 8 " + (block + block + block + block).substr(0, 62), 0xFFFFFF },
+		{ "odd 3 8 8 " + block + block + block + block + "ab", 0xFF0000 },
+		{ "shorthalf 10 8 8 " + Hex(NoiseBytes(63, 7)), 0xFFFFFF },
+		{ "nomips 3 8 8 nomips", 0xFFFFFF },
+		{ "nomipsbgra 5 8 8 nomips", 0xFFFFFF },
+		{ "emptybgra 5 8 8 -", 0xFFFFFF },
+		{ "emptypaletted 0 8 8 - palette 000000ff", 0xFFFFFF },
+	};
+	std::string script = "size " + std::to_string(16 * std::size(cases)) + " 16\n";
+	for (const Case& c : cases)
+		script += "texture " + c.Texture + "\n";
 	script += "texture shortmip 7 8 8 " + Hex(NoiseBytes(64, 5)) + " mip 4 4 " + Hex(NoiseBytes(15, 6)) + "\n";
 	script += "lock 0 0 0 1\nframe\n";
-	script += "tile short NoSmooth 0 0 16 16 0 0 8 8 1 1 1 1 1\n";
-	script += "tile odd NoSmooth 16 0 16 16 0 0 8 8 1 1 1 1 1\n";
-	script += "tile shorthalf NoSmooth 32 0 16 16 0 0 8 8 1 1 1 1 1\n";
+	for (size_t i = 0; i < std::size(cases); i++)
+		script += "tile " + cases[i].Texture.substr(0, cases[i].Texture.find(' ')) + " NoSmooth " + std::to_string(16 * i) + " 0 16 16 0 0 8 8 1 1 1 1 1\n";
 	script += "tile shortmip 0 0 0 1 1 0 0 8 8 1 1 1 1 1\n";
 	script += "unlock\npixel 0 0\n";
 	for (RenderAPI api : Devices)
 	{
 		SCOPED_TRACE(DeviceName(api));
 		DeviceRun run = RunOn(api, script);
-		EXPECT_EQ(PixelAt(run.Run, 8, 8), 0xFFFFFFu);
-		EXPECT_EQ(PixelAt(run.Run, 24, 8), 0xFF0000u);
-		EXPECT_EQ(PixelAt(run.Run, 40, 8), 0xFFFFFFu);
+		for (size_t i = 0; i < std::size(cases); i++)
+		{
+			SCOPED_TRACE(cases[i].Texture.substr(0, cases[i].Texture.find(' ')));
+			EXPECT_EQ(PixelAt(run.Run, int(16 * i + 8), 8), cases[i].Rgb);
+		}
 	}
 }
 

@@ -2,6 +2,7 @@
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
 #include "RenderDevice/OpenGL/GLUploadManager.h"
+#include "RenderDevice/TextureMip.h"
 #include "Support/ErrorText.h"
 #include "Support/HeadlessRenderWindow.h"
 #include "Support/PngFixture.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -382,25 +384,36 @@ TEST(GLRenderDeviceTest, TextureLayouts)
 	{
 		uint32_t Format;
 		int USize, VSize, Mips;
+		bool Pixels; // whether the first mip holds pixel data
 		bool Converted;
 		int Width, Height, Levels;
 	};
+	// Without mips, or with an empty first mip, a texture has nothing to sample: the white fallback, as on
+	// the Vulkan device.
 	const Case cases[] = {
-		{ TextureFormat::BGRA8, 16384, 16384, 1, true, 16384, 16384, 1 },
-		{ TextureFormat::BGRA8, 16385, 4, 3, false, 1, 1, 1 },
-		{ TextureFormat::Paletted, 4, 16385, 3, false, 1, 1, 1 },
-		{ TextureFormat::Paletted, -1, 4, 1, false, 1, 1, 1 },
-		{ 99, 8, 8, 4, false, 1, 1, 1 },
-		{ TextureFormat::RGBA32F, 2, 2, 2, true, 2, 2, 2 },
+		{ TextureFormat::BGRA8, 16384, 16384, 1, true, true, 16384, 16384, 1 },
+		{ TextureFormat::BGRA8, 16385, 4, 3, true, false, 1, 1, 1 },
+		{ TextureFormat::Paletted, 4, 16385, 3, true, false, 1, 1, 1 },
+		{ TextureFormat::Paletted, -1, 4, 1, true, false, 1, 1, 1 },
+		{ TextureFormat::Paletted, 4, 0, 1, true, false, 1, 1, 1 },
+		{ 99, 8, 8, 4, true, false, 1, 1, 1 },
+		{ TextureFormat::RGBA32F, 2, 2, 2, true, true, 2, 2, 2 },
+		{ TextureFormat::Paletted, 64, 64, 0, true, false, 1, 1, 1 },
+		{ TextureFormat::BGRA8, 8, 8, 4, false, false, 1, 1, 1 },
 	};
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(std::to_string(c.Format) + " " + std::to_string(c.USize) + "x" + std::to_string(c.VSize));
+		SCOPED_TRACE(std::to_string(c.Format) + " " + std::to_string(c.USize) + "x" + std::to_string(c.VSize) + " mips " + std::to_string(c.Mips));
+		// The layout reads no more of a mip than whether it holds data.
+		std::vector<TextureMip> mips(size_t(std::max(c.Mips, 1)));
+		if (c.Pixels)
+			mips[0].Data.push_back(0);
 		TextureInfo info;
 		info.Format = c.Format;
 		info.USize = c.USize;
 		info.VSize = c.VSize;
 		info.NumMips = c.Mips;
+		info.Mips = mips.data();
 		GLTextureLayout layout = GetGLTextureLayout(info);
 		EXPECT_EQ(layout.Uploader != nullptr, c.Converted);
 		EXPECT_EQ(layout.Width, c.Width);

@@ -229,14 +229,23 @@ TEST_F(HeadlessParts, TextureCacheEntries)
 	textures.GetTexture(&fresh, false);
 	EXPECT_FALSE(fresh.bRealtimeChanged);
 
-	// Beyond the device's image size, or without an uploader: one white texel.
+	// Beyond the device's image size, without an uploader, without mips or with an empty first mip: one
+	// white texel, as on the OpenGL device.
 	TextureInfo huge = bgra;
 	huge.CacheID = 32;
 	huge.USize = int(Device->Properties.limits.maxImageDimension2D) + 1;
 	TextureInfo unknown = bgra;
 	unknown.CacheID = 40;
 	unknown.Format = 15;
-	for (TextureInfo* info : { &huge, &unknown })
+	TextureInfo noMips = bgra;
+	noMips.CacheID = 56;
+	noMips.NumMips = 0;
+	TextureMip emptyMip;
+	emptyMip.USize = emptyMip.VSize = 2;
+	TextureInfo empty = bgra;
+	empty.CacheID = 64;
+	empty.Mips = &emptyMip;
+	for (TextureInfo* info : { &huge, &unknown, &noMips, &empty })
 	{
 		CachedTexture* white = textures.GetTexture(info, false);
 		EXPECT_EQ(white->Image->Width, 1);
@@ -251,7 +260,7 @@ TEST_F(HeadlessParts, TextureCacheEntries)
 	EXPECT_TRUE(undrawn.bRealtimeChanged);
 	EXPECT_EQ(textures.Textures.count(48), 0u);
 	textures.UpdateTextureRect(&bgra, 1, 1, 1, 1);
-	EXPECT_EQ(uploads.Pending.size(), 6u);
+	EXPECT_EQ(uploads.Pending.size(), 8u);
 
 	commands.SubmitCommands();
 	EXPECT_TRUE(uploads.Pending.empty());

@@ -1012,22 +1012,28 @@ void MiniGame::WriteMaps() const
 }
 
 // Floor: two slabs whose top faces form a floor at height 0, x -64..64 (the node under the origin, heading a
-// coplanar chain) and 64..192, a wall at x 256..288, textured with a 64 x 64 texture; Decal0 of that texture
+// coplanar chain) and 64..192, a wall at x 256..288, textured with a black 64 x 64 texture; Decal0 of that texture
 // at (0, 0, 100) looking down (Pitch 16384); a player start at (0, -300, 60) and three actors about the floor.
 void MiniGame::WriteFloorMap() const
 {
 	MiniGameMap map{ "Floor" };
 	auto floorTexture = std::make_shared<int32_t>(0);
 	map.Contents = [floorTexture](MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors) {
-		int32_t texture = *floorTexture = builder.AddTagged("Engine.Texture", "FloorTexture", [](TaggedPropertyWriter& tags) {
+		// One opaque black mip: the scene stays black wherever a view of the floor shows it, so that what is
+		// drawn over it (the HUD, a decal) stands out.
+		ByteWriter black;
+		black.Index(256);
+		for (int i = 0; i < 256; i++)
+			black.U32(0xFF000000u);
+		int32_t palette = builder.AddObject("Palette", "FloorPalette", black.Bytes);
+		int32_t texture = *floorTexture = builder.AddTagged("Engine.Texture", "FloorTexture", [&](TaggedPropertyWriter& tags) {
+			tags.Object("Palette", palette);
 			tags.Int("USize", 64);
 			tags.Int("VSize", 64);
 		});
-		// No mip maps after the tagged properties.
-		ByteWriter noMips;
-		noMips.Index(0);
+		std::vector<uint8_t> mip = TextureBody(64, 64, [](int32_t, int32_t) { return uint8_t(1); });
 		std::vector<uint8_t>& body = builder.B.Export(texture).Data;
-		body.insert(body.end(), noMips.Bytes.begin(), noMips.Bytes.end());
+		body.insert(body.end(), mip.begin(), mip.end());
 		auto place = [&](const std::string& cls, const std::string& name, const vec3& at, const std::function<void(TaggedPropertyWriter&)>& more) {
 			actors.push_back(builder.AddTagged(cls, name, [&](TaggedPropertyWriter& tags) {
 				tags.Object("Level", levelInfo);

@@ -162,7 +162,11 @@ namespace
 		info.VSize = texture->Mips[0].VSize = int32_t(Integer(w[4]));
 		if (info.USize < 1 || info.VSize < 1 || info.USize > 4096 || info.VSize > 4096)
 			Fail("texture sizes from 1 to 4096");
-		AppendHex(texture->Mips[0], w[5]);
+		// "-" leaves mip 0 without pixel data; "nomips" gives the texture no mips at all.
+		if (w[5] == "nomips")
+			texture->Mips.clear();
+		else if (w[5] != "-")
+			AppendHex(texture->Mips[0], w[5]);
 		texture->Palette.resize(256);
 		for (size_t i = 6; i < w.size(); i++)
 		{

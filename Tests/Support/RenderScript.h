@@ -16,7 +16,8 @@ class RenderDevice;
 //                                    BloomAmount, Antialias, GammaMode, LightMode, Contrast, Saturation,
 //                                    LinearBrightness, ColorCorrectMode, Hdr, UseVSync, LODBias
 //   texture NAME CODE W H HEX [palette RRGGBBAA,...] [mip W H HEX]...   mip 0 of texture format CODE
-//                                    (0 paletted, 5 BGRA, the block codes), then the further mips
+//                                    (0 paletted, 5 BGRA, the block codes), then the further mips;
+//                                    HEX "-" is a mip 0 without pixel data, "nomips" no mips at all
 //   checker NAME SIZE                a BGRA SIZE x SIZE checker of black and white texels with its whole
 //                                    chain of mips, each the rounded 2 x 2 average of the one above
 //   lock R G B A [flash SR SG SB SA FR FG FB FA] [hit X Y W H]   clear colour, flash, hit rectangle

@@ -230,9 +230,11 @@ bool MipHasPixels(const TextureFormatRule& rule, const TextureMip& mip)
 
 bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips)
 {
+	if (!mips || numMips <= 0 || mips[0].Data.size() == 0)
+		return false;
 	if (rule.Layout != TexelLayout::BlockCompressed && rule.Layout != TexelLayout::DecodedBlocks)
 		return true;
-	return mips && numMips > 0 && MipHasPixels(rule, mips[0]);
+	return MipHasPixels(rule, mips[0]);
 }
 
 void ConvertTextureRect(const TextureFormatRule& rule, void* dest, const TextureMip& mip, int x, int y, int width, int height, const Color* palette, bool masked)

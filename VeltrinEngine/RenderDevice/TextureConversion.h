@@ -44,9 +44,10 @@ size_t GetConvertedSize(const TextureFormatRule& rule, int x, int y, int width, 
 // Whether a mip holds all the bytes its size needs; a mip with fewer has no pixels.
 bool MipHasPixels(const TextureFormatRule& rule, const TextureMip& mip);
 
-// Whether a texture of the rule can be drawn from its mips: a block-compressed one needs the whole blocks
-// of its first mip (a damaged block array draws as the white fallback instead); the other layouts draw
-// what they hold, missing texels as 0.
+// Whether a texture of the rule can be drawn from its mips; both devices draw one that cannot as the
+// white fallback. Every layout needs a first mip with pixel data (a texture without mips, or whose first
+// mip is empty, has nothing to sample); a block-compressed one needs the whole blocks of that mip (a
+// damaged block array), while the other layouts draw what they hold, missing texels as 0.
 bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips);
 
 // Writes the rectangle of the mip into dest (GetConvertedSize bytes). Texels outside the mip, and every

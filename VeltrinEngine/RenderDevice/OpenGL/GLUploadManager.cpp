@@ -29,7 +29,7 @@ GLTextureLayout GetGLTextureLayout(const TextureInfo& info)
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploader* uploader)
 {
 	GLTextureLayout layout;
-	if (!uploader || uint32_t(info.USize) > uint32_t(GLMaxTextureSize) || uint32_t(info.VSize) > uint32_t(GLMaxTextureSize) ||
+	if (!uploader || info.USize <= 0 || info.VSize <= 0 || info.USize > GLMaxTextureSize || info.VSize > GLMaxTextureSize ||
 		!CanDrawMips(uploader->GetRule(), info.Mips, info.NumMips))
 		return layout;
 

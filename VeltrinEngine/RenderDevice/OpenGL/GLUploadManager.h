@@ -28,7 +28,8 @@ struct GLTextureLayout
 constexpr int GLMaxTextureSize = 16384;
 
 // The layout of a texture through a converter (by default the code's own): its formats and the info's
-// size, or the white fallback for no converter or a side above GLMaxTextureSize.
+// size, or the white fallback for no converter, an empty side or one above GLMaxTextureSize, or mips that
+// cannot be drawn (CanDrawMips).
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploader* uploader);
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info);
 

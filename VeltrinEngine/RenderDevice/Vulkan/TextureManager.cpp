@@ -183,7 +183,7 @@ void UploadManager::UploadTexture(CachedTexture* texture, TextureInfo* info, boo
 {
 	const TextureUploader* uploader = FindUploader(info->Format);
 	int limit = int(Device->Properties.limits.maxImageDimension2D);
-	bool fits = uploader && info->USize > 0 && info->VSize > 0 && info->USize <= limit && info->VSize <= limit && info->NumMips > 0 && info->Mips &&
+	bool fits = uploader && info->USize > 0 && info->VSize > 0 && info->USize <= limit && info->VSize <= limit &&
 		CanDrawMips(uploader->GetRule(), info->Mips, info->NumMips);
 	// Small block-compressed textures get the enlarged levels of the OpenGL device, so both sample alike.
 	TextureLevels levels;
