@@ -474,6 +474,26 @@ TEST(GLRenderDeviceTest, ChangedTexturesUploadAgain)
 	draw();
 	ExpectColor(f.Pixel(2, 2), 0, 255, 0);
 	ExpectColor(f.Pixel(14, 14), 0, 0, 255);
+
+	// First drawn without pixels (the white fallback), then given them, or changed to another size: the
+	// texture keeps its storage, as on the Vulkan device (white stays white), and writes no level it lacks.
+	info = SolidTexture(mip, 11, 2, 2, 0xFFFF0000);
+	mip.Data = Array<uint8_t>();
+	draw();
+	ExpectColor(f.Pixel(8, 8), 255, 255, 255);
+	for (int side : { 2, 4 })
+	{
+		SCOPED_TRACE(side);
+		info = SolidTexture(mip, side == 2 ? 11 : 9, side, side, 0xFFFF0000);
+		info.bRealtimeChanged = true;
+		EXPECT_NO_THROW(draw());
+		EXPECT_NO_THROW(f.Device->UpdateTextureRect(&info, 0, 0, 1, 1));
+		if (side == 2)
+		{
+			EXPECT_NO_THROW(draw());
+			ExpectColor(f.Pixel(8, 8), 255, 255, 255);
+		}
+	}
 }
 
 TEST(GLRenderDeviceTest, MultisampledScene)

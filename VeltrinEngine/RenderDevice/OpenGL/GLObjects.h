@@ -90,6 +90,9 @@ struct GLCachedTexture
 {
 	std::shared_ptr<GLTexture> Texture; // empty until the first upload
 	int32_t LevelOffset = 0; // enlarged levels added on top of a small block-compressed texture (0..2)
+	int32_t Width = 0;       // the storage allocated at the first upload: level 0's size and the level count
+	int32_t Height = 0;
+	int32_t Levels = 0;
 	float UScale = 0.0f;
 	float VScale = 0.0f;
 	float UPan = 0.0f;

@@ -50,6 +50,12 @@ GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploa
 	return layout;
 }
 
+bool FitsStorage(const GLCachedTexture& entry, const GLTextureLayout& layout)
+{
+	return layout.Uploader && entry.Width == layout.Width && entry.Height == layout.Height && entry.Levels == layout.Levels &&
+		entry.LevelOffset == layout.LevelOffset;
+}
+
 GLUploadManager::GLUploadManager()
 {
 	// S3TC is an extension only; RGTC is core from 3.0 and BPTC from 4.2, else their extensions.
@@ -105,9 +111,13 @@ void GLUploadManager::UploadTexture(GLCachedTexture* entry, TextureInfo* info, b
 			height = std::max(1, height / 2);
 		}
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, std::max(layout.Levels - 1, 0));
+		entry->Width = layout.Width;
+		entry->Height = layout.Height;
+		entry->Levels = layout.Levels;
 	}
 
-	if (layout.Uploader)
+	// Storage allocated white (or of another size) keeps that shape: only what fits it is uploaded again.
+	if (FitsStorage(*entry, layout))
 		UploadData(entry->Texture.get(), info, masked, layout.Uploader, entry->LevelOffset, layout.MinimumSize);
 	else
 		UploadWhite(entry->Texture.get());
@@ -165,7 +175,7 @@ void GLUploadManager::UploadTextureRect(GLCachedTexture* entry, TextureInfo* inf
 	if (x + width > mip.USize || y + height > mip.VSize || mip.Data.size() == 0 || !entry->Texture)
 		return;
 	// A texture drawn as the white fallback has no storage of the converter's format to write into.
-	if (!GetGLTextureLayout(*info, uploader).Uploader)
+	if (!FitsStorage(*entry, GetGLTextureLayout(*info, uploader)))
 		return;
 
 	// Blocks go whole: the rectangle widens to the blocks covering it, ending at the mip's edge.

@@ -33,6 +33,10 @@ constexpr int GLMaxTextureSize = 16384;
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploader* uploader);
 GLTextureLayout GetGLTextureLayout(const TextureInfo& info);
 
+// Whether the entry's storage, allocated at its first upload, is the converted layout's: a texture first
+// drawn as the white fallback, or at another size, cannot take the converter's levels later.
+bool FitsStorage(const GLCachedTexture& entry, const GLTextureLayout& layout);
+
 // Allocates GL texture storage and fills it through the per-format converters.
 class GLUploadManager
 {
