@@ -499,8 +499,9 @@ void VulkanRenderDevice::SetSceneFrame(SceneFrame* frame)
 	// A frame of no size (a minimised window) keeps the last camera.
 	if (!frame || frame->FX <= 0.0f || frame->FY <= 0.0f)
 		return;
-	Aspect = frame->FY / frame->FX;
-	TanHalfFov = float(std::tan(double(frame->FovAngle * 0.017453292f * 0.5f)));
+	FovPerspective perspective = PerspectiveFromFov(frame->FovAngle, frame->FX, frame->FY, ZeroPositiveW);
+	Aspect = perspective.Aspect;
+	TanHalfFov = perspective.TanHalfFov;
 	RFX2 = 2.0f * TanHalfFov / frame->FX;
 	RFY2 = 2.0f * TanHalfFov * Aspect / frame->FY;
 
@@ -513,7 +514,7 @@ void VulkanRenderDevice::SetSceneFrame(SceneFrame* frame)
 	if (Drawing())
 		ApplyViewport(Commands->GetDrawCommands()->Buffer);
 
-	mat4 projection = mat4::frustum(LeftHanded, ZeroPositiveW, -TanHalfFov, TanHalfFov, -Aspect * TanHalfFov, Aspect * TanHalfFov, 1.0f, 32768.0f);
+	const mat4& projection = perspective.Projection;
 	mat4 objectToView = frame->WorldToView * frame->ObjectToWorld;
 	PushConstants.objectToProjection = projection * objectToView;
 	PushConstants.objectToView = objectToView;
