@@ -4,6 +4,7 @@
 #include "RenderDevice/OpenGL/GLLoader.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
 #include "RenderDevice/OpenGL/GLUploadManager.h"
+#include "RenderDevice/PolyFlagState.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"
@@ -377,8 +378,7 @@ void GLRenderDevice::ClearDepth()
 
 void GLRenderDevice::PrecacheTexture(TextureInfo* info, uint32_t polyFlags)
 {
-	bool masked = polyFlags == PolyFlag::ConstantColor || ((polyFlags & PolyFlag::Masked) && !(polyFlags & PolyFlag::Translucent));
-	TextureManager->GetTexture(info, masked);
+	TextureManager->GetTexture(info, GetPolyFlagState(polyFlags, false).MaskedTexture);
 }
 
 bool GLRenderDevice::SupportsTextureFormat(int32_t format)

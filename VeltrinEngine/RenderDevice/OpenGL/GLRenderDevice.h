@@ -117,7 +117,6 @@ public:
 	int GetSwapInterval() const { return LastSwapInterval; }
 	GLTextureManager* GetTextureManager() const { return TextureManager.get(); }
 	static const float* GetDitherTable(); // the 8x8 thresholds, row 0 first
-	static int GetPipelineIndex(uint32_t polyFlags); // the index GetPipeline picks (32 for ConstantColor)
 
 	static constexpr int VertexBufferSize = 1048576; // 16,384 vertices of 64 bytes
 	static constexpr int IndexBufferSize = 131072;   // 32,768 indices
