@@ -119,6 +119,10 @@ public:
 	void LoadEntryMap();
 	// A URL for a map text ("Map" or "Map#Portal") with the player's default options.
 	URL MakeLocalURL(const std::string& mapText);
+	// The URL the game starts on, which the editor opens as well: the system ini's LocalMap as a local URL,
+	// taken over by the launch information's start URL when there is one. Its map is empty when neither
+	// names a map.
+	URL GetStartURL();
 	// Both are taken by value: callers hand over the current level's own URL and travel map, which the
 	// unload of the old map releases.
 	void LoadMap(URL url, std::map<std::string, std::string> travel);

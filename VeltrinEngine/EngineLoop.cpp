@@ -66,9 +66,7 @@ void Engine::StartGame()
 	if (!LaunchInfo.NoEntryMap)
 		LoadEntryMap();
 
-	URL url = MakeLocalURL(Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
-	if (!LaunchInfo.StartUrl.empty())
-		url = URL(url, URL(LaunchInfo.StartUrl));
+	URL url = GetStartURL();
 	if (url.Map.empty())
 		Exception::Throw("No start map: the system ini names no LocalMap in section [URL], and no start URL was given");
 	LoadMap(url, {});

@@ -104,6 +104,14 @@ URL Engine::MakeLocalURL(const std::string& text)
 	return url;
 }
 
+URL Engine::GetStartURL()
+{
+	URL url = MakeLocalURL(Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	if (!LaunchInfo.StartUrl.empty())
+		url = URL(url, URL(LaunchInfo.StartUrl));
+	return url;
+}
+
 void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 {
 	TravelURL.ClearMapAndOptions();

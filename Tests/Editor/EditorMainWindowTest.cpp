@@ -214,6 +214,37 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 INSTANTIATE_TEST_SUITE_P(Devices, EditorMainWindowTest, testing::Values(RenderAPI::Vulkan, RenderAPI::OpenGL),
 	[](const testing::TestParamInfo<RenderAPI>& info) { return info.param == RenderAPI::Vulkan ? "Vulkan" : "OpenGL"; });
 
+TEST(EditorMainWindowTest, OpensTheMapTheGameStartsOn)
+{
+	// The editor opens the map the engine's game starts on: for the demo, for the room game whose ini
+	// names its LocalMap, and for a start URL with options and a portal on the command line.
+	struct Case
+	{
+		MiniGameOptions Options;
+		const char* StartUrl;
+		const char* Map;
+	};
+	const Case cases[] = {
+		{ { .Demo = true }, "", "DemoRoom" },
+		{ { .Maps = true, .RoomMap = true }, "", "Room" },
+		{ { .Maps = true, .RoomMap = true }, "Room?Name=Hero#Door", "Room" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::string(c.Map) + " " + c.StartUrl);
+		RoomEditor editor(RenderAPI::Vulkan, c.Options);
+		Engine& engine = editor.EngineObj;
+		engine.LaunchInfo.StartUrl = c.StartUrl;
+		engine.LoadMap(engine.GetStartURL(), {});
+		ASSERT_NE(engine.CurrentLevel.Package, nullptr);
+		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), c.Map);
+
+		editor.Window->OpenMap(editor.Window->GetStartMap());
+		ASSERT_NE(engine.CurrentLevel.Package, nullptr);
+		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), c.Map);
+	}
+}
+
 TEST(EditorMainWindowTest, AMapTheRendererCannotDrawKeepsItsOutlines)
 {
 	// A game whose Actor class lacks the light type the scene's light list reads.

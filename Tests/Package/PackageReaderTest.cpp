@@ -324,6 +324,30 @@ TEST_F(PackageReaderTest, ExportFullNames)
 	EXPECT_EQ(ErrorOf([&] { package->GetExportFullName(7); }), "Export table entry out of bounds!: Cyclic");
 }
 
+TEST_F(PackageReaderTest, ReferenceNamesComeFromEitherTable)
+{
+	// The full name, the class name and the look-up by class and group all name a reference alike,
+	// whether it points into the export or the import table.
+	PackageBuilder builder = SamplePackage(69);
+	int32_t plain = builder.AddExport(-2, 0, 0, "Plain", 0);
+	int32_t borrowed = builder.AddExport(3, 0, -4, "Borrowed", 0);
+	Package* package = OpenPackageBytes(Folder, builder.Build().Bytes, "Names");
+	EXPECT_EQ(package->GetExportClassName(1), "Class");
+	EXPECT_EQ(package->GetExportClassName(3), "MyClass");
+	EXPECT_EQ(package->GetExportClassName(plain), "Object");
+	EXPECT_EQ(package->GetExportFullName(borrowed), "Names.Engine.Actor.Borrowed");
+	EXPECT_EQ(package->FindObjectRef(NameString("Object"), NameString("Plain"), NameString(), false), plain);
+	// The group names the outers innermost first.
+	EXPECT_EQ(package->FindObjectRef(NameString("Thing"), NameString("Borrowed"), NameString("Actor.Engine"), false), borrowed);
+	EXPECT_EQ(package->FindObjectRef(NameString("Thing"), NameString("Borrowed"), NameString("Engine.Actor"), false), 0);
+	EXPECT_EQ(package->FindObjectRef(NameString("MyClass"), NameString("Thing"), NameString("MyGroup"), false), 3);
+
+	// A name index outside the name table is the same error on every path.
+	builder.Exports[plain - 1].ObjectName = 999;
+	package = OpenPackageBytes(Folder, builder.Build().Bytes, "BadName");
+	EXPECT_EQ(ErrorOf([&] { package->GetExportFullName(plain); }), "Name index out of bounds!: BadName");
+}
+
 TEST_F(PackageReaderTest, ObjectStreamsHoldTheExportBytes)
 {
 	PackageBuilder builder = SamplePackage(69, PackageBuilder::Layout::DataFirst);

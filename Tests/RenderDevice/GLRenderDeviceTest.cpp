@@ -540,11 +540,6 @@ TEST(GLRenderDeviceTest, PresentTables)
 		EXPECT_EQ(w, s[4]);
 		EXPECT_EQ(h, s[5]);
 	}
-
-
-	const std::pair<uint32_t, int> pipelines[] = { { 0, 3 }, { 0x80000000, 11 }, { 0x80000002, 27 }, { 0xFFFFFFFF, 32 }, { 0x44, 0 }, { 0x10000040, 1 }, { 0x10000001, 6 } };
-	for (auto [flags, index] : pipelines)
-		EXPECT_EQ(GLRenderDevice::GetPipelineIndex(flags), index) << std::hex << flags;
 }
 
 TEST(GLRenderDeviceTest, ProbeRunsScripts)

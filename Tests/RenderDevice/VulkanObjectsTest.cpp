@@ -56,16 +56,6 @@ TEST(VulkanObjectsTest, FailedResultsThrowWithTheStep)
 	EXPECT_EQ(ErrorOf([] { CheckVulkanResult(nullptr, VK_ERROR_DEVICE_LOST, "Could not submit command buffer"); }), "Could not submit command buffer: device lost");
 }
 
-TEST(VulkanObjectsTest, ScenePipelineIndex)
-{
-	const std::pair<uint32_t, int> cases[] = {
-		{ 0, 3 }, { 0x80000000, 11 }, { 0x80000002, 27 }, { 0xFFFFFFFF, 32 }, { 0x44, 0 }, { 0x10000040, 1 },
-		{ 0x10000000, 2 }, { 0x1, 7 }, { 0x6, 16 }, { 0x80000803, 31 }, { 0xFFFFFFFE, 24 },
-	};
-	for (auto [flags, index] : cases)
-		EXPECT_EQ(GetScenePipelineIndex(flags), index) << std::hex << flags;
-}
-
 TEST(VulkanObjectsTest, HeadlessDeviceOnLavapipe)
 {
 	HeadlessDevice headless;

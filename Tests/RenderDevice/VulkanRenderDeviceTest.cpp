@@ -100,35 +100,6 @@ TEST(VulkanRenderDeviceRules, StartLogLines)
 		EXPECT_EQ(VulkanRenderDevice::GetDeviceTypeText(type), types[type]);
 }
 
-TEST(VulkanRenderDeviceRules, EffectiveFlags)
-{
-	struct Case
-	{
-		uint32_t Flags;
-		bool ForTiles;
-		uint32_t Effective;
-		bool Masked;
-	};
-	using namespace PolyFlag;
-	const Case cases[] = {
-		{ 0, false, DepthWrite, false },
-		{ Masked, false, Masked | DepthWrite, true },
-		{ Translucent | Masked, false, Translucent, false },
-		{ Modulated | Masked, false, Modulated | Masked, true },
-		{ Modulated, true, Modulated, false },
-		{ ConstantColor, true, ConstantColor, true },
-		// Every bit but the depth write: a constant-colour tile, but a translucent polygon.
-		{ 0x7FFFFFFF, true, ConstantColor, true },
-		{ 0x7FFFFFFF, false, 0x7FFFFFFD, false },
-	};
-	for (const Case& c : cases)
-	{
-		bool masked = !c.Masked;
-		EXPECT_EQ(VulkanRenderDevice::GetEffectiveFlags(c.Flags, c.ForTiles, masked), c.Effective) << std::hex << c.Flags;
-		EXPECT_EQ(masked, c.Masked) << std::hex << c.Flags;
-	}
-}
-
 TEST(VulkanRenderDeviceProbe, CommittedScripts)
 {
 	ProbeResult clear = RunProbe(VE_PROBE_PATH, { "render-device", "vulkan", Script("clear.txt") });

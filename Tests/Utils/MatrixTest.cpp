@@ -166,3 +166,44 @@ TEST(MatrixTest, FrustumBoxTests)
 	EXPECT_EQ(FrustumTestBox(view, BoundingBox(vec3(-1, -1, 10), vec3(1, 1, 12))), 1);
 	EXPECT_EQ(FrustumTestBox(view, BoundingBox(vec3(-1, -1, -12), vec3(1, 1, -10))), 0);
 }
+
+TEST(MatrixTest, PerspectiveFromFovFitsTheFieldOfViewToTheViewport)
+{
+	struct Case
+	{
+		float Fov, FX, FY;
+		ClipZRange Depth;
+		float NearZ; // clip z / w on the near plane
+	};
+	const Case cases[] = {
+		{ 90.0f, 64.0f, 48.0f, ZeroPositiveW, 0.0f },
+		{ 95.0f, 640.0f, 480.0f, ZeroPositiveW, 0.0f },
+		{ 95.0f, 640.0f, 480.0f, NegativePositiveW, -1.0f },
+		{ 60.0f, 100.0f, 300.0f, NegativePositiveW, -1.0f },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << "fov " << c.Fov << " " << c.FX << "x" << c.FY << " depth " << int(c.Depth));
+		FovPerspective p = PerspectiveFromFov(c.Fov, c.FX, c.FY, c.Depth);
+		EXPECT_NEAR(p.TanHalfFov, std::tan(c.Fov * 3.14159265358979 / 360.0), 1e-6);
+		EXPECT_EQ(p.Aspect, c.FY / c.FX);
+		// At depth 10 the right edge of the field of view and the top edge of the viewport (square pixels)
+		// land on the clip border; the near plane lands on the device's near depth.
+		float x = 10.0f * p.TanHalfFov, y = x * c.FY / c.FX;
+		vec4 corner = p.Projection * vec4(x, -y, 10.0f, 1.0f);
+		EXPECT_NEAR(corner.x / corner.w, 1.0f, 1e-5f);
+		EXPECT_NEAR(corner.y / corner.w, -1.0f, 1e-5f);
+		vec4 nearPoint = p.Projection * vec4(0.0f, 0.0f, 1.0f, 1.0f);
+		EXPECT_NEAR(nearPoint.z / nearPoint.w, c.NearZ, 1e-5f);
+	}
+
+	// The tangent is taken in double precision from the single-precision half angle: at the default 95
+	// degrees that is 1.09130847, one step below the single-precision tangent, for every caller alike.
+	EXPECT_EQ(PerspectiveFromFov(95.0f, 640.0f, 480.0f, ZeroPositiveW).TanHalfFov, 1.09130847f);
+
+	// A viewport without width (a minimised window) keeps a finite projection.
+	FovPerspective empty = PerspectiveFromFov(90.0f, 0.0f, 0.0f, ZeroPositiveW);
+	EXPECT_EQ(empty.Aspect, 1.0f);
+	for (int i = 0; i < 16; i++)
+		EXPECT_TRUE(std::isfinite(empty.Projection[i])) << i;
+}

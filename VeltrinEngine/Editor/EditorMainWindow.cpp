@@ -333,11 +333,7 @@ void EditorMainWindow::OnClose()
 
 std::string EditorMainWindow::GetStartMap() const
 {
-	if (!EngineObj)
-		return {};
-	if (!EngineObj->LaunchInfo.StartUrl.empty())
-		return EngineObj->LaunchInfo.StartUrl;
-	return EngineObj->Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap"));
+	return EngineObj ? EngineObj->GetStartURL().Map : std::string();
 }
 
 void EditorMainWindow::OpenMap(const std::string& mapText)

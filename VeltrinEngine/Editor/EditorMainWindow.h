@@ -81,8 +81,8 @@ public:
 	// Opens a map by a path (a file anywhere; its folder is searched first from then on) or by a map name
 	// along the game's search paths. Raises when it cannot be loaded.
 	void OpenMapFile(const std::string& pathOrName);
-	// The map the editor opens at start: the launch information's start URL, else the game's LocalMap.
-	// Empty when neither names one.
+	// The map the editor opens at start: the map of the engine's start URL, the one the game starts on.
+	// Empty when neither the launch information nor the game's LocalMap names one.
 	std::string GetStartMap() const;
 	// Asks for a map file and opens it; an error shows in the status bar, and the editor goes on. Where
 	// no file chooser can be shown, the status bar asks for the path in the command field.

@@ -3,10 +3,21 @@
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/Level/UModel.h"
+#include "Utils/Mat.h"
 #include "VeltrinWidgets/Core/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+	// The distance at which a view of this width spans its field of view, from the tangent the scene's
+	// projection takes, so that the lines lie on the scene the device draws.
+	double FocalLength(double width, float fieldOfView)
+	{
+		return width * 0.5 / PerspectiveFromFov(fieldOfView, 1.0f, 1.0f, ZeroPositiveW).TanHalfFov;
+	}
+}
 
 const Colorf EditorViewport::BackgroundColor = Colorf(0.11f, 0.11f, 0.14f, 1.0f);
 const Colorf EditorViewport::LineColor = Colorf(0.35f, 0.75f, 1.0f, 1.0f);
@@ -165,7 +176,7 @@ bool EditorViewport::Project(const vec3& world, Point& out) const
 		vec3 view = ToView(world);
 		if (view.z < NearPlane)
 			return false;
-		double focal = size.width * 0.5 / std::tan(double(FieldOfView) * 0.017453292519943295 * 0.5);
+		double focal = FocalLength(size.width, FieldOfView);
 		out = Point(size.width * 0.5 + view.x / view.z * focal, size.height * 0.5 + view.y / view.z * focal);
 		return true;
 	}
@@ -188,7 +199,7 @@ void EditorViewport::DrawLine3D(Canvas* canvas, vec3 a, vec3 b, const Colorf& co
 		(va.z < NearPlane ? va : vb) = cut;
 	}
 	Size size = GetSize();
-	double focal = size.width * 0.5 / std::tan(double(FieldOfView) * 0.017453292519943295 * 0.5);
+	double focal = FocalLength(size.width, FieldOfView);
 	Point pa(size.width * 0.5 + va.x / va.z * focal, size.height * 0.5 + va.y / va.z * focal);
 	Point pb(size.width * 0.5 + vb.x / vb.z * focal, size.height * 0.5 + vb.y / vb.z * focal);
 	canvas->Line(pa, pb, color);

@@ -268,6 +268,14 @@ int32_t Package::GetOuterOf(int32_t objref) const
 	return objref > 0 ? GetExportEntry(objref)->Outer : GetImportEntry(objref)->Outer;
 }
 
+const NameString& Package::GetObjectRefName(int32_t objref) const
+{
+	static const NameString none("None");
+	if (objref == 0)
+		return none;
+	return GetNameEntry(objref > 0 ? GetExportEntry(objref)->ObjectName : GetImportEntry(objref)->ObjectName).Name;
+}
+
 void Package::ForEachOuter(int32_t objref, const std::function<void(int32_t outer)>& visit) const
 {
 	if (objref == 0)
@@ -296,10 +304,7 @@ std::string Package::GetExportFullName(int32_t objref) const
 {
 	if (objref <= 0)
 		return "None";
-	auto nameOf = [this](int32_t ref) -> const std::string& {
-		int32_t nameIndex = ref > 0 ? GetExportEntry(ref)->ObjectName : GetImportEntry(ref)->ObjectName;
-		return GetNameEntry(nameIndex).Name.ToString();
-	};
+	auto nameOf = [this](int32_t ref) -> const std::string& { return GetObjectRefName(ref).ToString(); };
 	// The chain from the object outwards, then its names joined once from the outermost: a long chain costs
 	// its length, not its length squared. An outer that is an import continues through the import table,
 	// so the name shows the whole chain.
@@ -319,8 +324,7 @@ std::string Package::GetExportClassName(int32_t objref) const
 	const ExportTableEntry* entry = GetExportEntry(objref);
 	if (!entry || entry->Class == 0)
 		return "Class";
-	int32_t nameIndex = entry->Class > 0 ? GetExportEntry(entry->Class)->ObjectName : GetImportEntry(entry->Class)->ObjectName;
-	return GetNameEntry(nameIndex).Name.ToString();
+	return GetObjectRefName(entry->Class).ToString();
 }
 
 std::string Package::DescribeExportLoad(int32_t exportIndex) const
@@ -479,10 +483,7 @@ bool Package::OuterMatches(const ExportTableEntry& entry, NameString group) cons
 	if (entry.Outer == 0)
 		return false;
 	std::string outerText;
-	auto nameOf = [this](int32_t ref) -> const std::string& {
-		int32_t nameIndex = ref > 0 ? GetExportEntry(ref)->ObjectName : GetImportEntry(ref)->ObjectName;
-		return GetNameEntry(nameIndex).Name.ToString();
-	};
+	auto nameOf = [this](int32_t ref) -> const std::string& { return GetObjectRefName(ref).ToString(); };
 	outerText = nameOf(entry.Outer);
 	ForEachOuter(entry.Outer, [&](int32_t outer) { outerText += "." + nameOf(outer); });
 	return NameString(outerText) == group;
@@ -493,8 +494,7 @@ bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 	static const NameString classClass("Class");
 	if (entry.Class == 0)
 		return className == classClass;
-	int32_t classNameIndex = entry.Class > 0 ? GetExportEntry(entry.Class)->ObjectName : GetImportEntry(entry.Class)->ObjectName;
-	if (GetNameEntry(classNameIndex).Name == className)
+	if (GetObjectRefName(entry.Class) == className)
 		return true;
 	if (className == classClass)
 		return false;

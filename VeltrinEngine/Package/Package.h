@@ -170,6 +170,8 @@ private:
 	void ReadTable(PackageStream& stream, int32_t count, int32_t offset, int32_t minEntrySize, const char* table, Array<Entry>& entries,
 		ReadEntry&& readEntry);
 	int32_t GetOuterOf(int32_t objref) const;
+	// The name of the export or import an object reference points at; "None" for 0.
+	const NameString& GetObjectRefName(int32_t objref) const;
 	[[noreturn]] void ThrowError(const std::string& message) const;
 
 	// Per export, whether its object is being created: met again, its class or base chain loops.

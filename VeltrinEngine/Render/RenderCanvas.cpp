@@ -350,9 +350,7 @@ void RenderSubsystem::DrawClippedActor(UActor* actor, bool wireframe, int32_t x,
 	exchange.Matrix[15] = 1.0f;
 	frame.ObjectToWorld = exchange;
 	frame.WorldToView = mat4::identity();
-	float t = std::tan(frame.FovAngle * 3.14159265358979f / 180.0f * 0.5f);
-	float aspect = frame.FX != 0.0f ? frame.FY / frame.FX : 1.0f;
-	frame.Projection = mat4::frustum(LeftHanded, ZeroPositiveW, -t, t, -t * aspect, t * aspect, 1.0f, 32768.0f);
+	frame.Projection = PerspectiveFromFov(frame.FovAngle, frame.FX, frame.FY, ZeroPositiveW).Projection;
 	frame.NearClip = vec4(0.0f, 0.0f, 1.0f, -1.0f);
 	frame.Zoom = 1.0f;
 	Device->SetSceneFrame(&frame);

@@ -190,9 +190,7 @@ void RenderSubsystem::SetupCanvas()
 	CanvasFrame.ObjectToWorld = mat4::identity();
 	CanvasFrame.WorldToView = mat4::identity();
 	CanvasFrame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
-	float t = std::tan(CanvasFrame.FovAngle * 3.14159265358979f / 180.0f * 0.5f);
-	float aspect = CanvasFrame.FX != 0.0f ? CanvasFrame.FY / CanvasFrame.FX : 1.0f;
-	CanvasFrame.Projection = mat4::frustum(LeftHanded, ZeroPositiveW, -t, t, -t * aspect, t * aspect, 1.0f, 32768.0f);
+	CanvasFrame.Projection = PerspectiveFromFov(CanvasFrame.FovAngle, CanvasFrame.FX, CanvasFrame.FY, ZeroPositiveW).Projection;
 
 	UCanvas* canvas = host ? host->GetCanvas() : nullptr;
 	if (!canvas)

@@ -108,9 +108,7 @@ void SceneView::SetupFrame(const mat4& worldToView)
 	Frame.ObjectToWorld = mat4::identity();
 	Frame.WorldToView = worldToView;
 	Frame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
-	float t = std::tan(Frame.FovAngle * 0.017453292f * 0.5f);
-	float aspect = Frame.FX != 0.0f ? Frame.FY / Frame.FX : 1.0f;
-	Frame.Projection = mat4::frustum(LeftHanded, ZeroPositiveW, -t, t, -t * aspect, t * aspect, 1.0f, 32768.0f);
+	Frame.Projection = PerspectiveFromFov(Frame.FovAngle, Frame.FX, Frame.FY, ZeroPositiveW).Projection;
 }
 
 uint32_t SceneView::FindZone(const vec4& point, int32_t index) const

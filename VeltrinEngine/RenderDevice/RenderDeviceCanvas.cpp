@@ -66,9 +66,7 @@ void RenderDeviceCanvas::Begin(const Colorf& background)
 	Frame.FovAngle = 90.0f;
 	Frame.ObjectToWorld = mat4::identity();
 	Frame.WorldToView = mat4::identity();
-	float t = std::tan(90.0f * 0.017453292f * 0.5f);
-	float aspect = Frame.FX != 0.0f ? Frame.FY / Frame.FX : 1.0f;
-	Frame.Projection = mat4::frustum(LeftHanded, ZeroPositiveW, -t, t, -t * aspect, t * aspect, 1.0f, 32768.0f);
+	Frame.Projection = PerspectiveFromFov(Frame.FovAngle, Frame.FX, Frame.FY, ZeroPositiveW).Projection;
 	Device->SetSceneFrame(&Frame);
 }
 

@@ -153,6 +153,17 @@ mat4 mat4::frustum(Handedness handedness, ClipZRange depthZeroToOne, float left,
 	return AdjustProjection(m, handedness, depthZeroToOne);
 }
 
+FovPerspective PerspectiveFromFov(float fovDegrees, float fx, float fy, ClipZRange depthRange)
+{
+	FovPerspective p;
+	float halfAngle = fovDegrees * 0.017453292f * 0.5f;
+	p.TanHalfFov = float(std::tan(double(halfAngle)));
+	p.Aspect = fx != 0.0f ? fy / fx : 1.0f;
+	float t = p.TanHalfFov;
+	p.Projection = mat4::frustum(LeftHanded, depthRange, -t, t, -p.Aspect * t, p.Aspect * t, 1.0f, 32768.0f);
+	return p;
+}
+
 mat4 mat4::lookAt(const vec3& eye, const vec3& center, const vec3& up)
 {
 	vec3 f = normalize(center - eye);

@@ -56,6 +56,18 @@ struct mat4
 	}
 };
 
+// The perspective of a view whose horizontal field of view is fovDegrees over a viewport of fx by fy pixels,
+// the one projection of the scene view, the canvas frames and both render devices. The half angle is taken
+// in single precision and its tangent in double; near plane 1, far plane 32768, view z forward. The devices
+// differ only in the clip depth range they ask for.
+struct FovPerspective
+{
+	float TanHalfFov = 1.0f; // the horizontal extent at depth 1
+	float Aspect = 1.0f;     // fy / fx, 1 for a viewport without width
+	mat4 Projection;
+};
+FovPerspective PerspectiveFromFov(float fovDegrees, float fx, float fy, ClipZRange depthRange);
+
 struct mat3
 {
 	float Matrix[9];

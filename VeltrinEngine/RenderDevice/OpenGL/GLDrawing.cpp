@@ -2,6 +2,7 @@
 
 #include "RenderDevice/OpenGL/GLLoader.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
+#include "RenderDevice/PolyFlagState.h"
 #include "RenderDevice/TextureMip.h"
 #include "Utils/Color.h"
 
@@ -41,10 +42,10 @@ namespace
 		return state;
 	}
 
-	std::shared_ptr<const GLDepthStencilState> DepthStencil(GLenum depthFunc, bool depthWrite, bool stencil, GLenum stencilPassOp = GL_KEEP)
+	std::shared_ptr<const GLDepthStencilState> DepthStencil(GLenum depthFunc, bool depthWrite, bool stencil, GLenum stencilPassOp = GL_KEEP, bool depthTest = true)
 	{
 		auto state = std::make_shared<GLDepthStencilState>();
-		state->DepthTestEnable = 1;
+		state->DepthTestEnable = depthTest;
 		state->DepthFunc = depthFunc;
 		state->DepthWriteEnable = depthWrite;
 		state->StencilEnable = stencil;
@@ -119,35 +120,31 @@ void GLRenderDevice::CreateScenePass()
 void GLRenderDevice::CreatePipelines()
 {
 	struct BlendMode { GLenum SrcColor, SrcAlpha, DestColor, DestAlpha; };
-	const BlendMode modes[4] = {
-		{ GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA }, // translucent
-		{ GL_DST_COLOR, GL_DST_ALPHA, GL_SRC_COLOR, GL_SRC_ALPHA },          // modulated
-		{ GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA },  // alpha-blended
-		{ GL_ONE, GL_ONE, GL_ZERO, GL_ZERO },                                // opaque
+	const BlendMode modes[5] = {
+		{ GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA },                    // translucent
+		{ GL_DST_COLOR, GL_DST_ALPHA, GL_SRC_COLOR, GL_SRC_ALPHA },                             // modulated
+		{ GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA },                     // alpha-blended
+		{ GL_ONE, GL_ONE, GL_ZERO, GL_ZERO },                                                   // opaque
+		{ GL_CONSTANT_COLOR, GL_CONSTANT_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA }, // constant colour
 	};
 	for (int tile = 0; tile < 2; tile++)
 	{
 		GLPipeline* table = tile ? Scene.TilePipelines : Scene.ScenePipelines;
-		for (int i = 0; i < 32; i++)
+		for (int i = 0; i < ScenePipelineCount; i++)
 		{
-			const BlendMode& m = modes[i & 3];
+			const ScenePipelineState state = GetScenePipelineState(i, tile != 0);
+			const BlendMode& m = modes[int(state.Blend)];
 			GLPipeline& p = table[i];
 			p = GLPipeline();
-			p.BlendState = SceneBlend(BlendTarget((i & 4) ? 0 : 1, true, m.SrcColor, m.SrcAlpha, m.DestColor, m.DestAlpha));
-			p.DepthStencilState = DepthStencil(GL_LEQUAL, (i & 8) != 0, true);
-			p.Program = (i & 16) ? Scene.ShaderProgramAlphaTest.get() : Scene.ShaderProgram.get();
-			// Blended surfaces are pulled towards the viewer so that they win over the surface they lie on.
-			int bias = (!tile && (i & 3) != 3) ? 2 : 0;
+			p.BlendState = SceneBlend(BlendTarget(state.ColorWrites ? 1 : 0, true, m.SrcColor, m.SrcAlpha, m.DestColor, m.DestAlpha));
+			p.DepthStencilState = DepthStencil(GL_LEQUAL, state.DepthWrite, state.StencilTest, GL_KEEP, state.DepthTest);
+			p.Program = state.AlphaTest ? Scene.ShaderProgramAlphaTest.get() : Scene.ShaderProgram.get();
+			// Blended surfaces are pulled towards the viewer so that they win over the surface they lie on;
+			// tiles carry no bias here.
+			int bias = state.DepthBias == SceneDepthBias::Surface ? 2 : 0;
 			p.Rasterizer[0] = &Scene.Rasterizer[bias];
 			p.Rasterizer[1] = &Scene.Rasterizer[bias + 1];
 		}
-		GLPipeline& constant = table[32];
-		constant = GLPipeline();
-		constant.BlendState = SceneBlend(BlendTarget(1, true, GL_CONSTANT_COLOR, GL_CONSTANT_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA));
-		constant.DepthStencilState = DepthStencil(GL_LEQUAL, false, true);
-		constant.Program = Scene.ShaderProgramAlphaTest.get();
-		constant.Rasterizer[0] = &Scene.Rasterizer[0];
-		constant.Rasterizer[1] = &Scene.Rasterizer[1];
 	}
 
 	const GLenum stencilOps[3] = { GL_INCR, GL_DECR, GL_KEEP };
@@ -228,17 +225,9 @@ void GLRenderDevice::ReleaseSamplers()
 
 // ---- Pipelines and batches ------------------------------------------------------------------------
 
-int GLRenderDevice::GetPipelineIndex(uint32_t polyFlags)
-{
-	if (polyFlags == PolyFlag::ConstantColor)
-		return 32;
-	int mode = (polyFlags & PolyFlag::Translucent) ? 0 : (polyFlags & PolyFlag::Modulated) ? 1 : (polyFlags & PolyFlag::AlphaBlend) ? 2 : 3;
-	return mode + ((polyFlags & PolyFlag::Invisible) ? 4 : 0) + ((polyFlags & PolyFlag::DepthWrite) ? 8 : 0) + ((polyFlags & PolyFlag::Masked) ? 16 : 0);
-}
-
 GLPipeline* GLRenderDevice::GetPipeline(uint32_t polyFlags, bool tile)
 {
-	return &(tile ? Scene.TilePipelines : Scene.ScenePipelines)[GetPipelineIndex(polyFlags)];
+	return &(tile ? Scene.TilePipelines : Scene.ScenePipelines)[GetScenePipelineIndex(polyFlags)];
 }
 
 void GLRenderDevice::SetPipeline(GLPipeline* pipeline)
@@ -457,26 +446,6 @@ vec3 GLRenderDevice::ViewPosition(float x, float y, float z) const
 
 namespace
 {
-	// The poly flags a textured operation draws with, and its masked and no-smoothing choices.
-	uint32_t PrepareFlags(uint32_t flags, bool& masked, bool& noSmooth)
-	{
-		if (flags == PolyFlag::ConstantColor)
-		{
-			masked = noSmooth = true;
-			return flags;
-		}
-		masked = (flags & PolyFlag::Masked) != 0;
-		noSmooth = (flags & PolyFlag::NoSmooth) != 0;
-		if (!(flags & (PolyFlag::Translucent | PolyFlag::Modulated)))
-			flags |= PolyFlag::DepthWrite;
-		if (flags & PolyFlag::Translucent)
-		{
-			masked = false;
-			flags &= ~PolyFlag::Masked;
-		}
-		return flags;
-	}
-
 	bool HasFogData(const TextureInfo* fog)
 	{
 		return fog->NumMips > 0 && fog->Mips && fog->Mips[0].Data.size() != 0;
@@ -487,10 +456,9 @@ void GLRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* face
 {
 	if (!Locked || facet->NumPoints < 3)
 		return;
-	bool masked = false, noSmooth = false;
-	uint32_t flags = PrepareFlags(surface->PolyFlags, masked, noSmooth);
+	const PolyFlagState drawn = GetPolyFlagState(surface->PolyFlags, false);
 
-	GLCachedTexture* base = TextureManager->GetTexture(surface->Texture, masked);
+	GLCachedTexture* base = TextureManager->GetTexture(surface->Texture, drawn.MaskedTexture);
 	GLCachedTexture* lightMap = surface->LightMap ? TextureManager->GetTexture(surface->LightMap, false) : NullTexture;
 	GLCachedTexture* macro = surface->MacroTexture ? TextureManager->GetTexture(surface->MacroTexture, false) : NullTexture;
 	GLCachedTexture* detail = surface->DetailTexture ? TextureManager->GetTexture(surface->DetailTexture, false) : NullTexture;
@@ -500,8 +468,8 @@ void GLRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* face
 	// A named fog map without data leaves unit 3 empty: the detail texture is not drawn either.
 	GLCachedTexture* unit3 = surface->FogMap ? fog : detail;
 
-	SetPipeline(GetPipeline(flags, false));
-	SetTextures(base, (noSmooth ? 1 : 0) | base->LevelOffset * 4, lightMap, macro, macro->LevelOffset * 4, unit3, unit3->LevelOffset * 4);
+	SetPipeline(GetPipeline(drawn.Flags, false));
+	SetTextures(base, (drawn.NoSmooth ? 1 : 0) | base->LevelOffset * 4, lightMap, macro, macro->LevelOffset * 4, unit3, unit3->LevelOffset * 4);
 	BuildSurfaceBatch(facet, base, lightMap, macro, unit3, fog);
 }
 
@@ -557,27 +525,22 @@ void GLRenderDevice::DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points
 {
 	if (!Locked || numPoints <= 2)
 		return;
+	const PolyFlagState drawn = GetPolyFlagState(polyFlags, false);
 	uint32_t vertexFlags = 0;
-	if (polyFlags != PolyFlag::ConstantColor)
-	{
-		bool blended = (polyFlags & (PolyFlag::Translucent | PolyFlag::Modulated)) != 0;
-		if ((polyFlags & PolyFlag::VertexFog) && !blended)
-			vertexFlags |= 16;
-		if (!blended && LightMode == 2)
-			vertexFlags |= 32;
-	}
-	bool masked = false, noSmooth = false;
-	uint32_t flags = PrepareFlags(polyFlags, masked, noSmooth);
-	GLCachedTexture* tex = TextureManager->GetTexture(info, masked);
+	if (drawn.VertexFog)
+		vertexFlags |= 16;
+	if (drawn.Lit && LightMode == 2)
+		vertexFlags |= 32;
+	GLCachedTexture* tex = TextureManager->GetTexture(info, drawn.MaskedTexture);
 	if (!tex)
 		tex = NullTexture;
-	SetPipeline(GetPipeline(flags, false));
-	SetTextures(tex, (noSmooth ? 1 : 0) | tex->LevelOffset * 4, NullTexture, NullTexture, 0, NullTexture, 0);
+	SetPipeline(GetPipeline(drawn.Flags, false));
+	SetTextures(tex, (drawn.NoSmooth ? 1 : 0) | tex->LevelOffset * 4, NullTexture, NullTexture, 0, NullTexture, 0);
 
 	GLSceneVertex* v = ReserveGeometry(numPoints, 3 * numPoints - 6);
 	if (!v)
 		return;
-	bool modulated = (polyFlags & PolyFlag::Modulated) != 0;
+	bool modulated = drawn.WhiteVertices;
 	for (int i = 0; i < numPoints; i++)
 	{
 		const GouraudVertex& p = points[i];
@@ -601,40 +564,25 @@ void GLRenderDevice::DrawTile(TextureInfo* info, uint32_t polyFlags, float x, fl
 	(void)fog;
 	if (!Locked || !CurrentFrame)
 		return;
-	bool masked = false, noSmooth = false;
-	uint32_t flags = polyFlags;
-	bool constantColor = flags == PolyFlag::ConstantColor || (flags | PolyFlag::DepthWrite) == PolyFlag::ConstantColor;
-	if (constantColor)
+	const PolyFlagState drawn = GetPolyFlagState(polyFlags, true);
+	if (drawn.Flags == PolyFlag::ConstantColor)
 	{
 		CommitBatch();
 		OpenBatch.BlendColor = color;
-		masked = noSmooth = true;
-		flags = PolyFlag::ConstantColor;
-	}
-	else
-	{
-		flags = PrepareFlags(flags, masked, noSmooth);
 	}
 
-	GLCachedTexture* tex = TextureManager->GetTexture(info, masked);
+	GLCachedTexture* tex = TextureManager->GetTexture(info, drawn.MaskedTexture);
 	float uA = u * tex->UMult, vA = v * tex->VMult;
 	float uB = uA + ul * tex->UMult, vB = vA + vl * tex->VMult;
 	// A tile that stays inside its texture clamps instead of repeating, so its edges do not bleed.
 	bool clamp = uA >= 0.0f && (u + ul) * tex->UMult <= 1.00001f && vA >= 0.0f && (v + vl) * tex->VMult <= 1.00001f;
-	SetPipeline(GetPipeline(flags, true));
-	SetTextures(tex, (noSmooth ? 1 : 0) | (clamp ? 2 : 0) | tex->LevelOffset * 4, NullTexture, NullTexture, 0, NullTexture, 0);
+	SetPipeline(GetPipeline(drawn.Flags, true));
+	SetTextures(tex, (drawn.NoSmooth ? 1 : 0) | (clamp ? 2 : 0) | tex->LevelOffset * 4, NullTexture, NullTexture, 0, NullTexture, 0);
 
 	if (SceneBuffers.Samples > 1)
-	{
-		auto snap = [](float value) { return std::fabs(value) < 8388608.0f ? std::floor(value + 0.5f) : value; };
-		float x1 = snap(x), y1 = snap(y), x2 = snap(x + xl), y2 = snap(y + yl);
-		x = x1;
-		y = y1;
-		xl = x2 - x1;
-		yl = y2 - y1;
-	}
+		SnapTileToPixels(x, y, xl, yl);
 
-	vec4 c = (constantColor || (flags & PolyFlag::Modulated)) ? vec4(1.0f, 1.0f, 1.0f, 1.0f) : vec4(color.x, color.y, color.z, 1.0f);
+	vec4 c = drawn.WhiteVertices ? vec4(1.0f, 1.0f, 1.0f, 1.0f) : vec4(color.x, color.y, color.z, 1.0f);
 	GLSceneVertex* out = ReserveGeometry(4, 6);
 	if (!out)
 		return;
@@ -678,7 +626,7 @@ void GLRenderDevice::Draw2DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2
 
 void GLRenderDevice::AppendLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2)
 {
-	SetPipeline(&Scene.LinePipelines[(polyFlags & PolyFlag::Invisible) ? 1 : 0]);
+	SetPipeline(&Scene.LinePipelines[GetLinePipelineSlot(polyFlags)]);
 	SetUntextured();
 	vec4 c = AdjustColor(vec4(color.x, color.y, color.z, 1.0f));
 	GLSceneVertex* v = ReserveGeometry(2, 2);
@@ -700,7 +648,7 @@ void GLRenderDevice::Draw2DPoint(uint32_t polyFlags, vec3 color, float x1, float
 {
 	if (!Locked || !CurrentFrame)
 		return;
-	SetPipeline(&Scene.PointPipelines[(polyFlags & PolyFlag::Invisible) ? 1 : 0]);
+	SetPipeline(&Scene.PointPipelines[GetLinePipelineSlot(polyFlags)]);
 	SetUntextured();
 	vec4 c = AdjustColor(vec4(color.x, color.y, color.z, 1.0f));
 	GLSceneVertex* v = ReserveGeometry(4, 6);

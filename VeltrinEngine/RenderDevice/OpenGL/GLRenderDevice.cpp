@@ -4,6 +4,7 @@
 #include "RenderDevice/OpenGL/GLLoader.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
 #include "RenderDevice/OpenGL/GLUploadManager.h"
+#include "RenderDevice/PolyFlagState.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"
@@ -333,15 +334,17 @@ void GLRenderDevice::SetSceneFrame(SceneFrame* frame)
 	DrawBatches(false);
 	CurrentFrame = frame;
 
-	Aspect = frame->FY / frame->FX;
-	RProjZ = float(std::tan(double(0.017453292f * frame->FovAngle * 0.5f)));
+	// GL's clip depth runs from -w to w.
+	FovPerspective perspective = PerspectiveFromFov(frame->FovAngle, frame->FX, frame->FY, NegativePositiveW);
+	Aspect = perspective.Aspect;
+	RProjZ = perspective.TanHalfFov;
 	RFX2 = 2.0f * RProjZ / frame->FX;
 	RFY2 = 2.0f * RProjZ * Aspect / frame->FY;
 
 	CurrentViewport = { float(frame->X), float(SceneBuffers.Height - frame->Y - frame->YL), float(frame->XL), float(frame->YL), 0.1f, 1.0f };
 	SetViewport(CurrentViewport);
 
-	mat4 projection = mat4::frustum(LeftHanded, NegativePositiveW, -RProjZ, RProjZ, -Aspect * RProjZ, Aspect * RProjZ, 1.0f, 32768.0f);
+	const mat4& projection = perspective.Projection;
 	mat4 objectToView = frame->WorldToView * frame->ObjectToWorld;
 	SceneConstants.ObjectToView = objectToView;
 	SceneConstants.ObjectToProjection = projection * objectToView;
@@ -375,8 +378,7 @@ void GLRenderDevice::ClearDepth()
 
 void GLRenderDevice::PrecacheTexture(TextureInfo* info, uint32_t polyFlags)
 {
-	bool masked = polyFlags == PolyFlag::ConstantColor || ((polyFlags & PolyFlag::Masked) && !(polyFlags & PolyFlag::Translucent));
-	TextureManager->GetTexture(info, masked);
+	TextureManager->GetTexture(info, GetPolyFlagState(polyFlags, false).MaskedTexture);
 }
 
 bool GLRenderDevice::SupportsTextureFormat(int32_t format)

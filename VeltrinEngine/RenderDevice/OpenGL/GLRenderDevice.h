@@ -117,7 +117,6 @@ public:
 	int GetSwapInterval() const { return LastSwapInterval; }
 	GLTextureManager* GetTextureManager() const { return TextureManager.get(); }
 	static const float* GetDitherTable(); // the 8x8 thresholds, row 0 first
-	static int GetPipelineIndex(uint32_t polyFlags); // the index GetPipeline picks (32 for ConstantColor)
 	// The upload manager of the current context (null before the first context initialisation).
 	GLUploadManager* GetUploadManager() { return UploadManager.get(); }
 	GLTextureManager* GetTextureManager() { return TextureManager.get(); }

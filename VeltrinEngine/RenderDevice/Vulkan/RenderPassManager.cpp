@@ -2,28 +2,21 @@
 
 #include "RenderDevice/RenderDevice.h"
 
-int GetScenePipelineIndex(uint32_t polyFlags)
-{
-	if (polyFlags == PolyFlag::ConstantColor)
-		return 32;
-	int index = 3;
-	if (polyFlags & PolyFlag::Translucent)
-		index = 0;
-	else if (polyFlags & PolyFlag::Modulated)
-		index = 1;
-	else if (polyFlags & PolyFlag::AlphaBlend)
-		index = 2;
-	if (polyFlags & PolyFlag::Invisible)
-		index += 4;
-	if (polyFlags & PolyFlag::DepthWrite)
-		index += 8;
-	if (polyFlags & PolyFlag::Masked)
-		index += 16;
-	return index;
-}
-
 namespace
 {
+	// The factors of colour target 0, the same for colour and alpha.
+	void SetSceneBlend(ColorBlendAttachmentBuilder& color, SceneBlendMode blend)
+	{
+		static const VkBlendFactor factors[5][2] = {
+			{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR },
+			{ VK_BLEND_FACTOR_DST_COLOR, VK_BLEND_FACTOR_SRC_COLOR },
+			{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA },
+			{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ZERO },
+			{ VK_BLEND_FACTOR_CONSTANT_COLOR, VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR },
+		};
+		color.BlendMode(VK_BLEND_OP_ADD, factors[int(blend)][0], factors[int(blend)][1]);
+	}
+
 	std::unique_ptr<VulkanRenderPass> MakePostProcessPass(VulkanDevice* device, bool load, const char* name)
 	{
 		return RenderPassBuilder()
@@ -162,36 +155,27 @@ void RenderPassManager::CreateScenePipelines(int width, int height, int samples)
 	const ColorBlendAttachmentBuilder hitAttachment;
 	for (int n = 0; n < ScenePipelineCount; n++)
 	{
+		// Tiles and surfaces differ only in the strength of the depth bias.
+		const ScenePipelineState state = GetScenePipelineState(n, true);
 		GraphicsPipelineBuilder builder = SceneBuilder(width, height, samples, true);
 		ColorBlendAttachmentBuilder color;
-		bool bias = false;
-		if (n == 32)
+		SetSceneBlend(color, state.Blend);
+		if (!state.ColorWrites)
+			color.ColorWriteMask(0);
+		builder.AddFragmentShader(state.AlphaTest ? Shaders->SceneFragmentShaderAlphaTest : Shaders->SceneFragmentShader)
+			.DepthStencilEnable(state.DepthTest, state.DepthWrite, state.StencilTest);
+		if (state.DepthTest)
+			builder.DepthFunc(VK_COMPARE_OP_LESS_OR_EQUAL);
+		if (state.StencilTest)
 		{
-			builder.AddFragmentShader(Shaders->SceneFragmentShaderAlphaTest).DepthStencilEnable(false, false, false);
-			color.BlendMode(VK_BLEND_OP_ADD, VK_BLEND_FACTOR_CONSTANT_COLOR, VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR);
-		}
-		else
-		{
-			static const VkBlendFactor factors[4][2] = {
-				{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE_MINUS_SRC_COLOR },
-				{ VK_BLEND_FACTOR_DST_COLOR, VK_BLEND_FACTOR_SRC_COLOR },
-				{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA },
-				{ VK_BLEND_FACTOR_ONE, VK_BLEND_FACTOR_ZERO },
-			};
-			color.BlendMode(VK_BLEND_OP_ADD, factors[n % 4][0], factors[n % 4][1]);
-			if (n & 4)
-				color.ColorWriteMask(0);
-			builder.AddFragmentShader(n & 16 ? Shaders->SceneFragmentShaderAlphaTest : Shaders->SceneFragmentShader)
-				.DepthStencilEnable(true, (n & 8) != 0, true)
-				.DepthFunc(VK_COMPARE_OP_LESS_OR_EQUAL)
-				.Stencil(VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_COMPARE_OP_EQUAL, 0xFF, 0xFF, 0)
+			builder.Stencil(VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_STENCIL_OP_KEEP, VK_COMPARE_OP_EQUAL, 0xFF, 0xFF, 0)
 				.AddDynamicState(VK_DYNAMIC_STATE_STENCIL_REFERENCE);
-			bias = n % 4 != 3;
 		}
+		bool bias = state.DepthBias != SceneDepthBias::None;
 		builder.AddColorBlendAttachment(color).AddColorBlendAttachment(hitAttachment);
 		builder.DepthBias(bias, -1.0f, 0.0f, -1.0f);
 		TilePipelines[n].Pipeline = builder.Create(Device);
-		if (bias)
+		if (GetScenePipelineState(n, false).DepthBias == SceneDepthBias::Surface)
 			builder.DepthBias(true, -128.0f, 0.0f, -1.0f);
 		SurfacePipelines[n].Pipeline = builder.Create(Device);
 	}

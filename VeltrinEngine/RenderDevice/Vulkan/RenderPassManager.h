@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RenderDevice/PolyFlagState.h"
 #include "RenderDevice/Vulkan/DescriptorSetManager.h"
 #include "RenderDevice/Vulkan/ShaderManager.h"
 #include "RenderDevice/Vulkan/VulkanBuilders.h"
@@ -7,11 +8,8 @@
 #include <cstdint>
 #include <memory>
 
-// The scene pipelines are chosen per draw from the poly flags by a fixed rule, so that no pipeline is
-// built while drawing. Slots 0..31: blend (0 translucent, 1 modulated, 2 alpha blend, 3 opaque) + 4 for
-// Invisible + 8 for DepthWrite + 16 for Masked; slot 32: ConstantColor tiles.
-constexpr int ScenePipelineCount = 33;
-int GetScenePipelineIndex(uint32_t polyFlags);
+// The scene pipelines are chosen per draw from the poly flags by the fixed rule of GetScenePipelineIndex,
+// so that no pipeline is built while drawing.
 
 // One scene-pass pipeline with the depth range it draws in.
 struct PipelineSlot

@@ -1,5 +1,6 @@
 #include "RenderDevice/Vulkan/VulkanRenderDevice.h"
 
+#include "RenderDevice/PolyFlagState.h"
 #include "RenderDevice/TextureMip.h"
 #include "Utils/Color.h"
 #include "Utils/Exception.h"
@@ -65,33 +66,6 @@ std::vector<std::string> VulkanRenderDevice::GetDeviceLogLines(const VkPhysicalD
 		"Vulkan device type: " + GetDeviceTypeText(int(properties.deviceType)),
 		"Vulkan version: " + GetVersionText(properties.apiVersion) + " (api) " + GetVersionText(properties.driverVersion) + " (driver)",
 	};
-}
-
-uint32_t VulkanRenderDevice::GetEffectiveFlags(uint32_t polyFlags, bool forTiles, bool& masked)
-{
-	uint32_t flags;
-	// A tile of every bit but the depth write is a constant-colour tile as well.
-	if (polyFlags == PolyFlag::ConstantColor || (forTiles && (polyFlags | PolyFlag::DepthWrite) == PolyFlag::ConstantColor))
-	{
-		masked = true;
-		return PolyFlag::ConstantColor;
-	}
-	if (polyFlags & PolyFlag::Translucent)
-	{
-		flags = polyFlags & ~PolyFlag::Masked;
-		masked = false;
-	}
-	else if (polyFlags & PolyFlag::Modulated)
-	{
-		flags = polyFlags;
-		masked = (polyFlags & PolyFlag::Masked) != 0;
-	}
-	else
-	{
-		flags = polyFlags | PolyFlag::DepthWrite;
-		masked = (polyFlags & PolyFlag::Masked) != 0;
-	}
-	return flags;
 }
 
 // ---- Construction ---------------------------------------------------------------------------------
@@ -499,8 +473,9 @@ void VulkanRenderDevice::SetSceneFrame(SceneFrame* frame)
 	// A frame of no size (a minimised window) keeps the last camera.
 	if (!frame || frame->FX <= 0.0f || frame->FY <= 0.0f)
 		return;
-	Aspect = frame->FY / frame->FX;
-	TanHalfFov = float(std::tan(double(frame->FovAngle * 0.017453292f * 0.5f)));
+	FovPerspective perspective = PerspectiveFromFov(frame->FovAngle, frame->FX, frame->FY, ZeroPositiveW);
+	Aspect = perspective.Aspect;
+	TanHalfFov = perspective.TanHalfFov;
 	RFX2 = 2.0f * TanHalfFov / frame->FX;
 	RFY2 = 2.0f * TanHalfFov * Aspect / frame->FY;
 
@@ -513,7 +488,7 @@ void VulkanRenderDevice::SetSceneFrame(SceneFrame* frame)
 	if (Drawing())
 		ApplyViewport(Commands->GetDrawCommands()->Buffer);
 
-	mat4 projection = mat4::frustum(LeftHanded, ZeroPositiveW, -TanHalfFov, TanHalfFov, -Aspect * TanHalfFov, Aspect * TanHalfFov, 1.0f, 32768.0f);
+	const mat4& projection = perspective.Projection;
 	mat4 objectToView = frame->WorldToView * frame->ObjectToWorld;
 	PushConstants.objectToProjection = projection * objectToView;
 	PushConstants.objectToView = objectToView;
@@ -616,8 +591,8 @@ void VulkanRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* 
 {
 	if (!Drawing() || !surface || !facet || !facet->Points || facet->NumPoints < 3)
 		return;
-	bool masked = false;
-	uint32_t flags = GetEffectiveFlags(surface->PolyFlags, false, masked);
+	const PolyFlagState drawn = GetPolyFlagState(surface->PolyFlags, false);
+	const uint32_t flags = drawn.Flags;
 
 	TextureInfo* base = surface->Texture;
 	TextureInfo* lightMap = surface->LightMap;
@@ -648,7 +623,7 @@ void VulkanRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* 
 	UsePipeline(RenderPasses->GetPipeline(flags, false));
 	CheckBindlessSpace();
 
-	CachedTexture* baseTexture = Textures->GetTexture(base, masked);
+	CachedTexture* baseTexture = Textures->GetTexture(base, drawn.MaskedTexture);
 	CachedTexture* lightTexture = Textures->GetTexture(lightMap, false);
 	CachedTexture* macroTexture = Textures->GetTexture(macro, false);
 	CachedTexture* detailTexture = Textures->GetTexture(detailOrFog, false);
@@ -698,27 +673,23 @@ void VulkanRenderDevice::DrawGouraudPolygon(TextureInfo* info, GouraudVertex* po
 {
 	if (!Drawing() || !points || numPoints < 3)
 		return;
-	bool masked = false;
-	uint32_t flags = GetEffectiveFlags(polyFlags, false, masked);
+	const PolyFlagState drawn = GetPolyFlagState(polyFlags, false);
+	const uint32_t flags = drawn.Flags;
 	uint32_t vertexFlags = 0;
-	bool blended = (polyFlags & (PolyFlag::Translucent | PolyFlag::Modulated)) != 0;
-	if (polyFlags != PolyFlag::ConstantColor)
-	{
-		if ((polyFlags & PolyFlag::VertexFog) && !blended)
-			vertexFlags |= SceneVertexFlag::VertexFog;
-		if (!blended && LightMode == 2)
-			vertexFlags |= SceneVertexFlag::BrightActor;
-	}
+	if (drawn.VertexFog)
+		vertexFlags |= SceneVertexFlag::VertexFog;
+	if (drawn.Lit && LightMode == 2)
+		vertexFlags |= SceneVertexFlag::BrightActor;
 
 	UsePipeline(RenderPasses->GetPipeline(flags, false));
 	CheckBindlessSpace();
 	// Without a texture the polygon is drawn with the null texture.
-	int index = GetTextureIndex(info, flags, masked, false);
+	int index = GetTextureIndex(info, flags, drawn.MaskedTexture, false);
 	const vec2 scale = TexelScale(info);
 
 	if (!ReserveSpace(uint64_t(numPoints), 3 * uint64_t(numPoints) - 6))
 		return;
-	bool white = (polyFlags & PolyFlag::Modulated) != 0;
+	bool white = drawn.WhiteVertices;
 	SceneVertex* vertex = Vertices() + VertexCount;
 	for (int32_t i = 0; i < numPoints; i++, vertex++)
 	{
@@ -760,8 +731,8 @@ void VulkanRenderDevice::DrawTile(TextureInfo* info, uint32_t polyFlags, float x
 	(void)fog;
 	if (!Drawing())
 		return;
-	bool masked = false;
-	uint32_t flags = GetEffectiveFlags(polyFlags, true, masked);
+	const PolyFlagState drawn = GetPolyFlagState(polyFlags, true);
+	const uint32_t flags = drawn.Flags;
 	bool constant = flags == PolyFlag::ConstantColor;
 	CheckBindlessSpace();
 	if (constant)
@@ -776,18 +747,11 @@ void VulkanRenderDevice::DrawTile(TextureInfo* info, uint32_t polyFlags, float x
 	bool clamp = ua >= 0.0f && ub <= 1.00001f && va >= 0.0f && vb <= 1.00001f;
 
 	UsePipeline(RenderPasses->GetPipeline(flags, true));
-	int index = GetTextureIndex(info, flags, masked, clamp);
+	int index = GetTextureIndex(info, flags, drawn.MaskedTexture, clamp);
 
-	vec4 vertexColor = constant || (flags & PolyFlag::Modulated) ? vec4(1.0f, 1.0f, 1.0f, 1.0f) : vec4(color.x, color.y, color.z, 1.0f);
+	vec4 vertexColor = drawn.WhiteVertices ? vec4(1.0f, 1.0f, 1.0f, 1.0f) : vec4(color.x, color.y, color.z, 1.0f);
 	if (GetRequestedSamples() > 0)
-	{
-		float x0 = std::floor(x + 0.5f), y0 = std::floor(y + 0.5f);
-		float x2 = std::floor(x + xl + 0.5f), y2 = std::floor(y + yl + 0.5f);
-		x = x0;
-		y = y0;
-		xl = x2 - x0;
-		yl = y2 - y0;
-	}
+		SnapTileToPixels(x, y, xl, yl);
 
 	if (!ReserveSpace(4, 6))
 		return;
@@ -823,7 +787,7 @@ void VulkanRenderDevice::Draw2DLine(uint32_t polyFlags, vec3 color, vec3 p1, vec
 
 void VulkanRenderDevice::DrawLine(uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2)
 {
-	UsePipeline(&RenderPasses->LinePipelines[(polyFlags & PolyFlag::Invisible) ? 1 : 0]);
+	UsePipeline(&RenderPasses->LinePipelines[GetLinePipelineSlot(polyFlags)]);
 	int index = DescriptorSets->GetTextureArrayIndex(0, nullptr, false);
 	vec4 adjusted = AdjustColor(vec4(color.x, color.y, color.z, 1.0f));
 	if (!ReserveSpace(2, 2))
@@ -847,7 +811,7 @@ void VulkanRenderDevice::Draw2DPoint(uint32_t polyFlags, vec3 color, float x1, f
 {
 	if (!Drawing())
 		return;
-	UsePipeline(&RenderPasses->PointPipelines[(polyFlags & PolyFlag::Invisible) ? 1 : 0]);
+	UsePipeline(&RenderPasses->PointPipelines[GetLinePipelineSlot(polyFlags)]);
 	int index = DescriptorSets->GetTextureArrayIndex(0, nullptr, false);
 	vec4 adjusted = AdjustColor(vec4(color.x, color.y, color.z, 1.0f));
 	if (!ReserveSpace(4, 6))
@@ -944,8 +908,7 @@ void VulkanRenderDevice::UpdateHitRecord()
 
 void VulkanRenderDevice::PrecacheTexture(TextureInfo* info, uint32_t polyFlags)
 {
-	bool masked = polyFlags == PolyFlag::ConstantColor || ((polyFlags & PolyFlag::Masked) && !(polyFlags & PolyFlag::Translucent));
-	Textures->GetTexture(info, masked);
+	Textures->GetTexture(info, GetPolyFlagState(polyFlags, false).MaskedTexture);
 }
 
 bool VulkanRenderDevice::SupportsTextureFormat(int32_t format)

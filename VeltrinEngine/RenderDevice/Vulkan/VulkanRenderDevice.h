@@ -110,8 +110,6 @@ public:
 	static std::string GetDeviceTypeText(int type);
 	// The three start-up log lines for a device's properties.
 	static std::vector<std::string> GetDeviceLogLines(const VkPhysicalDeviceProperties& properties);
-	// The effective poly flags and masked choice of a polygon or tile.
-	static uint32_t GetEffectiveFlags(uint32_t polyFlags, bool forTiles, bool& masked);
 
 	// Indexed draws recorded since construction.
 	uint64_t DrawCount = 0;
