@@ -74,7 +74,7 @@ TEST_F(LoadingProbeTest, BrokenPackagesFailWithOneLine)
 		}, "Cyclic class or base class chain at Broken.Loop\n" },
 		{ "class from a missing package", [](ScriptPackageBuilder& pkg) {
 			pkg.AddObject(pkg.ClassImport("Nowhere", "Gone"), "Thing0");
-		}, "Could not find package Nowhere\n" },
+		}, "Could not find package Nowhere (loading Class Nowhere.Gone imported by package Broken)\n" },
 	};
 	for (const Case& c : cases)
 	{

@@ -196,7 +196,7 @@ TEST_F(LoadingTest, ReferenceErrors)
 	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(count + 1); }), "Invalid object reference");
 	// The import of the missing package, found by its table position.
 	int32_t gone = -static_cast<int32_t>(pkg->ImportTable.size());
-	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(gone); }), "Could not find package Missing");
+	EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(gone); }), "Could not find package Missing (loading Class Missing.Gone imported by package TestPkg)");
 	EXPECT_EQ(ErrorOf([&] { Manager().GetPackage(NameString("Missing")); }), "Could not find package Missing");
 }
 
@@ -237,12 +237,12 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 		int32_t Ref;
 		const char* Message;
 	} missing[] = {
-		{ orphan, "Could not find package Absent" },
-		{ user.ClassImport("Absent", "Gone"), "Could not find package Absent" },
-		{ standIn, "Could not find package UnrealShare" },
-		{ derived, "Could not find package FarAway" },
-		{ ofDerived, "Could not find package FarAway" },
-		{ inGroup, "Could not find package FarAway" },
+		{ orphan, "Could not find package Absent (loading Gone Orphan of package User)" },
+		{ user.ClassImport("Absent", "Gone"), "Could not find package Absent (loading Class Absent.Gone imported by package User)" },
+		{ standIn, "Could not find package UnrealShare (loading Thing StandIn of package User)" },
+		{ derived, "Could not find package FarAway (loading Class Derived of package User)" },
+		{ ofDerived, "Could not find package FarAway (loading Class Derived of package User)" },
+		{ inGroup, "Could not find package FarAway (loading Good FarAway.Grp.Holder.InGroup of package User)" },
 		{ noClass, "Could not find the object class for NoClass (loading NoSuchClass NoClass of package User)" },
 		{ spoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
 		{ ofSpoiled, "Object Spoiled is unusable: its load failed: Could not find package FarAway (loading Class Spoiled of package User)" },
@@ -277,6 +277,54 @@ TEST_F(LoadingTest, TheNonRaisingLookUpsGiveTheRaisingFormsMessages)
 	EXPECT_EQ(error, "");
 	EXPECT_EQ(loaded, pkg->GetObjectByRef(fine));
 	EXPECT_NE(Manager().FindClass(NameString("User.Good")), nullptr);
+}
+
+// An export made on demand, outside any load, looks up its class, outer or base: when that fails (a package
+// that is missing, a reference past the table), the error names the export and its package, as a failed
+// load does; a look-up in another package names that package's export. So do a load on first use and a
+// class search that meets a missing package.
+TEST_F(LoadingTest, ErrorsOfExportsMadeOnDemandNameTheExportAndPackage)
+{
+	ScriptPackageBuilder lib;
+	lib.AddObject(lib.ClassImport("Nowhere", "Gone"), "Stranded");
+	Save(lib, "Lib");
+	ScriptPackageBuilder user;
+	int32_t object = user.ClassImport("Core", "Object");
+	int32_t pointer = user.AddClass("Pointer", object, { { "ObjectProperty", "Look", 1, 0, { object } } });
+	int32_t orphan = user.AddObject(user.ClassImport("Nowhere", "Gone"), "Orphan");
+	int32_t viaLib = user.AddObject(object, "ViaLib", {}, user.B.AddImport("Nowhere", "Gone", user.PackageImport("Lib"), "Stranded"));
+	int32_t strayOuter = user.B.AddExport(object, 0, 999, "StrayOuter");
+	int32_t strayBase = user.AddClass("StrayBase", 999, {});
+	int32_t strayClass = user.B.AddExport(999, 0, 0, "StrayClass");
+	int32_t strayValue = user.AddObject(pointer, "StrayValue", [](TaggedPropertyWriter& tags) { tags.Object("Look", 999); });
+	int32_t cut = user.AddObject(pointer, "Cut", [object](TaggedPropertyWriter& tags) { tags.Object("Look", object); });
+	user.B.Export(cut).Data.resize(2);
+	Save(user, "User");
+	Package* pkg = Manager().GetPackage(NameString("User"));
+
+	const struct
+	{
+		int32_t Ref;
+		const char* Message;
+	} cases[] = {
+		{ orphan, "Could not find package Nowhere (loading Gone Orphan of package User)" },
+		{ viaLib, "Could not find package Nowhere (loading Gone Stranded of package Lib)" },
+		{ strayOuter, "Invalid object reference (loading Object StrayOuter of package User)" },
+		{ strayBase, "Invalid object reference (loading Class StrayBase of package User)" },
+		{ strayClass, "Invalid object reference (loading StrayClass of package User)" },
+		{ strayValue, "Invalid object reference (loading Pointer StrayValue of package User)" },
+		{ cut, "Unexpected end of file (loading Pointer Cut of package User)" },
+	};
+	for (const auto& c : cases)
+	{
+		SCOPED_TRACE(c.Message);
+		EXPECT_EQ(ErrorOf([&] { pkg->GetObjectByRef(c.Ref); }), c.Message);
+		EXPECT_EQ(Manager().DelayedLoadDepth, 0);
+		EXPECT_EQ(Manager().ExportCreationDepth, 0);
+	}
+	// The search for a class resolves each candidate's class: the import names no package of the folder.
+	EXPECT_EQ(ErrorOf([&] { pkg->GetUObject(NameString("Pointer"), NameString("Orphan")); }),
+		"Could not find package Nowhere (loading Class Nowhere.Gone imported by package User)");
 }
 
 // A value naming an object of a missing package ends its object's load where raising the error did, in

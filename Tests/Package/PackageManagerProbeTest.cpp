@@ -72,7 +72,7 @@ TEST(PackageManagerProbeTest, LoadAllLoadsEveryExportAndNamesMissingPackages)
 		EXPECT_EQ(figures[complete].Failed, 0);
 	}
 	EXPECT_NE(out.find("package Orphans exports 2 loaded 1 failed 1\n"
-					   "failed Orphans.Orphan (Gone): Could not find package Absent\n"),
+					   "failed Orphans.Orphan (Gone): Could not find package Absent (loading Gone Orphan of package Orphans)\n"),
 		std::string::npos)
 		<< out;
 	EXPECT_NE(out.find("package Broken exports 0 loaded 0 failed 1\nfailed Broken (Package): "), std::string::npos) << out;

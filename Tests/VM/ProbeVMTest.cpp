@@ -91,7 +91,7 @@ TEST_F(ProbeVMTest, OpensAGameFolderGivenByRoot)
 	EXPECT_EQ(dump.Out, "Thing.Idle.Tick: 1 statements, 2 bytes\nReturn @0\n  Nothing @1\n") << dump.Err;
 
 	ProbeResult bare = run("bytecode-all", { "TestPkg" }, false);
-	EXPECT_NE(bare.Out.find("failed TestPkg.Thing: Could not find package Core\n"), std::string::npos) << bare.Out;
+	EXPECT_NE(bare.Out.find("failed TestPkg.Thing: Could not find package Core (loading Class Thing of package TestPkg)\n"), std::string::npos) << bare.Out;
 	ProbeResult missingGame = RunProbe(VE_PROBE_PATH, { "bytecode-all", "--root", game.Root.string(), packages.Root.string(), "TestPkg" });
 	EXPECT_EQ(missingGame.ExitCode, 1);
 	EXPECT_EQ(missingGame.Err.rfind("usage: bytecode-all", 0), 0u) << missingGame.Err;

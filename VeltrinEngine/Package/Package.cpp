@@ -5,10 +5,13 @@
 #include "Package/PackageStream.h"
 #include "Package/PackageWriter.h"
 #include "UObject/UClass.h"
+#include "Utils/ErrorContext.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "Utils/MappedFile.h"
 #include "Utils/Logger.h"
+
+#include <optional>
 
 static constexpr uint32_t PackageTag = 0x9E2A83C1;
 
@@ -327,12 +330,37 @@ std::string Package::GetExportClassName(int32_t objref) const
 	return GetObjectRefName(entry->Class).ToString();
 }
 
-std::string Package::DescribeExportLoad(int32_t exportIndex) const
+std::string Package::DescribeLoad(int32_t objref) const
 {
-	std::string fullName = GetExportFullName(exportIndex + 1);
 	const std::string& packageName = Name.ToString();
-	std::string path = fullName.compare(0, packageName.size() + 1, packageName + ".") == 0 ? fullName.substr(packageName.size() + 1) : fullName;
-	return "loading " + GetExportClassName(exportIndex + 1) + " " + path + " of package " + packageName;
+	if (objref < 0)
+		return "loading " + GetNameEntry(GetImportEntry(objref)->ClassName).Name.ToString() + " " + ImportPath(objref) + " imported by package " + packageName;
+	// The text is made where an error is raised, often by damage to this very entry: a class or outer
+	// chain that cannot be read leaves the class out, or the outers.
+	auto readable = [](auto&& read) -> std::string {
+		try
+		{
+			return read();
+		}
+		catch (const std::exception&)
+		{
+			return {};
+		}
+	};
+	std::string path = readable([&] {
+		std::string fullName = GetExportFullName(objref);
+		return fullName.compare(0, packageName.size() + 1, packageName + ".") == 0 ? fullName.substr(packageName.size() + 1) : fullName;
+	});
+	if (path.empty())
+		path = GetNameEntry(GetExportEntry(objref)->ObjectName).Name.ToString();
+	std::string className = readable([&] { return GetExportClassName(objref); });
+	return "loading " + (className.empty() ? "" : className + " ") + path + " of package " + packageName;
+}
+
+std::string LoadErrorScope::Describe(const void* subject)
+{
+	const LoadErrorScope& scope = *static_cast<const LoadErrorScope*>(subject);
+	return scope.Pkg->DescribeLoad(scope.ObjRef);
 }
 
 std::unique_ptr<ObjectStream> Package::CreateObjectStream(int32_t exportIndex)
@@ -436,6 +464,10 @@ UObject* Package::GetImportedObject(int32_t objref, std::string& error, bool rai
 	NameString objectName = GetNameEntry(entry->ObjectName).Name;
 	NameString groupName(group);
 
+	// A look-up that no creation or load holds names the import; within one, that one is named.
+	std::optional<LoadErrorScope> scope;
+	if (!ErrorContext::Active())
+		scope.emplace(this, objref);
 	UObject* object = FindImport(packageName, className, objectName, groupName, error, raiseLoadFailures);
 	if (!error.empty())
 		return nullptr;
@@ -456,11 +488,14 @@ UObject* Package::GetImportedObject(int32_t objref, std::string& error, bool rai
 
 std::string Package::ImportPath(int32_t objref) const
 {
-	// The outer chain was walked (and found acyclic) by the caller.
+	// The caller walked the outer chain, but a look-up since may have replaced the tables.
 	const ImportTableEntry* entry = GetImportEntry(objref);
 	std::string path = GetNameEntry(entry->ObjectName).Name.ToString();
+	uint64_t steps = 0;
 	while (entry->Outer != 0)
 	{
+		if (++steps > ImportTable.size())
+			ThrowError("Cyclic outer chain in package ");
 		entry = GetImportEntry(entry->Outer);
 		path = GetNameEntry(entry->ObjectName).Name.ToString() + "." + path;
 	}
@@ -617,10 +652,16 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 	};
 	if (ExportsInCreation.size() < ExportTable.size())
 		ExportsInCreation.resize(ExportTable.size());
+	// The loop's message names its package and export, and no creation around it is named: that would
+	// add each object's own long name behind a long chain.
 	if (auto known = CyclicChainErrors.find(exportIndex); known != CyclicChainErrors.end())
+	{
+		ErrorContext bare(ErrorContext::NoText, nullptr);
 		Exception::Throw(known->second);
+	}
 	if (ExportsInCreation[static_cast<size_t>(exportIndex)])
 	{
+		ErrorContext bare(ErrorContext::NoText, nullptr);
 		const std::string& message = CyclicChainErrors[exportIndex] = "Cyclic class or base class chain at " + GetExportFullName(exportIndex + 1);
 		Exception::Throw(message);
 	}
@@ -628,6 +669,9 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 	packages.DelayedLoadDepth++;
 	packages.ExportCreationDepth++;
 	CreationScope scope { packages, ExportsInCreation, exportIndex };
+	// An error of the creation names the export, as one of its load does: the class, outer or base it
+	// looks up may lie in a package that is missing or damaged.
+	LoadErrorScope errorScope(this, exportIndex + 1);
 
 	const ExportTableEntry entry = ExportTable[exportIndex];
 	NameString name = GetNameEntry(entry.ObjectName).Name;
@@ -641,7 +685,7 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 		UClass* cls = UObject::Cast<UClass>(classObject);
 		if (!cls)
 		{
-			error = "Could not find the object class for " + name.ToString() + " (" + DescribeExportLoad(exportIndex) + ")";
+			error = ErrorContext::Apply("Could not find the object class for " + name.ToString());
 			return false;
 		}
 		UObject* outer = entry.Outer != 0 ? TryGetObjectByRef(entry.Outer, error) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
+#include "Utils/ErrorContext.h"
 #include "Utils/FlatMap.h"
 #include "Utils/GC.h"
 #include "Utils/NameString.h"
@@ -111,9 +112,10 @@ public:
 	std::string GetExportFullName(int32_t objref) const;
 	// The name of an export's class as the tables give it: "Class" for a class export.
 	std::string GetExportClassName(int32_t objref) const;
-	// What an error of the export's load names: "loading CLASS PATH of package PACKAGE", PATH being the
-	// export's outers and name.
-	std::string DescribeExportLoad(int32_t exportIndex) const;
+	// What an error of an object reference's creation or load names: "loading CLASS PATH of package PACKAGE"
+	// for an export, PATH being its outers and name; "loading CLASS PATH imported by package PACKAGE" for an
+	// import, PATH being its package, groups and name.
+	std::string DescribeLoad(int32_t objref) const;
 
 	// The export's bytes (an empty stream when it has none), read in place from the mapped file. A load keeps
 	// the stream where it runs (OpenObjectStream); CreateObjectStream gives one to keep.
@@ -202,4 +204,20 @@ private:
 	// The first export whose name index lies outside the name table (a damaged file), or -1: a look-up
 	// that reaches it raises the name table's error, as a walk over the table would.
 	int32_t FirstUnnamedExport = -1;
+};
+
+// While it lives, an error raised on this thread (or given through ErrorContext::Apply) names the object
+// reference of the package being created or loaded, as Package::DescribeLoad gives it. Nothing is made
+// unless an error is raised.
+class LoadErrorScope
+{
+public:
+	LoadErrorScope(const Package* package, int32_t objref) : Pkg(package), ObjRef(objref), Context(Describe, this) {}
+
+private:
+	static std::string Describe(const void* subject);
+
+	const Package* Pkg;
+	int32_t ObjRef;
+	ErrorContext Context;
 };

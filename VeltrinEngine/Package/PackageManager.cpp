@@ -5,6 +5,7 @@
 #include "Package/PackageStream.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
+#include "Utils/ErrorContext.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "Utils/HugePageHeap.h"
@@ -179,7 +180,7 @@ Package* PackageManager::TryGetPackage(NameString name, std::string& error)
 	auto file = PackageFiles.find(name);
 	if (file == PackageFiles.end())
 	{
-		error = "Could not find package " + name.ToString();
+		error = ErrorContext::Apply("Could not find package " + name.ToString());
 		return nullptr;
 	}
 	std::unique_ptr<GCRoot>& root = LoadedPackages[name];

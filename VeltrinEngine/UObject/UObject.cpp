@@ -114,17 +114,10 @@ bool UObject::TryLoadNow(std::string& error)
 	}
 }
 
-// What a failed load names: the export, its class as the scripts spell it, and its package.
-static std::string DescribeExportLoad(const void* subject)
-{
-	const ::DelayLoad& record = *static_cast<const ::DelayLoad*>(subject);
-	return record.Package->DescribeExportLoad(record.ExportIndex);
-}
-
 bool UObject::LoadRecord(const ::DelayLoad& record, std::string& error)
 {
 	// Every error of the load names the export it came from, once: a load this one starts names its own.
-	ErrorContext context(DescribeExportLoad, &record);
+	LoadErrorScope context(record.Package, record.ExportIndex + 1);
 	const ExportTableEntry* entry = record.Package->GetExportEntry(record.ExportIndex + 1);
 	if (entry->SerialSize != 0)
 	{

@@ -284,7 +284,7 @@ void UStruct::LayoutProperties()
 		if (UBoolProperty* boolProp = UObject::TryCast<UBoolProperty>(child))
 		{
 			if (boolProp->ArrayDim > 1)
-				throw std::runtime_error("Bool properties with ArrayDimension larger than 1 not supported");
+				Exception::Throw("Bool properties with ArrayDimension larger than 1 not supported");
 			boolProp->CheckArrayDim(boolProp->ArrayDim);
 			props.push_back(boolProp);
 			if (boolMask == 1 || boolMask == (uint64_t(1) << 32))
@@ -316,7 +316,7 @@ void UStruct::LayoutProperties()
 	// The root class starts with built-in properties that must lay out exactly as the game's own.
 	static const NameString objectName("Object");
 	if (Name == objectName && (Properties.size() != props.size() || Alignment != alignment || StructSize != size))
-		throw std::runtime_error("UObject unexpected size!");
+		Exception::Throw("UObject unexpected size!");
 
 	Properties = std::move(props);
 	NoteLayoutChanged();

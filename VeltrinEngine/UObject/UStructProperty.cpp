@@ -152,7 +152,7 @@ void UStructProperty::LoadStructMemberValue(void* value, ObjectStream& stream) c
 	ValueNestingGuard nesting(this);
 	const UStruct& structType = RequireStruct();
 	if (structType.Properties.empty())
-		throw std::runtime_error("Struct has no properties");
+		Exception::Throw("Struct has no properties");
 	// A failed stream ends the value where the failing member was.
 	for (UProperty* member : structType.Properties)
 	{
@@ -182,7 +182,7 @@ void UStructProperty::SaveStructMemberValue(const void* value, ObjectStreamWrite
 		return;
 	const UStruct& structType = RequireStruct();
 	if (structType.Properties.empty())
-		throw std::runtime_error("Struct has no properties");
+		Exception::Throw("Struct has no properties");
 	for (UProperty* member : structType.Properties)
 		member->SaveStructMemberValue(MemberAt(value, member), writer);
 }

@@ -16,9 +16,15 @@ public:
 	ErrorContext(const ErrorContext&) = delete;
 	ErrorContext& operator=(const ErrorContext&) = delete;
 
-	// The message with the innermost scope's text; the message alone without a scope, or when making the
-	// text fails (an error it raises names no context).
+	// The message with the innermost scope's text; the message alone without a scope, when making the text
+	// fails (an error it raises names no context), or when the message ends with that text already (an
+	// error given on by a caller in the same scope).
 	static std::string Apply(const std::string& message);
+	// Whether a scope lives on this thread.
+	static bool Active() { return Innermost != nullptr; }
+	// The text of a scope that names nothing: a message raised in it that names its subject itself is left
+	// as it is, whatever the scopes around it.
+	static std::string NoText(const void*) { return {}; }
 
 private:
 	Describe Text;

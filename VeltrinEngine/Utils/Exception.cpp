@@ -55,7 +55,12 @@ std::string ErrorContext::Apply(const std::string& message)
 	{
 	}
 	Innermost = scope;
-	return text.empty() ? message : message + " (" + text + ")";
+	if (text.empty())
+		return message;
+	text = " (" + text + ")";
+	if (message.size() >= text.size() && message.compare(message.size() - text.size(), text.size(), text) == 0)
+		return message;
+	return message + text;
 }
 
 void Exception::Throw(const std::string& message)
