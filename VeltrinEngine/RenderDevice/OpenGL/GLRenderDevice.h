@@ -138,6 +138,7 @@ private:
 		std::shared_ptr<GLFramebuffer> Framebuffer, HitFramebuffer, PPHitFramebuffer, PPFramebuffer[2];
 		BlurLevel BlurLevels[4];
 		int Width = 0, Height = 0, Samples = 0;
+		bool WideColor = true; // half floats, else 8 bits a channel (SceneNeedsWideColor)
 	};
 
 	struct ScenePass
@@ -218,7 +219,7 @@ private:
 	void UpdateHitIndex();
 
 	// Scene buffers, bloom, present and read-back.
-	void CreateSceneBuffers(int width, int height, int samples);
+	void CreateSceneBuffers(int width, int height, int samples, bool wideColor);
 	void ReleaseSceneBuffers();
 	void CreatePresentPass();
 	void CreateBloomPass();

@@ -26,14 +26,15 @@ class RenderPassManager
 {
 public:
 	static constexpr VkFormat ColorFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
+	// The scene's colour where no effect needs more than 8 bits a channel (RenderDevice::SceneNeedsWideColor).
+	static constexpr VkFormat EightBitColorFormat = VK_FORMAT_R8G8B8A8_UNORM;
 	static constexpr VkFormat HitFormat = VK_FORMAT_R32_UINT;
-	static constexpr VkFormat DepthFormat = VK_FORMAT_D32_SFLOAT_S8_UINT;
 
 	// Raises "Could not create pipeline layout" on a device with too little push constant room.
 	RenderPassManager(VulkanDevice* device, ShaderManager* shaders, DescriptorSetManager* descriptors);
 	~RenderPassManager();
 
-	void CreateSceneRenderPasses(int samples);
+	void CreateSceneRenderPasses(int samples, VkFormat colorFormat);
 	// All 66 surface and tile slots, the line, point and stencil slots, for render targets of that size.
 	void CreateScenePipelines(int width, int height, int samples);
 	void CreatePresentRenderPass(VkFormat swapChainFormat);
