@@ -160,6 +160,9 @@ private:
 		std::shared_ptr<GLVertexShader> PPStep;
 		std::shared_ptr<GLFragmentShader> PresentShaders[16];
 		std::shared_ptr<GLProgram> PresentPrograms[16];
+		// For an 8-bit scene that the present pass shows as drawn.
+		std::shared_ptr<GLFragmentShader> PresentAsDrawnShader;
+		std::shared_ptr<GLProgram> PresentAsDrawnProgram;
 		std::shared_ptr<GLTexture> DitherTexture;
 		std::shared_ptr<const GLBlendState> PresentBlend;
 		std::shared_ptr<const GLDepthStencilState> PresentDepth;

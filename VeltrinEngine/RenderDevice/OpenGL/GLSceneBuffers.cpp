@@ -153,6 +153,8 @@ void GLRenderDevice::CreatePresentPass()
 		Present.PresentShaders[v] = CreateFragmentShader("PresentPass.Present", "shaders/Present.frag", defines);
 		Present.PresentPrograms[v] = CreateProgram("PresentPass.PresentProgram", Present.PPStep.get(), Present.PresentShaders[v].get());
 	}
+	Present.PresentAsDrawnShader = CreateFragmentShader("PresentPass.PresentAsDrawn", "shaders/Present.frag", { PresentAsDrawnDefine });
+	Present.PresentAsDrawnProgram = CreateProgram("PresentPass.PresentAsDrawnProgram", Present.PPStep.get(), Present.PresentAsDrawnShader.get());
 
 	Present.DitherTexture = std::make_shared<GLTexture>();
 	glGenTextures(1, &Present.DitherTexture->Name);
@@ -188,7 +190,7 @@ void GLRenderDevice::PresentFrame(GLFramebuffer* target)
 		glDrawBuffer(GL_BACK);
 		glReadBuffer(GL_BACK);
 	}
-	glUseProgram(Present.PresentPrograms[variant]->Name);
+	glUseProgram((SceneBuffers.WideColor ? Present.PresentPrograms[variant] : Present.PresentAsDrawnProgram)->Name);
 	SetViewport({ 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f });
 
 	glBindVertexArray(Present.PPStepLayout->Name);

@@ -248,6 +248,7 @@ void RenderPassManager::CreatePresentPipelines()
 {
 	for (int i = 0; i < 16; i++)
 		PresentPipelines[i] = CreatePostProcessPipeline(Shaders->PresentFragmentShaders[i], PresentPipelineLayout.get(), PresentRenderPass.get(), false, "PresentPipeline");
+	PresentAsDrawnPipeline = CreatePostProcessPipeline(Shaders->PresentAsDrawnFragmentShader, PresentPipelineLayout.get(), PresentRenderPass.get(), false, "PresentAsDrawnPipeline");
 }
 
 PipelineSlot* RenderPassManager::GetPipeline(uint32_t polyFlags, bool forTiles)

@@ -62,6 +62,8 @@ public:
 	// For a picture that covers the whole image: its old contents are not cleared first.
 	std::unique_ptr<VulkanRenderPass> PresentRenderPassCovered;
 	std::unique_ptr<VulkanPipeline> PresentPipelines[16];
+	// For an 8-bit scene that the present pass shows as drawn.
+	std::unique_ptr<VulkanPipeline> PresentAsDrawnPipeline;
 	std::unique_ptr<VulkanPipeline> ScreenshotPipelines[16];
 	std::unique_ptr<VulkanPipelineLayout> BloomPipelineLayout;
 	std::unique_ptr<VulkanPipeline> BloomExtract, BloomCombine, BloomCopy, BloomBlurVertical, BloomBlurHorizontal;
