@@ -118,11 +118,11 @@ namespace
 
 		VulkanCommandBuffer commands(pool.get());
 		commands.Begin();
-		RenderTargetManager targets(device.get(), width, height, samples, &commands);
+		RenderTargetManager targets(device.get(), width, height, samples, RenderPassManager::ColorFormat, &commands);
 		PipelineBarrier().AddImage(nullImage.get(), VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, 0, VK_ACCESS_SHADER_READ_BIT)
 			.Execute(&commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 		commands.End();
-		passes.CreateSceneRenderPasses(targets.SceneSamples);
+		passes.CreateSceneRenderPasses(targets.SceneSamples, targets.SceneFormat);
 		passes.CreateScenePipelines(width, height, targets.SceneSamples);
 		std::unique_ptr<VulkanFramebuffer> scene = FramebufferBuilder().RenderPass(passes.SceneRenderPass.get()).AddAttachment(targets.SceneColorView)
 			.AddAttachment(targets.HitBufferView.get()).AddAttachment(targets.DepthBufferView.get()).Size(width, height).DebugName("SceneFramebuffer").Create(device.get());

@@ -85,6 +85,38 @@ TEST(RenderDeviceTest, PresentConstants)
 	}
 }
 
+// The scene may be drawn in 8 bits a channel only where the present pass shows it unchanged.
+TEST(RenderDeviceTest, SceneNeedsWideColorOnlyForRangeOrPresentChanges)
+{
+	struct Case
+	{
+		const char* Name;
+		void (*Setup)(RenderDevice&);
+		bool HdrOutput;
+		bool Wide;
+	};
+	const Case cases[] = {
+		{ "defaults", [](RenderDevice&) {}, false, false },
+		{ "high-dynamic-range output", [](RenderDevice&) {}, true, true },
+		{ "bloom", [](RenderDevice& d) { d.Bloom = true; }, false, true },
+		{ "brighter", [](RenderDevice& d) { d.Brightness = 0.6f; }, false, true },
+		{ "one channel's gamma", [](RenderDevice& d) { d.GammaOffsetBlue = 0.1f; }, false, true },
+		{ "contrast", [](RenderDevice& d) { d.Contrast = 129; }, false, true },
+		{ "saturation", [](RenderDevice& d) { d.Saturation = 254; }, false, true },
+		{ "linear brightness", [](RenderDevice& d) { d.LinearBrightness = 127; }, false, true },
+		{ "gamma mode 1 at brightness 0.5", [](RenderDevice& d) { d.GammaMode = 1; }, false, false },
+		{ "gamma mode 1 lifted", [](RenderDevice& d) { d.GammaMode = 1; d.Brightness = 0.75f; }, false, true },
+		{ "orthographic, whatever the settings", [](RenderDevice& d) { d.OrthoView = true; d.Brightness = 1.0f; d.Contrast = 255; }, false, false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Name);
+		DefaultDevice device;
+		c.Setup(device);
+		EXPECT_EQ(device.SceneNeedsWideColor(c.HdrOutput), c.Wide);
+	}
+}
+
 TEST(RenderDeviceTest, AdjustColorIsUndoneByPresentGamma)
 {
 	DefaultDevice device;

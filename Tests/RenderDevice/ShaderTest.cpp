@@ -61,9 +61,11 @@ TEST(ShaderTest, ProgramTextLayout)
 	EXPECT_EQ(GLShaderSource("shaders/Blur.frag", { "BLUR_HORIZONTAL" }), "#version 420\r\n#define BLUR_HORIZONTAL\r\n#line 1\r\n" + GLBuiltinShaderSource("shaders/Blur.frag"));
 
 	std::vector<ShaderManager::ShaderSpec> specs = ShaderManager::GetShaderSpecs();
-	ASSERT_EQ(specs.size(), 25u);
+	ASSERT_EQ(specs.size(), 26u);
 	EXPECT_EQ(specs[23].Name, "shaders/BlurVertical.frag");
 	EXPECT_EQ(specs[24].Name, "shaders/BlurHorizontal.frag");
+	EXPECT_EQ(specs[25].Path, "shaders/Present.frag");
+	EXPECT_EQ(specs[25].Defines, std::vector<std::string>{ PresentAsDrawnDefine });
 	EXPECT_EQ(specs[5].Defines, ShaderManager::GetPresentDefines(0));
 }
 
@@ -113,7 +115,7 @@ TEST(ShaderTest, ManagerBuildsForBothSpirvVersions)
 	for (Case c : { Case{ 1u << 22, 0x00010000u }, Case{ (1u << 22) | (2u << 12), 0x00010400u }, Case{ (1u << 22) | (3u << 12), 0x00010400u } })
 	{
 		ShaderManager manager(c.Api);
-		for (size_t i = 0; i < 25; i++)
+		for (size_t i = 0; i < ShaderManager::GetShaderSpecs().size(); i++)
 		{
 			const std::vector<uint32_t>& words = manager.GetShader(i);
 			ASSERT_GT(words.size(), 5u) << i;
@@ -128,7 +130,7 @@ TEST(ShaderTest, ProbeSourceCompilesWithTheReferenceValidator)
 {
 	ProbeResult counts = RunProbe(VE_PROBE_PATH, { "shaders", "--api", "1.0" });
 	ASSERT_EQ(counts.ExitCode, 0) << counts.Err;
-	EXPECT_EQ(counts.Out.substr(counts.Out.rfind('\n', counts.Out.size() - 2) + 1), "vulkan 25 opengl 25\n");
+	EXPECT_EQ(counts.Out.substr(counts.Out.rfind('\n', counts.Out.size() - 2) + 1), "vulkan 26 opengl 26\n");
 	EXPECT_NE(counts.Out.find("vulkan PresentFragmentShaders[15] "), std::string::npos);
 	EXPECT_NE(counts.Out.find("opengl BlurHorizontalFragmentShader ok\n"), std::string::npos);
 

@@ -109,7 +109,7 @@ TEST_F(HeadlessParts, BloomLevelsHalveWithRounding)
 		auto pool = CommandPoolBuilder().Create(Device.get());
 		VulkanCommandBuffer commands(pool.get());
 		commands.Begin();
-		RenderTargetManager targets(Device.get(), c.Width, c.Height, 2, &commands);
+		RenderTargetManager targets(Device.get(), c.Width, c.Height, 2, RenderPassManager::ColorFormat, &commands);
 		commands.End();
 		EXPECT_EQ(targets.SceneSamples, 1);
 		for (int i = 0; i < 4; i++)
@@ -127,7 +127,7 @@ TEST_F(HeadlessParts, SceneSlotsAndTheirDepthRanges)
 	DescriptorSetManager descriptors(Device.get(), Samplers.get(), NullView.get());
 	RenderPassManager passes(Device.get(), &shaders, &descriptors);
 	EXPECT_EQ(passes.GetScenePipelineCount(), 0);
-	passes.CreateSceneRenderPasses(4);
+	passes.CreateSceneRenderPasses(4, RenderPassManager::ColorFormat);
 	passes.CreateScenePipelines(32, 16, 4);
 	EXPECT_EQ(passes.GetScenePipelineCount(), 73);
 	EXPECT_EQ(passes.GetPipeline(0x80000002, true), &passes.TilePipelines[27]);
@@ -353,9 +353,9 @@ TEST_F(HeadlessParts, FramebuffersFollowTargetsAndSwapChain)
 	auto pool = CommandPoolBuilder().Create(Device.get());
 	VulkanCommandBuffer commands(pool.get());
 	commands.Begin();
-	RenderTargetManager targets(Device.get(), 40, 30, 4, &commands);
+	RenderTargetManager targets(Device.get(), 40, 30, 4, RenderPassManager::ColorFormat, &commands);
 	commands.End();
-	passes.CreateSceneRenderPasses(targets.SceneSamples);
+	passes.CreateSceneRenderPasses(targets.SceneSamples, targets.SceneFormat);
 	FramebufferManager framebuffers(Device.get());
 	framebuffers.CreateSceneFramebuffers(&passes, &targets);
 	EXPECT_TRUE(framebuffers.SceneFramebuffer && framebuffers.PPImageFramebuffers[1] && framebuffers.BloomLevelFramebuffers[3].HTexture);

@@ -306,6 +306,9 @@ vec3 applyGamma(vec3 c)
 void main()
 {
 	vec3 c = texture(texSampler, sceneCoord(texCoord)).rgb;
+#if defined(PRESENT_AS_DRAWN)
+	outColor = vec4(c, 1.0);
+#else
 	c = applyGamma(colorCorrect(c));
 #if defined(HDR_MODE)
 	outColor = vec4(pow(c, vec3(2.2)) * HdrScale, 1.0);
@@ -314,6 +317,7 @@ void main()
 	vec2 ditherSize = vec2(textureSize(texDither, 0));
 	float t = texture(texDither, gl_FragCoord.xy / ditherSize).r;
 	outColor = vec4(floor(c * 255.0 + t) / 255.0, 1.0);
+#endif
 #endif
 }
 )";

@@ -14,12 +14,15 @@
 // Variants come from define lines in front of the text: "ALPHATEST", "DEPTHCLEAR" (scene), "BLUR_VERTICAL",
 // "BLUR_HORIZONTAL" (blur), "HDR_MODE", a gamma mode ("GAMMA_MODE_D3D9" for plain gamma, or
 // GammaModeParabolicDefine for the parabolic lift before gamma) and "COLOR_CORRECT_MODE0" to
-// "COLOR_CORRECT_MODE2" (present).
+// "COLOR_CORRECT_MODE2" (present), or PresentAsDrawnDefine alone.
 std::string BuiltinShaderSource(const std::string& path);
 std::string GLBuiltinShaderSource(const std::string& path);
 
 // The define of gamma mode 1: brighten by a parabola in the largest channel, then apply gamma.
 inline constexpr const char* GammaModeParabolicDefine = "GAMMA_MODE_PARABOLIC";
+// The present variant for an 8-bit scene that nothing changes on its way (RenderDevice::SceneNeedsWideColor
+// false): its colours are the screen's, so it is copied without gamma, colour correction or dither.
+inline constexpr const char* PresentAsDrawnDefine = "PRESENT_AS_DRAWN";
 
 // The full text the OpenGL device compiles: "#version 420", one "#define" line per name, "#line 1" (so
 // that messages count the built-in text's lines from 1) and the OpenGL copy of the path.

@@ -145,6 +145,18 @@ PresentConstants RenderDevice::GetPresentConstants() const
 	return constants;
 }
 
+bool RenderDevice::SceneNeedsWideColor(bool hdrOutput) const
+{
+	if (Bloom || hdrOutput)
+		return true;
+	PresentConstants c = GetPresentConstants();
+	if (c.Brightness != 0.0f || c.Contrast != 1.0f || c.Saturation != 1.0f)
+		return true;
+	// The parabolic rule's lift is none at a brightness of 1; the plain rule leaves w at 0.
+	const vec4& g = c.GammaCorrection;
+	return g.x != 1.0f || g.y != 1.0f || g.z != 1.0f || (g.w != 0.0f && g.w != 1.0f);
+}
+
 void RenderDevice::DrawOrthoLine(const SceneFrame& frame, uint32_t polyFlags, vec3 color, vec3 p1, vec3 p2)
 {
 	float x1 = p1.x / frame.Zoom + frame.FX2;

@@ -171,6 +171,11 @@ public:
 	// The flat colour of lines and points, pre-distorted so that the present pass's gamma undoes it.
 	vec4 AdjustColor(vec4 color) const;
 	PresentConstants GetPresentConstants() const;
+	// Whether the scene's colours need more than 8 bits a channel on their way to the screen: bloom, a
+	// high-dynamic-range output, colour correction or a gamma exponent other than 1. Otherwise the present
+	// pass shows them as drawn, and an 8-bit scene target gives the same picture (within the present
+	// pass's one step of dither) at half the memory traffic of half floats.
+	bool SceneNeedsWideColor(bool hdrOutput) const;
 
 	DisplayWindow* Window = nullptr;
 	bool PrecacheRequested = false;

@@ -140,6 +140,7 @@ private:
 		std::shared_ptr<GLFramebuffer> Framebuffer, HitFramebuffer, PPHitFramebuffer, PPFramebuffer[2];
 		BlurLevel BlurLevels[4];
 		int Width = 0, Height = 0, Samples = 0;
+		bool WideColor = true; // half floats, else 8 bits a channel (SceneNeedsWideColor)
 	};
 
 	struct ScenePass
@@ -161,6 +162,9 @@ private:
 		std::shared_ptr<GLVertexShader> PPStep;
 		std::shared_ptr<GLFragmentShader> PresentShaders[16];
 		std::shared_ptr<GLProgram> PresentPrograms[16];
+		// For an 8-bit scene that the present pass shows as drawn.
+		std::shared_ptr<GLFragmentShader> PresentAsDrawnShader;
+		std::shared_ptr<GLProgram> PresentAsDrawnProgram;
 		std::shared_ptr<GLTexture> DitherTexture;
 		std::shared_ptr<const GLBlendState> PresentBlend;
 		std::shared_ptr<const GLDepthStencilState> PresentDepth;
@@ -220,7 +224,7 @@ private:
 	void UpdateHitIndex();
 
 	// Scene buffers, bloom, present and read-back.
-	void CreateSceneBuffers(int width, int height, int samples);
+	void CreateSceneBuffers(int width, int height, int samples, bool wideColor);
 	void ReleaseSceneBuffers();
 	void CreatePresentPass();
 	void CreateBloomPass();

@@ -77,11 +77,11 @@ void GLRenderDevice::ReleaseSceneBuffers()
 	SceneBuffers = SceneBufferSet();
 }
 
-void GLRenderDevice::CreateSceneBuffers(int width, int height, int samples)
+void GLRenderDevice::CreateSceneBuffers(int width, int height, int samples, bool wideColor)
 {
 	samples = std::max(samples, 1);
 	SceneBufferSet& b = SceneBuffers;
-	if (width == b.Width && height == b.Height && samples == b.Samples && b.ColorBuffer && b.HitBuffer && b.PPHitBuffer && b.StagingHitBuffer &&
+	if (width == b.Width && height == b.Height && samples == b.Samples && wideColor == b.WideColor && b.ColorBuffer && b.HitBuffer && b.PPHitBuffer && b.StagingHitBuffer &&
 		b.DepthBuffer && b.PPImage[0] && b.PPImage[1])
 		return;
 
@@ -89,16 +89,22 @@ void GLRenderDevice::CreateSceneBuffers(int width, int height, int samples)
 	b.Width = width;
 	b.Height = height;
 	b.Samples = samples;
+	b.WideColor = wideColor;
+	// The scene and the image the present pass reads share one format, as the resolve needs.
+	const GLenum sceneFormat = wideColor ? GL_RGBA16F : GL_RGBA8;
+	const GLenum sceneType = wideColor ? GL_FLOAT : GL_UNSIGNED_BYTE;
 
 	b.HitBuffer = CreateSceneImage("SceneBuffers.HitBuffer", width, height, samples, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT);
 	b.PPHitBuffer = CreateSceneImage("SceneBuffers.PPHitBuffer", width, height, 1, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT);
 	b.StagingHitBuffer = CreateSceneImage("SceneBuffers.StagingHitBuffer", width, height, 1, GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT);
-	b.DepthBuffer = CreateSceneImage("SceneBuffers.DepthBuffer", width, height, samples, GL_DEPTH32F_STENCIL8, GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV);
+	// 24-bit depth: half the memory traffic of 32-bit float depth with its stencil, and the same precision
+	// over the far half of the depth range, where the scene lies.
+	b.DepthBuffer = CreateSceneImage("SceneBuffers.DepthBuffer", width, height, samples, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8);
 	for (auto& image : b.PPImage)
-		image = CreateSceneImage("SceneBuffers.PPImage", width, height, 1, GL_RGBA16F, GL_RGBA, GL_FLOAT);
+		image = CreateSceneImage("SceneBuffers.PPImage", width, height, 1, sceneFormat, GL_RGBA, sceneType);
 	// With one sample the scene is drawn straight into the first post-process image, which a resolve would
 	// only copy it into.
-	b.ColorBuffer = samples > 1 ? CreateSceneImage("SceneBuffers.ColorBuffer", width, height, samples, GL_RGBA16F, GL_RGBA, GL_FLOAT) : b.PPImage[0];
+	b.ColorBuffer = samples > 1 ? CreateSceneImage("SceneBuffers.ColorBuffer", width, height, samples, sceneFormat, GL_RGBA, sceneType) : b.PPImage[0];
 
 	b.Framebuffer = CreateFramebuffer("SceneBuffers.Framebuffer", b.ColorBuffer.get(), b.DepthBuffer.get());
 	b.HitFramebuffer = CreateFramebuffer("SceneBuffers.HitFramebuffer", b.HitBuffer.get());
@@ -147,6 +153,8 @@ void GLRenderDevice::CreatePresentPass()
 		Present.PresentShaders[v] = CreateFragmentShader("PresentPass.Present", "shaders/Present.frag", defines);
 		Present.PresentPrograms[v] = CreateProgram("PresentPass.PresentProgram", Present.PPStep.get(), Present.PresentShaders[v].get());
 	}
+	Present.PresentAsDrawnShader = CreateFragmentShader("PresentPass.PresentAsDrawn", "shaders/Present.frag", { PresentAsDrawnDefine });
+	Present.PresentAsDrawnProgram = CreateProgram("PresentPass.PresentAsDrawnProgram", Present.PPStep.get(), Present.PresentAsDrawnShader.get());
 
 	Present.DitherTexture = std::make_shared<GLTexture>();
 	glGenTextures(1, &Present.DitherTexture->Name);
@@ -182,7 +190,7 @@ void GLRenderDevice::PresentFrame(GLFramebuffer* target)
 		glDrawBuffer(GL_BACK);
 		glReadBuffer(GL_BACK);
 	}
-	glUseProgram(Present.PresentPrograms[variant]->Name);
+	glUseProgram((SceneBuffers.WideColor ? Present.PresentPrograms[variant] : Present.PresentAsDrawnProgram)->Name);
 	SetViewport({ 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f });
 
 	glBindVertexArray(Present.PPStepLayout->Name);

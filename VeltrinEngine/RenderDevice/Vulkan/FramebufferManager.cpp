@@ -24,8 +24,12 @@ void FramebufferManager::CreateSceneFramebuffers(RenderPassManager* passes, Rend
 		BloomLevelFramebuffers[i].HTexture = FramebufferBuilder().RenderPass(passes->PPRenderPass.get()).Size(level.Width, level.Height)
 			.AddAttachment(level.HTextureView.get()).DebugName("HTextureFB").Create(Device);
 	}
+	// The bloom steps and the screenshot pass draw into the post-process images in ColorFormat; an 8-bit
+	// scene image (a frame without bloom) gets no such framebuffer.
 	for (int i = 0; i < 2; i++)
 	{
+		if (i == 0 && targets->SceneFormat != RenderPassManager::ColorFormat)
+			continue;
 		PPImageFramebuffers[i] = FramebufferBuilder().RenderPass(passes->PPRenderPass.get()).Size(targets->Width, targets->Height)
 			.AddAttachment(targets->PPImageViews[i].get()).DebugName("BloomPPImageFB").Create(Device);
 	}

@@ -94,7 +94,7 @@ std::unique_ptr<VulkanPipeline> RenderPassManager::CreatePostProcessPipeline(con
 		.Create(Device);
 }
 
-void RenderPassManager::CreateSceneRenderPasses(int samples)
+void RenderPassManager::CreateSceneRenderPasses(int samples, VkFormat colorFormat)
 {
 	// Each attachment is cleared, kept or (the hit indices of a frame without a hit test) left undefined;
 	// a kept one starts in its attachment layout. All variants are compatible with the scene pipelines.
@@ -104,9 +104,9 @@ void RenderPassManager::CreateSceneRenderPasses(int samples)
 		auto from = [](bool kept, VkImageLayout layout) { return kept ? layout : VK_IMAGE_LAYOUT_UNDEFINED; };
 		VkSampleCountFlagBits count = VkSampleCountFlagBits(samples);
 		return RenderPassBuilder()
-			.AddAttachment(ColorFormat, count, color, VK_ATTACHMENT_STORE_OP_STORE, from(color == Load, colorLayout), colorLayout)
+			.AddAttachment(colorFormat, count, color, VK_ATTACHMENT_STORE_OP_STORE, from(color == Load, colorLayout), colorLayout)
 			.AddAttachment(HitFormat, count, hits, VK_ATTACHMENT_STORE_OP_STORE, from(hits == Load, colorLayout), colorLayout)
-			.AddDepthStencilAttachment(DepthFormat, count, depth, VK_ATTACHMENT_STORE_OP_STORE, stencil, VK_ATTACHMENT_STORE_OP_STORE,
+			.AddDepthStencilAttachment(Device->DepthStencilFormat, count, depth, VK_ATTACHMENT_STORE_OP_STORE, stencil, VK_ATTACHMENT_STORE_OP_STORE,
 				from(depth == Load || stencil == Load, depthLayout), depthLayout)
 			.AddSubpass()
 			.AddColorAttachmentRef(0, colorLayout)
@@ -232,6 +232,7 @@ void RenderPassManager::CreatePresentPipelines()
 {
 	for (int i = 0; i < 16; i++)
 		PresentPipelines[i] = CreatePostProcessPipeline(Shaders->PresentFragmentShaders[i], PresentPipelineLayout.get(), PresentRenderPass.get(), false, "PresentPipeline");
+	PresentAsDrawnPipeline = CreatePostProcessPipeline(Shaders->PresentAsDrawnFragmentShader, PresentPipelineLayout.get(), PresentRenderPass.get(), false, "PresentAsDrawnPipeline");
 }
 
 PipelineSlot* RenderPassManager::GetPipeline(uint32_t polyFlags, bool forTiles)

@@ -24,14 +24,15 @@ class RenderPassManager
 {
 public:
 	static constexpr VkFormat ColorFormat = VK_FORMAT_R16G16B16A16_SFLOAT;
+	// The scene's colour where no effect needs more than 8 bits a channel (RenderDevice::SceneNeedsWideColor).
+	static constexpr VkFormat EightBitColorFormat = VK_FORMAT_R8G8B8A8_UNORM;
 	static constexpr VkFormat HitFormat = VK_FORMAT_R32_UINT;
-	static constexpr VkFormat DepthFormat = VK_FORMAT_D32_SFLOAT_S8_UINT;
 
 	// Raises "Could not create pipeline layout" on a device with too little push constant room.
 	RenderPassManager(VulkanDevice* device, ShaderManager* shaders, DescriptorSetManager* descriptors);
 	~RenderPassManager();
 
-	void CreateSceneRenderPasses(int samples);
+	void CreateSceneRenderPasses(int samples, VkFormat colorFormat);
 	// All 66 surface and tile slots, the line, point and stencil slots, for render targets of that size.
 	void CreateScenePipelines(int width, int height, int samples);
 	void CreatePresentRenderPass(VkFormat swapChainFormat);
@@ -59,6 +60,8 @@ public:
 	// For a picture that covers the whole image: its old contents are not cleared first.
 	std::unique_ptr<VulkanRenderPass> PresentRenderPassCovered;
 	std::unique_ptr<VulkanPipeline> PresentPipelines[16];
+	// For an 8-bit scene that the present pass shows as drawn.
+	std::unique_ptr<VulkanPipeline> PresentAsDrawnPipeline;
 	std::unique_ptr<VulkanPipeline> ScreenshotPipelines[16];
 	std::unique_ptr<VulkanPipelineLayout> BloomPipelineLayout;
 	std::unique_ptr<VulkanPipeline> BloomExtract, BloomCombine, BloomCopy, BloomBlurVertical, BloomBlurHorizontal;

@@ -16,25 +16,26 @@ void RenderTargetManager::GetBloomLevelSize(int width, int height, int level, in
 	RenderDevice::GetBloomLevelSize(width, height, level, levelWidth, levelHeight);
 }
 
-RenderTargetManager::RenderTargetManager(VulkanDevice* device, int width, int height, int multisample, VulkanCommandBuffer* commands)
-	: Width(width), Height(height), Multisample(multisample)
+RenderTargetManager::RenderTargetManager(VulkanDevice* device, int width, int height, int multisample, VkFormat sceneFormat, VulkanCommandBuffer* commands)
+	: Width(width), Height(height), Multisample(multisample), SceneFormat(sceneFormat)
 {
 	SceneSamples = device->GetSupportedSampleCount(multisample);
 	const VkImageUsageFlags sceneUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT;
 	if (SceneSamples > 1)
 	{
-		ColorBuffer = MakeImage(device, RenderPassManager::ColorFormat, width, height, SceneSamples, sceneUsage, "colorBuffer");
-		ColorBufferView = ImageViewBuilder().Image(ColorBuffer.get(), RenderPassManager::ColorFormat).DebugName("colorBufferView").Create(device);
+		ColorBuffer = MakeImage(device, sceneFormat, width, height, SceneSamples, sceneUsage, "colorBuffer");
+		ColorBufferView = ImageViewBuilder().Image(ColorBuffer.get(), sceneFormat).DebugName("colorBufferView").Create(device);
 	}
 	HitBuffer = MakeImage(device, RenderPassManager::HitFormat, width, height, SceneSamples, sceneUsage, "hitBuffer");
 	HitBufferView = ImageViewBuilder().Image(HitBuffer.get(), RenderPassManager::HitFormat).DebugName("hitBufferView").Create(device);
-	DepthBuffer = MakeImage(device, RenderPassManager::DepthFormat, width, height, SceneSamples, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, "depthBuffer");
-	DepthBufferView = ImageViewBuilder().Image(DepthBuffer.get(), RenderPassManager::DepthFormat, VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT).DebugName("depthBufferView").Create(device);
+	DepthBuffer = MakeImage(device, device->DepthStencilFormat, width, height, SceneSamples, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT, "depthBuffer");
+	DepthBufferView = ImageViewBuilder().Image(DepthBuffer.get(), device->DepthStencilFormat, VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT).DebugName("depthBufferView").Create(device);
 	for (int i = 0; i < 2; i++)
 	{
-		PPImages[i] = MakeImage(device, RenderPassManager::ColorFormat, width, height, 1,
+		const VkFormat format = i == 0 ? sceneFormat : RenderPassManager::ColorFormat;
+		PPImages[i] = MakeImage(device, format, width, height, 1,
 			VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT, "ppImage");
-		PPImageViews[i] = ImageViewBuilder().Image(PPImages[i].get(), RenderPassManager::ColorFormat).DebugName("ppImageView").Create(device);
+		PPImageViews[i] = ImageViewBuilder().Image(PPImages[i].get(), format).DebugName("ppImageView").Create(device);
 	}
 	SceneColor = ColorBuffer ? ColorBuffer.get() : PPImages[0].get();
 	SceneColorView = ColorBuffer ? ColorBufferView.get() : PPImageViews[0].get();

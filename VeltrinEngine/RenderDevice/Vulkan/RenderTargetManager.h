@@ -20,8 +20,11 @@ class RenderTargetManager
 {
 public:
 	// Makes every image, view and the staging hit buffer, and records their first layout change into
-	// commands. The scene sample count is the largest the device supports up to multisample.
-	RenderTargetManager(VulkanDevice* device, int width, int height, int multisample, VulkanCommandBuffer* commands);
+	// commands. The scene sample count is the largest the device supports up to multisample. The scene's
+	// colour (and the first post-process image, which the present pass reads) has sceneFormat:
+	// RenderPassManager::ColorFormat, or EightBitColorFormat where nothing needs the range; the bloom
+	// levels and the screenshot image keep ColorFormat.
+	RenderTargetManager(VulkanDevice* device, int width, int height, int multisample, VkFormat sceneFormat, VulkanCommandBuffer* commands);
 	~RenderTargetManager();
 
 	// Level 0 is ((width + 1) / 2) x ((height + 1) / 2); each further level halves the previous one alike.
@@ -45,5 +48,6 @@ public:
 	int Width = 0;
 	int Height = 0;
 	int Multisample = 1;
+	VkFormat SceneFormat;
 	BloomLevel BloomLevels[4];
 };

@@ -49,7 +49,7 @@ std::vector<uint32_t>& ShaderManager::FieldOf(size_t index)
 		return *fields[index];
 	if (index < 21)
 		return PresentFragmentShaders[index - 5];
-	std::vector<uint32_t>* bloom[] = { &BloomExtractFragmentShader, &BloomCombineFragmentShader, &BlurVerticalFragmentShader, &BlurHorizontalFragmentShader };
+	std::vector<uint32_t>* bloom[] = { &BloomExtractFragmentShader, &BloomCombineFragmentShader, &BlurVerticalFragmentShader, &BlurHorizontalFragmentShader, &PresentAsDrawnFragmentShader };
 	return *bloom[index - 21];
 }
 
@@ -69,6 +69,7 @@ std::vector<ShaderManager::ShaderSpec> ShaderManager::GetShaderSpecs()
 	specs.push_back({ "BloomCombineFragmentShader", Stage::Fragment, "shaders/BloomCombine.frag", "shaders/BloomCombine.frag", {} });
 	specs.push_back({ "BlurVerticalFragmentShader", Stage::Fragment, "shaders/Blur.frag", "shaders/BlurVertical.frag", { "BLUR_VERTICAL" } });
 	specs.push_back({ "BlurHorizontalFragmentShader", Stage::Fragment, "shaders/Blur.frag", "shaders/BlurHorizontal.frag", { "BLUR_HORIZONTAL" } });
+	specs.push_back({ "PresentAsDrawnFragmentShader", Stage::Fragment, "shaders/Present.frag", "shaders/PresentAsDrawn.frag", { PresentAsDrawnDefine } });
 	return specs;
 }
 

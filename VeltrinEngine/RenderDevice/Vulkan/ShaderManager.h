@@ -30,7 +30,7 @@ public:
 	ShaderManager(const ShaderManager&) = delete;
 	ShaderManager& operator=(const ShaderManager&) = delete;
 
-	// The 25 shaders in the order they are built, and the words of one of them by that order.
+	// The 26 shaders in the order they are built, and the words of one of them by that order.
 	static std::vector<ShaderSpec> GetShaderSpecs();
 	const std::vector<uint32_t>& GetShader(size_t index) const { return const_cast<ShaderManager*>(this)->FieldOf(index); }
 
@@ -57,6 +57,7 @@ public:
 	std::vector<uint32_t> BloomCombineFragmentShader;
 	std::vector<uint32_t> BlurVerticalFragmentShader;
 	std::vector<uint32_t> BlurHorizontalFragmentShader;
+	std::vector<uint32_t> PresentAsDrawnFragmentShader;
 
 private:
 	std::vector<uint32_t>& FieldOf(size_t index);

@@ -458,6 +458,11 @@ std::shared_ptr<VulkanDevice> DeviceBuilder::Create(std::shared_ptr<VulkanInstan
 
 	vkGetDeviceQueue(device->Device, chosen.GraphicsFamily, 0, &device->GraphicsQueue);
 	device->ColorWriteEnable = enabledColorWrite.colorWriteEnable && vkCmdSetColorWriteEnableEXT;
+	VkFormatProperties depth24 = {};
+	vkGetPhysicalDeviceFormatProperties(chosen.Device, VK_FORMAT_D24_UNORM_S8_UINT, &depth24);
+	const VkFormatFeatureFlags depthUse = VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT;
+	if ((depth24.optimalTilingFeatures & depthUse) == depthUse)
+		device->DepthStencilFormat = VK_FORMAT_D24_UNORM_S8_UINT;
 	device->Allocator = std::make_unique<VulkanAllocator>(device.get());
 	return device;
 }

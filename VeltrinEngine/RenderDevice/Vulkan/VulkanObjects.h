@@ -95,6 +95,10 @@ public:
 	DescriptorIndexingFeatures DescriptorIndexing;
 	// VK_EXT_color_write_enable with its feature: pipelines may switch their attachments' writes per draw.
 	bool ColorWriteEnable = false;
+	// The scene's depth and stencil: 24-bit depth where the device draws into and samples it (half the
+	// memory traffic of 32-bit float depth with its separate stencil, and the same precision over the far
+	// half of the depth range, where the scene lies), else 32-bit float depth.
+	VkFormat DepthStencilFormat = VK_FORMAT_D32_SFLOAT_S8_UINT;
 	std::vector<std::string> EnabledExtensions;
 	VkDevice Device = VK_NULL_HANDLE;
 	VkQueue GraphicsQueue = VK_NULL_HANDLE;

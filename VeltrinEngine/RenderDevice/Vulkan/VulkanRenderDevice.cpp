@@ -201,16 +201,18 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 		return;
 
 	int samples = GetRequestedSamples();
+	bool hdr = Commands->SwapChain && Commands->SwapChain->Format.colorSpace == VK_COLOR_SPACE_EXTENDED_SRGB_LINEAR_EXT;
+	VkFormat sceneFormat = SceneNeedsWideColor(hdr) ? RenderPassManager::ColorFormat : RenderPassManager::EightBitColorFormat;
 	RenderTargetManager* targets = Textures->RenderTargets.get();
-	if (!targets || targets->Width != width || targets->Height != height || targets->Multisample != samples)
+	if (!targets || targets->Width != width || targets->Height != height || targets->Multisample != samples || targets->SceneFormat != sceneFormat)
 	{
 		// The frames in flight still draw into the old targets.
 		Commands->WaitForFrames();
 		Framebuffers->DestroySceneFramebuffers();
 		Textures->RenderTargets.reset();
-		Textures->RenderTargets = std::make_unique<RenderTargetManager>(Device.get(), width, height, samples, Commands->GetDrawCommands());
+		Textures->RenderTargets = std::make_unique<RenderTargetManager>(Device.get(), width, height, samples, sceneFormat, Commands->GetDrawCommands());
 		targets = Textures->RenderTargets.get();
-		RenderPasses->CreateSceneRenderPasses(targets->SceneSamples);
+		RenderPasses->CreateSceneRenderPasses(targets->SceneSamples, sceneFormat);
 		RenderPasses->CreateScenePipelines(width, height, targets->SceneSamples);
 		Framebuffers->CreateSceneFramebuffers(RenderPasses.get(), targets);
 		UpdateFrameDescriptors(DescriptorSets.get(), targets, Textures->DitherTextureView.get());

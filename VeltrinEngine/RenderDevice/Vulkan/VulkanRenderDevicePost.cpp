@@ -163,7 +163,10 @@ void VulkanRenderDevice::DrawPresentTexture(int width, int height)
 		vkCmdSetViewport(commands, 0, 1, &viewport);
 		VkRect2D scissor = { { std::max(box.X, 0), std::max(box.Y, 0) }, { uint32_t(box.Width), uint32_t(box.Height) } };
 		vkCmdSetScissor(commands, 0, 1, &scissor);
-		vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, RenderPasses->PresentPipelines[variant]->Pipeline);
+		RenderTargetManager* targets = Textures->RenderTargets.get();
+		bool asDrawn = targets && targets->SceneFormat != RenderPassManager::ColorFormat;
+		VulkanPipeline* pipeline = asDrawn ? RenderPasses->PresentAsDrawnPipeline.get() : RenderPasses->PresentPipelines[variant].get();
+		vkCmdBindPipeline(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline->Pipeline);
 		vkCmdBindDescriptorSets(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, RenderPasses->PresentPipelineLayout->Layout, 0, 1, &DescriptorSets->PresentSet->Set, 0, nullptr);
 		vkCmdPushConstants(commands, RenderPasses->PresentPipelineLayout->Layout, VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(PresentConstants), &c);
 		vkCmdDraw(commands, 6, 1, 0, 0);
