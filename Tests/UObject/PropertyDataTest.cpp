@@ -126,6 +126,10 @@ TEST(PropertyData, ObjectsCopyEveryKindOfDefaultAndOwnTheirValues)
 	*reinterpret_cast<std::string*>(at(defaults, label) + text->DataOffset) = LongText;
 	*reinterpret_cast<std::string*>(at(defaults, title)) = LongText;
 	std::memcpy(at(defaults, raw), "abcdef", 6);
+	// A bit of the bools' word that no bool owns is not copied.
+	uint32_t unowned = ~(on->BitfieldMask | off->BitfieldMask);
+	uint32_t strayBit = unowned & (0u - unowned);
+	*reinterpret_cast<uint32_t*>(at(defaults, on)) |= strayBit;
 
 	UObject* a = MakeObject(cls, "A");
 	UObject* b = MakeObject(cls, "B");
@@ -141,6 +145,7 @@ TEST(PropertyData, ObjectsCopyEveryKindOfDefaultAndOwnTheirValues)
 		EXPECT_EQ(*reinterpret_cast<UObject**>(at(block, target)), cls);
 		EXPECT_TRUE(on->GetValue(at(block, on)));
 		EXPECT_FALSE(off->GetValue(at(block, off)));
+		EXPECT_EQ(*reinterpret_cast<uint32_t*>(at(block, on)) & strayBit, 0u);
 		EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, pair, 0) + first->DataOffset), 0);
 		EXPECT_FALSE(pairOn->GetValue(at(block, pair, 0) + pairOn->DataOffset));
 		EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, pair, 1) + first->DataOffset), 9);

@@ -20,18 +20,6 @@ void ThrowPropertyOffsetOutOfBounds()
 	Exception::Throw("Property offset out of bounds!");
 }
 
-bool PropertyData::Contains(size_t offset, size_t size) const
-{
-	return Data && offset <= Size && size <= Size - offset;
-}
-
-void* PropertyData::RangePtr(size_t offset, size_t size) const
-{
-	if (!Contains(offset, size))
-		ThrowPropertyOffsetOutOfBounds();
-	return static_cast<uint8_t*>(Data) + offset;
-}
-
 void* PropertyData::ValuePtr(const UProperty* prop, size_t index) const
 {
 	if (prop->ArrayDim <= 0 || index >= static_cast<size_t>(prop->ArrayDim))
@@ -75,7 +63,7 @@ struct PropertyData::CopyPlan
 	size_t SourceSize = 0;
 	const UProperty* const* Props = nullptr;
 	size_t PropCount = 0;
-	std::vector<std::pair<size_t, size_t>> Runs;      // offset, length: copied as bytes
+	std::vector<std::pair<size_t, size_t>> Runs;      // offset, length: plain bytes (a copy takes the block whole)
 	std::vector<std::pair<size_t, uint32_t>> Bools;   // word offset, the bits of the bools in it
 	std::vector<std::pair<UProperty*, size_t>> Built; // property, element stride: copy-constructed
 
@@ -393,6 +381,10 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 
 void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source, UStruct* layout, size_t alignment)
 {
+	// The source block in one copy, and zero past its end. Besides the plan's runs this copies the bytes that
+	// lie between values, which nothing reads (values are compared, saved and marked one by one), and the
+	// bytes of the values built below, which their construction writes over; the bool words keep only their
+	// bools' bits.
 	void* data = nullptr;
 	if (plan.Size > 0)
 	{
@@ -400,19 +392,20 @@ void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source
 		data = std::aligned_alloc(alignment, allocated);
 		if (!data)
 			throw std::bad_alloc();
-		std::memset(data, 0, allocated);
+		size_t copied = std::min(plan.Size, plan.SourceSize);
+		if (copied > 0)
+			std::memcpy(data, source.Data, copied);
+		std::memset(static_cast<uint8_t*>(data) + copied, 0, allocated - copied);
 	}
 	uint8_t* to = static_cast<uint8_t*>(data);
-	const uint8_t* from = static_cast<const uint8_t*>(source.Data);
-	for (const std::pair<size_t, size_t>& run : plan.Runs)
-		std::memcpy(to + run.first, from + run.first, run.second);
 	for (const std::pair<size_t, uint32_t>& word : plan.Bools)
 	{
 		uint32_t bits;
-		std::memcpy(&bits, from + word.first, sizeof(bits));
+		std::memcpy(&bits, to + word.first, sizeof(bits));
 		bits &= word.second;
 		std::memcpy(to + word.first, &bits, sizeof(bits));
 	}
+	const uint8_t* from = static_cast<const uint8_t*>(source.Data);
 
 	size_t made = 0;
 	try

@@ -7,6 +7,9 @@
 class UProperty;
 class UStruct;
 
+// Raises "Property offset out of bounds!".
+[[noreturn]] void ThrowPropertyOffsetOutOfBounds();
+
 // Where native code finds one script property of a class: the offset of its value in an object's
 // property data, for a bool the bit of its word, and for a fixed array its element count and the
 // distance between its elements. An unresolved entry has every offset bit set, so any access through
@@ -44,11 +47,16 @@ public:
 	// index is one of the property's elements and the whole element lies inside the block.
 	void* ValuePtr(const UProperty* prop, size_t index = 0) const;
 
-	// The address of size bytes at offset; the same check for a raw range.
-	void* RangePtr(size_t offset, size_t size) const;
+	// The address of size bytes at offset; the same check for a raw range. Inline: every value access checks.
+	void* RangePtr(size_t offset, size_t size) const
+	{
+		if (!Contains(offset, size)) [[unlikely]]
+			ThrowPropertyOffsetOutOfBounds();
+		return static_cast<uint8_t*>(Data) + offset;
+	}
 
 	// Whether size bytes at offset lie inside the block (overflow-safe).
-	bool Contains(size_t offset, size_t size) const;
+	bool Contains(size_t offset, size_t size) const { return Data && offset <= Size && size <= Size - offset; }
 
 	void* Data = nullptr;
 	size_t Size = 0;
@@ -68,6 +76,3 @@ private:
 bool PropertyValueFits(const UProperty* prop, size_t size);
 // The same, giving the value's element stride when it fits.
 bool PropertyValueFits(const UProperty* prop, size_t size, size_t& stride);
-
-// Raises "Property offset out of bounds!".
-[[noreturn]] void ThrowPropertyOffsetOutOfBounds();

@@ -70,6 +70,8 @@ const char* GetBytecodeTokenName(uint8_t token)
 Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(BytecodeFormat::ForPackage(package))
 {
 	BytecodeStream stream(script.data(), static_cast<uint32_t>(script.size()), package);
+	// About one node for every three bytes of code: room for them at once instead of growing step by step.
+	Offsets.reserve(script.size() / 3 + 1);
 	while (stream.Pos < stream.Size)
 	{
 		Expression* root = ReadExpression(stream, 0);

@@ -74,6 +74,7 @@ public:
 			throw std::out_of_range("No expression at this code offset");
 		return found->second;
 	}
+	void reserve(size_t count) { Entries.reserve(count); }
 	void Set(uint16_t offset, Expression* node)
 	{
 		if (Entries.empty() || Entries.back().first < offset)

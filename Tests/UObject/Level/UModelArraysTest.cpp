@@ -179,6 +179,16 @@ TEST(BspRecords, ShortBodiesRaiseAndKeepTheRecordsReadBefore)
 	EXPECT_EQ(ErrorOf([&] { nodes->Load(*stream); }), "Unexpected end of file");
 	EXPECT_EQ(nodes->Nodes.size(), 1u);
 
+	// A run of vectors cut short: the whole vectors before the cut stay, a partly written one does not.
+	ByteWriter twoAndAHalf;
+	for (float value : { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f })
+		twoAndAHalf.Float(value);
+	UVectors* cut = GC::New<UVectors>(NameString("Cut"), nullptr, ObjectFlags::NoFlags);
+	auto cutStream = StreamOver(RecordPackage(68), Concat({ 0 }, Concat(Counts(3, 3), twoAndAHalf.Bytes)));
+	EXPECT_EQ(ErrorOf([&] { cut->Load(*cutStream); }), "Unexpected end of file");
+	ASSERT_EQ(cut->Elements.size(), 2u);
+	EXPECT_EQ(cut->Elements[1].z, 6.0f);
+
 	// A count far beyond the bytes reserves no more than the bytes can hold, and still ends the load.
 	UVectors* vectors = GC::New<UVectors>(NameString("Huge"), nullptr, ObjectFlags::NoFlags);
 	auto huge = StreamOver(RecordPackage(68), Concat({ 0 }, Counts(0x7FFFFFFF, 0)));

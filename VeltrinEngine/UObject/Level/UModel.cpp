@@ -138,9 +138,8 @@ void UModel::LoadOldFormArrays(ObjectStream& stream)
 
 void UModel::LoadInlineArrays(ObjectStream& stream)
 {
-	auto readVec3 = [](ObjectStream& s, vec3& v) { v = ReadVec3(s); };
-	ReadRecords(stream, Vectors, stream.ReadIndex(), 12, readVec3);
-	ReadRecords(stream, Points, stream.ReadIndex(), 12, readVec3);
+	ReadVec3Records(stream, Vectors, stream.ReadIndex());
+	ReadVec3Records(stream, Points, stream.ReadIndex());
 	ReadRecords(stream, Nodes, stream.ReadIndex());
 	ReadRecords(stream, Surfaces, stream.ReadIndex());
 	ReadRecords(stream, Verts, stream.ReadIndex());

@@ -106,7 +106,7 @@ void UVectors::Load(ObjectStream& stream)
 	UObject::Load(stream);
 	if (stream.Failed())
 		return;
-	ReadRecords(stream, Elements, ReadCounts(stream), 12, [](ObjectStream& s, vec3& v) { v = ReadVec3(s); });
+	ReadVec3Records(stream, Elements, ReadCounts(stream));
 }
 
 void UVectors::Save(ObjectStreamWriter& writer)

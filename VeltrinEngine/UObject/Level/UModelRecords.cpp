@@ -6,13 +6,30 @@
 #include "UObject/World/UBrush.h"
 #include "UObject/Resources/UTexture.h"
 
+#include <bit>
+
+// A vector is three little-endian floats, as this processor holds them: read as one run of bytes.
+static_assert(std::endian::native == std::endian::little && sizeof(vec3) == 12);
+
 vec3 ReadVec3(ObjectStream& stream)
 {
-	vec3 value;
-	value.x = stream.ReadFloat();
-	value.y = stream.ReadFloat();
-	value.z = stream.ReadFloat();
-	return value;
+	float xyz[3];
+	stream.ReadBytes(xyz, sizeof(xyz));
+	return vec3(xyz[0], xyz[1], xyz[2]);
+}
+
+void ReadVec3Records(ObjectStream& stream, Array<vec3>& records, int64_t count)
+{
+	// The whole run in one copy when the stream holds it; otherwise one at a time, which keeps what was read
+	// and raises where the bytes run out.
+	if (count <= 0 || count > stream.BytesLeft() / 12)
+	{
+		ReadRecords(stream, records, count, 12, [](ObjectStream& s, vec3& v) { v = ReadVec3(s); });
+		return;
+	}
+	uint64_t first = records.size();
+	records.resize(first + static_cast<uint64_t>(count));
+	stream.ReadBytes(records.data() + first, count * 12);
 }
 
 void WriteVec3(ObjectStreamWriter& writer, const vec3& value)
@@ -192,7 +209,7 @@ void BspPolygon::Load(ObjectStream& stream)
 	Normal = ReadVec3(stream);
 	TextureU = ReadVec3(stream);
 	TextureV = ReadVec3(stream);
-	ReadRecords(stream, Vertices, vertexCount, 12, [](ObjectStream& s, vec3& v) { v = ReadVec3(s); });
+	ReadVec3Records(stream, Vertices, vertexCount);
 	PolyFlags = stream.ReadUInt32();
 	Actor = stream.ReadObject<UBrush>();
 	Texture = stream.ReadObject<UTexture>();

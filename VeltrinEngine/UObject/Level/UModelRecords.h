@@ -160,6 +160,8 @@ struct BspPolygon
 };
 
 vec3 ReadVec3(ObjectStream& stream);
+// Appends count vectors (none for a count <= 0), as ReadRecords does.
+void ReadVec3Records(ObjectStream& stream, Array<vec3>& records, int64_t count);
 void WriteVec3(ObjectStreamWriter& writer, const vec3& value);
 // A box as six floats and a valid byte (any non-zero byte reads as valid).
 BoundingBox ReadBox(ObjectStream& stream);

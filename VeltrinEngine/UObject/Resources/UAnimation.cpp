@@ -21,7 +21,7 @@ namespace
 			for (float& value : key.Values)
 				value = s.ReadFloat();
 		});
-		ReadRecords(stream, track.VectorKeys, stream.ReadIndex(), 12, [](ObjectStream& s, vec3& key) { key = ReadVec3(s); });
+		ReadVec3Records(stream, track.VectorKeys, stream.ReadIndex());
 		ReadRecords(stream, track.TimeKeys, stream.ReadIndex(), 4, [](ObjectStream& s, float& key) { key = s.ReadFloat(); });
 	}
 

@@ -574,14 +574,13 @@ void USkeletalMesh::Load(ObjectStream& stream)
 	ULodMesh::Load(stream);
 	if (stream.Failed())
 		return;
-	auto readVec3 = [](ObjectStream& s, vec3& v) { v = ReadVec3(s); };
 	ReadRecords(stream, FloatWedges, stream.ReadIndex(), 12, [](ObjectStream& s, FloatWedge& wedge) {
 		wedge.VertexIndex = s.ReadUInt16();
 		wedge.Extra = s.ReadUInt16();
 		wedge.U = s.ReadFloat();
 		wedge.V = s.ReadFloat();
 	});
-	ReadRecords(stream, PointsA, stream.ReadIndex(), 12, readVec3);
+	ReadVec3Records(stream, PointsA, stream.ReadIndex());
 	ReadRecords(stream, Bones, stream.ReadIndex(), 1 + 4 + 44 + 8, [](ObjectStream& s, SkeletonBone& bone) {
 		bone.Name = s.ReadName();
 		bone.Word = s.ReadUInt32();
@@ -602,7 +601,7 @@ void USkeletalMesh::Load(ObjectStream& stream)
 		for (uint16_t& value : pair.Values)
 			value = s.ReadUInt16();
 	});
-	ReadRecords(stream, PointsB, stream.ReadIndex(), 12, readVec3);
+	ReadVec3Records(stream, PointsB, stream.ReadIndex());
 	SkelInt1 = stream.ReadInt32();
 	AnimationRef = stream.ReadObject<UAnimation>();
 	SkelInt2 = stream.ReadInt32();
