@@ -97,7 +97,7 @@ void Engine::LoadKeyBindings()
 void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 {
 	// A paused or stepping debugger and a playing movie keep the game from seeing input.
-	if (Frame::StepMode != 0 || MoviePlaying)
+	if (Frame::StepMode != DebugStep::Running || MoviePlaying)
 		return;
 
 	ExpressionValue args[] = { ExpressionValue::ByteValue(uint8_t(key)), ExpressionValue::ByteValue(uint8_t(action)),
@@ -174,7 +174,7 @@ void Engine::ExecBinding(const std::string& text, int32_t key, int32_t value)
 
 void Engine::SendKeyType(const std::string& text)
 {
-	if (Frame::StepMode != 0 || MoviePlaying)
+	if (Frame::StepMode != DebugStep::Running || MoviePlaying)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
 	if (IsDeusEx(LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))

@@ -68,7 +68,7 @@ TEST_F(AudioFixture, ABreakMutesSoundAndSpeechOnceBeforeItsCallbackAndRestoresTh
 	Frame::BreakCallback = Engine::MutingAudioOnBreak([&] { mutesBeforeCallback = device.Mutes(); });
 	Frame::Break();
 	Frame::BreakCallback = nullptr;
-	Frame::StepMode = 0;
+	Frame::StepMode = DebugStep::Running;
 	EXPECT_EQ(mutesBeforeCallback, 1);
 	ASSERT_FALSE(device.Calls.empty());
 	EXPECT_EQ(device.Calls.back(), "volumes " + std::to_string(160 / 255.0f) + " " + std::to_string(200 / 255.0f) + " " + std::to_string(200 / 255.0f));

@@ -358,7 +358,7 @@ static int AudioBreak(const std::vector<std::string>& args)
 	Frame::BreakCallback = Engine::MutingAudioOnBreak([&] { mutedBeforeCallback = device ? device->Mutes() : 0; });
 	Frame::Break();
 	Frame::BreakCallback = nullptr;
-	Frame::StepMode = 0;
+	Frame::StepMode = DebugStep::Running;
 	std::cout << "muted " << mutedBeforeCallback << std::endl;
 	return 0;
 }

@@ -405,7 +405,7 @@ namespace Direct
 
 	bool DirectRun::ChangedByCall() const
 	{
-		return Frame::StepMode >= 2 || !Frame::Breakpoints.empty() != Watch || (Frame::Tracepoints.empty() && Self->DisabledEvents.empty()) != CallsInline ||
+		return Frame::StepMode >= DebugStep::Into || !Frame::Breakpoints.empty() != Watch || (Frame::Tracepoints.empty() && Self->DisabledEvents.empty()) != CallsInline ||
 			uint32_t(NativeFunctions::Generation()) != Generation;
 	}
 

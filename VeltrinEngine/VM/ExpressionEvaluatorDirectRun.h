@@ -505,7 +505,7 @@ namespace Direct
 			calleeFrame.Func = callee;
 			calleeFrame.LocalData = block;
 			calleeFrame.StatementIndex = 0;
-			calleeFrame.LatentState = 0;
+			calleeFrame.LatentState = Frame::LatentRunnable;
 			try
 			{
 				Frame::Callstack.push_back(&calleeFrame);

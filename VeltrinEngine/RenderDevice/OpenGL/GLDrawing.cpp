@@ -523,7 +523,7 @@ void GLRenderDevice::BuildSurfaceBatch(SurfaceFacet* facet, GLCachedTexture* bas
 		flags |= 8;
 	else if (detail != NullTexture)
 		flags |= 4;
-	if (LightMode == 1)
+	if (LightMode == RenderLight::OneX)
 		flags |= 64;
 
 	const Coords& map = facet->MapCoords;
@@ -563,7 +563,7 @@ void GLRenderDevice::DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points
 		bool blended = (polyFlags & (PolyFlag::Translucent | PolyFlag::Modulated)) != 0;
 		if ((polyFlags & PolyFlag::VertexFog) && !blended)
 			vertexFlags |= 16;
-		if (!blended && LightMode == 2)
+		if (!blended && LightMode == RenderLight::BrighterActors)
 			vertexFlags |= 32;
 	}
 	bool masked = false, noSmooth = false;

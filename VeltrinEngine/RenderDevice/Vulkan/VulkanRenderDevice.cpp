@@ -204,7 +204,7 @@ VulkanRenderDevice::~VulkanRenderDevice()
 
 int VulkanRenderDevice::GetRequestedSamples() const
 {
-	return Antialias == 1 ? 2 : Antialias == 2 ? 4 : 0;
+	return AntialiasSamples(Antialias);
 }
 
 void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize)
@@ -642,7 +642,7 @@ void VulkanRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* 
 		vertexFlags |= SceneVertexFlag::DetailTexture;
 	if (fogMap)
 		vertexFlags |= SceneVertexFlag::FogMap;
-	if (LightMode == 1)
+	if (LightMode == RenderLight::OneX)
 		vertexFlags |= SceneVertexFlag::SingleLightMap;
 
 	UsePipeline(RenderPasses->GetPipeline(flags, false));
@@ -706,7 +706,7 @@ void VulkanRenderDevice::DrawGouraudPolygon(TextureInfo* info, GouraudVertex* po
 	{
 		if ((polyFlags & PolyFlag::VertexFog) && !blended)
 			vertexFlags |= SceneVertexFlag::VertexFog;
-		if (!blended && LightMode == 2)
+		if (!blended && LightMode == RenderLight::BrighterActors)
 			vertexFlags |= SceneVertexFlag::BrightActor;
 	}
 
