@@ -1,3 +1,4 @@
+#include "Native/NativeGroups.h"
 #include "Package/PackageManagerTestSupport.h"
 
 #include "Support/MiniGame.h"
@@ -14,7 +15,7 @@ namespace
 	std::vector<std::string> GroupNames(const GameLaunchInfo& info, const std::filesystem::path& systemFolder)
 	{
 		std::vector<std::string> names;
-		for (const NativeGroup& group : PackageManager::GetNativeGroups(info, systemFolder))
+		for (const NativeGroup& group : GameNativeGroups(info, systemFolder))
 			names.push_back(group.ClassName);
 		return names;
 	}

@@ -35,6 +35,9 @@ struct NativeGroup
 	void (*RegisterFunctions)();
 };
 
+// The native function groups of a game, in registration order, for its launch information and system folder.
+using NativeGroupTable = Array<NativeGroup> (*)(const GameLaunchInfo& info, const std::filesystem::path& systemFolder);
+
 // The owner of a game's packages: the native class registry, the package files found in the game's
 // folders, the packages opened so far, the queue of objects waiting for their load, a small cache of open
 // package files, the game's ini and localisation files, and its map, save and movie files.
@@ -101,9 +104,10 @@ public:
 	// Every backslash replaced by a slash.
 	static std::filesystem::path MakeUnixPath(const std::string& text);
 
-	// The native function groups of the game, in registration order; the music player group depends on
-	// the system folder's content. The table lives with the natives (Native/NativeGroups.cpp).
-	static Array<NativeGroup> GetNativeGroups(const GameLaunchInfo& info, const std::filesystem::path& systemFolder);
+	// The table of native function groups that every manager made for a game registers. The table lives
+	// with the natives (GameNativeGroups of Native/NativeGroups.h), which this floor cannot name: a program
+	// hands it over at its start, before it makes a manager for a game.
+	static void UseNativeGroups(NativeGroupTable table);
 
 	// Ini files. Names are matched without regard to case: "user" is the user ini, "System" the system
 	// ini, any other name the file NAME.ini of the system folder, opened on first use. Names can come from

@@ -77,10 +77,23 @@ fs::path PackageManager::MakeUnixPath(const std::string& text)
 	return fs::path(path);
 }
 
+namespace
+{
+	NativeGroupTable NativeGroupsOfGames = nullptr;
+}
+
+void PackageManager::UseNativeGroups(NativeGroupTable table)
+{
+	NativeGroupsOfGames = table;
+}
+
 void PackageManager::RegisterAllNatives()
 {
+	// A game without its natives would fail at the first native call of its scripts, far from the cause.
+	if (!NativeGroupsOfGames)
+		Exception::Throw("No native function groups were handed to the package manager");
 	NativeFunctions::ClearNatives();
-	for (const NativeGroup& group : GetNativeGroups(LaunchInfo, SystemFolder))
+	for (const NativeGroup& group : NativeGroupsOfGames(LaunchInfo, SystemFolder))
 		group.RegisterFunctions();
 }
 
