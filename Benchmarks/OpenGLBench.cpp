@@ -23,7 +23,7 @@ namespace
 			Device = std::make_unique<GLRenderDevice>(&Window);
 			Device->UseVSync = false;
 			Device->Bloom = false;
-			Device->Antialias = 0;
+			Device->Antialias = RenderAntialias::Off;
 			Mip.USize = Mip.VSize = 4;
 			for (int i = 0; i < 16 * 4; i++)
 				Mip.Data.push_back(0xFF);

@@ -101,7 +101,7 @@ namespace
 	{
 		HeadlessRenderWindow window(1024, 768);
 		VulkanRenderDevice device(&window);
-		device.Antialias = int(state.range(0));
+		device.Antialias = RenderAntialias(state.range(0));
 		bool clear = state.range(1) != 0;
 		SceneFrame frame;
 		frame.XL = 1024;

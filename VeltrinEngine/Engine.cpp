@@ -130,7 +130,7 @@ void Engine::CreateDeusExObjects(Package* transient)
 
 void Engine::CreateConsole(Package* transient)
 {
-	std::string value = Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
+	std::string value = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
 	UClass* engineConsole = Packages->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
 	UClass* cls = LoadSettingClass("Console", value, engineConsole, "Engine.Console");
 	// Without the engine's own console class the engine cannot start: NewObject says so.
@@ -295,5 +295,5 @@ std::string Engine::ResolveConfigClassName(const std::string& text)
 		if (key == NameString("ViewportManager"))
 			return Client->FullClassName;
 	}
-	return Packages->GetIniValue(NameString("System"), section, key);
+	return Packages->Config().GetIniValue(NameString("System"), section, key);
 }

@@ -267,7 +267,7 @@ namespace
 		if (input)
 		{
 			engine.KeyBindings[line.Words[2]] = line.Words[3];
-			engine.Packages->SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
+			engine.Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
 			return {};
 		}
 		UObject* target = SettingsTarget(engine, line);

@@ -70,7 +70,7 @@ void Engine::LoadKeyBindings()
 	{
 		std::string name(GetInputKeyName(InputKey(key)));
 		// The unnamed key 255 has no ini key of its own (an empty key text would read the key "None").
-		KeyBindings[name] = name.empty() ? std::string() : Packages->GetIniValue(user, section, NameString(name), "", 0);
+		KeyBindings[name] = name.empty() ? std::string() : Packages->Config().GetIniValue(user, section, NameString(name), "", 0);
 	}
 
 	// (Command="...",Alias=Name): the command starts after the 10 bytes of (Command=" and ends at the
@@ -78,7 +78,7 @@ void Engine::LoadKeyBindings()
 	const std::string marker = "\",Alias=";
 	for (int i = 0; i < 40; i++)
 	{
-		std::string value = Packages->GetIniValue(user, section, NameString("Aliases[" + std::to_string(i) + "]"), "", 0);
+		std::string value = Packages->Config().GetIniValue(user, section, NameString("Aliases[" + std::to_string(i) + "]"), "", 0);
 		if (value.size() <= 19)
 			continue;
 		size_t markerPos = value.find(marker, 10);
@@ -97,7 +97,7 @@ void Engine::LoadKeyBindings()
 void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 {
 	// A paused or stepping debugger and a playing movie keep the game from seeing input.
-	if (Frame::StepMode != 0 || MoviePlaying)
+	if (Frame::StepMode != DebugStep::Running || MoviePlaying)
 		return;
 
 	ExpressionValue args[] = { ExpressionValue::ByteValue(uint8_t(key)), ExpressionValue::ByteValue(uint8_t(action)),
@@ -174,7 +174,7 @@ void Engine::ExecBinding(const std::string& text, int32_t key, int32_t value)
 
 void Engine::SendKeyType(const std::string& text)
 {
-	if (Frame::StepMode != 0 || MoviePlaying)
+	if (Frame::StepMode != DebugStep::Running || MoviePlaying)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
 	if (IsDeusEx(LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))

@@ -69,7 +69,7 @@ void Engine::UpdateRunningWorld()
 
 void Engine::LoadEntryMap()
 {
-	std::string mapText = Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
+	std::string mapText = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
 	LoadMap(MakeLocalURL(mapText), {});
 	EntryLevel = CurrentLevel;
 	EntryMapRoot.Object = EntryLevel.Package;
@@ -98,7 +98,7 @@ URL Engine::MakeLocalURL(const std::string& text)
 		url.Portal = portal;
 	for (const char* key : PlayerOptionKeys)
 	{
-		std::string value = Packages->GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
+		std::string value = Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
 		url.Options.push_back(std::string(key) + "=" + value);
 	}
 	return url;
@@ -106,7 +106,7 @@ URL Engine::MakeLocalURL(const std::string& text)
 
 URL Engine::GetStartURL()
 {
-	URL url = MakeLocalURL(Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	URL url = MakeLocalURL(Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
 	if (!LaunchInfo.StartUrl.empty())
 		url = URL(url, URL(LaunchInfo.StartUrl));
 	return url;
@@ -170,7 +170,7 @@ UClass* Engine::FindGameInfoClass()
 	UClass* cls = named(CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
 	if (!cls)
 		cls = CurrentLevel.LevelInfo->DefaultGameType();
-	std::string defaultGame = Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
+	std::string defaultGame = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
 	if (!cls && !defaultGame.empty())
 		cls = LoadSettingClass("DefaultGame", defaultGame, Packages->FindClass(NameString("Engine.GameInfo")), "Botpack.DeathMatchPlus");
 	if (!cls)

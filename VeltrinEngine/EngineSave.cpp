@@ -75,7 +75,7 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	{
 		fs::path path = Packages->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages->SaveExtension);
 		map->Save(CurrentLevel.Level, path.string());
-		Packages->SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
+		Packages->Config().SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
 		return;
 	}
 
@@ -181,7 +181,7 @@ bool Engine::LoadGame(URL url)
 	FindLevelInfo();
 	SetupLevelInfo();
 
-	std::string mapName = Packages->GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
+	std::string mapName = Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
 	if (mapName.empty())
 		mapName = package->Name.ToString();
 	CurrentLevel.LevelInfo->LevelURL = URL(mapName);

@@ -42,7 +42,7 @@ Array<UObject*> Engine::LoginPlayer()
 
 	std::string className = url.GetOption("Class");
 	if (className.empty())
-		className = Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
+		className = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
 	UClass* spawnClass = className.empty() ? nullptr
 		: LoadSettingClass("Class", className, Packages->FindClass(NameString("Engine.PlayerPawn")), "the game's default player class");
 
@@ -107,7 +107,7 @@ void Engine::ApplyTravelData(UPlayerPawn* pawn, const URL& url, const LevelTrave
 {
 	std::string name = url.GetOption("Name");
 	if (name.empty())
-		name = Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("Name"));
+		name = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name"));
 	auto found = name.empty() ? travel.end() : travel.find(name);
 	if (found == travel.end())
 	{
@@ -140,9 +140,9 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	for (const char* key : PlayerOptionKeys)
 	{
 		if (url.HasOption(key))
-			Packages->SetIniValue(ini, section, NameString(key), url.GetOption(key));
+			Packages->Config().SetIniValue(ini, section, NameString(key), url.GetOption(key));
 		else
-			url.AddOrReplaceOption(std::string(key) + "=" + Packages->GetIniValue(ini, section, NameString(key)));
+			url.AddOrReplaceOption(std::string(key) + "=" + Packages->Config().GetIniValue(ini, section, NameString(key)));
 	}
 
 	switch (travelType)

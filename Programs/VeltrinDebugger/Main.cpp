@@ -1,5 +1,6 @@
 #include "Debugger/DebuggerApp.h"
 #include "Launcher/RuntimeLibraries.h"
+#include "Native/NativeGroups.h"
 
 #include <exception>
 #include <iostream>
@@ -8,6 +9,7 @@
 // The console debugger program: every argument goes unchanged to the console, which parses them.
 int main(int argc, char** argv)
 {
+	PackageManager::UseNativeGroups(GameNativeGroups);
 	// Libraries opened on first use are checked for now, so that a missing one is said at once rather than
 	// when something first needs it.
 	ReportMissingRuntimeLibraries(std::cerr);

@@ -639,12 +639,12 @@ TEST(EditorDocumentTest, TheViewsColoursComeFromTheGamesIniAndChangesAreWrittenB
 	// A change is written back in its text form.
 	window->RunMenuItem("View", "Toggle viewport background");
 	Engine& engine = editor.EngineObj;
-	EXPECT_EQ(engine.Packages->GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
+	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
 		"(R=199,G=199,B=204,A=255)");
 	// Into the engine's own copy of the game's ini, which the next start reads.
 	std::string saved = ReadTestFile(editor.Game.Path("System/VE-" + editor.Game.Options.Game + ".ini"));
 	EXPECT_NE(saved.find("BackgroundColor=(R=199,G=199,B=204,A=255)"), std::string::npos) << saved;
 	window->RunMenuItem("View", "Toggle viewport background");
-	EXPECT_EQ(engine.Packages->GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
+	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
 		"(R=28,G=28,B=36,A=255)");
 }

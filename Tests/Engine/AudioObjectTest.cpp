@@ -30,7 +30,7 @@ namespace
 		}
 		std::string Ini(const char* key)
 		{
-			return Eng.Packages->GetIniValue(NameString("System"), NameString("Engine.VeltrinAudioDevice"), NameString(key), "(none)");
+			return Eng.Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinAudioDevice"), NameString(key), "(none)");
 		}
 	};
 }
@@ -55,7 +55,7 @@ TEST_F(AudioFixture, SettingsInMemberOrderWithTheClientsTextForms)
 	EXPECT_EQ(Ini("AmbientFactor"), "0.500000");
 	EXPECT_EQ(Ini("MusicVolume"), "100");
 
-	Eng.Packages->SetIniValue(NameString("System"), NameString("Galaxy.GalaxyAudioSubsystem"), NameString("OutputRate"), "22050");
+	Eng.Packages->Config().SetIniValue(NameString("System"), NameString("Galaxy.GalaxyAudioSubsystem"), NameString("OutputRate"), "22050");
 	Audio->LoadConfig(NameString("Galaxy.GalaxyAudioSubsystem"));
 	EXPECT_EQ(Audio->OutputRate, 22050);
 	EXPECT_EQ(Audio->MusicVolume, 100);
@@ -68,7 +68,7 @@ TEST_F(AudioFixture, ABreakMutesSoundAndSpeechOnceBeforeItsCallbackAndRestoresTh
 	Frame::BreakCallback = Engine::MutingAudioOnBreak([&] { mutesBeforeCallback = device.Mutes(); });
 	Frame::Break();
 	Frame::BreakCallback = nullptr;
-	Frame::StepMode = 0;
+	Frame::StepMode = DebugStep::Running;
 	EXPECT_EQ(mutesBeforeCallback, 1);
 	ASSERT_FALSE(device.Calls.empty());
 	EXPECT_EQ(device.Calls.back(), "volumes " + std::to_string(160 / 255.0f) + " " + std::to_string(200 / 255.0f) + " " + std::to_string(200 / 255.0f));

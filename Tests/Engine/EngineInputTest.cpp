@@ -33,9 +33,9 @@ namespace
 	// Sets the debugger's step mode for a scope.
 	struct StepModeScope
 	{
-		explicit StepModeScope(int mode) : Old(Frame::StepMode) { Frame::StepMode = mode; }
+		explicit StepModeScope(DebugStep mode) : Old(Frame::StepMode) { Frame::StepMode = mode; }
 		~StepModeScope() { Frame::StepMode = Old; }
-		int Old;
+		DebugStep Old;
 	};
 }
 
@@ -169,7 +169,7 @@ TEST(EngineInputTest, TheConsoleTheDebuggerAndMoviesComeBeforeTheBindings)
 	world.TakeCalls();
 	{
 		// A paused debugger: nothing reaches the console or the bindings, and held buttons stay held.
-		StepModeScope paused(1);
+		StepModeScope paused(DebugStep::Paused);
 		e.OnWindowKeyUp(Space);
 		e.OnWindowKeyChar("a");
 		EXPECT_TRUE(world.TakeCalls().empty());

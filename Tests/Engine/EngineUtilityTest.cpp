@@ -87,7 +87,7 @@ TEST(EngineUtilityTest, PropertyAtChecksTheWholeValue)
 
 TEST_F(EngineFixture, ResolveConfigClassName)
 {
-	Eng.Packages->SetIniValue(NameString("System"), NameString("Engine.GameInfo"), NameString("Difficulty"), "2");
+	Eng.Packages->Config().SetIniValue(NameString("System"), NameString("Engine.GameInfo"), NameString("Difficulty"), "2");
 	struct Case
 	{
 		const char* Text;

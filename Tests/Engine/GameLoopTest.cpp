@@ -389,7 +389,7 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	});
 	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Save5", "Save5", "Save6", "Test" }));
 	for (const char* key : { "MapName5", "MapName6" })
-		EXPECT_EQ(engine.Packages->GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
+		EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
 	EXPECT_NE(engine.Viewport->Actor(), nullptr);
 }
 
@@ -466,7 +466,7 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Day), 3);
 	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Second), 30);
 	// No ini record for Deus Ex.
-	EXPECT_EQ(engine.Packages->GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName12")), "");
+	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName12")), "");
 }
 
 TEST(GameLoopTest, TheSystemFilesHashedDependOnTheGame)

@@ -288,7 +288,7 @@ TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsB
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.DefaultGame);
-		engine.Packages->SetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"), c.DefaultGame);
+		engine.Packages->Config().SetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"), c.DefaultGame);
 		size_t from = Logger::Get().Lines.size();
 		std::string outcome = ErrorOf([&] { engine.LoadMap(engine.MakeLocalURL("NoGame"), {}); });
 		if (outcome == "no error")
@@ -375,7 +375,7 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 
 	// A Name option becomes the player's default; the missing options come from the defaults.
 	engine.ClientTravel("Other?Name=Ann?team=2", 0, true);
-	EXPECT_EQ(packages.GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Ann");
+	EXPECT_EQ(packages.Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Ann");
 	EXPECT_EQ(engine.TravelURL.Map, "Other");
 	EXPECT_EQ(engine.TravelURL.GetOptions(), "?Name=Ann?team=2?Class=?skin=Red?Face=?Voice=?OverrideClass=");
 	EXPECT_EQ(engine.TravelType, 0);
@@ -407,8 +407,8 @@ TEST(MapLoadTest, OlderEnginesKeepThePlayerOptionsInTheSystemIni)
 	MapWorld world({ "Unreal", 200 });
 	Engine& engine = world.Start();
 	engine.ClientTravel("Other?Name=Ann", 0, false);
-	EXPECT_EQ(engine.Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("Name")), "Ann");
-	EXPECT_EQ(engine.Packages->GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Player");
+	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name")), "Ann");
+	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Player");
 }
 
 TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)

@@ -35,7 +35,7 @@ TEST(MiniGameTest, EngineClassesResolveTheOffsetsTheEngineLinksThrough)
 	EXPECT_NE(PropOffsets_Player.Console.DataOffset, PropertyDataOffset().DataOffset);
 	EXPECT_NE(PropOffsets_LevelInfo.bBegunPlay.DataOffset, PropertyDataOffset().DataOffset);
 	EXPECT_EQ(PropOffsets_GC.Canvas.DataOffset, PropertyDataOffset().DataOffset); // not Deus Ex
-	EXPECT_EQ(packages.GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console")), "Engine.Console");
+	EXPECT_EQ(packages.Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console")), "Engine.Console");
 }
 
 TEST(MiniGameTest, DeusExAddsItsClassesInTheirPackages)

@@ -257,7 +257,7 @@ namespace
 			outcome = std::string("raised ") + e.what();
 		}
 		Frame::ErrorText.clear();
-		Frame::StepMode = 0;
+		Frame::StepMode = DebugStep::Running;
 		for (UProperty* variable : fixture.Variables)
 			outcome += "\n" + variable->Name.ToString() + " " + Describe(ExpressionValue::Variable(object->PropertyData.Data, variable));
 		return outcome;

@@ -11,6 +11,7 @@
 
 #include "Native/Extension/NDeusExTextParser.h"
 #include "Package/Package.h"
+#include "Native/NativeGroups.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
 #include "UObject/UClass.h"
@@ -25,6 +26,8 @@ namespace
 {
 	struct Kit
 	{
+		// The game's natives, which a program hands the package manager before it makes one for a game.
+		bool NativesHanded = (PackageManager::UseNativeGroups(GameNativeGroups), true);
 		MiniGame Game{ fuzz::ScratchFolder::Get().Path("game"), MiniGameOptions{ "DeusEx", 500, 1112 } };
 		PackageManager Packages{ Game.Info };
 		RunningPackagesScope Running{ &Packages };

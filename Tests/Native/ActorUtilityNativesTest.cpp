@@ -25,12 +25,12 @@ namespace
 	public:
 		BrowsingPackages(const std::vector<std::string>& maps, const std::vector<IntDesc>& skins)
 			: Packages(CollisionWorld::Packages()), Scope(&Packages), SavedMaps(Packages.MapFileNames),
-			  SavedSkins(Packages.GetIntDescs(NameString("Texture")))
+			  SavedSkins(Packages.Config().GetIntDescs(NameString("Texture")))
 		{
 			Packages.MapFileNames.clear();
 			for (const std::string& map : maps)
 				Packages.MapFileNames.push_back(map);
-			Array<IntDesc>& entries = Packages.GetIntDescs(NameString("Texture"));
+			Array<IntDesc>& entries = Packages.Config().GetIntDescs(NameString("Texture"));
 			entries.clear();
 			for (const IntDesc& skin : skins)
 				entries.push_back(skin);
@@ -38,7 +38,7 @@ namespace
 		~BrowsingPackages()
 		{
 			Packages.MapFileNames = SavedMaps;
-			Packages.GetIntDescs(NameString("Texture")) = SavedSkins;
+			Packages.Config().GetIntDescs(NameString("Texture")) = SavedSkins;
 		}
 
 		PackageManager& Packages;

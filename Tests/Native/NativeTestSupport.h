@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Native/NativeGroups.h"
 #include "Utils/GameLaunchInfo.h"
 #include "Utils/NativeRandom.h"
 #include "Package/PackageManager.h"
@@ -73,7 +74,7 @@ inline std::string RegisterGameNatives(const std::string& gameName, int32_t engi
 	GameLaunchInfo::SetRunning(info);
 	try
 	{
-		for (const NativeGroup& group : PackageManager::GetNativeGroups(info, std::filesystem::path("/nonexistent/System")))
+		for (const NativeGroup& group : GameNativeGroups(info, std::filesystem::path("/nonexistent/System")))
 			group.RegisterFunctions();
 	}
 	catch (const std::exception& e)

@@ -374,7 +374,7 @@ TEST_F(RunningGameNativesTest, ConfigStringsAndLocalisedTexts)
 	EXPECT_EQ(value, "Written");
 
 	NObject::SetConfigString("Mine", "Flag", "1", "System.ini");
-	EXPECT_EQ(Packages->GetIniValue(NameString("System"), NameString("Mine"), NameString("Flag")), "1");
+	EXPECT_EQ(Packages->Config().GetIniValue(NameString("System"), NameString("Mine"), NameString("Flag")), "1");
 
 	NObject::Localize("Menu", "Title", "TestPkg", value);
 	EXPECT_EQ(value, "Hello");

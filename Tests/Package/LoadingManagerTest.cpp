@@ -41,7 +41,7 @@ TEST(LoadingManagerTest, ScanFolderRecordsTheFirstFileOfEachName)
 
 	// A localised copy beside the file is recorded in its place.
 	PackageManager german{ GameLaunchInfo() };
-	german.Language = "det";
+	german.Config().Language = "det";
 	german.ScanFolder(folder.Path("B"), "*.u");
 	EXPECT_EQ(german.PackageFiles[NameString("Text")], folder.Path("B/Text.det_u"));
 }

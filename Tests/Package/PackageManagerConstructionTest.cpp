@@ -1,3 +1,4 @@
+#include "Native/NativeGroups.h"
 #include "Package/PackageManagerTestSupport.h"
 
 #include "Support/MiniGame.h"
@@ -14,7 +15,7 @@ namespace
 	std::vector<std::string> GroupNames(const GameLaunchInfo& info, const std::filesystem::path& systemFolder)
 	{
 		std::vector<std::string> names;
-		for (const NativeGroup& group : PackageManager::GetNativeGroups(info, systemFolder))
+		for (const NativeGroup& group : GameNativeGroups(info, systemFolder))
 			names.push_back(group.ClassName);
 		return names;
 	}
@@ -89,7 +90,7 @@ TEST(PackageManagerConstructionTest, BuildsFromAGameFolder)
 	EXPECT_EQ(packages->MapFileNames.size(), 2u); // every file of a map folder counts
 	EXPECT_EQ(packages->SaveFolder, (game.System / "../Save").lexically_normal());
 	EXPECT_EQ(packages->MapExtension, "unr");
-	EXPECT_EQ(packages->Language, "int");
+	EXPECT_EQ(packages->Config().Language, "int");
 	ASSERT_NE(packages->FindClass(NameString("Core.Object")), nullptr);
 }
 
@@ -149,7 +150,7 @@ TEST(PackageManagerConstructionTest, MissingDefaultsEndTheSetUp)
 	// Old engines have no default user ini.
 	FakeGameFolder old("Unreal", 200);
 	old.Remove("System/DefUser.ini");
-	EXPECT_EQ(BuildManager(old)->DefaultUserIni, nullptr);
+	EXPECT_EQ(BuildManager(old)->Config().DefaultUserIni, nullptr);
 }
 
 TEST(PackageManagerConstructionTest, BuildingWritesNothingAndSavingOnlyTheCopies)
@@ -160,12 +161,12 @@ TEST(PackageManagerConstructionTest, BuildingWritesNothingAndSavingOnlyTheCopies
 	std::map<std::string, std::string> before = game.Snapshot();
 
 	auto packages = BuildManager(game);
-	packages->GetIniValue(NameString("Extra"), NameString("Section"), NameString("Key"));
+	packages->Config().GetIniValue(NameString("Extra"), NameString("Section"), NameString("Key"));
 	EXPECT_EQ(game.Snapshot(), before);
 
-	packages->SetIniValue(NameString("UnrealTournament"), NameString("URL"), NameString("Map"), "Index.unr");
-	packages->SetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name"), "Someone");
-	packages->SaveAllIniFiles();
+	packages->Config().SetIniValue(NameString("UnrealTournament"), NameString("URL"), NameString("Map"), "Index.unr");
+	packages->Config().SetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name"), "Someone");
+	packages->Config().SaveAllIniFiles();
 	std::map<std::string, std::string> after = game.Snapshot();
 	for (const auto& [path, bytes] : before)
 		EXPECT_EQ(after[path], bytes) << path;

@@ -4,7 +4,7 @@ namespace
 {
 	std::string Value(PackageManager& packages, const char* ini, const char* section, const char* key)
 	{
-		return packages.GetIniValue(NameString(ini), NameString(section), NameString(key), "(default)");
+		return packages.Config().GetIniValue(NameString(ini), NameString(section), NameString(key), "(default)");
 	}
 
 	// A manager of the folder reads [Test] From from its system ini, and saving puts it into the copy.
@@ -13,7 +13,7 @@ namespace
 		{
 			auto packages = BuildManager(game);
 			EXPECT_EQ(Value(*packages, "System", "Test", "From"), from);
-			packages->SaveAllIniFiles();
+			packages->Config().SaveAllIniFiles();
 		}
 		EXPECT_NE(ReadTestFile(game.Path("System/" + copy)).find("From=" + from), std::string::npos);
 	}
@@ -28,19 +28,19 @@ TEST(PackageManagerIniTest, TheSystemIniComesFromTheCopyThenTheGameThenTheDefaul
 	// First run: the game's own file, saved to the copy at the end.
 	{
 		auto packages = BuildManager(game);
-		EXPECT_TRUE(packages->IniCopyMissing);
+		EXPECT_TRUE(packages->Config().IniCopyMissing);
 		EXPECT_EQ(Value(*packages, "System", "Test", "From"), "Game");
-		packages->SetIniValue(NameString("UnrealTournament"), NameString("Test"), NameString("Run"), "1");
-		packages->SaveAllIniFiles();
+		packages->Config().SetIniValue(NameString("UnrealTournament"), NameString("Test"), NameString("Run"), "1");
+		packages->Config().SaveAllIniFiles();
 	}
 	EXPECT_EQ(ReadTestFile(game.Path("System/UnrealTournament.ini")).find("Run="), std::string::npos);
 
 	// Next run: the copy.
 	{
 		auto packages = BuildManager(game);
-		EXPECT_FALSE(packages->IniCopyMissing);
+		EXPECT_FALSE(packages->Config().IniCopyMissing);
 		EXPECT_EQ(Value(*packages, "SYSTEM", "Test", "Run"), "1");
-		EXPECT_EQ(&packages->GetIniFile(NameString("SYSTEM")), &packages->GetSystemIni());
+		EXPECT_EQ(&packages->Config().GetIniFile(NameString("SYSTEM")), &packages->Config().GetSystemIni());
 	}
 
 	// Neither copy nor game file: the defaults, saved to the copy.
@@ -87,15 +87,15 @@ TEST(PackageManagerIniTest, OldEnginesReadTheUserIniTheySave)
 	game.WriteIni("Default.ini", FakeGameFolder::StandardSystemIni() + "[DefaultPlayer]\nTeam=1\n");
 	{
 		auto packages = BuildManager(game);
-		EXPECT_EQ(packages->IniFiles.count(NameString("User")), 0u) << "opened on first use";
+		EXPECT_EQ(packages->Config().IniFiles.count(NameString("User")), 0u) << "opened on first use";
 		EXPECT_EQ(Value(*packages, "user", "DefaultPlayer", "Name"), "Lower");
 		// Default user values come from Default.ini.
-		EXPECT_EQ(packages->GetDefaultUserIniValue(NameString("DefaultPlayer"), NameString("Team")), "1");
+		EXPECT_EQ(packages->Config().GetDefaultUserIniValue(NameString("DefaultPlayer"), NameString("Team")), "1");
 		// The settings objects of old engines read their user values from the system ini.
-		EXPECT_EQ(packages->CloneIniFile(NameString("user"))->GetValue(NameString("Test"), NameString("From"), "none"), "none");
-		EXPECT_NE(packages->CloneIniFile(NameString("user"))->GetValue(NameString("URL"), NameString("MapExt"), ""), "");
-		packages->SetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name"), "Saved");
-		packages->SaveAllIniFiles();
+		EXPECT_EQ(packages->Config().CloneIniFile(NameString("user"))->GetValue(NameString("Test"), NameString("From"), "none"), "none");
+		EXPECT_NE(packages->Config().CloneIniFile(NameString("user"))->GetValue(NameString("URL"), NameString("MapExt"), ""), "");
+		packages->Config().SetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name"), "Saved");
+		packages->Config().SaveAllIniFiles();
 	}
 	EXPECT_EQ(ReadTestFile(game.Path("System/user.ini")), "[DefaultPlayer]\nName=Lower\n");
 	auto next = BuildManager(game);
@@ -106,9 +106,9 @@ TEST(PackageManagerIniTest, KlingonHonorGuardKeepsUserSettingsInTheSystemIni)
 {
 	FakeGameFolder game("Klingons", 219);
 	auto packages = BuildManager(game);
-	EXPECT_EQ(&packages->GetIniFile(NameString("user")), &packages->GetSystemIni());
-	packages->SetIniValue(NameString("User"), NameString("DefaultPlayer"), NameString("Name"), "Worf");
-	packages->SaveAllIniFiles();
+	EXPECT_EQ(&packages->Config().GetIniFile(NameString("user")), &packages->Config().GetSystemIni());
+	packages->Config().SetIniValue(NameString("User"), NameString("DefaultPlayer"), NameString("Name"), "Worf");
+	packages->Config().SaveAllIniFiles();
 	EXPECT_NE(ReadTestFile(game.Path("System/VE-Klingons.ini")).find("Name=Worf"), std::string::npos);
 	EXPECT_FALSE(std::filesystem::exists(game.Path("System/VE-User.ini")));
 }
@@ -121,20 +121,20 @@ TEST(PackageManagerIniTest, NamedIniFilesOpenOnFirstUseAndMergeBack)
 	auto packages = BuildManager(game);
 
 	EXPECT_EQ(Value(*packages, "Unchanged", "S", "Key"), "Same");
-	packages->SetIniValue(NameString("Changed"), NameString("S"), NameString("Key"), "New");
+	packages->Config().SetIniValue(NameString("Changed"), NameString("S"), NameString("Key"), "New");
 
 	// A copy is independent of the held file.
-	std::unique_ptr<IniFile> copy = packages->CloneIniFile(NameString("changed"));
+	std::unique_ptr<IniFile> copy = packages->Config().CloneIniFile(NameString("changed"));
 	copy->SetValue(NameString("S"), NameString("Key"), "FromCopy", 0);
 	EXPECT_EQ(Value(*packages, "Changed", "S", "Key"), "New");
 
 	// A missing file raises each time and leaves no entry behind, so saving and cloning stay sound.
 	for (int i = 0; i < 2; i++)
-		EXPECT_EQ(ErrorOf([&] { packages->GetIniFile(NameString("Absent")); }), "Could not open " + game.Path("System/Absent.ini"));
-	EXPECT_EQ(packages->IniFiles.count(NameString("Absent")), 0u);
-	EXPECT_EQ(ErrorOf([&] { packages->CloneIniFile(NameString("Absent")); }), "Could not open " + game.Path("System/Absent.ini"));
+		EXPECT_EQ(ErrorOf([&] { packages->Config().GetIniFile(NameString("Absent")); }), "Could not open " + game.Path("System/Absent.ini"));
+	EXPECT_EQ(packages->Config().IniFiles.count(NameString("Absent")), 0u);
+	EXPECT_EQ(ErrorOf([&] { packages->Config().CloneIniFile(NameString("Absent")); }), "Could not open " + game.Path("System/Absent.ini"));
 
-	packages->SaveAllIniFiles();
+	packages->Config().SaveAllIniFiles();
 	EXPECT_EQ(ReadTestFile(game.Path("System/Changed.ini")), "; comment\n[S]\nKey=New\nOther=Kept\n");
 	EXPECT_EQ(ReadTestFile(game.Path("System/Unchanged.ini")), "[S]\nKey=Same\n");
 }
@@ -151,11 +151,11 @@ TEST(PackageManagerIniTest, IniNamesFromDataMustBePlainFileNames)
 		SCOPED_TRACE(name);
 		size_t logStart = Logger::Get().Lines.size();
 		EXPECT_EQ(Value(*packages, name.c_str(), "S", "Key"), "(default)");
-		packages->SetIniValue(NameString(name), NameString("S"), NameString("Key"), "Written");
-		EXPECT_NE(ErrorOf([&] { packages->GetIniFile(NameString(name)); }), "");
+		packages->Config().SetIniValue(NameString(name), NameString("S"), NameString("Key"), "Written");
+		EXPECT_NE(ErrorOf([&] { packages->Config().GetIniFile(NameString(name)); }), "");
 		EXPECT_TRUE(LoggedSince(logStart, "Refusing ini file name"));
 	}
-	packages->SaveAllIniFiles();
+	packages->Config().SaveAllIniFiles();
 	EXPECT_EQ(ReadTestFile(game.Path("Outside.ini")), "[S]\nKey=Outside\n");
 	EXPECT_EQ(ReadTestFile(game.Path("System/Sub/Inner.ini")), "[S]\nKey=Inner\n");
 }
@@ -167,12 +167,12 @@ TEST(PackageManagerIniTest, UrlSettingsComeFromTheSystemIni)
 	auto packages = BuildManager(game);
 	EXPECT_EQ(packages->MapExtension, "dx");
 	EXPECT_EQ(packages->SaveExtension, "dxs");
-	EXPECT_EQ(packages->Language, "det");
+	EXPECT_EQ(packages->Config().Language, "det");
 
 	FakeGameFolder bare;
 	bare.WriteIni("UnrealTournament.ini", "[Core.System]\nPaths=../System/*.u\n");
 	auto defaults = BuildManager(bare);
 	EXPECT_EQ(defaults->MapExtension, "unr");
 	EXPECT_EQ(defaults->SaveExtension, "usa");
-	EXPECT_EQ(defaults->Language, "int");
+	EXPECT_EQ(defaults->Config().Language, "int");
 }

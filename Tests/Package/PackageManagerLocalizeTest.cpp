@@ -6,7 +6,7 @@ namespace
 {
 	std::string Localize(PackageManager& packages, const char* package, const char* section, const char* key, int index = 0)
 	{
-		return packages.Localize(NameString(package), NameString(section), NameString(key), index);
+		return packages.Config().Localize(NameString(package), NameString(section), NameString(key), index);
 	}
 
 	std::vector<std::string> DescNames(const Array<IntDesc>& descs)
@@ -40,7 +40,7 @@ TEST(PackageManagerLocalizeTest, ParseObjectDescReadsKeyValueLists)
 	{
 		SCOPED_TRACE(c.Text);
 		std::map<std::string, std::string> pairs;
-		for (const auto& [key, value] : PackageManager::ParseObjectDesc(c.Text))
+		for (const auto& [key, value] : GameConfig::ParseObjectDesc(c.Text))
 			pairs[ToUpperAscii(key.ToString())] = value;
 		EXPECT_EQ(pairs, c.Pairs);
 	}
@@ -67,12 +67,12 @@ TEST(PackageManagerLocalizeTest, TheLanguageWinsAndIntFillsTheGaps)
 	EXPECT_EQ(Localize(*packages, "Botpack", "Messages", "Hello"), "\"");
 
 	// Descriptions of an int file read as the fall-back are filed under the current language.
-	EXPECT_EQ(packages->IntDescs.count(NameString("int")), 0u);
-	EXPECT_EQ(DescNames(packages->GetIntDescs(NameString("Skin"))),
+	EXPECT_EQ(packages->Config().IntDescs.count(NameString("int")), 0u);
+	EXPECT_EQ(DescNames(packages->Config().GetIntDescs(NameString("Skin"))),
 		(std::vector<std::string>{ "Botpack.Male1|Texture|Botpack.Skin|Male, one", "Botpack.Male2|Texture|Botpack.Skin|" }));
-	EXPECT_EQ(&packages->GetIntDescs(NameString("Botpack.Skin")), &packages->GetIntDescs(NameString("skin")));
-	EXPECT_EQ(DescNames(packages->GetIntDescs(NameString("GameType"))), (std::vector<std::string>{ "Botpack.DM|Botpack.GameType|None|" }));
-	EXPECT_TRUE(packages->GetIntDescs(NameString("Unknown")).empty());
+	EXPECT_EQ(&packages->Config().GetIntDescs(NameString("Botpack.Skin")), &packages->Config().GetIntDescs(NameString("skin")));
+	EXPECT_EQ(DescNames(packages->Config().GetIntDescs(NameString("GameType"))), (std::vector<std::string>{ "Botpack.DM|Botpack.GameType|None|" }));
+	EXPECT_TRUE(packages->Config().GetIntDescs(NameString("Unknown")).empty());
 }
 
 TEST(PackageManagerLocalizeTest, MissingFilesAnswerEmptyOnce)
@@ -82,13 +82,13 @@ TEST(PackageManagerLocalizeTest, MissingFilesAnswerEmptyOnce)
 	for (const char* language : { "int", "det", "fra" })
 	{
 		SCOPED_TRACE(language);
-		packages->Language = language;
+		packages->Config().Language = language;
 		EXPECT_EQ(Localize(*packages, "Engine", "ClassCaption", "VeltrinAudioDevice"), "Veltrin Audio");
 	}
-	packages->Language = "int";
+	packages->Config().Language = "int";
 
 	EXPECT_EQ(Localize(*packages, "Later", "S", "K"), "");
-	EXPECT_EQ(packages->IntFiles.count(NameString("Later.int")), 1u);
+	EXPECT_EQ(packages->Config().IntFiles.count(NameString("Later.int")), 1u);
 	// The empty entry stands: a file that appears afterwards is not read.
 	game.Write("System/Later.int", "[S]\nK=V\n");
 	EXPECT_EQ(Localize(*packages, "Later", "S", "K"), "");

@@ -206,9 +206,9 @@ static int EngineSettings(const std::vector<std::string>& args)
 	std::unique_ptr<Engine> engine = ConstructEngine(args, usage, rest);
 	PackageManager& packages = *engine->Packages;
 	// The first run reads the settings from the game's own sections.
-	engine->Client->LoadConfig(packages.IniCopyMissing ? NameString("WinDrv.WindowsClient") : NameString());
-	engine->RenderDev->LoadConfig(packages.IniCopyMissing ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
-	engine->AudioDev->LoadConfig(packages.IniCopyMissing ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
+	engine->Client->LoadConfig(packages.Config().IniCopyMissing ? NameString("WinDrv.WindowsClient") : NameString());
+	engine->RenderDev->LoadConfig(packages.Config().IniCopyMissing ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
+	engine->AudioDev->LoadConfig(packages.Config().IniCopyMissing ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
 
 	bool save = false, saveConfig = false;
 	for (size_t i = 0; i < rest.size(); i++)
@@ -247,7 +247,7 @@ static int EngineSettings(const std::vector<std::string>& args)
 		engine->AudioDev->SaveConfig();
 	}
 	if (save || saveConfig)
-		packages.SaveAllIniFiles();
+		packages.Config().SaveAllIniFiles();
 	return 0;
 }
 
@@ -358,7 +358,7 @@ static int AudioBreak(const std::vector<std::string>& args)
 	Frame::BreakCallback = Engine::MutingAudioOnBreak([&] { mutedBeforeCallback = device ? device->Mutes() : 0; });
 	Frame::Break();
 	Frame::BreakCallback = nullptr;
-	Frame::StepMode = 0;
+	Frame::StepMode = DebugStep::Running;
 	std::cout << "muted " << mutedBeforeCallback << std::endl;
 	return 0;
 }

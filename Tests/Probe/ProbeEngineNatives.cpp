@@ -1,3 +1,4 @@
+#include "Native/NativeGroups.h"
 #include "Probe.h"
 
 #include "Engine.h"
@@ -122,7 +123,7 @@ namespace
 		if (!info.RootFolderText.empty())
 			return std::make_unique<PackageManager>(info);
 		NativeFunctions::ClearNatives();
-		for (const NativeGroup& group : PackageManager::GetNativeGroups(info, std::filesystem::path()))
+		for (const NativeGroup& group : GameNativeGroups(info, std::filesystem::path()))
 		{
 			if (std::string(group.ClassName) != "RMusic_Player")
 				group.RegisterFunctions();

@@ -705,7 +705,7 @@ namespace
 		{
 			need(1);
 			std::string cls = words.size() > 2 ? words[2]
-				: Eng->Packages->GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow");
+				: Eng->Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow");
 			PendingName = words[1];
 			URootWindow* root = URootWindow::Create(Class(cls), nullptr);
 			PendingName.clear();

@@ -1,5 +1,7 @@
 #include "Probe.h"
 
+#include "Native/NativeGroups.h"
+
 #include "Utils/Exception.h"
 
 #include <cstdio>
@@ -46,6 +48,7 @@ static void PrintHelp(const ProbeCommands& commands)
 
 int main(int argc, char** argv)
 {
+	PackageManager::UseNativeGroups(GameNativeGroups);
 	ProbeCommands commands = AllCommands();
 	if (argc < 2 || std::string(argv[1]) == "help" || std::string(argv[1]) == "--help")
 	{

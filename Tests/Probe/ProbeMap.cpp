@@ -78,7 +78,7 @@ void StartGame(Engine& engine, bool entryMap, const std::string& startUrl)
 {
 	if (entryMap)
 		engine.LoadEntryMap();
-	URL url = engine.MakeLocalURL(engine.Packages->GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	URL url = engine.MakeLocalURL(engine.Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
 	if (!startUrl.empty())
 		url = URL(url, URL(startUrl));
 	engine.LoadMap(url, {});

@@ -158,7 +158,7 @@ static int ConfigWrite(const std::vector<std::string>& args)
 	UClass* cls = OpenProbeClass(args, 3, "usage: config-write ROOT --game NAME --engine V --build V [--sub N] CLASS PROPERTY VALUE", manager);
 	cls->SetPropertyFromString(NameString(args[args.size() - 2]), args.back());
 	cls->SaveConfig();
-	manager->SaveAllIniFiles();
+	manager->Config().SaveAllIniFiles();
 	return 0;
 }
 

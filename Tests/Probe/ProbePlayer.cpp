@@ -70,7 +70,7 @@ namespace
 				ProbeUsageError("no player setting " + key);
 		}
 		pawn->SaveConfig();
-		packages->SaveAllIniFiles();
+		packages->Config().SaveAllIniFiles();
 		UPlayerPawn* again = NewPlayerPawn(*packages, "PlayerPawn1");
 		again->LoadConfig();
 		PrintSettings(again);

@@ -54,7 +54,7 @@ namespace
 	{
 		RecordingRenderDevice device;
 		device.HdrScale = 128;
-		device.GammaMode = 0;
+		device.GammaMode = RenderGamma::D3D9;
 		bool adjust = false;
 		vec4 color(0.0f, 0.0f, 0.0f, 1.0f);
 		for (size_t i = 0; i < args.size(); i++)
@@ -64,7 +64,7 @@ namespace
 			if (word == "--brightness")
 				device.Brightness = ProbeFloat(value());
 			else if (word == "--gamma-mode")
-				device.GammaMode = uint8_t(ProbeInt(value(), 0, 1));
+				device.GammaMode = RenderGamma(ProbeInt(value(), 0, 1));
 			else if (word == "--contrast")
 				device.Contrast = uint8_t(ProbeInt(value(), 0, 255));
 			else if (word == "--saturation")

@@ -82,7 +82,7 @@ namespace
 		HeadlessRenderWindow window(width, height);
 		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
 		// The scripts' pictures are drawn at four samples unless a script sets its own antialiasing.
-		device->Antialias = 2;
+		device->Antialias = RenderAntialias::MSAA4x;
 		auto* vulkan = dynamic_cast<VulkanRenderDevice*>(device.get());
 		auto* opengl = dynamic_cast<GLRenderDevice*>(device.get());
 		std::function<uint64_t()> draws;
@@ -187,7 +187,7 @@ namespace
 		HeadlessRenderWindow window(SceneWidth, SceneHeight);
 		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
 		// The scenes' pictures are drawn at four samples.
-		device->Antialias = 2;
+		device->Antialias = RenderAntialias::MSAA4x;
 		RenderSubsystem render(device.get(), &world);
 		render.DrawGame(0.0f);
 		RenderScriptRun run;

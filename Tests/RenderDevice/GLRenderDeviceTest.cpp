@@ -58,13 +58,13 @@ namespace
 		explicit GLFixture(int width = 64, int height = 64) : Window(width, height)
 		{
 			Device = std::make_unique<GLRenderDevice>(&Window);
-			Device->Antialias = 0;
+			Device->Antialias = RenderAntialias::Off;
 			Device->Bloom = false;
 			Device->GammaCorrectScreenshots = false;
 			Device->UseVSync = false;
-			Device->GammaMode = 0;
+			Device->GammaMode = RenderGamma::D3D9;
 			Device->Hdr = false;
-			Device->LightMode = 0;
+			Device->LightMode = RenderLight::Normal;
 		}
 
 		std::string Run(const std::string& text) { return RunOn(*Device, text); }
@@ -499,7 +499,7 @@ TEST(GLRenderDeviceTest, ChangedTexturesUploadAgain)
 TEST(GLRenderDeviceTest, MultisampledScene)
 {
 	GLFixture f(16, 16);
-	f.Device->Antialias = 1;
+	f.Device->Antialias = RenderAntialias::MSAA2x;
 	f.Run("texture red 5 1 1 0000ffff\nlock 0 0 0 1\nframe\ntile red 0 3.4 3.4 8.2 8.2 0 0 1 1 1 1 1 1 1\nunlock\n");
 	// llvmpipe offers 4 samples at most and gives 4 for 2.
 	EXPECT_GE(f.Device->GetSceneSamples(), 2);

@@ -18,7 +18,7 @@ namespace
 		DefaultDevice()
 		{
 			HdrScale = 128;
-			GammaMode = 0;
+			GammaMode = RenderGamma::D3D9;
 		}
 	};
 }
@@ -65,7 +65,7 @@ TEST(RenderDeviceTest, PresentConstants)
 		{ "exponent below 0.001", [](RenderDevice& d) { d.GammaOffsetGreen = -1.0f; }, 1, 1, 0, 2.3058825f, vec4(1, 999.99994f, 1, 0) },
 		{ "bytes at their ends", [](RenderDevice& d) { d.Contrast = 255; d.Saturation = 0; d.LinearBrightness = 255; d.HdrScale = 255; }, 4, -1, 1.8f, 3.8f, vec4(1, 1, 1, 0) },
 		{ "low bytes", [](RenderDevice& d) { d.Contrast = 0; d.LinearBrightness = 0; d.HdrScale = 0; }, 0.1f, 1, -1.8f, 0.8f, vec4(1, 1, 1, 0) },
-		{ "gamma mode 1", [](RenderDevice& d) { d.GammaMode = 1; d.Brightness = 1.0f; d.GammaOffsetRed = 1.0f; d.GammaOffsetBlue = -3.0f; }, 1, 1, 0, 2.3058825f, vec4(0.5f, 1, 1, 2) },
+		{ "gamma mode 1", [](RenderDevice& d) { d.GammaMode = RenderGamma::Parabolic; d.Brightness = 1.0f; d.GammaOffsetRed = 1.0f; d.GammaOffsetBlue = -3.0f; }, 1, 1, 0, 2.3058825f, vec4(0.5f, 1, 1, 2) },
 		{ "orthographic", [](RenderDevice& d) { d.OrthoView = true; d.Contrast = 255; d.Brightness = 1.0f; }, 1, 1, 0, 2.3058825f, vec4(1, 1, 1, 1) },
 	};
 	for (const Case& c : cases)
@@ -104,8 +104,8 @@ TEST(RenderDeviceTest, SceneNeedsWideColorOnlyForRangeOrPresentChanges)
 		{ "contrast", [](RenderDevice& d) { d.Contrast = 129; }, false, true },
 		{ "saturation", [](RenderDevice& d) { d.Saturation = 254; }, false, true },
 		{ "linear brightness", [](RenderDevice& d) { d.LinearBrightness = 127; }, false, true },
-		{ "gamma mode 1 at brightness 0.5", [](RenderDevice& d) { d.GammaMode = 1; }, false, false },
-		{ "gamma mode 1 lifted", [](RenderDevice& d) { d.GammaMode = 1; d.Brightness = 0.75f; }, false, true },
+		{ "gamma mode 1 at brightness 0.5", [](RenderDevice& d) { d.GammaMode = RenderGamma::Parabolic; }, false, false },
+		{ "gamma mode 1 lifted", [](RenderDevice& d) { d.GammaMode = RenderGamma::Parabolic; d.Brightness = 0.75f; }, false, true },
 		{ "orthographic, whatever the settings", [](RenderDevice& d) { d.OrthoView = true; d.Brightness = 1.0f; d.Contrast = 255; }, false, false },
 	};
 	for (const Case& c : cases)
@@ -219,7 +219,7 @@ TEST(RenderDeviceTest, ProcessorDevicesLeaveTheDefaultAntialiasingOffAndKeepAUse
 			LauncherSettings::Get().RenderDevice = settings;
 			HeadlessRenderWindow window(64, 64);
 			std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
-			EXPECT_EQ(device->Antialias, c.Applied);
+			EXPECT_EQ(int(device->Antialias), c.Applied);
 		}
 	}
 	LauncherSettings::Get().RenderDevice = previous;

@@ -56,7 +56,7 @@ namespace
 		void SetUp() override
 		{
 			Window->Width = Window->Height = 64;
-			Device->Antialias = 0;
+			Device->Antialias = RenderAntialias::Off;
 			Device->Bloom = false;
 			Device->GammaCorrectScreenshots = false;
 		}
@@ -259,7 +259,7 @@ TEST_F(VulkanFrames, FullBindlessArrayRestartsBeforeTexturedDraws)
 
 TEST_F(VulkanFrames, TilesSnapToPixelsWithMultisampling)
 {
-	Device->Antialias = 2;
+	Device->Antialias = RenderAntialias::MSAA4x;
 	Begin();
 	Tile(nullptr, 10.4f, 10.4f, 20.3f, 20.3f, vec4(1.0f, 0.0f, 0.0f, 1.0f));
 	std::vector<uint32_t> pixels = End();
@@ -314,7 +314,7 @@ TEST_F(VulkanFrames, ClearingTheDepthInAFrameKeepsItsColourAndHits)
 	// over the left half, and the hit-test rectangle on the right half still answers the white tile's record.
 	for (int antialias : { 0, 2 })
 	{
-		Device->Antialias = antialias;
+		Device->Antialias = RenderAntialias(antialias);
 		Device->HitX = 40;
 		Device->HitY = 8;
 		Device->HitXL = Device->HitYL = 4;

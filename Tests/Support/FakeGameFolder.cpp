@@ -32,7 +32,7 @@ void FakeGameFolder::Create(const std::string& gameName, int engineVersion, int 
 	MakeFolder("Maps");
 	MakeFolder("Save");
 	MakeFolder("Textures");
-	WriteIni(PackageManager::SystemIniBaseName(Info) + ".ini", StandardSystemIni());
+	WriteIni(GameConfig::SystemIniBaseName(Info) + ".ini", StandardSystemIni());
 	WriteIni("Default.ini", StandardSystemIni());
 	WriteIni("DefUser.ini", "[DefaultPlayer]\nName=Player\n");
 	WriteIni("User.ini", "[DefaultPlayer]\nName=Player\n");

@@ -302,7 +302,7 @@ InstallShape WriteInstallShapedPackages(const MiniGame& game)
 {
 	InstallShape shape;
 	// Sounds come from a folder of their own, as in the games.
-	std::string ini = game.Path("System/" + PackageManager::SystemIniBaseName(game.Info) + ".ini");
+	std::string ini = game.Path("System/" + GameConfig::SystemIniBaseName(game.Info) + ".ini");
 	std::string text = ReadTestFile(ini);
 	text.insert(text.find("[Core.System]\n") + 14, "Paths=../Sounds/*.uax\nPaths[3]=../Sounds/*.uax\n");
 	WriteTestFile(ini, text);

@@ -968,7 +968,7 @@ void MiniGame::Build()
 		for (const char* user : { "DefUser.ini", "User.ini" })
 			WriteIni(user, "[DefaultPlayer]\nName=Player\n\n[Engine.Input]\nF9=DemoFail\n");
 	}
-	WriteIni(PackageManager::SystemIniBaseName(Info) + ".ini", systemIni);
+	WriteIni(GameConfig::SystemIniBaseName(Info) + ".ini", systemIni);
 	WriteIni("Default.ini", systemIni);
 
 	// The demo at its own versions carries the demo build's executable, which the table of known builds

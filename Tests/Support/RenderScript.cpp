@@ -127,11 +127,11 @@ namespace
 		else if (name == "BloomAmount")
 			Device.BloomAmount = byte();
 		else if (name == "Antialias")
-			Device.Antialias = byte();
+			Device.Antialias = RenderAntialias(byte());
 		else if (name == "GammaMode")
-			Device.GammaMode = byte();
+			Device.GammaMode = RenderGamma(byte());
 		else if (name == "LightMode")
-			Device.LightMode = byte();
+			Device.LightMode = RenderLight(byte());
 		else if (name == "Contrast")
 			Device.Contrast = byte();
 		else if (name == "Saturation")

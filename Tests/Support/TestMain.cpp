@@ -1,4 +1,5 @@
 // The main of every test program: GoogleTest's, with the process-wide state set back after each test.
+#include "Native/NativeGroups.h"
 #include "Support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace
 
 int main(int argc, char** argv)
 {
+	PackageManager::UseNativeGroups(GameNativeGroups);
 	testing::InitGoogleTest(&argc, argv);
 	testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateGuard);
 	return RUN_ALL_TESTS();

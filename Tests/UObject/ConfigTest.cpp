@@ -146,10 +146,10 @@ TEST_F(ConfigTest, SaveConfigWritesTheValuesAndReloadsDerivedClasses)
 	object->SetFloat(NameString("Speed"), 2.0f);
 	object->SaveConfig();
 
-	EXPECT_EQ(Packages->GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("Count")), "77");
-	EXPECT_EQ(Packages->GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("Speed")), "2.000000");
-	EXPECT_EQ(Packages->GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("X[1]")), "0");
-	EXPECT_EQ(Packages->GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("bOff")), "False");
+	EXPECT_EQ(Packages->Config().GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("Count")), "77");
+	EXPECT_EQ(Packages->Config().GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("Speed")), "2.000000");
+	EXPECT_EQ(Packages->Config().GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("X[1]")), "0");
+	EXPECT_EQ(Packages->Config().GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("bOff")), "False");
 	EXPECT_EQ(Value(cls, "Count"), "77");
 	EXPECT_EQ(Value(sub, "Shared"), "8");
 	EXPECT_EQ(Value(sub, "Count"), "40");
@@ -158,7 +158,7 @@ TEST_F(ConfigTest, SaveConfigWritesTheValuesAndReloadsDerivedClasses)
 	cls->ClassFlags = 0;
 	object->SetInt(NameString("Count"), 1);
 	object->SaveConfig();
-	EXPECT_EQ(Packages->GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("Count")), "77");
+	EXPECT_EQ(Packages->Config().GetIniValue(NameString("System"), NameString("Cfg.Settings"), NameString("Count")), "77");
 }
 
 TEST(ParseConfigStruct, SplitsMembersAndQuotedValues)

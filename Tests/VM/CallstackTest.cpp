@@ -86,7 +86,7 @@ TEST_F(CallstackTest, ScriptErrorsRaiseWithoutADebugger)
 		"at Thing.Fire line 10 [debug info failed]: nothing";
 	EXPECT_EQ(error.substr(0, head.size()), head) << error;
 	// Nothing paused the game, so nothing has to resume it.
-	EXPECT_EQ(Frame::StepMode, 0);
+	EXPECT_EQ(Frame::StepMode, DebugStep::Running);
 
 	// The error is raised once: a native that caught it lets the script go on, and a later break without
 	// an error of its own (the statement limit) does not raise it again.
@@ -97,19 +97,19 @@ TEST_F(CallstackTest, ScriptErrorsRaiseWithoutADebugger)
 TEST_F(CallstackTest, ABreakWithoutErrorOrDebuggerDoesNothing)
 {
 	Frame::Break();
-	EXPECT_EQ(Frame::StepMode, 0);
+	EXPECT_EQ(Frame::StepMode, DebugStep::Running);
 }
 
 TEST_F(CallstackTest, ADebuggerTakesTheBreakInstead)
 {
 	std::vector<std::string> seen;
 	Frame::BreakCallback = [&] {
-		EXPECT_EQ(Frame::StepMode, 1);
+		EXPECT_EQ(Frame::StepMode, DebugStep::Paused);
 		seen.push_back(Frame::ErrorText);
 		Frame::Resume();
 	};
 	Frame::ThrowException("Class reference is None");
 	Frame::Break();
 	EXPECT_EQ(seen, (std::vector<std::string>{ "Class reference is None", "Class reference is None" }));
-	EXPECT_EQ(Frame::StepMode, 0);
+	EXPECT_EQ(Frame::StepMode, DebugStep::Running);
 }

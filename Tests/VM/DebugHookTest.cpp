@@ -164,17 +164,18 @@ TEST(DebugHooks, StepsStartFromThePausedFrame)
 	struct Case
 	{
 		void (*Step)();
-		int Mode;
+		DebugStep Mode;
 	};
-	const Case cases[] = { { Frame::StepInto, 2 }, { Frame::StepOver, 3 }, { Frame::StepOut, 4 }, { Frame::Resume, 0 } };
+	const Case cases[] = { { Frame::StepInto, DebugStep::Into }, { Frame::StepOver, DebugStep::Over }, { Frame::StepOut, DebugStep::Out },
+		{ Frame::Resume, DebugStep::Running } };
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(c.Mode);
+		SCOPED_TRACE(int(c.Mode));
 		Frame::StepFrame = nullptr;
 		FrameCallstackScope a(&outer), b(&inner);
 		c.Step();
 		EXPECT_EQ(Frame::StepMode, c.Mode);
-		if (c.Mode != 0)
+		if (c.Mode != DebugStep::Running)
 		{
 			EXPECT_EQ(Frame::StepFrame, &inner);
 		}

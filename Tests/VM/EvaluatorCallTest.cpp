@@ -137,7 +137,7 @@ TEST_F(EvaluatorCallTest, BreakpointsBreakOnceBeforeTheirStatement)
 	ExpressionEvaluator::Eval(code->Statements[0], Object, Object, nullptr);
 	Frame::Breakpoints.clear();
 	Frame::BreakCallback = nullptr;
-	Frame::StepMode = 0;
+	Frame::StepMode = DebugStep::Running;
 	// The statement node is dispatched again after its children; only the first visit breaks.
 	EXPECT_EQ(breaks, 1);
 	EXPECT_EQ(Object->GetInt("Count"), 4);
@@ -240,5 +240,5 @@ TEST_F(EvaluatorCallTest, BreakpointsStopWhereTheySitAndFollowTheDebuggersEdits)
 
 	Frame::Breakpoints.clear();
 	Frame::BreakCallback = nullptr;
-	Frame::StepMode = 0;
+	Frame::StepMode = DebugStep::Running;
 }

@@ -36,7 +36,7 @@ struct BreakRecorder
 	~BreakRecorder()
 	{
 		Frame::BreakCallback = nullptr;
-		Frame::StepMode = 0;
+		Frame::StepMode = DebugStep::Running;
 		Frame::ErrorText.clear();
 	}
 	std::vector<std::string> Errors;

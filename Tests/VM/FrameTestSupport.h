@@ -52,7 +52,7 @@ public:
 	{
 		Frame::BreakCallback = nullptr;
 		Frame::ErrorText.clear();
-		Frame::StepMode = 0;
+		Frame::StepMode = DebugStep::Running;
 		Frame::StepFrame = nullptr;
 		Frame::BreakOnError = false;
 	}
@@ -75,7 +75,7 @@ public:
 private:
 	std::function<void()> BreakCallback = Frame::BreakCallback;
 	std::string ErrorText = Frame::ErrorText;
-	int StepMode = Frame::StepMode;
+	DebugStep StepMode = Frame::StepMode;
 	Frame* StepFrame = Frame::StepFrame;
 	bool BreakOnError = Frame::BreakOnError;
 };

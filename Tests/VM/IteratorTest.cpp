@@ -133,7 +133,7 @@ TEST(AllFilesIteratorTest, ADamagedPackageFileRaisesWhenTheLoopStarts)
 TEST(IntDescIteratorTest, CopiesTheEntriesOfTheMetaClassAndLeavesTheOutVariablesAtTheEnd)
 {
 	PackageManager packages{ GameLaunchInfo() };
-	Array<IntDesc>& weapons = packages.IntDescs[NameString("int")][NameString("Weapon")];
+	Array<IntDesc>& weapons = packages.Config().IntDescs[NameString("int")][NameString("Weapon")];
 	weapons.push_back({ NameString("Botpack.Enforcer"), NameString("Weapon"), NameString(), "Enforcer" });
 	weapons.push_back({ NameString("Botpack.Minigun2"), NameString("Weapon"), NameString(), "Minigun" });
 

@@ -112,7 +112,7 @@ TEST_F(RunTest, TheStatementLimitOnlyLogsAndTheStatementsStillRun)
 	Logger::Get().LineCallback = nullptr;
 	// The 500,001st statement (the last test of the condition) and the return after it.
 	EXPECT_EQ(reports, 2);
-	EXPECT_EQ(Frame::StepMode, 0);
+	EXPECT_EQ(Frame::StepMode, DebugStep::Running);
 }
 
 TEST_F(RunTest, SwitchContinuesAfterTheMatchingCase)
@@ -361,7 +361,7 @@ namespace
 TEST_F(StepTest, StepIntoBreaksOnEnteringAndBeforeEachStatement)
 {
 	Debug({ Frame::StepInto });
-	Frame::StepMode = 2;
+	Frame::StepMode = DebugStep::Into;
 	Frame::Call(Caller, Object, {});
 	// Entering a frame stops once, before its first statement, with that statement current (the next one
 	// is 1). Stepping ends with the frame it stepped in: the caller then runs freely.
@@ -371,7 +371,7 @@ TEST_F(StepTest, StepIntoBreaksOnEnteringAndBeforeEachStatement)
 TEST_F(StepTest, StepOverStaysInTheFrameAndRunsFreelyAfterItReturns)
 {
 	Debug({ Frame::StepOver });
-	Frame::StepMode = 2;
+	Frame::StepMode = DebugStep::Into;
 	Frame::Call(Caller, Object, {});
 	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@1", "Caller@2", "Caller@3" }));
 }
@@ -379,10 +379,10 @@ TEST_F(StepTest, StepOverStaysInTheFrameAndRunsFreelyAfterItReturns)
 TEST_F(StepTest, StepOutBreaksAtTheFirstStatementAfterTheReturn)
 {
 	Debug({ Frame::StepInto, Frame::StepInto, Frame::StepOut, Frame::Resume });
-	Frame::StepMode = 2;
+	Frame::StepMode = DebugStep::Into;
 	Frame::Call(Caller, Object, {});
 	EXPECT_EQ(Breaks, (std::vector<std::string>{ "Caller@1", "Callee@1", "Callee@2", "Caller@2" }));
-	EXPECT_EQ(Frame::StepMode, 0);
+	EXPECT_EQ(Frame::StepMode, DebugStep::Running);
 }
 
 TEST_F(RunTest, StatementsRunDirectlyKeepTheChecksAndResultsOfTheirEvaluation)

@@ -78,7 +78,7 @@ namespace
 	const Array<IntDesc>* IntDescsOf(const std::string& metaClass)
 	{
 		PackageManager* packages = GetRunningPackages();
-		return packages ? &packages->GetIntDescs(NameString(metaClass)) : nullptr;
+		return packages ? &packages->Config().GetIntDescs(NameString(metaClass)) : nullptr;
 	}
 
 	const IntDesc* IntDescAt(const std::string& metaClass, int32_t num)

@@ -178,17 +178,17 @@ void NObject::ResetConfig()
 
 void NObject::Localize(const std::string& section, const std::string& key, const std::string& packageName, std::string& result)
 {
-	result = RequireRunningPackages().Localize(NameString(packageName), NameString(section), NameString(key), 0);
+	result = RequireRunningPackages().Config().Localize(NameString(packageName), NameString(section), NameString(key), 0);
 }
 
 void NObject::GetConfigString(const std::string& section, const std::string& key, const std::string& fileName, std::string& result)
 {
-	result = RequireRunningPackages().GetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), {}, 0);
+	result = RequireRunningPackages().Config().GetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), {}, 0);
 }
 
 void NObject::SetConfigString(const std::string& section, const std::string& key, const std::string& value, const std::string& fileName)
 {
-	RequireRunningPackages().SetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), value, 0);
+	RequireRunningPackages().Config().SetIniValue(IniNameOfFile(fileName), NameString(section), NameString(key), value, 0);
 }
 
 void NObject::Log(const std::string& text, std::optional<NameString> tag)

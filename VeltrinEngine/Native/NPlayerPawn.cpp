@@ -177,7 +177,7 @@ void NPlayerPawn::PasteFromClipboard(UObject*, std::string& result)
 
 void NPlayerPawn::GetDefaultURL(UObject*, const std::string& option, std::string& result)
 {
-	result = RequireRunningPackages().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(option), {}, 0);
+	result = RequireRunningPackages().Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(option), {}, 0);
 }
 
 void NPlayerPawn::GetEntryLevel(UObject*, UObject*& result)
@@ -224,5 +224,5 @@ void NPlayerPawn::UpdateURL(UObject* self, const std::string& option, const std:
 	}
 	url->AddOrReplaceOption(option + "=" + value);
 	if (saveAsDefault)
-		RequireRunningPackages().SetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(option), value, 0);
+		RequireRunningPackages().Config().SetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(option), value, 0);
 }

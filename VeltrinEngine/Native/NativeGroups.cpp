@@ -1,4 +1,4 @@
-#include "Package/PackageManager.h"
+#include "Native/NativeGroups.h"
 
 #include "Native/NActor.h"
 #include "Native/Extension/NBorderWindow.h"
@@ -102,7 +102,7 @@ namespace
 	const NativeGroup MusicPlayerGroups[] = { VE_NATIVE_GROUP(RMusic_Player) };
 }
 
-Array<NativeGroup> PackageManager::GetNativeGroups(const GameLaunchInfo& info, const fs::path& systemFolder)
+Array<NativeGroup> GameNativeGroups(const GameLaunchInfo& info, const fs::path& systemFolder)
 {
 	Array<NativeGroup> groups;
 	auto add = [&groups](const auto& block) {

@@ -44,10 +44,10 @@ PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(la
 		RootFolder = fs::path(LaunchInfo.RootFolderText);
 		SystemFolder = RootFolder / "System";
 		RegisterAllNatives();
-		LoadIniFiles();
+		ConfigFiles.LoadIniFiles();
 		LoadUrlSettings();
-		LoadIntFiles();
-		LoadPackageRemap();
+		ConfigFiles.LoadIntFiles();
+		ConfigFiles.LoadPackageRemap();
 		LoadPaths();
 		ScanMapFolders();
 		if (IsDeusEx(LaunchInfo))
@@ -145,7 +145,7 @@ void PackageManager::ScanFolder(const std::string& folder, const std::string& pa
 		return;
 
 	std::string wanted = fs::path(pattern).extension().string();
-	std::string localized = "." + Language + "_" + (!wanted.empty() && wanted[0] == '.' ? wanted.substr(1) : wanted);
+	std::string localized = "." + ConfigFiles.Language + "_" + (!wanted.empty() && wanted[0] == '.' ? wanted.substr(1) : wanted);
 	for (const fs::directory_entry& entry : fs::directory_iterator(dir))
 	{
 		if (!entry.is_regular_file())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/GameLaunchInfo.h"
+#include "Package/GameConfig.h"
 #include "Package/NativeClasses.h"
 #include "Utils/Array.h"
 #include "Utils/GC.h"
@@ -19,21 +20,15 @@ class PackageStream;
 class UClass;
 class UObject;
 
-// One object description of a localisation file's section Public.
-struct IntDesc
-{
-	NameString Name;
-	NameString Class;
-	NameString MetaClass; // None when the entry gives none
-	std::string Description;
-};
-
 // One native function group: the script class it serves and its registration function.
 struct NativeGroup
 {
 	const char* ClassName;
 	void (*RegisterFunctions)();
 };
+
+// The native function groups of a game, in registration order, for its launch information and system folder.
+using NativeGroupTable = Array<NativeGroup> (*)(const GameLaunchInfo& info, const std::filesystem::path& systemFolder);
 
 // The owner of a game's packages: the native class registry, the package files found in the game's
 // folders, the packages opened so far, the queue of objects waiting for their load, a small cache of open
@@ -101,40 +96,13 @@ public:
 	// Every backslash replaced by a slash.
 	static std::filesystem::path MakeUnixPath(const std::string& text);
 
-	// The native function groups of the game, in registration order; the music player group depends on
-	// the system folder's content. The table lives with the natives (Native/NativeGroups.cpp).
-	static Array<NativeGroup> GetNativeGroups(const GameLaunchInfo& info, const std::filesystem::path& systemFolder);
+	// The table of native function groups that every manager made for a game registers. The table lives
+	// with the natives (GameNativeGroups of Native/NativeGroups.h), which this floor cannot name: a program
+	// hands it over at its start, before it makes a manager for a game.
+	static void UseNativeGroups(NativeGroupTable table);
 
-	// Ini files. Names are matched without regard to case: "user" is the user ini, "System" the system
-	// ini, any other name the file NAME.ini of the system folder, opened on first use. Names can come from
-	// package data, so only plain file names are accepted; others are refused with a logged error (the
-	// look-ups then give their defaults and the changes are dropped).
-	IniFile& GetIniFile(NameString iniName);
-	IniFile& GetSystemIni();
-	IniFile& GetUserIni();
-	std::string GetIniValue(NameString iniName, NameString section, NameString key, const std::string& defaultValue = {}, int index = 0);
-	Array<std::string> GetIniValues(NameString iniName, NameString section, NameString key, const Array<std::string>& defaultValues = {});
-	Array<NameString> GetIniKeys(NameString iniName, NameString section);
-	void SetIniValue(NameString iniName, NameString section, NameString key, const std::string& value, int index = 0);
-	void SetIniValues(NameString iniName, NameString section, NameString key, const Array<std::string>& values);
-	std::string GetDefaultIniValue(NameString section, NameString key, const std::string& defaultValue = {}, int index = 0);
-	Array<std::string> GetDefaultIniValues(NameString section, NameString key, const Array<std::string>& defaultValues = {});
-	std::string GetDefaultUserIniValue(NameString section, NameString key, const std::string& defaultValue = {}, int index = 0);
-	Array<std::string> GetDefaultUserIniValues(NameString section, NameString key, const Array<std::string>& defaultValues = {});
-	// Independent copies for the settings objects; changing a copy changes nothing that is saved.
-	std::unique_ptr<IniFile> CloneIniFile(NameString iniName);
-	std::unique_ptr<IniFile> CloneSystemIni();
-	std::unique_ptr<IniFile> CloneUserIni();
-	// Writes the system and user ini to the system's own "VE-" copies and merges changed named ini files
-	// into their own files. The game's own system and user ini files are never written.
-	void SaveAllIniFiles();
-
-	// Localisation: the text of a key of a package's localisation file, and the object descriptions of a
-	// class group (the last component of a dotted class name).
-	std::string Localize(NameString package, NameString section, NameString key, int32_t index = 0);
-	Array<IntDesc>& GetIntDescs(NameString className);
-	// A parenthesised list of key=value pairs, values optionally in double quotes; empty when malformed.
-	static std::map<NameString, std::string> ParseObjectDesc(const std::string& text);
+	// The game's ini and localisation files.
+	GameConfig& Config() { return ConfigFiles; }
 
 	// Maps, saves and movies. The packages returned are new and held by the caller. Requests resolve inside
 	// the game's own map and save folders only.
@@ -157,27 +125,17 @@ public:
 	int32_t DelayedLoadDepth = 0;
 	std::map<NameString, std::string> PackageFiles;
 	std::map<NameString, std::unique_ptr<GCRoot>> LoadedPackages;
-	std::map<NameString, std::unique_ptr<IniFile>> IniFiles;
-	std::map<NameString, std::shared_ptr<IniFile>> IntFiles;
 	// Deus Ex save information packages by save folder name; rooted, so a collection keeps them.
 	std::map<NameString, std::unique_ptr<GCRoot>> SaveInfos;
 	std::map<NameString, std::string> VideoFiles;
-	std::map<NameString, std::map<NameString, Array<IntDesc>>> IntDescs;
-	std::unique_ptr<IniFile> DefaultIni;
-	std::unique_ptr<IniFile> DefaultUserIni; // absent for old-engine games
 	Array<std::string> MapFolders;
 	Array<std::string> MapFileNames;
-	// Section PackageRemap of the system ini, as written; kept for look-ups that may honour it.
-	std::map<std::string, std::string> PackageRemap;
 	std::filesystem::path RootFolder;
 	std::filesystem::path SystemFolder;
 	std::filesystem::path SaveFolder;
 	std::filesystem::path CacheFolder;
 	std::string MapExtension = "unr";
 	std::string SaveExtension = "usa";
-	std::string Language = "int";
-	// The system's own copy of the system ini was absent at start.
-	bool IniCopyMissing = false;
 	// Nesting of export object creation, and the classes created in it that wait for their class "Class".
 	int32_t ExportCreationDepth = 0;
 	Array<UClass*> ClassesAwaitingMetaclass;
@@ -190,11 +148,9 @@ public:
 	std::list<OpenStream> OpenStreams; // most recently used first
 	GameLaunchInfo LaunchInfo;
 
-	// The system ini's file name without ".ini": "UnrealTournament" for every executable of the Unreal
-	// Tournament family, "System" for Undying, otherwise the game name.
-	static std::string SystemIniBaseName(const GameLaunchInfo& info);
-
 private:
+	GameConfig ConfigFiles{ LaunchInfo, RootFolder, SystemFolder };
+
 	// The queued loads: raising (error null), or stopping with the message in *error.
 	bool LoadDelayed(std::string* error, size_t ownFrom);
 	void RegisterNativeClasses();
@@ -202,24 +158,12 @@ private:
 	// Empties the process-wide tables when they are still this manager's.
 	void ReleaseTables();
 	void RegisterAllNatives();
-	void LoadIniFiles();
 	void LoadUrlSettings();
-	void LoadIntFiles();
-	void LoadIntFolder(const std::filesystem::path& folder, const std::string& extension);
-	void LoadPackageRemap();
 	void LoadPaths();
 	void ScanMapFolders();
 	void ScanVideoFiles();
 	void LoadSaveInfoPackages();
 
-	// The key of the system ini, SystemIniBaseName of the running game.
-	NameString GetSystemIniName() const;
-	bool IsOldEngine() const { return LaunchInfo.EngineVersion < 220; }
-	// The held file of an accepted name; null (with a logged error) for a refused one.
-	IniFile* FindIniFile(NameString iniName);
-	// Reads NAME.ini of the system folder into a new entry; a missing file leaves no entry behind.
-	IniFile& OpenNamedIni(NameString key, const std::string& fileName);
-	std::shared_ptr<IniFile> ReadIntFile(NameString package);
 };
 
 // Whether a name given by package data or scripts is a plain file name: not empty, no folder separators,

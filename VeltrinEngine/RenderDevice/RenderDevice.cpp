@@ -39,10 +39,10 @@ RenderDevice::RenderDevice()
 	HdrScale = static_cast<uint8_t>(settings.HdrScale);
 	Bloom = settings.Bloom;
 	BloomAmount = static_cast<uint8_t>(settings.BloomAmount);
-	Antialias = static_cast<uint8_t>(settings.Antialias);
+	Antialias = static_cast<RenderAntialias>(settings.Antialias);
 	AntialiasChosen = settings.AntialiasChosen;
-	GammaMode = static_cast<uint8_t>(settings.Gamma);
-	LightMode = static_cast<uint8_t>(settings.Light);
+	GammaMode = static_cast<RenderGamma>(settings.Gamma);
+	LightMode = static_cast<RenderLight>(settings.Light);
 	GammaCorrectScreenshots = settings.GammaCorrectScreenshots;
 	UseDebugLayer = settings.UseDebugLayer;
 }
@@ -50,7 +50,7 @@ RenderDevice::RenderDevice()
 void RenderDevice::ApplyDefaultAntialias(bool processorDevice)
 {
 	if (processorDevice && !AntialiasChosen)
-		Antialias = 0;
+		Antialias = RenderAntialias::Off;
 }
 
 void RenderDevice::GetBloomLevelSize(int width, int height, int level, int& levelWidth, int& levelHeight)
@@ -126,7 +126,7 @@ PresentConstants RenderDevice::GetPresentConstants() const
 	float exponents[3];
 	for (int i = 0; i < 3; i++)
 	{
-		if (GammaMode == 0)
+		if (GammaMode == RenderGamma::D3D9)
 		{
 			float x = GammaOffset + b + offsets[i];
 			exponents[i] = x < 0.001f ? 999.99994f : 1.0f / x;
@@ -137,7 +137,7 @@ PresentConstants RenderDevice::GetPresentConstants() const
 			exponents[i] = x + 2.0f > 0.0f ? 1.0f / (x + 1.0f) : 1.0f;
 		}
 	}
-	constants.GammaCorrection = vec4(exponents[0], exponents[1], exponents[2], GammaMode == 0 ? 0.0f : b);
+	constants.GammaCorrection = vec4(exponents[0], exponents[1], exponents[2], GammaMode == RenderGamma::D3D9 ? 0.0f : b);
 
 	constants.Contrast = Contrast >= 128 ? (Contrast - 128) / 127.0f * 3.0f + 1.0f : std::max(0.1f, Contrast / 128.0f);
 	constants.Saturation = 1.0f - (255 - Saturation) * 2 / 255.0f;

@@ -32,6 +32,31 @@ namespace PolyFlag
 
 // One texture as a device is to draw it. CacheID identifies the contents: the device caches one device
 // texture per CacheID (and per masked variant), so different contents must never share one value.
+// The modes of the launcher's video page, by the numbers its settings hold.
+enum class RenderAntialias : uint8_t
+{
+	Off = 0,
+	MSAA2x = 1,
+	MSAA4x = 2
+};
+enum class RenderGamma : uint8_t
+{
+	D3D9 = 0,     // plain gamma ("GAMMA_MODE_D3D9")
+	Parabolic = 1 // a parabolic lift, then gamma
+};
+enum class RenderLight : uint8_t
+{
+	Normal = 0,
+	OneX = 1,          // light maps at single strength
+	BrighterActors = 2
+};
+
+// The samples of a pixel a scene is drawn with; 0 for none (no multisampling).
+constexpr int AntialiasSamples(RenderAntialias antialias)
+{
+	return antialias == RenderAntialias::MSAA2x ? 2 : antialias == RenderAntialias::MSAA4x ? 4 : 0;
+}
+
 struct TextureInfo
 {
 	uint64_t CacheID = 0;
@@ -200,10 +225,10 @@ public:
 	bool Bloom = false;
 	uint8_t BloomAmount = 128;
 	float LODBias = -0.5f;
-	uint8_t Antialias = 2;  // 0 off, 1 two samples, 2 four samples
+	RenderAntialias Antialias = RenderAntialias::MSAA4x;
 	bool AntialiasChosen = false; // Antialias is the user's own setting, not the launcher's default
-	uint8_t GammaMode = 0;  // 0 plain gamma ("GAMMA_MODE_D3D9"), 1 parabolic lift then gamma
-	uint8_t LightMode = 0;  // 0 normal, 1 light maps at single strength, 2 brighter actors
+	RenderGamma GammaMode = RenderGamma::D3D9;
+	RenderLight LightMode = RenderLight::Normal;
 	bool GammaCorrectScreenshots = false;
 	bool UseDebugLayer = false;
 

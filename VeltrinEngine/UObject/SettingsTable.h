@@ -17,7 +17,7 @@
 // of the system ini.
 inline void WriteSettingText(NameString section, NameString name, const std::string& text)
 {
-	RequireRunningPackages().SetIniValue(NameString("System"), section, name, text);
+	RequireRunningPackages().Config().SetIniValue(NameString("System"), section, name, text);
 }
 
 // One setting of a settings object: its ini key (also its name for get and set), the member that holds
@@ -53,7 +53,7 @@ public:
 	// the conversion's error with the earlier members already read.
 	void Load(T& object, NameString section) const
 	{
-		IniFile& ini = RequireRunningPackages().GetIniFile(NameString("System"));
+		IniFile& ini = RequireRunningPackages().Config().GetIniFile(NameString("System"));
 		for (const SettingField<T>& field : Fields)
 		{
 			NameString key(field.Key);
@@ -66,7 +66,7 @@ public:
 	{
 		PackageManager& packages = RequireRunningPackages();
 		for (const SettingField<T>& field : Fields)
-			packages.SetIniValue(NameString("System"), section, NameString(field.Key), Text(object, field));
+			packages.Config().SetIniValue(NameString("System"), section, NameString(field.Key), Text(object, field));
 	}
 
 	// The by-name query of a settings object whose ini section is section: "Class" gives "class'" +

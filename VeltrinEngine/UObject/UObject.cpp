@@ -195,7 +195,7 @@ void UObject::ReadSavedStateFrame(ObjectStream& stream)
 		// In the state, but its code does not run.
 		state->LoadNow();
 		StateFrame = std::make_shared<Frame>(this, state, 0, true);
-		StateFrame->LatentState = 1;
+		StateFrame->LatentState = Frame::LatentStopped;
 	}
 	else if (state)
 	{
@@ -360,7 +360,7 @@ void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
 	// A frame whose code runs is saved at the first code offset of its current statement.
 	int32_t latentNative = 0;
 	int32_t codeOffset = -1;
-	if (node && StateFrame->LatentState != 1)
+	if (node && StateFrame->LatentState != Frame::LatentStopped)
 	{
 		latentNative = NativeFunctions::GetLatentActionNative(StateFrame->LatentState);
 		if (node->Code)

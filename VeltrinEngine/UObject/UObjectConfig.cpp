@@ -115,7 +115,7 @@ namespace
 
 std::map<NameString, std::string> ParseConfigStruct(const std::string& text)
 {
-	return PackageManager::ParseObjectDesc(text);
+	return GameConfig::ParseObjectDesc(text);
 }
 
 static void LoadStructFromText(UStructProperty* prop, uint8_t* element, const std::string& text, PackageManager& packages)
@@ -189,13 +189,13 @@ void UObject::LoadConfig(UClass* cls, ::PropertyData* block)
 				if (declaring)
 				{
 					ConfigPlace shared = GetConfigPlace(declaring);
-					text = packages.GetIniValue(shared.Ini, shared.Section, key, {}, 0);
+					text = packages.Config().GetIniValue(shared.Ini, shared.Section, key, {}, 0);
 				}
 			}
 			else if (prop->PropertyFlags & UProperty::PropertyConfig)
-				text = packages.GetIniValue(place.Ini, place.Section, key, {}, 0);
+				text = packages.Config().GetIniValue(place.Ini, place.Section, key, {}, 0);
 			else
-				text = packages.Localize(packageName, cls->Name, key, 0);
+				text = packages.Config().Localize(packageName, cls->Name, key, 0);
 			if (!text.empty())
 				LoadElementFromText(prop, block->ValuePtr(prop, static_cast<size_t>(i)), text, packages);
 		}
@@ -253,11 +253,11 @@ void UObject::WriteConfig(UClass* cls, ::PropertyData* block)
 				if (declaring)
 				{
 					ConfigPlace shared = GetConfigPlace(declaring);
-					packages.SetIniValue(shared.Ini, shared.Section, key, text, 0);
+					packages.Config().SetIniValue(shared.Ini, shared.Section, key, text, 0);
 				}
 			}
 			else
-				packages.SetIniValue(place.Ini, place.Section, key, text, 0);
+				packages.Config().SetIniValue(place.Ini, place.Section, key, text, 0);
 		}
 	}
 

@@ -147,7 +147,7 @@ namespace
 
 Array<Frame*> Frame::Callstack;
 Expression* Frame::CurrentExpression = nullptr;
-int Frame::StepMode = 0;
+DebugStep Frame::StepMode = DebugStep::Running;
 Frame* Frame::StepFrame = nullptr;
 std::function<void()> Frame::BreakCallback;
 std::string Frame::ErrorText;
@@ -353,17 +353,17 @@ void Frame::GotoLabel(NameString label)
 			{
 				Func = state;
 				StatementIndex = static_cast<uint64_t>(index);
-				LatentState = 0;
+				LatentState = LatentRunnable;
 				return;
 			}
 		}
 	}
-	LatentState = 1;
+	LatentState = LatentStopped;
 }
 
 void Frame::Tick()
 {
-	if (LatentState != 0)
+	if (LatentState != LatentRunnable)
 		return;
 	Run();
 }
@@ -788,7 +788,7 @@ void Frame::CallOnValueStack(UFunction* func, UObject* self, size_t argCount)
 // The run's way out when the code cannot go on after a debugger resumed it: the frame stops.
 static void StopFrame(Frame& frame, ExpressionEvalResult& result)
 {
-	frame.LatentState = 1;
+	frame.LatentState = Frame::LatentStopped;
 	result.Mode = ExpressionEvalMode::Stop;
 }
 
@@ -812,7 +812,7 @@ void Frame::RunInto(ExpressionEvalResult& result)
 		CurrentExpression = StatementsOf(Func)[StatementIndex];
 	// A step into a frame stops before its first statement: the frame becomes the step frame, so the
 	// statement loop stops there with that statement current, and the stop shows where it is.
-	if (StepMode == 2)
+	if (StepMode == DebugStep::Into)
 		StepFrame = this;
 	RunStatements(result, 0);
 }
@@ -824,7 +824,7 @@ void Frame::RunStatements(ExpressionEvalResult& result, uint64_t counter, bool t
 	{
 		// Simple statements run directly, as long as nothing needs a look before each of them: stepping, a
 		// state frame that stops after its next statement, the statement limit.
-		if (tryDirect && StepMode < 2 && (LatentState == 0 || !Object || Object->StateFrame.get() != this) &&
+		if (tryDirect && StepMode < DebugStep::Into && (LatentState == LatentRunnable || !Object || Object->StateFrame.get() != this) &&
 			ExpressionEvaluator::RunDirect(*this, counter, StatementLimit, result))
 			return;
 
@@ -842,7 +842,8 @@ void Frame::RunStatements(ExpressionEvalResult& result, uint64_t counter, bool t
 			LogMessage("Too many VM instructions executed in a single tick");
 			Break();
 		}
-		else if (StepMode >= 2 && (((StepMode == 2 || StepMode == 3) && StepFrame == this) || (StepMode == 4 && !StepFrame))) [[unlikely]]
+		else if (StepMode >= DebugStep::Into && (((StepMode == DebugStep::Into || StepMode == DebugStep::Over) && StepFrame == this) ||
+			(StepMode == DebugStep::Out && !StepFrame))) [[unlikely]]
 		{
 			Break();
 		}
@@ -862,11 +863,11 @@ void Frame::RunStatements(ExpressionEvalResult& result, uint64_t counter, bool t
 		case ExpressionEvalMode::Return:
 			if (statement->Kind == ExpressionKind::Return && !static_cast<ReturnExpression*>(statement)->Value)
 				ReturnVariableValue(result.Value);
-			if (StepMode == 4 && StepFrame == this)
+			if (StepMode == DebugStep::Out && StepFrame == this)
 				StepFrame = nullptr;
 			return;
 		case ExpressionEvalMode::Stop:
-			LatentState = 1;
+			LatentState = LatentStopped;
 			return;
 		case ExpressionEvalMode::GotoLabel:
 			if (!JumpToLabel(result.Label))
@@ -896,7 +897,7 @@ void Frame::RunStatements(ExpressionEvalResult& result, uint64_t counter, bool t
 			break;
 		}
 
-		if (LatentState != 0 && Object && Object->StateFrame.get() == this)
+		if (LatentState != LatentRunnable && Object && Object->StateFrame.get() == this)
 			return;
 		// The statement may have changed the code the frame runs.
 		statements = &StatementsOf(Func);
@@ -998,7 +999,7 @@ void Frame::Break()
 	// Without a debugger nothing is paused, and nobody would resume it.
 	if (BreakCallback)
 	{
-		StepMode = 1;
+		StepMode = DebugStep::Paused;
 		BreakCallback();
 		ExpressionEvaluator::BreakpointsMayHaveChanged();
 		return;
@@ -1130,11 +1131,11 @@ void Frame::RunTracepoints(UFunction* func, UObject* object, ArrayView<Expressio
 
 void Frame::Resume()
 {
-	StepMode = 0;
+	StepMode = DebugStep::Running;
 }
 
 // Steps continue from the frame that is paused.
-static void StartStep(int mode)
+static void StartStep(DebugStep mode)
 {
 	Frame::StepMode = mode;
 	Frame::StepFrame = Frame::Callstack.empty() ? nullptr : Frame::Callstack.back();
@@ -1142,15 +1143,15 @@ static void StartStep(int mode)
 
 void Frame::StepInto()
 {
-	StartStep(2);
+	StartStep(DebugStep::Into);
 }
 
 void Frame::StepOver()
 {
-	StartStep(3);
+	StartStep(DebugStep::Over);
 }
 
 void Frame::StepOut()
 {
-	StartStep(4);
+	StartStep(DebugStep::Out);
 }

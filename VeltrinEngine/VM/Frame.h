@@ -89,6 +89,17 @@ struct FrameLocalsStack
 // One activation of script code: a call of a script or native function, or the state code of an object
 // (its state frame). The virtual machine pushes the frames it runs onto Frame::Callstack (innermost last);
 // the log and Exception::Throw only read that list.
+// What the debugger has the scripts do: run, stay paused in a break, or break again at the next statement
+// (Into), at the next statement of the frame that stepped (Over) or after that frame returns (Out).
+enum class DebugStep : uint8_t
+{
+	Running = 0,
+	Paused = 1,
+	Into = 2,
+	Over = 3,
+	Out = 4
+};
+
 class Frame
 {
 public:
@@ -118,7 +129,7 @@ public:
 
 	// Positions the frame at a label of its state (None: "Begin"), looked up from the object's class
 	// through its base classes in the states named like the frame's state. Without such a label the state
-	// code stops (LatentState 1).
+	// code stops (LatentStopped).
 	void GotoLabel(NameString label);
 
 	bool HeapLocals = false;     // the locals block is a heap allocation (state frames), not on LocalsStack
@@ -126,7 +137,11 @@ public:
 	UObject* Object = nullptr;   // the object the code runs on (self)
 	UStruct* Func = nullptr;     // the function or state being run; null when there is none
 	uint64_t StatementIndex = 0; // the next statement to run
-	int32_t LatentState = 0;     // 0 runnable, 1 stopped, else the latent action the state code waits in
+	// The latent state of a frame that runs, and of one whose state code has stopped; any other is the number
+	// of the latent action the state code waits in (the native's own, as saved games hold it).
+	static constexpr int32_t LatentRunnable = 0;
+	static constexpr int32_t LatentStopped = 1;
+	int32_t LatentState = LatentRunnable;
 	Array<std::unique_ptr<Iterator>> Iterators; // the open foreach loops, innermost last
 
 	// Calls a script or native function on self with the arguments (in parameter order; the callee may
@@ -158,10 +173,10 @@ public:
 	void RunStatements(ExpressionEvalResult& result, uint64_t counter, bool tryDirect = true);
 	// Positions the frame after the case of a switch that matches value.
 	void SelectCase(const ExpressionValue& value);
-	// Runs the state code unless it waits (LatentState not 0).
+	// Runs the state code unless it waits (LatentState not LatentRunnable).
 	void Tick();
 
-	// A break: with the debugger's callback set, the game pauses (StepMode 1) inside it; without one nothing
+	// A break: with the debugger's callback set, the game pauses (DebugStep::Paused) inside it; without one nothing
 	// pauses and the pending script error, if any, is raised.
 	static void Break();
 	// Sets the pending script error and breaks.
@@ -182,8 +197,7 @@ public:
 	static Array<Frame*> Callstack;
 	// The node being executed.
 	static Expression* CurrentExpression;
-	// 0 Running, 1 Paused, 2 StepInto, 3 StepOver, 4 StepOut.
-	static int StepMode;
+	static DebugStep StepMode;
 	static Frame* StepFrame;
 	// What a break runs (the debugger's prompt); none: a break raises its script error. The engine's
 	// MutingAudioOnBreak wraps a callback so that the game's sound pauses with it.

@@ -91,7 +91,7 @@ bool AllFilesIterator::Next()
 }
 
 IntDescIterator::IntDescIterator(PackageManager& packages, NameString metaClass, std::string* outName, std::string* outDescription)
-	: Entries(packages.GetIntDescs(metaClass)), OutName(outName), OutDescription(outDescription)
+	: Entries(packages.Config().GetIntDescs(metaClass)), OutName(outName), OutDescription(outDescription)
 {
 }
 

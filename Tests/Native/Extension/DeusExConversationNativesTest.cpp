@@ -440,7 +440,7 @@ TEST_F(DeusExPlayerNatives, InitRootWindowMakesTheIniClassTheRoot)
 	URootWindow* before = Eng->RootWindow;
 	Native(player, "PlayerPawnExt", "InitRootWindow");
 	EXPECT_EQ(Eng->RootWindow, before) << "no Root key: nothing";
-	IniFile& ini = Eng->Packages->GetSystemIni();
+	IniFile& ini = Eng->Packages->Config().GetSystemIni();
 	for (const char* value : { "RootWindow", "Extension.NoSuchWindow" })
 	{
 		ini.SetValue(NameString("Engine.Engine"), NameString("Root"), value, 0);

@@ -1,3 +1,4 @@
+#include "Native/NativeGroups.h"
 #include "Utils/GameLaunchInfo.h"
 #include "Native/Extension/NConversation.h"
 #include "Package/PackageManager.h"
@@ -731,7 +732,7 @@ TEST(DeusExNativeGroups, AreRegisteredInTheirOrderForDeusExOnly)
 		info.GameName = name;
 		info.EngineVersion = info.BuildVersion = std::string(name) == "UnrealTournament" ? 436 : 500;
 		std::vector<std::string> groups;
-		for (const NativeGroup& group : PackageManager::GetNativeGroups(info, std::filesystem::path("/nonexistent/System")))
+		for (const NativeGroup& group : GameNativeGroups(info, std::filesystem::path("/nonexistent/System")))
 			groups.push_back(group.ClassName);
 
 		auto links = std::search(groups.begin(), groups.end(), linkGroups.begin(), linkGroups.end());

@@ -34,7 +34,7 @@ void NPlayerPawnExt::InitRootWindow(UObject* self)
 {
 	UPlayerPawnExt* player = UObject::Cast<UPlayerPawnExt>(self);
 	PackageManager& packages = RequireRunningPackages();
-	std::string className = packages.CloneIniFile(NameString("System"))->GetValue(NameString("Engine.Engine"), NameString("Root"), std::string());
+	std::string className = packages.Config().CloneIniFile(NameString("System"))->GetValue(NameString("Engine.Engine"), NameString("Root"), std::string());
 	if (className.find('.') == std::string::npos)
 		return;
 	if (UClass* cls = packages.FindClass(NameString(className)))

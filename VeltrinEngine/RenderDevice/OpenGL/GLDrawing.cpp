@@ -491,7 +491,7 @@ void GLRenderDevice::BuildSurfaceBatch(SurfaceFacet* facet, GLCachedTexture* bas
 		flags |= 8;
 	else if (detail != NullTexture)
 		flags |= 4;
-	if (LightMode == 1)
+	if (LightMode == RenderLight::OneX)
 		flags |= 64;
 
 	const Coords& map = facet->MapCoords;
@@ -529,7 +529,7 @@ void GLRenderDevice::DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points
 	uint32_t vertexFlags = 0;
 	if (drawn.VertexFog)
 		vertexFlags |= 16;
-	if (drawn.Lit && LightMode == 2)
+	if (drawn.Lit && LightMode == RenderLight::BrighterActors)
 		vertexFlags |= 32;
 	GLCachedTexture* tex = TextureManager->GetTexture(info, drawn.MaskedTexture);
 	if (!tex)

@@ -207,7 +207,7 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 		return;
 	try
 	{
-		CreateSceneBuffers(Width, Height, Antialias == 1 ? 2 : Antialias == 2 ? 4 : 0, SceneNeedsWideColor(HdrMode));
+		CreateSceneBuffers(Width, Height, AntialiasSamples(Antialias), SceneNeedsWideColor(HdrMode));
 	}
 	catch (const std::exception& e)
 	{

@@ -175,7 +175,7 @@ void GLRenderDevice::PresentFrame(GLFramebuffer* target)
 {
 	PresentConstants c = GetPresentConstants();
 	bool correct = c.Brightness != 0.0f || c.Contrast != 1.0f || c.Saturation != 1.0f;
-	int variant = (HdrMode ? 1 : 0) + (GammaMode == 1 ? 2 : 0) + (correct ? (GetColorCorrectMode() + 1) * 4 : 0);
+	int variant = (HdrMode ? 1 : 0) + (GammaMode == RenderGamma::Parabolic ? 2 : 0) + (correct ? (GetColorCorrectMode() + 1) * 4 : 0);
 
 	if (target)
 	{

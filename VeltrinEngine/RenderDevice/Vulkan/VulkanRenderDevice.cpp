@@ -178,7 +178,7 @@ VulkanRenderDevice::~VulkanRenderDevice()
 
 int VulkanRenderDevice::GetRequestedSamples() const
 {
-	return Antialias == 1 ? 2 : Antialias == 2 ? 4 : 0;
+	return AntialiasSamples(Antialias);
 }
 
 void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize)
@@ -619,7 +619,7 @@ void VulkanRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* 
 		vertexFlags |= SceneVertexFlag::DetailTexture;
 	if (fogMap)
 		vertexFlags |= SceneVertexFlag::FogMap;
-	if (LightMode == 1)
+	if (LightMode == RenderLight::OneX)
 		vertexFlags |= SceneVertexFlag::SingleLightMap;
 
 	UsePipeline(RenderPasses->GetPipeline(flags, false));
@@ -680,7 +680,7 @@ void VulkanRenderDevice::DrawGouraudPolygon(TextureInfo* info, GouraudVertex* po
 	uint32_t vertexFlags = 0;
 	if (drawn.VertexFog)
 		vertexFlags |= SceneVertexFlag::VertexFog;
-	if (drawn.Lit && LightMode == 2)
+	if (drawn.Lit && LightMode == RenderLight::BrighterActors)
 		vertexFlags |= SceneVertexFlag::BrightActor;
 
 	UsePipeline(RenderPasses->GetPipeline(flags, false));

@@ -135,7 +135,7 @@ void VulkanRenderDevice::DrawPresentTexture(int width, int height)
 	int variant = 0;
 	if (swapChain->Format.colorSpace == VK_COLOR_SPACE_EXTENDED_SRGB_LINEAR_EXT)
 		variant |= 1;
-	if (GammaMode == 1)
+	if (GammaMode == RenderGamma::Parabolic)
 		variant |= 2;
 	variant |= GetColorCorrectionBits(c, GetColorCorrectMode());
 	LetterboxRect box = GetLetterbox(width, height, sceneWidth, sceneHeight);
@@ -190,7 +190,7 @@ void VulkanRenderDevice::ReadPixels(void* pixels)
 	if (GammaCorrectScreenshots)
 	{
 		PresentConstants c = GetPresentConstants();
-		int variant = (GammaMode == 1 ? 2 : 0) | GetColorCorrectionBits(c, GetColorCorrectMode());
+		int variant = (GammaMode == RenderGamma::Parabolic ? 2 : 0) | GetColorCorrectionBits(c, GetColorCorrectMode());
 		VulkanImage* target = targets->PPImages[1].get();
 		PipelineBarrier().AddImage(target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT)
 			.Execute(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);

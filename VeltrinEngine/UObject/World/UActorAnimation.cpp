@@ -54,7 +54,7 @@ namespace
 void UActor::EndFinishAnimWait()
 {
 	if (StateFrame && StateFrame->LatentState == FinishAnimLatentAction)
-		StateFrame->LatentState = 0;
+		StateFrame->LatentState = Frame::LatentRunnable;
 }
 
 void UActor::CalcAnimFrames()

@@ -70,12 +70,12 @@ void UActor::Tick(float deltaTime)
 			float left = SleepTimeLeft - deltaTime;
 			SleepTimeLeft = left > 0.0f ? left : 0.0f;
 			if (!(left > 0.0f))
-				frame->LatentState = 0;
+				frame->LatentState = Frame::LatentRunnable;
 		}
 		else if (frame->LatentState == FinishInterpolationLatentAction && !bInterpolating())
-			frame->LatentState = 0;
+			frame->LatentState = Frame::LatentRunnable;
 		// A wait that ended above lets the state code go on in this same tick.
-		if (Role() > 1 && frame->LatentState == 0)
+		if (Role() > 1 && frame->LatentState == Frame::LatentRunnable)
 			frame->Tick();
 	}
 

@@ -147,7 +147,7 @@ void UPlayerPawn::LoadConfig()
 	if (!packages)
 		return;
 	// Nothing changes the user ini between the reads, so one copy serves them all.
-	std::unique_ptr<IniFile> ini = packages->CloneIniFile(NameString("user"));
+	std::unique_ptr<IniFile> ini = packages->Config().CloneIniFile(NameString("user"));
 	for (const PlayerSetting& setting : PlayerSettings)
 	{
 		if (!Applies(setting, true))
@@ -165,7 +165,7 @@ void UPlayerPawn::SaveConfig()
 	for (const PlayerSetting& setting : PlayerSettings)
 	{
 		if (Applies(setting, false))
-			packages->SetIniValue(NameString("user"), Section(), NameString(setting.Key), Text(this, setting));
+			packages->Config().SetIniValue(NameString("user"), Section(), NameString(setting.Key), Text(this, setting));
 	}
 }
 

@@ -216,7 +216,7 @@ void UPawn::LatentMoveStep(Frame& frame)
 		return;
 	}
 	if (ended)
-		frame.LatentState = 0;
+		frame.LatentState = Frame::LatentRunnable;
 }
 
 vec3 UPawn::EAdjustJump()
