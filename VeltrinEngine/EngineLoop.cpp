@@ -82,11 +82,11 @@ void Engine::LoadEngineSettings()
 {
 	// On the first run the system's own ini copy did not exist yet: the settings come from the sections
 	// of the game's own client and devices.
-	bool firstRun = Packages->IniCopyMissing;
+	bool firstRun = Packages->Config().IniCopyMissing;
 	Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
 	AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
 	RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
-	WindowSystem = Packages->GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
+	WindowSystem = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
 	LogMessage("Loaded Engine settings");
 }
 
@@ -359,14 +359,14 @@ void Engine::ShutdownGame()
 		Window->ReleasePointerCapture();
 	LogMessage("Saving configurations...");
 	// What a first run read from the game's own sections is written under the objects' own sections.
-	if (Packages->IniCopyMissing)
+	if (Packages->Config().IniCopyMissing)
 	{
 		Client->SaveConfig();
 		AudioDev->SaveConfig();
 		RenderDev->SaveConfig();
 	}
-	Packages->SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), WindowSystem);
-	Packages->SaveAllIniFiles();
+	Packages->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), WindowSystem);
+	Packages->Config().SaveAllIniFiles();
 	LogMessage("Closing window...");
 	CloseWindow();
 }

@@ -233,7 +233,7 @@ void EditorMainWindow::LoadViewColors()
 	EditorViewColors colors = EditorViewColors::Defaults();
 	if (EngineObj)
 	{
-		IniFile& ini = EngineObj->Packages->GetSystemIni();
+		IniFile& ini = EngineObj->Packages->Config().GetSystemIni();
 		std::array<Colorf*, 6> fields = ColorFields(colors);
 		for (size_t i = 0; i < fields.size(); i++)
 		{
@@ -272,11 +272,11 @@ void EditorMainWindow::SetViewColors(const EditorViewColors& colors)
 		std::string text = ColorSettingToString(ToSetting(*after[i]));
 		if (text == ColorSettingToString(ToSetting(*before[i])))
 			continue;
-		EngineObj->Packages->SetIniValue(NameString("System"), NameString(ViewColorSection), NameString(ViewColorKeys[i]), text);
+		EngineObj->Packages->Config().SetIniValue(NameString("System"), NameString(ViewColorSection), NameString(ViewColorKeys[i]), text);
 		changed = true;
 	}
 	if (changed)
-		EngineObj->Packages->SaveAllIniFiles();
+		EngineObj->Packages->Config().SaveAllIniFiles();
 }
 
 void EditorMainWindow::ToggleViewBackground()
