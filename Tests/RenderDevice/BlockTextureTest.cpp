@@ -76,7 +76,7 @@ namespace
 		ReadRenderScriptSize(script, width, height);
 		HeadlessRenderWindow window(width, height);
 		std::unique_ptr<RenderDevice> device = RenderDevice::Create(&window, api);
-		device->Antialias = 0;
+		device->Antialias = RenderAntialias::Off;
 		device->Bloom = false;
 		device->GammaCorrectScreenshots = false;
 		if (decodeAll)
