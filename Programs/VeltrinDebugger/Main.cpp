@@ -1,5 +1,5 @@
 #include "Debugger/DebuggerApp.h"
-#include "Launcher/RuntimeLibraries.h"
+#include "ProgramRuntimeLibraries.h"
 
 #include <exception>
 #include <iostream>

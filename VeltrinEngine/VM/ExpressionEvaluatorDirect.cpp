@@ -10,7 +10,7 @@
 // could not be told apart from their natives, and no breakpoint may stop in the statement. A statement that
 // does not pass is left untouched for the general evaluation, which then does all of it.
 
-#include "Native/NObject.h"
+#include "VM/ScriptText.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UStructProperty.h"
@@ -1967,21 +1967,21 @@ namespace
 #define VE_TEXT_COMPARE(code, native) \
 	const Operation* Do##code(const Operation* op) { return Save<uint32_t>(At(op, 0), TextTruth(native, At(op, 1), At(op, 2))), op + 1; } \
 	const Operation* DoJump##code(const Operation* op) { return TextTruth(native, At(op, 1), At(op, 2)) ? op + 1 : op->Target; }
-		VE_TEXT_COMPARE(LessText, NObject::Less_StrStr)
-		VE_TEXT_COMPARE(GreaterText, NObject::Greater_StrStr)
-		VE_TEXT_COMPARE(LessEqualText, NObject::LessEqual_StrStr)
-		VE_TEXT_COMPARE(GreaterEqualText, NObject::GreaterEqual_StrStr)
-		VE_TEXT_COMPARE(EqualText, NObject::EqualEqual_StrStr)
-		VE_TEXT_COMPARE(NotEqualText, NObject::NotEqual_StrStr)
-		VE_TEXT_COMPARE(EqualTextIgnoringCase, NObject::ComplementEqual_StrStr)
+		VE_TEXT_COMPARE(LessText, ScriptText::Less_StrStr)
+		VE_TEXT_COMPARE(GreaterText, ScriptText::Greater_StrStr)
+		VE_TEXT_COMPARE(LessEqualText, ScriptText::LessEqual_StrStr)
+		VE_TEXT_COMPARE(GreaterEqualText, ScriptText::GreaterEqual_StrStr)
+		VE_TEXT_COMPARE(EqualText, ScriptText::EqualEqual_StrStr)
+		VE_TEXT_COMPARE(NotEqualText, ScriptText::NotEqual_StrStr)
+		VE_TEXT_COMPARE(EqualTextIgnoringCase, ScriptText::ComplementEqual_StrStr)
 #undef VE_TEXT_COMPARE
 
 		[[gnu::always_inline]] const Operation* DoByteToInt(const Operation* op) { return Save<int32_t>(At(op, 0), *At(op, 1)), op + 1; }
 		[[gnu::always_inline]] const Operation* DoIntToByte(const Operation* op) { return *At(op, 0) = static_cast<uint8_t>(Load<int32_t>(At(op, 1))), op + 1; }
 		[[gnu::always_inline]] const Operation* DoIntToFloat(const Operation* op) { return Save<float>(At(op, 0), static_cast<float>(Load<int32_t>(At(op, 1)))), op + 1; }
 		[[gnu::always_inline]] const Operation* DoFloatToInt(const Operation* op) { return Save<int32_t>(At(op, 0), TruncateToScriptInt(Load<float>(At(op, 1)))), op + 1; }
-		const Operation* DoConcat(const Operation* op) { return NObject::Concat_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
-		const Operation* DoAt(const Operation* op) { return NObject::At_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
+		const Operation* DoConcat(const Operation* op) { return ScriptText::Concat_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
+		const Operation* DoAt(const Operation* op) { return ScriptText::At_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
 
 		// The most frequent forms on locals, the constant in the place of operand 2's offset.
 		[[gnu::always_inline]] const Operation* DoAddIntLocal(const Operation* op)
@@ -2007,33 +2007,33 @@ namespace
 		const Operation* DoTextLength(const Operation* op)
 		{
 			int length;
-			NObject::Len(Text(At(op, 1)), length);
+			ScriptText::Len(Text(At(op, 1)), length);
 			Save<int32_t>(At(op, 0), length);
 			return op + 1;
 		}
 		const Operation* DoInStr(const Operation* op)
 		{
 			int position;
-			NObject::InStr(Text(At(op, 1)), Text(At(op, 2)), position);
+			ScriptText::InStr(Text(At(op, 1)), Text(At(op, 2)), position);
 			Save<int32_t>(At(op, 0), position);
 			return op + 1;
 		}
 		const Operation* DoInStrAt(const Operation* op)
 		{
 			int position;
-			NObject::InStr(Text(At(op, 1)), Text(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), position);
+			ScriptText::InStr(Text(At(op, 1)), Text(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), position);
 			Save<int32_t>(At(op, 0), position);
 			return op + 1;
 		}
-		const Operation* DoMid(const Operation* op) { return NObject::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::nullopt, Text(At(op, 0))), op + 1; }
+		const Operation* DoMid(const Operation* op) { return ScriptText::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::nullopt, Text(At(op, 0))), op + 1; }
 		const Operation* DoMidCount(const Operation* op)
 		{
-			NObject::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), Text(At(op, 0)));
+			ScriptText::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), Text(At(op, 0)));
 			return op + 1;
 		}
-		const Operation* DoLeft(const Operation* op) { return NObject::Left(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
-		const Operation* DoRight(const Operation* op) { return NObject::Right(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
-		const Operation* DoCaps(const Operation* op) { return NObject::Caps(Text(At(op, 1)), Text(At(op, 0))), op + 1; }
+		const Operation* DoLeft(const Operation* op) { return ScriptText::Left(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
+		const Operation* DoRight(const Operation* op) { return ScriptText::Right(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
+		const Operation* DoCaps(const Operation* op) { return ScriptText::Caps(Text(At(op, 1)), Text(At(op, 0))), op + 1; }
 
 		// Returns: of a variable, a value of a kind, or nothing.
 		const Operation* DoReturnVariable(const Operation* op)
