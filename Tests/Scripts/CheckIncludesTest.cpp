@@ -131,7 +131,8 @@ TEST(CheckIncludesTest, EveryBreakOfTheRulesOrOfTheKnotListFailsWithOneLineEach)
 			std::string row = "| UObject | objects | Engine, Utils | |";
 			map.replace(map.find(row), row.size(), "| UObject | objects | Utils | Engine |");
 			t.Write("ARCHITECTURE.md", map);
-		}, { "ARCHITECTURE.md:7: UObject names edges still to be cut (Engine): an edge is allowed in the May include column or cut" } },
+		}, { "ARCHITECTURE.md:7: UObject names edges still to be cut (Engine): an edge is allowed in the May include column or cut",
+			"VeltrinEngine/UObject/Object.cpp:3: UObject -> Engine" } },
 		{ "a folder without a row, and an include of no file", [](IncludeTree& t) {
 			t.Write("VeltrinEngine/Audio/Mixer.cpp", "#include \"Utils/Text.h\"\n#include \"Audio/Missing.h\"\n");
 		}, { "VeltrinEngine/Audio/Mixer.cpp:2: \"Audio/Missing.h\" names no file of the tree", "VeltrinEngine/Audio/Mixer.cpp: folder Audio has no row in ARCHITECTURE.md" } },
