@@ -25,10 +25,6 @@ class UActor;
 class UCanvas;
 class UConsole;
 class UConversationList;
-class UConversationMissionList;
-class UDXSaveInfo;
-class UDeusExLevelInfo;
-class UFloatProperty;
 class UObjectProperty;
 class UStructProperty;
 class UClass;
@@ -37,10 +33,8 @@ class UPlayerPawn;
 class UStringProperty;
 class UGameEngine;
 class UGameInfo;
-class UGC;
 class ULevel;
 class ULevelInfo;
-class URootWindow;
 class UTexture;
 class UVeltrinAudioDevice;
 class UVeltrinClient;
@@ -216,7 +210,8 @@ public:
 	UConsole* Console = nullptr;
 	// The Deus Ex state: graphics context, save information, conversations, window tree.
 	ExtensionGame Extension;
-	// The same for string out-parameters of the map-load and login events.
+	// An unnamed string property through which the map-load and login events bind their string
+	// out-parameters.
 	UStringProperty* StringScratchProperty = nullptr;
 	// Seconds of unscaled frame time since the game loop started: the application time of the scripts.
 	double RealTime = 0.0;
