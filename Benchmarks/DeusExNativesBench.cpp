@@ -70,7 +70,7 @@ namespace
 			Eng.Viewport->SizeX = 800;
 			Eng.Viewport->SizeY = 600;
 			WindowSystem::SetWindowRenderer(&Renderer);
-			GC = Eng.GC;
+			GC = Eng.Extension.GC;
 			GC->SetClipRect(0, 0, 800, 600);
 			GC->SetStyle(1);
 			Texture = MakeWindowTestTexture("T", 32, 16);

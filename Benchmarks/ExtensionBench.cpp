@@ -164,7 +164,7 @@ namespace
 static void BM_LayoutTextMeasure4K(benchmark::State& state)
 {
 	WindowTree tree;
-	UGC* gc = tree.Eng.GC;
+	UGC* gc = tree.Eng.Extension.GC;
 	UFont* font = MakeWindowTestFont("F");
 	gc->SetFont(font);
 	gc->EnableWordWrap(true);
@@ -377,7 +377,7 @@ namespace
 
 		void Draw()
 		{
-			UGC* gc = Eng.GC;
+			UGC* gc = Eng.Extension.GC;
 			WindowDrawing::ResetWindowGC(List, 0.0f, 0.0f);
 			gc->SetClipRect(0.0f, 0.0f, 100000.0f, 100000.0f);
 			List->DrawWindow(gc);

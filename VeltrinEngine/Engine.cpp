@@ -23,9 +23,9 @@
 #include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 #include "UObject/World/UActor.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
@@ -56,6 +56,7 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 	CurrentEngine = this;
 	GameLaunchInfo::SetEngineInfo(&LaunchInfo);
 	RenderHost::Install(EngineSceneHost());
+	GameHost::Install(EngineGameHost());
 	try
 	{
 		Construct();
@@ -66,6 +67,7 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
 		CurrentEngine = nullptr;
 		GameLaunchInfo::SetEngineInfo(nullptr);
 		RenderHost::Install(nullptr);
+		GameHost::Install(nullptr);
 		throw;
 	}
 }
@@ -103,7 +105,7 @@ void Engine::Construct()
 	Viewport = NewEngineObject<UViewport>(transient, engine, "Viewport", "viewport");
 	Canvas = NewEngineObject<UCanvas>(transient, engine, "Canvas", "canvas");
 	DefaultTexture = UObject::Cast<UTexture>(engine->GetUObject(NameString("Texture"), NameString("DefaultTexture")));
-	FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
+	Extension.FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
 	StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
 
 	if (IsDeusEx(LaunchInfo))
@@ -118,13 +120,13 @@ void Engine::Construct()
 void Engine::CreateDeusExObjects(Package* transient)
 {
 	Package* extension = Packages->GetPackage(NameString("Extension"));
-	DeusExPackage = Packages->GetPackage(NameString("DeusEx"));
-	GC = NewEngineObject<UGC>(transient, extension, "GC", "gc");
-	GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Canvas;
+	Extension.DeusExPackage = Packages->GetPackage(NameString("DeusEx"));
+	Extension.GC = NewEngineObject<UGC>(transient, extension, "GC", "gc");
+	Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Canvas;
 	// Held by package DeusEx rather than Transient, so that a save game can write it with that package.
-	SaveInfo = NewEngineObject<UDXSaveInfo>(DeusExPackage, DeusExPackage, "DeusExSaveInfo", "DeusExSaveInfo");
+	Extension.SaveInfo = NewEngineObject<UDXSaveInfo>(Extension.DeusExPackage, Extension.DeusExPackage, "DeusExSaveInfo", "DeusExSaveInfo");
 	Package* conversations = Packages->GetPackage(NameString("DeusExConText"));
-	ConversationMissionList = UObject::Cast<UConversationMissionList>(
+	Extension.ConversationMissionList = UObject::Cast<UConversationMissionList>(
 		conversations->GetUObject(NameString("ConversationMissionList"), NameString("ConMissionList")));
 }
 
@@ -177,6 +179,7 @@ Engine::~Engine()
 	CurrentEngine = nullptr;
 	GameLaunchInfo::SetEngineInfo(nullptr);
 	RenderHost::Install(nullptr);
+	GameHost::Install(nullptr);
 	SetRunningWorld({});
 
 	FrameHook = nullptr;

@@ -4,6 +4,7 @@
 #include "Utils/GameLaunchInfo.h"
 #include "Utils/Array.h"
 #include "Utils/BitfieldBool.h"
+#include "UObject/Extension/ExtensionGame.h"
 #include "Utils/GC.h"
 #include "Utils/NameString.h"
 #include "Utils/Rotator.h"
@@ -24,10 +25,6 @@ class UActor;
 class UCanvas;
 class UConsole;
 class UConversationList;
-class UConversationMissionList;
-class UDXSaveInfo;
-class UDeusExLevelInfo;
-class UFloatProperty;
 class UObjectProperty;
 class UStructProperty;
 class UClass;
@@ -36,10 +33,8 @@ class UPlayerPawn;
 class UStringProperty;
 class UGameEngine;
 class UGameInfo;
-class UGC;
 class ULevel;
 class ULevelInfo;
-class URootWindow;
 class UTexture;
 class UVeltrinAudioDevice;
 class UVeltrinClient;
@@ -216,17 +211,11 @@ public:
 	UVeltrinClient* Client = nullptr;
 	UViewport* Viewport = nullptr;
 	UCanvas* Canvas = nullptr;
-	// Deus Ex only: the graphics context, the save information and the per-mission conversation list.
-	UGC* GC = nullptr;
-	UDXSaveInfo* SaveInfo = nullptr;
-	UConversationMissionList* ConversationMissionList = nullptr;
 	UConsole* Console = nullptr;
-	// Deus Ex only: the root of the window tree, set by the player's root-window native; cleared by
-	// every map unload.
-	URootWindow* RootWindow = nullptr;
-	// An unnamed float property through which the window code binds float out-parameters of events.
-	UFloatProperty* FloatScratchProperty = nullptr;
-	// The same for string out-parameters of the map-load and login events.
+	// The Deus Ex state: graphics context, save information, conversations, window tree.
+	ExtensionGame Extension;
+	// An unnamed string property through which the map-load and login events bind their string
+	// out-parameters.
 	UStringProperty* StringScratchProperty = nullptr;
 	// Seconds of unscaled frame time since the game loop started: the application time of the scripts.
 	double RealTime = 0.0;
@@ -235,9 +224,7 @@ public:
 	// The package manager hands map packages to their holder: these keep the entry and current ones.
 	GCRoot EntryMapRoot;
 	GCRoot CurrentMapRoot;
-	UDeusExLevelInfo* DeusExLevelInfo = nullptr;
 	UTexture* DefaultTexture = nullptr;
-	::Package* DeusExPackage = nullptr;
 	URL TravelURL;
 	uint8_t TravelType = 0;
 	bool TravelItems = false;
@@ -280,7 +267,6 @@ public:
 	UStructProperty* CameraLocationScratchProperty = nullptr;
 	UStructProperty* CameraRotationScratchProperty = nullptr;
 	bool Paused = false;
-	bool WindowDebug = false;
 	bool SplashFlag = false;
 	bool MoviePlaying = false;
 	bool MovieAborted = false;

@@ -16,9 +16,9 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "Utils/StrUtil.h"
 #include "VM/CallEvent.h"
@@ -89,7 +89,7 @@ namespace
 
 	std::string WindowDebug(Engine& engine, const ConsoleLine&)
 	{
-		engine.WindowDebug = !engine.WindowDebug;
+		engine.Extension.WindowDebug = !engine.Extension.WindowDebug;
 		return {};
 	}
 

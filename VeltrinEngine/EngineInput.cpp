@@ -277,7 +277,7 @@ namespace
 	{
 		if (engine.MoviePlaying)
 			return;
-		if (engine.RootWindow && rootTakes(*engine.RootWindow))
+		if (engine.Extension.RootWindow && rootTakes(*engine.Extension.RootWindow))
 			engine.ReleaseHeldInput();
 		else
 			game();
@@ -331,7 +331,7 @@ void Engine::OnWindowMouseMove(double x, double y)
 	if (MoviePlaying)
 		return;
 	// A modal window of the window tree keeps the absolute position for itself.
-	if (RootWindow && RootWindow->HandleMousePosition(x, y))
+	if (Extension.RootWindow && Extension.RootWindow->HandleMousePosition(x, y))
 		return;
 	if (LaunchInfo.EngineVersion < 220)
 		return;

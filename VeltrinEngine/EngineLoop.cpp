@@ -17,8 +17,8 @@
 #include "UObject/UProperty.h"
 #include "UObject/UStructProperty.h"
 #include "UObject/Extension/UTabGroupWindow.h"
-#include "Audio/UVeltrinAudioDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 #include "UObject/World/UZoneInfo.h"
 #include "Utils/Clock.h"
 #include "Utils/Exception.h"
@@ -174,8 +174,8 @@ bool Engine::RunFrame()
 		if (separateEntry)
 			EntryLevel.Level->Tick(Paused, entryDelta);
 		CurrentLevel.Level->Tick(Paused, levelDelta);
-		if (RootWindow)
-			RootWindow->Tick(levelDelta);
+		if (Extension.RootWindow)
+			Extension.RootWindow->Tick(levelDelta);
 		UpdatePlayerCamera();
 
 		AudioDev->SetViewport(Viewport);

@@ -17,7 +17,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
@@ -243,8 +243,8 @@ void Engine::UnloadMap()
 		UDecal::ReleaseLevelDecals(CurrentLevel.Level);
 		Packages->UnloadMap(CurrentLevel.Package);
 	}
-	DeusExLevelInfo = nullptr;
-	RootWindow = nullptr;
+	Extension.DeusExLevelInfo = nullptr;
+	Extension.RootWindow = nullptr;
 	CurrentLevel = LevelBinding();
 	CurrentMapRoot.Object = nullptr;
 	Viewport->Actor() = nullptr;
@@ -271,7 +271,7 @@ void Engine::SetupDeusExLevel()
 	if (!IsDeusEx(LaunchInfo))
 		return;
 
-	DeusExLevelInfo = UObject::TryCast<UDeusExLevelInfo>(FindNumbered(package, "DeusExLevelInfo", "DeusExLevelInfo", true));
+	Extension.DeusExLevelInfo = UObject::TryCast<UDeusExLevelInfo>(FindNumbered(package, "DeusExLevelInfo", "DeusExLevelInfo", true));
 	UConversationList* list = FindMissionConversationList();
 	if (!list)
 		return;
@@ -329,11 +329,11 @@ void Engine::SetupDeusExLevel()
 
 UConversationList* Engine::FindMissionConversationList()
 {
-	if (!ConversationMissionList || !DeusExLevelInfo)
+	if (!Extension.ConversationMissionList || !Extension.DeusExLevelInfo)
 		return nullptr;
-	int32_t mission = DeusExLevelInfo->Value<int32_t>(PropOffsets_DeusExLevelInfo.missionNumber);
+	int32_t mission = Extension.DeusExLevelInfo->Value<int32_t>(PropOffsets_DeusExLevelInfo.missionNumber);
 	UConversationList* found = nullptr;
-	WalkChain(ConversationMissionList->Value<UObject*>(PropOffsets_ConversationMissionList.missions), PropOffsets_ConItem.Next, "mission",
+	WalkChain(Extension.ConversationMissionList->Value<UObject*>(PropOffsets_ConversationMissionList.missions), PropOffsets_ConItem.Next, "mission",
 		[&](UObject* item) {
 			UConversationList* list = UObject::TryCast<UConversationList>(item->Value<UObject*>(PropOffsets_ConItem.ConObject));
 			if (!found && list && list->Value<int32_t>(PropOffsets_ConversationList.missionNumber) == mission)

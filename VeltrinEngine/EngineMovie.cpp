@@ -8,7 +8,7 @@
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/UTexture.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Clock.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

@@ -1,6 +1,8 @@
 #include "EngineRenderHost.h"
 
 #include "Engine.h"
+#include "GameWindow.h"
+#include "UObject/Extension/UConversation.h"
 #include "UObject/World/UClient.h"
 
 namespace
@@ -22,7 +24,7 @@ namespace
 		float GetCameraFovAngle() override { return E().CameraFovAngle; }
 		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().RealTime * 1000000.0); }
 		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
-		URootWindow* GetRootWindow() override { return E().RootWindow; }
+		URootWindow* GetRootWindow() override { return E().Extension.RootWindow; }
 		bool IsInEditor() override { return E().InEditor; }
 		const BspNode* GetCollisionDebugNode() override { return E().CollisionDebugNode; }
 		vec3 GetHitNormal() override { return E().HitNormal; }
@@ -31,10 +33,45 @@ namespace
 	private:
 		static Engine& E() { return *CurrentEngine; }
 	};
+
+	// The engine's state as the object model's classes read it.
+	class EngineGameHostImpl : public GameHost
+	{
+	public:
+		double GetRealTime() override { return E().RealTime; }
+		vec3 GetCameraLocation() override { return E().CameraLocation; }
+		Rotator GetCameraRotation() override { return E().CameraRotation; }
+		UCanvas* GetCanvas() override { return E().Canvas; }
+		UViewport* GetViewport() override { return E().Viewport; }
+		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
+		bool IsWindowKeyHeld(int32_t key) override { return E().Window && E().Window->GetKeyState(key); }
+		std::string GetClipboardText() override { return E().Window ? E().Window->GetClipboardText() : std::string(); }
+		void SetClipboardText(const std::string& text) override
+		{
+			if (E().Window)
+				E().Window->SetClipboardText(text);
+		}
+		ExtensionGame& GetExtensionGame() override { return E().Extension; }
+		UObject* FindMissionConversationList() override;
+
+	private:
+		static Engine& E() { return *CurrentEngine; }
+	};
+
+	UObject* EngineGameHostImpl::FindMissionConversationList()
+	{
+		return E().FindMissionConversationList();
+	}
 }
 
 RenderHost* EngineSceneHost()
 {
 	static EngineRenderHost host;
+	return &host;
+}
+
+GameHost* EngineGameHost()
+{
+	static EngineGameHostImpl host;
 	return &host;
 }

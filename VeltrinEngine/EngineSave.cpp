@@ -16,7 +16,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
@@ -84,13 +84,13 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	MakeFolder(folder);
 	map->Save(CurrentLevel.Level, (folder / (mapName + "." + Packages->SaveExtension)).string());
 
-	SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = slot;
-	SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.Description) = description;
-	SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MissionLocation) =
-		DeusExLevelInfo ? DeusExLevelInfo->Value<std::string>(PropOffsets_DeusExLevelInfo.MissionLocation) : std::string();
-	SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName) = mapName;
-	SaveInfo->UpdateTimeStamp();
-	WriteSaveInfo(SaveInfo, (folder / ("SaveInfo." + Packages->SaveExtension)).string());
+	Extension.SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = slot;
+	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.Description) = description;
+	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MissionLocation) =
+		Extension.DeusExLevelInfo ? Extension.DeusExLevelInfo->Value<std::string>(PropOffsets_DeusExLevelInfo.MissionLocation) : std::string();
+	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName) = mapName;
+	Extension.SaveInfo->UpdateTimeStamp();
+	WriteSaveInfo(Extension.SaveInfo, (folder / ("SaveInfo." + Packages->SaveExtension)).string());
 	// The game's save menus list the folders through their registered save information.
 	Packages->RegisterSaveInfo(NameString(folderName));
 }

@@ -1,6 +1,6 @@
 #include "Debugger/DebuggerApp.h"
-#include "Launcher/RuntimeLibraries.h"
 #include "Native/NativeGroups.h"
+#include "ProgramRuntimeLibraries.h"
 
 #include <exception>
 #include <iostream>

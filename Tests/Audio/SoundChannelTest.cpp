@@ -12,7 +12,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/USound.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

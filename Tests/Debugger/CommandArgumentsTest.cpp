@@ -1,6 +1,6 @@
 #include "ConsoleFixture.h"
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/Frame.h"

@@ -1,4 +1,4 @@
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "VeltrinWidgets/MainWindow/Statusbar.h"
 #include "VeltrinWidgets/MainWindow/Toolbar.h"
 #include "VeltrinWidgets/Widgets/LineEdit.h"
+#include "Render/LightCache.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +195,7 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 	RenderSubsystem* scene = window->GetScene();
 	EXPECT_GT(scene->SurfacesThisFrame, 0u);
 	// The surfaces are light-mapped: the map's light built their maps.
-	EXPECT_GT(editor.EngineObj.CurrentLevel.Level->Lights.MapsBuilt, 0u);
+	EXPECT_GT(LevelLights(editor.EngineObj.CurrentLevel.Level).MapsBuilt, 0u);
 	// Textured, not flat: the surface pixels hold many colours.
 	std::set<uint32_t> colours;
 	EditorViewport* view = PerspectiveView(window);

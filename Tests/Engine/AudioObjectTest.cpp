@@ -6,7 +6,7 @@
 #include "Support/ProbeRun.h"
 #include "Support/RecordingAudioDevice.h"
 #include "Support/ToneSource.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"
 #include "VM/Frame.h"
 

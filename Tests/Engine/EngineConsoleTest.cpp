@@ -10,7 +10,7 @@
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 
 #include <gtest/gtest.h>
 

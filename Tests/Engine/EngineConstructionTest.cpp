@@ -15,9 +15,9 @@
 #include "UObject/World/UPlayer.h"
 #include "UObject/UProperty.h"
 #include "UObject/Resources/UTexture.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "VM/RunningPackages.h"
 
@@ -51,18 +51,18 @@ TEST(EngineConstructionTest, BuildsTheSettingsAndDeviceObjectsAndLinksThem)
 		EXPECT_EQ(ObjectLine(engine.Console), "console Engine.Console in Transient");
 		EXPECT_EQ(ObjectLine(engine.DefaultTexture), "DefaultTexture Engine.Texture in Engine");
 		EXPECT_EQ(uint32_t(engine.Console->Flags) & 0x4000u, 0x4000u);
-		ASSERT_NE(engine.FloatScratchProperty, nullptr);
-		EXPECT_TRUE(engine.FloatScratchProperty->Name.IsNone());
+		ASSERT_NE(engine.Extension.FloatScratchProperty, nullptr);
+		EXPECT_TRUE(engine.Extension.FloatScratchProperty->Name.IsNone());
 
 		EXPECT_EQ(engine.Console->Viewport(), engine.Viewport);
 		EXPECT_EQ(engine.Canvas->Viewport(), engine.Viewport);
 		EXPECT_EQ(engine.Viewport->Console(), engine.Console);
 
 		// Not Deus Ex, and nothing loaded or opened yet.
-		EXPECT_EQ(engine.GC, nullptr);
-		EXPECT_EQ(engine.SaveInfo, nullptr);
-		EXPECT_EQ(engine.ConversationMissionList, nullptr);
-		EXPECT_EQ(engine.DeusExPackage, nullptr);
+		EXPECT_EQ(engine.Extension.GC, nullptr);
+		EXPECT_EQ(engine.Extension.SaveInfo, nullptr);
+		EXPECT_EQ(engine.Extension.ConversationMissionList, nullptr);
+		EXPECT_EQ(engine.Extension.DeusExPackage, nullptr);
 		EXPECT_EQ(engine.CurrentLevel.Level, nullptr);
 		EXPECT_EQ(engine.Window, nullptr);
 		EXPECT_EQ(engine.Render, nullptr);
@@ -83,12 +83,12 @@ TEST(EngineConstructionTest, DeusExAddsItsGraphicsContextSaveInformationAndMissi
 	HomeScope home;
 	MiniGame game({ "DeusEx", 500, 1112 });
 	Engine engine(game.Info);
-	EXPECT_EQ(ObjectLine(engine.GC), "gc Extension.GC in Transient");
-	EXPECT_EQ(engine.GC->Value<UCanvas*>(PropOffsets_GC.Canvas), engine.Canvas);
+	EXPECT_EQ(ObjectLine(engine.Extension.GC), "gc Extension.GC in Transient");
+	EXPECT_EQ(engine.Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas), engine.Canvas);
 	// Kept in package DeusEx, so that saving that package writes it.
-	EXPECT_EQ(ObjectLine(engine.SaveInfo), "DeusExSaveInfo DeusEx.DeusExSaveInfo in DeusEx");
-	EXPECT_EQ(engine.DeusExPackage, engine.Packages->GetPackage(NameString("DeusEx")));
-	EXPECT_EQ(ObjectLine(engine.ConversationMissionList), "ConMissionList ConSys.ConversationMissionList in DeusExConText");
+	EXPECT_EQ(ObjectLine(engine.Extension.SaveInfo), "DeusExSaveInfo DeusEx.DeusExSaveInfo in DeusEx");
+	EXPECT_EQ(engine.Extension.DeusExPackage, engine.Packages->GetPackage(NameString("DeusEx")));
+	EXPECT_EQ(ObjectLine(engine.Extension.ConversationMissionList), "ConMissionList ConSys.ConversationMissionList in DeusExConText");
 }
 
 TEST(EngineConstructionTest, ConsoleClassComesFromTheSystemIniAndFallsBackToTheEngineConsole)

@@ -590,7 +590,7 @@ TEST(MapLoadTest, DeusExBindsTheMissionsConversationsAndCutsLoopingChains)
 	link(first, PropOffsets_ConItem.ConObject, other);
 	link(first, PropOffsets_ConItem.Next, second);
 	link(second, PropOffsets_ConItem.ConObject, list);
-	link(engine.ConversationMissionList, PropOffsets_ConversationMissionList.missions, first);
+	link(engine.Extension.ConversationMissionList, PropOffsets_ConversationMissionList.missions, first);
 
 	UObject* conversation = make("ConSys.Conversation", "Talk");
 	UObject* item = make("ConSys.ConItem", "TalkItem");
@@ -619,7 +619,7 @@ TEST(MapLoadTest, DeusExBindsTheMissionsConversationsAndCutsLoopingChains)
 
 	size_t from = Logger::Get().Lines.size();
 	engine.LoadMap(engine.MakeLocalURL("Mission"), {});
-	ASSERT_NE(engine.DeusExLevelInfo, nullptr);
+	ASSERT_NE(engine.Extension.DeusExLevelInfo, nullptr);
 	EXPECT_EQ(engine.FindMissionConversationList(), list);
 	EXPECT_EQ(conversation->Value<UObject*>(PropOffsets_Conversation.eventList), transfer);
 	EXPECT_EQ(transfer->Value<UObject*>(PropOffsets_ConEvent.nextEvent), nanoKey);
@@ -636,7 +636,7 @@ TEST(MapLoadTest, DeusExBindsTheMissionsConversationsAndCutsLoopingChains)
 
 	// A Deus Ex map without Deus Ex level information loads and binds nothing.
 	engine.LoadMap(engine.MakeLocalURL("Test2"), {});
-	EXPECT_EQ(engine.DeusExLevelInfo, nullptr);
+	EXPECT_EQ(engine.Extension.DeusExLevelInfo, nullptr);
 	EXPECT_EQ(engine.FindMissionConversationList(), nullptr);
 }
 

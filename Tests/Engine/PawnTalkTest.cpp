@@ -3,7 +3,7 @@
 #include "Audio/LipSyncLetters.h"
 #include "Audio/MixerAudioDevice.h"
 #include "Audio/SoundDecoder.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/HomeScope.h"

@@ -6,7 +6,7 @@
 #include "Support/MiniGame.h"
 #include "UObject/World/UClient.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>

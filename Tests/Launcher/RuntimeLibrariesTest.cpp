@@ -1,4 +1,4 @@
-#include "Launcher/RuntimeLibraries.h"
+#include "ProgramRuntimeLibraries.h"
 #include "RuntimeSonames.h"
 #include "Support/ProbeRun.h"
 

@@ -11,7 +11,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/USound.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 
 #include "NativeTestSupport.h"

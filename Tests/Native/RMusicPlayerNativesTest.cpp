@@ -7,7 +7,7 @@
 #include "UObject/World/RunningWorld.h"
 #include "UObject/UClass.h"
 #include "UObject/World/URMusic_Player.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"
 #include "VM/RunningPackages.h"
 

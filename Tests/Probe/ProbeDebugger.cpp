@@ -1,7 +1,7 @@
 #include "Probe.h"
 
 #include "Compiler/Compiler.h"
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
 #include "Engine.h"
 #include "Package/Package.h"

@@ -19,9 +19,9 @@
 #include "UObject/Extension/UDXSaveInfo.h"
 #include "UObject/Extension/UGC.h"
 #include "UObject/World/UPlayer.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 #include "Utils/Logger.h"
 #include "Utils/SettingValue.h"
 #include "Utils/StrUtil.h"
@@ -165,16 +165,16 @@ static int EngineConstruct(const std::vector<std::string>& args)
 	if (!rest.empty())
 		ProbeUsageError("usage: engine-construct ROOT --game NAME --engine V --build V [--sub N]");
 	for (UObject* object : std::initializer_list<UObject*>{ engine->GameEngine, engine->AudioDev, engine->RenderDev, engine->NetDev,
-		     engine->Client, engine->Viewport, engine->Canvas, engine->GC, engine->SaveInfo, engine->ConversationMissionList, engine->Console })
+		     engine->Client, engine->Viewport, engine->Canvas, engine->Extension.GC, engine->Extension.SaveInfo, engine->Extension.ConversationMissionList, engine->Console })
 		PrintObject(object);
 	auto name = [](UObject* object) { return object ? object->Name.ToString() : std::string("None"); };
 	std::cout << "link console.Viewport " << name(engine->Console->Viewport()) << "\n";
 	std::cout << "link canvas.Viewport " << name(engine->Canvas->Viewport()) << "\n";
 	std::cout << "link viewport.Console " << name(engine->Viewport->Console()) << "\n";
-	if (engine->GC)
-		std::cout << "link gc.Canvas " << name(engine->GC->Value<UCanvas*>(PropOffsets_GC.Canvas)) << "\n";
-	if (engine->SaveInfo)
-		std::cout << "package DeusExSaveInfo " << engine->SaveInfo->Package->Name.ToString() << "\n";
+	if (engine->Extension.GC)
+		std::cout << "link gc.Canvas " << name(engine->Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas)) << "\n";
+	if (engine->Extension.SaveInfo)
+		std::cout << "package DeusExSaveInfo " << engine->Extension.SaveInfo->Package->Name.ToString() << "\n";
 	std::cout.flush();
 	engine.reset();
 	return 0;

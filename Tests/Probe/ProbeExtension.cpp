@@ -181,9 +181,9 @@ namespace
 
 		URootWindow* Root()
 		{
-			if (!Eng->RootWindow)
+			if (!Eng->Extension.RootWindow)
 				ProbeUsageError("no root window");
-			return Eng->RootWindow;
+			return Eng->Extension.RootWindow;
 		}
 
 		void Call(UWindow* window, const std::string& native, const std::vector<std::string>& args);
@@ -525,7 +525,7 @@ namespace
 
 	void ExtRun::CallGC(const std::string& op, const std::vector<std::string>& a)
 	{
-		UGC* gc = Eng->GC;
+		UGC* gc = Eng->Extension.GC;
 		if (!gc)
 			ProbeUsageError("ext-run: the game has no graphics context");
 		auto need = [&](size_t count) {
@@ -612,8 +612,8 @@ namespace
 		Eng->Render = std::make_unique<RenderSubsystem>(Eng->Window->GetRenderDevice());
 		Eng->Viewport->SizeX = Eng->Window->GetPixelWidth();
 		Eng->Viewport->SizeY = Eng->Window->GetPixelHeight();
-		if (Eng->GC)
-			Eng->GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+		if (Eng->Extension.GC)
+			Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
 	}
 
 	void ExtRun::DrawDesktopFrame()
@@ -642,7 +642,7 @@ namespace
 		// The drawing commands so far, replayed onto a software canvas of the viewport's size.
 		CanvasWindowRenderer canvas(std::max(1, Eng->Viewport->SizeX), std::max(1, Eng->Viewport->SizeY));
 		WindowSystem::SetWindowRenderer(&canvas);
-		UGC* gc = Eng->GC;
+		UGC* gc = Eng->Extension.GC;
 		GCClipRect clip = gc->ClipRect;
 		std::vector<GCClipRect> stack = gc->ClipStack;
 		for (const std::vector<std::string>& words : Drawing)
@@ -666,8 +666,8 @@ namespace
 			need(2);
 			Eng->Viewport->SizeX = std::stoi(words[1]);
 			Eng->Viewport->SizeY = std::stoi(words[2]);
-			if (Eng->GC)
-				Eng->GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+			if (Eng->Extension.GC)
+				Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
 		}
 		else if (command == "texture")
 		{
@@ -682,8 +682,8 @@ namespace
 		else if (command == "origin")
 		{
 			need(2);
-			Eng->GC->DrawOffsetX = Float(words[1]);
-			Eng->GC->DrawOffsetY = Float(words[2]);
+			Eng->Extension.GC->DrawOffsetX = Float(words[1]);
+			Eng->Extension.GC->DrawOffsetY = Float(words[2]);
 		}
 		else if (command == "gc")
 		{
@@ -833,7 +833,7 @@ namespace
 		else if (command == "debug")
 		{
 			need(1);
-			Eng->WindowDebug = words[1] == "on";
+			Eng->Extension.WindowDebug = words[1] == "on";
 		}
 		else if (command == "tick")
 		{

@@ -41,9 +41,9 @@
 #include "UObject/UTextBuffer.h"
 #include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 #include "UObject/Extension/UWindow.h"
 
 #include <algorithm>

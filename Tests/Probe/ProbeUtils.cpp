@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "Launcher/RuntimeLibraries.h"
+#include "ProgramRuntimeLibraries.h"
 
 #include "Utils/Exception.h"
 #include "Utils/IniFile.h"

@@ -78,7 +78,7 @@ namespace
 			return std::set<UActor*>(actor->ActorLights.begin(), actor->ActorLights.end());
 		}
 
-		LightCache& Cache() { return World.Level->Lights; }
+		LightCache& Cache() { return LevelLights(World.Level); }
 
 		CollisionWorld World;
 	};

@@ -34,7 +34,7 @@ namespace
 			return std::vector<UActor*>(Cache().Tree.Result.begin(), Cache().Tree.Result.end());
 		}
 
-		LightCache& Cache() { return World.Level->Lights; }
+		LightCache& Cache() { return LevelLights(World.Level); }
 
 		CollisionWorld World;
 	};

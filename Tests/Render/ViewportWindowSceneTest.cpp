@@ -11,6 +11,7 @@
 #include "UObject/World/UPlayer.h"
 #include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/Extension/UWindow.h"
+#include "Render/LightCache.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +33,13 @@ namespace
 			Level->Model = SceneWorld::BoxRoom().Build();
 			Eng->CurrentLevel.Level = Level;
 			Root = URootWindow::Create(Class("Extension.RootWindow"), nullptr);
-			Eng->RootWindow = Root;
+			Eng->Extension.RootWindow = Root;
 			Render = std::make_unique<RenderSubsystem>(&Device);
 		}
 		~ViewportScene()
 		{
 			Eng->CurrentLevel.Level = nullptr;
-			Eng->RootWindow = nullptr;
+			Eng->Extension.RootWindow = nullptr;
 		}
 
 		UClass* Class(const std::string& path) { return Eng->Packages->FindClass(NameString(path)); }
@@ -84,7 +85,7 @@ TEST(ViewportWindowScene, DrawsTheLevelInsideTheWindowFromItsOwnCamera)
 	EXPECT_EQ(s.Device.Calls.back(), "SetSceneFrame 0 0 800 600 800 600 400 300 fov 95");
 	// It neither advances the scene counter nor touches the light cache.
 	EXPECT_EQ(s.Render->FrameCounter, 0);
-	EXPECT_EQ(s.Level->Lights.LightFrame, 0);
+	EXPECT_EQ(LevelLights(s.Level).LightFrame, 0);
 
 	// Without a level nothing happens.
 	s.Device.Calls.clear();

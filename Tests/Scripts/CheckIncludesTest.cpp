@@ -27,7 +27,7 @@ namespace
 				"|---|---|---|---|\n"
 				"| Debugger | console | Commandlet, UObject, Utils | |\n"
 				"| Commandlet | developer commands | Debugger/DebuggerCommand.h, Utils | |\n"
-				"| UObject | objects | Utils | Engine |\n"
+				"| UObject | objects | Engine, Utils | |\n"
 				"| VM | machine | Utils | |\n"
 				"| Engine | engine | UObject, Utils | |\n"
 				"| Utils | foundation | | |\n"
@@ -126,6 +126,13 @@ TEST(CheckIncludesTest, EveryBreakOfTheRulesOrOfTheKnotListFailsWithOneLineEach)
 			t.Write("VeltrinEngine/Engine.cpp", "#include \"UObject/Pawn.h\"\nvoid UPawn::Route()\n{\n}\n");
 			t.Write("scripts/check-includes.rooms", "# still to move\nUPawn::Route\nUPawn::Reach\n");
 		}, { "scripts/check-includes.rooms: UPawn::Reach is no longer defined out of its room; drop it" } },
+		{ "an edge in the column of the edges still to be cut", [](IncludeTree& t) {
+			std::string map = ReadTestFile(t.Folder.Path("ARCHITECTURE.md"));
+			std::string row = "| UObject | objects | Engine, Utils | |";
+			map.replace(map.find(row), row.size(), "| UObject | objects | Utils | Engine |");
+			t.Write("ARCHITECTURE.md", map);
+		}, { "ARCHITECTURE.md:7: UObject names edges still to be cut (Engine): an edge is allowed in the May include column or cut",
+			"VeltrinEngine/UObject/Object.cpp:3: UObject -> Engine" } },
 		{ "a folder without a row, and an include of no file", [](IncludeTree& t) {
 			t.Write("VeltrinEngine/Audio/Mixer.cpp", "#include \"Utils/Text.h\"\n#include \"Audio/Missing.h\"\n");
 		}, { "VeltrinEngine/Audio/Mixer.cpp:2: \"Audio/Missing.h\" names no file of the tree", "VeltrinEngine/Audio/Mixer.cpp: folder Audio has no row in ARCHITECTURE.md" } },

@@ -72,7 +72,7 @@ LightMapFixture::LightMapFixture(const std::array<uint8_t, 4>& shadowRows, bool 
 
 LightCache& LightMapFixture::Cache()
 {
-	return World.Level->Lights;
+	return LevelLights(World.Level);
 }
 
 void LightMapFixture::NextFrame()

@@ -13,9 +13,9 @@
 #include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/Extension/UTextWindow.h"
 #include "UObject/Resources/UTexture.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/Network/UVeltrinNetworkDevice.h"
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@ namespace
 	struct GCTest : WindowTreeFixture
 	{
 		RecordingWindowRenderer Recorder;
-		UGC* G = Eng->GC;
+		UGC* G = Eng->Extension.GC;
 		UTexture* Tex = MakeWindowTestTexture("T", 32, 16);
 		UFont* Font = MakeWindowTestFont("F");
 

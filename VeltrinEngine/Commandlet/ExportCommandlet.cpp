@@ -1,7 +1,7 @@
 #include "Commandlet/ExportCommandlet.h"
 #include "Commandlet/ScriptExporter.h"
 #include "Commandlet/TextureExporter.h"
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/UClass.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commandlet/ExportBuffer.h"
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 #include "Utils/Array.h"
 
 #include <filesystem>

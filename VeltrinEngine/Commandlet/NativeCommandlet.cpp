@@ -1,5 +1,5 @@
 #include "Commandlet/NativeCommandlet.h"
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Utils/Exception.h"
 #include "Utils/File.h"
 #include "Utils/GameLaunchInfo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Commandlet/NativeInfo.h"
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 class Package;
 class PackageManager;

@@ -1,5 +1,5 @@
 #include "Debugger/BreakpointCommandlets.h"
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
 #include "Debugger/TraceCommandlets.h"
 #include "VM/Frame.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 // The breakpoint commands: listing, setting, removing, enabling and disabling the virtual machine's breakpoints.
 

@@ -1,6 +1,6 @@
 #include "Debugger/CollisionCommandlet.h"
 #include "Collision/ActorCollision.h"
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
 
 #include <cerrno>

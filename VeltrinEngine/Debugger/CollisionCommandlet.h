@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 // A test bench for the trace of a moving cylinder against a fixed one: "collision cylindercylindertrace"
 // with the start, the direction, the start and end values, the centre and the two cylinders' half heights

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 // "compile": checks a folder tree of class sources with the script compiler and prints its diagnostics.
 class CompilerCommandlet : public DebuggerCommand

@@ -88,7 +88,23 @@ namespace
 	}
 }
 
-DebuggerApp::DebuggerApp() = default;
+namespace
+{
+	// The console as the commands of other folders reach it: the app the command runs in answers.
+	class AppCommandConsole : public CommandConsole
+	{
+	public:
+		void Write(DebuggerApp* app, const std::string& text) override { app->Write(text); }
+		std::string ReadLine(DebuggerApp* app) override { return app->ReadLine(); }
+		const GameLaunchInfo& LaunchInfoOf(DebuggerApp* app) override { return app->LaunchInfo; }
+	};
+}
+
+DebuggerApp::DebuggerApp()
+{
+	static AppCommandConsole console;
+	CommandConsole::Install(&console);
+}
 
 DebuggerApp::~DebuggerApp()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Debugger/ConsoleText.h"
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/ConsoleText.h"
+#include "Commandlet/DebuggerCommand.h"
 #include "Utils/GameLaunchInfo.h"
 #include "Utils/Array.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 // The loaded bytecode of a script function as expression trees.
 

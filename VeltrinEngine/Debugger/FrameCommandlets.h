@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 // The call stack and the choice of the frame the inspecting commands work on.
 

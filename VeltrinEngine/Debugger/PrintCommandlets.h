@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 #include <string>
 #include <utility>

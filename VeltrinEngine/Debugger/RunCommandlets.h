@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 // "run": runs the game loop of the chosen game inside the command.
 class RunCommandlet : public DebuggerCommand

@@ -1,5 +1,5 @@
 #include "Debugger/StepCommandlets.h"
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
 #include "VM/Frame.h"
 

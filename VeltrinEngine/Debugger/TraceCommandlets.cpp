@@ -1,5 +1,5 @@
 #include "Debugger/TraceCommandlets.h"
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 #include "Debugger/DebuggerApp.h"
 #include "Debugger/PrintCommandlets.h"
 #include "Debugger/ScriptValues.h"

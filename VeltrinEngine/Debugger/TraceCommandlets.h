@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Debugger/DebuggerCommand.h"
+#include "Commandlet/DebuggerCommand.h"
 
 // The trace commands: calls of a function name print the call stack or a variable, or break. The trace
 // forms of delete, enable and disable are reached by typing "delete trace N" and the like (the breakpoint

@@ -7,7 +7,7 @@
 #include "UObject/World/RunningWorld.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Resources/USound.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Logger.h"
 
 namespace

@@ -7,6 +7,7 @@
 #include "Utils/Quaternion.h"
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
+#include "VM/ScriptText.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,9 @@ struct ObjectNativeConditions
 
 // The native functions of script class Object. Each native is a plain function named like the script
 // function; results and out parameters are references.
-class NObject
+// The string natives that the virtual machine runs inline too are its ScriptText's (Len, InStr, Mid, Left,
+// Right, Caps, the joins and the comparisons).
+class NObject : public ScriptText
 {
 public:
 	// Adds the natives of Object that the running game expects to the native function registry.
@@ -193,26 +196,10 @@ public:
 
 	// Strings: byte strings, positions and counts from 0; comparisons are byte-wise and case-sensitive
 	// except ComplementEqual_StrStr (~=), which folds ASCII letters.
-	static void Len(const std::string& s, int& result);
-	static void InStr(const std::string& s, const std::string& t, int& result);
-	static void InStr(const std::string& s, const std::string& t, std::optional<int> position, int& result);
-	static void Mid(const std::string& s, int start, std::optional<int> count, std::string& result);
-	static void Left(const std::string& s, int count, std::string& result);
-	static void Right(const std::string& s, int count, std::string& result);
-	static void Caps(const std::string& s, std::string& result);
 	static void Locs(const std::string& s, std::string& result);
 	static void Chr(int code, std::string& result);
 	static void Asc(const std::string& s, int& result);
-	static void Concat_StrStr(const std::string& a, const std::string& b, std::string& result);
-	static void At_StrStr(const std::string& a, const std::string& b, std::string& result);
 	static void ConcatEqual_StrStr(std::string& a, std::string& b, std::string& result);
-	static void Less_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
-	static void LessEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
-	static void Greater_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
-	static void GreaterEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
-	static void EqualEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
-	static void NotEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
-	static void ComplementEqual_StrStr(const std::string& a, const std::string& b, BitfieldBool& result);
 	static void ReplaceStr(std::string& s, std::string& match, std::string& with, std::optional<bool> flag, std::string& result);
 	static void StartsWith(const std::string& s, const std::string& prefix, std::optional<bool> ignoreCase, BitfieldBool& result);
 	static void Divide(std::string& s, std::string& divider, std::string& left, std::string& right, BitfieldBool& result);

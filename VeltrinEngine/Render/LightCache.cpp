@@ -11,6 +11,16 @@
 #include <cmath>
 #include <set>
 
+LightCache& LevelLights(ULevel* level)
+{
+	if (!level->Lights)
+	{
+		level->Lights = std::make_shared<LightCache>();
+		level->Lights->SetLevel(level);
+	}
+	return *level->Lights;
+}
+
 namespace
 {
 	// Light effects that change the light's look with time.

@@ -180,3 +180,6 @@ private:
 	// Whether any of the three test points of the actor sees the light past the level's geometry.
 	bool LightReaches(UActor* light, UActor* actor, float halfHeight);
 };
+
+// The light cache of a level: made on first use and bound to the level, then kept by the level (ULevel::Lights).
+LightCache& LevelLights(ULevel* level);

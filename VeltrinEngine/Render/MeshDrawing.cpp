@@ -359,7 +359,7 @@ namespace
 		// Without a level the mesh is drawn black: there is no light to light it.
 		ActorLighting light;
 		if (level)
-			level->Lights.SetupActorLighting(light, Lighting, zone, vec3(sphere.x, sphere.y, sphere.z), sphere.w);
+			LevelLights(level).SetupActorLighting(light, Lighting, zone, vec3(sphere.x, sphere.y, sphere.z), sphere.w);
 
 		const float fatness = float(Drawn->Fatness()) * 0.0625f - 8.0f;
 		const mat3 viewRotation(View.Frame.WorldToView * View.Frame.ObjectToWorld);
@@ -484,7 +484,7 @@ bool SceneView::DrawMeshActor(Array<vec3>& attachmentPoints, UActor* actor, uint
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (level)
-		level->Lights.UpdateActorLights(actor);
+		LevelLights(level).UpdateActorLights(actor);
 
 	vec3 at = actor->Location() + actor->PrePivot();
 	float s = actor->DrawScale();

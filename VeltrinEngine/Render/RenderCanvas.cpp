@@ -1,6 +1,6 @@
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
-#include "Render/TileClip.h"
+#include "Utils/TileClip.h"
 
 #include "UObject/World/UActor.h"
 #include "UObject/Resources/UFont.h"

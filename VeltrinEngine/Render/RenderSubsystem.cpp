@@ -12,11 +12,12 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/UTexture.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 #include "Utils/Rotator.h"
 #include "UObject/Extension/WindowSystem.h"
 #include "VM/CallEvent.h"
+#include "Render/LightCache.h"
 
 #include <cmath>
 #include <cstdio>
@@ -127,7 +128,7 @@ void RenderSubsystem::DrawGame(float deltaSeconds)
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	// Without a level there is no light cache to advance.
 	if (level)
-		level->Lights.UpdateLightValue(deltaSeconds);
+		LevelLights(level).UpdateLightValue(deltaSeconds);
 	ViewsThisFrame = SurfacesThisFrame = ActorsThisFrame = LightMapsThisFrame = 0;
 
 	vec3 flashScale(0.5f, 0.5f, 0.5f), flashFog(0.0f);
@@ -282,9 +283,9 @@ void RenderSubsystem::DrawScene()
 	if (!level)
 		return;
 	FrameTimer walk(Times, &FrameTimes::SceneWalk);
-	level->Lights.ViewLocation = host->GetCameraLocation();
-	uint32_t mapsBefore = level->Lights.MapsBuilt;
-	level->Lights.UpdateLights();
+	LevelLights(level).ViewLocation = host->GetCameraLocation();
+	uint32_t mapsBefore = LevelLights(level).MapsBuilt;
+	LevelLights(level).UpdateLights();
 	FrameCounter++;
 	for (UActor* actor : level->Actors)
 	{
@@ -296,7 +297,7 @@ void RenderSubsystem::DrawScene()
 	RootView.Setup(location, CameraWorldToView(axes, location), axes, false, 0, {}, vec4(0.0f, 0.0f, 0.0f, 1.0f));
 	RootView.Process();
 	RootView.DrawCoronas();
-	LightMapsThisFrame += level->Lights.MapsBuilt - mapsBefore;
+	LightMapsThisFrame += LevelLights(level).MapsBuilt - mapsBefore;
 }
 
 void RenderSubsystem::DrawEditorScene()
@@ -334,7 +335,7 @@ void RenderSubsystem::ResetForNewLevel()
 	RenderHost* host = Host();
 	// Without a level there is no light cache to empty.
 	if (ULevel* level = host ? host->GetLevel() : nullptr)
-		level->Lights.Reset();
+		LevelLights(level).Reset();
 }
 
 void RenderSubsystem::UpdateTexture(UTexture* texture)

@@ -124,7 +124,7 @@ bool SceneView::DrawBrushActor(UActor* actor, bool translucentPass)
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (level)
-		level->Lights.UpdateActorLights(mover);
+		LevelLights(level).UpdateActorLights(mover);
 
 	// Brush space to world: the brush is scaled about its pre-pivot, turned, then placed at the location.
 	mat4 rotation = AxesMatrix(CameraAxes(mover->Rotation()));
@@ -198,7 +198,7 @@ bool SceneView::DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMove
 	facet.NumPoints = int32_t(polygon.Vertices.size());
 
 	ULevel* level = host ? host->GetLevel() : nullptr;
-	LightCache* lights = level ? &level->Lights : nullptr;
+	LightCache* lights = level ? &LevelLights(level) : nullptr;
 	TextureInfo lightMap, fogMap;
 	if (lights && !(flags & Unlit))
 		lightMap = lights->GetBrushLightMap(mover, polygon, zone, brush);

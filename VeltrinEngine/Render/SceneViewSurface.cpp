@@ -62,10 +62,10 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	{
 		FrameTimer timer(Renderer->Times, &FrameTimes::LightMaps);
 		if (!(entry.PolyFlags & Unlit))
-			lightMap = level->Lights.GetSurfaceLightMap(*surf, zone, model);
+			lightMap = LevelLights(level).GetSurfaceLightMap(*surf, zone, model);
 		UActor* viewer = host->GetCameraActor();
 		if (viewer)
-			fogMap = level->Lights.GetSurfaceFogMap(*surf, viewer->Region().Zone, model);
+			fogMap = LevelLights(level).GetSurfaceFogMap(*surf, viewer->Region().Zone, model);
 	}
 
 	SurfaceInfo info;

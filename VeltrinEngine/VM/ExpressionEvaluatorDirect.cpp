@@ -12,7 +12,7 @@
 //
 // The run's loop, and the handlers that run Object's string natives (see ExpressionEvaluatorDirect.h).
 
-#include "Native/NObject.h"
+#include "VM/ScriptText.h"
 #include "VM/ExpressionEvaluatorDirectRun.h"
 
 namespace Direct
@@ -20,23 +20,23 @@ namespace Direct
 #define VE_TEXT_COMPARE(code, native) \
 const Operation* DirectRun::Do##code(const Operation* op) { return Save<uint32_t>(At(op, 0), TextTruth(native, At(op, 1), At(op, 2))), op + 1; } \
 const Operation* DirectRun::DoJump##code(const Operation* op) { return TextTruth(native, At(op, 1), At(op, 2)) ? op + 1 : op->Target; }
-	VE_TEXT_COMPARE(LessText, NObject::Less_StrStr)
-	VE_TEXT_COMPARE(GreaterText, NObject::Greater_StrStr)
-	VE_TEXT_COMPARE(LessEqualText, NObject::LessEqual_StrStr)
-	VE_TEXT_COMPARE(GreaterEqualText, NObject::GreaterEqual_StrStr)
-	VE_TEXT_COMPARE(EqualText, NObject::EqualEqual_StrStr)
-	VE_TEXT_COMPARE(NotEqualText, NObject::NotEqual_StrStr)
-	VE_TEXT_COMPARE(EqualTextIgnoringCase, NObject::ComplementEqual_StrStr)
+	VE_TEXT_COMPARE(LessText, ScriptText::Less_StrStr)
+	VE_TEXT_COMPARE(GreaterText, ScriptText::Greater_StrStr)
+	VE_TEXT_COMPARE(LessEqualText, ScriptText::LessEqual_StrStr)
+	VE_TEXT_COMPARE(GreaterEqualText, ScriptText::GreaterEqual_StrStr)
+	VE_TEXT_COMPARE(EqualText, ScriptText::EqualEqual_StrStr)
+	VE_TEXT_COMPARE(NotEqualText, ScriptText::NotEqual_StrStr)
+	VE_TEXT_COMPARE(EqualTextIgnoringCase, ScriptText::ComplementEqual_StrStr)
 #undef VE_TEXT_COMPARE
 
-	const Operation* DirectRun::DoConcat(const Operation* op) { return NObject::Concat_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
+	const Operation* DirectRun::DoConcat(const Operation* op) { return ScriptText::Concat_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
 
-	const Operation* DirectRun::DoAt(const Operation* op) { return NObject::At_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
+	const Operation* DirectRun::DoAt(const Operation* op) { return ScriptText::At_StrStr(Text(At(op, 1)), Text(At(op, 2)), Text(At(op, 0))), op + 1; }
 
 	const Operation* DirectRun::DoTextLength(const Operation* op)
 	{
 		int length;
-		NObject::Len(Text(At(op, 1)), length);
+		ScriptText::Len(Text(At(op, 1)), length);
 		Save<int32_t>(At(op, 0), length);
 		return op + 1;
 	}
@@ -44,7 +44,7 @@ const Operation* DirectRun::DoJump##code(const Operation* op) { return TextTruth
 	const Operation* DirectRun::DoInStr(const Operation* op)
 	{
 		int position;
-		NObject::InStr(Text(At(op, 1)), Text(At(op, 2)), position);
+		ScriptText::InStr(Text(At(op, 1)), Text(At(op, 2)), position);
 		Save<int32_t>(At(op, 0), position);
 		return op + 1;
 	}
@@ -52,24 +52,24 @@ const Operation* DirectRun::DoJump##code(const Operation* op) { return TextTruth
 	const Operation* DirectRun::DoInStrAt(const Operation* op)
 	{
 		int position;
-		NObject::InStr(Text(At(op, 1)), Text(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), position);
+		ScriptText::InStr(Text(At(op, 1)), Text(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), position);
 		Save<int32_t>(At(op, 0), position);
 		return op + 1;
 	}
 
-	const Operation* DirectRun::DoMid(const Operation* op) { return NObject::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::nullopt, Text(At(op, 0))), op + 1; }
+	const Operation* DirectRun::DoMid(const Operation* op) { return ScriptText::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::nullopt, Text(At(op, 0))), op + 1; }
 
 	const Operation* DirectRun::DoMidCount(const Operation* op)
 	{
-		NObject::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), Text(At(op, 0)));
+		ScriptText::Mid(Text(At(op, 1)), Load<int32_t>(At(op, 2)), std::optional<int>(Load<int32_t>(ExtraAt(op))), Text(At(op, 0)));
 		return op + 1;
 	}
 
-	const Operation* DirectRun::DoLeft(const Operation* op) { return NObject::Left(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
+	const Operation* DirectRun::DoLeft(const Operation* op) { return ScriptText::Left(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
 
-	const Operation* DirectRun::DoRight(const Operation* op) { return NObject::Right(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
+	const Operation* DirectRun::DoRight(const Operation* op) { return ScriptText::Right(Text(At(op, 1)), Load<int32_t>(At(op, 2)), Text(At(op, 0))), op + 1; }
 
-	const Operation* DirectRun::DoCaps(const Operation* op) { return NObject::Caps(Text(At(op, 1)), Text(At(op, 0))), op + 1; }
+	const Operation* DirectRun::DoCaps(const Operation* op) { return ScriptText::Caps(Text(At(op, 1)), Text(At(op, 0))), op + 1; }
 
 }
 

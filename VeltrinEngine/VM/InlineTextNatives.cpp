@@ -4,7 +4,7 @@
 
 #include "VM/InlineTextNatives.h"
 
-#include "Native/NObject.h"
+#include "VM/ScriptText.h"
 #include "UObject/UFunction.h"
 #include "UObject/UObject.h"
 #include "UObject/UProperty.h"
@@ -110,21 +110,21 @@ namespace
 		BitfieldBool truth(&word, 1);
 		switch (native)
 		{
-		case TextNative::Len: NObject::Len(a, integer); break;
-		case TextNative::InStr: NObject::InStr(a, *text[1], integer); break;
-		case TextNative::InStrAt: NObject::InStr(a, *text[1], count == 3 ? std::optional<int>(number[0]) : std::nullopt, integer); break;
-		case TextNative::Mid: NObject::Mid(a, number[0], count == 3 ? std::optional<int>(number[1]) : std::nullopt, made); break;
-		case TextNative::Left: NObject::Left(a, number[0], made); break;
-		case TextNative::Right: NObject::Right(a, number[0], made); break;
-		case TextNative::Caps: NObject::Caps(a, made); break;
-		case TextNative::Concat: NObject::Concat_StrStr(a, *text[1], made); break;
-		case TextNative::Less: NObject::Less_StrStr(a, *text[1], truth); break;
-		case TextNative::Greater: NObject::Greater_StrStr(a, *text[1], truth); break;
-		case TextNative::LessEqual: NObject::LessEqual_StrStr(a, *text[1], truth); break;
-		case TextNative::GreaterEqual: NObject::GreaterEqual_StrStr(a, *text[1], truth); break;
-		case TextNative::Equal: NObject::EqualEqual_StrStr(a, *text[1], truth); break;
-		case TextNative::NotEqual: NObject::NotEqual_StrStr(a, *text[1], truth); break;
-		case TextNative::EqualIgnoringCase: NObject::ComplementEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::Len: ScriptText::Len(a, integer); break;
+		case TextNative::InStr: ScriptText::InStr(a, *text[1], integer); break;
+		case TextNative::InStrAt: ScriptText::InStr(a, *text[1], count == 3 ? std::optional<int>(number[0]) : std::nullopt, integer); break;
+		case TextNative::Mid: ScriptText::Mid(a, number[0], count == 3 ? std::optional<int>(number[1]) : std::nullopt, made); break;
+		case TextNative::Left: ScriptText::Left(a, number[0], made); break;
+		case TextNative::Right: ScriptText::Right(a, number[0], made); break;
+		case TextNative::Caps: ScriptText::Caps(a, made); break;
+		case TextNative::Concat: ScriptText::Concat_StrStr(a, *text[1], made); break;
+		case TextNative::Less: ScriptText::Less_StrStr(a, *text[1], truth); break;
+		case TextNative::Greater: ScriptText::Greater_StrStr(a, *text[1], truth); break;
+		case TextNative::LessEqual: ScriptText::LessEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::GreaterEqual: ScriptText::GreaterEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::Equal: ScriptText::EqualEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::NotEqual: ScriptText::NotEqual_StrStr(a, *text[1], truth); break;
+		case TextNative::EqualIgnoringCase: ScriptText::ComplementEqual_StrStr(a, *text[1], truth); break;
 		case TextNative::None: break;
 		}
 		for (; drop > 0; drop--)

@@ -116,8 +116,8 @@ namespace
 			list->Value<UObject*>(PropOffsets_ConversationList.conversations) = head;
 			auto* missions = UObject::Cast<UConversationMissionList>(NewObject("ConSys.ConversationMissionList", "Missions"));
 			missions->Value<UObject*>(PropOffsets_ConversationMissionList.missions) = item(list, nullptr);
-			Eng->ConversationMissionList = missions;
-			Eng->DeusExLevelInfo = UObject::Cast<UDeusExLevelInfo>(NewObject("DeusEx.DeusExLevelInfo", "LevelInfo"));
+			Eng->Extension.ConversationMissionList = missions;
+			Eng->Extension.DeusExLevelInfo = UObject::Cast<UDeusExLevelInfo>(NewObject("DeusEx.DeusExLevelInfo", "LevelInfo"));
 		}
 
 		// The conversations of the actor's ConListItems chain, in chain order.
@@ -437,25 +437,25 @@ TEST_F(DeusExPlayerNatives, SaveGameLeavesTheLastRequestPending)
 TEST_F(DeusExPlayerNatives, InitRootWindowMakesTheIniClassTheRoot)
 {
 	auto* player = UObject::Cast<UPlayerPawnExt>(NewObject("DeusEx.DeusExPlayer", "Player"));
-	URootWindow* before = Eng->RootWindow;
+	URootWindow* before = Eng->Extension.RootWindow;
 	Native(player, "PlayerPawnExt", "InitRootWindow");
-	EXPECT_EQ(Eng->RootWindow, before) << "no Root key: nothing";
+	EXPECT_EQ(Eng->Extension.RootWindow, before) << "no Root key: nothing";
 	IniFile& ini = Eng->Packages->Config().GetSystemIni();
 	for (const char* value : { "RootWindow", "Extension.NoSuchWindow" })
 	{
 		ini.SetValue(NameString("Engine.Engine"), NameString("Root"), value, 0);
 		Native(player, "PlayerPawnExt", "InitRootWindow");
-		EXPECT_EQ(Eng->RootWindow, before) << value;
+		EXPECT_EQ(Eng->Extension.RootWindow, before) << value;
 	}
 	ini.SetValue(NameString("Engine.Engine"), NameString("Root"), "Extension.Window", 0);
 	Native(player, "PlayerPawnExt", "InitRootWindow");
 	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object dxRootWindow (class Window) to RootWindow");
-	EXPECT_EQ(Eng->RootWindow, before);
+	EXPECT_EQ(Eng->Extension.RootWindow, before);
 
 	ini.SetValue(NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow", 0);
 	TakeEvents();
 	Native(player, "PlayerPawnExt", "InitRootWindow");
-	URootWindow* root = Eng->RootWindow;
+	URootWindow* root = Eng->Extension.RootWindow;
 	ASSERT_NE(root, nullptr);
 	EXPECT_NE(root, before);
 	EXPECT_EQ(root->Name, NameString("dxRootWindow"));

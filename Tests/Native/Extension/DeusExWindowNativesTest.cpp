@@ -13,7 +13,7 @@
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/USound.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/GC.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
@@ -152,7 +152,7 @@ TEST_F(DeusExWindowNatives, NewChildFromScriptRaisesItsEventsInOrder)
 TEST_F(DeusExWindowNatives, SelfAndObjectArgumentsAreCastFirst)
 {
 	UWindow* plain = New("A", Root);
-	UGC* gc = Eng->GC;
+	UGC* gc = Eng->Extension.GC;
 	size_t toggles = LogCount("Unimplemented: RadioBoxWindow.GetEnabledToggle"), ticks = LogCount("Unimplemented: Window.GetTickOffset");
 	struct Case
 	{
@@ -225,7 +225,7 @@ TEST_F(DeusExWindowNatives, PassOptionalArgumentsAndStoreResults)
 	EXPECT_EQ(Native(a, "Window", "ConvertScriptString", { ExpressionValue::StringValue("a|&b") }).ToString(), "a|&b");
 	EXPECT_EQ(Native(a, "Window", "AddTimer", { Float(1) }).ToInt(), -1) << "no function name, no timer";
 	EXPECT_EQ(Native(a, "Window", "AddTimer", { Float(1), {}, {}, ExpressionValue::NameValue(NameString("Pulse")) }).ToInt(), 0);
-	EXPECT_EQ(Native(a, "Window", "GetGC").ToObject(), Eng->GC);
+	EXPECT_EQ(Native(a, "Window", "GetGC").ToObject(), Eng->Extension.GC);
 	EXPECT_EQ(Native(b, "Window", "GetRootWindow").ToObject(), Root);
 	EXPECT_EQ(Native(b, "Window", "GetModalWindow").ToObject(), Root);
 	EXPECT_EQ(Native(b, "Window", "GetTickOffset").ToFloat(), 0.0f);
@@ -310,7 +310,7 @@ TEST_F(DeusExWindowNatives, PlaySoundPlaysAtThePlayer)
 TEST_F(DeusExGCNatives, DrawTextTakesTheColourOfItsCodeAtTheUIScale)
 {
 	SetViewport(1600, 1200);
-	UGC* gc = Eng->GC;
+	UGC* gc = Eng->Extension.GC;
 	gc->SetClipRect(0, 0, 1600, 1200);
 	Native(gc, "GC", "SetStyle", { ExpressionValue::ByteValue(1) });
 	Native(gc, "GC", "SetFont", { Obj(Font) });
@@ -366,7 +366,7 @@ TEST_F(DeusExGCNatives, DrawBordersTakesNineTexturesOfAnArrayOnly)
 // The stubs of the graphics context answer their defaults and report once.
 TEST_F(DeusExGCNatives, StubsAnswerDefaultsAndReportOnce)
 {
-	UGC* gc = Eng->GC;
+	UGC* gc = Eng->Extension.GC;
 	for (int call = 0; call < 2; call++)
 	{
 		EXPECT_EQ(Native(gc, "GC", "PushGC").ToInt(), 0);
@@ -425,7 +425,7 @@ TEST_F(DeusExRootWindowNatives, KeepTheRootsSettings)
 	EXPECT_EQ(property("DefaultMoveCursor"), withTexture);
 	EXPECT_EQ(property("defaultHorizontalMoveCursor"), withTexture);
 	EXPECT_EQ(property("defaultVerticalMoveCursor"), "None");
-	Native(Root, "RootWindow", "SetDefaultMovementCursors", { Obj(nullptr), {}, Obj(Tex), Obj(Eng->GC), Obj(Tex) });
+	Native(Root, "RootWindow", "SetDefaultMovementCursors", { Obj(nullptr), {}, Obj(Tex), Obj(Eng->Extension.GC), Obj(Tex) });
 	EXPECT_EQ(property("DefaultMoveCursor"), "None");
 	EXPECT_EQ(property("defaultHorizontalMoveCursor"), withTexture);
 	EXPECT_EQ(property("defaultVerticalMoveCursor"), withTexture);

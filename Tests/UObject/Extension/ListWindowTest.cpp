@@ -271,7 +271,7 @@ TEST_F(ListWindowTest, PreferredSizeSumsAllColumnsAndCountsRowsInTheNormalFont)
 TEST_F(ListWindowTest, ExpandingMeasuresEveryColumnInTheNormalFont)
 {
 	UListWindow* list = NewList("L", Root);
-	UGC* gc = Eng->GC;
+	UGC* gc = Eng->Extension.GC;
 	ASSERT_NE(gc, nullptr);
 	list->SetNumColumns(4);
 	list->AddRow("ab;xyz;hidden");

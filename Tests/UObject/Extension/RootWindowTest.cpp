@@ -153,7 +153,7 @@ TEST_F(RootWindowTest, FramesDrawVisibleWindowsClippedToTheirParents)
 
 	// The overlay lists each visible window, topmost child first, indented by depth.
 	Recorder.Lines.clear();
-	Eng->WindowDebug = true;
+	Eng->Extension.WindowDebug = true;
 	WindowDrawing::DrawWindows();
 	Lines text = Only(Recorder.Lines, "text");
 	ASSERT_EQ(text.size(), 3u);

@@ -148,7 +148,7 @@ TEST_F(TextWindowTest, PreferredSizesFollowTheFontTheLimitsAndTheMargins)
 		{ "given width stays and wraps", "abc abc", 0, 0, 0, 20.0f, 20, 20 + 2 },
 		{ "minimum width widens the wrap", "abc abc", 0, 0, 40, 20.0f, 20, 10 + 2 },
 	};
-	Eng->GC->EnableWordWrap(true);
+	Eng->Extension.GC->EnableWordWrap(true);
 	Text->SetTextMargins(2, 1);
 	for (const Case& c : cases)
 	{
@@ -164,12 +164,12 @@ TEST_F(TextWindowTest, PreferredSizesFollowTheFontTheLimitsAndTheMargins)
 	}
 
 	// The measurement wraps as the shared context does, and puts the context's fonts back.
-	Eng->GC->EnableWordWrap(false);
-	Eng->GC->SetFont(nullptr);
+	Eng->Extension.GC->EnableWordWrap(false);
+	Eng->Extension.GC->SetFont(nullptr);
 	Text->SetText("abc abc");
 	Text->SetMinWidth(0);
 	EXPECT_EQ(Preferred(Text, 20.0f), std::make_pair(20.0f, 12.0f));
-	EXPECT_EQ(Eng->GC->normalFont(), nullptr);
+	EXPECT_EQ(Eng->Extension.GC->normalFont(), nullptr);
 	// A height given by the parent is left alone.
 	EXPECT_EQ(Preferred(Text, {}, 99.0f).second, 99.0f);
 }

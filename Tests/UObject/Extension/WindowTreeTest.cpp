@@ -32,7 +32,7 @@ TEST_F(WindowTreeTest, NewChildAndDestroyRaiseTheirEventsInOrder)
 	EXPECT_EQ(a->TextColor(), Color(255, 255, 255, 255));
 	EXPECT_EQ(a->backgroundStyle(), 3);
 	EXPECT_TRUE(Root->bIsVisible() && Root->bIsSensitive() && Root->bCursorVisible());
-	EXPECT_EQ(Eng->RootWindow, Root);
+	EXPECT_EQ(Eng->Extension.RootWindow, Root);
 	EXPECT_EQ(Root->Name.ToString(), "dxRootWindow");
 
 	// The destroyed window is unlinked; a parentless Destroy raises only DestroyWindow.

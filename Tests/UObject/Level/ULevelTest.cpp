@@ -7,6 +7,7 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UNavigationPoint.h"
 #include "UObject/UTextBuffer.h"
+#include "Render/LightCache.h"
 
 #include <optional>
 
@@ -142,7 +143,7 @@ TEST(ULevel, ActorsModelAndReachSpecsLoadAndSave)
 	level->InitRuntime(info);
 	EXPECT_EQ(level->Hash.Level, level);
 	EXPECT_EQ(level->Hash.LevelInfo, info);
-	EXPECT_EQ(level->Lights.Level, level);
+	EXPECT_EQ(LevelLights(level).Level, level);
 
 	// Saved and read again, every value survives.
 	Package* saved = f.SaveAndReopen();

@@ -1,7 +1,7 @@
 #include "UObject/Extension/UConEvent.h"
 #include "UObject/Extension/UConversation.h"
 
-#include "Engine.h"
+#include "UObject/GameHost.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
@@ -244,9 +244,9 @@ UObject* UConversation::CreateFlagRef(const NameString& flagName, bool value)
 
 void UConversation::BuildConListItems(UActor* actor)
 {
-	if (!CurrentEngine)
+	if (!GameHost::Current())
 		return;
-	auto* list = UObject::Cast<UConversationList>(CurrentEngine->FindMissionConversationList());
+	auto* list = UObject::Cast<UConversationList>(GameHost::Current()->FindMissionConversationList());
 	if (!list)
 		return;
 	UObject* head = nullptr;

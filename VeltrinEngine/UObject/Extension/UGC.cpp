@@ -1,12 +1,11 @@
 #include "UObject/Extension/UGC.h"
 
-#include "Render/RenderSubsystem.h"
-#include "Render/TileClip.h"
 #include "UObject/Resources/UFont.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/Extension/WindowRenderer.h"
 #include "UObject/Extension/WindowSystem.h"
 #include "Utils/Logger.h"
+#include "Utils/TileClip.h"
 
 #include <algorithm>
 #include <cmath>

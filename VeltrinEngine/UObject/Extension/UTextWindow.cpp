@@ -1,9 +1,9 @@
 #include "UObject/Extension/UTextWindow.h"
 
-#include "Engine.h"
 #include "UObject/World/UCanvas.h"
 #include "UObject/Resources/UFont.h"
 #include "UObject/Extension/UGC.h"
+#include "UObject/Extension/WindowSystem.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 
@@ -131,7 +131,7 @@ void UTextWindow::ResetMinWidth() { LogUnimplemented("TextWindow.ResetMinWidth")
 
 void UTextWindow::InitWindow()
 {
-	UCanvas* canvas = CurrentEngine ? CurrentEngine->Canvas : nullptr;
+	UCanvas* canvas = WindowSystem::GetCanvas();
 	SetFont(canvas ? canvas->SmallFont() : nullptr);
 	UWindow::InitWindow();
 }

@@ -1,6 +1,6 @@
 #include "UObject/Extension/UWindow.h"
 
-#include "Engine.h"
+#include "UObject/Extension/ExtensionGame.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/World/UActor.h"
@@ -628,8 +628,8 @@ URootWindow* URootWindow::Create(UClass* cls, UPlayerPawnExt* player)
 {
 	::Package* transient = WindowSystem::GetPackages().GetPackage(NameString("Transient"));
 	URootWindow* root = UObject::Cast<URootWindow>(transient->NewObject(NameString("dxRootWindow"), cls, ObjectFlags::Transient, true));
-	if (CurrentEngine)
-		CurrentEngine->RootWindow = root;
+	if (ExtensionGame* game = WindowSystem::GetExtensionGame())
+		game->RootWindow = root;
 	if (player)
 	{
 		player->RootWindow() = root;

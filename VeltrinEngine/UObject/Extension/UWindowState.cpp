@@ -1,11 +1,11 @@
 #include "UObject/Extension/UWindow.h"
 
-#include "Engine.h"
+#include "UObject/Extension/ExtensionGame.h"
 #include "UObject/Resources/UFont.h"
 #include "UObject/World/UDeusExPlayer.h"
 #include "UObject/Extension/UGC.h"
 #include "UObject/Resources/USound.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/Extension/UTabGroupWindow.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/Extension/WindowSystem.h"
@@ -264,7 +264,7 @@ void UWindow::PlaySound(UObject* sound, std::optional<float> volume, std::option
 	// Interface sounds come from the player, in its slot 1, heard within its own radius.
 	USound* played = UObject::Cast<USound>(sound);
 	UPlayerPawnExt* player = UObject::Cast<UPlayerPawnExt>(GetPlayerPawn());
-	UVeltrinAudioDevice* audio = CurrentEngine ? CurrentEngine->AudioDev : nullptr;
+	UVeltrinAudioDevice* audio = WindowSystem::GetAudioDevice();
 	if (!played || !player || !audio)
 		return;
 	int32_t id = audio->CreateSoundId(player, 1, false);
@@ -326,7 +326,8 @@ void UWindow::SetAcceleratorText(const std::string& text)
 
 UGC* UWindow::GetGC()
 {
-	return CurrentEngine ? CurrentEngine->GC : nullptr;
+	ExtensionGame* game = WindowSystem::GetExtensionGame();
+	return game ? game->GC : nullptr;
 }
 
 bool UWindow::IsKeyDown(uint8_t key)

@@ -1,6 +1,6 @@
 #include "UObject/Extension/WindowDrawing.h"
 
-#include "Engine.h"
+#include "UObject/Extension/ExtensionGame.h"
 #include "UObject/World/UCanvas.h"
 #include "UObject/Resources/UFont.h"
 #include "UObject/Extension/UGC.h"
@@ -17,7 +17,8 @@ namespace WindowDrawing
 	{
 		UGC* SharedGC()
 		{
-			return CurrentEngine ? CurrentEngine->GC : nullptr;
+			ExtensionGame* game = WindowSystem::GetExtensionGame();
+			return game ? game->GC : nullptr;
 		}
 	}
 
@@ -46,10 +47,11 @@ namespace WindowDrawing
 		gc->SetClipRect(screen.Left, screen.Top, screen.Right, screen.Bottom);
 		if (root->bIsVisible())
 			DrawWindowTree(root, 0.0f, 0.0f);
-		if (CurrentEngine->WindowDebug)
+		if (WindowSystem::GetExtensionGame()->WindowDebug)
 		{
 			float y = 100.0f;
-			UFont* font = CurrentEngine->Canvas ? CurrentEngine->Canvas->SmallFont() : nullptr;
+			UCanvas* canvas = WindowSystem::GetCanvas();
+			UFont* font = canvas ? canvas->SmallFont() : nullptr;
 			DrawWindowDebugInfo(font, root, 0, y);
 		}
 	}

@@ -1,6 +1,7 @@
 #include "UObject/Extension/WindowSystem.h"
 
-#include "Engine.h"
+#include "UObject/Extension/ExtensionGame.h"
+#include "UObject/GameHost.h"
 #include "UObject/World/UPlayer.h"
 #include "VM/RunningPackages.h"
 
@@ -9,9 +10,28 @@
 
 namespace WindowSystem
 {
+	ExtensionGame* GetExtensionGame()
+	{
+		GameHost* host = GameHost::Current();
+		return host ? &host->GetExtensionGame() : nullptr;
+	}
+
 	URootWindow* GetEngineRoot()
 	{
-		return CurrentEngine ? CurrentEngine->RootWindow : nullptr;
+		ExtensionGame* game = GetExtensionGame();
+		return game ? game->RootWindow : nullptr;
+	}
+
+	UCanvas* GetCanvas()
+	{
+		GameHost* host = GameHost::Current();
+		return host ? host->GetCanvas() : nullptr;
+	}
+
+	UVeltrinAudioDevice* GetAudioDevice()
+	{
+		GameHost* host = GameHost::Current();
+		return host ? host->GetAudioDevice() : nullptr;
 	}
 
 	PackageManager& GetPackages()
@@ -21,17 +41,20 @@ namespace WindowSystem
 
 	UFloatProperty* GetFloatProperty()
 	{
-		return CurrentEngine ? CurrentEngine->FloatScratchProperty : nullptr;
+		ExtensionGame* game = GetExtensionGame();
+		return game ? game->FloatScratchProperty : nullptr;
 	}
 
 	float GetViewportWidth()
 	{
-		return CurrentEngine && CurrentEngine->Viewport ? static_cast<float>(CurrentEngine->Viewport->SizeX) : 0.0f;
+		UViewport* viewport = GameHost::Current() ? GameHost::Current()->GetViewport() : nullptr;
+		return viewport ? static_cast<float>(viewport->SizeX) : 0.0f;
 	}
 
 	float GetViewportHeight()
 	{
-		return CurrentEngine && CurrentEngine->Viewport ? static_cast<float>(CurrentEngine->Viewport->SizeY) : 0.0f;
+		UViewport* viewport = GameHost::Current() ? GameHost::Current()->GetViewport() : nullptr;
+		return viewport ? static_cast<float>(viewport->SizeY) : 0.0f;
 	}
 
 	SceneMatrices& CurrentSceneMatrices()
@@ -57,18 +80,18 @@ namespace WindowSystem
 
 	bool IsKeyHeld(int32_t key)
 	{
-		return CurrentEngine && CurrentEngine->Window && CurrentEngine->Window->GetKeyState(key);
+		return GameHost::Current() && GameHost::Current()->IsWindowKeyHeld(key);
 	}
 
 	std::string GetClipboardText()
 	{
-		return CurrentEngine && CurrentEngine->Window ? CurrentEngine->Window->GetClipboardText() : std::string();
+		return GameHost::Current() ? GameHost::Current()->GetClipboardText() : std::string();
 	}
 
 	void SetClipboardText(const std::string& text)
 	{
-		if (CurrentEngine && CurrentEngine->Window)
-			CurrentEngine->Window->SetClipboardText(text);
+		if (GameHost::Current())
+			GameHost::Current()->SetClipboardText(text);
 	}
 
 	float Nearest(float x)

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
+struct ExtensionGame;
 class PackageManager;
+class UCanvas;
 class UFloatProperty;
 class URootWindow;
+class UVeltrinAudioDevice;
 class WindowRenderer;
 
 // What the Deus Ex window tree reads of the running engine and its renderer, in one place: the root
@@ -16,8 +19,13 @@ class WindowRenderer;
 // screen, which follow from the viewport size on every call.
 namespace WindowSystem
 {
+	// The engine's extension game state; null without an engine.
+	ExtensionGame* GetExtensionGame();
 	// The engine's root window; null without an engine or before the player created it.
 	URootWindow* GetEngineRoot();
+	// The engine's canvas and audio device; null without an engine.
+	UCanvas* GetCanvas();
+	UVeltrinAudioDevice* GetAudioDevice();
 	// The running package manager (raises "No game is running" without one).
 	PackageManager& GetPackages();
 	// The engine's shared float property; null without an engine.

@@ -132,7 +132,6 @@ GCHeader* ULevel::MarkReferences(GCHeader* markList)
 void ULevel::InitRuntime(ULevelInfo* levelInfo)
 {
 	Hash.Init(levelInfo, this);
-	Lights.SetLevel(this);
 }
 
 ReachSpec ULevel::DescribeSpec(int32_t index) const

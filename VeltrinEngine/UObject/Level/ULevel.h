@@ -1,16 +1,17 @@
 #pragma once
 
 #include "Collision/CollisionHash.h"
-#include "Render/LightCache.h"
 #include "UObject/UObject.h"
 #include "Utils/Array.h"
 #include "Utils/MappedBytes.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 class UActor;
+class LightCache;
 class ULevelInfo;
 class UModel;
 class UNavigationPoint;
@@ -87,8 +88,7 @@ public:
 	void Save(ObjectStreamWriter& writer) override;
 	GCHeader* MarkReferences(GCHeader* markList) override;
 
-	// Binds the runtime state after a map load: the collision hash learns its level and level info,
-	// the light cache its level. Called once per loaded level, before actors are linked into the hash.
+	// Binds the runtime state after a map load: the collision hash learns its level and level info. Called once per loaded level, before actors are linked into the hash.
 	void InitRuntime(ULevelInfo* levelInfo);
 
 	// Ticks every actor once: only player pawns (their paused tick) and bAlwaysTick actors while paused or
@@ -104,7 +104,9 @@ public:
 	LevelTrailer Trailer;
 	UModel* Model = nullptr;
 	CollisionHash Hash;
-	LightCache Lights;
+	// The scene renderer's light cache of this level, made when the level is first lit (LevelLights of
+	// Render/LightCache.h); the shared pointer lets the level free it without knowing its type.
+	std::shared_ptr<LightCache> Lights;
 	// What the players carried into this level; the login applies it to the new player.
 	LevelTravelText TravelInfo;
 	// Flipped at the end of every level tick; an actor whose bTicked equals it was ticked in this one.

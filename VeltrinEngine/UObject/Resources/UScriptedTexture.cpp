@@ -1,7 +1,7 @@
 #include "UObject/Resources/UTexture.h"
 
 #include "Utils/GameLaunchInfo.h"
-#include "Native/NObject.h"
+#include "UObject/GameHost.h"
 #include "Package/ObjectStream.h"
 #include "UObject/Resources/UFont.h"
 #include "UObject/Resources/UPalette.h"
@@ -31,7 +31,7 @@ void UScriptedTexture::Step()
 		return;
 	if (GameLaunchInfo::Running().EngineVersion <= LastVersionWithRenderInterval)
 	{
-		double now = NObject::EngineRealTime();
+		double now = GameHost::Current() ? GameHost::Current()->GetRealTime() : 0.0;
 		if (now - LastRenderTime < MinRenderInterval)
 			return;
 		LastRenderTime = now;

@@ -21,7 +21,7 @@
 #include "UObject/Level/UModelRecords.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/Resources/UTexture.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "UObject/World/UZoneInfo.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"

@@ -3,7 +3,7 @@
 #include "Audio/SoundDecoder.h"
 #include "Package/PackageManager.h"
 #include "UObject/World/RunningWorld.h"
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "VM/RunningPackages.h"

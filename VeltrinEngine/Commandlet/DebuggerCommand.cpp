@@ -1,30 +1,48 @@
-#include "Debugger/DebuggerCommand.h"
-#include "Debugger/DebuggerApp.h"
+#include "Commandlet/DebuggerCommand.h"
+#include "Commandlet/ConsoleText.h"
+#include "Utils/Exception.h"
+
+namespace
+{
+	CommandConsole* InstalledConsole = nullptr;
+
+	CommandConsole& Console()
+	{
+		if (!InstalledConsole)
+			Exception::Throw("No debugger console is running");
+		return *InstalledConsole;
+	}
+}
+
+void CommandConsole::Install(CommandConsole* console)
+{
+	InstalledConsole = console;
+}
 
 void DebuggerCommand::Write(DebuggerApp* app, const std::string& text)
 {
-	app->Write(text);
+	Console().Write(app, text);
 }
 
 std::string DebuggerCommand::ReadLine(DebuggerApp* app)
 {
-	return app->ReadLine();
+	return Console().ReadLine(app);
 }
 
 const GameLaunchInfo& DebuggerCommand::LaunchInfoOf(DebuggerApp* app)
 {
-	return app->LaunchInfo;
+	return Console().LaunchInfoOf(app);
 }
 
 void DebuggerCommand::WriteLines(DebuggerApp* app, std::initializer_list<const char*> lines)
 {
 	for (const char* line : lines)
-		app->Write(std::string(line) + NewLine());
+		Write(app, std::string(line) + NewLine());
 }
 
 void DebuggerCommand::WriteUsageError(DebuggerApp* app, const std::string& problem, const std::string& syntax)
 {
-	app->Write(SetColor(91) + ConsoleSafeText(problem) + ". " + syntax + ResetColor() + NewLine());
+	Write(app, SetColor(91) + ConsoleSafeText(problem) + ". " + syntax + ResetColor() + NewLine());
 }
 
 bool DebuggerCommand::CheckNumberArgument(DebuggerApp* app, const std::string& args, const std::string& what, const std::string& syntax)
@@ -37,5 +55,5 @@ bool DebuggerCommand::CheckNumberArgument(DebuggerApp* app, const std::string& a
 
 void DebuggerCommand::WriteNotImplemented(DebuggerApp* app)
 {
-	app->Write("Not implemented" + NewLine());
+	Write(app, "Not implemented" + NewLine());
 }

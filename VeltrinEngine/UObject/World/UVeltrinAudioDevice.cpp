@@ -1,11 +1,11 @@
-#include "Audio/UVeltrinAudioDevice.h"
+#include "UObject/World/UVeltrinAudioDevice.h"
 
 #include "Audio/LipSyncLetters.h"
 #include "Audio/MixerAudioDevice.h"
 #include "Audio/OpenALAudioDevice.h"
 #include "Audio/SoundDecoder.h"
-#include "Engine.h"
 #include "Launcher/LauncherSettings.h"
+#include "UObject/GameHost.h"
 #include "UObject/SettingsTable.h"
 #include "UObject/UProperty.h"
 #include "UObject/World/UActor.h"
@@ -149,10 +149,10 @@ void UVeltrinAudioDevice::Update()
 void UVeltrinAudioDevice::UpdateListener()
 {
 	// The engine's camera once a game runs; without one, the viewport's player.
-	if (CurrentEngine)
+	if (GameHost* host = GameHost::Current())
 	{
-		ListenerLocation = CurrentEngine->CameraLocation;
-		ListenerRotation = CurrentEngine->CameraRotation;
+		ListenerLocation = host->GetCameraLocation();
+		ListenerRotation = host->GetCameraRotation();
 	}
 	else if (AudioViewport && AudioViewport->Actor())
 	{

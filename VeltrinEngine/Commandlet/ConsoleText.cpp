@@ -1,4 +1,4 @@
-#include "Debugger/ConsoleText.h"
+#include "Commandlet/ConsoleText.h"
 
 #include <cctype>
 #include <cstdint>

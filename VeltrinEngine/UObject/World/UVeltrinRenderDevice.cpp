@@ -1,4 +1,4 @@
-#include "RenderDevice/UVeltrinRenderDevice.h"
+#include "UObject/World/UVeltrinRenderDevice.h"
 
 #include "UObject/SettingsTable.h"
 

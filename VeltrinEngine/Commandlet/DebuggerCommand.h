@@ -7,6 +7,18 @@
 class DebuggerApp;
 struct GameLaunchInfo;
 
+// What a command reaches of the console that runs it: the console's output, its next typed line and the
+// launch information of the game it debugs. The debugger installs its answers when its console starts.
+class CommandConsole
+{
+public:
+	virtual ~CommandConsole() = default;
+	static void Install(CommandConsole* console);
+	virtual void Write(DebuggerApp* app, const std::string& text) = 0;
+	virtual std::string ReadLine(DebuggerApp* app) = 0;
+	virtual const GameLaunchInfo& LaunchInfoOf(DebuggerApp* app) = 0;
+};
+
 // One command of the debugger console: its words, its line in the help list, what it does and its usage text.
 class DebuggerCommand
 {
@@ -24,9 +36,8 @@ public:
 	// Whether args is a number (of a breakpoint, a trace: what); when it is not, the usage error says so.
 	static bool CheckNumberArgument(DebuggerApp* app, const std::string& args, const std::string& what, const std::string& syntax);
 
-	// What a command reaches of the console, for commands outside the debugger's folder that see the
-	// console through this header alone (the developer commandlets): the console's output, its next typed
-	// line, and the launch information of the game it debugs.
+	// What a command reaches of the console (through the installed CommandConsole): the console's output,
+	// its next typed line, and the launch information of the game it debugs.
 	static void Write(DebuggerApp* app, const std::string& text);
 	static std::string ReadLine(DebuggerApp* app);
 	static const GameLaunchInfo& LaunchInfoOf(DebuggerApp* app);
