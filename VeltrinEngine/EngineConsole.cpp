@@ -151,7 +151,7 @@ namespace
 	// The map file whose name without its extension is the URL's map name, in ASCII case; empty when none.
 	std::string FindMapFile(Engine& engine, const URL& url)
 	{
-		for (const std::string& file : engine.Packages->MapFileNames)
+		for (const std::string& file : engine.Packages->Files().MapFileNames)
 		{
 			if (EqualsIgnoreCase(std::filesystem::path(file).stem().string(), url.Map))
 				return file;

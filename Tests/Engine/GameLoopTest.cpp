@@ -454,7 +454,7 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	std::filesystem::path folder = world.Game.Root / "Save" / "Save0012";
 	EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Test.usa"));
 	// Read from the file again, as the game's save menus find it.
-	Package* infoPackage = engine.Packages->RegisterSaveInfo(NameString("Save0012"));
+	Package* infoPackage = engine.Packages->Files().RegisterSaveInfo(NameString("Save0012"));
 	ASSERT_NE(infoPackage, nullptr);
 	UObject* info = infoPackage->GetUObject(NameString("DeusExSaveInfo"), NameString("DeusExSaveInfo"));
 	ASSERT_NE(info, nullptr);
