@@ -66,7 +66,7 @@ namespace
 	std::string Timedemo(Engine& engine, const ConsoleLine& line)
 	{
 		if (engine.Render)
-			engine.Render->ShowTimedemo = line.Words[1] == "1";
+			engine.Render->Display.ShowTimedemo = line.Words[1] == "1";
 		return {};
 	}
 
@@ -74,8 +74,8 @@ namespace
 	{
 		if (engine.Render)
 		{
-			engine.Render->ShowRenderStats = line.Words[1] == "render";
-			engine.Render->ShowAudioStats = line.Words[1] == "audio";
+			engine.Render->Display.ShowRenderStats = line.Words[1] == "render";
+			engine.Render->Display.ShowAudioStats = line.Words[1] == "audio";
 		}
 		return {};
 	}
@@ -83,7 +83,7 @@ namespace
 	std::string CollisionDebug(Engine& engine, const ConsoleLine& line)
 	{
 		if (engine.Render)
-			engine.Render->ShowCollisionDebug = line.Words[1] == "1";
+			engine.Render->Display.ShowCollisionDebug = line.Words[1] == "1";
 		return {};
 	}
 

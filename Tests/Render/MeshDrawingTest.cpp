@@ -120,7 +120,7 @@ TEST(MeshDrawing, PlacementByLocationRotationScaleAndPivot)
 	s.Subject->PrePivot() = vec3(0, 0, 10);
 	// (32, -32, -32) doubled and turned a quarter about Z.
 	ExpectNear(s.FirstCorner(), MeshAt + vec3(64, 64, -64 + 10));
-	EXPECT_EQ(s.Render.ActorsThisFrame, 1u);
+	EXPECT_EQ(s.Render.Stats.ActorsThisFrame, 1u);
 }
 
 TEST(MeshDrawing, TextureSlots)

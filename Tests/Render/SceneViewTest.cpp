@@ -132,7 +132,7 @@ TEST(SceneView, WalksFrontToBackAndSkipsWhatIsCovered)
 	for (const SurfaceEntry& entry : f.Render.RootView.OpaqueSurfaces)
 		EXPECT_EQ(entry.EyeBehind, 1);
 	EXPECT_EQ(f.Device.Surfaces.size(), 3u);
-	EXPECT_EQ(f.Render.SurfacesThisFrame, 3u);
+	EXPECT_EQ(f.Render.Stats.SurfacesThisFrame, 3u);
 
 	// An eye on a node's plane counts as in front: its front child comes first, and so nearer.
 	ModelMaker on;

@@ -480,7 +480,7 @@ bool SceneView::DrawMeshActor(Array<vec3>& attachmentPoints, UActor* actor, uint
 	UMesh* mesh = actor->Mesh();
 	if (!mesh)
 		return false;
-	Renderer->ActorsThisFrame++;
+	Renderer->Stats.ActorsThisFrame++;
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (level)

@@ -34,7 +34,7 @@ void SceneView::Setup(const vec3& eye, const mat4& worldToView, const Coords& vi
 	const Array<SpanPiece>& windowPieces, const vec4& clipPlane)
 {
 	Device = Renderer->Device;
-	Renderer->ViewsThisFrame++;
+	Renderer->Stats.ViewsThisFrame++;
 	ViewStamp = Renderer->ViewSerial++;
 	Mirrored = mirrored;
 	PortalDepth = portalDepth;

@@ -120,7 +120,7 @@ bool SceneView::DrawBrushActor(UActor* actor, bool translucentPass)
 	UModel* brush = mover ? mover->Brush() : nullptr;
 	if (!brush)
 		return false;
-	Renderer->ActorsThisFrame++;
+	Renderer->Stats.ActorsThisFrame++;
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (level)

@@ -86,7 +86,7 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 		FrameTimer timer(Renderer->Times, &FrameTimes::DrawCalls);
 		Device->DrawComplexSurface(&info, &facet);
 	}
-	Renderer->SurfacesThisFrame++;
+	Renderer->Stats.SurfacesThisFrame++;
 	DrawDecals(node);
 }
 

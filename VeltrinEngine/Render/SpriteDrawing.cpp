@@ -97,7 +97,7 @@ void SceneView::DrawSprite(UActor* actor)
 		FrameTimer timer(Renderer->Times, &FrameTimes::DrawCalls);
 		Device->DrawGouraudPolygon(&info, quad, 4, flags);
 	}
-	Renderer->ActorsThisFrame++;
+	Renderer->Stats.ActorsThisFrame++;
 }
 
 void SceneView::DrawDecals(const BspNode& node)
