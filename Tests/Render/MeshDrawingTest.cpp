@@ -162,7 +162,7 @@ TEST(MeshDrawing, TextureSlots)
 			s.Subject->MultiSkins(size_t(c.MultiSkin)) = multi;
 		s.Pass(false);
 		auto name = [&](uint64_t slot) {
-			UTexture* t = s.Render.MeshTextures[slot];
+			UTexture* t = s.Render.Scratch.MeshTextures[slot];
 			return t == mesh0 ? std::string("Mesh0") : t ? t->Name.ToString() : std::string("none");
 		};
 		EXPECT_EQ(name(0), c.Slot0);

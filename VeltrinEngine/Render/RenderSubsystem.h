@@ -145,6 +145,17 @@ struct RenderStatistics
 	uint64_t FPSTime = 0;
 };
 
+// Buffers the renderer's drawing steps fill anew for each polygon or mesh, kept to spare their allocations.
+struct DrawingScratch
+{
+	// The texture slots and environment map of the mesh being drawn.
+	Array<UTexture*> MeshTextures;
+	UTexture* MeshEnvironmentMap = nullptr;
+	// Polygon vertices shared by the BSP walk and the surface drawing.
+	Array<vec3> ScratchVertices;
+	Array<GouraudVertex> DecalVertices;
+};
+
 // The view axes of a camera rotation (X forward, Y right, Z up) and the world-to-view matrix of a camera
 // there: view x = Y·d, view y = -(Z·d), view z = X·d for d = p - location.
 Coords CameraAxes(const Rotator& rotation);
@@ -250,9 +261,6 @@ public:
 	// The stamp the next view set up takes.
 	int32_t ViewSerial = 0;
 	RenderDevice* Device = nullptr;
-	// The texture slots and environment map of the mesh being drawn.
-	Array<UTexture*> MeshTextures;
-	UTexture* MeshEnvironmentMap = nullptr;
 	// The counts and the frame rate the statistics show.
 	RenderStatistics Stats;
 	// Where the frames' time goes, for measurements.
@@ -267,9 +275,8 @@ public:
 	// The 2D frame of the canvas.
 	SceneFrame CanvasFrame;
 	::Tile3DOffset Tile3DOffset;
-	// Polygon vertices shared by the BSP walk and the surface drawing.
-	Array<vec3> ScratchVertices;
-	Array<GouraudVertex> DecalVertices;
+	// Buffers the drawing steps reuse from one polygon and mesh to the next.
+	DrawingScratch Scratch;
 	// The Deus Ex window tree draws through this while a frame of a game with a root window is drawn.
 	RenderWindowDrawing WindowDrawing{ *this };
 
