@@ -66,7 +66,7 @@ namespace
 	std::string Timedemo(Engine& engine, const ConsoleLine& line)
 	{
 		if (engine.Render)
-			engine.Render->ShowTimedemo = line.Words[1] == "1";
+			engine.Render->Display.ShowTimedemo = line.Words[1] == "1";
 		return {};
 	}
 
@@ -74,8 +74,8 @@ namespace
 	{
 		if (engine.Render)
 		{
-			engine.Render->ShowRenderStats = line.Words[1] == "render";
-			engine.Render->ShowAudioStats = line.Words[1] == "audio";
+			engine.Render->Display.ShowRenderStats = line.Words[1] == "render";
+			engine.Render->Display.ShowAudioStats = line.Words[1] == "audio";
 		}
 		return {};
 	}
@@ -83,7 +83,7 @@ namespace
 	std::string CollisionDebug(Engine& engine, const ConsoleLine& line)
 	{
 		if (engine.Render)
-			engine.Render->ShowCollisionDebug = line.Words[1] == "1";
+			engine.Render->Display.ShowCollisionDebug = line.Words[1] == "1";
 		return {};
 	}
 
@@ -151,7 +151,7 @@ namespace
 	// The map file whose name without its extension is the URL's map name, in ASCII case; empty when none.
 	std::string FindMapFile(Engine& engine, const URL& url)
 	{
-		for (const std::string& file : engine.Packages->MapFileNames)
+		for (const std::string& file : engine.Packages->Files().MapFileNames)
 		{
 			if (EqualsIgnoreCase(std::filesystem::path(file).stem().string(), url.Map))
 				return file;

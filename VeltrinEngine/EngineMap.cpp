@@ -91,7 +91,7 @@ URL Engine::MakeLocalURL(const std::string& text)
 		mapText = text.substr(0, hash);
 	}
 	// The whole text counts, portal included: a map named after its extension keeps its name.
-	std::string extension = "." + Packages->MapExtension;
+	std::string extension = "." + Packages->Files().MapExtension;
 	// No map text gives no map, not a map named after the bare extension.
 	url.Map = text.find(extension) != std::string::npos || mapText.empty() ? mapText : mapText + extension;
 	if (!portal.empty())
@@ -120,7 +120,7 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 	AudioDev->StopAllSounds();
 	UnloadMap();
 
-	CurrentLevel.Package = Packages->GetMapPackage(url.Map);
+	CurrentLevel.Package = Packages->Files().GetMapPackage(url.Map);
 	CurrentMapRoot.Object = CurrentLevel.Package;
 	UpdateRunningWorld();
 	FindLevelInfo();

@@ -73,7 +73,7 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 
 	if (!deusEx)
 	{
-		fs::path path = Packages->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages->SaveExtension);
+		fs::path path = Packages->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages->Files().SaveExtension);
 		map->Save(CurrentLevel.Level, path.string());
 		Packages->Config().SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
 		return;
@@ -82,7 +82,7 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
 	fs::path folder = Packages->SaveFolder / folderName;
 	MakeFolder(folder);
-	map->Save(CurrentLevel.Level, (folder / (mapName + "." + Packages->SaveExtension)).string());
+	map->Save(CurrentLevel.Level, (folder / (mapName + "." + Packages->Files().SaveExtension)).string());
 
 	Extension.SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = slot;
 	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.Description) = description;
@@ -90,9 +90,9 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 		Extension.DeusExLevelInfo ? Extension.DeusExLevelInfo->Value<std::string>(PropOffsets_DeusExLevelInfo.MissionLocation) : std::string();
 	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName) = mapName;
 	Extension.SaveInfo->UpdateTimeStamp();
-	WriteSaveInfo(Extension.SaveInfo, (folder / ("SaveInfo." + Packages->SaveExtension)).string());
+	WriteSaveInfo(Extension.SaveInfo, (folder / ("SaveInfo." + Packages->Files().SaveExtension)).string());
 	// The game's save menus list the folders through their registered save information.
-	Packages->RegisterSaveInfo(NameString(folderName));
+	Packages->Files().RegisterSaveInfo(NameString(folderName));
 }
 
 std::string Engine::LevelMapName() const
@@ -118,7 +118,7 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 			LogMessage("Invalid save slot: " + std::to_string(slot));
 			return nullptr;
 		}
-		Package* package = Packages->GetSavePackage(static_cast<uint32_t>(slot));
+		Package* package = Packages->Files().GetSavePackage(static_cast<uint32_t>(slot));
 		if (!package)
 			LogMessage("There is no save game in slot " + std::to_string(slot));
 		return package;
@@ -132,9 +132,9 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 		return nullptr;
 	}
 	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
-	Package* infoPackage = Packages->FindSaveInfo(NameString(folderName));
+	Package* infoPackage = Packages->Files().FindSaveInfo(NameString(folderName));
 	if (!infoPackage)
-		infoPackage = Packages->RegisterSaveInfo(NameString(folderName));
+		infoPackage = Packages->Files().RegisterSaveInfo(NameString(folderName));
 	UObject* info = nullptr;
 	for (const char* name : { "MyDeusExSaveInfo", "DeusExSaveInfo" })
 	{
@@ -147,7 +147,7 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 		LogMessage("There is no save game in slot " + std::to_string(slot));
 		return nullptr;
 	}
-	fs::path path = Packages->SaveFolder / folderName / (mapName + "." + Packages->SaveExtension);
+	fs::path path = Packages->SaveFolder / folderName / (mapName + "." + Packages->Files().SaveExtension);
 	std::error_code ec;
 	if (!fs::is_regular_file(path, ec))
 	{

@@ -118,8 +118,8 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 		WindowPixels pixels = GrabWindowWhen(window.get(), ShowsLines);
 		// The 3D view's scene went through the scene renderer, which walked the room's BSP.
 		ASSERT_NE(window->GetScene(), nullptr);
-		EXPECT_GT(window->GetScene()->ViewsThisFrame, 0u);
-		EXPECT_GT(window->GetScene()->SurfacesThisFrame, 0u);
+		EXPECT_GT(window->GetScene()->Stats.ViewsThisFrame, 0u);
+		EXPECT_GT(window->GetScene()->Stats.SurfacesThisFrame, 0u);
 		pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-main-vulkan.png" : "editor-main-opengl.png");
 		for (EditorViewport* view : views)
 		{
@@ -193,7 +193,7 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-3d-vulkan.png" : "editor-3d-opengl.png");
 	EXPECT_TRUE(ShowsSurfaces(pixels, window));
 	RenderSubsystem* scene = window->GetScene();
-	EXPECT_GT(scene->SurfacesThisFrame, 0u);
+	EXPECT_GT(scene->Stats.SurfacesThisFrame, 0u);
 	// The surfaces are light-mapped: the map's light built their maps.
 	EXPECT_GT(LevelLights(editor.EngineObj.CurrentLevel.Level).MapsBuilt, 0u);
 	// Textured, not flat: the surface pixels hold many colours.

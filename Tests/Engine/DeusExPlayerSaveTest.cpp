@@ -65,7 +65,7 @@ TEST(DeusExPlayerSave, TwoRequestsInOneFrameSaveOnlyTheLast)
 	EXPECT_FALSE(std::filesystem::exists(saves / "Save0005"));
 	ASSERT_TRUE(std::filesystem::is_directory(saves / "Save0006"));
 	Engine reader(game.Info);
-	Package* info = reader.Packages->RegisterSaveInfo(NameString("Save0006"));
+	Package* info = reader.Packages->Files().RegisterSaveInfo(NameString("Save0006"));
 	ASSERT_NE(info, nullptr);
 	UObject* saveInfo = info->GetUObject(NameString("DeusExSaveInfo"), NameString("DeusExSaveInfo"));
 	ASSERT_NE(saveInfo, nullptr);

@@ -69,16 +69,16 @@ TEST_F(ConsoleTest, QuitSavegameAndRenderFlags)
 	W.E->Render = std::make_unique<RenderSubsystem>(nullptr);
 	RenderSubsystem& render = *W.E->Render;
 	ExpectAnswers(W, { { "stat render", true, "" } });
-	EXPECT_TRUE(render.ShowRenderStats);
+	EXPECT_TRUE(render.Display.ShowRenderStats);
 	// Arguments are compared as written.
 	ExpectAnswers(W, { { "stat RENDER", true, "" }, { "timedemo 1", true, "" }, { "collisiondebug 1", true, "" }, { "flush", true, "" } });
-	EXPECT_FALSE(render.ShowRenderStats);
-	EXPECT_FALSE(render.ShowAudioStats);
-	EXPECT_TRUE(render.ShowTimedemo);
-	EXPECT_TRUE(render.ShowCollisionDebug);
+	EXPECT_FALSE(render.Display.ShowRenderStats);
+	EXPECT_FALSE(render.Display.ShowAudioStats);
+	EXPECT_TRUE(render.Display.ShowTimedemo);
+	EXPECT_TRUE(render.Display.ShowCollisionDebug);
 	ExpectAnswers(W, { { "stat audio", true, "" }, { "timedemo yes", true, "" } });
-	EXPECT_TRUE(render.ShowAudioStats);
-	EXPECT_FALSE(render.ShowTimedemo);
+	EXPECT_TRUE(render.Display.ShowAudioStats);
+	EXPECT_FALSE(render.Display.ShowTimedemo);
 
 	ExpectAnswers(W, { { "savegame nine", true, "" } });
 	EXPECT_EQ(W.E->PendingSaveSlot, -2);

@@ -422,7 +422,7 @@ TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWe
 		const std::string reason = "Could not enter Test2: GameInfo login failed: No starting spot for the player";
 		EXPECT_NE(std::find(lines.begin(), lines.end(), reason), lines.end());
 		ASSERT_NE(engine.Render, nullptr);
-		EXPECT_EQ(engine.Render->Notice, reason);
+		EXPECT_EQ(engine.Render->CurrentNotice(), reason);
 		if (backFails)
 		{
 			EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not enter Test.unr again: GameInfo login failed: No starting spot for the player"),
@@ -454,7 +454,7 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	std::filesystem::path folder = world.Game.Root / "Save" / "Save0012";
 	EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Test.usa"));
 	// Read from the file again, as the game's save menus find it.
-	Package* infoPackage = engine.Packages->RegisterSaveInfo(NameString("Save0012"));
+	Package* infoPackage = engine.Packages->Files().RegisterSaveInfo(NameString("Save0012"));
 	ASSERT_NE(infoPackage, nullptr);
 	UObject* info = infoPackage->GetUObject(NameString("DeusExSaveInfo"), NameString("DeusExSaveInfo"));
 	ASSERT_NE(info, nullptr);

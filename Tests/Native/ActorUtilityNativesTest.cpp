@@ -24,12 +24,12 @@ namespace
 	{
 	public:
 		BrowsingPackages(const std::vector<std::string>& maps, const std::vector<IntDesc>& skins)
-			: Packages(CollisionWorld::Packages()), Scope(&Packages), SavedMaps(Packages.MapFileNames),
+			: Packages(CollisionWorld::Packages()), Scope(&Packages), SavedMaps(Packages.Files().MapFileNames),
 			  SavedSkins(Packages.Config().GetIntDescs(NameString("Texture")))
 		{
-			Packages.MapFileNames.clear();
+			Packages.Files().MapFileNames.clear();
 			for (const std::string& map : maps)
-				Packages.MapFileNames.push_back(map);
+				Packages.Files().MapFileNames.push_back(map);
 			Array<IntDesc>& entries = Packages.Config().GetIntDescs(NameString("Texture"));
 			entries.clear();
 			for (const IntDesc& skin : skins)
@@ -37,7 +37,7 @@ namespace
 		}
 		~BrowsingPackages()
 		{
-			Packages.MapFileNames = SavedMaps;
+			Packages.Files().MapFileNames = SavedMaps;
 			Packages.Config().GetIntDescs(NameString("Texture")) = SavedSkins;
 		}
 

@@ -86,10 +86,10 @@ TEST(PackageManagerConstructionTest, BuildsFromAGameFolder)
 	EXPECT_EQ(transient->Path, "");
 	EXPECT_EQ(packages->PackageFiles.size(), 6u); // Core, Engine, Fire, IpDrv, Rocks and the map, all through the search paths
 	EXPECT_EQ(packages->PackageFiles.count(NameString("rocks")), 1u);
-	EXPECT_EQ(packages->MapFolders.size(), 1u);
-	EXPECT_EQ(packages->MapFileNames.size(), 2u); // every file of a map folder counts
+	EXPECT_EQ(packages->Files().MapFolders.size(), 1u);
+	EXPECT_EQ(packages->Files().MapFileNames.size(), 2u); // every file of a map folder counts
 	EXPECT_EQ(packages->SaveFolder, (game.System / "../Save").lexically_normal());
-	EXPECT_EQ(packages->MapExtension, "unr");
+	EXPECT_EQ(packages->Files().MapExtension, "unr");
 	EXPECT_EQ(packages->Config().Language, "int");
 	ASSERT_NE(packages->FindClass(NameString("Core.Object")), nullptr);
 }
@@ -104,9 +104,9 @@ TEST(PackageManagerConstructionTest, MissingFoldersAreEmpty)
 		folder.Remove("Maps");
 		folder.Remove("Save");
 		auto packages = BuildManager(folder);
-		EXPECT_TRUE(packages->MapFileNames.empty());
-		EXPECT_TRUE(packages->SaveInfos.empty());
-		EXPECT_EQ(packages->GetSavePackage(0), nullptr);
+		EXPECT_TRUE(packages->Files().MapFileNames.empty());
+		EXPECT_EQ(packages->Files().SaveInfoCount(), 0u);
+		EXPECT_EQ(packages->Files().GetSavePackage(0), nullptr);
 	}
 }
 
@@ -121,20 +121,20 @@ TEST(PackageManagerConstructionTest, DeusExReadsTheSaveInformationOfEachSaveFold
 
 	size_t logStart = Logger::Get().Lines.size();
 	auto packages = BuildManager(game);
-	EXPECT_EQ(packages->SaveInfos.size(), 2u);
-	Package* info = packages->FindSaveInfo(NameString("save0001"));
+	EXPECT_EQ(packages->Files().SaveInfoCount(), 2u);
+	Package* info = packages->Files().FindSaveInfo(NameString("save0001"));
 	ASSERT_NE(info, nullptr);
 	EXPECT_EQ(info->Name.ToString(), "Save0001");
-	EXPECT_EQ(packages->FindSaveInfo(NameString("Save0003")), nullptr);
+	EXPECT_EQ(packages->Files().FindSaveInfo(NameString("Save0003")), nullptr);
 	EXPECT_TRUE(LoggedSince(logStart, "Skipping save information")) << "the damaged file is logged";
-	packages->RemoveSaveInfo(NameString("Save0001"));
-	EXPECT_EQ(packages->FindSaveInfo(NameString("Save0001")), nullptr);
-	EXPECT_NE(packages->FindSaveInfo(NameString("Save0005")), nullptr);
+	packages->Files().RemoveSaveInfo(NameString("Save0001"));
+	EXPECT_EQ(packages->Files().FindSaveInfo(NameString("Save0001")), nullptr);
+	EXPECT_NE(packages->Files().FindSaveInfo(NameString("Save0005")), nullptr);
 
 	// Only the game named exactly DeusEx has save information.
 	FakeGameFolder other("deusex", 1112);
 	other.WritePackage("Save/Save0001/SaveInfo.usa", ScriptPackageBuilder().B);
-	EXPECT_TRUE(BuildManager(other)->SaveInfos.empty());
+	EXPECT_EQ(BuildManager(other)->Files().SaveInfoCount(), 0u);
 }
 
 TEST(PackageManagerConstructionTest, MissingDefaultsEndTheSetUp)

@@ -165,14 +165,14 @@ TEST(PackageManagerIniTest, UrlSettingsComeFromTheSystemIni)
 	FakeGameFolder game;
 	game.WriteIni("UnrealTournament.ini", "[URL]\nMapExt=dx\nSaveExt=dxs\n[Engine.Engine]\nLanguage=det\n[Core.System]\nPaths=../System/*.u\n");
 	auto packages = BuildManager(game);
-	EXPECT_EQ(packages->MapExtension, "dx");
-	EXPECT_EQ(packages->SaveExtension, "dxs");
+	EXPECT_EQ(packages->Files().MapExtension, "dx");
+	EXPECT_EQ(packages->Files().SaveExtension, "dxs");
 	EXPECT_EQ(packages->Config().Language, "det");
 
 	FakeGameFolder bare;
 	bare.WriteIni("UnrealTournament.ini", "[Core.System]\nPaths=../System/*.u\n");
 	auto defaults = BuildManager(bare);
-	EXPECT_EQ(defaults->MapExtension, "unr");
-	EXPECT_EQ(defaults->SaveExtension, "usa");
+	EXPECT_EQ(defaults->Files().MapExtension, "unr");
+	EXPECT_EQ(defaults->Files().SaveExtension, "usa");
 	EXPECT_EQ(defaults->Config().Language, "int");
 }

@@ -98,18 +98,18 @@ TEST(PackageManagerPathsTest, MapRequestsResolveInsideTheMapFolders)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.Request);
-		Package* map = packages->GetMapPackage(c.Request);
+		Package* map = packages->Files().GetMapPackage(c.Request);
 		EXPECT_EQ(map->Name.ToString(), c.Name);
 		EXPECT_EQ(RelativePath(game, map->Path), c.File);
 	}
-	EXPECT_EQ(ErrorOf([&] { packages->GetMapPackage("Sub/Missing"); }).substr(0, 14), "Could not open");
+	EXPECT_EQ(ErrorOf([&] { packages->Files().GetMapPackage("Sub/Missing"); }).substr(0, 14), "Could not open");
 
 	// Requests that would leave the game's Maps folder are refused.
 	game.Write("System/Secret.unr", "secret");
 	for (const char* request : { "../System/Secret", "..\\..\\etc\\passwd", "/etc/passwd", "Sub/..", "" })
 	{
 		SCOPED_TRACE(request);
-		EXPECT_EQ(ErrorOf([&] { packages->GetMapPackage(request); }), std::string("Invalid map name: ") + request);
+		EXPECT_EQ(ErrorOf([&] { packages->Files().GetMapPackage(request); }), std::string("Invalid map name: ") + request);
 	}
 }
 
@@ -120,16 +120,16 @@ TEST(PackageManagerPathsTest, SavesOpenBySlotAndPlainName)
 	SaveEmpty(game, "Save/Save12.usa");
 	game.Write("Outside.usa", "outside");
 	auto packages = BuildManager(game);
-	ASSERT_NE(packages->GetSavePackage(0), nullptr);
-	EXPECT_EQ(packages->GetSavePackage(0)->Name.ToString(), "Save0");
-	EXPECT_NE(packages->GetSavePackage(12), nullptr);
-	EXPECT_EQ(packages->GetSavePackage(1), nullptr);
-	EXPECT_EQ(RelativePath(game, packages->OpenSavePackage("Save12.dat")->Path), "Save/Save12.usa"); // the save extension replaces another
-	EXPECT_EQ(packages->OpenSavePackage("Save12")->Name.ToString(), "Save12");
+	ASSERT_NE(packages->Files().GetSavePackage(0), nullptr);
+	EXPECT_EQ(packages->Files().GetSavePackage(0)->Name.ToString(), "Save0");
+	EXPECT_NE(packages->Files().GetSavePackage(12), nullptr);
+	EXPECT_EQ(packages->Files().GetSavePackage(1), nullptr);
+	EXPECT_EQ(RelativePath(game, packages->Files().OpenSavePackage("Save12.dat")->Path), "Save/Save12.usa"); // the save extension replaces another
+	EXPECT_EQ(packages->Files().OpenSavePackage("Save12")->Name.ToString(), "Save12");
 	for (const char* name : { "../Outside.usa", "..\\Outside", "/tmp/x.usa", "" })
 	{
 		SCOPED_TRACE(name);
-		EXPECT_EQ(packages->OpenSavePackage(name), nullptr);
+		EXPECT_EQ(packages->Files().OpenSavePackage(name), nullptr);
 	}
 }
 
@@ -139,10 +139,10 @@ TEST(PackageManagerPathsTest, KlingonHonorGuardFindsItsMovies)
 	game.Write("System/Intro.AVI", "movie");
 	game.Write("System/Notes.txt", "text");
 	auto packages = BuildManager(game);
-	EXPECT_EQ(RelativePath(game, packages->GetVideoPath("intro.avi")), "System/Intro.AVI");
-	EXPECT_EQ(packages->GetVideoPath("Notes.txt"), "");
+	EXPECT_EQ(RelativePath(game, packages->Files().GetVideoPath("intro.avi")), "System/Intro.AVI");
+	EXPECT_EQ(packages->Files().GetVideoPath("Notes.txt"), "");
 
 	FakeGameFolder other;
 	other.Write("System/Intro.avi", "movie");
-	EXPECT_EQ(BuildManager(other)->GetVideoPath("Intro.avi"), "");
+	EXPECT_EQ(BuildManager(other)->Files().GetVideoPath("Intro.avi"), "");
 }

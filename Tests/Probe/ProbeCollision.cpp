@@ -1156,7 +1156,7 @@ namespace
 		}
 		GameLaunchInfo info = ParseGameFolderArgs(folderArgs, folderArgs.size(), usage);
 		std::unique_ptr<PackageManager> packages = OpenGameFolder(info);
-		for (const std::string& fileName : packages->MapFileNames)
+		for (const std::string& fileName : packages->Files().MapFileNames)
 		{
 			std::string name = std::filesystem::path(fileName).stem().string();
 			if (!onlyMap.empty() && name != onlyMap)

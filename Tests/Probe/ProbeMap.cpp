@@ -173,7 +173,7 @@ namespace
 	std::vector<std::string> GameMaps(PackageManager& packages)
 	{
 		std::vector<std::string> maps;
-		std::string extension = "." + packages.MapExtension;
+		std::string extension = "." + packages.Files().MapExtension;
 		for (const auto& [name, path] : packages.PackageFiles)
 		{
 			if (EqualsIgnoreCase(std::filesystem::path(path).extension().string(), extension))

@@ -184,7 +184,7 @@ namespace
 		device.GlyphPage = PageOf(font);
 		device.GlyphWidth = 8;
 		RenderSubsystem render(&device, &world);
-		render.ShowRenderStats = statRender;
+		render.Display.ShowRenderStats = statRender;
 		render.DrawGame(0.0f);
 		device.FlushText();
 		for (const std::string& line : device.Calls)

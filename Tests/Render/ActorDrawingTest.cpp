@@ -189,7 +189,7 @@ TEST(ActorDrawing, SpriteFlagsSizeAndGlow)
 		}
 		// The change goes to the device once.
 		EXPECT_FALSE(texture->TextureChanged);
-		EXPECT_EQ(s.Render.ActorsThisFrame, 1u);
+		EXPECT_EQ(s.Render.Stats.ActorsThisFrame, 1u);
 	}
 
 	// An invisible texture draws nothing.
@@ -398,5 +398,5 @@ TEST(ActorDrawing, MoverPolygonsByPass)
 	EXPECT_EQ(translucent, 1u);
 	// The glass polygon is the last surface: drawn with the translucent items, after the opaque pass.
 	EXPECT_EQ(s.Device.Surfaces.back().Texture.Texture, glass);
-	EXPECT_EQ(s.Render.ActorsThisFrame, 2u);
+	EXPECT_EQ(s.Render.Stats.ActorsThisFrame, 2u);
 }

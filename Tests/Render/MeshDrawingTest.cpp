@@ -120,7 +120,7 @@ TEST(MeshDrawing, PlacementByLocationRotationScaleAndPivot)
 	s.Subject->PrePivot() = vec3(0, 0, 10);
 	// (32, -32, -32) doubled and turned a quarter about Z.
 	ExpectNear(s.FirstCorner(), MeshAt + vec3(64, 64, -64 + 10));
-	EXPECT_EQ(s.Render.ActorsThisFrame, 1u);
+	EXPECT_EQ(s.Render.Stats.ActorsThisFrame, 1u);
 }
 
 TEST(MeshDrawing, TextureSlots)
@@ -162,7 +162,7 @@ TEST(MeshDrawing, TextureSlots)
 			s.Subject->MultiSkins(size_t(c.MultiSkin)) = multi;
 		s.Pass(false);
 		auto name = [&](uint64_t slot) {
-			UTexture* t = s.Render.MeshTextures[slot];
+			UTexture* t = s.Render.Scratch.MeshTextures[slot];
 			return t == mesh0 ? std::string("Mesh0") : t ? t->Name.ToString() : std::string("none");
 		};
 		EXPECT_EQ(name(0), c.Slot0);

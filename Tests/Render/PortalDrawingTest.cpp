@@ -88,7 +88,7 @@ TEST(PortalDrawing, AMirrorShowsTheReflectedRoomThroughTheStencil)
 	ASSERT_EQ(nearWall.size(), 1u);
 	EXPECT_GT(nearWall[0], at[3]);
 	EXPECT_LT(nearWall[0], at[6]);
-	EXPECT_EQ(s.Render.ViewsThisFrame, 2u);
+	EXPECT_EQ(s.Render.Stats.ViewsThisFrame, 2u);
 }
 
 TEST(PortalDrawing, SeeThroughPortalSurfacesAreDrawnAgainAfterTheirView)
@@ -216,7 +216,7 @@ TEST(PortalDrawing, ASkyZoneIsSeenFromItsOwnLocationAndTurn)
 	// Both backdrops share one view. The sky zone stands in the room, so each sky view sees the backdrops
 	// again, down to depth 4, where they are ordinary surfaces: five views, and at depths 0 to 3 both
 	// backdrops marked, opened and closed.
-	EXPECT_EQ(s.Render.ViewsThisFrame, 5u);
+	EXPECT_EQ(s.Render.Stats.ViewsThisFrame, 5u);
 	EXPECT_EQ(s.Device.StencilPoints.size(), 4u * 2u * 3u);
 	std::vector<int> at = Sequence(s, PortalSequence);
 	ASSERT_GE(at.back(), 0);

@@ -174,8 +174,8 @@ TEST(RenderFrame, FrameOrderAndTheNoDrawWorldSwitch)
 	auto lastSurface = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("DrawComplexSurface", 0) == 0; });
 	EXPECT_LT(calls.rend() - lastSurface, flash - calls.begin() + 1);
 	EXPECT_EQ(f.Render.FrameCounter, 1);
-	EXPECT_EQ(f.Render.SurfacesThisFrame, 5u);
-	EXPECT_EQ(f.Render.ViewsThisFrame, 1u);
+	EXPECT_EQ(f.Render.Stats.SurfacesThisFrame, 5u);
+	EXPECT_EQ(f.Render.Stats.ViewsThisFrame, 1u);
 
 	// bNoDrawWorld skips scene and flash from version 220 on; earlier versions ignore it.
 	f.World.Console->bNoDrawWorld() = true;
@@ -222,7 +222,7 @@ TEST(RenderFrame, FramesPerSecondTakeTheCountOncePerSecond)
 		SCOPED_TRACE(s.Clock);
 		f.World.Clock = s.Clock;
 		f.Render.DrawStats();
-		EXPECT_EQ(f.Render.FPS, s.FPS);
+		EXPECT_EQ(f.Render.Stats.FPS, s.FPS);
 	}
 }
 
@@ -232,7 +232,7 @@ TEST(RenderFrame, StatisticsAndCollisionTextAreRightAlignedOneLineApart)
 	RunningGame game("UnrealTournament", 436);
 	f.World.Canvas->SmallFont() = f.Font;
 	f.World.Canvas->MedFont() = f.Font;
-	f.Render.ShowRenderStats = true;
+	f.Render.Display.ShowRenderStats = true;
 	f.Render.DrawGame(0.0f);
 	std::vector<std::string> text = f.Matching("text ");
 	ASSERT_EQ(text.size(), 8u);
@@ -247,8 +247,8 @@ TEST(RenderFrame, StatisticsAndCollisionTextAreRightAlignedOneLineApart)
 	node.CollisionBound = 7;
 	f.World.CollisionDebugNode = &node;
 	f.World.HitNormal = vec3(0, 0, 1);
-	f.Render.ShowRenderStats = false;
-	f.Render.ShowCollisionDebug = true;
+	f.Render.Display.ShowRenderStats = false;
+	f.Render.Display.ShowCollisionDebug = true;
 	f.Device.Calls.clear();
 	f.Render.DrawGame(0.0f);
 	text = f.Matching("text ");
@@ -265,7 +265,7 @@ TEST(RenderFrame, StatisticsAndCollisionTextAreRightAlignedOneLineApart)
 
 	// Deus Ex builds the render lines every frame; they show only with a small font.
 	RunningGame deusEx("DeusEx", 1100);
-	f.Render.ShowCollisionDebug = false;
+	f.Render.Display.ShowCollisionDebug = false;
 	f.World.Canvas->SmallFont() = nullptr;
 	f.Device.Calls.clear();
 	f.Render.DrawGame(0.0f);

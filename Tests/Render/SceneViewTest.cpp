@@ -132,7 +132,7 @@ TEST(SceneView, WalksFrontToBackAndSkipsWhatIsCovered)
 	for (const SurfaceEntry& entry : f.Render.RootView.OpaqueSurfaces)
 		EXPECT_EQ(entry.EyeBehind, 1);
 	EXPECT_EQ(f.Device.Surfaces.size(), 3u);
-	EXPECT_EQ(f.Render.SurfacesThisFrame, 3u);
+	EXPECT_EQ(f.Render.Stats.SurfacesThisFrame, 3u);
 
 	// An eye on a node's plane counts as in front: its front child comes first, and so nearer.
 	ModelMaker on;
@@ -411,7 +411,7 @@ TEST(SceneView, ASteadyFrameAllocatesNothing)
 	for (int i = 0; i < 3; i++)
 		render.DrawScene();
 	const SceneView& view = render.RootView;
-	const void* lists[] = { view.OpaqueSurfaces.data(), render.ScratchVertices.data() };
+	const void* lists[] = { view.OpaqueSurfaces.data(), render.Scratch.ScratchVertices.data() };
 	device.Surfaces = 0;
 	AllocationCount::Allocations = 0;
 	AllocationCount::Counting = true;
@@ -420,7 +420,7 @@ TEST(SceneView, ASteadyFrameAllocatesNothing)
 	EXPECT_EQ(AllocationCount::Allocations, 0u);
 	EXPECT_EQ(device.Surfaces, 5);
 	// The lists grow with malloc, which the count does not see: their blocks must stay put.
-	const void* after[] = { view.OpaqueSurfaces.data(), render.ScratchVertices.data() };
+	const void* after[] = { view.OpaqueSurfaces.data(), render.Scratch.ScratchVertices.data() };
 	for (int i = 0; i < 2; i++)
 		EXPECT_EQ(lists[i], after[i]) << i;
 }

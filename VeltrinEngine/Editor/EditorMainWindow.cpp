@@ -367,7 +367,7 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 	if (!path.has_parent_path())
 	{
 		// A name that finds no file leaves the open map as it is.
-		Package* found = EngineObj->Packages->GetMapPackage(pathOrName);
+		Package* found = EngineObj->Packages->Files().GetMapPackage(pathOrName);
 		if (!fs::is_regular_file(found->Path, ec))
 			Exception::Throw("No map " + pathOrName + " in the game's map folders");
 		OpenMap(pathOrName);
@@ -380,19 +380,19 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 	std::string folder = fs::absolute(path, ec).parent_path().string();
 	Array<std::string> folders;
 	folders.push_back(folder);
-	for (const std::string& known : packages->MapFolders)
+	for (const std::string& known : packages->Files().MapFolders)
 	{
 		if (known != folder && known != OpenedFolder)
 			folders.push_back(known);
 	}
-	packages->MapFolders = std::move(folders);
+	packages->Files().MapFolders = std::move(folders);
 	OpenedFolder = folder;
 	std::string fileName = path.filename().string();
 	bool listed = false;
-	for (const std::string& name : packages->MapFileNames)
+	for (const std::string& name : packages->Files().MapFileNames)
 		listed = listed || name == fileName;
 	if (!listed)
-		packages->MapFileNames.push_back(fileName);
+		packages->Files().MapFileNames.push_back(fileName);
 	OpenMap(fileName);
 }
 
@@ -521,7 +521,7 @@ void EditorMainWindow::ChooseMap()
 	};
 	std::unique_ptr<OpenFileDialog> chooser = OpenFileDialog::Create(this);
 	chooser->SetTitle("Open map");
-	std::string extension = EngineObj->Packages->MapExtension;
+	std::string extension = EngineObj->Packages->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->AddFilter("All files", "*.*");
 	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
@@ -579,9 +579,9 @@ void EditorMainWindow::NewMap()
 		if (ULevelInfo* current = EngineObj->CurrentLevel.LevelInfo)
 			info->DefaultGameType() = current->DefaultGameType();
 		level->Actors.push_back(info);
-		level->MapURL.Map = name + "." + packages->MapExtension;
+		level->MapURL.Map = name + "." + packages->Files().MapExtension;
 
-		std::string path = (std::filesystem::path(ScratchFolder()) / (name + "." + packages->MapExtension)).string();
+		std::string path = (std::filesystem::path(ScratchFolder()) / (name + "." + packages->Files().MapExtension)).string();
 		map->Save(level, path);
 		OpenMapFile(path);
 		// The scratch file is no home: Save asks for a name.
@@ -615,7 +615,7 @@ void EditorMainWindow::SaveMapAs()
 	auto save = [this](const std::string& path) { SaveMapTo(path); };
 	std::unique_ptr<SaveFileDialog> chooser = SaveFileDialog::Create(this);
 	chooser->SetTitle("Save map as");
-	std::string extension = EngineObj->Packages->MapExtension;
+	std::string extension = EngineObj->Packages->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->SetDefaultExtension(extension);
 	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
@@ -643,7 +643,7 @@ bool EditorMainWindow::SaveMapTo(const std::string& pathOrName)
 	if (!path.has_parent_path())
 		path = packages->RootFolder / "Maps" / path;
 	if (!path.has_extension())
-		path += "." + packages->MapExtension;
+		path += "." + packages->Files().MapExtension;
 	bool saved = false;
 	Try("Save map", [&] {
 		// The file is written from the map as its file holds it, not from the level the views show, which

@@ -190,7 +190,7 @@ void NActor::GetMapName(UObject*, const std::string& prefix, const std::string& 
 	if (!packages)
 		return;
 	std::vector<const std::string*> candidates;
-	for (const std::string& name : packages->MapFileNames)
+	for (const std::string& name : packages->Files().MapFileNames)
 	{
 		if (StartsWith(name, prefix, true))
 			candidates.push_back(&name);

@@ -49,9 +49,9 @@ PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(la
 		ConfigFiles.LoadIntFiles();
 		ConfigFiles.LoadPackageRemap();
 		LoadPaths();
-		ScanMapFolders();
+		MapSaveMovieFiles.ScanMapFolders();
 		if (IsDeusEx(LaunchInfo))
-			LoadSaveInfoPackages();
+			MapSaveMovieFiles.LoadSaveInfoPackages();
 		// Last: every package of the game can be found by name now.
 		InitPropertyOffsets(this);
 	}

@@ -2,6 +2,7 @@
 
 #include "Utils/GameLaunchInfo.h"
 #include "Package/GameConfig.h"
+#include "Package/GameFiles.h"
 #include "Package/NativeClasses.h"
 #include "Utils/Array.h"
 #include "Utils/GC.h"
@@ -32,7 +33,8 @@ using NativeGroupTable = Array<NativeGroup> (*)(const GameLaunchInfo& info, cons
 
 // The owner of a game's packages: the native class registry, the package files found in the game's
 // folders, the packages opened so far, the queue of objects waiting for their load, a small cache of open
-// package files, the game's ini and localisation files, and its map, save and movie files.
+// package files, the game's ini and localisation files (GameConfig), and its map, save and movie files
+// (GameFiles).
 class PackageManager
 {
 public:
@@ -104,18 +106,8 @@ public:
 	// The game's ini and localisation files.
 	GameConfig& Config() { return ConfigFiles; }
 
-	// Maps, saves and movies. The packages returned are new and held by the caller. Requests resolve inside
-	// the game's own map and save folders only.
-	Package* GetMapPackage(const std::string& mapName);
-	Package* GetSavePackage(uint32_t slot);
-	Package* OpenSavePackage(const std::string& fileName);
-	Package* FindSaveInfo(NameString saveFolderName) const;
-	// Opens the save information package ("SaveInfo." + the save extension) of one folder of the save
-	// folder anew and registers it under the folder's name in place of the one before, for a save made after
-	// start. Null, with nothing registered for the folder, when it holds none.
-	Package* RegisterSaveInfo(NameString saveFolderName);
-	void RemoveSaveInfo(NameString saveFolderName);
-	std::string GetVideoPath(const std::string& movieName) const;
+	// The game's map, save and movie files.
+	GameFiles& Files() { return MapSaveMovieFiles; }
 
 	::NativeClasses NativeClasses;
 	// Objects created from package exports whose load has not run yet.
@@ -125,17 +117,10 @@ public:
 	int32_t DelayedLoadDepth = 0;
 	std::map<NameString, std::string> PackageFiles;
 	std::map<NameString, std::unique_ptr<GCRoot>> LoadedPackages;
-	// Deus Ex save information packages by save folder name; rooted, so a collection keeps them.
-	std::map<NameString, std::unique_ptr<GCRoot>> SaveInfos;
-	std::map<NameString, std::string> VideoFiles;
-	Array<std::string> MapFolders;
-	Array<std::string> MapFileNames;
 	std::filesystem::path RootFolder;
 	std::filesystem::path SystemFolder;
 	std::filesystem::path SaveFolder;
 	std::filesystem::path CacheFolder;
-	std::string MapExtension = "unr";
-	std::string SaveExtension = "usa";
 	// Nesting of export object creation, and the classes created in it that wait for their class "Class".
 	int32_t ExportCreationDepth = 0;
 	Array<UClass*> ClassesAwaitingMetaclass;
@@ -150,6 +135,7 @@ public:
 
 private:
 	GameConfig ConfigFiles{ LaunchInfo, RootFolder, SystemFolder };
+	GameFiles MapSaveMovieFiles{ *this };
 
 	// The queued loads: raising (error null), or stopping with the message in *error.
 	bool LoadDelayed(std::string* error, size_t ownFrom);
@@ -160,9 +146,6 @@ private:
 	void RegisterAllNatives();
 	void LoadUrlSettings();
 	void LoadPaths();
-	void ScanMapFolders();
-	void ScanVideoFiles();
-	void LoadSaveInfoPackages();
 
 };
 

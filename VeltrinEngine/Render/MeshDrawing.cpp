@@ -207,7 +207,7 @@ namespace
 	void MeshPath::SetupTextures()
 	{
 		uint64_t n = Mesh->Textures.size();
-		Array<UTexture*>& slots = Renderer.MeshTextures;
+		Array<UTexture*>& slots = Renderer.Scratch.MeshTextures;
 		if (slots.size() < n)
 		{
 			uint64_t old = slots.size();
@@ -215,7 +215,7 @@ namespace
 			for (uint64_t i = old; i < n; i++)
 				slots[i] = nullptr;
 		}
-		Renderer.MeshEnvironmentMap = nullptr;
+		Renderer.Scratch.MeshEnvironmentMap = nullptr;
 		// The last resort: the last skin set among the mesh's slots (its materials for a LOD mesh).
 		uint64_t searched = Lod ? Lod->Materials.size() : n;
 		UTexture* lastSkin = nullptr;
@@ -250,7 +250,7 @@ namespace
 			ULevelInfo* level = Drawn->Level();
 			environment = level ? level->EnvironmentMap() : nullptr;
 		}
-		Renderer.MeshEnvironmentMap = environment;
+		Renderer.Scratch.MeshEnvironmentMap = environment;
 	}
 
 	void MeshPath::CollectAttachmentPoints(Array<vec3>& points, const mat4& objectToWorld)
@@ -363,7 +363,7 @@ namespace
 
 		const float fatness = float(Drawn->Fatness()) * 0.0625f - 8.0f;
 		const mat3 viewRotation(View.Frame.WorldToView * View.Frame.ObjectToWorld);
-		const Array<UTexture*>& slots = Renderer.MeshTextures;
+		const Array<UTexture*>& slots = Renderer.Scratch.MeshTextures;
 		const uint64_t slotCount = Mesh->Textures.size();
 		uint64_t faceCount = Lod ? Lod->Faces.size() : Mesh->Triangles.size();
 		bool deferred = false;
@@ -411,7 +411,7 @@ namespace
 					uv[c][1] = triangle.TexCoords[c][1];
 				}
 			}
-			UTexture* texture = (flags & EnvironmentMapped) ? Renderer.MeshEnvironmentMap : (slot < slotCount ? slots[slot] : nullptr);
+			UTexture* texture = (flags & EnvironmentMapped) ? Renderer.Scratch.MeshEnvironmentMap : (slot < slotCount ? slots[slot] : nullptr);
 			if (!texture || texture->Mips.empty())
 				continue;
 			bool translucent = (flags & TranslucentPass) != 0;
@@ -480,7 +480,7 @@ bool SceneView::DrawMeshActor(Array<vec3>& attachmentPoints, UActor* actor, uint
 	UMesh* mesh = actor->Mesh();
 	if (!mesh)
 		return false;
-	Renderer->ActorsThisFrame++;
+	Renderer->Stats.ActorsThisFrame++;
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (level)

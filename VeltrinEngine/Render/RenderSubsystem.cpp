@@ -129,7 +129,7 @@ void RenderSubsystem::DrawGame(float deltaSeconds)
 	// Without a level there is no light cache to advance.
 	if (level)
 		LevelLights(level).UpdateLightValue(deltaSeconds);
-	ViewsThisFrame = SurfacesThisFrame = ActorsThisFrame = LightMapsThisFrame = 0;
+	Stats.ViewsThisFrame = Stats.SurfacesThisFrame = Stats.ActorsThisFrame = Stats.LightMapsThisFrame = 0;
 
 	vec3 flashScale(0.5f, 0.5f, 0.5f), flashFog(0.0f);
 	if (UPlayerPawn* player = UObject::TryCast<UPlayerPawn>(host ? host->GetCameraActor() : nullptr))
@@ -272,7 +272,7 @@ void RenderSubsystem::PostRenderScript()
 	RaiseEvent(ViewportActor(host), EventName::PostRender, canvas);
 	RaiseEvent(host->GetConsole(), EventName::PostRender, canvas);
 	DrawStats();
-	if (ShowCollisionDebug)
+	if (Display.ShowCollisionDebug)
 		DrawCollisionDebug();
 }
 
@@ -297,13 +297,13 @@ void RenderSubsystem::DrawScene()
 	RootView.Setup(location, CameraWorldToView(axes, location), axes, false, 0, {}, vec4(0.0f, 0.0f, 0.0f, 1.0f));
 	RootView.Process();
 	RootView.DrawCoronas();
-	LightMapsThisFrame += LevelLights(level).MapsBuilt - mapsBefore;
+	Stats.LightMapsThisFrame += LevelLights(level).MapsBuilt - mapsBefore;
 }
 
 void RenderSubsystem::DrawEditorScene()
 {
 	// The counters are the editor frame's own, as the game's are its frame's.
-	ViewsThisFrame = SurfacesThisFrame = ActorsThisFrame = LightMapsThisFrame = 0;
+	Stats.ViewsThisFrame = Stats.SurfacesThisFrame = Stats.ActorsThisFrame = Stats.LightMapsThisFrame = 0;
 	if (RenderHost* host = Host())
 		Device->Brightness = host->GetBrightness();
 	DrawScene();
@@ -396,33 +396,33 @@ void RenderSubsystem::DrawStats()
 	RenderHost* host = Host();
 	if (!host)
 		return;
-	FramesThisSecond++;
+	Stats.FramesThisSecond++;
 	uint64_t now = host->GetClockMicroseconds();
-	if (FPSTime == 0 || now - FPSTime > 999999)
+	if (Stats.FPSTime == 0 || now - Stats.FPSTime > 999999)
 	{
-		FPS = FramesThisSecond;
-		FPSTime = now;
-		FramesThisSecond = 0;
+		Stats.FPS = Stats.FramesThisSecond;
+		Stats.FPSTime = now;
+		Stats.FramesThisSecond = 0;
 	}
 	UCanvas* canvas = host->GetCanvas();
 	DrawNotice(canvas ? canvas->SmallFont() : nullptr, now);
-	if (ShowRenderStats || ShowTimedemo || IsDeusEx(Game()))
+	if (Display.ShowRenderStats || Display.ShowTimedemo || IsDeusEx(Game()))
 	{
 		ULevel* level = host->GetLevel();
 		GC::Stats gc = GC::GetStats();
 		Array<std::string> lines;
-		lines.push_back(std::to_string(FPS) + " FPS");
+		lines.push_back(std::to_string(Stats.FPS) + " FPS");
 		lines.push_back(std::to_string(level ? level->Actors.size() : 0) + " actors");
 		lines.push_back(std::to_string(gc.ObjectCount) + " GC objects");
 		lines.push_back(std::to_string(gc.ByteTotal >> 20) + " mb memory used");
-		lines.push_back(std::to_string(ViewsThisFrame) + " visible frames");
-		lines.push_back(std::to_string(SurfacesThisFrame) + " visible surfaces");
-		lines.push_back(std::to_string(ActorsThisFrame) + " visible actors");
-		lines.push_back(std::to_string(LightMapsThisFrame) + " lightmaps updated");
+		lines.push_back(std::to_string(Stats.ViewsThisFrame) + " visible frames");
+		lines.push_back(std::to_string(Stats.SurfacesThisFrame) + " visible surfaces");
+		lines.push_back(std::to_string(Stats.ActorsThisFrame) + " visible actors");
+		lines.push_back(std::to_string(Stats.LightMapsThisFrame) + " lightmaps updated");
 		if (canvas)
 			DrawRightAlignedLines(canvas->SmallFont(), lines);
 	}
-	if (ShowAudioStats)
+	if (Display.ShowAudioStats)
 	{
 		Array<std::string> lines;
 		if (UVeltrinAudioDevice* audio = host->GetAudioDevice())

@@ -122,6 +122,40 @@ private:
 	std::chrono::steady_clock::time_point Start;
 };
 
+// What the console's timedemo, stat and collisiondebug commands turn on over the game view.
+struct StatDisplay
+{
+	bool ShowTimedemo = false;
+	bool ShowRenderStats = false;
+	bool ShowAudioStats = false;
+	bool ShowCollisionDebug = false;
+};
+
+// The figures of the statistics lines: what the last scene drew, and the frame rate.
+struct RenderStatistics
+{
+	// Counted per frame.
+	uint32_t ViewsThisFrame = 0;
+	uint32_t SurfacesThisFrame = 0;
+	uint32_t ActorsThisFrame = 0;
+	uint32_t LightMapsThisFrame = 0;
+	// Frames counted in the last full second, and the count since FPSTime (engine microseconds).
+	int32_t FPS = 0;
+	int32_t FramesThisSecond = 0;
+	uint64_t FPSTime = 0;
+};
+
+// Buffers the renderer's drawing steps fill anew for each polygon or mesh, kept to spare their allocations.
+struct DrawingScratch
+{
+	// The texture slots and environment map of the mesh being drawn.
+	Array<UTexture*> MeshTextures;
+	UTexture* MeshEnvironmentMap = nullptr;
+	// Polygon vertices shared by the BSP walk and the surface drawing.
+	Array<vec3> ScratchVertices;
+	Array<GouraudVertex> DecalVertices;
+};
+
 // The view axes of a camera rotation (X forward, Y right, Z up) and the world-to-view matrix of a camera
 // there: view x = Y·d, view y = -(Z·d), view z = X·d for d = p - location.
 Coords CameraAxes(const Rotator& rotation);
@@ -217,28 +251,18 @@ public:
 	RenderHost* Host() const;
 
 	// Display flags of the console's timedemo, stat and collisiondebug commands.
-	bool ShowTimedemo = false;
-	bool ShowRenderStats = false;
-	bool ShowAudioStats = false;
-	bool ShowCollisionDebug = false;
+	StatDisplay Display;
 	// A message of the engine to the player (a travel that failed), drawn over the game for a while.
 	void ShowNotice(const std::string& text);
-	std::string Notice;
-	// The clock time (engine microseconds) until which the notice shows; 0 until its first frame.
-	uint64_t NoticeUntil = 0;
+	// The notice showing now; empty once its time is over.
+	const std::string& CurrentNotice() const { return Notice; }
 	// Scenes drawn; textures update once per value.
 	int32_t FrameCounter = 0;
 	// The stamp the next view set up takes.
 	int32_t ViewSerial = 0;
 	RenderDevice* Device = nullptr;
-	// The texture slots and environment map of the mesh being drawn.
-	Array<UTexture*> MeshTextures;
-	UTexture* MeshEnvironmentMap = nullptr;
-	// Counted per frame for the statistics.
-	uint32_t ViewsThisFrame = 0;
-	uint32_t SurfacesThisFrame = 0;
-	uint32_t ActorsThisFrame = 0;
-	uint32_t LightMapsThisFrame = 0;
+	// The counts and the frame rate the statistics show.
+	RenderStatistics Stats;
 	// Where the frames' time goes, for measurements.
 	FrameTimes Times;
 	// The view of the main scene; canvas actors are drawn in its frame too.
@@ -248,16 +272,11 @@ public:
 	float AutoPanTime = 0.0f;
 	// Canvas units to device pixels.
 	int32_t UIScale = 1;
-	// Frames counted in the last full second, and the count since FPSTime (engine microseconds).
-	int32_t FPS = 0;
-	int32_t FramesThisSecond = 0;
-	uint64_t FPSTime = 0;
 	// The 2D frame of the canvas.
 	SceneFrame CanvasFrame;
 	::Tile3DOffset Tile3DOffset;
-	// Polygon vertices shared by the BSP walk and the surface drawing.
-	Array<vec3> ScratchVertices;
-	Array<GouraudVertex> DecalVertices;
+	// Buffers the drawing steps reuse from one polygon and mesh to the next.
+	DrawingScratch Scratch;
 	// The Deus Ex window tree draws through this while a frame of a game with a root window is drawn.
 	RenderWindowDrawing WindowDrawing{ *this };
 
@@ -275,4 +294,7 @@ private:
 	void DrawRightAlignedLines(UFont* font, const Array<std::string>& lines);
 
 	RenderHost* GivenHost = nullptr;
+	std::string Notice;
+	// The clock time (engine microseconds) until which the notice shows; 0 until its first frame.
+	uint64_t NoticeUntil = 0;
 };

@@ -34,7 +34,7 @@ void SceneView::Setup(const vec3& eye, const mat4& worldToView, const Coords& vi
 	const Array<SpanPiece>& windowPieces, const vec4& clipPlane)
 {
 	Device = Renderer->Device;
-	Renderer->ViewsThisFrame++;
+	Renderer->Stats.ViewsThisFrame++;
 	ViewStamp = Renderer->ViewSerial++;
 	Mirrored = mirrored;
 	PortalDepth = portalDepth;
@@ -181,7 +181,7 @@ void SceneView::WalkBsp(int32_t root)
 
 int SceneView::GatherPolygon(const BspNode& node)
 {
-	Array<vec3>& points = Renderer->ScratchVertices;
+	Array<vec3>& points = Renderer->Scratch.ScratchVertices;
 	int n = node.VertexCount;
 	if (points.size() < uint64_t(n))
 		points.resize(uint64_t(n));
@@ -252,7 +252,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 		}
 	}
 
-	const vec3* points = Renderer->ScratchVertices.data();
+	const vec3* points = Renderer->Scratch.ScratchVertices.data();
 	bool visible = Spans.DrawPolygon(points, count, (flags & SeeThrough) == 0);
 	if (!visible || (flags & PolyFlag::Invisible))
 		return;
@@ -269,7 +269,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 
 void SceneView::AddPortal(const BspNode& node, int count, bool eyeBehind, uint32_t flags, USkyZoneInfo* sky, UWarpZoneInfo* warp)
 {
-	Array<SpanPiece> pieces = Spans.GetVisibleSpans(Renderer->ScratchVertices.data(), count);
+	Array<SpanPiece> pieces = Spans.GetVisibleSpans(Renderer->Scratch.ScratchVertices.data(), count);
 	if (pieces.empty())
 		return;
 	SurfaceEntry entry{ &node, uint8_t(eyeBehind ? 1 : 0), flags };

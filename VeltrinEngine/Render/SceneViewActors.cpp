@@ -120,7 +120,7 @@ bool SceneView::DrawBrushActor(UActor* actor, bool translucentPass)
 	UModel* brush = mover ? mover->Brush() : nullptr;
 	if (!brush)
 		return false;
-	Renderer->ActorsThisFrame++;
+	Renderer->Stats.ActorsThisFrame++;
 	RenderHost* host = Renderer->Host();
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	if (level)
@@ -185,7 +185,7 @@ bool SceneView::DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMove
 		Renderer->GetPolyTextureInfo(macro, polygon, macroTexture, uSpeed, vSpeed);
 	}
 
-	Array<vec3>& points = Renderer->ScratchVertices;
+	Array<vec3>& points = Renderer->Scratch.ScratchVertices;
 	if (points.size() < polygon.Vertices.size())
 		points.resize(polygon.Vertices.size());
 	for (uint64_t i = 0; i < polygon.Vertices.size(); i++)

@@ -80,13 +80,13 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	facet.MapCoords.Origin = base ? *base : vec3(0.0f);
 	facet.MapCoords.XAxis = u ? *u : vec3(0.0f);
 	facet.MapCoords.YAxis = v ? *v : vec3(0.0f);
-	facet.Points = Renderer->ScratchVertices.data();
+	facet.Points = Renderer->Scratch.ScratchVertices.data();
 	facet.NumPoints = count;
 	{
 		FrameTimer timer(Renderer->Times, &FrameTimes::DrawCalls);
 		Device->DrawComplexSurface(&info, &facet);
 	}
-	Renderer->SurfacesThisFrame++;
+	Renderer->Stats.SurfacesThisFrame++;
 	DrawDecals(node);
 }
 
@@ -95,6 +95,6 @@ void SceneView::DrawStencilNodes(const PortalEntry& entry, int32_t mode)
 	for (const SurfaceEntry& surface : entry.Nodes)
 	{
 		int count = GatherPolygon(*surface.Node);
-		Device->DrawStencilPolygon(mode, Renderer->ScratchVertices.data(), count);
+		Device->DrawStencilPolygon(mode, Renderer->Scratch.ScratchVertices.data(), count);
 	}
 }

@@ -97,7 +97,7 @@ void SceneView::DrawSprite(UActor* actor)
 		FrameTimer timer(Renderer->Times, &FrameTimes::DrawCalls);
 		Device->DrawGouraudPolygon(&info, quad, 4, flags);
 	}
-	Renderer->ActorsThisFrame++;
+	Renderer->Stats.ActorsThisFrame++;
 }
 
 void SceneView::DrawDecals(const BspNode& node)
@@ -114,7 +114,7 @@ void SceneView::DrawDecals(const BspNode& node)
 		uint64_t count = std::min(decal.Vertices.size(), decal.TexCoords.size());
 		if (count < 3)
 			continue;
-		Array<GouraudVertex>& vertices = Renderer->DecalVertices;
+		Array<GouraudVertex>& vertices = Renderer->Scratch.DecalVertices;
 		if (vertices.size() < count)
 			vertices.resize(count);
 		for (uint64_t i = 0; i < count; i++)

@@ -173,16 +173,16 @@ TEST_F(DeusExGameDirectory, FindsSaveInformationUnderEitherNameForTheSaveGamesTy
 	// A save made after start is seen once the package manager registers its folder again.
 	WriteSave(Game, 3, "DeusExSaveInfo", "Battery Park", "03_NYC_BatteryPark");
 	EXPECT_EQ(Directory->GetSaveInfo(3), nullptr);
-	ASSERT_NE(Packages->RegisterSaveInfo(NameString("Save0003")), nullptr);
+	ASSERT_NE(Packages->Files().RegisterSaveInfo(NameString("Save0003")), nullptr);
 	EXPECT_EQ(SaveText(Directory->GetSaveInfo(3)), "Battery Park|03_NYC_BatteryPark");
 	WriteSave(Game, 3, "DeusExSaveInfo", "Battery Park again", "03_NYC_BatteryPark");
-	Packages->RegisterSaveInfo(NameString("Save0003"));
+	Packages->Files().RegisterSaveInfo(NameString("Save0003"));
 	EXPECT_EQ(SaveText(Directory->GetSaveInfo(3)), "Battery Park again|03_NYC_BatteryPark");
 	// A folder whose save information is gone, or a name that is no folder of the save folder, registers nothing.
 	std::filesystem::remove(Game.Root / "Save" / "Save0003" / "SaveInfo.usa");
-	EXPECT_EQ(Packages->RegisterSaveInfo(NameString("Save0003")), nullptr);
+	EXPECT_EQ(Packages->Files().RegisterSaveInfo(NameString("Save0003")), nullptr);
 	EXPECT_EQ(Directory->GetSaveInfo(3), nullptr);
-	EXPECT_EQ(Packages->RegisterSaveInfo(NameString("../Save0001")), nullptr);
+	EXPECT_EQ(Packages->Files().RegisterSaveInfo(NameString("../Save0001")), nullptr);
 }
 
 TEST_F(DeusExGameDirectory, PicksLoadedSaveInformationByIndexAndGivesTheTemporaryOne)

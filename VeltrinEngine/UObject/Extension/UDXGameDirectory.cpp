@@ -106,7 +106,7 @@ UDXSaveInfo* UDXGameDirectory::GetSaveInfo(int32_t slot)
 {
 	if (!ListsSaves())
 		return nullptr;
-	::Package* package = RequireRunningPackages().FindSaveInfo(NameString(SaveFolderName(slot)));
+	::Package* package = RequireRunningPackages().Files().FindSaveInfo(NameString(SaveFolderName(slot)));
 	if (!package)
 		return nullptr;
 	// The engine's save names its object after the class; the game's menus look for "MyDeusExSaveInfo".
