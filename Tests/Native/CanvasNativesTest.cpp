@@ -492,7 +492,7 @@ TEST(CanvasNatives, ClippedActorGetsAFrameOfItsOwn)
 {
 	CanvasFixture f;
 	UActor* actor = f.New<UActor>("Actor", "Shown");
-	f.engine.Render->UIScale = 2;
+	f.engine.Render->Canvas.UIScale = 2;
 	f.engine.CameraFovAngle = 75;
 	NCanvas::DrawClippedActor(f.Canvas, actor, false, 100, 50, 10, 20, true);
 	std::vector<std::string> calls = f.TakeCalls();

@@ -368,7 +368,7 @@ TEST(MeshDrawing, CanvasActorsDrawBothPassesAndStayHidden)
 	EXPECT_TRUE(s.Subject->bHidden());
 	EXPECT_EQ(s.Device.Calls.front().rfind("SetSceneFrame", 0), 0u);
 	EXPECT_EQ(s.Device.Calls[1], "ClearDepth");
-	EXPECT_EQ(s.Device.Frame, &s.Render.CanvasFrame);
+	EXPECT_EQ(s.Device.Frame, &s.Render.Canvas.CanvasFrame);
 
 	// In a view of its own rectangle the location is relative to the view: 500 ahead.
 	s.Device.Calls.clear();

@@ -100,13 +100,13 @@ TEST(RenderFrame, CanvasScaleFollowsTheEngineVersionAndHeight)
 		f.World.Viewport->SizeY = c.Height;
 		f.World.Canvas->CurX() = 5;
 		f.Render.SetupCanvas();
-		EXPECT_EQ(f.Render.UIScale, c.UIScale);
+		EXPECT_EQ(f.Render.Canvas.UIScale, c.UIScale);
 		EXPECT_EQ(f.World.Canvas->ClipX(), c.ClipX);
 		EXPECT_EQ(f.World.Canvas->ClipY(), c.ClipY);
 		EXPECT_EQ(f.World.Canvas->SizeX(), c.SizeX);
 		EXPECT_EQ(f.World.Canvas->CurX(), 0.0f);
-		EXPECT_EQ(f.Render.CanvasFrame.XL, c.Width);
-		EXPECT_EQ(f.Render.CanvasFrame.FY2, 0.5f * float(c.Height));
+		EXPECT_EQ(f.Render.Canvas.CanvasFrame.XL, c.Width);
+		EXPECT_EQ(f.Render.Canvas.CanvasFrame.FY2, 0.5f * float(c.Height));
 	}
 	// The console learns the canvas size from version 220 on.
 	{
@@ -173,7 +173,7 @@ TEST(RenderFrame, FrameOrderAndTheNoDrawWorldSwitch)
 	ASSERT_NE(flash, calls.end());
 	auto lastSurface = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& c) { return c.rfind("DrawComplexSurface", 0) == 0; });
 	EXPECT_LT(calls.rend() - lastSurface, flash - calls.begin() + 1);
-	EXPECT_EQ(f.Render.FrameCounter, 1);
+	EXPECT_EQ(f.Render.Clock.FrameCounter, 1);
 	EXPECT_EQ(f.Render.Stats.SurfacesThisFrame, 5u);
 	EXPECT_EQ(f.Render.Stats.ViewsThisFrame, 1u);
 

@@ -90,7 +90,7 @@ TEST(RenderMovie, TextureDescriptionsScaleAndPanAsTheirSurfaces)
 	poly.PolyFlags = 0x400;
 	poly.PanU = 5;
 	poly.PanV = -7;
-	render.AutoPanTime = 32.0f;
+	render.Clock.AutoPanTime = 32.0f;
 	TextureInfo panned;
 	render.GetPolyTextureInfo(panned, poly, texture, 1.0f, 0.5f);
 	EXPECT_EQ(panned.UPan, -5.0f);

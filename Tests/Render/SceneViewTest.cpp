@@ -364,7 +364,7 @@ TEST(SceneView, SurfacesPanWithTheZoneOnTheEyesSideAndShowTheirAnimationFrame)
 	m.Node(node).Zone[1] = 2;
 	f.Use(m);
 	// One second of frames: the automatic pan has moved 64 units.
-	f.Render.AutoPanTime = 64.0f;
+	f.Render.Clock.AutoPanTime = 64.0f;
 	f.Render.DrawScene();
 	ASSERT_EQ(f.Device.Surfaces.size(), 1u);
 	const SceneRecordingDevice::SurfaceCall& seen = f.Device.Surfaces[0];

@@ -84,7 +84,7 @@ TEST(ViewportWindowScene, DrawsTheLevelInsideTheWindowFromItsOwnCamera)
 	EXPECT_FALSE(s.Device.Surfaces.empty());
 	EXPECT_EQ(s.Device.Calls.back(), "SetSceneFrame 0 0 800 600 800 600 400 300 fov 95");
 	// It neither advances the scene counter nor touches the light cache.
-	EXPECT_EQ(s.Render->FrameCounter, 0);
+	EXPECT_EQ(s.Render->Clock.FrameCounter, 0);
 	EXPECT_EQ(LevelLights(s.Level).LightFrame, 0);
 
 	// Without a level nothing happens.

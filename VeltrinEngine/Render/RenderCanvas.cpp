@@ -73,7 +73,7 @@ void RenderSubsystem::DrawTile(UTexture* texture, uint32_t polyFlags, float x, f
 	if (!texture)
 		return;
 	TextureInfo info = PrepareTile(texture, polyFlags);
-	float s = static_cast<float>(UIScale);
+	float s = static_cast<float>(Canvas.UIScale);
 	Device->DrawTile(&info, polyFlags, x * s, y * s, xl * s, yl * s, u, v, ul, vl, z, color, fog);
 }
 
@@ -102,7 +102,7 @@ void RenderSubsystem::DrawTileRect(TextureInfo& info, CanvasRect t, CanvasRect r
 		if (t.X1 <= t.X0 || t.Y1 <= t.Y0)
 			return;
 	}
-	float s = static_cast<float>(UIScale);
+	float s = static_cast<float>(Canvas.UIScale);
 	Device->DrawTile(&info, polyFlags, t.X0 * s, t.Y0 * s, (t.X1 - t.X0) * s, (t.Y1 - t.Y0) * s, r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0, z,
 		color, fog);
 }
@@ -117,7 +117,7 @@ void RenderSubsystem::Draw2DLine(uint32_t polyFlags, bool scaled, vec3 color, ve
 {
 	if (scaled)
 	{
-		float s = static_cast<float>(UIScale);
+		float s = static_cast<float>(Canvas.UIScale);
 		p1.x *= s;
 		p1.y *= s;
 		p2.x *= s;
@@ -169,7 +169,7 @@ std::vector<std::string> RenderSubsystem::SplitTextIntoWords(const std::string& 
 void RenderSubsystem::DrawTextLine(const std::vector<std::string>& words, size_t first, size_t end, UFont* font, uint32_t polyFlags,
 	float x, float y, vec4 color, float spaceX)
 {
-	float s = static_cast<float>(UIScale);
+	float s = static_cast<float>(Canvas.UIScale);
 	for (size_t k = first; k < end; k++)
 	{
 		for (char c : words[k])
@@ -319,7 +319,7 @@ void RenderSubsystem::DrawActorPasses(UActor* actor, bool wireframe, bool clearZ
 	// The actor is left hidden whatever it was before: the scripts that draw a weapon or a menu model
 	// on the canvas spawn it hidden and rely on it staying so in the scene.
 	actor->bHidden() = true;
-	Device->SetSceneFrame(&CanvasFrame);
+	Device->SetSceneFrame(&Canvas.CanvasFrame);
 }
 
 void RenderSubsystem::DrawActor(UActor* actor, bool wireframe, bool clearZ)
@@ -331,12 +331,12 @@ void RenderSubsystem::DrawActor(UActor* actor, bool wireframe, bool clearZ)
 void RenderSubsystem::DrawClippedActor(UActor* actor, bool wireframe, int32_t x, int32_t y, int32_t xb, int32_t yb, bool clearZ)
 {
 	SceneFrame frame;
-	frame.X = xb * UIScale;
-	frame.Y = yb * UIScale;
-	frame.XL = x * UIScale;
-	frame.YL = y * UIScale;
-	frame.FX = float(x * UIScale);
-	frame.FY = float(y * UIScale);
+	frame.X = xb * Canvas.UIScale;
+	frame.Y = yb * Canvas.UIScale;
+	frame.XL = x * Canvas.UIScale;
+	frame.YL = y * Canvas.UIScale;
+	frame.FX = float(x * Canvas.UIScale);
+	frame.FY = float(y * Canvas.UIScale);
 	frame.FX2 = 0.5f * frame.FX;
 	frame.FY2 = 0.5f * frame.FY;
 	RenderHost* host = Host();
@@ -362,19 +362,19 @@ void RenderSubsystem::SetTile3DOffset(bool enable, std::optional<vec3> offset, s
 {
 	if (!enable)
 	{
-		Tile3DOffset = ::Tile3DOffset();
+		Canvas.Tile3DOffset = ::Tile3DOffset();
 		return;
 	}
-	Tile3DOffset.Enabled = true;
+	Canvas.Tile3DOffset.Enabled = true;
 	LogUnimplemented("Canvas.SetTile3DOffset() [U227] - Enabling 3D offset is not implemented. Options will have no effect.");
 	if (offset)
-		Tile3DOffset.Offset = *offset;
+		Canvas.Tile3DOffset.Offset = *offset;
 	if (rotation)
-		Tile3DOffset.Rotation = vec3(float(rotation->Pitch), float(rotation->Yaw), float(rotation->Roll));
+		Canvas.Tile3DOffset.Rotation = vec3(float(rotation->Pitch), float(rotation->Yaw), float(rotation->Roll));
 	if (flagA)
-		Tile3DOffset.FlagA = *flagA;
+		Canvas.Tile3DOffset.FlagA = *flagA;
 	if (scale)
-		Tile3DOffset.Scale = *scale;
+		Canvas.Tile3DOffset.Scale = *scale;
 	if (flagB)
-		Tile3DOffset.FlagB = *flagB;
+		Canvas.Tile3DOffset.FlagB = *flagB;
 }

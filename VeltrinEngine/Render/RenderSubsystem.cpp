@@ -123,8 +123,8 @@ RenderHost* RenderSubsystem::Host() const
 void RenderSubsystem::DrawGame(float deltaSeconds)
 {
 	RenderHost* host = Host();
-	DeltaTime = deltaSeconds;
-	AutoPanTime += 64.0f * deltaSeconds;
+	Clock.DeltaTime = deltaSeconds;
+	Clock.AutoPanTime += 64.0f * deltaSeconds;
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	// Without a level there is no light cache to advance.
 	if (level)
@@ -177,29 +177,29 @@ void RenderSubsystem::SetupCanvas()
 	UViewport* viewport = host ? host->GetViewport() : nullptr;
 	int32_t w = viewport ? viewport->SizeX : 0;
 	int32_t h = viewport ? viewport->SizeY : 0;
-	UIScale = Game().EngineVersion <= 399 ? (h + 384) / 768 : (h + 480) / 960;
-	if (UIScale <= 0)
-		UIScale = 1;
+	Canvas.UIScale = Game().EngineVersion <= 399 ? (h + 384) / 768 : (h + 480) / 960;
+	if (Canvas.UIScale <= 0)
+		Canvas.UIScale = 1;
 
-	CanvasFrame.X = CanvasFrame.Y = 0;
-	CanvasFrame.XL = w;
-	CanvasFrame.YL = h;
-	CanvasFrame.FX = float(w);
-	CanvasFrame.FY = float(h);
-	CanvasFrame.FX2 = 0.5f * CanvasFrame.FX;
-	CanvasFrame.FY2 = 0.5f * CanvasFrame.FY;
-	CanvasFrame.ObjectToWorld = mat4::identity();
-	CanvasFrame.WorldToView = mat4::identity();
-	CanvasFrame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
-	CanvasFrame.Projection = PerspectiveFromFov(CanvasFrame.FovAngle, CanvasFrame.FX, CanvasFrame.FY, ZeroPositiveW).Projection;
+	Canvas.CanvasFrame.X = Canvas.CanvasFrame.Y = 0;
+	Canvas.CanvasFrame.XL = w;
+	Canvas.CanvasFrame.YL = h;
+	Canvas.CanvasFrame.FX = float(w);
+	Canvas.CanvasFrame.FY = float(h);
+	Canvas.CanvasFrame.FX2 = 0.5f * Canvas.CanvasFrame.FX;
+	Canvas.CanvasFrame.FY2 = 0.5f * Canvas.CanvasFrame.FY;
+	Canvas.CanvasFrame.ObjectToWorld = mat4::identity();
+	Canvas.CanvasFrame.WorldToView = mat4::identity();
+	Canvas.CanvasFrame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
+	Canvas.CanvasFrame.Projection = PerspectiveFromFov(Canvas.CanvasFrame.FovAngle, Canvas.CanvasFrame.FX, Canvas.CanvasFrame.FY, ZeroPositiveW).Projection;
 
 	UCanvas* canvas = host ? host->GetCanvas() : nullptr;
 	if (!canvas)
 		return;
 	canvas->CurX() = 0.0f;
 	canvas->CurY() = 0.0f;
-	int32_t cw = int32_t(float(w) / float(UIScale));
-	float ch = float(h) / float(UIScale);
+	int32_t cw = int32_t(float(w) / float(Canvas.UIScale));
+	float ch = float(h) / float(Canvas.UIScale);
 	if (Game().EngineVersion >= 220)
 	{
 		if (UConsole* console = host->GetConsole())
@@ -226,7 +226,7 @@ void RenderSubsystem::PreRenderScript()
 	RenderHost* host = Host();
 	if (!host)
 		return;
-	Device->SetSceneFrame(&CanvasFrame);
+	Device->SetSceneFrame(&Canvas.CanvasFrame);
 	UCanvas* canvas = host->GetCanvas();
 	RaiseEvent(host->GetConsole(), EventName::PreRender, canvas);
 	RaiseEvent(ViewportActor(host), EventName::PreRender, canvas);
@@ -238,7 +238,7 @@ void RenderSubsystem::DrawInventoryView()
 	UPlayerPawn* player = ViewportActor(host);
 	if (!player)
 		return;
-	Device->SetSceneFrame(&CanvasFrame);
+	Device->SetSceneFrame(&Canvas.CanvasFrame);
 	if (Game().EngineVersion >= 220)
 	{
 		RaiseEvent(player, EventName::RenderOverlays, host->GetCanvas());
@@ -257,7 +257,7 @@ void RenderSubsystem::PostRenderFlash()
 	UPlayerPawn* player = ViewportActor(host);
 	if (!player)
 		return;
-	Device->SetSceneFrame(&CanvasFrame);
+	Device->SetSceneFrame(&Canvas.CanvasFrame);
 	ExpressionValue arg = ExpressionValue::ObjectValue(host->GetCanvas());
 	CallEventByName(player, NameString("PostRenderFlash"), ArrayView<ExpressionValue>(&arg, 1));
 }
@@ -267,7 +267,7 @@ void RenderSubsystem::PostRenderScript()
 	RenderHost* host = Host();
 	if (!host)
 		return;
-	Device->SetSceneFrame(&CanvasFrame);
+	Device->SetSceneFrame(&Canvas.CanvasFrame);
 	UCanvas* canvas = host->GetCanvas();
 	RaiseEvent(ViewportActor(host), EventName::PostRender, canvas);
 	RaiseEvent(host->GetConsole(), EventName::PostRender, canvas);
@@ -286,7 +286,7 @@ void RenderSubsystem::DrawScene()
 	LevelLights(level).ViewLocation = host->GetCameraLocation();
 	uint32_t mapsBefore = LevelLights(level).MapsBuilt;
 	LevelLights(level).UpdateLights();
-	FrameCounter++;
+	Clock.FrameCounter++;
 	for (UActor* actor : level->Actors)
 	{
 		if (actor)
@@ -314,8 +314,8 @@ void RenderSubsystem::DrawVideoFrame(const TextureInfo& picture, const TextureIn
 	Device->Brightness = 0.4f;
 	Device->Lock(vec4(0.5f, 0.5f, 0.5f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);
 	SetupCanvas();
-	Device->SetSceneFrame(&CanvasFrame);
-	CanvasRect r{ 0.0f, 0.0f, std::trunc(CanvasFrame.FX / float(UIScale)), std::trunc(CanvasFrame.FY / float(UIScale)) };
+	Device->SetSceneFrame(&Canvas.CanvasFrame);
+	CanvasRect r{ 0.0f, 0.0f, std::trunc(Canvas.CanvasFrame.FX / float(Canvas.UIScale)), std::trunc(Canvas.CanvasFrame.FY / float(Canvas.UIScale)) };
 	TextureInfo info = picture;
 	DrawTileRect(info, r, { 0.0f, 0.0f, float(info.USize), float(info.VSize) }, r, 0x100, 1.0f, vec4(1.0f, 1.0f, 1.0f, 1.0f),
 		vec4(0.0f, 0.0f, 0.0f, 0.0f));
@@ -340,10 +340,10 @@ void RenderSubsystem::ResetForNewLevel()
 
 void RenderSubsystem::UpdateTexture(UTexture* texture)
 {
-	if (!texture || texture->UpdateFrame == FrameCounter)
+	if (!texture || texture->UpdateFrame == Clock.FrameCounter)
 		return;
-	texture->Update(DeltaTime);
-	texture->UpdateFrame = FrameCounter;
+	texture->Update(Clock.DeltaTime);
+	texture->UpdateFrame = Clock.FrameCounter;
 }
 
 UTexture* RenderSubsystem::CurrentFrame(UTexture* texture)
@@ -375,9 +375,9 @@ void RenderSubsystem::GetSurfaceTextureInfo(TextureInfo& info, const BspSurface&
 	info.UPan = -float(surface.PanU);
 	info.VPan = -float(surface.PanV);
 	if (surface.PolyFlags & 0x200)
-		info.UPan -= panSpeedU * AutoPanTime;
+		info.UPan -= panSpeedU * Clock.AutoPanTime;
 	if (surface.PolyFlags & 0x400)
-		info.VPan -= panSpeedV * AutoPanTime;
+		info.VPan -= panSpeedV * Clock.AutoPanTime;
 }
 
 void RenderSubsystem::GetPolyTextureInfo(TextureInfo& info, const BspPolygon& poly, UTexture* texture, float panSpeedU, float panSpeedV)
@@ -386,9 +386,9 @@ void RenderSubsystem::GetPolyTextureInfo(TextureInfo& info, const BspPolygon& po
 	info.UPan = -float(poly.PanU);
 	info.VPan = -float(poly.PanV);
 	if (poly.PolyFlags & 0x200)
-		info.UPan -= panSpeedU * AutoPanTime;
+		info.UPan -= panSpeedU * Clock.AutoPanTime;
 	if (poly.PolyFlags & 0x400)
-		info.VPan -= panSpeedV * AutoPanTime;
+		info.VPan -= panSpeedV * Clock.AutoPanTime;
 }
 
 void RenderSubsystem::DrawStats()
@@ -471,7 +471,7 @@ void RenderSubsystem::DrawRightAlignedLines(UFont* font, const Array<std::string
 		return;
 	RenderHost* host = Host();
 	UViewport* viewport = host ? host->GetViewport() : nullptr;
-	float right = float(viewport ? viewport->SizeX : 0) / float(UIScale);
+	float right = float(viewport ? viewport->SizeX : 0) / float(Canvas.UIScale);
 	// DrawText leaves CurY below the line it drew; the overlay keeps its own y and moves it by one line
 	// height per line.
 	float y = 180.0f;

@@ -156,6 +156,29 @@ struct DrawingScratch
 	Array<GouraudVertex> DecalVertices;
 };
 
+// The renderer's clock of frames.
+struct FrameClock
+{
+	// Scenes drawn; textures update once per value.
+	int32_t FrameCounter = 0;
+	// The stamp the next view set up takes.
+	int32_t ViewSerial = 0;
+	// The time of the frame being drawn, scaled by the level's time dilation.
+	float DeltaTime = 0.0f;
+	// The clock of automatic texture panning: 64 units per second of frame time.
+	float AutoPanTime = 0.0f;
+};
+
+// The state of the canvas the scripts and windows draw on.
+struct CanvasState
+{
+	// Canvas units to device pixels.
+	int32_t UIScale = 1;
+	// The 2D frame of the canvas.
+	SceneFrame CanvasFrame;
+	::Tile3DOffset Tile3DOffset;
+};
+
 // The view axes of a camera rotation (X forward, Y right, Z up) and the world-to-view matrix of a camera
 // there: view x = Y·d, view y = -(Z·d), view z = X·d for d = p - location.
 Coords CameraAxes(const Rotator& rotation);
@@ -212,7 +235,7 @@ public:
 	void GetSurfaceTextureInfo(TextureInfo& info, const BspSurface& surface, UTexture* texture, float panSpeedU, float panSpeedV);
 	void GetPolyTextureInfo(TextureInfo& info, const BspPolygon& poly, UTexture* texture, float panSpeedU, float panSpeedV);
 
-	// Tiles: positions and sizes in canvas units (times UIScale on the device), texture regions in texels.
+	// Tiles: positions and sizes in canvas units (times Canvas.UIScale on the device), texture regions in texels.
 	void DrawTile(UTexture* texture, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl, float z,
 		vec4 color, vec4 fog);
 	void DrawTileClipped(UTexture* texture, uint32_t polyFlags, float orgX, float orgY, float curX, float curY, float xl, float yl, float u,
@@ -256,10 +279,8 @@ public:
 	void ShowNotice(const std::string& text);
 	// The notice showing now; empty once its time is over.
 	const std::string& CurrentNotice() const { return Notice; }
-	// Scenes drawn; textures update once per value.
-	int32_t FrameCounter = 0;
-	// The stamp the next view set up takes.
-	int32_t ViewSerial = 0;
+	// The frame clock: scenes drawn, view stamps, the frame's time and the panning clock.
+	FrameClock Clock;
 	RenderDevice* Device = nullptr;
 	// The counts and the frame rate the statistics show.
 	RenderStatistics Stats;
@@ -267,14 +288,8 @@ public:
 	FrameTimes Times;
 	// The view of the main scene; canvas actors are drawn in its frame too.
 	SceneView RootView;
-	float DeltaTime = 0.0f;
-	// The clock of automatic texture panning: 64 units per second of frame time.
-	float AutoPanTime = 0.0f;
-	// Canvas units to device pixels.
-	int32_t UIScale = 1;
-	// The 2D frame of the canvas.
-	SceneFrame CanvasFrame;
-	::Tile3DOffset Tile3DOffset;
+	// The canvas the scripts and windows draw on: its scale, its 2D frame and its 3D tile offset.
+	CanvasState Canvas;
 	// Buffers the drawing steps reuse from one polygon and mesh to the next.
 	DrawingScratch Scratch;
 	// The Deus Ex window tree draws through this while a frame of a game with a root window is drawn.

@@ -70,7 +70,7 @@ void RenderSubsystem::DrawViewportWindowScene(UViewportWindow* window)
 	RootView.Process();
 	RootView.DrawCoronas();
 
-	Device->SetSceneFrame(&CanvasFrame);
+	Device->SetSceneFrame(&Canvas.CanvasFrame);
 	if (root)
 		root->ResetRenderViewport();
 	if (origin)

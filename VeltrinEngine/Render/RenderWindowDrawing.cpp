@@ -29,7 +29,7 @@ void RenderWindowDrawing::DrawText(UObject* font, float x, float& y, const vec4&
 
 void RenderWindowDrawing::SetCanvasSceneFrame()
 {
-	Render.Device->SetSceneFrame(&Render.CanvasFrame);
+	Render.Device->SetSceneFrame(&Render.Canvas.CanvasFrame);
 }
 
 void RenderWindowDrawing::ClearDepth()

@@ -35,7 +35,7 @@ void SceneView::Setup(const vec3& eye, const mat4& worldToView, const Coords& vi
 {
 	Device = Renderer->Device;
 	Renderer->Stats.ViewsThisFrame++;
-	ViewStamp = Renderer->ViewSerial++;
+	ViewStamp = Renderer->Clock.ViewSerial++;
 	Mirrored = mirrored;
 	PortalDepth = portalDepth;
 	SetupFrame(worldToView);
