@@ -85,9 +85,9 @@ namespace
 		HeldInput()
 		{
 			for (const char* name : Buttons)
-				World.E->HeldButtons[name] = int32_t(World.E->HeldButtons.size()) + 1;
+				World.E->Input.HeldButtons[name] = int32_t(World.E->Input.HeldButtons.size()) + 1;
 			for (const char* name : Axes)
-				World.E->HeldAxes[name] = { 300.0f, 100 };
+				World.E->Input.HeldAxes[name] = { 300.0f, 100 };
 		}
 
 		static constexpr const char* Buttons[] = { "bFire", "bZoom", "bRun", "bLook", "bDuck", "bStrafe", "bSnapLevel", "bFreeLook",

@@ -183,10 +183,10 @@ Engine::~Engine()
 	SetRunningWorld({});
 
 	FrameHook = nullptr;
-	KeyBindings.clear();
-	Aliases.clear();
-	HeldButtons.clear();
-	HeldAxes.clear();
+	Input.KeyBindings.clear();
+	Input.Aliases.clear();
+	Input.HeldButtons.clear();
+	Input.HeldAxes.clear();
 	WindowSystem.clear();
 	Render.reset();
 	Window.reset(); // the window destroys its render device first

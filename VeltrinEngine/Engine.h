@@ -63,6 +63,40 @@ struct HeldAxis
 	int32_t Key = 0;
 };
 
+// The input state of the game: the key bindings and aliases of the user ini, the buttons and axes the keys
+// hold, and the relative mouse motion accumulated since input last consumed it.
+struct InputState
+{
+	std::map<std::string, std::string> KeyBindings;
+	std::map<std::string, std::string> Aliases;
+	std::map<std::string, int32_t> HeldButtons;
+	std::map<std::string, HeldAxis> HeldAxes;
+	int32_t RawMouseDelta[2] = { 0, 0 };
+};
+
+// The films a console line plays: whether one plays and was aborted, and the hooks around them.
+struct MovieState
+{
+	// Opens the player of a movie file when set (tests and the probe give films a stand-in picture decoder).
+	std::function<std::unique_ptr<VideoPlayer>(const std::string& path)> MoviePlayerFactory;
+	// Called when a film starts (picture -1) and when a picture of it is first drawn, when set.
+	std::function<void(const VideoPlayer& film, bool background, int picture)> MovieObserver;
+	bool MoviePlaying = false;
+	bool MovieAborted = false;
+};
+
+// What a frame asks of the game loop, served at the frame's end: a travel and a save.
+struct PendingRequests
+{
+	URL TravelURL;
+	uint8_t TravelType = 0;
+	bool TravelItems = false;
+	bool TravelToEntry = false;
+	// -2: no save requested.
+	int32_t PendingSaveSlot = -2;
+	std::string PendingSaveDescription;
+};
+
 // What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
 // unscaled time and the current level's scaled time.
 struct FrameReport
@@ -225,19 +259,12 @@ public:
 	GCRoot EntryMapRoot;
 	GCRoot CurrentMapRoot;
 	UTexture* DefaultTexture = nullptr;
-	URL TravelURL;
-	uint8_t TravelType = 0;
-	bool TravelItems = false;
-	bool TravelToEntry = false;
-	// -2: no save requested.
-	int32_t PendingSaveSlot = -2;
-	std::string PendingSaveDescription;
+	// The travel and the save requested during the frame, served at its end.
+	PendingRequests Pending;
 	GameLaunchInfo LaunchInfo;
 	std::unique_ptr<PackageManager> Packages;
 	std::unique_ptr<GameWindow> Window;
 	std::unique_ptr<RenderSubsystem> Render;
-	// Relative mouse motion accumulated since input last consumed it.
-	int32_t RawMouseDelta[2] = { 0, 0 };
 	UActor* CameraActor = nullptr;
 	vec3 CameraLocation = vec3(0.0f);
 	Rotator CameraRotation;
@@ -246,18 +273,14 @@ public:
 	bool QuitRequested = false;
 	// Steady-clock microseconds of the previous frame; 0 before the first.
 	uint64_t LastFrameTime = 0;
-	std::map<std::string, std::string> KeyBindings;
-	std::map<std::string, std::string> Aliases;
-	std::map<std::string, int32_t> HeldButtons;
-	std::map<std::string, HeldAxis> HeldAxes;
+	// The key bindings and aliases, what the keys hold and the mouse motion not yet consumed.
+	InputState Input;
 	// Called once per frame by the input update when set (the debugger polls its console there).
 	std::function<void()> FrameHook;
 	// Called at the end of every frame when set (tests and the probe watch the loop there).
 	std::function<void(const FrameReport& report)> FrameObserver;
-	// Opens the player of a movie file when set (tests and the probe give films a stand-in picture decoder).
-	std::function<std::unique_ptr<VideoPlayer>(const std::string& path)> MoviePlayerFactory;
-	// Called when a film starts (picture -1) and when a picture of it is first drawn, when set.
-	std::function<void(const VideoPlayer& film, bool background, int picture)> MovieObserver;
+	// The film playing and the hooks of tests and the probe around films.
+	MovieState Movies;
 	// Frames run by the game loop so far.
 	int64_t FrameCount = 0;
 	// The zone time-dilation factor of the frames (changed only by the Unreal 227 builds).
@@ -268,8 +291,6 @@ public:
 	UStructProperty* CameraRotationScratchProperty = nullptr;
 	bool Paused = false;
 	bool SplashFlag = false;
-	bool MoviePlaying = false;
-	bool MovieAborted = false;
 	// Editors set it; the running game never does.
 	bool InEditor = false;
 	// Collision debugging of the renderer: a node and a hit, never set by the running game.

@@ -145,7 +145,7 @@ namespace
 
 	std::string KeyBinding(Engine& engine, const ConsoleLine& line)
 	{
-		return engine.KeyBindings[line.Words[1]];
+		return engine.Input.KeyBindings[line.Words[1]];
 	}
 
 	// The map file whose name without its extension is the URL's map name, in ASCII case; empty when none.
@@ -209,9 +209,9 @@ namespace
 		{
 			return {};
 		}
-		engine.PendingSaveSlot = slot;
+		engine.Pending.PendingSaveSlot = slot;
 		if (line.Words.size() == 3)
-			engine.PendingSaveDescription = line.Words[2];
+			engine.Pending.PendingSaveDescription = line.Words[2];
 		return {};
 	}
 
@@ -266,7 +266,7 @@ namespace
 		bool input = EqualsIgnoreCase(className, "input") || (IsDeusEx(engine.LaunchInfo) && EqualsIgnoreCase(className, "inputext"));
 		if (input)
 		{
-			engine.KeyBindings[line.Words[2]] = line.Words[3];
+			engine.Input.KeyBindings[line.Words[2]] = line.Words[3];
 			engine.Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
 			return {};
 		}

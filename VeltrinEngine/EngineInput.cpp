@@ -70,7 +70,7 @@ void Engine::LoadKeyBindings()
 	{
 		std::string name(GetInputKeyName(InputKey(key)));
 		// The unnamed key 255 has no ini key of its own (an empty key text would read the key "None").
-		KeyBindings[name] = name.empty() ? std::string() : Packages->Config().GetIniValue(user, section, NameString(name), "", 0);
+		Input.KeyBindings[name] = name.empty() ? std::string() : Packages->Config().GetIniValue(user, section, NameString(name), "", 0);
 	}
 
 	// (Command="...",Alias=Name): the command starts after the 10 bytes of (Command=" and ends at the
@@ -90,14 +90,14 @@ void Engine::LoadKeyBindings()
 		std::string command = value.substr(10, markerPos - 10);
 		std::string alias = value.substr(markerPos + marker.size(), close - markerPos - marker.size());
 		if (!alias.empty() && alias != "None")
-			Aliases[alias] = command;
+			Input.Aliases[alias] = command;
 	}
 }
 
 void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 {
 	// A paused or stepping debugger and a playing movie keep the game from seeing input.
-	if (Frame::StepMode != DebugStep::Running || MoviePlaying)
+	if (Frame::StepMode != DebugStep::Running || Movies.MoviePlaying)
 		return;
 
 	ExpressionValue args[] = { ExpressionValue::ByteValue(uint8_t(key)), ExpressionValue::ByteValue(uint8_t(action)),
@@ -120,17 +120,17 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 			return;
 		int32_t value = action == ActionPress ? PressValue : int32_t(int64_t(AxisUnitsPerDelta) * delta);
 		// A copy: a command of the binding may change the binding itself (set input).
-		std::string binding = KeyBindings[std::string(GetInputKeyName(InputKey(key)))];
+		std::string binding = Input.KeyBindings[std::string(GetInputKeyName(InputKey(key)))];
 		for (const std::string& piece : SplitBinding(binding))
 		{
-			auto alias = Aliases.find(piece);
-			ExecBinding(alias != Aliases.end() ? std::string(alias->second) : piece, key, value);
+			auto alias = Input.Aliases.find(piece);
+			ExecBinding(alias != Input.Aliases.end() ? std::string(alias->second) : piece, key, value);
 		}
 	}
 	else if (action == ActionRelease)
 	{
 		UPlayerPawn* pawn = Viewport->Actor();
-		for (auto it = HeldButtons.begin(); it != HeldButtons.end();)
+		for (auto it = Input.HeldButtons.begin(); it != Input.HeldButtons.end();)
 		{
 			if (it->second != key)
 			{
@@ -139,9 +139,9 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 			}
 			if (pawn)
 				WriteButton(pawn, it->first, false);
-			it = HeldButtons.erase(it);
+			it = Input.HeldButtons.erase(it);
 		}
-		for (auto it = HeldAxes.begin(); it != HeldAxes.end();)
+		for (auto it = Input.HeldAxes.begin(); it != Input.HeldAxes.end();)
 		{
 			if (it->second.Key != key)
 			{
@@ -150,7 +150,7 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 			}
 			if (pawn)
 				WriteAxis(pawn, it->first, 0.0f);
-			it = HeldAxes.erase(it);
+			it = Input.HeldAxes.erase(it);
 		}
 	}
 }
@@ -164,9 +164,9 @@ void Engine::ExecBinding(const std::string& text, int32_t key, int32_t value)
 			continue;
 		words[0] = ToLowerAscii(words[0]);
 		if (words[0] == "button" && words.size() == 2)
-			HeldButtons[words[1]] = key;
+			Input.HeldButtons[words[1]] = key;
 		else if (words[0] == "axis" && words.size() == 3)
-			HeldAxes[words[1]] = { float(value) * AxisSpeed(words[2]), key };
+			Input.HeldAxes[words[1]] = { float(value) * AxisSpeed(words[2]), key };
 		else
 			ExecCommand(words, piece);
 	}
@@ -174,7 +174,7 @@ void Engine::ExecBinding(const std::string& text, int32_t key, int32_t value)
 
 void Engine::SendKeyType(const std::string& text)
 {
-	if (Frame::StepMode != DebugStep::Running || MoviePlaying)
+	if (Frame::StepMode != DebugStep::Running || Movies.MoviePlaying)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
 	if (IsDeusEx(LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))
@@ -205,12 +205,12 @@ void Engine::UpdateMouseCapture()
 	if (Window)
 		Window->ProcessEvents();
 
-	if (RawMouseDelta[0] != 0 || RawMouseDelta[1] != 0)
+	if (Input.RawMouseDelta[0] != 0 || Input.RawMouseDelta[1] != 0)
 	{
-		int32_t dx = RawMouseDelta[0];
-		int32_t dy = RawMouseDelta[1];
-		RawMouseDelta[0] = 0;
-		RawMouseDelta[1] = 0;
+		int32_t dx = Input.RawMouseDelta[0];
+		int32_t dy = Input.RawMouseDelta[1];
+		Input.RawMouseDelta[0] = 0;
+		Input.RawMouseDelta[1] = 0;
 		if (dx != 0)
 			InputEvent(KeyMouseX, ActionAxis, dx);
 		// Screen y grows downwards, the axis upwards.
@@ -230,9 +230,9 @@ void Engine::UpdateInput(float deltaTime)
 	UPlayerPawn* pawn = Viewport->Actor();
 	if (!pawn)
 		return;
-	for (const auto& [name, key] : HeldButtons)
+	for (const auto& [name, key] : Input.HeldButtons)
 		WriteButton(pawn, name, true);
-	for (const auto& [name, axis] : HeldAxes)
+	for (const auto& [name, axis] : Input.HeldAxes)
 	{
 		// The mouse axes are motion per frame; the pawn reads them as a rate.
 		bool mouseAxis = name == "aMouseX" || name == "aMouseY";
@@ -243,23 +243,23 @@ void Engine::UpdateInput(float deltaTime)
 void Engine::ReleaseHeldInput()
 {
 	UPlayerPawn* pawn = Viewport->Actor();
-	for (const auto& [name, key] : HeldButtons)
+	for (const auto& [name, key] : Input.HeldButtons)
 	{
 		if (pawn)
 			WriteButton(pawn, name, false);
 	}
-	HeldButtons.clear();
-	for (const auto& [name, axis] : HeldAxes)
+	Input.HeldButtons.clear();
+	for (const auto& [name, axis] : Input.HeldAxes)
 	{
 		if (pawn)
 			WriteAxis(pawn, name, 0.0f);
 	}
-	HeldAxes.clear();
+	Input.HeldAxes.clear();
 }
 
 bool Engine::IsKeyHeld(int32_t key) const
 {
-	for (const auto& [name, heldBy] : HeldButtons)
+	for (const auto& [name, heldBy] : Input.HeldButtons)
 	{
 		if (heldBy == key)
 			return true;
@@ -275,7 +275,7 @@ namespace
 	template<typename RootHandler, typename GameHandler>
 	void RouteWindowEvent(Engine& engine, RootHandler&& rootTakes, GameHandler&& game)
 	{
-		if (engine.MoviePlaying)
+		if (engine.Movies.MoviePlaying)
 			return;
 		if (engine.Extension.RootWindow && rootTakes(*engine.Extension.RootWindow))
 			engine.ReleaseHeldInput();
@@ -287,8 +287,8 @@ namespace
 void Engine::OnWindowKeyDown(int32_t key)
 {
 	// Escape ends a playing movie.
-	if (MoviePlaying && key == KeyEscape)
-		MovieAborted = true;
+	if (Movies.MoviePlaying && key == KeyEscape)
+		Movies.MovieAborted = true;
 	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleKeyDown(key); }, [&] { InputEvent(key, ActionPress, 0); });
 }
 
@@ -328,7 +328,7 @@ void Engine::OnWindowMouseWheel(double x, double y, int32_t key)
 
 void Engine::OnWindowMouseMove(double x, double y)
 {
-	if (MoviePlaying)
+	if (Movies.MoviePlaying)
 		return;
 	// A modal window of the window tree keeps the absolute position for itself.
 	if (Extension.RootWindow && Extension.RootWindow->HandleMousePosition(x, y))
@@ -344,8 +344,8 @@ void Engine::OnWindowRawMouseMove(int32_t dx, int32_t dy)
 {
 	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseDelta(dx, dy); }, [&] {
 		// Wrapping rather than overflowing: the motion comes from the display server.
-		RawMouseDelta[0] = int32_t(uint32_t(RawMouseDelta[0]) + uint32_t(dx));
-		RawMouseDelta[1] = int32_t(uint32_t(RawMouseDelta[1]) + uint32_t(dy));
+		Input.RawMouseDelta[0] = int32_t(uint32_t(Input.RawMouseDelta[0]) + uint32_t(dx));
+		Input.RawMouseDelta[1] = int32_t(uint32_t(Input.RawMouseDelta[1]) + uint32_t(dy));
 	});
 }
 

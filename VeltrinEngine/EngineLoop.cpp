@@ -188,11 +188,11 @@ bool Engine::RunFrame()
 	if (Render)
 		Render->DrawGame(levelDelta);
 
-	if (PendingSaveSlot != -2)
+	if (Pending.PendingSaveSlot != -2)
 	{
-		SaveGame(PendingSaveSlot, PendingSaveDescription);
-		PendingSaveSlot = -2;
-		PendingSaveDescription.clear();
+		SaveGame(Pending.PendingSaveSlot, Pending.PendingSaveDescription);
+		Pending.PendingSaveSlot = -2;
+		Pending.PendingSaveDescription.clear();
 	}
 	ServeLevelTravel(levelDelta);
 	ServeClientTravel();
@@ -249,7 +249,7 @@ void Engine::ServeLevelTravel(float deltaTime)
 	URL next(levelInfo->NextURL());
 	if (next.HasOption("restart"))
 	{
-		TravelType = 2;
+		Pending.TravelType = 2;
 		LoadMap(levelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
 	}
 	else
@@ -257,11 +257,11 @@ void Engine::ServeLevelTravel(float deltaTime)
 		std::map<std::string, std::string> travel;
 		if (levelInfo->bNextItems())
 		{
-			TravelType = 2;
+			Pending.TravelType = 2;
 			travel = CollectTravelInfo(true);
 		}
 		else
-			TravelType = 0;
+			Pending.TravelType = 0;
 		TravelOrStay(URL(levelInfo->LevelURL, next), std::move(travel));
 		return;
 	}
@@ -270,21 +270,21 @@ void Engine::ServeLevelTravel(float deltaTime)
 
 void Engine::ServeClientTravel()
 {
-	if (TravelURL.HasOption("restart"))
+	if (Pending.TravelURL.HasOption("restart"))
 	{
 		LoadMap(CurrentLevel.LevelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
 		LoginPlayer();
 	}
-	else if (TravelURL.HasOption("load"))
+	else if (Pending.TravelURL.HasOption("load"))
 	{
-		if (LoadGame(TravelURL))
+		if (LoadGame(Pending.TravelURL))
 			PossessSavedPlayer();
 	}
-	else if (!TravelURL.Map.empty())
+	else if (!Pending.TravelURL.Map.empty())
 	{
-		LogMessage("Client travel to " + TravelURL.ToString());
-		std::map<std::string, std::string> travel = CollectTravelInfo(TravelItems);
-		TravelOrStay(TravelURL, std::move(travel));
+		LogMessage("Client travel to " + Pending.TravelURL.ToString());
+		std::map<std::string, std::string> travel = CollectTravelInfo(Pending.TravelItems);
+		TravelOrStay(Pending.TravelURL, std::move(travel));
 	}
 }
 
@@ -333,9 +333,9 @@ void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> tra
 
 void Engine::ServeEntryTravel()
 {
-	if (!TravelToEntry)
+	if (!Pending.TravelToEntry)
 		return;
-	TravelToEntry = false;
+	Pending.TravelToEntry = false;
 	if (!EntryLevel.Level || EntryLevel.Level == CurrentLevel.Level)
 		return;
 	LogMessage("Client travel to entry");

@@ -114,7 +114,7 @@ URL Engine::GetStartURL()
 
 void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 {
-	TravelURL.ClearMapAndOptions();
+	Pending.TravelURL.ClearMapAndOptions();
 	if (CurrentLevel.Level)
 		CallEvent(Console, EventName::NotifyLevelChange);
 	AudioDev->StopAllSounds();

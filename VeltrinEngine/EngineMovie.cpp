@@ -74,8 +74,8 @@ void Engine::PlayMovie(const Array<std::string>& words)
 	if (films.Main.empty())
 		return;
 
-	MoviePlaying = true;
-	MovieAborted = false;
+	Movies.MoviePlaying = true;
+	Movies.MovieAborted = false;
 	ReleaseHeldInput();
 	std::unique_ptr<VideoPlayer> opening, main, closing;
 	try
@@ -86,7 +86,7 @@ void Engine::PlayMovie(const Array<std::string>& words)
 			std::string path = Packages->Files().GetVideoPath(name);
 			if (path.empty())
 				Exception::Throw("No movie file " + name + " in the game's folders");
-			return MoviePlayerFactory ? MoviePlayerFactory(path) : VideoPlayer::Create(path);
+			return Movies.MoviePlayerFactory ? Movies.MoviePlayerFactory(path) : VideoPlayer::Create(path);
 		};
 		opening = open(films.Opening);
 		main = open(films.Main);
@@ -115,7 +115,7 @@ void Engine::PlayMovie(const Array<std::string>& words)
 	closing.reset();
 	main.reset();
 	opening.reset();
-	MoviePlaying = false;
+	Movies.MoviePlaying = false;
 	CalcFrameDeltaTime();
 }
 
@@ -125,8 +125,8 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 	MoviePicture over(uint64_t(-2));
 	if (background)
 		over.Set(*background);
-	if (MovieObserver)
-		MovieObserver(*player, background != nullptr, -1);
+	if (Movies.MovieObserver)
+		Movies.MovieObserver(*player, background != nullptr, -1);
 
 	if (AudioDev)
 	{
@@ -141,7 +141,7 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 	double playTime = 0.0;
 	int shown = -1;
 	bool ended = false;
-	while (!MovieAborted && !ended)
+	while (!Movies.MovieAborted && !ended)
 	{
 		uint64_t now = Clock::SteadyMicroseconds();
 		if (LastFrameTime != 0)
@@ -192,13 +192,13 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 			// The device has the pixels now: only new ones go up again.
 			picture.Info.bRealtimeChanged = false;
 			over.Info.bRealtimeChanged = false;
-			if (changed && MovieObserver)
-				MovieObserver(*player, background != nullptr, shown);
+			if (changed && Movies.MovieObserver)
+				Movies.MovieObserver(*player, background != nullptr, shown);
 		}
 		if (QuitRequested)
 			break;
 	}
-	if (QuitRequested || MovieAborted)
+	if (QuitRequested || Movies.MovieAborted)
 		return nullptr;
 	return current;
 }

@@ -159,7 +159,7 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 
 bool Engine::LoadGame(URL url)
 {
-	TravelURL.ClearMapAndOptions();
+	Pending.TravelURL.ClearMapAndOptions();
 	// A slot that does not parse or has no save leaves the running level and its player as they are.
 	std::string slotText = url.GetOption("load");
 	int32_t slot = 0;

@@ -78,7 +78,7 @@ Array<UObject*> Engine::LoginPlayer()
 
 	// Travel data belongs to a pawn the login made; a pawn the level already had keeps its own.
 	Array<UObject*> accepted;
-	if (CurrentLevel.Level->Actors.size() != actorCount && TravelType == 2)
+	if (CurrentLevel.Level->Actors.size() != actorCount && Pending.TravelType == 2)
 		ApplyTravelData(pawn, url, travel, accepted);
 
 	Raise(game, EventName::AcceptInventory, { ExpressionValue::ObjectValue(pawn) });
@@ -129,7 +129,7 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	URL url(text);
 	if (url.HasOption("entry"))
 	{
-		TravelToEntry = true;
+		Pending.TravelToEntry = true;
 		return;
 	}
 
@@ -148,25 +148,25 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	switch (travelType)
 	{
 	case 0:
-		TravelURL = url;
+		Pending.TravelURL = url;
 		break;
 	case 1:
 	{
-		std::string name = TravelURL.GetOption("name");
-		TravelURL = url;
-		TravelURL.AddOrReplaceOption("name=" + name);
+		std::string name = Pending.TravelURL.GetOption("name");
+		Pending.TravelURL = url;
+		Pending.TravelURL.AddOrReplaceOption("name=" + name);
 		break;
 	}
 	case 2:
-		TravelURL = URL(TravelURL, url);
-		if (TravelURL.GetOption("Difficulty").empty() && CurrentLevel.GameInfo)
-			TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
+		Pending.TravelURL = URL(Pending.TravelURL, url);
+		if (Pending.TravelURL.GetOption("Difficulty").empty() && CurrentLevel.GameInfo)
+			Pending.TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
 		break;
 	default:
 		break;
 	}
-	TravelType = travelType;
-	TravelItems = items;
+	Pending.TravelType = travelType;
+	Pending.TravelItems = items;
 }
 
 LevelTravelText Engine::CollectTravelInfo(bool items)

@@ -55,8 +55,8 @@ TEST(DeusExPlayerSave, TwoRequestsInOneFrameSaveOnlyTheLast)
 				engine.QuitRequested = true;
 		};
 		engine.Run();
-		EXPECT_EQ(engine.PendingSaveSlot, -2);
-		EXPECT_EQ(engine.PendingSaveDescription, "");
+		EXPECT_EQ(engine.Pending.PendingSaveSlot, -2);
+		EXPECT_EQ(engine.Pending.PendingSaveDescription, "");
 	}
 	Clock::SteadyOverride = nullptr;
 	GameWindow::WindowFactory = nullptr;

@@ -81,13 +81,13 @@ TEST_F(ConsoleTest, QuitSavegameAndRenderFlags)
 	EXPECT_FALSE(render.Display.ShowTimedemo);
 
 	ExpectAnswers(W, { { "savegame nine", true, "" } });
-	EXPECT_EQ(W.E->PendingSaveSlot, -2);
+	EXPECT_EQ(W.E->Pending.PendingSaveSlot, -2);
 	ExpectAnswers(W, { { "savegame 4 Quick", true, "" } });
-	EXPECT_EQ(W.E->PendingSaveSlot, 4);
-	EXPECT_EQ(W.E->PendingSaveDescription, "Quick");
+	EXPECT_EQ(W.E->Pending.PendingSaveSlot, 4);
+	EXPECT_EQ(W.E->Pending.PendingSaveDescription, "Quick");
 	// A description of two words makes four words: no row fits.
 	ExpectAnswers(W, { { "savegame 5 Two words", false, "" } });
-	EXPECT_EQ(W.E->PendingSaveSlot, 4);
+	EXPECT_EQ(W.E->Pending.PendingSaveSlot, 4);
 
 	ExpectAnswers(W, { { "EXIT", true, "" } });
 	EXPECT_TRUE(W.E->QuitRequested);
@@ -97,7 +97,7 @@ TEST_F(ConsoleTest, KeyBindingsThroughGetAndSetInput)
 {
 	ExpectAnswers(W, { { "set input Space Jump", true, "" }, { "SET Input J Fire", true, "" }, { "keybinding Space", true, "Jump" },
 		{ "keybinding J", true, "Fire" }, { "keybinding NoSuchKey", true, "" } });
-	EXPECT_EQ(W.E->KeyBindings.count("NoSuchKey"), 1u);
+	EXPECT_EQ(W.E->Input.KeyBindings.count("NoSuchKey"), 1u);
 	EXPECT_EQ(W.E->Packages->Config().GetIniValue(NameString("user"), NameString("Engine.Input"), NameString("Space")), "Jump");
 	// Only Deus Ex knows the class inputext.
 	ExpectAnswers(W, { { "set inputext Space Fire", true, "" }, { "keybinding Space", true, "Jump" } });
@@ -131,17 +131,17 @@ TEST_F(ConsoleTest, OpenFindsMapsByStemInAnyCase)
 	std::vector<std::string> log = W.TakeLog();
 	EXPECT_TRUE(Contains(log, "Couldn't find map NoMap"));
 	EXPECT_TRUE(Contains(log, "Couldn't find map Test2.unr"));
-	EXPECT_TRUE(W.E->TravelURL.Map.empty() || W.E->TravelURL.Map == URL().Map);
+	EXPECT_TRUE(W.E->Pending.TravelURL.Map.empty() || W.E->Pending.TravelURL.Map == URL().Map);
 
 	ExpectAnswers(W, { { "start tEST2?Game=X", true, "" } });
-	EXPECT_EQ(W.E->TravelURL.Map, "tEST2");
-	EXPECT_EQ(W.E->TravelURL.GetOption("Game"), "X");
-	EXPECT_EQ(W.E->TravelType, 0);
+	EXPECT_EQ(W.E->Pending.TravelURL.Map, "tEST2");
+	EXPECT_EQ(W.E->Pending.TravelURL.GetOption("Game"), "X");
+	EXPECT_EQ(W.E->Pending.TravelType, 0);
 
 	// A save brings its own map: the request goes to the game loop's load, whether or not the slot exists.
 	ExpectAnswers(W, { { "open ?load=4", true, "" } });
-	EXPECT_EQ(W.E->TravelURL.Map, "");
-	EXPECT_EQ(W.E->TravelURL.GetOption("load"), "4");
+	EXPECT_EQ(W.E->Pending.TravelURL.Map, "");
+	EXPECT_EQ(W.E->Pending.TravelURL.GetOption("load"), "4");
 	EXPECT_TRUE(W.TakeLog().empty());
 }
 

@@ -51,12 +51,12 @@ TEST(EngineInputTest, LoadKeyBindingsReadsEveryKeyNameAndTheAliases)
 		{ "Aliases[40]", "(Command=\"Fire\",Alias=Forty)" },
 	});
 	Engine& e = *world.E;
-	EXPECT_EQ(e.KeyBindings.size(), 256u);
-	EXPECT_EQ(e.KeyBindings["Space"], "Jump");
-	EXPECT_EQ(e.KeyBindings["Unknown10E"], "Fire");
-	EXPECT_EQ(e.KeyBindings["LeftMouse"], "");
+	EXPECT_EQ(e.Input.KeyBindings.size(), 256u);
+	EXPECT_EQ(e.Input.KeyBindings["Space"], "Jump");
+	EXPECT_EQ(e.Input.KeyBindings["Unknown10E"], "Fire");
+	EXPECT_EQ(e.Input.KeyBindings["LeftMouse"], "");
 	// A later alias of the same name replaces the earlier one; None, empty, unclosed and out-of-range ones are left out.
-	EXPECT_EQ(e.Aliases, (std::map<std::string, std::string>{ { "FireBoth", "Fire" } }));
+	EXPECT_EQ(e.Input.Aliases, (std::map<std::string, std::string>{ { "FireBoth", "Fire" } }));
 }
 
 TEST(EngineInputTest, ButtonsAreHeldEachFrameUntilTheirKeyIsReleased)
@@ -108,7 +108,7 @@ TEST(EngineInputTest, AxesAndTheMouse)
 	// Two words are no axis command: an exec function Axis, which nothing has.
 	world.TakeCalls();
 	e.OnWindowKeyDown(int32_t(InputKey::Left));
-	EXPECT_EQ(e.HeldAxes.count("aTurn"), 0u);
+	EXPECT_EQ(e.Input.HeldAxes.count("aTurn"), 0u);
 	EXPECT_EQ(world.TakeCalls(), std::vector<std::string>{ "console KeyEvent 37 1 0.000000" });
 
 	// 16 units per pixel times the speed, per 150 x the frame time; y grows upwards.
@@ -117,7 +117,7 @@ TEST(EngineInputTest, AxesAndTheMouse)
 	e.UpdateInput(0.01f);
 	EXPECT_FLOAT_EQ(Axis(world, "aMouseX"), 320.0f);
 	EXPECT_FLOAT_EQ(Axis(world, "aMouseY"), -16.0f * 3.0f / 1.5f);
-	EXPECT_EQ(e.RawMouseDelta[0], 0);
+	EXPECT_EQ(e.Input.RawMouseDelta[0], 0);
 	e.UpdateInput(0.01f);
 	EXPECT_FLOAT_EQ(Axis(world, "aMouseX"), 0.0f);
 	EXPECT_FLOAT_EQ(Axis(world, "aMouseY"), 0.0f);
@@ -149,7 +149,7 @@ TEST(EngineInputTest, CommandsAliasesAndTheWheel)
 	EXPECT_EQ(world.TakeCalls(), (std::vector<std::string>{ "console KeyEvent 236 1 0.000000", "exec Jump", "console KeyEvent 236 3 0.000000",
 		"console KeyEvent 228 4 0.000000", "console KeyEvent 229 4 0.000000" }));
 	// A mouse button is a key like the others.
-	e.KeyBindings["LeftMouse"] = "Fire";
+	e.Input.KeyBindings["LeftMouse"] = "Fire";
 	e.OnWindowMouseDown(10, 10, int32_t(InputKey::LeftMouse));
 	e.OnWindowMouseUp(10, 10, int32_t(InputKey::LeftMouse));
 	EXPECT_EQ(world.TakeCalls(), (std::vector<std::string>{ "console KeyEvent 1 1 0.000000", "exec Fire", "console KeyEvent 1 3 0.000000" }));
@@ -176,20 +176,20 @@ TEST(EngineInputTest, TheConsoleTheDebuggerAndMoviesComeBeforeTheBindings)
 		EXPECT_TRUE(e.IsKeyHeld(Space));
 	}
 
-	e.MoviePlaying = true;
+	e.Movies.MoviePlaying = true;
 	e.OnWindowKeyUp(Space);
 	e.OnWindowKeyDown(KeyJ);
 	e.OnWindowRawMouseMove(4, 4);
-	EXPECT_FALSE(e.MovieAborted);
+	EXPECT_FALSE(e.Movies.MovieAborted);
 	e.OnWindowKeyDown(int32_t(InputKey::Escape));
-	EXPECT_TRUE(e.MovieAborted);
+	EXPECT_TRUE(e.Movies.MovieAborted);
 	EXPECT_TRUE(world.TakeCalls().empty());
 	EXPECT_TRUE(e.IsKeyHeld(Space));
-	EXPECT_EQ(e.RawMouseDelta[0], 0);
-	e.MoviePlaying = false;
+	EXPECT_EQ(e.Input.RawMouseDelta[0], 0);
+	e.Movies.MoviePlaying = false;
 
 	// Codes without a name reach the console as a byte, never a binding.
-	e.KeyBindings["Unknown2C"] = "Fire";
+	e.Input.KeyBindings["Unknown2C"] = "Fire";
 	e.InputEvent(300, 1, 0);
 	e.InputEvent(-212, 1, 0);
 	EXPECT_EQ(world.TakeCalls(), (std::vector<std::string>{ "console KeyEvent 44 1 0.000000", "console KeyEvent 44 1 0.000000" }));

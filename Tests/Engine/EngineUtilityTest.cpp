@@ -158,17 +158,17 @@ TEST_F(EngineFixture, MouseMotionReachesTheViewportAndTheRawDelta)
 	EXPECT_EQ(Eng.Viewport->WindowsMouseY(), 40.0f);
 	Eng.OnWindowRawMouseMove(3, -4);
 	Eng.OnWindowRawMouseMove(2, 1);
-	EXPECT_EQ(Eng.RawMouseDelta[0], 5);
-	EXPECT_EQ(Eng.RawMouseDelta[1], -3);
+	EXPECT_EQ(Eng.Input.RawMouseDelta[0], 5);
+	EXPECT_EQ(Eng.Input.RawMouseDelta[1], -3);
 
-	Eng.MoviePlaying = true;
+	Eng.Movies.MoviePlaying = true;
 	Eng.OnWindowMouseMove(1.0, 2.0);
 	Eng.OnWindowRawMouseMove(10, 10);
 	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
-	EXPECT_EQ(Eng.RawMouseDelta[0], 5);
+	EXPECT_EQ(Eng.Input.RawMouseDelta[0], 5);
 
 	// Engines before 220 ignore the absolute position.
-	Eng.MoviePlaying = false;
+	Eng.Movies.MoviePlaying = false;
 	Eng.LaunchInfo.EngineVersion = 219;
 	Eng.OnWindowMouseMove(1.0, 2.0);
 	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);

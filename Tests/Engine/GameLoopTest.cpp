@@ -244,7 +244,7 @@ TEST(GameLoopTest, AnErrorLeavingTheLoopReleasesThePointerAndClosesTheWindowWith
 {
 	LoopWorld world;
 	Engine& engine = world.Start();
-	engine.PendingSaveSlot = -7;
+	engine.Pending.PendingSaveSlot = -7;
 	std::string error;
 	try
 	{
@@ -365,7 +365,7 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 		lines.push_back(Logger::Get().Lines[i].Text);
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "There is no save game in slot 7"), lines.end());
 	EXPECT_NE(std::find(lines.begin(), lines.end(), "Invalid save slot: abc"), lines.end());
-	EXPECT_FALSE(engine.TravelURL.HasOption("load"));
+	EXPECT_FALSE(engine.Pending.TravelURL.HasOption("load"));
 }
 
 TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
@@ -377,11 +377,11 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	world.Run(6, 20000, [&](const FrameReport& report) {
 		levels.push_back(engine.CurrentLevel.Package->Name.ToString());
 		if (report.Frame == 1)
-			engine.PendingSaveSlot = 5;
+			engine.Pending.PendingSaveSlot = 5;
 		else if (report.Frame == 2)
 			engine.ClientTravel("?load=5", 0, false);
 		else if (report.Frame == 3)
-			engine.PendingSaveSlot = 6;
+			engine.Pending.PendingSaveSlot = 6;
 		else if (report.Frame == 4)
 			engine.ClientTravel("?load=6", 0, false);
 		else if (report.Frame == 5)
@@ -447,8 +447,8 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	date.tm_min = 20;
 	date.tm_sec = 30;
 	Clock::CalendarOverride = [date] { return date; };
-	engine.PendingSaveSlot = 12;
-	engine.PendingSaveDescription = "Before the docks";
+	engine.Pending.PendingSaveSlot = 12;
+	engine.Pending.PendingSaveDescription = "Before the docks";
 	world.Run(1, 20000);
 
 	std::filesystem::path folder = world.Game.Root / "Save" / "Save0012";
@@ -690,7 +690,7 @@ TEST(GameLoopTest, WithoutAnEntryMapOnlyTheStartMapPlays)
 	ASSERT_EQ(seconds.size(), 3u);
 	EXPECT_NEAR(seconds[2] - seconds[1], 0.02f, 1e-6f);
 	// A request to return to the entry map has nowhere to go.
-	EXPECT_FALSE(engine.TravelToEntry);
+	EXPECT_FALSE(engine.Pending.TravelToEntry);
 }
 
 TEST(GameLoopTest, WithoutAStartMapTheLoopSaysSoInsteadOfOpeningAMapNamedAfterTheExtension)

@@ -186,10 +186,10 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	EXPECT_EQ(engine.CurrentLevel.Package, nullptr);
 	EXPECT_EQ(GetRunningWorld().Level, nullptr);
 
-	engine.TravelURL = URL("Elsewhere?x=1#p");
+	engine.Pending.TravelURL = URL("Elsewhere?x=1#p");
 	engine.LoadMap(engine.MakeLocalURL("Test"), { { "Player", "Pkg.A#player:?" } });
-	EXPECT_EQ(engine.TravelURL.Map, "");
-	EXPECT_TRUE(engine.TravelURL.Options.empty());
+	EXPECT_EQ(engine.Pending.TravelURL.Map, "");
+	EXPECT_TRUE(engine.Pending.TravelURL.Options.empty());
 
 	ULevel* level = engine.CurrentLevel.Level;
 	ULevelInfo* info = engine.CurrentLevel.LevelInfo;
@@ -368,38 +368,38 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 	PackageManager& packages = *engine.Packages;
 
 	engine.ClientTravel("Other?entry", 1, true);
-	EXPECT_TRUE(engine.TravelToEntry);
-	EXPECT_EQ(engine.TravelType, 0);
-	EXPECT_FALSE(engine.TravelItems);
-	EXPECT_EQ(engine.TravelURL.Map, "");
+	EXPECT_TRUE(engine.Pending.TravelToEntry);
+	EXPECT_EQ(engine.Pending.TravelType, 0);
+	EXPECT_FALSE(engine.Pending.TravelItems);
+	EXPECT_EQ(engine.Pending.TravelURL.Map, "");
 
 	// A Name option becomes the player's default; the missing options come from the defaults.
 	engine.ClientTravel("Other?Name=Ann?team=2", 0, true);
 	EXPECT_EQ(packages.Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Ann");
-	EXPECT_EQ(engine.TravelURL.Map, "Other");
-	EXPECT_EQ(engine.TravelURL.GetOptions(), "?Name=Ann?team=2?Class=?skin=Red?Face=?Voice=?OverrideClass=");
-	EXPECT_EQ(engine.TravelType, 0);
-	EXPECT_TRUE(engine.TravelItems);
+	EXPECT_EQ(engine.Pending.TravelURL.Map, "Other");
+	EXPECT_EQ(engine.Pending.TravelURL.GetOptions(), "?Name=Ann?team=2?Class=?skin=Red?Face=?Voice=?OverrideClass=");
+	EXPECT_EQ(engine.Pending.TravelType, 0);
+	EXPECT_TRUE(engine.Pending.TravelItems);
 
-	engine.TravelURL.AddOrReplaceOption("name=Kept");
+	engine.Pending.TravelURL.AddOrReplaceOption("name=Kept");
 	engine.ClientTravel("Next", 1, false);
-	EXPECT_EQ(engine.TravelURL.Map, "Next");
-	EXPECT_EQ(engine.TravelURL.GetOption("name"), "Kept");
+	EXPECT_EQ(engine.Pending.TravelURL.Map, "Next");
+	EXPECT_EQ(engine.Pending.TravelURL.GetOption("name"), "Kept");
 
 	// Type 2 resolves against the pending URL and carries the difficulty unless the URL gives one.
 	engine.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty) = 2;
-	engine.TravelURL = URL("Here?Keep=1");
+	engine.Pending.TravelURL = URL("Here?Keep=1");
 	engine.ClientTravel("There#Door", 2, false);
-	EXPECT_EQ(engine.TravelURL.Map, "There");
-	EXPECT_EQ(engine.TravelURL.Portal, "Door");
-	EXPECT_TRUE(engine.TravelURL.HasOption("Keep"));
-	EXPECT_EQ(engine.TravelURL.GetOption("Difficulty"), "2");
+	EXPECT_EQ(engine.Pending.TravelURL.Map, "There");
+	EXPECT_EQ(engine.Pending.TravelURL.Portal, "Door");
+	EXPECT_TRUE(engine.Pending.TravelURL.HasOption("Keep"));
+	EXPECT_EQ(engine.Pending.TravelURL.GetOption("Difficulty"), "2");
 	engine.ClientTravel("There?Difficulty=3", 2, false);
-	EXPECT_EQ(engine.TravelURL.GetOption("Difficulty"), "3");
-	EXPECT_EQ(engine.TravelType, 2);
+	EXPECT_EQ(engine.Pending.TravelURL.GetOption("Difficulty"), "3");
+	EXPECT_EQ(engine.Pending.TravelType, 2);
 	engine.ClientTravel("Nowhere", 7, true);
-	EXPECT_EQ(engine.TravelURL.Map, "There");
-	EXPECT_EQ(engine.TravelType, 7);
+	EXPECT_EQ(engine.Pending.TravelURL.Map, "There");
+	EXPECT_EQ(engine.Pending.TravelType, 7);
 }
 
 TEST(MapLoadTest, OlderEnginesKeepThePlayerOptionsInTheSystemIni)
@@ -423,10 +423,10 @@ TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
 	pawn->SetInt(NameString("Health"), 75);
 
 	engine.ClientTravel("Test2", 2, true);
-	LevelTravelText travel = engine.CollectTravelInfo(engine.TravelItems);
+	LevelTravelText travel = engine.CollectTravelInfo(engine.Pending.TravelItems);
 	ASSERT_EQ(travel.size(), 1u);
 	EXPECT_EQ(travel.at("Player"), "MiniGame.MiniPlayer#player:Health=75;Inventory=item1?MiniGame.MiniItem#item1:Charge=800?");
-	engine.LoadMap(engine.TravelURL, travel);
+	engine.LoadMap(engine.Pending.TravelURL, travel);
 	world.Take();
 	Array<UObject*> accepted = engine.LoginPlayer();
 	UPlayerPawn* arrived = engine.Viewport->Actor();
@@ -518,7 +518,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.Logged);
-		engine.TravelType = c.Type;
+		engine.Pending.TravelType = c.Type;
 		engine.LoadMap(engine.MakeLocalURL("Test2"), c.Travel);
 		world.Events->LoginAnswer = nullptr;
 		if (c.ExistingPawn)
@@ -541,7 +541,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 
 	// With no name at all the map's entries are named to no one.
 	world.Events->LoginAnswer = nullptr;
-	engine.TravelType = 2;
+	engine.Pending.TravelType = 2;
 	URL nameless = engine.MakeLocalURL("Test2");
 	nameless.AddOrReplaceOption("Name=");
 	engine.LoadMap(nameless, { { "Player", text } });

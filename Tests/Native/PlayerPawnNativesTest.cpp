@@ -244,8 +244,8 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	ASSERT_NE(found, nullptr);
 
 	NPlayerPawn::ClientTravel(Pawn, "Test2?Name=Ann", 0, true);
-	EXPECT_EQ(E->TravelURL.Map, "Test2");
-	EXPECT_TRUE(E->TravelItems);
+	EXPECT_EQ(E->Pending.TravelURL.Map, "Test2");
+	EXPECT_TRUE(E->Pending.TravelItems);
 
 	std::string pasted = "old";
 	NPlayerPawn::CopyToClipboard(Pawn, "lost");
@@ -258,7 +258,7 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	E->Window.reset();
 
 	// A key counts as pressed while it holds a button binding down; codes above 127 are unsigned.
-	E->HeldButtons["bFire"] = 200;
+	E->Input.HeldButtons["bFire"] = 200;
 	for (int key : { 200, 1 })
 	{
 		uint8_t code = uint8_t(key);
@@ -281,9 +281,9 @@ TEST_F(PlayerPawnNatives, OnlyDeusExRaisesPreTravelBeforeTheTravel)
 		SCOPED_TRACE(game);
 		E->LaunchInfo.GameName = game;
 		calls.clear();
-		E->TravelURL = URL();
+		E->Pending.TravelURL = URL();
 		NPlayerPawn::ClientTravel(Pawn, "Test2", 0, false);
 		EXPECT_EQ(calls.size(), std::string(game) == "DeusEx" ? 1u : 0u);
-		EXPECT_EQ(E->TravelURL.Map, "Test2");
+		EXPECT_EQ(E->Pending.TravelURL.Map, "Test2");
 	}
 }

@@ -178,8 +178,8 @@ namespace
 			recorder.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
 		if (save)
 		{
-			engine.PendingSaveSlot = saveSlot;
-			engine.PendingSaveDescription = "Probe save";
+			engine.Pending.PendingSaveSlot = saveSlot;
+			engine.Pending.PendingSaveDescription = "Probe save";
 		}
 		engine.FrameObserver = [&](const FrameReport& report) {
 			ULevelInfo* level = engine.CurrentLevel.LevelInfo;

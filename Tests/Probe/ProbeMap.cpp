@@ -159,11 +159,11 @@ namespace
 		pawn->SetInt(NameString("Health"), 75);
 
 		engine->ClientTravel(to, 2, items);
-		LevelTravelText travel = engine->CollectTravelInfo(engine->TravelItems);
+		LevelTravelText travel = engine->CollectTravelInfo(engine->Pending.TravelItems);
 		for (const auto& [name, text] : travel)
 			std::cout << "travel " << text << "\n";
-		LogMessage("Client travel to " + engine->TravelURL.ToString());
-		engine->LoadMap(engine->TravelURL, travel);
+		LogMessage("Client travel to " + engine->Pending.TravelURL.ToString());
+		engine->LoadMap(engine->Pending.TravelURL, travel);
 		for (UObject* object : engine->LoginPlayer())
 			std::cout << "accepted " << object->GetClassName().ToString() << "\n";
 		return 0;

@@ -313,7 +313,7 @@ namespace
 			WriteTestFile(folder.Path(film.Name), std::string(bytes.begin(), bytes.end()));
 			engine.Packages->Files().VideoFiles[NameString(film.Name)] = folder.Path(film.Name);
 		}
-		engine.MoviePlayerFactory = [](const std::string& path) { return VideoPlayer::Create(path, std::make_shared<FakeVideoDecoder>()); };
+		engine.Movies.MoviePlayerFactory = [](const std::string& path) { return VideoPlayer::Create(path, std::make_shared<FakeVideoDecoder>()); };
 		uint64_t filmStart = 0;
 		bool escaped = false, closed = false;
 		// The device's frames and tiles of each film, printed when the next one starts and at the end.
@@ -323,7 +323,7 @@ namespace
 				std::cout << "film-draws " << window->Device->Locks - locks << " tiles " << window->Device->Tiles - tiles << "\n";
 			locks = -1;
 		};
-		engine.MovieObserver = [&](const VideoPlayer& film, bool background, int picture) {
+		engine.Movies.MovieObserver = [&](const VideoPlayer& film, bool background, int picture) {
 			if (picture < 0)
 			{
 				filmDraws();
@@ -355,7 +355,7 @@ namespace
 				if (!found)
 					std::cout << "unknown command\n";
 				filmDraws();
-				std::cout << "input " << (engine.MoviePlaying ? "off" : "on") << "\n";
+				std::cout << "input " << (engine.Movies.MoviePlaying ? "off" : "on") << "\n";
 			}
 			engine.QuitRequested = true;
 		};

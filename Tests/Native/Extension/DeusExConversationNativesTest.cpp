@@ -414,22 +414,22 @@ TEST_F(DeusExPlayerNatives, DataObjectsAndTheGameDirectory)
 TEST_F(DeusExPlayerNatives, SaveGameLeavesTheLastRequestPending)
 {
 	UObject* player = NewObject("DeusEx.DeusExPlayer", "Player");
-	EXPECT_EQ(Eng->PendingSaveSlot, -2);
+	EXPECT_EQ(Eng->Pending.PendingSaveSlot, -2);
 	Native(player, "DeusEx.DeusExPlayer", "SaveGame", { Int(5), Str("first") });
 	Native(player, "DeusEx.DeusExPlayer", "SaveGame", { Int(6), Str("second") });
-	EXPECT_EQ(Eng->PendingSaveSlot, 6);
-	EXPECT_EQ(Eng->PendingSaveDescription, "second");
+	EXPECT_EQ(Eng->Pending.PendingSaveSlot, 6);
+	EXPECT_EQ(Eng->Pending.PendingSaveDescription, "second");
 	for (int32_t slot : { -2, -3, INT32_MIN })
 	{
 		SCOPED_TRACE(slot);
 		Native(player, "DeusEx.DeusExPlayer", "SaveGame", { Int(slot), Str("bad") });
 		EXPECT_EQ(OneScriptError(), "Script error: Invalid save slot: " + std::to_string(slot));
-		EXPECT_EQ(Eng->PendingSaveSlot, 6);
-		EXPECT_EQ(Eng->PendingSaveDescription, "second");
+		EXPECT_EQ(Eng->Pending.PendingSaveSlot, 6);
+		EXPECT_EQ(Eng->Pending.PendingSaveDescription, "second");
 	}
 	Native(player, "DeusEx.DeusExPlayer", "SaveGame", { Int(-1) });
-	EXPECT_EQ(Eng->PendingSaveSlot, -1);
-	EXPECT_EQ(Eng->PendingSaveDescription, "");
+	EXPECT_EQ(Eng->Pending.PendingSaveSlot, -1);
+	EXPECT_EQ(Eng->Pending.PendingSaveDescription, "");
 	EXPECT_EQ(TakeLog(), Lines{});
 }
 

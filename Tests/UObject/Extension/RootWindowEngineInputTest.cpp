@@ -13,14 +13,14 @@ namespace
 TEST_F(RootWindowEngineInputTest, AnEventTheWindowTreeTakesReleasesTheHeldInput)
 {
 	Engine& e = *Eng;
-	e.KeyBindings["Space"] = "Button bFire";
-	e.KeyBindings["J"] = "Button bJump";
+	e.Input.KeyBindings["Space"] = "Button bFire";
+	e.Input.KeyBindings["J"] = "Button bJump";
 
 	// Without a modal window the tree passes keys and motion on to the bindings.
 	e.OnWindowKeyDown(Space);
 	e.OnWindowRawMouseMove(3, 4);
 	EXPECT_TRUE(e.IsKeyHeld(Space));
-	EXPECT_EQ(e.RawMouseDelta[0], 3);
+	EXPECT_EQ(e.Input.RawMouseDelta[0], 3);
 
 	// A modal window takes every event: nothing reaches the bindings, and what was held is let go.
 	UWindow* modal = New("M", Root, "Extension.ModalWindow");
@@ -28,10 +28,10 @@ TEST_F(RootWindowEngineInputTest, AnEventTheWindowTreeTakesReleasesTheHeldInput)
 	Root->ConfigureTree();
 	e.OnWindowKeyDown(int32_t(InputKey::J));
 	EXPECT_FALSE(e.IsKeyHeld(int32_t(InputKey::J)));
-	EXPECT_TRUE(e.HeldButtons.empty());
+	EXPECT_TRUE(e.Input.HeldButtons.empty());
 
-	e.HeldButtons["bFire"] = Space;
+	e.Input.HeldButtons["bFire"] = Space;
 	e.OnWindowRawMouseMove(5, 5);
-	EXPECT_EQ(e.RawMouseDelta[0], 3);
-	EXPECT_TRUE(e.HeldButtons.empty());
+	EXPECT_EQ(e.Input.RawMouseDelta[0], 3);
+	EXPECT_TRUE(e.Input.HeldButtons.empty());
 }

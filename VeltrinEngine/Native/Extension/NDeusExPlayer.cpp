@@ -91,8 +91,8 @@ void NDeusExPlayer::SaveGame(UObject* self, int slot, std::optional<std::string>
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
 	if (!CurrentEngine)
 		return;
-	CurrentEngine->PendingSaveSlot = slot;
-	CurrentEngine->PendingSaveDescription = description.value_or(std::string());
+	CurrentEngine->Pending.PendingSaveSlot = slot;
+	CurrentEngine->Pending.PendingSaveDescription = description.value_or(std::string());
 }
 
 void NDeusExPlayer::SetBoolFlagFromString(UObject* self, const std::string&, bool, NameString&)
