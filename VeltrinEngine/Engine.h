@@ -97,6 +97,19 @@ struct PendingRequests
 	std::string PendingSaveDescription;
 };
 
+// The view the player sees the level from, as the player's PlayerCalcView gives it each frame.
+struct PlayerCamera
+{
+	UActor* CameraActor = nullptr;
+	vec3 CameraLocation = vec3(0.0f);
+	Rotator CameraRotation;
+	float CameraFovAngle = 95.0f;
+	// Through these the camera fields are bound by reference to the player's PlayerCalcView.
+	UObjectProperty* CameraActorScratchProperty = nullptr;
+	UStructProperty* CameraLocationScratchProperty = nullptr;
+	UStructProperty* CameraRotationScratchProperty = nullptr;
+};
+
 // What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
 // unscaled time and the current level's scaled time.
 struct FrameReport
@@ -265,10 +278,8 @@ public:
 	std::unique_ptr<PackageManager> Packages;
 	std::unique_ptr<GameWindow> Window;
 	std::unique_ptr<RenderSubsystem> Render;
-	UActor* CameraActor = nullptr;
-	vec3 CameraLocation = vec3(0.0f);
-	Rotator CameraRotation;
-	float CameraFovAngle = 95.0f;
+	// The player's view of the frame, which the renderer and the audio listener follow.
+	PlayerCamera Camera;
 	std::string WindowSystem = "SDL2";
 	bool QuitRequested = false;
 	// Steady-clock microseconds of the previous frame; 0 before the first.
@@ -285,10 +296,6 @@ public:
 	int64_t FrameCount = 0;
 	// The zone time-dilation factor of the frames (changed only by the Unreal 227 builds).
 	float ZoneDilationFactor = 1.0f;
-	// Through these the camera fields are bound by reference to the player's PlayerCalcView.
-	UObjectProperty* CameraActorScratchProperty = nullptr;
-	UStructProperty* CameraLocationScratchProperty = nullptr;
-	UStructProperty* CameraRotationScratchProperty = nullptr;
 	bool Paused = false;
 	bool SplashFlag = false;
 	// Editors set it; the running game never does.

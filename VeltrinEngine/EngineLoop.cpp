@@ -72,9 +72,9 @@ void Engine::StartGame()
 	LoadMap(url, {});
 	LoginPlayer();
 
-	CameraActorScratchProperty = GC::New<UObjectProperty>(NameString(), nullptr, ObjectFlags::Native);
-	CameraLocationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
-	CameraRotationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
+	Camera.CameraActorScratchProperty = GC::New<UObjectProperty>(NameString(), nullptr, ObjectFlags::Native);
+	Camera.CameraLocationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
+	Camera.CameraRotationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
 	ZoneDilationFactor = 1.0f;
 }
 
@@ -221,19 +221,19 @@ void Engine::UpdatePlayerCamera()
 	UStruct* rotationType = structOf(2);
 	if (!locationType || !rotationType || locationType->Name != NameString("Vector") || rotationType->Name != NameString("Rotator"))
 		return;
-	CameraLocationScratchProperty->SetStruct(locationType);
-	CameraRotationScratchProperty->SetStruct(rotationType);
+	Camera.CameraLocationScratchProperty->SetStruct(locationType);
+	Camera.CameraRotationScratchProperty->SetStruct(rotationType);
 
 	UObject* viewActor = actor;
-	CameraLocation = actor->Location();
-	CameraRotation = actor->Rotation();
-	CameraFovAngle = actor->FovAngle();
-	ExpressionValue args[3] = { ExpressionValue::Variable(&viewActor, CameraActorScratchProperty),
-		ExpressionValue::Variable(&CameraLocation, CameraLocationScratchProperty),
-		ExpressionValue::Variable(&CameraRotation, CameraRotationScratchProperty) };
-	CameraActor = actor;
+	Camera.CameraLocation = actor->Location();
+	Camera.CameraRotation = actor->Rotation();
+	Camera.CameraFovAngle = actor->FovAngle();
+	ExpressionValue args[3] = { ExpressionValue::Variable(&viewActor, Camera.CameraActorScratchProperty),
+		ExpressionValue::Variable(&Camera.CameraLocation, Camera.CameraLocationScratchProperty),
+		ExpressionValue::Variable(&Camera.CameraRotation, Camera.CameraRotationScratchProperty) };
+	Camera.CameraActor = actor;
 	CallEvent(actor, EventName::PlayerCalcView, ArrayView<ExpressionValue>(args, 3));
-	CameraActor = UObject::TryCast<UActor>(viewActor);
+	Camera.CameraActor = UObject::TryCast<UActor>(viewActor);
 }
 
 void Engine::ServeLevelTravel(float deltaTime)

@@ -18,10 +18,10 @@ namespace
 		ULevel* GetLevel() override { return E().CurrentLevel.Level; }
 		ULevelInfo* GetLevelInfo() override { return E().CurrentLevel.LevelInfo; }
 		UZoneInfo* GetZoneInfo(int32_t zone) override { return E().GetZoneInfo(zone); }
-		UActor* GetCameraActor() override { return E().CameraActor; }
-		vec3 GetCameraLocation() override { return E().CameraLocation; }
-		Rotator GetCameraRotation() override { return E().CameraRotation; }
-		float GetCameraFovAngle() override { return E().CameraFovAngle; }
+		UActor* GetCameraActor() override { return E().Camera.CameraActor; }
+		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }
+		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
+		float GetCameraFovAngle() override { return E().Camera.CameraFovAngle; }
 		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().RealTime * 1000000.0); }
 		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
 		URootWindow* GetRootWindow() override { return E().Extension.RootWindow; }
@@ -39,8 +39,8 @@ namespace
 	{
 	public:
 		double GetRealTime() override { return E().RealTime; }
-		vec3 GetCameraLocation() override { return E().CameraLocation; }
-		Rotator GetCameraRotation() override { return E().CameraRotation; }
+		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }
+		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
 		UCanvas* GetCanvas() override { return E().Canvas; }
 		UViewport* GetViewport() override { return E().Viewport; }
 		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }

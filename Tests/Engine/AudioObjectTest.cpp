@@ -89,7 +89,7 @@ TEST_F(AudioFixture, MusicGoesToTheDeviceAndANewViewportRestartsIt)
 	Audio->SetViewport(Eng.Viewport); // the same viewport changes nothing
 	EXPECT_EQ(device.Calls, (std::vector<std::string>{ "music", "stop" }));
 
-	Eng.CameraLocation = vec3(5.0f, 0.0f, 0.0f);
+	Eng.Camera.CameraLocation = vec3(5.0f, 0.0f, 0.0f);
 	Audio->Update();
 	EXPECT_EQ(device.Calls[2], "listener " + std::to_string(5.0f));
 	Audio->StopAllSounds();

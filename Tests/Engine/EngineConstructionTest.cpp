@@ -67,7 +67,7 @@ TEST(EngineConstructionTest, BuildsTheSettingsAndDeviceObjectsAndLinksThem)
 		EXPECT_EQ(engine.Window, nullptr);
 		EXPECT_EQ(engine.Render, nullptr);
 		EXPECT_EQ(engine.Pending.PendingSaveSlot, -2);
-		EXPECT_EQ(engine.CameraFovAngle, 95.0f);
+		EXPECT_EQ(engine.Camera.CameraFovAngle, 95.0f);
 		EXPECT_EQ(engine.Pending.TravelURL.ToString(), URL().ToString());
 		EXPECT_EQ(engine.Pending.TravelURL.Port, 7777);
 		LogMessage("The last line of the run");

@@ -591,16 +591,16 @@ TEST(GameLoopTest, ThePlayersCalcViewSetsTheCameraOnlyWhenItTakesAnActorAVectorA
 		if (fitting)
 		{
 			EXPECT_EQ(calls, 2u);
-			EXPECT_EQ(engine.CameraActor, engine.Viewport->Actor());
-			EXPECT_EQ(engine.CameraLocation, vec3(10.0f, 20.0f, 30.0f));
-			EXPECT_EQ(engine.CameraRotation, Rotator(100, 200, 300));
+			EXPECT_EQ(engine.Camera.CameraActor, engine.Viewport->Actor());
+			EXPECT_EQ(engine.Camera.CameraLocation, vec3(10.0f, 20.0f, 30.0f));
+			EXPECT_EQ(engine.Camera.CameraRotation, Rotator(100, 200, 300));
 		}
 		else
 		{
 			// Mended: a declaration of another shape is not called with the camera fields.
 			EXPECT_EQ(calls, 0u);
-			EXPECT_EQ(engine.CameraActor, nullptr);
-			EXPECT_EQ(engine.CameraLocation, vec3(0.0f));
+			EXPECT_EQ(engine.Camera.CameraActor, nullptr);
+			EXPECT_EQ(engine.Camera.CameraLocation, vec3(0.0f));
 		}
 	}
 }

@@ -393,8 +393,8 @@ TEST(CanvasNatives, DesktopDpiAndCameraCoords)
 	f.engine.Window.reset();
 
 	// A quarter turn of yaw (the high bits ignored) turns X to +Y; the origin is the camera's.
-	f.engine.CameraLocation = vec3(1, 2, 3);
-	f.engine.CameraRotation = Rotator(0, 16384 + 65536 * 3, 0);
+	f.engine.Camera.CameraLocation = vec3(1, 2, 3);
+	f.engine.Camera.CameraRotation = Rotator(0, 16384 + 65536 * 3, 0);
 	Coords coords;
 	NCanvas::GetCameraCoords(f.Canvas, coords);
 	EXPECT_EQ(coords.Origin, vec3(1, 2, 3));
@@ -493,7 +493,7 @@ TEST(CanvasNatives, ClippedActorGetsAFrameOfItsOwn)
 	CanvasFixture f;
 	UActor* actor = f.New<UActor>("Actor", "Shown");
 	f.engine.Render->Canvas.UIScale = 2;
-	f.engine.CameraFovAngle = 75;
+	f.engine.Camera.CameraFovAngle = 75;
 	NCanvas::DrawClippedActor(f.Canvas, actor, false, 100, 50, 10, 20, true);
 	std::vector<std::string> calls = f.TakeCalls();
 	ASSERT_EQ(calls.size(), 3u);

@@ -411,10 +411,10 @@ bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 	viewport->SizeX = int32_t(std::lround(size.width * scale));
 	viewport->SizeY = int32_t(std::lround(size.height * scale));
 	const double unitsPerRadian = 65536.0 / 6.283185307179586;
-	EngineObj->CameraActor = nullptr;
-	EngineObj->CameraLocation = view.CameraLocation;
-	EngineObj->CameraRotation = Rotator(int32_t(std::lround(view.CameraPitch * unitsPerRadian)), int32_t(std::lround(view.CameraYaw * unitsPerRadian)), 0);
-	EngineObj->CameraFovAngle = view.FieldOfView;
+	EngineObj->Camera.CameraActor = nullptr;
+	EngineObj->Camera.CameraLocation = view.CameraLocation;
+	EngineObj->Camera.CameraRotation = Rotator(int32_t(std::lround(view.CameraPitch * unitsPerRadian)), int32_t(std::lround(view.CameraYaw * unitsPerRadian)), 0);
+	EngineObj->Camera.CameraFovAngle = view.FieldOfView;
 	canvas->Begin3D();
 	try
 	{

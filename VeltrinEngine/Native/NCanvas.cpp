@@ -350,8 +350,8 @@ void NCanvas::DrawBox(UObject*, Color&, int32_t, vec3T<float>&, vec3T<float>&)
 
 void NCanvas::GetCameraCoords(UObject*, Coords& result)
 {
-	vec3 location = CurrentEngine ? CurrentEngine->CameraLocation : vec3(0.0f);
-	Rotator rotation = CurrentEngine ? CurrentEngine->CameraRotation : Rotator();
+	vec3 location = CurrentEngine ? CurrentEngine->Camera.CameraLocation : vec3(0.0f);
+	Rotator rotation = CurrentEngine ? CurrentEngine->Camera.CameraRotation : Rotator();
 	const float unit = 9.58738e-5f;
 	float y = static_cast<uint16_t>(rotation.Yaw) * unit;
 	float p = static_cast<uint16_t>(rotation.Pitch) * unit;
