@@ -110,6 +110,19 @@ struct PlayerCamera
 	UStructProperty* CameraRotationScratchProperty = nullptr;
 };
 
+// The time of the game loop.
+struct GameTime
+{
+	// Seconds of unscaled frame time since the game loop started: the application time of the scripts.
+	double RealTime = 0.0;
+	// Steady-clock microseconds of the previous frame; 0 before the first.
+	uint64_t LastFrameTime = 0;
+	// Frames run by the game loop so far.
+	int64_t FrameCount = 0;
+	// The zone time-dilation factor of the frames (changed only by the Unreal 227 builds).
+	float ZoneDilationFactor = 1.0f;
+};
+
 // What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
 // unscaled time and the current level's scaled time.
 struct FrameReport
@@ -264,8 +277,8 @@ public:
 	// An unnamed string property through which the map-load and login events bind their string
 	// out-parameters.
 	UStringProperty* StringScratchProperty = nullptr;
-	// Seconds of unscaled frame time since the game loop started: the application time of the scripts.
-	double RealTime = 0.0;
+	// The game loop's time: frames run, the application time and the previous frame's clock reading.
+	GameTime Time;
 	LevelBinding EntryLevel;
 	LevelBinding CurrentLevel;
 	// The package manager hands map packages to their holder: these keep the entry and current ones.
@@ -282,8 +295,6 @@ public:
 	PlayerCamera Camera;
 	std::string WindowSystem = "SDL2";
 	bool QuitRequested = false;
-	// Steady-clock microseconds of the previous frame; 0 before the first.
-	uint64_t LastFrameTime = 0;
 	// The key bindings and aliases, what the keys hold and the mouse motion not yet consumed.
 	InputState Input;
 	// Called once per frame by the input update when set (the debugger polls its console there).
@@ -292,10 +303,6 @@ public:
 	std::function<void(const FrameReport& report)> FrameObserver;
 	// The film playing and the hooks of tests and the probe around films.
 	MovieState Movies;
-	// Frames run by the game loop so far.
-	int64_t FrameCount = 0;
-	// The zone time-dilation factor of the frames (changed only by the Unreal 227 builds).
-	float ZoneDilationFactor = 1.0f;
 	bool Paused = false;
 	bool SplashFlag = false;
 	// Editors set it; the running game never does.

@@ -75,7 +75,7 @@ void Engine::StartGame()
 	Camera.CameraActorScratchProperty = GC::New<UObjectProperty>(NameString(), nullptr, ObjectFlags::Native);
 	Camera.CameraLocationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
 	Camera.CameraRotationScratchProperty = GC::New<UStructProperty>(NameString(), nullptr, ObjectFlags::Native);
-	ZoneDilationFactor = 1.0f;
+	Time.ZoneDilationFactor = 1.0f;
 }
 
 void Engine::LoadEngineSettings()
@@ -94,19 +94,19 @@ float Engine::CalcFrameDeltaTime()
 {
 	uint64_t now = Clock::SteadyMicroseconds();
 	float deltaTime = 0.0f;
-	if (LastFrameTime != 0)
+	if (Time.LastFrameTime != 0)
 	{
 		// A clock that goes back gives no time rather than a huge one.
-		uint64_t elapsed = now > LastFrameTime ? now - LastFrameTime : 0;
+		uint64_t elapsed = now > Time.LastFrameTime ? now - Time.LastFrameTime : 0;
 		deltaTime = static_cast<float>(std::min(1.0, static_cast<double>(elapsed) / 1000000.0));
 	}
-	LastFrameTime = now;
+	Time.LastFrameTime = now;
 	return deltaTime;
 }
 
 float Engine::ScaleDeltaTime(ULevelInfo* levelInfo, float deltaTime) const
 {
-	float dilation = ZoneDilationFactor * levelInfo->TimeDilation();
+	float dilation = Time.ZoneDilationFactor * levelInfo->TimeDilation();
 	if (dilation > 25.0f)
 		dilation = 25.0f;
 	else if (dilation < 0.0025f)
@@ -122,7 +122,7 @@ void Engine::UpdateZoneDilationFactor()
 	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo() : nullptr;
 	UZoneInfo* zone = info ? UObject::TryCast<UZoneInfo>(info->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone)) : nullptr;
 	if (zone)
-		ZoneDilationFactor = zone->ZoneTimeDilation();
+		Time.ZoneDilationFactor = zone->ZoneTimeDilation();
 }
 
 bool Engine::RunFrame()
@@ -138,7 +138,7 @@ bool Engine::RunFrame()
 	bool separateEntry = EntryLevel.Level && EntryLevel.Level != CurrentLevel.Level;
 	float entryDelta = EntryLevel.Level ? ScaleDeltaTime(EntryLevel.LevelInfo, deltaTime) : 0.0f;
 	float levelDelta = ScaleDeltaTime(CurrentLevel.LevelInfo, deltaTime);
-	RealTime += deltaTime;
+	Time.RealTime += deltaTime;
 	if (separateEntry)
 		EntryLevel.LevelInfo->TimeSeconds() += entryDelta;
 	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
@@ -198,9 +198,9 @@ bool Engine::RunFrame()
 	ServeClientTravel();
 	ServeEntryTravel();
 
-	FrameCount++;
+	Time.FrameCount++;
 	if (FrameObserver)
-		FrameObserver(FrameReport { FrameCount, deltaTime, levelDelta });
+		FrameObserver(FrameReport { Time.FrameCount, deltaTime, levelDelta });
 	return true;
 }
 

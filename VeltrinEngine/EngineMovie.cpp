@@ -144,13 +144,13 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 	while (!Movies.MovieAborted && !ended)
 	{
 		uint64_t now = Clock::SteadyMicroseconds();
-		if (LastFrameTime != 0)
+		if (Time.LastFrameTime != 0)
 		{
 			// A clock that goes back gives no time.
-			uint64_t elapsed = now > LastFrameTime ? now - LastFrameTime : 0;
+			uint64_t elapsed = now > Time.LastFrameTime ? now - Time.LastFrameTime : 0;
 			playTime += std::min(1.0, double(elapsed) / 1000000.0);
 		}
-		LastFrameTime = now;
+		Time.LastFrameTime = now;
 
 		// Pictures that are already overdue are taken and passed over, so the film keeps to its clock.
 		bool changed = false;

@@ -22,7 +22,7 @@ namespace
 		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }
 		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
 		float GetCameraFovAngle() override { return E().Camera.CameraFovAngle; }
-		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().RealTime * 1000000.0); }
+		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().Time.RealTime * 1000000.0); }
 		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
 		URootWindow* GetRootWindow() override { return E().Extension.RootWindow; }
 		bool IsInEditor() override { return E().InEditor; }
@@ -38,7 +38,7 @@ namespace
 	class EngineGameHostImpl : public GameHost
 	{
 	public:
-		double GetRealTime() override { return E().RealTime; }
+		double GetRealTime() override { return E().Time.RealTime; }
 		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }
 		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
 		UCanvas* GetCanvas() override { return E().Canvas; }

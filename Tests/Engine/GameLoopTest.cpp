@@ -140,7 +140,7 @@ TEST(GameLoopTest, FrameTimeStartsAtZeroIsCutAtOneSecondAndNeverRunsBackwards)
 		SCOPED_TRACE(c.Reading);
 		world.Readings = { c.Reading };
 		EXPECT_FLOAT_EQ(engine.CalcFrameDeltaTime(), c.DeltaTime);
-		EXPECT_EQ(engine.LastFrameTime, c.Reading);
+		EXPECT_EQ(engine.Time.LastFrameTime, c.Reading);
 	}
 }
 
@@ -165,7 +165,7 @@ TEST(GameLoopTest, TimeDilationScalesTheLevelClockWithinItsLimits)
 		float expected = std::clamp(dilations[i], 0.0025f, 25.0f) * 0.02f;
 		EXPECT_NEAR(seconds[i + 1] - seconds[i], expected, 1e-6f);
 	}
-	EXPECT_NEAR(engine.RealTime, 0.02 * double(std::size(dilations)), 1e-6);
+	EXPECT_NEAR(engine.Time.RealTime, 0.02 * double(std::size(dilations)), 1e-6);
 }
 
 TEST(GameLoopTest, TheCalendarFieldsHoldTheFullYearMonthsFromOneAndDaysOfTheWeekFromSunday)

@@ -157,7 +157,7 @@ TEST(ObjectQueryNativesTest, EngineQueriesAndMakeColor)
 		HomeScope home;
 		MiniGame game;
 		Engine engine(game.Info);
-		engine.RealTime = 12.5;
+		engine.Time.RealTime = 12.5;
 		NObject::AppSeconds(seconds);
 		EXPECT_EQ(seconds, 12.5f);
 	}

@@ -120,7 +120,7 @@ void NObject::GetParentClass(UObject* self, std::optional<UObject*> object, UObj
 
 double NObject::EngineRealTime()
 {
-	return CurrentEngine ? CurrentEngine->RealTime : 0.0;
+	return CurrentEngine ? CurrentEngine->Time.RealTime : 0.0;
 }
 
 void NObject::AppSeconds(float& returnValue)

@@ -194,7 +194,7 @@ TEST(ScriptedTextureTest, StepCopiesTheSourceAtTheEngineRate)
 		UTexture* sourceTexture = fixture.Load<UTexture>(source);
 		sourceTexture->Palette() = fixture.Load<UPalette>(pal);
 
-		engine.RealTime = 5.0;
+		engine.Time.RealTime = 5.0;
 		texture->Step();
 		EXPECT_TRUE(texture->TextureChanged);
 		EXPECT_EQ(texture->Palette(), sourceTexture->Palette());
@@ -204,7 +204,7 @@ TEST(ScriptedTextureTest, StepCopiesTheSourceAtTheEngineRate)
 		texture->Step(); // the renderer has not taken the picture
 		EXPECT_EQ(texture->Mips[0].Data[0], 0);
 		texture->TextureChanged = false;
-		engine.RealTime = 5.01;
+		engine.Time.RealTime = 5.01;
 		texture->Step();
 		EXPECT_EQ(texture->Mips[0].Data[0], version == 436 ? 0 : 1);
 		EXPECT_EQ(texture->TextureChanged, version != 436);
