@@ -123,6 +123,14 @@ struct GameTime
 	float ZoneDilationFactor = 1.0f;
 };
 
+// What the renderer's collision debug text shows: a node and a hit.
+struct CollisionDebugState
+{
+	const BspNode* CollisionDebugNode = nullptr;
+	vec3 HitNormal = vec3(0.0f);
+	vec3 HitLocation = vec3(0.0f);
+};
+
 // What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
 // unscaled time and the current level's scaled time.
 struct FrameReport
@@ -308,9 +316,7 @@ public:
 	// Editors set it; the running game never does.
 	bool InEditor = false;
 	// Collision debugging of the renderer: a node and a hit, never set by the running game.
-	const BspNode* CollisionDebugNode = nullptr;
-	vec3 HitNormal = vec3(0.0f);
-	vec3 HitLocation = vec3(0.0f);
+	CollisionDebugState CollisionDebug;
 
 private:
 	void Construct();

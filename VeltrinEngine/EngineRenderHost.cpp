@@ -26,9 +26,9 @@ namespace
 		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
 		URootWindow* GetRootWindow() override { return E().Extension.RootWindow; }
 		bool IsInEditor() override { return E().InEditor; }
-		const BspNode* GetCollisionDebugNode() override { return E().CollisionDebugNode; }
-		vec3 GetHitNormal() override { return E().HitNormal; }
-		vec3 GetHitLocation() override { return E().HitLocation; }
+		const BspNode* GetCollisionDebugNode() override { return E().CollisionDebug.CollisionDebugNode; }
+		vec3 GetHitNormal() override { return E().CollisionDebug.HitNormal; }
+		vec3 GetHitLocation() override { return E().CollisionDebug.HitLocation; }
 
 	private:
 		static Engine& E() { return *CurrentEngine; }
