@@ -340,7 +340,7 @@ void RenderSubsystem::DrawClippedActor(UActor* actor, bool wireframe, int32_t x,
 	frame.FX2 = 0.5f * frame.FX;
 	frame.FY2 = 0.5f * frame.FY;
 	RenderHost* host = Host();
-	frame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
+	frame.FovAngle = RenderHost::FovAngleOf(host);
 	// The actor's location is relative to the view: world +X ahead (view +z), +Y right (view +x), +Z up.
 	mat4 exchange;
 	std::fill(std::begin(exchange.Matrix), std::end(exchange.Matrix), 0.0f);

@@ -28,6 +28,8 @@ public:
 	// lives (and a test may install one of its own); the renderer only reads it.
 	static RenderHost* Current();
 	static void Install(RenderHost* host);
+	// The camera's field of view of a host, or the engine's default of 95 degrees without one.
+	static float FovAngleOf(RenderHost* host) { return host ? host->GetCameraFovAngle() : 95.0f; }
 
 	// The client settings' Brightness.
 	virtual float GetBrightness() = 0;

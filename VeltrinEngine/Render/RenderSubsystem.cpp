@@ -190,7 +190,7 @@ void RenderSubsystem::SetupCanvas()
 	Canvas.CanvasFrame.FY2 = 0.5f * Canvas.CanvasFrame.FY;
 	Canvas.CanvasFrame.ObjectToWorld = mat4::identity();
 	Canvas.CanvasFrame.WorldToView = mat4::identity();
-	Canvas.CanvasFrame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
+	Canvas.CanvasFrame.FovAngle = RenderHost::FovAngleOf(host);
 	Canvas.CanvasFrame.Projection = PerspectiveFromFov(Canvas.CanvasFrame.FovAngle, Canvas.CanvasFrame.FX, Canvas.CanvasFrame.FY, ZeroPositiveW).Projection;
 
 	UCanvas* canvas = host ? host->GetCanvas() : nullptr;

@@ -107,7 +107,7 @@ void SceneView::SetupFrame(const mat4& worldToView)
 	Frame.FY2 = 0.5f * Frame.FY;
 	Frame.ObjectToWorld = mat4::identity();
 	Frame.WorldToView = worldToView;
-	Frame.FovAngle = host ? host->GetCameraFovAngle() : 95.0f;
+	Frame.FovAngle = RenderHost::FovAngleOf(host);
 	Frame.Projection = PerspectiveFromFov(Frame.FovAngle, Frame.FX, Frame.FY, ZeroPositiveW).Projection;
 }
 
