@@ -153,6 +153,8 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 	{
 		uint8_t Hue = 40, Brightness = 200;
 		vec3 Location = vec3(100, 20, 60);
+		uint8_t OtherBrightness = 128;
+		bool OtherGone = false;
 	};
 	auto litFloor = [](LightMapFixture& f, const LampState& state) {
 		UActor* lamp = f.World.Spawn("Light", "Lamp", state.Location, 0, 0);
@@ -161,6 +163,8 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		lamp->LightSaturation() = 0;
 		lamp->LightHue() = state.Hue;
 		lamp->LightBrightness() = state.Brightness;
+		f.StaticLight->LightBrightness() = state.OtherBrightness;
+		f.StaticLight->bDeleteMe() = state.OtherGone;
 		f.Model->LightActors.Insert(0, lamp);
 		for (uint8_t row : { 0x05, 0x0F, 0x0A, 0x03 })
 			f.Model->LightBits.push_back(row);
@@ -171,8 +175,10 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 	LampState state;
 	UActor* lamp = litFloor(f, state);
 	f.Request();
-	// Colour changes frame after frame (the later ones add the lights' kept intensities), then a move, then
-	// colour again: each map is the one a fresh cache builds for the lamp as it stands.
+	// Colour changes frame after frame (the later ones add the lamp on top of the other light's kept sum),
+	// then a move, then colour again, the other light going and coming back while the lamp changes: each
+	// map is the one a fresh cache builds for the lights as they stand, but for the rounding of the sums,
+	// whose order differs once the lamp is added last.
 	struct Step
 	{
 		const char* Name;
@@ -184,6 +190,10 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		{ "brightness", { 42, 120, vec3(100, 20, 60) } },
 		{ "moved", { 42, 120, vec3(20, 100, 50) } },
 		{ "hue after the move", { 90, 120, vec3(20, 100, 50) } },
+		{ "the other light goes as the hue changes", { 91, 120, vec3(20, 100, 50), 128, true } },
+		{ "the hue alone after it went", { 92, 120, vec3(20, 100, 50), 128, true } },
+		{ "the other light comes back dimmer as the hue changes", { 93, 120, vec3(20, 100, 50), 60 } },
+		{ "the hue alone once more", { 94, 120, vec3(20, 100, 50), 60 } },
 	};
 	for (const Step& step : steps)
 	{
@@ -191,12 +201,21 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		lamp->LightHue() = step.State.Hue;
 		lamp->LightBrightness() = step.State.Brightness;
 		lamp->Location() = step.State.Location;
+		f.StaticLight->LightBrightness() = step.State.OtherBrightness;
+		f.StaticLight->bDeleteMe() = step.State.OtherGone;
 		f.NextFrame();
 		TextureInfo changed = f.Request();
 		EXPECT_TRUE(changed.bRealtimeChanged);
 		LightMapFixture fresh(LightMapFixture::HandMadeShadow, false);
 		litFloor(fresh, step.State);
-		EXPECT_EQ(Colors(changed), Colors(fresh.Request()));
+		std::vector<vec3> colors = Colors(changed), expected = Colors(fresh.Request());
+		ASSERT_EQ(colors.size(), expected.size());
+		for (size_t i = 0; i < colors.size(); i++)
+		{
+			EXPECT_NEAR(colors[i].x, expected[i].x, 1e-6f) << "texel " << i;
+			EXPECT_NEAR(colors[i].y, expected[i].y, 1e-6f) << "texel " << i;
+			EXPECT_NEAR(colors[i].z, expected[i].z, 1e-6f) << "texel " << i;
+		}
 	}
 }
 

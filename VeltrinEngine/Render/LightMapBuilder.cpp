@@ -159,18 +159,62 @@ void LightMapBuilder::ApplyEffect(UActor* light)
 	ApplyLightEffect(light, Width, Height, TexelPositions.data(), Shadow.Filtered.data(), BasePoint, Normal, Intensity.data());
 }
 
-void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& record, Array<LightMapEntry::StaticPart>* parts)
+namespace
 {
-	if (record.FirstLight < 0)
-		return;
-	// Every entry of the run owns a shadow plane, dark and destroyed lights included.
-	for (uint64_t index = uint64_t(record.FirstLight), plane = 0; index < model.LightActors.size(); index++, plane++)
+	bool StaticLightShines(UActor* light)
 	{
-		UActor* light = model.LightActors[index];
-		if (!light)
-			break;
-		if (light->bDeleteMe() || !LightShines(light))
-			continue;
+		return !light->bDeleteMe() && LightShines(light);
+	}
+
+	// Calls visit(light, plane) for each light of the record's static run, up to the first null entry.
+	template<typename Visit> void ForStaticRun(const UModel& model, const LightMap& record, Visit&& visit)
+	{
+		if (record.FirstLight < 0)
+			return;
+		// Every entry of the run owns a shadow plane, dark and destroyed lights included.
+		for (uint64_t index = uint64_t(record.FirstLight), plane = 0; index < model.LightActors.size(); index++, plane++)
+		{
+			UActor* light = model.LightActors[index];
+			if (!light)
+				break;
+			visit(light, plane);
+		}
+	}
+}
+
+void LightMapBuilder::MarkPlanes(const UModel& model, const LightMap& record, int32_t since, Array<uint8_t>& planes)
+{
+	planes.resize(0);
+	ForStaticRun(model, record, [&](UActor* light, uint64_t) {
+		uint8_t flags = StaticLightShines(light) ? LightMapEntry::PlaneShone : 0;
+		if (light->LightChangedStamp > since)
+			flags |= LightMapEntry::PlaneVarying;
+		planes.push_back(flags);
+	});
+}
+
+bool LightMapBuilder::SavedPlanesChanged(const UModel& model, const LightMap& record, int32_t since, const Array<uint8_t>& planes)
+{
+	bool changed = false;
+	uint64_t count = 0;
+	ForStaticRun(model, record, [&](UActor* light, uint64_t plane) {
+		count++;
+		if (changed || plane >= planes.size() || (planes[plane] & LightMapEntry::PlaneVarying))
+			return;
+		bool shone = (planes[plane] & LightMapEntry::PlaneShone) != 0;
+		changed = light->LightChangedStamp > since || StaticLightShines(light) != shone;
+	});
+	return changed || count != planes.size();
+}
+
+void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& record, Array<LightMapEntry::StaticPart>* parts,
+	const Array<uint8_t>* planes, bool varying)
+{
+	ForStaticRun(model, record, [&](UActor* light, uint64_t plane) {
+		if (planes && (plane < planes->size() && ((*planes)[plane] & LightMapEntry::PlaneVarying) != 0) != varying)
+			return;
+		if (!StaticLightShines(light))
+			return;
 		LightMapEntry::StaticPart* part = nullptr;
 		if (parts)
 		{
@@ -181,7 +225,7 @@ void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& recor
 		if (part && part->Light == light && part->ShapeStamp == light->LightShapeStamp && part->Intensity.size() == Intensity.size())
 		{
 			AddLight(light, part->Intensity.data());
-			continue;
+			return;
 		}
 		Shadow.LoadBits(model, record, int32_t(plane));
 		ApplyEffect(light);
@@ -192,11 +236,13 @@ void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& recor
 			part->Intensity = Intensity;
 		}
 		AddLight(light);
-	}
+	});
 }
 
 void LightMapBuilder::AddDynamicLights(const Array<UActor*>& lights)
 {
+	if (lights.empty())
+		return;
 	Shadow.SetUnshadowed(Width, Height);
 	for (UActor* light : lights)
 	{

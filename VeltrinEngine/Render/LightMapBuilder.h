@@ -21,8 +21,8 @@ struct SurfaceFrame
 };
 
 // A computed light map (or fog map): one mip of four floats per texel (red, green, blue, alpha), the
-// stamps of the lights it was built with, and the colours after ambient and static lights, kept so that a
-// change of dynamic lights alone redoes only those.
+// stamps of the lights it was built with, and the colours after ambient and the static lights that do not
+// keep changing, kept so that a change of dynamic lights, or of the changing ones, redoes only those.
 struct LightMapEntry
 {
 	LightMapEntry(int32_t width, int32_t height, uint64_t cacheId);
@@ -42,6 +42,13 @@ struct LightMapEntry
 		Array<float> Intensity;
 	};
 	Array<StaticPart> StaticParts;
+	// Per entry of the static run, as SavedStatic was last built: PlaneVarying when the light is left out of
+	// it (it had changed since the build before, a lamp changing colour every frame, say) and is added on
+	// top of it at every rebuild; PlaneShone when the light added anything then (it was neither dark nor
+	// destroyed). Empty while SavedStatic holds every light of the run.
+	static constexpr uint8_t PlaneVarying = 1;
+	static constexpr uint8_t PlaneShone = 2;
+	Array<uint8_t> Planes;
 	// The device's identity of the texels: unique to this entry in the process.
 	uint64_t CacheID = 0;
 };
@@ -72,8 +79,16 @@ public:
 	static void ComputeTexelPositions(Array<vec3>& positions, const LightMap& record, const SurfaceFrame& frame, bool planePoints);
 	void FillAmbient(UZoneInfo* zone);
 	// With parts, each light's intensity is taken from its part where that is current and kept there
-	// otherwise (the colours come out the same either way).
-	void AddStaticLights(const UModel& model, const LightMap& record, Array<LightMapEntry::StaticPart>* parts = nullptr);
+	// otherwise (the colours come out the same either way). With planes (flags of LightMapEntry::Planes),
+	// only the lights whose PlaneVarying flag is varying are added.
+	void AddStaticLights(const UModel& model, const LightMap& record, Array<LightMapEntry::StaticPart>* parts = nullptr,
+		const Array<uint8_t>* planes = nullptr, bool varying = false);
+	// The flags of LightMapEntry::Planes for the record's static run now: varying for the lights changed
+	// after stamp since.
+	static void MarkPlanes(const UModel& model, const LightMap& record, int32_t since, Array<uint8_t>& planes);
+	// Whether a light the planes hold in the saved colours changed after stamp since, went dark or came on,
+	// or the run is no longer the one marked.
+	static bool SavedPlanesChanged(const UModel& model, const LightMap& record, int32_t since, const Array<uint8_t>& planes);
 	void AddDynamicLights(const Array<UActor*>& lights);
 	// Colours += intensity x the light's colour, each channel at most 1; four texels at a time. The
 	// intensities are Intensity's unless given.

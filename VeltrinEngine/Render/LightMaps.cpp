@@ -228,19 +228,36 @@ TextureInfo LightCache::BuildLightMap(UModel* model, int32_t index, const Surfac
 	Builder.Setup(*record, frame);
 	if (!entry || entry->Mip.USize != Builder.Width || entry->Mip.VSize != Builder.Height)
 		entry = std::make_unique<LightMapEntry>(Builder.Width, Builder.Height, NewCacheID(LightMapMark));
+	bool saved = entry->StaticStamp != -1 && entry->SavedStatic.size() == Builder.Colors.size();
 	if (actor)
 		Builder.FillAmbient(zone);
-	else if (entry->StaticStamp != staticStamp || entry->SavedStatic.size() != Builder.Colors.size())
+	else if (!saved)
 	{
-		// A map built before whose own lights changed (a lamp changing colour every frame, say) keeps each
-		// light's intensity from now on, so that the next change works out only the lights that moved.
-		bool again = entry->StaticStamp != -1 && entry->SavedStatic.size() == Builder.Colors.size();
 		Builder.FillAmbient(zone);
-		Builder.AddStaticLights(*model, *record, again || !entry->StaticParts.empty() ? &entry->StaticParts : nullptr);
+		Builder.AddStaticLights(*model, *record, entry->StaticParts.empty() ? nullptr : &entry->StaticParts);
 		Builder.SaveStatic(*entry);
+		entry->Planes.resize(0);
+	}
+	else if (entry->StaticStamp == staticStamp || !LightMapBuilder::SavedPlanesChanged(*model, *record, entry->StaticStamp, entry->Planes))
+	{
+		// The saved colours still hold: only the lights kept apart from them are added again, from their
+		// kept intensities while their shape stands.
+		Builder.RestoreStatic(*entry);
+		if (!entry->Planes.empty())
+			Builder.AddStaticLights(*model, *record, &entry->StaticParts, &entry->Planes, true);
 	}
 	else
-		Builder.RestoreStatic(*entry);
+	{
+		// A map built before whose own lights changed keeps each light's intensity from now on, and the
+		// saved colours leave out the lights that changed, so that while the same lights go on changing (a
+		// lamp changing colour every frame, say) a rebuild adds only those. Since no light adds anything
+		// negative, the clamped sums come out the same in either order, up to the rounding of the additions.
+		LightMapBuilder::MarkPlanes(*model, *record, entry->StaticStamp, entry->Planes);
+		Builder.FillAmbient(zone);
+		Builder.AddStaticLights(*model, *record, &entry->StaticParts, &entry->Planes, false);
+		Builder.SaveStatic(*entry);
+		Builder.AddStaticLights(*model, *record, &entry->StaticParts, &entry->Planes, true);
+	}
 	Builder.AddDynamicLights(DynamicLights);
 	Builder.WriteTexels(*entry);
 	entry->StaticStamp = staticStamp;
