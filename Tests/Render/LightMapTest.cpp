@@ -155,6 +155,7 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		vec3 Location = vec3(100, 20, 60);
 		uint8_t OtherBrightness = 128;
 		bool OtherGone = false;
+		uint8_t DynamicBrightness = 0;
 	};
 	auto litFloor = [](LightMapFixture& f, const LampState& state) {
 		UActor* lamp = f.World.Spawn("Light", "Lamp", state.Location, 0, 0);
@@ -165,20 +166,21 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		lamp->LightBrightness() = state.Brightness;
 		f.StaticLight->LightBrightness() = state.OtherBrightness;
 		f.StaticLight->bDeleteMe() = state.OtherGone;
+		f.DynamicLight->LightBrightness() = state.DynamicBrightness;
 		f.Model->LightActors.Insert(0, lamp);
 		for (uint8_t row : { 0x05, 0x0F, 0x0A, 0x03 })
 			f.Model->LightBits.push_back(row);
 		f.NextFrame();
 		return lamp;
 	};
-	LightMapFixture f(LightMapFixture::HandMadeShadow, false);
+	LightMapFixture f;
 	LampState state;
 	UActor* lamp = litFloor(f, state);
 	f.Request();
 	// Colour changes frame after frame (the later ones add the lamp on top of the other light's kept sum),
-	// then a move, then colour again, the other light going and coming back while the lamp changes: each
-	// map is the one a fresh cache builds for the lights as they stand, but for the rounding of the sums,
-	// whose order differs once the lamp is added last.
+	// then a move, then colour again, the other light going and coming back and the dynamic light coming
+	// on and going dark while the lamp changes: each map is the one a fresh cache builds for the lights as
+	// they stand, but for the rounding of the sums, whose order differs once the lamp is added last.
 	struct Step
 	{
 		const char* Name;
@@ -188,12 +190,20 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		{ "hue", { 41, 200, vec3(100, 20, 60) } },
 		{ "hue again", { 42, 200, vec3(100, 20, 60) } },
 		{ "brightness", { 42, 120, vec3(100, 20, 60) } },
+		{ "moved aside, reaching a part of the map", { 43, 120, vec3(300, 120, 10) } },
+		{ "the dynamic light comes on beside the lamp's reach", { 44, 120, vec3(300, 120, 10), 128, false, 128 } },
+		{ "the dynamic light goes dark outside the lamp's reach", { 45, 120, vec3(300, 120, 10), 128, false, 0 } },
+		{ "the hue alone with the lamp aside", { 46, 120, vec3(300, 120, 10) } },
 		{ "moved", { 42, 120, vec3(20, 100, 50) } },
 		{ "hue after the move", { 90, 120, vec3(20, 100, 50) } },
 		{ "the other light goes as the hue changes", { 91, 120, vec3(20, 100, 50), 128, true } },
 		{ "the hue alone after it went", { 92, 120, vec3(20, 100, 50), 128, true } },
 		{ "the other light comes back dimmer as the hue changes", { 93, 120, vec3(20, 100, 50), 60 } },
 		{ "the hue alone once more", { 94, 120, vec3(20, 100, 50), 60 } },
+		{ "a dynamic light comes on as the hue changes", { 95, 120, vec3(20, 100, 50), 60, false, 128 } },
+		{ "the hue alone beside the dynamic light", { 96, 120, vec3(20, 100, 50), 60, false, 128 } },
+		{ "the dynamic light goes dark as the hue changes", { 97, 120, vec3(20, 100, 50), 60, false, 0 } },
+		{ "the hue alone after the dynamic light", { 98, 120, vec3(20, 100, 50), 60, false, 0 } },
 	};
 	for (const Step& step : steps)
 	{
@@ -203,10 +213,11 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		lamp->Location() = step.State.Location;
 		f.StaticLight->LightBrightness() = step.State.OtherBrightness;
 		f.StaticLight->bDeleteMe() = step.State.OtherGone;
+		f.DynamicLight->LightBrightness() = step.State.DynamicBrightness;
 		f.NextFrame();
 		TextureInfo changed = f.Request();
 		EXPECT_TRUE(changed.bRealtimeChanged);
-		LightMapFixture fresh(LightMapFixture::HandMadeShadow, false);
+		LightMapFixture fresh;
 		litFloor(fresh, step.State);
 		std::vector<vec3> colors = Colors(changed), expected = Colors(fresh.Request());
 		ASSERT_EQ(colors.size(), expected.size());

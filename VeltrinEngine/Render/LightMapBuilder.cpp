@@ -234,9 +234,70 @@ void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& recor
 			part->Light = light;
 			part->ShapeStamp = light->LightShapeStamp;
 			part->Intensity = Intensity;
+			part->FindReach(Width, Height);
 		}
 		AddLight(light);
 	});
+}
+
+void LightMapEntry::StaticPart::FindReach(int32_t width, int32_t height)
+{
+	Reach = {};
+	for (int32_t y = 0; y < height; y++)
+	{
+		const float* row = Intensity.data() + uint64_t(y) * uint64_t(width);
+		int32_t x0 = 0, x1 = width;
+		while (x0 < width && row[x0] == 0.0f)
+			x0++;
+		if (x0 == width)
+			continue;
+		while (row[x1 - 1] == 0.0f)
+			x1--;
+		Reach.Add(x0, y, x1, y + 1);
+	}
+}
+
+bool LightMapBuilder::RedrawVarying(const UModel& model, const LightMap& record, LightMapEntry& entry)
+{
+	Width = record.SizeU;
+	Height = record.SizeV;
+	uint64_t count = uint64_t(Width) * uint64_t(Height);
+	if (!entry.HeldPlain || entry.SavedStatic.size() != count)
+		return false;
+	// The lights to add, each with an intensity kept for its shape as it stands, and the texels they reach:
+	// a varying light gone dark still takes back what it added last time.
+	Varying.resize(0);
+	TexelRect reach;
+	bool current = true;
+	ForStaticRun(model, record, [&](UActor* light, uint64_t plane) {
+		if (!current || plane >= entry.Planes.size() || !(entry.Planes[plane] & LightMapEntry::PlaneVarying))
+			return;
+		const LightMapEntry::StaticPart* part = plane < entry.StaticParts.size() ? &entry.StaticParts[plane] : nullptr;
+		current = part && part->Light == light && part->ShapeStamp == light->LightShapeStamp && part->Intensity.size() == count;
+		if (!current)
+			return;
+		reach.Add(part->Reach.X0, part->Reach.Y0, part->Reach.X1, part->Reach.Y1);
+		if (StaticLightShines(light))
+			Varying.push_back(plane);
+	});
+	if (!current)
+		return false;
+	Colors.resize(count);
+	for (int32_t y = reach.Y0; y < reach.Y1; y++)
+	{
+		int32_t first = y * Width + reach.X0, end = y * Width + reach.X1;
+		std::copy(entry.SavedStatic.begin() + first, entry.SavedStatic.begin() + end, Colors.begin() + first);
+	}
+	for (uint64_t plane : Varying)
+	{
+		UActor* light = model.LightActors[uint64_t(record.FirstLight) + plane];
+		vec3 color = light->ComputeLightColor();
+		for (int32_t y = reach.Y0; y < reach.Y1; y++)
+			AddColor(color, entry.StaticParts[plane].Intensity.data(), y * Width + reach.X0, y * Width + reach.X1);
+	}
+	for (int32_t y = reach.Y0; y < reach.Y1; y++)
+		WriteTexels(entry, uint64_t(y * Width + reach.X0), uint64_t(y * Width + reach.X1));
+	return true;
 }
 
 void LightMapBuilder::AddDynamicLights(const Array<UActor*>& lights)
@@ -253,10 +314,10 @@ void LightMapBuilder::AddDynamicLights(const Array<UActor*>& lights)
 	}
 }
 
-void LightMapBuilder::AddColor(const vec3& color, const float* intensity, int32_t first)
+void LightMapBuilder::AddColorScalar(const vec3& color, const float* intensity, int32_t first, int32_t end)
 {
 	float* colors = reinterpret_cast<float*>(Colors.data());
-	for (int32_t i = first; i < Width * Height; i++)
+	for (int32_t i = first; i < end; i++)
 	{
 		float k = intensity[i];
 		float* c = colors + 3 * i;
@@ -268,15 +329,17 @@ void LightMapBuilder::AddColor(const vec3& color, const float* intensity, int32_
 
 void LightMapBuilder::AddLightScalar(UActor* light)
 {
-	AddColor(light->ComputeLightColor(), Intensity.data(), 0);
+	AddColorScalar(light->ComputeLightColor(), Intensity.data(), 0, Width * Height);
 }
 
 void LightMapBuilder::AddLight(UActor* light, const float* intensity)
 {
-	if (!intensity)
-		intensity = Intensity.data();
-	vec3 color = light->ComputeLightColor();
-	int32_t i = 0;
+	AddColor(light->ComputeLightColor(), intensity ? intensity : Intensity.data(), 0, Width * Height);
+}
+
+void LightMapBuilder::AddColor(const vec3& color, const float* intensity, int32_t first, int32_t end)
+{
+	int32_t i = first;
 #if defined(__SSE2__)
 	// Four texels are twelve floats: three registers of colour channels against the matching intensities.
 	float* colors = reinterpret_cast<float*>(Colors.data());
@@ -284,7 +347,7 @@ void LightMapBuilder::AddLight(UActor* light, const float* intensity)
 	const __m128 c1 = _mm_set_ps(color.y, color.x, color.z, color.y);
 	const __m128 c2 = _mm_set_ps(color.z, color.y, color.x, color.z);
 	const __m128 one = _mm_set1_ps(1.0f);
-	for (; i + 4 <= Width * Height; i += 4)
+	for (; i + 4 <= end; i += 4)
 	{
 		__m128 k = _mm_loadu_ps(intensity + i);
 		__m128 k0 = _mm_shuffle_ps(k, k, _MM_SHUFFLE(1, 0, 0, 0));
@@ -296,7 +359,7 @@ void LightMapBuilder::AddLight(UActor* light, const float* intensity)
 		_mm_storeu_ps(c + 8, _mm_min_ps(one, _mm_add_ps(_mm_loadu_ps(c + 8), _mm_mul_ps(k2, c2))));
 	}
 #endif
-	AddColor(color, intensity, i);
+	AddColorScalar(color, intensity, i, end);
 }
 
 void LightMapBuilder::SaveStatic(LightMapEntry& entry) const
@@ -311,8 +374,13 @@ void LightMapBuilder::RestoreStatic(const LightMapEntry& entry)
 
 void LightMapBuilder::WriteTexels(LightMapEntry& entry) const
 {
+	WriteTexels(entry, 0, Colors.size());
+}
+
+void LightMapBuilder::WriteTexels(LightMapEntry& entry, uint64_t first, uint64_t end) const
+{
 	float* out = reinterpret_cast<float*>(entry.Mip.Data.data());
-	for (uint64_t i = 0; i < Colors.size(); i++)
+	for (uint64_t i = first; i < end; i++)
 	{
 		const vec3& c = Colors[i];
 		const float texel[4] = { std::min(1.0f, c.x), std::min(1.0f, c.y), std::min(1.0f, c.z), 1.0f };

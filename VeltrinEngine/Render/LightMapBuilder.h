@@ -4,6 +4,7 @@
 #include "Utils/Array.h"
 #include "Utils/Vec.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class UActor;
@@ -18,6 +19,31 @@ struct SurfaceFrame
 	vec3 U = vec3(0.0f);
 	vec3 V = vec3(0.0f);
 	vec3 Normal = vec3(0.0f);
+};
+
+// A rectangle of texels, columns X0 <= x < X1 of rows Y0 <= y < Y1; empty when X0 >= X1.
+struct TexelRect
+{
+	int32_t X0 = 0;
+	int32_t Y0 = 0;
+	int32_t X1 = 0;
+	int32_t Y1 = 0;
+
+	// Grows the rectangle to hold another (nothing for an empty one).
+	void Add(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+	{
+		if (x0 >= x1 || y0 >= y1)
+			return;
+		if (X0 >= X1)
+		{
+			*this = { x0, y0, x1, y1 };
+			return;
+		}
+		X0 = std::min(X0, x0);
+		Y0 = std::min(Y0, y0);
+		X1 = std::max(X1, x1);
+		Y1 = std::max(Y1, y1);
+	}
 };
 
 // A computed light map (or fog map): one mip of four floats per texel (red, green, blue, alpha), the
@@ -40,6 +66,10 @@ struct LightMapEntry
 		UActor* Light = nullptr;
 		int32_t ShapeStamp = -1;
 		Array<float> Intensity;
+		// The texels of nonzero intensity.
+		TexelRect Reach;
+
+		void FindReach(int32_t width, int32_t height);
 	};
 	Array<StaticPart> StaticParts;
 	// Per entry of the static run, as SavedStatic was last built: PlaneVarying when the light is left out of
@@ -49,6 +79,9 @@ struct LightMapEntry
 	static constexpr uint8_t PlaneVarying = 1;
 	static constexpr uint8_t PlaneShone = 2;
 	Array<uint8_t> Planes;
+	// Whether the texels hold, clamped, SavedStatic plus the varying lights from their parts and nothing
+	// else (no dynamic light): a rebuild while that stands redoes only the texels the varying lights reach.
+	bool HeldPlain = false;
 	// The device's identity of the texels: unique to this entry in the process.
 	uint64_t CacheID = 0;
 };
@@ -89,6 +122,10 @@ public:
 	// Whether a light the planes hold in the saved colours changed after stamp since, went dark or came on,
 	// or the run is no longer the one marked.
 	static bool SavedPlanesChanged(const UModel& model, const LightMap& record, int32_t since, const Array<uint8_t>& planes);
+	// A rebuild of an entry that HeldPlain, whose saved colours still hold and whose varying lights all have
+	// parts for their shapes as they stand: the texels they reach are written again from the saved colours
+	// and the varying lights, the others keep theirs. False, with no texel written, when that cannot be.
+	bool RedrawVarying(const UModel& model, const LightMap& record, LightMapEntry& entry);
 	void AddDynamicLights(const Array<UActor*>& lights);
 	// Colours += intensity x the light's colour, each channel at most 1; four texels at a time. The
 	// intensities are Intensity's unless given.
@@ -97,8 +134,9 @@ public:
 	void AddLightScalar(UActor* light);
 	void SaveStatic(LightMapEntry& entry) const;
 	void RestoreStatic(const LightMapEntry& entry);
-	// Writes the colours as texels of the entry's mip (each at most 1, alpha 1).
+	// Writes the colours as texels of the entry's mip (each at most 1, alpha 1); those of [first, end).
 	void WriteTexels(LightMapEntry& entry) const;
+	void WriteTexels(LightMapEntry& entry, uint64_t first, uint64_t end) const;
 
 	int32_t Width = 0;
 	int32_t Height = 0;
@@ -112,7 +150,13 @@ public:
 private:
 	// The light's effect over the texels into Intensity, with the shadow values of Shadow.
 	void ApplyEffect(UActor* light);
-	void AddColor(const vec3& color, const float* intensity, int32_t first);
+	// Colours[i] += intensity[i] x colour for i in [first, end), each channel at most 1: four texels at a
+	// time, and one at a time.
+	void AddColor(const vec3& color, const float* intensity, int32_t first, int32_t end);
+	void AddColorScalar(const vec3& color, const float* intensity, int32_t first, int32_t end);
+
+	// The planes of the varying lights RedrawVarying adds.
+	Array<uint64_t> Varying;
 };
 
 // Whether a light adds anything to a map: it has a LightType and a LightBrightness.

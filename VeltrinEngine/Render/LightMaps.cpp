@@ -225,10 +225,20 @@ TextureInfo LightCache::BuildLightMap(UModel* model, int32_t index, const Surfac
 		return MapInfo(*record, *entry, false);
 
 	MapsBuilt++;
+	bool plain = !actor && std::none_of(DynamicLights.begin(), DynamicLights.end(), LightShines);
+	bool keep = entry && entry->StaticStamp != -1 && entry->Mip.USize == record->SizeU && entry->Mip.VSize == record->SizeV;
+	if (keep && plain && (entry->StaticStamp == staticStamp || !LightMapBuilder::SavedPlanesChanged(*model, *record, entry->StaticStamp, entry->Planes)) &&
+		Builder.RedrawVarying(*model, *record, *entry))
+	{
+		entry->StaticStamp = staticStamp;
+		entry->DynamicStamp = dynamicStamp;
+		return MapInfo(*record, *entry, true);
+	}
 	Builder.Setup(*record, frame);
 	if (!entry || entry->Mip.USize != Builder.Width || entry->Mip.VSize != Builder.Height)
 		entry = std::make_unique<LightMapEntry>(Builder.Width, Builder.Height, NewCacheID(LightMapMark));
 	bool saved = entry->StaticStamp != -1 && entry->SavedStatic.size() == Builder.Colors.size();
+	entry->HeldPlain = plain;
 	if (actor)
 		Builder.FillAmbient(zone);
 	else if (!saved)
