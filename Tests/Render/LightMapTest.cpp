@@ -176,7 +176,7 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 	LightMapFixture f;
 	LampState state;
 	UActor* lamp = litFloor(f, state);
-	f.Request();
+	std::vector<vec3> last = Colors(f.Request());
 	// Colour changes frame after frame (the later ones add the lamp on top of the other light's kept sum),
 	// then a move, then colour again, the other light going and coming back and the dynamic light coming
 	// on and going dark while the lamp changes: each map is the one a fresh cache builds for the lights as
@@ -205,6 +205,7 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 		{ "the dynamic light goes dark as the hue changes", { 97, 120, vec3(20, 100, 50), 60, false, 0 } },
 		{ "the hue alone after the dynamic light", { 98, 120, vec3(20, 100, 50), 60, false, 0 } },
 	};
+	int partial = 0, smaller = 0;
 	for (const Step& step : steps)
 	{
 		SCOPED_TRACE(step.Name);
@@ -227,7 +228,25 @@ TEST(LightMap, AMapWhoseOwnLightsChangeAgainAndAgainMatchesOneBuiltAfresh)
 			EXPECT_NEAR(colors[i].y, expected[i].y, 1e-6f) << "texel " << i;
 			EXPECT_NEAR(colors[i].z, expected[i].z, 1e-6f) << "texel " << i;
 		}
+		// A build that says it wrote only some texels (so that the device takes only those) left every
+		// other one as it was.
+		if (f.Cache().LastBuildPartial)
+		{
+			const TexelRect& r = f.Cache().LastBuildTexels;
+			partial++;
+			smaller += (r.X1 - r.X0) * (r.Y1 - r.Y0) < 16;
+			for (int32_t i = 0; i < 16; i++)
+			{
+				if (i % 4 < r.X0 || i % 4 >= r.X1 || i / 4 < r.Y0 || i / 4 >= r.Y1)
+				{
+					EXPECT_EQ(colors[size_t(i)], last[size_t(i)]) << "texel " << i;
+				}
+			}
+		}
+		last = colors;
 	}
+	EXPECT_GE(partial, 5);
+	EXPECT_GE(smaller, 1);
 }
 
 TEST(LightMap, StaticLightIsNotTakenAgainAsDynamic)

@@ -143,6 +143,10 @@ public:
 	vec3 ViewLocation = vec3(0.0f);
 	// Light maps computed since the cache was made; the renderer counts those of each frame from it.
 	uint32_t MapsBuilt = 0;
+	// Whether the last BuildLightMap wrote only some texels (those its changing lights reach), and which:
+	// a device holding the map's texels already needs only those.
+	bool LastBuildPartial = false;
+	TexelRect LastBuildTexels;
 	// The lights of the level's model with a nonzero VolumeRadius; rebuilt by Reset only.
 	Array<UActor*> VolumetricLights;
 	int32_t LightFrame = 0;

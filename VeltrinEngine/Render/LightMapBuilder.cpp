@@ -282,6 +282,7 @@ bool LightMapBuilder::RedrawVarying(const UModel& model, const LightMap& record,
 	});
 	if (!current)
 		return false;
+	Redrawn = reach;
 	Colors.resize(count);
 	for (int32_t y = reach.Y0; y < reach.Y1; y++)
 	{

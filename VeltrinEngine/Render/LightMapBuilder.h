@@ -157,6 +157,10 @@ private:
 
 	// The planes of the varying lights RedrawVarying adds.
 	Array<uint64_t> Varying;
+
+public:
+	// The texels the last RedrawVarying wrote.
+	TexelRect Redrawn;
 };
 
 // Whether a light adds anything to a map: it has a LightType and a LightBrightness.

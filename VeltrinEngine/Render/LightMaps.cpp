@@ -207,6 +207,7 @@ void LightCache::ChooseLights(UModel* model, const LightMap& record, float spher
 TextureInfo LightCache::BuildLightMap(UModel* model, int32_t index, const SurfaceFrame& frame, UZoneInfo* zone, float sphereRadius,
 	const vec3& sphereCenter, UMover* actor, bool specialLit)
 {
+	LastBuildPartial = false;
 	const LightMap* record = UsableRecord(model, index);
 	if (!record)
 		return NoMap();
@@ -230,6 +231,8 @@ TextureInfo LightCache::BuildLightMap(UModel* model, int32_t index, const Surfac
 	if (keep && plain && (entry->StaticStamp == staticStamp || !LightMapBuilder::SavedPlanesChanged(*model, *record, entry->StaticStamp, entry->Planes)) &&
 		Builder.RedrawVarying(*model, *record, *entry))
 	{
+		LastBuildPartial = true;
+		LastBuildTexels = Builder.Redrawn;
 		entry->StaticStamp = staticStamp;
 		entry->DynamicStamp = dynamicStamp;
 		return MapInfo(*record, *entry, true);

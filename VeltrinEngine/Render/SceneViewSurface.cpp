@@ -62,7 +62,21 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	{
 		FrameTimer timer(Renderer->Times, &FrameTimes::LightMaps);
 		if (!(entry.PolyFlags & Unlit))
-			lightMap = LevelLights(level).GetSurfaceLightMap(*surf, zone, model);
+		{
+			LightCache& lights = LevelLights(level);
+			lightMap = lights.GetSurfaceLightMap(*surf, zone, model);
+			if (lightMap.bRealtimeChanged && lights.LastBuildPartial)
+			{
+				// Only the texels the changing lights reach were written: a device that holds the map takes
+				// those alone (and clears the flag), one that does not yet uploads it whole as it draws.
+				const TexelRect& r = lights.LastBuildTexels;
+				FrameTimer upload(Renderer->Times, &FrameTimes::DrawCalls);
+				if (r.X0 < r.X1)
+					Device->UpdateTextureRect(&lightMap, r.X0, r.Y0, r.X1 - r.X0, r.Y1 - r.Y0);
+				else
+					Device->UpdateTextureRect(&lightMap, 0, 0, 1, 1);
+			}
+		}
 		UActor* viewer = host->GetCameraActor();
 		if (viewer)
 			fogMap = LevelLights(level).GetSurfaceFogMap(*surf, viewer->Region().Zone, model);
