@@ -26,6 +26,20 @@ namespace
 		return den != 0.0f ? num / den : 0.0f;
 	}
 
+	// Copies the values of one array into another, in the block the other holds when that is large enough:
+	// light-map arrays are copied at every rebuild, and a new block for a large map is megabytes of fresh
+	// pages each time.
+	template<typename T> void CopyValues(Array<T>& to, const Array<T>& from)
+	{
+		if (to.capacity() < from.size())
+		{
+			to.AssignValues(from.data(), from.size());
+			return;
+		}
+		to.resize(from.size());
+		std::copy(from.begin(), from.end(), to.begin());
+	}
+
 	// A texel's position in light-map coordinates: texture units along U and V, less the pan, per texel.
 	vec2 MapCoords(const vec3& p, const LightMap& record, const SurfaceFrame& frame)
 	{
@@ -233,7 +247,7 @@ void LightMapBuilder::AddStaticLights(const UModel& model, const LightMap& recor
 		{
 			part->Light = light;
 			part->ShapeStamp = light->LightShapeStamp;
-			part->Intensity = Intensity;
+			CopyValues(part->Intensity, Intensity);
 			part->FindReach(Width, Height);
 		}
 		AddLight(light);
@@ -365,12 +379,12 @@ void LightMapBuilder::AddColor(const vec3& color, const float* intensity, int32_
 
 void LightMapBuilder::SaveStatic(LightMapEntry& entry) const
 {
-	entry.SavedStatic = Colors;
+	CopyValues(entry.SavedStatic, Colors);
 }
 
 void LightMapBuilder::RestoreStatic(const LightMapEntry& entry)
 {
-	Colors = entry.SavedStatic;
+	CopyValues(Colors, entry.SavedStatic);
 }
 
 void LightMapBuilder::WriteTexels(LightMapEntry& entry) const
