@@ -380,12 +380,21 @@ bool SpanBuffer::RasterizeWhole(int count, const ScreenRect& bounds, bool occlud
 			RowRight[uint64_t(y)] = std::max(RowRight[uint64_t(y)], x);
 		}
 	}
+	// The rows go straight to the bits: nothing is recorded here, and a view that was not started is
+	// covered everywhere.
 	for (int y = yStart; y < yEnd; y++)
 	{
-		if (RowLeft[uint64_t(y)] > RowRight[uint64_t(y)])
+		int16_t x0 = ClampColumn(RowLeft[uint64_t(y)]), x1 = ClampColumn(RowRight[uint64_t(y)]);
+		if (RowLeft[uint64_t(y)] > RowRight[uint64_t(y)] || x0 >= x1)
 			continue;
-		if (InsertSpan(y, ClampColumn(RowLeft[uint64_t(y)]), ClampColumn(RowRight[uint64_t(y)]), occlude))
-			result = true;
+		if (!occlude)
+			result = result || AnyClear(y, x0, x1);
+		else
+		{
+			SpanInserts++;
+			if (Started && SetBits(y, x0, x1))
+				result = true;
+		}
 	}
 	return true;
 }
