@@ -6,7 +6,6 @@
 #include "Utils/Exception.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -76,16 +75,6 @@ struct PropertyData::CopyPlan
 
 namespace
 {
-	// A value block of allocated bytes (a multiple of alignment), released with std::free. Most blocks need
-	// no more alignment than malloc gives every block, and malloc serves them on its fast path.
-	void* AllocateBlock(size_t alignment, size_t allocated)
-	{
-		void* data = alignment <= alignof(std::max_align_t) ? std::malloc(allocated) : std::aligned_alloc(alignment, allocated);
-		if (!data)
-			throw std::bad_alloc();
-		return data;
-	}
-
 	// Whether prop is exactly a T. The type records are compared by address (the engine is linked into one
 	// program, so each has one), not by name: a plan is built for every class, over hundreds of properties.
 	// Were a type's record ever met twice, its properties would only lose the plain copy, never be copied
@@ -354,7 +343,9 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 	if (size > 0)
 	{
 		size_t allocated = (size + alignment - 1) / alignment * alignment;
-		data = AllocateBlock(alignment, allocated);
+		data = std::aligned_alloc(alignment, allocated);
+		if (!data)
+			throw std::bad_alloc();
 		// Bools share words, and their construction changes only their own bit.
 		std::memset(data, 0, allocated);
 	}
@@ -398,7 +389,9 @@ void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source
 	if (plan.Size > 0)
 	{
 		size_t allocated = (plan.Size + alignment - 1) / alignment * alignment;
-		data = AllocateBlock(alignment, allocated);
+		data = std::aligned_alloc(alignment, allocated);
+		if (!data)
+			throw std::bad_alloc();
 		size_t copied = std::min(plan.Size, plan.SourceSize);
 		if (copied > 0)
 			std::memcpy(data, source.Data, copied);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -67,70 +68,34 @@ const char* GetBytecodeTokenName(uint8_t token)
 	return names[token].c_str();
 }
 
-namespace
-{
-	// Collects the nodes of a list (a call's arguments, a code's statements) and stores them in the array in
-	// one block of their exact count: growing the array node by node would allocate two or three times for
-	// most lists. A list longer than the first Gathered nodes goes on growing in the array.
-	template<size_t Gathered>
-	class NodeList
-	{
-	public:
-		explicit NodeList(Array<Expression*>& target) : Target(target) {}
-
-		void Add(Expression* node)
-		{
-			if (!Spilled && Count < Gathered)
-			{
-				Nodes[Count++] = node;
-				return;
-			}
-			if (!Spilled)
-			{
-				Target.reserve(Target.size() + 2 * Gathered);
-				Spill();
-			}
-			Target.push_back(node);
-		}
-
-		void Finish()
-		{
-			if (Spilled || Count == 0)
-				return;
-			if (Target.empty())
-				Target.AssignValues(Nodes, Count);
-			else
-				Spill();
-		}
-
-	private:
-		void Spill()
-		{
-			for (size_t i = 0; i < Count; i++)
-				Target.push_back(Nodes[i]);
-			Spilled = true;
-		}
-
-		Array<Expression*>& Target;
-		Expression* Nodes[Gathered];
-		size_t Count = 0;
-		bool Spilled = false;
-	};
-}
-
 Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(BytecodeFormat::ForPackage(package))
 {
 	BytecodeStream stream(script.data(), static_cast<uint32_t>(script.size()), package);
 	// About one node for every three bytes of code: room for them at once instead of growing step by step.
 	Offsets.reserve(script.size() / 3 + 1);
-	NodeList<64> statements(Statements);
+	// The roots are gathered first and stored at their exact count: growing the array root by root would
+	// allocate several times for most codes. A longer code goes on growing in the array.
+	Expression* gathered[64];
+	size_t count = 0;
 	for (int32_t index = 0; stream.Pos < stream.Size; index++)
 	{
 		Expression* root = ReadExpression(stream, 0);
 		root->StatementIndex = index;
-		statements.Add(root);
+		if (count < std::size(gathered))
+		{
+			gathered[count++] = root;
+			continue;
+		}
+		if (Statements.empty())
+		{
+			Statements.reserve(2 * count);
+			for (size_t i = 0; i < count; i++)
+				Statements.push_back(gathered[i]);
+		}
+		Statements.push_back(root);
 	}
-	statements.Finish();
+	if (Statements.empty() && count > 0)
+		Statements.AssignValues(gathered, count);
 	// Jump targets are looked up once, so a jump is one step in the statement loop.
 	for (Expression* root : Statements)
 	{
@@ -248,10 +213,8 @@ Expression* Bytecode::ReadStructCompare(BytecodeStream& stream, int depth, uint1
 // Expressions up to the 0x16 that ends an argument list, which is consumed.
 void Bytecode::ReadArgs(BytecodeStream& stream, int depth, Array<Expression*>& args)
 {
-	NodeList<16> list(args);
 	while (stream.PeekToken() != 0x16)
-		list.Add(ReadExpression(stream, depth + 1));
-	list.Finish();
+		args.push_back(ReadExpression(stream, depth + 1));
 	stream.ReadToken();
 }
 
