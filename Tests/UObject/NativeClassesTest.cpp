@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -105,6 +106,34 @@ TEST(NativeClassesTest, LookupIgnoresLetterCaseAndReRegistrationReplacesTheEntry
 	// The second factory is the one that runs, also for a class name in another case.
 	UObject* gun = registry.NewObject("Gun", MakeClass("wEaPoN"), ObjectFlags::NoFlags);
 	EXPECT_EQ(typeid(*gun), typeid(UWeapon));
+}
+
+TEST(NativeClassesTest, CopiesAndMovesFindTheirOwnEntries)
+{
+	// Entries are found through an index of the registry's own entries: a copy must not find the
+	// original's (which may be gone), and a change to one leaves the other as it was.
+	auto original = std::make_unique<NativeClasses>();
+	original->RegisterNativeClass<UInventory>("Engine", "Weapon", "Inventory");
+	NativeClasses copy(*original);
+	NativeClasses assigned;
+	assigned.RegisterNativeClass<UObject>("Core", "Object", NameString());
+	assigned = *original;
+	original->RegisterNativeClass<UWeapon>("MyPackage", "Weapon", "Actor");
+	NativeClasses moved(std::move(*original));
+	original.reset();
+
+	for (NativeClasses* registry : { &copy, &assigned })
+	{
+		const NativeClassEntry* entry = registry->Find("Weapon");
+		ASSERT_NE(entry, nullptr);
+		EXPECT_EQ(entry, &registry->GetEntries().begin()->second);
+		EXPECT_EQ(entry->PackageName.ToString(), "Engine");
+		EXPECT_EQ(registry->Count(), 1u);
+	}
+	EXPECT_EQ(assigned.Find("Object"), nullptr);
+	ASSERT_NE(moved.Find("weapon"), nullptr);
+	EXPECT_EQ(moved.Find("weapon")->PackageName.ToString(), "MyPackage");
+	EXPECT_EQ(typeid(*moved.NewObject("Gun", MakeClass("Weapon"), ObjectFlags::NoFlags)), typeid(UWeapon));
 }
 
 TEST(NativeClassesTest, CreationErrorsNameTheObjectAndItsClass)

@@ -138,3 +138,66 @@ TEST_F(LoaderTest, LoadedScriptReadsAsTheSameTrees)
 	EXPECT_EQ(code->Statements[1]->Kind, ExpressionKind::JumpIfNot);
 	EXPECT_EQ(code->Offsets.count(memoryForm.MemorySize() - 2), 1u);
 }
+
+TEST_F(LoaderTest, ReadScriptCopiesAsTokenByTokenDoes)
+{
+	// A whole script is copied by a fast walk over its bytes where it can be; each script here must come out
+	// as the token-by-token copy makes it: the same bytes, the same bytes consumed, or the same error.
+	auto tokenByToken = [&](const std::vector<uint8_t>& bytes, int64_t size, std::vector<uint8_t>& script) {
+		auto stream = StreamOver(Pkg, bytes);
+		Array<uint8_t> out;
+		BytecodeFormat format = BytecodeFormat::ForPackage(Pkg);
+		std::string error = ErrorOf([&] {
+			while (int64_t(out.size()) < size)
+				BytecodeLoader::ReadToken(*stream, out, 0, format);
+		});
+		script = ToVector(out);
+		return error.empty() ? "consumed " + std::to_string(bytes.size() - size_t(stream->BytesLeft())) : error;
+	};
+	auto whole = [&](const std::vector<uint8_t>& bytes, int64_t size, std::vector<uint8_t>& script) {
+		auto stream = StreamOver(Pkg, bytes);
+		Array<uint8_t> out, packageScript;
+		std::string error = ErrorOf([&] { BytecodeLoader::ReadScript(*stream, size, out, packageScript); });
+		script = ToVector(out);
+		return error.empty() ? "consumed " + std::to_string(bytes.size() - size_t(stream->BytesLeft())) : error;
+	};
+	std::vector<uint8_t> deep(64, 0x3A);
+	deep.back() = 0x25;
+	std::vector<uint8_t> tooDeep(65, 0x3A);
+	tooDeep.back() = 0x25;
+	std::vector<uint8_t> longString = { 0x0F, 0x00, 0x01, 0x1F };
+	longString.insert(longString.end(), 300, 'x');
+	longString.push_back(0);
+	const std::vector<std::vector<uint8_t>> scripts = {
+		{ 0x20, 0x01, 0x20, 0x40, 0x80, 0x01, 0x20, 0x81, 0x1B, 0x02, 0x16 },
+		// A label table between statements, then statements after it.
+		{ 0x25, 0x0C, 0x01, 1, 0, 0, 0, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x26, 0x0A, 0xFF, 0xFF, 0x0A, 0x10, 0x00, 0x24, 0x05 },
+		{ 0x34, 0x41, 0x00, 0x42, 0x00, 0x00, 0x00, 0x1F, 'h', 'i', 0, 0x22, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 },
+		{ 0x19, 0x17, 0x05, 0x00, 0x04, 0x01, 0x03, 0x2F, 0x70, 0x16, 0x20, 0x00, 0x61, 0x05, 0x26, 0x16, 0x60, 0x20, 0x16 },
+		{ 0x04, 0x0B, 0x14, 0x00, 0x01, 0x27, 0x0F, 0x35 },
+		longString,
+		deep,
+		tooDeep,
+		// Cut inside an index, a string, a wide string, an argument list, a fixed operand, at the last byte.
+		{ 0x25, 0x20, 0x40 },
+		{ 0x25, 0x26, 0x1F, 'a', 'b' },
+		{ 0x34, 0x41, 0x00, 0x42 },
+		{ 0x1B, 0x01, 0x25, 0x26 },
+		{ 0x1D, 1, 2, 3 },
+		{ 0x03 },
+	};
+	for (const std::vector<uint8_t>& bytes : scripts)
+	{
+		SCOPED_TRACE(testing::Message() << "script of " << bytes.size() << " bytes from 0x" << std::hex << int(bytes[0]));
+		std::vector<uint8_t> expected, got;
+		// The size the whole copy makes, and one a little short of it (the last token overruns it), and one
+		// larger than the data holds.
+		std::string reference = tokenByToken(bytes, 1 << 20, expected);
+		for (int64_t size : { int64_t(expected.size()), int64_t(expected.size()) - 1, int64_t(1) << 20 })
+		{
+			std::string referenceAtSize = tokenByToken(bytes, size, expected);
+			EXPECT_EQ(whole(bytes, size, got), referenceAtSize) << "size " << size;
+			EXPECT_EQ(got, expected) << "size " << size;
+		}
+	}
+}

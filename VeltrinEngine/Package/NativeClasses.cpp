@@ -6,13 +6,37 @@
 void NativeClasses::Register(const NameString& package, const NameString& name, const NameString& base, NativeClassFactoryFunc factory)
 {
 	NativeClassEntry entry { package, name, base, factory };
-	Entries[name] = std::move(entry);
+	Index(Entries[name] = std::move(entry), name);
+}
+
+NativeClasses::NativeClasses(const NativeClasses& other) : Entries(other.Entries)
+{
+	for (const auto& [name, entry] : Entries)
+		Index(entry, name);
+}
+
+NativeClasses& NativeClasses::operator=(const NativeClasses& other)
+{
+	if (this != &other)
+	{
+		NativeClasses copy(other);
+		*this = std::move(copy);
+	}
+	return *this;
+}
+
+void NativeClasses::Index(const NativeClassEntry& entry, const NameString& name)
+{
+	size_t slot = static_cast<size_t>(name.UpperIndex);
+	if (ByName.size() <= slot)
+		ByName.resize(slot + 1, nullptr);
+	ByName[slot] = &entry;
 }
 
 const NativeClassEntry* NativeClasses::Find(const NameString& name) const
 {
-	auto it = Entries.find(name);
-	return it != Entries.end() ? &it->second : nullptr;
+	size_t slot = static_cast<size_t>(name.UpperIndex);
+	return slot < ByName.size() ? ByName[slot] : nullptr;
 }
 
 UObject* NativeClasses::NewObject(const NameString& name, UClass* objclass, ObjectFlags flags) const

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <vector>
 
 class UClass;
 
@@ -36,6 +37,13 @@ struct NativeClassEntry
 class NativeClasses
 {
 public:
+	NativeClasses() = default;
+	// A copy indexes its own entries; a move takes the entries where they are.
+	NativeClasses(const NativeClasses& other);
+	NativeClasses& operator=(const NativeClasses& other);
+	NativeClasses(NativeClasses&&) noexcept = default;
+	NativeClasses& operator=(NativeClasses&&) noexcept = default;
+
 	// Registers engine class T for the script class name of package package, whose script base is base
 	// (None where there is none). A name registered before, in any letter case, has its entry replaced
 	// and keeps the key text it was first registered with.
@@ -59,4 +67,8 @@ public:
 
 private:
 	std::map<NameString, NativeClassEntry> Entries;
+	// Each entry by its name's upper-case index (null where none is registered): creating an object looks
+	// up every class on its base chain. The map's entries stay where they are, so the pointers hold.
+	std::vector<const NativeClassEntry*> ByName;
+	void Index(const NativeClassEntry& entry, const NameString& name);
 };

@@ -92,6 +92,15 @@ public:
 		}
 		return CompactIndex::Decode([this]() { return ReadUInt8(); });
 	}
+	// The bytes from the position to the end of the data, when the window holds all of them (null
+	// otherwise): for a reader that walks them itself and then consumes what it used with Skip.
+	const uint8_t* BytesToEnd(int64_t& count) const
+	{
+		if (Avail != End || End < Position)
+			return nullptr;
+		count = End - Position;
+		return WindowAt();
+	}
 	// Compact length (NUL included) and bytes from version 64 on, else NUL-terminated bytes.
 	std::string ReadString();
 	// 16-bit units up to a 0 unit.

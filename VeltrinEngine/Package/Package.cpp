@@ -235,11 +235,9 @@ void Package::ReadImportTable(PackageStream& stream, int32_t count, int32_t offs
 	});
 }
 
-const NameTableEntry& Package::GetNameEntry(int32_t index) const
+void Package::ThrowNameIndexOutOfBounds() const
 {
-	if (index < 0 || static_cast<uint64_t>(index) >= NameTable.size())
-		ThrowError("Name index out of bounds!: ");
-	return NameTable[index];
+	ThrowError("Name index out of bounds!: ");
 }
 
 const ExportTableEntry* Package::GetExportEntry(int32_t objref) const

@@ -64,7 +64,13 @@ public:
 
 	GCHeader* MarkReferences(GCHeader* markList) override;
 
-	const NameTableEntry& GetNameEntry(int32_t index) const;
+	// Inline: every name and property tag a load reads goes through it.
+	const NameTableEntry& GetNameEntry(int32_t index) const
+	{
+		if (index < 0 || static_cast<uint64_t>(index) >= NameTable.size()) [[unlikely]]
+			ThrowNameIndexOutOfBounds();
+		return NameTable[index];
+	}
 	// The entry of a positive reference; null for 0.
 	const ExportTableEntry* GetExportEntry(int32_t objref) const;
 	// The entry of a negative reference; null for 0.
@@ -175,6 +181,7 @@ private:
 	// The name of the export or import an object reference points at; "None" for 0.
 	const NameString& GetObjectRefName(int32_t objref) const;
 	[[noreturn]] void ThrowError(const std::string& message) const;
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowNameIndexOutOfBounds() const;
 
 	// Per export, whether its object is being created: met again, its class or base chain loops.
 	std::vector<bool> ExportsInCreation;

@@ -118,11 +118,6 @@ float PackageStream::ReadFloat()
 	return value;
 }
 
-int32_t PackageStream::ReadIndex()
-{
-	return CompactIndex::Decode([this]() { return ReadUInt8(); });
-}
-
 NameString PackageStream::ReadName()
 {
 	if (GetVersion() >= 64)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "Package/CompactIndex.h"
 #include "Utils/MappedFile.h"
 
 class NameString;
@@ -45,7 +46,19 @@ public:
 	uint64_t ReadUInt64();
 	int64_t ReadInt64() { return static_cast<int64_t>(ReadUInt64()); }
 	float ReadFloat();
-	int32_t ReadIndex();
+	// Inline where five bytes are left (the most an index takes): the tables are mostly indices.
+	int32_t ReadIndex()
+	{
+		if (FileSize - Position >= 5) [[likely]]
+		{
+			const uint8_t* bytes = Bytes + Position;
+			int64_t used = 0;
+			int32_t value = CompactIndex::Decode([&]() { return bytes[used++]; });
+			Position += used;
+			return value;
+		}
+		return CompactIndex::Decode([this]() { return ReadUInt8(); });
+	}
 	// A name-table string: compact length (NUL included) and bytes from version 64 on, else NUL-terminated.
 	std::string ReadString();
 	// The same, interned straight from the file's bytes.

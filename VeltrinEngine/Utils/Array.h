@@ -147,6 +147,18 @@ public:
 		Capacity = n;
 	}
 
+	// Appends n plain elements without setting them and returns the first: for a writer that fills them in
+	// place and gives back what it did not use with resize.
+	T* AppendUnset(uint64_t n)
+		requires std::is_trivially_copyable_v<T>
+	{
+		if (Capacity - Count < n)
+			reserve(Count + n);
+		T* first = Data + Count;
+		Count += n;
+		return first;
+	}
+
 	// Grows or shrinks the number of elements; new elements are value-initialised.
 	void resize(uint64_t n)
 	{

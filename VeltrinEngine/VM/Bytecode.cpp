@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
@@ -72,12 +73,29 @@ Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(By
 	BytecodeStream stream(script.data(), static_cast<uint32_t>(script.size()), package);
 	// About one node for every three bytes of code: room for them at once instead of growing step by step.
 	Offsets.reserve(script.size() / 3 + 1);
-	while (stream.Pos < stream.Size)
+	// The roots are gathered first and stored at their exact count: growing the array root by root would
+	// allocate several times for most codes. A longer code goes on growing in the array.
+	Expression* gathered[64];
+	size_t count = 0;
+	for (int32_t index = 0; stream.Pos < stream.Size; index++)
 	{
 		Expression* root = ReadExpression(stream, 0);
-		root->StatementIndex = static_cast<int32_t>(Statements.size());
+		root->StatementIndex = index;
+		if (count < std::size(gathered))
+		{
+			gathered[count++] = root;
+			continue;
+		}
+		if (Statements.empty())
+		{
+			Statements.reserve(2 * count);
+			for (size_t i = 0; i < count; i++)
+				Statements.push_back(gathered[i]);
+		}
 		Statements.push_back(root);
 	}
+	if (Statements.empty() && count > 0)
+		Statements.AssignValues(gathered, count);
 	// Jump targets are looked up once, so a jump is one step in the statement loop.
 	for (Expression* root : Statements)
 	{

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -321,6 +322,132 @@ namespace
 	}
 }
 
+	// The common tokens copied from package bytes to the in-memory form between two raw ranges, for a script
+	// whose package bytes all lie in the stream's window: the positions stay in registers and only the ends
+	// of the two ranges are checked. A token it does not take on (a label table, a construction, an unknown
+	// token, nesting too deep, either range running out) fails the whole statement's token, which CopyToken
+	// then copies from its start: the same bytes, and the same errors.
+	struct FastCopy
+	{
+		const uint8_t* In;
+		uint8_t* Out;
+		uint8_t Token;
+		bool Done;
+	};
+
+	FastCopy FastCopyToken(const uint8_t* in, const uint8_t* inEnd, uint8_t* out, uint8_t* outEnd, int depth, const BytecodeFormat& format)
+	{
+		constexpr FastCopy failed { nullptr, nullptr, 0, false };
+		if (depth >= Bytecode::MaxDepth || in == inEnd || out == outEnd)
+			return failed;
+		uint8_t token = *in++;
+		*out++ = token;
+		auto nested = [&]() {
+			FastCopy next = FastCopyToken(in, inEnd, out, outEnd, depth + 1, format);
+			in = next.In;
+			out = next.Out;
+			return next;
+		};
+		auto copyIndex = [&]() {
+			// An index cut off near the end is left to the checked copy.
+			if (inEnd - in < 5 || outEnd - out < 4)
+				return false;
+			const uint8_t* bytes = in;
+			int32_t value = CompactIndex::Decode([&]() { return *bytes++; });
+			in = bytes;
+			uint32_t bits = static_cast<uint32_t>(value);
+			for (int shift = 0; shift < 32; shift += 8)
+				*out++ = static_cast<uint8_t>(bits >> shift);
+			return true;
+		};
+		auto copyBytes = [&](int64_t count) {
+			if (inEnd - in < count || outEnd - out < count)
+				return false;
+			std::memcpy(out, in, static_cast<size_t>(count));
+			in += count;
+			out += count;
+			return true;
+		};
+
+		const TokenLayout& layout = Layouts[token];
+		switch (layout.Form)
+		{
+		case Special::None:
+			break;
+		case Special::Return:
+			if (format.ReturnHasValue() && !nested().Done)
+				return failed;
+			return { in, out, token, true };
+		case Special::Case:
+		{
+			if (!copyBytes(2))
+				return failed;
+			if ((out[-2] | (out[-1] << 8)) != 0xFFFF && !nested().Done)
+				return failed;
+			return { in, out, token, true };
+		}
+		case Special::LetBool:
+			if (!format.HasLetBool() || !nested().Done || !nested().Done)
+				return failed;
+			return { in, out, token, true };
+		default:
+			return failed;
+		}
+
+		for (const char* operand = layout.Operands; *operand; operand++)
+		{
+			bool copied = true;
+			switch (*operand)
+			{
+			case 'o':
+			case 'n':
+				copied = copyIndex();
+				break;
+			case '1':
+				copied = copyBytes(1);
+				break;
+			case '2':
+				copied = copyBytes(2);
+				break;
+			case '4':
+				copied = copyBytes(4);
+				break;
+			case 'e':
+				copied = nested().Done;
+				break;
+			case 'p':
+				while (true)
+				{
+					FastCopy next = nested();
+					if (!next.Done)
+						return failed;
+					if (next.Token == 0x16)
+						break;
+				}
+				break;
+			case 's':
+			{
+				const void* nul = std::memchr(in, 0, static_cast<size_t>(inEnd - in));
+				copied = nul && copyBytes(static_cast<const uint8_t*>(nul) - in + 1);
+				break;
+			}
+			case 'w':
+				while (true)
+				{
+					if (!copyBytes(2))
+						return failed;
+					if (out[-2] == 0 && out[-1] == 0)
+						break;
+				}
+				break;
+			}
+			if (!copied)
+				return failed;
+		}
+		return { in, out, token, true };
+	}
+
+
 uint8_t BytecodeLoader::ReadToken(ObjectStream& stream, Array<uint8_t>& script, int depth, const BytecodeFormat& format)
 {
 	PackageSource in { stream };
@@ -336,7 +463,34 @@ void BytecodeLoader::ReadScript(ObjectStream& stream, int64_t scriptSize, Array<
 	if (scriptSize > 0)
 		script.reserve(static_cast<uint64_t>(std::min(scriptSize, 4 * stream.BytesLeft())));
 	while (static_cast<int64_t>(script.size()) < scriptSize)
+	{
+		// Whole statements through the fast copy while it takes them on; the next one, if any, the checked way.
+		// It writes into the room the array already has (the code's size was reserved); a script that
+		// outgrows it goes on the checked way, which grows the array.
+		int64_t count = 0;
+		const uint8_t* bytes = stream.BytesToEnd(count);
+		uint64_t at = script.size();
+		uint64_t room = script.capacity() - at;
+		if (bytes && room >= 16)
+		{
+			uint8_t* first = script.AppendUnset(room);
+			const uint8_t* in = bytes;
+			uint8_t* out = first;
+			while (static_cast<int64_t>(at + (out - first)) < scriptSize)
+			{
+				FastCopy copy = FastCopyToken(in, bytes + count, out, first + room, 0, format);
+				if (!copy.Done)
+					break;
+				in = copy.In;
+				out = copy.Out;
+			}
+			script.resize(at + static_cast<uint64_t>(out - first));
+			stream.Skip(in - bytes);
+			if (static_cast<int64_t>(script.size()) >= scriptSize)
+				break;
+		}
 		ReadToken(stream, script, 0, format);
+	}
 
 	int64_t end = stream.Tell();
 	packageScript.resize(static_cast<uint64_t>(end - start));
