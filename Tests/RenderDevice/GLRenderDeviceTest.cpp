@@ -150,6 +150,19 @@ namespace
 		info.Mips = &mip;
 		return info;
 	}
+
+	// One frame of a 16 x 16 window: the 2 x 2 texel tile of info over the whole scene.
+	void DrawTileFrame(GLRenderDevice& device, TextureInfo& info)
+	{
+		device.Lock(vec4(0.5f, 0.5f, 0.5f, 1), vec4(0, 0, 0, 1), vec4(0, 0, 0, 1), nullptr, nullptr);
+		SceneFrame scene;
+		scene.XL = scene.YL = 16;
+		scene.FX = scene.FY = 16.0f;
+		scene.FX2 = scene.FY2 = 8.0f;
+		device.SetSceneFrame(&scene);
+		device.DrawTile(&info, 0, 0, 0, 16, 16, 0, 0, 2, 2, 1.0f, vec4(1, 1, 1, 1), vec4());
+		device.Unlock(true);
+	}
 }
 
 TEST(GLRenderDeviceTest, CommittedScripts)
@@ -432,16 +445,7 @@ TEST(GLRenderDeviceTest, ChangedTexturesUploadAgain)
 	GLFixture f(16, 16);
 	TextureMip mip;
 	TextureInfo info = SolidTexture(mip, 9, 2, 2, 0xFFFF0000);
-	auto draw = [&] {
-		f.Device->Lock(vec4(0.5f, 0.5f, 0.5f, 1), vec4(0, 0, 0, 1), vec4(0, 0, 0, 1), nullptr, nullptr);
-		SceneFrame scene;
-		scene.XL = scene.YL = 16;
-		scene.FX = scene.FY = 16.0f;
-		scene.FX2 = scene.FY2 = 8.0f;
-		f.Device->SetSceneFrame(&scene);
-		f.Device->DrawTile(&info, 0, 0, 0, 16, 16, 0, 0, 2, 2, 1.0f, vec4(1, 1, 1, 1), vec4());
-		f.Device->Unlock(true);
-	};
+	auto draw = [&] { DrawTileFrame(*f.Device, info); };
 	draw();
 	ExpectColor(f.Pixel(8, 8), 255, 0, 0);
 
@@ -512,14 +516,7 @@ TEST(GLRenderDeviceTest, FramesThatFollowEachOtherAreShownByTheNextFrame)
 		auto draw = [&](uint32_t bgra) {
 			info = SolidTexture(mip, 9, 2, 2, bgra);
 			info.bRealtimeChanged = true;
-			f.Device->Lock(vec4(0.5f, 0.5f, 0.5f, 1), vec4(0, 0, 0, 1), vec4(0, 0, 0, 1), nullptr, nullptr);
-			SceneFrame scene;
-			scene.XL = scene.YL = 16;
-			scene.FX = scene.FY = 16.0f;
-			scene.FX2 = scene.FY2 = 8.0f;
-			f.Device->SetSceneFrame(&scene);
-			f.Device->DrawTile(&info, 0, 0, 0, 16, 16, 0, 0, 2, 2, 1.0f, vec4(1, 1, 1, 1), vec4());
-			f.Device->Unlock(true);
+			DrawTileFrame(*f.Device, info);
 		};
 		// What the window shows: the headless window's one buffer.
 		auto shown = [] {
