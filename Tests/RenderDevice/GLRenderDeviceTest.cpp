@@ -150,6 +150,19 @@ namespace
 		info.Mips = &mip;
 		return info;
 	}
+
+	// One frame of a 16 x 16 window: the 2 x 2 texel tile of info over the whole scene.
+	void DrawTileFrame(GLRenderDevice& device, TextureInfo& info)
+	{
+		device.Lock(vec4(0.5f, 0.5f, 0.5f, 1), vec4(0, 0, 0, 1), vec4(0, 0, 0, 1), nullptr, nullptr);
+		SceneFrame scene;
+		scene.XL = scene.YL = 16;
+		scene.FX = scene.FY = 16.0f;
+		scene.FX2 = scene.FY2 = 8.0f;
+		device.SetSceneFrame(&scene);
+		device.DrawTile(&info, 0, 0, 0, 16, 16, 0, 0, 2, 2, 1.0f, vec4(1, 1, 1, 1), vec4());
+		device.Unlock(true);
+	}
 }
 
 TEST(GLRenderDeviceTest, CommittedScripts)
@@ -432,16 +445,7 @@ TEST(GLRenderDeviceTest, ChangedTexturesUploadAgain)
 	GLFixture f(16, 16);
 	TextureMip mip;
 	TextureInfo info = SolidTexture(mip, 9, 2, 2, 0xFFFF0000);
-	auto draw = [&] {
-		f.Device->Lock(vec4(0.5f, 0.5f, 0.5f, 1), vec4(0, 0, 0, 1), vec4(0, 0, 0, 1), nullptr, nullptr);
-		SceneFrame scene;
-		scene.XL = scene.YL = 16;
-		scene.FX = scene.FY = 16.0f;
-		scene.FX2 = scene.FY2 = 8.0f;
-		f.Device->SetSceneFrame(&scene);
-		f.Device->DrawTile(&info, 0, 0, 0, 16, 16, 0, 0, 2, 2, 1.0f, vec4(1, 1, 1, 1), vec4());
-		f.Device->Unlock(true);
-	};
+	auto draw = [&] { DrawTileFrame(*f.Device, info); };
 	draw();
 	ExpectColor(f.Pixel(8, 8), 255, 0, 0);
 
@@ -493,6 +497,50 @@ TEST(GLRenderDeviceTest, ChangedTexturesUploadAgain)
 			EXPECT_NO_THROW(draw());
 			ExpectColor(f.Pixel(8, 8), 255, 255, 255);
 		}
+	}
+}
+
+TEST(GLRenderDeviceTest, FramesThatFollowEachOtherAreShownByTheNextFrame)
+{
+	// With frames following each other a frame reaches the window at the latest at the end of the next,
+	// while the read-back has it at once; a texture changed every frame draws its new pixels, though the
+	// frame before, which drew the old ones, may still be in the rasteriser's hands.
+	for (RenderAntialias antialias : { RenderAntialias::Off, RenderAntialias::MSAA4x })
+	{
+		SCOPED_TRACE(int(antialias));
+		GLFixture f(16, 16);
+		f.Device->Antialias = antialias;
+		f.Device->FramesFollowEachOther = true;
+		TextureMip mip;
+		TextureInfo info;
+		auto draw = [&](uint32_t bgra) {
+			info = SolidTexture(mip, 9, 2, 2, bgra);
+			info.bRealtimeChanged = true;
+			DrawTileFrame(*f.Device, info);
+		};
+		// What the window shows: the headless window's one buffer.
+		auto shown = [] {
+			uint32_t pixel = 0;
+			GLEntryPoints::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+			GLEntryPoints::glReadBuffer(GL_BACK);
+			GLEntryPoints::glReadPixels(8, 8, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
+			return pixel;
+		};
+		const uint32_t colors[4] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF };
+		for (int frame = 0; frame < 3; frame++)
+		{
+			SCOPED_TRACE(frame);
+			draw(colors[frame]);
+			ExpectColor(f.Pixel(8, 8), (colors[frame] >> 16) & 0xFF, (colors[frame] >> 8) & 0xFF, colors[frame] & 0xFF);
+			EXPECT_EQ(f.Window.SwapCount, frame);
+			if (frame > 0)
+				ExpectColor(shown(), (colors[frame - 1] >> 16) & 0xFF, (colors[frame - 1] >> 8) & 0xFF, colors[frame - 1] & 0xFF);
+		}
+		// Frames shown at once again: the waiting frame goes first, then the new one.
+		f.Device->FramesFollowEachOther = false;
+		draw(colors[3]);
+		EXPECT_EQ(f.Window.SwapCount, 4);
+		ExpectColor(shown(), 255, 255, 255);
 	}
 }
 

@@ -91,6 +91,12 @@ layout(location = 7) flat in ivec4 textureBinds;
 
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out uint outHitIndex;
+
+// The flag bits a program variant may meet; a bit outside it is known to be clear, so its branch (and
+// the texture it samples) is compiled out. Without the define every bit is tested.
+#if !defined(SCENE_FLAGS)
+#define SCENE_FLAGS 0xffffffffu
+#endif
 )";
 
 	const char* const VulkanSceneTextures = R"(
@@ -124,19 +130,20 @@ vec4 darkClamp(vec4 c)
 
 void main()
 {
-	float actorScale = (flags & 32u) != 0u ? 1.5 : 1.0;
-	float lightScale = (flags & 64u) != 0u ? 1.0 : 2.0;
+	uint known = flags & SCENE_FLAGS;
+	float actorScale = (known & 32u) != 0u ? 1.5 : 1.0;
+	float lightScale = (known & 64u) != 0u ? 1.0 : 2.0;
 
 	vec4 c = darkClamp(sampleTex(texCoord)) * color;
 	c.rgb *= actorScale;
 
-	if ((flags & 2u) != 0u)
+	if ((known & 2u) != 0u)
 		c *= darkClamp(sampleMacro(texCoord3));
 
-	if ((flags & 1u) != 0u)
+	if ((known & 1u) != 0u)
 		c.rgb *= clamp(sampleLightmap(texCoord2), 0.0, 1.0).rgb * lightScale;
 
-	if ((flags & 4u) != 0u)
+	if ((known & 4u) != 0u)
 	{
 		// Full detail up to 380 units along the view axis, none from 760 on.
 		float z = 1.0 / gl_FragCoord.w;
@@ -144,12 +151,12 @@ void main()
 		vec3 d = (sampleDetail(texCoord4).rgb - 0.5) * 0.8 + 1.0;
 		c.rgb = c.rgb + (c.rgb * d - c.rgb) * fade;
 	}
-	else if ((flags & 8u) != 0u)
+	else if ((known & 8u) != 0u)
 	{
 		vec4 f = sampleDetail(texCoord4);
 		c.rgb = f.rgb + c.rgb * (1.0 - f.a);
 	}
-	else if ((flags & 16u) != 0u)
+	else if ((known & 16u) != 0u)
 	{
 		vec4 f = vec4(texCoord2.x, texCoord2.y, texCoord3.x, texCoord3.y);
 		c.rgb = f.rgb + c.rgb * (1.0 - f.a);
@@ -388,6 +395,11 @@ std::string GLBuiltinShaderSource(const std::string& path)
 {
 	static const std::vector<ShaderText> texts = GLTexts();
 	return Find(texts, path);
+}
+
+std::string SceneFlagsDefine(uint32_t flags)
+{
+	return "SCENE_FLAGS " + std::to_string(flags) + "u";
 }
 
 std::string GLShaderSource(const std::string& path, const std::vector<std::string>& defines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@
 // Variants come from define lines in front of the text: "ALPHATEST", "DEPTHCLEAR" (scene), "BLUR_VERTICAL",
 // "BLUR_HORIZONTAL" (blur), "HDR_MODE", a gamma mode ("GAMMA_MODE_D3D9" for plain gamma, or
 // GammaModeParabolicDefine for the parabolic lift before gamma) and "COLOR_CORRECT_MODE0" to
-// "COLOR_CORRECT_MODE2" (present), or PresentAsDrawnDefine alone.
+// "COLOR_CORRECT_MODE2" (present), or PresentAsDrawnDefine alone. A scene fragment variant may also be
+// limited to the vertex flag bits its draws carry (SceneFlagsDefine).
 std::string BuiltinShaderSource(const std::string& path);
 std::string GLBuiltinShaderSource(const std::string& path);
 
@@ -23,6 +25,11 @@ inline constexpr const char* GammaModeParabolicDefine = "GAMMA_MODE_PARABOLIC";
 // The present variant for an 8-bit scene that nothing changes on its way (RenderDevice::SceneNeedsWideColor
 // false): its colours are the screen's, so it is copied without gamma, colour correction or dither.
 inline constexpr const char* PresentAsDrawnDefine = "PRESENT_AS_DRAWN";
+
+// The define that limits a scene fragment variant to the given vertex flag bits: branches of the other
+// bits, and the textures they sample, are compiled out. A draw whose flags lie inside the bits gets the
+// same colours as from the full shader.
+std::string SceneFlagsDefine(uint32_t flags);
 
 // The full text the OpenGL device compiles: "#version 420", one "#define" line per name, "#line 1" (so
 // that messages count the built-in text's lines from 1) and the OpenGL copy of the path.

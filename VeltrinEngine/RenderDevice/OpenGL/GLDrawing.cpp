@@ -1,15 +1,19 @@
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 
+#include "RenderDevice/BuiltinShaders.h"
 #include "RenderDevice/OpenGL/GLLoader.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
 #include "RenderDevice/PolyFlagState.h"
 #include "RenderDevice/TextureMip.h"
 #include "Utils/Color.h"
+#include "Utils/Logger.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace GLEntryPoints;
 
@@ -139,6 +143,7 @@ void GLRenderDevice::CreatePipelines()
 			p.BlendState = SceneBlend(BlendTarget(state.ColorWrites ? 1 : 0, true, m.SrcColor, m.SrcAlpha, m.DestColor, m.DestAlpha));
 			p.DepthStencilState = DepthStencil(GL_LEQUAL, state.DepthWrite, state.StencilTest, GL_KEEP, state.DepthTest);
 			p.Program = state.AlphaTest ? Scene.ShaderProgramAlphaTest.get() : Scene.ShaderProgram.get();
+			p.ProgramKind = state.AlphaTest ? 1 : 0;
 			// Blended surfaces are pulled towards the viewer so that they win over the surface they lie on;
 			// tiles carry no bias here.
 			int bias = state.DepthBias == SceneDepthBias::Surface ? 2 : 0;
@@ -155,6 +160,7 @@ void GLRenderDevice::CreatePipelines()
 		p.BlendState = SceneBlend(BlendTarget(0, false, GL_ONE, GL_ONE, GL_ZERO, GL_ZERO), 0);
 		p.DepthStencilState = DepthStencil(k == 0 ? GL_LEQUAL : GL_ALWAYS, k != 0, true, stencilOps[k]);
 		p.Program = k == 2 ? Scene.ShaderProgramDepthClear.get() : Scene.ShaderProgram.get();
+		p.ProgramKind = k == 2 ? 2 : 0;
 		p.Rasterizer[0] = &Scene.Rasterizer[0];
 		p.Rasterizer[1] = &Scene.Rasterizer[1];
 	}
@@ -230,6 +236,44 @@ GLPipeline* GLRenderDevice::GetPipeline(uint32_t polyFlags, bool tile)
 	return &(tile ? Scene.TilePipelines : Scene.ScenePipelines)[GetScenePipelineIndex(polyFlags)];
 }
 
+GLProgram* GLRenderDevice::GetSceneProgram(const GLPipeline& pipeline, uint32_t flags)
+{
+	// On a software rasteriser a branch costs its texture samples even where no pixel takes it: a batch
+	// draws with the variant that keeps only the sampling branches its flags can take. Bits 32 and 64 only
+	// scale, so they stay tested at run time.
+	constexpr uint32_t samplingBits = 31;
+	uint32_t bits = flags & samplingBits;
+	if (bits == samplingBits)
+		return pipeline.Program;
+	GLProgram*& used = Scene.FlagProgramUsed[pipeline.ProgramKind][bits];
+	if (!used)
+	{
+		static const char* const kindNames[3] = { "ScenePass.PixelShader", "ScenePass.PixelShaderAlphaTest", "ScenePass.PixelShaderDepthClear" };
+		std::vector<std::string> defines;
+		if (pipeline.ProgramKind == 1)
+			defines.push_back("ALPHATEST");
+		else if (pipeline.ProgramKind == 2)
+			defines.push_back("DEPTHCLEAR");
+		defines.push_back(SceneFlagsDefine(bits | ~samplingBits));
+		try
+		{
+			std::string label = std::string(kindNames[pipeline.ProgramKind]) + "." + std::to_string(bits);
+			auto& shader = Scene.FlagShaders[pipeline.ProgramKind][bits];
+			auto& program = Scene.FlagPrograms[pipeline.ProgramKind][bits];
+			shader = CreateFragmentShader(label, "shaders/Scene.frag", defines);
+			program = CreateProgram(label, Scene.VertexShader.get(), shader.get());
+			used = program.get();
+		}
+		catch (const std::exception& e)
+		{
+			// The full program draws the same colours, only slower.
+			LogMessage(std::string("Could not build a scene program variant: ") + e.what());
+			used = pipeline.Program;
+		}
+	}
+	return used;
+}
+
 void GLRenderDevice::SetPipeline(GLPipeline* pipeline)
 {
 	if (pipeline != OpenBatch.Pipeline)
@@ -271,6 +315,7 @@ void GLRenderDevice::CommitBatch()
 		OpenBatch.IndexEnd = IndexCount;
 		Batches.push_back(OpenBatch);
 		OpenBatch.IndexStart = IndexCount;
+		OpenBatch.Flags = 0;
 	}
 }
 
@@ -282,6 +327,9 @@ void GLRenderDevice::DrawBatches(bool discard)
 	CheckGLError("DrawBatches failed (before draw)");
 	bool wasMapped = MappedVertices != nullptr;
 	UnmapBuffers();
+	// The frame before is shown as soon as the rasteriser has drawn it.
+	if (ShownImage && Locked)
+		AdvanceShownFrame(false);
 	for (const GLBatch& batch : Batches)
 		DrawBatch(batch);
 	Batches.clear();
@@ -303,7 +351,7 @@ void GLRenderDevice::DrawBatch(const GLBatch& batch)
 		CurrentViewport.MaxDepth = pipeline->MaxDepth;
 		SetViewport(CurrentViewport);
 	}
-	glUseProgram(pipeline->Program->Name);
+	glUseProgram(GetSceneProgram(*pipeline, batch.Flags)->Name);
 
 	const int samplers[4] = { batch.SamplerBase, 0, batch.SamplerMacro, batch.SamplerDetail };
 	GLCachedTexture* textures[4] = { batch.Texture, batch.LightMap, batch.Macro, batch.DetailOrFog };
@@ -518,6 +566,7 @@ void GLRenderDevice::BuildSurfaceBatch(SurfaceFacet* facet, GLCachedTexture* bas
 		coords(fogOnUnit3 ? fog : detail, u, w, fogOnUnit3, vertex.U4, vertex.V4);
 		vertex.Color = vec4(1.0f, 1.0f, 1.0f, 1.0f);
 	}
+	OpenBatch.Flags |= flags;
 	AppendFan(count);
 }
 
@@ -556,6 +605,7 @@ void GLRenderDevice::DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points
 		vertex.U4 = vertex.V4 = 0.0f;
 		vertex.Color = modulated ? vec4(1.0f, 1.0f, 1.0f, 1.0f) : vec4(p.Light.x, p.Light.y, p.Light.z, 1.0f);
 	}
+	OpenBatch.Flags |= vertexFlags;
 	AppendFan(numPoints);
 }
 

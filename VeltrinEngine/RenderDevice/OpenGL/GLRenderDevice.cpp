@@ -102,6 +102,7 @@ void GLRenderDevice::ReleaseResources()
 		return;
 	if (Scene.VertexBuffer || Scene.IndexBuffer)
 		UnmapBuffers();
+	ReleaseShownFrame();
 	UploadManager.reset();
 	TextureManager.reset();
 	NullTexture = nullptr;
@@ -220,13 +221,18 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	FlashScale = flashScale;
 	FlashFog = flashFog;
 
-	glBindFramebuffer(GL_FRAMEBUFFER, SceneBuffers.Framebuffer->Name);
+	if (ShownImage)
+	{
+		AdvanceShownFrame(false);
+		UseFreeSceneImage();
+	}
+
 	// Only a hit-test frame reads the hit indices: other frames neither clear nor write them, which on a
 	// software rasteriser spares a buffer's worth of memory traffic per sample.
 	bool hits = hitData && hitSize;
-	const GLenum drawBuffers[2] = { GL_COLOR_ATTACHMENT0, hits ? GLenum(GL_COLOR_ATTACHMENT1) : GLenum(GL_NONE) };
-	glDrawBuffers(2, drawBuffers);
-	SetViewport({ 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f });
+	HitFrame = hits;
+	CurrentViewport = { 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f };
+	RestoreSceneState();
 
 	glDisable(GL_BLEND);
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -242,10 +248,6 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	glClearDepth(1.0);
 	glClearStencil(0);
 	glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-
-	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene.IndexBuffer->Name);
-	glBindVertexArray(Scene.InputLayout->Name);
-	glBindBufferBase(GL_UNIFORM_BUFFER, 0, Scene.ConstantBuffer->Name);
 
 	MapBuffers(true);
 	OpenBatch.IndexStart = 0;
@@ -284,23 +286,21 @@ void GLRenderDevice::Unlock(bool blit)
 
 	if (blit)
 	{
-		PresentFrame(nullptr);
-
-		if (UseVSync)
+		// The frame before is shown first, whatever happens to this one.
+		AdvanceShownFrame(true);
+		if (FramesFollowEachOther)
 		{
-			LastSwapInterval = -1;
-			if (!Window->GLSetSwapInterval(-1))
-			{
-				LastSwapInterval = 1;
-				Window->GLSetSwapInterval(1);
-			}
+			// Shown later: the scene is handed to the rasteriser now, and its present pass is queued once
+			// it is drawn (AdvanceShownFrame), while the game thread goes on with the next frame.
+			SceneFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+			glFlush();
+			ShownImage = SceneBuffers.PPImage[0];
 		}
 		else
 		{
-			LastSwapInterval = 0;
-			Window->GLSetSwapInterval(0);
+			PresentFrame(nullptr, SceneBuffers.PPImage[0].get());
+			SwapWindowBuffers();
 		}
-		Window->GLSwapBuffers();
 
 		OpenBatch.Pipeline = nullptr;
 		OpenBatch.Texture = OpenBatch.LightMap = OpenBatch.DetailOrFog = OpenBatch.Macro = nullptr;
@@ -327,6 +327,104 @@ void GLRenderDevice::Unlock(bool blit)
 	HitOutput = nullptr;
 	HitOutputSize = nullptr;
 	CheckGLError("Unlock failed");
+}
+
+void GLRenderDevice::RestoreSceneState()
+{
+	glBindFramebuffer(GL_FRAMEBUFFER, SceneBuffers.Framebuffer->Name);
+	const GLenum drawBuffers[2] = { GL_COLOR_ATTACHMENT0, HitFrame ? GLenum(GL_COLOR_ATTACHMENT1) : GLenum(GL_NONE) };
+	glDrawBuffers(2, drawBuffers);
+	SetViewport(CurrentViewport);
+	glBindVertexArray(Scene.InputLayout->Name);
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene.IndexBuffer->Name);
+	glBindBufferBase(GL_UNIFORM_BUFFER, 0, Scene.ConstantBuffer->Name);
+}
+
+void GLRenderDevice::UseFreeSceneImage()
+{
+	SceneBufferSet& b = SceneBuffers;
+	if (ShownImage != b.PPImage[0])
+		return;
+	if (!b.OtherImage)
+	{
+		const GLenum format = b.WideColor ? GL_RGBA16F : GL_RGBA8;
+		const GLenum type = b.WideColor ? GL_FLOAT : GL_UNSIGNED_BYTE;
+		b.OtherImage = CreateSceneImage("SceneBuffers.PPImage", b.Width, b.Height, 1, format, GL_RGBA, type);
+		b.OtherPPFramebuffer = CreateFramebuffer("SceneBuffers.PPFramebuffer", b.OtherImage.get());
+		if (b.Samples <= 1)
+			b.OtherFramebuffer = CreateFramebuffer("SceneBuffers.Framebuffer", b.OtherImage.get(), b.DepthBuffer.get());
+	}
+	std::swap(b.PPImage[0], b.OtherImage);
+	std::swap(b.PPFramebuffer[0], b.OtherPPFramebuffer);
+	if (b.Samples <= 1)
+	{
+		b.ColorBuffer = b.PPImage[0];
+		std::swap(b.Framebuffer, b.OtherFramebuffer);
+	}
+}
+
+namespace
+{
+	bool Signalled(GLsync fence)
+	{
+		// A failed wait counts as done: the frame is then shown by the next call that may wait.
+		return glClientWaitSync(fence, 0, 0) != GL_TIMEOUT_EXPIRED;
+	}
+}
+
+void GLRenderDevice::AdvanceShownFrame(bool finish)
+{
+	if (!ShownImage)
+		return;
+	if (!PresentFence)
+	{
+		if (!finish && !Signalled(SceneFence))
+			return;
+		glDeleteSync(SceneFence);
+		SceneFence = nullptr;
+		PresentFrame(nullptr, ShownImage.get());
+		PresentFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+		glFlush();
+		if (Locked)
+			RestoreSceneState();
+		if (!finish)
+			return;
+	}
+	if (!finish && !Signalled(PresentFence))
+		return;
+	SwapWindowBuffers();
+	if (Locked)
+		RestoreSceneState();
+	ReleaseShownFrame();
+}
+
+void GLRenderDevice::SwapWindowBuffers()
+{
+	if (UseVSync)
+	{
+		LastSwapInterval = -1;
+		if (!Window->GLSetSwapInterval(-1))
+		{
+			LastSwapInterval = 1;
+			Window->GLSetSwapInterval(1);
+		}
+	}
+	else
+	{
+		LastSwapInterval = 0;
+		Window->GLSetSwapInterval(0);
+	}
+	Window->GLSwapBuffers();
+}
+
+void GLRenderDevice::ReleaseShownFrame()
+{
+	if (SceneFence)
+		glDeleteSync(SceneFence);
+	if (PresentFence)
+		glDeleteSync(PresentFence);
+	SceneFence = PresentFence = nullptr;
+	ShownImage.reset();
 }
 
 void GLRenderDevice::SetSceneFrame(SceneFrame* frame)
@@ -356,8 +454,16 @@ void GLRenderDevice::UploadSceneConstants()
 {
 	if (!Scene.ConstantBuffer)
 		return;
-	glBindBuffer(GL_UNIFORM_BUFFER, Scene.ConstantBuffer->Name);
-	glBufferData(GL_UNIFORM_BUFFER, sizeof(SceneConstants), &SceneConstants, GL_STREAM_DRAW);
+	WriteStreamBuffer(GL_UNIFORM_BUFFER, *Scene.ConstantBuffer, &SceneConstants, sizeof(SceneConstants));
+}
+
+void GLRenderDevice::WriteStreamBuffer(GLenum target, const GLBuffer& buffer, const void* data, size_t size)
+{
+	// New storage first, then the bytes: rewriting storage that a queued draw still reads would make the
+	// driver finish that draw (on llvmpipe, the whole frame drawn so far) before the write.
+	glBindBuffer(target, buffer.Name);
+	glBufferData(target, GLsizeiptr(size), nullptr, GL_STREAM_DRAW);
+	glBufferSubData(target, 0, GLsizeiptr(size), data);
 }
 
 void GLRenderDevice::SetStencilReference(int32_t value)
@@ -502,12 +608,12 @@ const std::vector<const char*>& GLRenderDevice::GetRequiredEntryPoints()
 	static const std::vector<const char*> names = {
 		"glActiveTexture", "glAttachShader", "glBindBuffer", "glBindBufferBase", "glBindFramebuffer", "glBindSampler",
 		"glBindTexture", "glBindVertexArray", "glBlendColor", "glBlendEquationSeparate", "glBlendEquationSeparatei",
-		"glBlendFuncSeparate", "glBlendFuncSeparatei", "glBlitFramebuffer", "glBufferData", "glClear", "glClearBufferfv",
-		"glClearBufferuiv", "glClearDepth", "glClearStencil", "glColorMask", "glColorMaski", "glCompileShader",
+		"glBlendFuncSeparate", "glBlendFuncSeparatei", "glBlitFramebuffer", "glBufferData", "glBufferSubData", "glClear", "glClearBufferfv",
+		"glClearBufferuiv", "glClearDepth", "glClearStencil", "glClientWaitSync", "glColorMask", "glColorMaski", "glCompileShader",
 		"glCompressedTexImage2D", "glCreateProgram", "glCreateShader", "glDeleteBuffers", "glDeleteFramebuffers",
-		"glDeleteProgram", "glDeleteSamplers", "glDeleteShader", "glDeleteTextures", "glDeleteVertexArrays", "glDepthFunc",
+		"glDeleteProgram", "glDeleteSamplers", "glDeleteShader", "glDeleteSync", "glDeleteTextures", "glDeleteVertexArrays", "glDepthFunc",
 		"glDepthMask", "glDepthRange", "glDisable", "glDisablei", "glDrawArrays", "glDrawBuffer", "glDrawBuffers",
-		"glDrawElements", "glEnable", "glEnableVertexAttribArray", "glEnablei", "glFramebufferTexture", "glFrontFace",
+		"glDrawElements", "glEnable", "glEnableVertexAttribArray", "glEnablei", "glFenceSync", "glFlush", "glFramebufferTexture", "glFrontFace",
 		"glGenBuffers", "glGenFramebuffers", "glGenSamplers", "glGenTextures", "glGenVertexArrays", "glGetError",
 		"glGetIntegerv", "glGetProgramInfoLog", "glGetProgramiv", "glGetShaderInfoLog", "glGetShaderiv", "glGetString", "glLinkProgram",
 		"glMapBufferRange", "glPixelStorei", "glPolygonOffset", "glReadBuffer", "glReadPixels", "glSamplerParameterf",

@@ -50,6 +50,7 @@ struct GLPipeline
 {
 	GLenum PrimitiveType = GL_TRIANGLES;
 	GLProgram* Program = nullptr;
+	int ProgramKind = 0; // which scene program Program is: 0 plain, 1 alpha test, 2 depth clear
 	std::shared_ptr<const GLBlendState> BlendState;
 	std::shared_ptr<const GLDepthStencilState> DepthStencilState;
 	float MinDepth = 0.1f;
@@ -71,6 +72,7 @@ struct GLBatch
 	int32_t SamplerDetail = 0;
 	int32_t SamplerMacro = 0;
 	vec4 BlendColor;
+	uint32_t Flags = 0; // the vertex flag bits of its draws, which choose the program variant
 };
 
 // The OpenGL render device: draws the frame into off-screen scene buffers (16-bit float colour, 32-bit
@@ -139,6 +141,10 @@ private:
 		std::shared_ptr<GLTexture> ColorBuffer, HitBuffer, PPHitBuffer, StagingHitBuffer, DepthBuffer, PPImage[2];
 		std::shared_ptr<GLFramebuffer> Framebuffer, HitFramebuffer, PPHitFramebuffer, PPFramebuffer[2];
 		BlurLevel BlurLevels[4];
+		// With overlapping frames, the second scene image and its framebuffers (with one sample the scene
+		// is drawn straight into it): a frame draws into one while the frame before is shown from the other.
+		std::shared_ptr<GLTexture> OtherImage;
+		std::shared_ptr<GLFramebuffer> OtherPPFramebuffer, OtherFramebuffer;
 		int Width = 0, Height = 0, Samples = 0;
 		bool WideColor = true; // half floats, else 8 bits a channel (SceneNeedsWideColor)
 	};
@@ -148,6 +154,11 @@ private:
 		std::shared_ptr<GLVertexShader> VertexShader;
 		std::shared_ptr<GLFragmentShader> PixelShader, PixelShaderAlphaTest, PixelShaderDepthClear;
 		std::shared_ptr<GLProgram> ShaderProgram, ShaderProgramAlphaTest, ShaderProgramDepthClear;
+		// Per program kind, the variants limited to the texture-sampling flag bits (1 to 16) of a batch,
+		// made on first use; null until then.
+		std::shared_ptr<GLFragmentShader> FlagShaders[3][32];
+		std::shared_ptr<GLProgram> FlagPrograms[3][32];
+		GLProgram* FlagProgramUsed[3][32] = {};
 		std::shared_ptr<GLBuffer> VertexBuffer, IndexBuffer, ConstantBuffer;
 		std::shared_ptr<GLInputLayout> InputLayout;
 		GLRasterizerState Rasterizer[4];
@@ -185,6 +196,8 @@ private:
 	void UnmapBuffers();
 	void SetViewport(const GLViewport& viewport);
 	void UploadSceneConstants();
+	// Replaces the whole contents of a small per-draw buffer (uniform blocks) without waiting for the GPU.
+	void WriteStreamBuffer(GLenum target, const GLBuffer& buffer, const void* data, size_t size);
 
 	// Object creation (labels reach GL only with UseDebugLayer).
 	void CheckGLError(const char* message);
@@ -204,6 +217,8 @@ private:
 	void CreateSamplers();
 	void ReleaseSamplers();
 	GLPipeline* GetPipeline(uint32_t polyFlags, bool tile);
+	// The program of a pipeline for draws whose vertex flags lie inside the given bits.
+	GLProgram* GetSceneProgram(const GLPipeline& pipeline, uint32_t flags);
 	void SetPipeline(GLPipeline* pipeline);
 	void SetTextures(GLCachedTexture* texture, int32_t samplerBase, GLCachedTexture* lightMap, GLCachedTexture* macro, int32_t samplerMacro, GLCachedTexture* detailOrFog, int32_t samplerDetail);
 	void SetUntextured();
@@ -230,7 +245,16 @@ private:
 	void CreateBloomPass();
 	void RunBloom();
 	void BlurStep(GLTexture* source, GLFramebuffer* target, bool vertical);
-	void PresentFrame(GLFramebuffer* target);
+	void PresentFrame(GLFramebuffer* target, GLTexture* scene);
+	// Overlapping frames: draws the next frame into the scene image that is not waiting to be shown.
+	void UseFreeSceneImage();
+	// Moves the frame waiting to be shown on: its present pass once its scene is drawn, the swap once
+	// that is drawn; with finish, both now, waiting as needed.
+	void AdvanceShownFrame(bool finish);
+	void SwapWindowBuffers();
+	void ReleaseShownFrame();
+	// Binds the scene framebuffer and the scene pass's state again after a present pass inside a frame.
+	void RestoreSceneState();
 	void ReadHitResult();
 
 	int Width = 0;
@@ -259,6 +283,12 @@ private:
 	int32_t StencilReference = 0;
 
 	bool Locked = false;
+	bool HitFrame = false;
+	// The frame drawn but not yet shown (FramesFollowEachOther): its scene image, the fence after its
+	// scene and, once its present pass is queued, the fence after that.
+	std::shared_ptr<GLTexture> ShownImage;
+	GLsync SceneFence = nullptr;
+	GLsync PresentFence = nullptr;
 	vec4 FlashScale;
 	vec4 FlashFog;
 	uint8_t* HitOutput = nullptr;

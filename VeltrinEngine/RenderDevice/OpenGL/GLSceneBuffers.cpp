@@ -171,7 +171,7 @@ void GLRenderDevice::CreatePresentPass()
 	Present.PresentRaster = GLRasterizerState();
 }
 
-void GLRenderDevice::PresentFrame(GLFramebuffer* target)
+void GLRenderDevice::PresentFrame(GLFramebuffer* target, GLTexture* scene)
 {
 	PresentConstants c = GetPresentConstants();
 	bool correct = c.Brightness != 0.0f || c.Contrast != 1.0f || c.Saturation != 1.0f;
@@ -194,8 +194,7 @@ void GLRenderDevice::PresentFrame(GLFramebuffer* target)
 	SetViewport({ 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f });
 
 	glBindVertexArray(Present.PPStepLayout->Name);
-	glBindBuffer(GL_UNIFORM_BUFFER, Present.PresentConstantBuffer->Name);
-	glBufferData(GL_UNIFORM_BUFFER, sizeof(c), &c, GL_STREAM_DRAW);
+	WriteStreamBuffer(GL_UNIFORM_BUFFER, *Present.PresentConstantBuffer, &c, sizeof(c));
 	ApplyRasterizerState(Present.PresentRaster);
 	glBindBufferBase(GL_UNIFORM_BUFFER, 0, Present.PresentConstantBuffer->Name);
 
@@ -203,7 +202,7 @@ void GLRenderDevice::PresentFrame(GLFramebuffer* target)
 	glBindSampler(0, 0);
 	glBindSampler(1, 0);
 	glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, SceneBuffers.PPImage[0]->Name);
+	glBindTexture(GL_TEXTURE_2D, scene->Name);
 	glActiveTexture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_2D, Present.DitherTexture->Name);
 	glActiveTexture(GL_TEXTURE0);
@@ -250,8 +249,7 @@ void GLRenderDevice::RunBloom()
 	float weights[8] = {};
 	std::array<float, 7> blurWeights = GetBloomWeights(BloomAmount);
 	std::copy(blurWeights.begin(), blurWeights.end(), weights);
-	glBindBuffer(GL_UNIFORM_BUFFER, BloomObjects.ConstantBuffer->Name);
-	glBufferData(GL_UNIFORM_BUFFER, sizeof(weights), weights, GL_STREAM_DRAW);
+	WriteStreamBuffer(GL_UNIFORM_BUFFER, *BloomObjects.ConstantBuffer, weights, sizeof(weights));
 
 	glBindVertexArray(Present.PPStepLayout->Name);
 	ApplyRasterizerState(Present.PresentRaster);
@@ -323,7 +321,7 @@ void GLRenderDevice::ReadPixels(void* pixels)
 		int image = 0;
 		if (GammaCorrectScreenshots)
 		{
-			PresentFrame(SceneBuffers.PPFramebuffer[1].get());
+			PresentFrame(SceneBuffers.PPFramebuffer[1].get(), SceneBuffers.PPImage[0].get());
 			image = 1;
 		}
 		int sceneWidth = SceneBuffers.Width, sceneHeight = SceneBuffers.Height;

@@ -96,7 +96,11 @@ const GLTextureUploader* GLUploadManager::FindConverter(uint32_t format) const
 void GLUploadManager::UploadTexture(GLCachedTexture* entry, TextureInfo* info, bool masked)
 {
 	GLTextureLayout layout = GetGLTextureLayout(*info, FindConverter(info->Format));
-	if (!entry->Texture)
+	// New pixels of a texture that fits its storage go into new storage of the same shape when they cover
+	// every level: a draw still queued (a frame the rasteriser has not finished) may read the old, and
+	// writing into that would make the driver finish the draw first.
+	bool everyLevel = std::all_of(info->Mips, info->Mips + std::max(info->NumMips, 0), [](const TextureMip& mip) { return mip.Data.size() != 0; });
+	if (!entry->Texture || (everyLevel && FitsStorage(*entry, layout)))
 	{
 		entry->LevelOffset = layout.LevelOffset;
 		entry->Texture = std::make_shared<GLTexture>();
