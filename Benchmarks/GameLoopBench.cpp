@@ -81,7 +81,7 @@ namespace
 				else if (report.Frame == TimedFrames + 1)
 				{
 					state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-					engine.QuitRequested = true;
+					engine.Session.QuitRequested = true;
 				}
 			};
 			engine.Run();
@@ -290,7 +290,7 @@ namespace
 							run.Width = engine.Window->GetPixelWidth();
 							run.Height = engine.Window->GetPixelHeight();
 						}
-						engine.QuitRequested = true;
+						engine.Session.QuitRequested = true;
 					}
 				};
 				engine.Run();

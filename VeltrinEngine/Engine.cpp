@@ -51,10 +51,10 @@ namespace
 	}
 }
 
-Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
+Engine::Engine(const GameLaunchInfo& launchInfo) : Session{ launchInfo }
 {
 	CurrentEngine = this;
-	GameLaunchInfo::SetEngineInfo(&LaunchInfo);
+	GameLaunchInfo::SetEngineInfo(&Session.LaunchInfo);
 	RenderHost::Install(EngineSceneHost());
 	GameHost::Install(EngineGameHost());
 	try
@@ -92,7 +92,7 @@ std::function<void()> Engine::MutingAudioOnBreak(std::function<void()> onBreak)
 
 void Engine::Construct()
 {
-	Packages = std::make_unique<PackageManager>(LaunchInfo);
+	Packages = std::make_unique<PackageManager>(Session.LaunchInfo);
 	std::srand(static_cast<unsigned>(std::time(nullptr)));
 
 	Package* transient = Packages->GetPackage(NameString("Transient"));
@@ -108,7 +108,7 @@ void Engine::Construct()
 	Extension.FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
 	StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
 
-	if (IsDeusEx(LaunchInfo))
+	if (IsDeusEx(Session.LaunchInfo))
 		CreateDeusExObjects(transient);
 	CreateConsole(transient);
 
@@ -187,7 +187,7 @@ Engine::~Engine()
 	Input.Aliases.clear();
 	Input.HeldButtons.clear();
 	Input.HeldAxes.clear();
-	WindowSystem.clear();
+	Session.WindowSystem.clear();
 	Render.reset();
 	Window.reset(); // the window destroys its render device first
 	Packages.reset();

@@ -131,6 +131,23 @@ struct CollisionDebugState
 	vec3 HitLocation = vec3(0.0f);
 };
 
+// How this run of the game was launched and how it goes on.
+struct GameSession
+{
+	// The engine's own copy of the launch information.
+	GameLaunchInfo LaunchInfo;
+	// The windowing system setting.
+	std::string WindowSystem = "SDL2";
+	// The game loop ends after the current frame.
+	bool QuitRequested = false;
+	// The current level's Pauser text is not empty; recomputed every frame.
+	bool Paused = false;
+	// Set by the console; nothing clears it.
+	bool SplashFlag = false;
+	// Editors set it; the running game never does.
+	bool InEditor = false;
+};
+
 // What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
 // unscaled time and the current level's scaled time.
 struct FrameReport
@@ -268,7 +285,7 @@ public:
 	void OnWindowKeyDown(int32_t key) override;
 	void OnWindowKeyUp(int32_t key) override;
 	void OnWindowGeometryChanged() override {}
-	void OnWindowClose() override { QuitRequested = true; }
+	void OnWindowClose() override { Session.QuitRequested = true; }
 	void OnWindowActivated() override {}
 	void OnWindowDeactivated() override;
 
@@ -295,14 +312,13 @@ public:
 	UTexture* DefaultTexture = nullptr;
 	// The travel and the save requested during the frame, served at its end.
 	PendingRequests Pending;
-	GameLaunchInfo LaunchInfo;
+	// The launch information, the window system setting and the flags of the run.
+	GameSession Session;
 	std::unique_ptr<PackageManager> Packages;
 	std::unique_ptr<GameWindow> Window;
 	std::unique_ptr<RenderSubsystem> Render;
 	// The player's view of the frame, which the renderer and the audio listener follow.
 	PlayerCamera Camera;
-	std::string WindowSystem = "SDL2";
-	bool QuitRequested = false;
 	// The key bindings and aliases, what the keys hold and the mouse motion not yet consumed.
 	InputState Input;
 	// Called once per frame by the input update when set (the debugger polls its console there).
@@ -311,10 +327,6 @@ public:
 	std::function<void(const FrameReport& report)> FrameObserver;
 	// The film playing and the hooks of tests and the probe around films.
 	MovieState Movies;
-	bool Paused = false;
-	bool SplashFlag = false;
-	// Editors set it; the running game never does.
-	bool InEditor = false;
 	// Collision debugging of the renderer: a node and a hit, never set by the running game.
 	CollisionDebugState CollisionDebug;
 

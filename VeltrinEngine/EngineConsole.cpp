@@ -59,7 +59,7 @@ namespace
 
 	std::string Quit(Engine& engine, const ConsoleLine&)
 	{
-		engine.QuitRequested = true;
+		engine.Session.QuitRequested = true;
 		return {};
 	}
 
@@ -95,7 +95,7 @@ namespace
 
 	std::string GetRes(Engine& engine, const ConsoleLine&)
 	{
-		if (IsHarryPotter(engine.LaunchInfo))
+		if (IsHarryPotter(engine.Session.LaunchInfo))
 			return "1024x768";
 		return engine.Window ? engine.Window->DisplayModesText() : std::string();
 	}
@@ -263,7 +263,7 @@ namespace
 	std::string Set(Engine& engine, const ConsoleLine& line)
 	{
 		const std::string& className = line.Words[1];
-		bool input = EqualsIgnoreCase(className, "input") || (IsDeusEx(engine.LaunchInfo) && EqualsIgnoreCase(className, "inputext"));
+		bool input = EqualsIgnoreCase(className, "input") || (IsDeusEx(engine.Session.LaunchInfo) && EqualsIgnoreCase(className, "inputext"));
 		if (input)
 		{
 			engine.Input.KeyBindings[line.Words[2]] = line.Words[3];
@@ -286,12 +286,12 @@ namespace
 
 	std::string GetSplash(Engine& engine, const ConsoleLine&)
 	{
-		return engine.SplashFlag ? "true" : "false";
+		return engine.Session.SplashFlag ? "true" : "false";
 	}
 
 	std::string SetSplash(Engine& engine, const ConsoleLine&)
 	{
-		engine.SplashFlag = true;
+		engine.Session.SplashFlag = true;
 		return {};
 	}
 
@@ -337,7 +337,7 @@ namespace
 
 	bool Fits(const ConsoleRow& row, const Engine& engine, size_t words)
 	{
-		if (row.Game && !row.Game(engine.LaunchInfo))
+		if (row.Game && !row.Game(engine.Session.LaunchInfo))
 			return false;
 		return row.Words == 0 || words == size_t(row.Words) || words == size_t(row.OrWords);
 	}

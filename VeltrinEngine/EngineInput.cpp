@@ -177,7 +177,7 @@ void Engine::SendKeyType(const std::string& text)
 	if (Frame::StepMode != DebugStep::Running || Movies.MoviePlaying)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
-	if (IsDeusEx(LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))
+	if (IsDeusEx(Session.LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))
 		Console->GotoState(NameString("Typing"), NameString());
 	for (char c : text)
 	{
@@ -189,7 +189,7 @@ void Engine::SendKeyType(const std::string& text)
 void Engine::UpdateMouseCapture()
 {
 	// The game keeps the pointer unless its scripts show the desktop's own pointer and may use it.
-	if (Window && LaunchInfo.EngineVersion >= 220)
+	if (Window && Session.LaunchInfo.EngineVersion >= 220)
 	{
 		if (Viewport->bShowWindowsMouse() && Viewport->bWindowsMouseAvailable())
 			Window->ReleasePointerCapture();
@@ -333,7 +333,7 @@ void Engine::OnWindowMouseMove(double x, double y)
 	// A modal window of the window tree keeps the absolute position for itself.
 	if (Extension.RootWindow && Extension.RootWindow->HandleMousePosition(x, y))
 		return;
-	if (LaunchInfo.EngineVersion < 220)
+	if (Session.LaunchInfo.EngineVersion < 220)
 		return;
 	double scale = Window ? Window->GetDpiScale() : 1.0;
 	Viewport->WindowsMouseX() = static_cast<float>(x * scale);

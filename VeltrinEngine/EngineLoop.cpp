@@ -31,7 +31,7 @@
 
 void Engine::Run()
 {
-	LogMessage("Game: " + LaunchInfo.Title + " (Version: " + LaunchInfo.VersionText + ")");
+	LogMessage("Game: " + Session.LaunchInfo.Title + " (Version: " + Session.LaunchInfo.VersionText + ")");
 	try
 	{
 		StartGame();
@@ -58,12 +58,12 @@ void Engine::StartGame()
 	OpenWindow();
 	AudioDev->InitDevice();
 	Render = std::make_unique<RenderSubsystem>(Window->GetRenderDevice());
-	if (LaunchInfo.EngineVersion >= 220 && !Client->StartupFullscreen)
+	if (Session.LaunchInfo.EngineVersion >= 220 && !Client->StartupFullscreen)
 		Viewport->bWindowsMouseAvailable() = true;
 	Window->SetPointerCapture();
-	if (IsKlingonHonorGuard(LaunchInfo))
+	if (IsKlingonHonorGuard(Session.LaunchInfo))
 		PlayMovie({ "playavi", "INTRO.AVI", "N" });
-	if (!LaunchInfo.NoEntryMap)
+	if (!Session.LaunchInfo.NoEntryMap)
 		LoadEntryMap();
 
 	URL url = GetStartURL();
@@ -86,7 +86,7 @@ void Engine::LoadEngineSettings()
 	Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
 	AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
 	RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
-	WindowSystem = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
+	Session.WindowSystem = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
 	LogMessage("Loaded Engine settings");
 }
 
@@ -116,7 +116,7 @@ float Engine::ScaleDeltaTime(ULevelInfo* levelInfo, float deltaTime) const
 
 void Engine::UpdateZoneDilationFactor()
 {
-	if (!IsUnreal227(LaunchInfo))
+	if (!IsUnreal227(Session.LaunchInfo))
 		return;
 	UPlayerPawn* pawn = Viewport->Actor();
 	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo() : nullptr;
@@ -127,7 +127,7 @@ void Engine::UpdateZoneDilationFactor()
 
 bool Engine::RunFrame()
 {
-	if (QuitRequested)
+	if (Session.QuitRequested)
 	{
 		ShutdownGame();
 		return false;
@@ -156,7 +156,7 @@ bool Engine::RunFrame()
 	levelInfo->Minute() = now.tm_min;
 	levelInfo->Second() = now.tm_sec;
 	levelInfo->Millisecond() = 0;
-	if (LaunchInfo.EngineVersion >= 436)
+	if (Session.LaunchInfo.EngineVersion >= 436)
 	{
 		levelInfo->bDropDetail() = false;
 		levelInfo->bAggressiveLOD() = false;
@@ -168,12 +168,12 @@ bool Engine::RunFrame()
 		if (Render)
 			tick.emplace(Render->Times, &FrameTimes::Tick);
 		UpdateInput(deltaTime);
-		Paused = !levelInfo->Pauser().empty();
+		Session.Paused = !levelInfo->Pauser().empty();
 		ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
 		CallEvent(Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
 		if (separateEntry)
-			EntryLevel.Level->Tick(Paused, entryDelta);
-		CurrentLevel.Level->Tick(Paused, levelDelta);
+			EntryLevel.Level->Tick(Session.Paused, entryDelta);
+		CurrentLevel.Level->Tick(Session.Paused, levelDelta);
 		if (Extension.RootWindow)
 			Extension.RootWindow->Tick(levelDelta);
 		UpdatePlayerCamera();
@@ -365,7 +365,7 @@ void Engine::ShutdownGame()
 		AudioDev->SaveConfig();
 		RenderDev->SaveConfig();
 	}
-	Packages->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), WindowSystem);
+	Packages->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), Session.WindowSystem);
 	Packages->Config().SaveAllIniFiles();
 	LogMessage("Closing window...");
 	CloseWindow();

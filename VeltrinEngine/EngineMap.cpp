@@ -107,8 +107,8 @@ URL Engine::MakeLocalURL(const std::string& text)
 URL Engine::GetStartURL()
 {
 	URL url = MakeLocalURL(Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
-	if (!LaunchInfo.StartUrl.empty())
-		url = URL(url, URL(LaunchInfo.StartUrl));
+	if (!Session.LaunchInfo.StartUrl.empty())
+		url = URL(url, URL(Session.LaunchInfo.StartUrl));
 	return url;
 }
 
@@ -156,9 +156,9 @@ void Engine::SetupLevelInfo()
 	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
 	levelInfo->Value<std::string>(PropOffsets_LevelInfo.ComputerName) = "MyComputer";
 	levelInfo->Value<int32_t>(PropOffsets_LevelInfo.HubStackLevel) = 0;
-	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = LaunchInfo.VersionText + " VE";
-	if (LaunchInfo.EngineVersion >= 220)
-		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = LaunchInfo.VersionText + " VE";
+	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = Session.LaunchInfo.VersionText + " VE";
+	if (Session.LaunchInfo.EngineVersion >= 220)
+		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = Session.LaunchInfo.VersionText + " VE";
 	levelInfo->bHighDetailMode() = true;
 	levelInfo->NetMode() = 0;
 	levelInfo->DefaultTexture() = DefaultTexture;
@@ -219,7 +219,7 @@ void Engine::BeginPlay(const URL& url)
 				CallEvent(actor, event);
 		}
 	}
-	if (IsDeusEx(LaunchInfo))
+	if (IsDeusEx(Session.LaunchInfo))
 	{
 		for (size_t i = 0; i < actors.size(); i++)
 		{
@@ -254,7 +254,7 @@ void Engine::UnloadMap()
 void Engine::FindLevelInfo()
 {
 	Package* package = CurrentLevel.Package;
-	CurrentLevel.LevelInfo = UObject::Cast<ULevelInfo>(FindNumbered(package, "LevelInfo", "LevelInfo", LaunchInfo.EngineVersion <= 299));
+	CurrentLevel.LevelInfo = UObject::Cast<ULevelInfo>(FindNumbered(package, "LevelInfo", "LevelInfo", Session.LaunchInfo.EngineVersion <= 299));
 	if (!CurrentLevel.LevelInfo)
 		Exception::Throw("Could not find the LevelInfo object for " + package->Name.ToString() + "!");
 	UpdateRunningWorld();
@@ -268,7 +268,7 @@ void Engine::SetupDeusExLevel()
 		Exception::Throw("Could not find the Level object for" + package->Name.ToString() + "!");
 	CurrentLevel.Level->InitRuntime(CurrentLevel.LevelInfo);
 	UpdateRunningWorld();
-	if (!IsDeusEx(LaunchInfo))
+	if (!IsDeusEx(Session.LaunchInfo))
 		return;
 
 	Extension.DeusExLevelInfo = UObject::TryCast<UDeusExLevelInfo>(FindNumbered(package, "DeusExLevelInfo", "DeusExLevelInfo", true));

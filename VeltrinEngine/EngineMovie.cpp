@@ -135,7 +135,7 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 	}
 	MovieMusic music(AudioDev);
 	MovieFrame* current = nullptr;
-	if (QuitRequested)
+	if (Session.QuitRequested)
 		return nullptr;
 
 	double playTime = 0.0;
@@ -195,10 +195,10 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 			if (changed && Movies.MovieObserver)
 				Movies.MovieObserver(*player, background != nullptr, shown);
 		}
-		if (QuitRequested)
+		if (Session.QuitRequested)
 			break;
 	}
-	if (QuitRequested || Movies.MovieAborted)
+	if (Session.QuitRequested || Movies.MovieAborted)
 		return nullptr;
 	return current;
 }

@@ -25,7 +25,7 @@ namespace
 		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().Time.RealTime * 1000000.0); }
 		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
 		URootWindow* GetRootWindow() override { return E().Extension.RootWindow; }
-		bool IsInEditor() override { return E().InEditor; }
+		bool IsInEditor() override { return E().Session.InEditor; }
 		const BspNode* GetCollisionDebugNode() override { return E().CollisionDebug.CollisionDebugNode; }
 		vec3 GetHitNormal() override { return E().CollisionDebug.HitNormal; }
 		vec3 GetHitLocation() override { return E().CollisionDebug.HitLocation; }

@@ -64,7 +64,7 @@ namespace
 
 void Engine::SaveGame(int32_t slot, const std::string& description)
 {
-	bool deusEx = IsDeusEx(LaunchInfo);
+	bool deusEx = IsDeusEx(Session.LaunchInfo);
 	if (slot < -1 || (slot == -1 && !deusEx))
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
 	MakeFolder(Packages->SaveFolder);
@@ -100,7 +100,7 @@ std::string Engine::LevelMapName() const
 	// A loaded save's package is named after its slot (a Deus Ex one after its map); the level's URL names
 	// the map it was saved on.
 	std::string packageName = CurrentLevel.Package->Name.ToString();
-	if (IsDeusEx(LaunchInfo) || !CurrentLevel.LevelInfo)
+	if (IsDeusEx(Session.LaunchInfo) || !CurrentLevel.LevelInfo)
 		return packageName;
 	std::error_code ec;
 	if (!fs::equivalent(fs::path(CurrentLevel.Package->Path).parent_path(), Packages->SaveFolder, ec))
@@ -111,7 +111,7 @@ std::string Engine::LevelMapName() const
 
 Package* Engine::OpenSaveSlot(int32_t slot)
 {
-	if (!IsDeusEx(LaunchInfo))
+	if (!IsDeusEx(Session.LaunchInfo))
 	{
 		if (slot < 0)
 		{

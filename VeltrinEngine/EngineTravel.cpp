@@ -94,7 +94,7 @@ Array<UObject*> Engine::LoginPlayer()
 void Engine::GiveFlagBase(UPlayerPawn* pawn)
 {
 	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
-	if (ext && IsDeusEx(LaunchInfo) && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
+	if (ext && IsDeusEx(Session.LaunchInfo) && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
 	{
 		Package* transient = Packages->GetPackage(NameString("Transient"));
 		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
@@ -134,7 +134,7 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	}
 
 	// The player's options travel with every request; those the request gives become the new defaults.
-	bool userIni = LaunchInfo.EngineVersion >= 220;
+	bool userIni = Session.LaunchInfo.EngineVersion >= 220;
 	NameString ini(userIni ? "user" : "System");
 	NameString section(userIni ? "DefaultPlayer" : "URL");
 	for (const char* key : PlayerOptionKeys)
@@ -178,7 +178,7 @@ LevelTravelText Engine::CollectTravelInfo(bool items)
 		if (!pawn || !pawn->Player())
 			continue;
 		std::string name = "Player";
-		if (LaunchInfo.EngineVersion >= 220)
+		if (Session.LaunchInfo.EngineVersion >= 220)
 		{
 			UPlayerReplicationInfo* info = pawn->PlayerReplicationInfo();
 			if (!info)

@@ -36,7 +36,7 @@ void Engine::OpenWindow()
 		width = std::min(width, int32_t(screen.width));
 		height = std::min(height, int32_t(screen.height));
 	}
-	Window->SetWindowTitle(GameWindow::MakeTitle(LaunchInfo.Title, LaunchInfo.VersionText));
+	Window->SetWindowTitle(GameWindow::MakeTitle(Session.LaunchInfo.Title, Session.LaunchInfo.VersionText));
 	// The settings hold pixels; the frame takes device-independent units.
 	double scale = Window->GetDpiScale();
 	Window->SetFrameGeometry(Rect(0.0, 0.0, width / scale, height / scale));
@@ -69,6 +69,6 @@ Array<std::string> Engine::GetHashedSystemFiles(const GameLaunchInfo& game)
 void Engine::LogSystemFileHashes()
 {
 	LogMessage("SHA1Sums of some system files:");
-	for (const std::string& file : GetHashedSystemFiles(LaunchInfo))
+	for (const std::string& file : GetHashedSystemFiles(Session.LaunchInfo))
 		LogMessage(file + ": " + GetFileSHA1((Packages->SystemFolder / file).string()));
 }

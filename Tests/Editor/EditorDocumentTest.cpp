@@ -47,7 +47,7 @@ namespace
 	{
 		explicit DemoEditor(const std::string& systemIniText = {}) : Game({ .Demo = true }), EngineObj(WithIni(Game, systemIniText))
 		{
-			EngineObj.InEditor = true;
+			EngineObj.Session.InEditor = true;
 			Window = std::make_unique<EditorMainWindow>(&EngineObj, RenderAPI::Vulkan);
 		}
 
@@ -496,7 +496,7 @@ TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgai
 		if (++frames == 5)
 		{
 			played = engine.CurrentLevel.Package ? engine.CurrentLevel.Package->Name.ToString() : std::string();
-			engine.QuitRequested = true;
+			engine.Session.QuitRequested = true;
 		}
 	};
 	ASSERT_TRUE(window->RunMenuItem("Tools", "Play map"));

@@ -79,7 +79,7 @@ namespace
 	{
 		explicit RoomEditor(RenderAPI api, const MiniGameOptions& options = { .Maps = true, .RoomMap = true }) : Game(options), EngineObj(Game.Info)
 		{
-			EngineObj.InEditor = true;
+			EngineObj.Session.InEditor = true;
 			Window = std::make_unique<EditorMainWindow>(&EngineObj, api);
 		}
 
@@ -102,7 +102,7 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 	MiniGame game({ .Maps = true, .RoomMap = true });
 	{
 		Engine engine(game.Info);
-		engine.InEditor = true;
+		engine.Session.InEditor = true;
 		auto window = std::make_unique<EditorMainWindow>(&engine, GetParam());
 		ASSERT_NE(window->GetRenderDevice(), nullptr);
 		EXPECT_EQ(window->GetStartMap(), "Room.unr");
@@ -235,7 +235,7 @@ TEST(EditorMainWindowTest, OpensTheMapTheGameStartsOn)
 		SCOPED_TRACE(std::string(c.Map) + " " + c.StartUrl);
 		RoomEditor editor(RenderAPI::Vulkan, c.Options);
 		Engine& engine = editor.EngineObj;
-		engine.LaunchInfo.StartUrl = c.StartUrl;
+		engine.Session.LaunchInfo.StartUrl = c.StartUrl;
 		engine.LoadMap(engine.GetStartURL(), {});
 		ASSERT_NE(engine.CurrentLevel.Package, nullptr);
 		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), c.Map);
@@ -253,7 +253,7 @@ TEST(EditorMainWindowTest, AMapTheRendererCannotDrawKeepsItsOutlines)
 	HomeScope home;
 	MiniGame game({ .Maps = true, .RoomMap = true, .LeaveOut = "Actor.LightType" });
 	Engine engine(game.Info);
-	engine.InEditor = true;
+	engine.Session.InEditor = true;
 	size_t logged = Logger::Get().Lines.size();
 	auto window = std::make_unique<EditorMainWindow>(&engine, RenderAPI::Vulkan);
 	window->OpenMap(window->GetStartMap());
@@ -360,10 +360,10 @@ TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
 	LineEdit* command = window->GetStatusbar()->GetCommandEdit();
 	ClickWidget(command);
 	PumpX11Events(50);
-	EXPECT_FALSE(engine.SplashFlag);
+	EXPECT_FALSE(engine.Session.SplashFlag);
 	TypeKeys(command, { "s", "e", "t", "s", "p", "l", "a", "s", "h", "Return" });
 	PumpX11Events(100);
-	EXPECT_TRUE(engine.SplashFlag);
+	EXPECT_TRUE(engine.Session.SplashFlag);
 	EXPECT_EQ(command->GetText(), "") << "the box is ready for the next line";
 	TypeKeys(command, { "g", "e", "t", "s", "p", "l", "a", "s", "h", "Return" });
 	PumpX11Events(100);

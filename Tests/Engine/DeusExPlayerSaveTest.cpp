@@ -52,7 +52,7 @@ TEST(DeusExPlayerSave, TwoRequestsInOneFrameSaveOnlyTheLast)
 				asked = true;
 			}
 			if (report.Frame >= 2)
-				engine.QuitRequested = true;
+				engine.Session.QuitRequested = true;
 		};
 		engine.Run();
 		EXPECT_EQ(engine.Pending.PendingSaveSlot, -2);

@@ -61,7 +61,7 @@ TEST_F(ConsoleTest, FixedAnswersKeyNamesAndWordCounts)
 	std::vector<std::string> log = W.TakeLog();
 	EXPECT_TRUE(Contains(log, "Unknown command: timedemo"));
 	EXPECT_TRUE(Contains(log, "Unknown command: get Engine.VeltrinClient"));
-	EXPECT_FALSE(W.E->QuitRequested);
+	EXPECT_FALSE(W.E->Session.QuitRequested);
 }
 
 TEST_F(ConsoleTest, QuitSavegameAndRenderFlags)
@@ -90,7 +90,7 @@ TEST_F(ConsoleTest, QuitSavegameAndRenderFlags)
 	EXPECT_EQ(W.E->Pending.PendingSaveSlot, 4);
 
 	ExpectAnswers(W, { { "EXIT", true, "" } });
-	EXPECT_TRUE(W.E->QuitRequested);
+	EXPECT_TRUE(W.E->Session.QuitRequested);
 }
 
 TEST_F(ConsoleTest, KeyBindingsThroughGetAndSetInput)

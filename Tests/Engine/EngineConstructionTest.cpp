@@ -39,7 +39,7 @@ TEST(EngineConstructionTest, BuildsTheSettingsAndDeviceObjectsAndLinksThem)
 		Engine engine(game.Info);
 		EXPECT_EQ(CurrentEngine, &engine);
 		EXPECT_EQ(GetRunningPackages(), engine.Packages.get());
-		EXPECT_EQ(&GameLaunchInfo::Running(), &engine.LaunchInfo);
+		EXPECT_EQ(&GameLaunchInfo::Running(), &engine.Session.LaunchInfo);
 
 		EXPECT_EQ(ObjectLine(engine.GameEngine), "gameengine Engine.GameEngine in Transient");
 		EXPECT_EQ(ObjectLine(engine.AudioDev), "audiodev Engine.VeltrinAudioDevice in Transient");

@@ -169,12 +169,12 @@ TEST_F(EngineFixture, MouseMotionReachesTheViewportAndTheRawDelta)
 
 	// Engines before 220 ignore the absolute position.
 	Eng.Movies.MoviePlaying = false;
-	Eng.LaunchInfo.EngineVersion = 219;
+	Eng.Session.LaunchInfo.EngineVersion = 219;
 	Eng.OnWindowMouseMove(1.0, 2.0);
 	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
 
 	Eng.OnWindowClose();
-	EXPECT_TRUE(Eng.QuitRequested);
+	EXPECT_TRUE(Eng.Session.QuitRequested);
 }
 
 TEST(EngineUtilityTest, ReplacingATravelUrlByMoveTakesItsOptionsOver)

@@ -89,7 +89,7 @@ namespace
 				if (onFrame)
 					onFrame(report);
 				if (report.Frame >= frames)
-					E->QuitRequested = true;
+					E->Session.QuitRequested = true;
 			};
 			E->Run();
 		}
@@ -293,7 +293,7 @@ TEST(GameLoopTest, TheWindowOpensAtTheClientSizeInDeviceIndependentUnitsAndTheVi
 	EXPECT_EQ(captured, 1);
 	EXPECT_EQ(pumps, 1); // the input step has no time to run on the first frame
 	EXPECT_TRUE(engine.Viewport->bWindowsMouseAvailable());
-	EXPECT_EQ(engine.WindowSystem, "SDL2");
+	EXPECT_EQ(engine.Session.WindowSystem, "SDL2");
 	std::string ownIni = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
 	EXPECT_NE(ownIni.find("[Engine.VeltrinWindowSystem]\nWindowSystem=SDL2"), std::string::npos) << ownIni;
 	// The settings read from the game's section are kept under the client's own.

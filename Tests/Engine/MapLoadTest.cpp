@@ -197,8 +197,8 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	ASSERT_NE(game, nullptr);
 	EXPECT_EQ(level->TravelInfo.at("Player"), "Pkg.A#player:?");
 	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.ComputerName), "MyComputer");
-	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.EngineVersion), engine.LaunchInfo.VersionText + " VE");
-	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion), engine.LaunchInfo.VersionText + " VE");
+	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.EngineVersion), engine.Session.LaunchInfo.VersionText + " VE");
+	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion), engine.Session.LaunchInfo.VersionText + " VE");
 	EXPECT_TRUE(info->bHighDetailMode());
 	EXPECT_EQ(info->DefaultTexture(), engine.DefaultTexture);
 	EXPECT_EQ(info->LevelURL.Map, "Test.unr");

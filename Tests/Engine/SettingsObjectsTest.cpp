@@ -136,7 +136,7 @@ TEST_F(SettingsFixture, LoadConfigReadsTheGivenSectionAndKeepsMissingKeys)
 
 TEST_F(SettingsFixture, ClientBeforeEngine220NeitherLoadsNorSaves)
 {
-	Eng.LaunchInfo.EngineVersion = 219;
+	Eng.Session.LaunchInfo.EngineVersion = 219;
 	SetIni("Engine.VeltrinClient", "WindowedViewportX", "640");
 	Eng.Client->LoadConfig(NameString());
 	EXPECT_EQ(Eng.Client->WindowedViewportX, 1920);

@@ -552,7 +552,7 @@ TEST(CanvasNatives, HudDrawsInTheGameFrame)
 	MiniGameEvents events;
 	engine.FrameObserver = [&](const FrameReport& report) {
 		if (report.Frame >= 2)
-			engine.QuitRequested = true;
+			engine.Session.QuitRequested = true;
 	};
 	engine.Run();
 

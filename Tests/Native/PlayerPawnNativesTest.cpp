@@ -135,11 +135,11 @@ TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
 		{ 436, "osn", "", false, {} },
 	};
 	// The running engine's launch information is the running game's.
-	const int32_t saved = E->LaunchInfo.EngineVersion;
+	const int32_t saved = E->Session.LaunchInfo.EngineVersion;
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(testing::Message() << c.EngineVersion << " [" << c.Line << "]");
-		E->LaunchInfo.EngineVersion = c.EngineVersion;
+		E->Session.LaunchInfo.EngineVersion = c.EngineVersion;
 		BindHandler(console->Class, "Message", c.Kinds, calls);
 		calls.clear();
 		BoolSlot slot;
@@ -147,7 +147,7 @@ TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
 		EXPECT_EQ(slot.Check(), c.Handled);
 		EXPECT_EQ(calls, c.Calls);
 	}
-	E->LaunchInfo.EngineVersion = saved;
+	E->Session.LaunchInfo.EngineVersion = saved;
 
 	// A console class without a Message handler takes the reply silently.
 	console->Class->FunctionsByName.erase(NameString("Message"));
@@ -279,7 +279,7 @@ TEST_F(PlayerPawnNatives, OnlyDeusExRaisesPreTravelBeforeTheTravel)
 	for (const char* game : { "DeusEx", "UnrealTournament" })
 	{
 		SCOPED_TRACE(game);
-		E->LaunchInfo.GameName = game;
+		E->Session.LaunchInfo.GameName = game;
 		calls.clear();
 		E->Pending.TravelURL = URL();
 		NPlayerPawn::ClientTravel(Pawn, "Test2", 0, false);

@@ -65,9 +65,9 @@ void ProbeDesktopWindow::Close(Engine& engine)
 	Peer->SendDeleteWindow(WindowId(engine));
 	Peer->Sync();
 	auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-	while (!engine.QuitRequested && std::chrono::steady_clock::now() < until)
+	while (!engine.Session.QuitRequested && std::chrono::steady_clock::now() < until)
 		engine.Window->ProcessEvents();
-	if (!engine.QuitRequested)
+	if (!engine.Session.QuitRequested)
 		Exception::Throw("The game window did not receive its close message");
 }
 

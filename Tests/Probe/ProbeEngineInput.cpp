@@ -109,7 +109,7 @@ namespace
 			uint32_t word = 0;
 			std::string result = engine->ConsoleCommand(nullptr, line, BitfieldBool(&word, 1));
 			std::cout << "found " << (word & 1) << " result " << result << std::endl;
-			if (engine->QuitRequested && !quitShown)
+			if (engine->Session.QuitRequested && !quitShown)
 			{
 				std::cout << "quit requested" << std::endl;
 				quitShown = true;

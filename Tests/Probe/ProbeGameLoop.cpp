@@ -227,7 +227,7 @@ namespace
 					desktop->Close(engine);
 			}
 			if (report.Frame >= frames)
-				engine.QuitRequested = true;
+				engine.Session.QuitRequested = true;
 		};
 		engine.Run();
 		std::cout.flush();

@@ -357,7 +357,7 @@ namespace
 				filmDraws();
 				std::cout << "input " << (engine.Movies.MoviePlaying ? "off" : "on") << "\n";
 			}
-			engine.QuitRequested = true;
+			engine.Session.QuitRequested = true;
 		};
 		engine.Run();
 		std::cout.flush();

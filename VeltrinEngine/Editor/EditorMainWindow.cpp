@@ -111,7 +111,7 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 {
 	std::string title = ProgramName;
 	if (engine)
-		title = engine->LaunchInfo.Title.empty() ? engine->LaunchInfo.GameName + " - " + title : engine->LaunchInfo.Title + " - " + title;
+		title = engine->Session.LaunchInfo.Title.empty() ? engine->Session.LaunchInfo.GameName + " - " + title : engine->Session.LaunchInfo.Title + " - " + title;
 	SetWindowTitle(title);
 	SetWindowIcon(LoadWindowIcons());
 
@@ -524,7 +524,7 @@ void EditorMainWindow::ChooseMap()
 	std::string extension = EngineObj->Packages->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->AddFilter("All files", "*.*");
-	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
+	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->Session.LaunchInfo.RootFolderText) / "Maps").string());
 	if (!chooser->Show())
 	{
 		if (chooser->Unavailable())
@@ -618,7 +618,7 @@ void EditorMainWindow::SaveMapAs()
 	std::string extension = EngineObj->Packages->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->SetDefaultExtension(extension);
-	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
+	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->Session.LaunchInfo.RootFolderText) / "Maps").string());
 	if (!MapPath.empty())
 		chooser->SetFilename(std::filesystem::path(MapPath).filename().string());
 	if (!chooser->Show())
@@ -749,7 +749,7 @@ void EditorMainWindow::ShowAbout()
 	auto* game = new TextLabel(&box);
 	if (EngineObj)
 	{
-		const GameLaunchInfo& info = EngineObj->LaunchInfo;
+		const GameLaunchInfo& info = EngineObj->Session.LaunchInfo;
 		std::string version = info.VersionText.empty() ? std::to_string(info.EngineVersion) : info.VersionText;
 		game->SetText("Editing " + (info.Title.empty() ? info.GameName : info.Title) + " (engine version " + version + ")");
 	}
@@ -806,8 +806,8 @@ void EditorMainWindow::PlayMap()
 	std::string map = SourcePath;
 	Try("Play map", [&] {
 		// The game plays the map's file in its own window until that window closes.
-		std::string startUrl = EngineObj->LaunchInfo.StartUrl;
-		EngineObj->LaunchInfo.StartUrl = std::filesystem::path(map).filename().string();
+		std::string startUrl = EngineObj->Session.LaunchInfo.StartUrl;
+		EngineObj->Session.LaunchInfo.StartUrl = std::filesystem::path(map).filename().string();
 		struct Restore
 		{
 			Engine* EngineObj;
@@ -815,7 +815,7 @@ void EditorMainWindow::PlayMap()
 			bool& Playing;
 			~Restore()
 			{
-				EngineObj->LaunchInfo.StartUrl = StartUrl;
+				EngineObj->Session.LaunchInfo.StartUrl = StartUrl;
 				EngineObj->CloseWindow();
 				Playing = false;
 			}
@@ -825,7 +825,7 @@ void EditorMainWindow::PlayMap()
 		for (EditorViewport* view : Grid->Views)
 			view->SetLevel(nullptr);
 		// A close of an earlier play is no request to end this one.
-		EngineObj->QuitRequested = false;
+		EngineObj->Session.QuitRequested = false;
 		EngineObj->Run();
 	});
 	Try("Play map", [&] {
