@@ -72,7 +72,7 @@ namespace
 			Engine engine(game.Game.Info);
 			MiniGameEvents events;
 			std::chrono::steady_clock::time_point start;
-			engine.FrameObserver = [&](const FrameReport& report) {
+			engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 				if (report.Frame == 1)
 				{
 					engine.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
@@ -269,7 +269,7 @@ namespace
 				Engine engine(game->Info);
 				std::chrono::steady_clock::time_point start;
 				double cpuStart = 0;
-				engine.FrameObserver = [&](const FrameReport& report) {
+				engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 					if (report.Frame == 1)
 					{
 						start = std::chrono::steady_clock::now();

@@ -182,7 +182,7 @@ Engine::~Engine()
 	GameHost::Install(nullptr);
 	SetRunningWorld({});
 
-	FrameHook = nullptr;
+	Hooks.FrameHook = nullptr;
 	Input.KeyBindings.clear();
 	Input.Aliases.clear();
 	Input.HeldButtons.clear();

@@ -157,6 +157,15 @@ struct FrameReport
 	float LevelDeltaTime = 0.0f;
 };
 
+// What hosts have called during every frame.
+struct FrameHooks
+{
+	// Called once per frame by the input update when set (the debugger polls its console there).
+	std::function<void()> FrameHook;
+	// Called at the end of every frame when set (tests and the probe watch the loop there).
+	std::function<void(const FrameReport& report)> FrameObserver;
+};
+
 // The running game of this process: the package manager with everything loaded from the game's
 // packages, the script objects that carry the settings and devices, the entry map and the map being
 // played, and the state that the game loop, map loading, travel, saving, the console, input, movies
@@ -321,10 +330,8 @@ public:
 	PlayerCamera Camera;
 	// The key bindings and aliases, what the keys hold and the mouse motion not yet consumed.
 	InputState Input;
-	// Called once per frame by the input update when set (the debugger polls its console there).
-	std::function<void()> FrameHook;
-	// Called at the end of every frame when set (tests and the probe watch the loop there).
-	std::function<void(const FrameReport& report)> FrameObserver;
+	// The debugger's hook into the input update and the observer of the frames' ends.
+	FrameHooks Hooks;
 	// The film playing and the hooks of tests and the probe around films.
 	MovieState Movies;
 	// Collision debugging of the renderer: a node and a hit, never set by the running game.

@@ -224,8 +224,8 @@ void Engine::UpdateInput(float deltaTime)
 	if (deltaTime <= 0.0f)
 		return;
 	UpdateMouseCapture();
-	if (FrameHook)
-		FrameHook();
+	if (Hooks.FrameHook)
+		Hooks.FrameHook();
 
 	UPlayerPawn* pawn = Viewport->Actor();
 	if (!pawn)

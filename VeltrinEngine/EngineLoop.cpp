@@ -199,8 +199,8 @@ bool Engine::RunFrame()
 	ServeEntryTravel();
 
 	Time.FrameCount++;
-	if (FrameObserver)
-		FrameObserver(FrameReport { Time.FrameCount, deltaTime, levelDelta });
+	if (Hooks.FrameObserver)
+		Hooks.FrameObserver(FrameReport { Time.FrameCount, deltaTime, levelDelta });
 	return true;
 }
 

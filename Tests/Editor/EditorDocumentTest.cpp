@@ -492,7 +492,7 @@ TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgai
 	// The game's frames run until its window asks to close (here after five frames).
 	int frames = 0;
 	std::string played;
-	engine.FrameObserver = [&](const FrameReport&) {
+	engine.Hooks.FrameObserver = [&](const FrameReport&) {
 		if (++frames == 5)
 		{
 			played = engine.CurrentLevel.Package ? engine.CurrentLevel.Package->Name.ToString() : std::string();
@@ -500,7 +500,7 @@ TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgai
 		}
 	};
 	ASSERT_TRUE(window->RunMenuItem("Tools", "Play map"));
-	engine.FrameObserver = nullptr;
+	engine.Hooks.FrameObserver = nullptr;
 	EXPECT_GE(frames, 5);
 	EXPECT_EQ(played, "DemoRoom");
 	EXPECT_EQ(window->GetStatusText(), "Played " + path);

@@ -40,7 +40,7 @@ TEST(DeusExPlayerSave, TwoRequestsInOneFrameSaveOnlyTheLast)
 		UFunction* saveGame = FindEventFunction(player, NameString("SaveGame"));
 		ASSERT_NE(saveGame, nullptr);
 		bool asked = false;
-		engine.FrameObserver = [&](const FrameReport& report) {
+		engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 			if (!asked)
 			{
 				// Both within one frame: after this frame's save point, before the next one's.

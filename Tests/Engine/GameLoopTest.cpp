@@ -85,7 +85,7 @@ namespace
 			Readings.clear();
 			for (int i = 0; i <= frames; i++)
 				Readings.push_back(1000000 + uint64_t(i) * stepMicroseconds);
-			E->FrameObserver = [&](const FrameReport& report) {
+			E->Hooks.FrameObserver = [&](const FrameReport& report) {
 				if (onFrame)
 					onFrame(report);
 				if (report.Frame >= frames)

@@ -550,7 +550,7 @@ TEST(CanvasNatives, HudDrawsInTheGameFrame)
 	WindowFactoryScope factory(&device);
 	Engine engine(info);
 	MiniGameEvents events;
-	engine.FrameObserver = [&](const FrameReport& report) {
+	engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 		if (report.Frame >= 2)
 			engine.Session.QuitRequested = true;
 	};

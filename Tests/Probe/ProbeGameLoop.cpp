@@ -181,7 +181,7 @@ namespace
 			engine.Pending.PendingSaveSlot = saveSlot;
 			engine.Pending.PendingSaveDescription = "Probe save";
 		}
-		engine.FrameObserver = [&](const FrameReport& report) {
+		engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 			ULevelInfo* level = engine.CurrentLevel.LevelInfo;
 			std::ostringstream line;
 			line << std::fixed << std::setprecision(6) << "frame " << report.Frame << " dt " << report.DeltaTime << " level "

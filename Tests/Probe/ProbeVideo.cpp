@@ -347,7 +347,7 @@ namespace
 			}
 		};
 		// The line runs in the first frame, as a script's console command would.
-		engine.FrameObserver = [&](const FrameReport& report) {
+		engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 			if (report.Frame == 1)
 			{
 				uint32_t found = 0;

@@ -707,7 +707,7 @@ void DebuggerApp::StartGame()
 {
 	Frame::BreakCallback = Engine::MutingAudioOnBreak([this]() { OnBreak(); });
 	GameEngine = std::make_unique<Engine>(LaunchInfo);
-	GameEngine->FrameHook = [this]() { ProcessInput(); };
+	GameEngine->Hooks.FrameHook = [this]() { ProcessInput(); };
 	GameLaunchInfo::SetRunning(LaunchInfo);
 }
 
