@@ -54,7 +54,7 @@ namespace
 		for (auto _ : state)
 		{
 			engine.LoadMap(url, {});
-			benchmark::DoNotOptimize(engine.CurrentLevel.Level);
+			benchmark::DoNotOptimize(engine.Maps.CurrentLevel.Level);
 		}
 		state.SetItemsProcessed(state.iterations() * ActorCount);
 	}

@@ -75,7 +75,7 @@ namespace
 			engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 				if (report.Frame == 1)
 				{
-					engine.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
+					engine.Maps.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
 					start = std::chrono::steady_clock::now();
 				}
 				else if (report.Frame == TimedFrames + 1)
@@ -97,7 +97,7 @@ namespace
 		MiniGameEvents events;
 		engine.LoadMap(engine.MakeLocalURL("Test"), {});
 		engine.LoginPlayer();
-		ULevel* level = engine.CurrentLevel.Level;
+		ULevel* level = engine.Maps.CurrentLevel.Level;
 		for (auto _ : state)
 		{
 			auto start = std::chrono::steady_clock::now();

@@ -220,8 +220,8 @@ void* Engine::PropertyAt(void* data, size_t size, size_t offset, size_t valueSiz
 UZoneInfo* Engine::GetZoneInfo(int32_t zoneIndex)
 {
 	// The zone number comes from a point region, which damaged map data can set to anything.
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
-	UModel* model = CurrentLevel.Level ? CurrentLevel.Level->Model : nullptr;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
+	UModel* model = Maps.CurrentLevel.Level ? Maps.CurrentLevel.Level->Model : nullptr;
 	if (!model || zoneIndex < 0 || static_cast<uint64_t>(zoneIndex) >= model->Zones.size())
 		return levelInfo;
 	UZoneInfo* zone = UObject::TryCast<UZoneInfo>(model->Zones[static_cast<uint64_t>(zoneIndex)].ZoneActor);
@@ -230,9 +230,9 @@ UZoneInfo* Engine::GetZoneInfo(int32_t zoneIndex)
 
 UActor* Engine::FindLevelActor(NameString objectName, NameString classPath)
 {
-	if (!CurrentLevel.Level)
+	if (!Maps.CurrentLevel.Level)
 		return nullptr;
-	for (UActor* actor : CurrentLevel.Level->Actors)
+	for (UActor* actor : Maps.CurrentLevel.Level->Actors)
 	{
 		if (actor && actor->Name == objectName && actor->GetFullClassName() == classPath)
 			return actor;

@@ -56,6 +56,16 @@ struct LevelBinding
 	UGameInfo* GameInfo = nullptr;
 };
 
+// The entry map, which stays loaded for the whole run, and the map being played.
+struct LoadedMaps
+{
+	LevelBinding EntryLevel;
+	LevelBinding CurrentLevel;
+	// The package manager hands map packages to their holder: these keep the entry and current ones.
+	GCRoot EntryMapRoot;
+	GCRoot CurrentMapRoot;
+};
+
 // A held input axis: the value it adds and the key that holds it.
 struct HeldAxis
 {
@@ -313,11 +323,8 @@ public:
 	UStringProperty* StringScratchProperty = nullptr;
 	// The game loop's time: frames run, the application time and the previous frame's clock reading.
 	GameTime Time;
-	LevelBinding EntryLevel;
-	LevelBinding CurrentLevel;
-	// The package manager hands map packages to their holder: these keep the entry and current ones.
-	GCRoot EntryMapRoot;
-	GCRoot CurrentMapRoot;
+	// The entry map and the map being played, and the roots that keep their packages.
+	LoadedMaps Maps;
 	UTexture* DefaultTexture = nullptr;
 	// The travel and the save requested during the frame, served at its end.
 	PendingRequests Pending;

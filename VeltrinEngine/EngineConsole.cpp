@@ -177,9 +177,9 @@ namespace
 	{
 		if (url.HasOption("difficulty"))
 			return {};
-		ULevelInfo* levelInfo = engine.CurrentLevel.LevelInfo;
+		ULevelInfo* levelInfo = engine.Maps.CurrentLevel.LevelInfo;
 		std::string difficulty = levelInfo ? levelInfo->LevelURL.GetOption("difficulty") : std::string();
-		UGameInfo* game = engine.CurrentLevel.GameInfo;
+		UGameInfo* game = engine.Maps.CurrentLevel.GameInfo;
 		if (difficulty.empty() && game && game->HasProperty(NameString("Difficulty")))
 			difficulty = game->GetPropertyAsString(NameString("Difficulty"));
 		return difficulty;
@@ -193,8 +193,8 @@ namespace
 			url.AddOrReplaceOption("difficulty=" + difficulty);
 		if (FindMapFile(engine, url).empty())
 			LogMessage("Couldn't find map " + line.Words[1]);
-		else if (engine.CurrentLevel.LevelInfo)
-			engine.CurrentLevel.LevelInfo->NextURL() = url.ToString();
+		else if (engine.Maps.CurrentLevel.LevelInfo)
+			engine.Maps.CurrentLevel.LevelInfo->NextURL() = url.ToString();
 		return {};
 	}
 
@@ -375,7 +375,7 @@ namespace
 	{
 		NameString name(word);
 		auto fits = [&](UObject* object) { return object && object->Name == name && (!parm->ObjectClass || DerivesFrom(object->Class, parm->ObjectClass)); };
-		if (ULevel* level = engine.CurrentLevel.Level)
+		if (ULevel* level = engine.Maps.CurrentLevel.Level)
 		{
 			for (UActor* actor : level->Actors)
 			{

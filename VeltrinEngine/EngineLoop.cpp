@@ -135,13 +135,13 @@ bool Engine::RunFrame()
 
 	UpdateZoneDilationFactor();
 	float deltaTime = CalcFrameDeltaTime();
-	bool separateEntry = EntryLevel.Level && EntryLevel.Level != CurrentLevel.Level;
-	float entryDelta = EntryLevel.Level ? ScaleDeltaTime(EntryLevel.LevelInfo, deltaTime) : 0.0f;
-	float levelDelta = ScaleDeltaTime(CurrentLevel.LevelInfo, deltaTime);
+	bool separateEntry = Maps.EntryLevel.Level && Maps.EntryLevel.Level != Maps.CurrentLevel.Level;
+	float entryDelta = Maps.EntryLevel.Level ? ScaleDeltaTime(Maps.EntryLevel.LevelInfo, deltaTime) : 0.0f;
+	float levelDelta = ScaleDeltaTime(Maps.CurrentLevel.LevelInfo, deltaTime);
 	Time.RealTime += deltaTime;
 	if (separateEntry)
-		EntryLevel.LevelInfo->TimeSeconds() += entryDelta;
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+		Maps.EntryLevel.LevelInfo->TimeSeconds() += entryDelta;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	levelInfo->TimeSeconds() += levelDelta;
 	Logger::Get().Time = levelInfo->TimeSeconds();
 
@@ -172,8 +172,8 @@ bool Engine::RunFrame()
 		ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
 		CallEvent(Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
 		if (separateEntry)
-			EntryLevel.Level->Tick(Session.Paused, entryDelta);
-		CurrentLevel.Level->Tick(Session.Paused, levelDelta);
+			Maps.EntryLevel.Level->Tick(Session.Paused, entryDelta);
+		Maps.CurrentLevel.Level->Tick(Session.Paused, levelDelta);
 		if (Extension.RootWindow)
 			Extension.RootWindow->Tick(levelDelta);
 		UpdatePlayerCamera();
@@ -238,7 +238,7 @@ void Engine::UpdatePlayerCamera()
 
 void Engine::ServeLevelTravel(float deltaTime)
 {
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	if (levelInfo->NextURL().empty())
 		return;
 	float& countdown = levelInfo->Value<float>(PropOffsets_LevelInfo.NextSwitchCountdown);
@@ -250,7 +250,7 @@ void Engine::ServeLevelTravel(float deltaTime)
 	if (next.HasOption("restart"))
 	{
 		Pending.TravelType = 2;
-		LoadMap(levelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
+		LoadMap(levelInfo->LevelURL, Maps.CurrentLevel.Level->TravelInfo);
 	}
 	else
 	{
@@ -272,7 +272,7 @@ void Engine::ServeClientTravel()
 {
 	if (Pending.TravelURL.HasOption("restart"))
 	{
-		LoadMap(CurrentLevel.LevelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
+		LoadMap(Maps.CurrentLevel.LevelInfo->LevelURL, Maps.CurrentLevel.Level->TravelInfo);
 		LoginPlayer();
 	}
 	else if (Pending.TravelURL.HasOption("load"))
@@ -291,9 +291,9 @@ void Engine::ServeClientTravel()
 void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> travel)
 {
 	URL target = url;
-	URL previousURL = CurrentLevel.LevelInfo->LevelURL;
-	std::map<std::string, std::string> previousTravel = CurrentLevel.Level->TravelInfo;
-	bool fromEntry = CurrentLevel.Level == EntryLevel.Level;
+	URL previousURL = Maps.CurrentLevel.LevelInfo->LevelURL;
+	std::map<std::string, std::string> previousTravel = Maps.CurrentLevel.Level->TravelInfo;
+	bool fromEntry = Maps.CurrentLevel.Level == Maps.EntryLevel.Level;
 	// What was not entered is reported, and the player goes back; the debugger's quit is not such a failure.
 	auto enter = [this](const URL& where, std::map<std::string, std::string> data, std::string& reason) {
 		try
@@ -326,7 +326,7 @@ void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> tra
 		return;
 	if (!fromEntry)
 		LogMessage("Could not enter " + previousURL.Map + " again: " + again);
-	if (!EntryLevel.Level)
+	if (!Maps.EntryLevel.Level)
 		Exception::Throw(notice);
 	EnterEntryLevel();
 }
@@ -336,7 +336,7 @@ void Engine::ServeEntryTravel()
 	if (!Pending.TravelToEntry)
 		return;
 	Pending.TravelToEntry = false;
-	if (!EntryLevel.Level || EntryLevel.Level == CurrentLevel.Level)
+	if (!Maps.EntryLevel.Level || Maps.EntryLevel.Level == Maps.CurrentLevel.Level)
 		return;
 	LogMessage("Client travel to entry");
 	EnterEntryLevel();
@@ -346,8 +346,8 @@ void Engine::EnterEntryLevel()
 {
 	AudioDev->StopAllSounds();
 	UnloadMap();
-	CurrentLevel = EntryLevel;
-	CurrentMapRoot.Object = CurrentLevel.Package;
+	Maps.CurrentLevel = Maps.EntryLevel;
+	Maps.CurrentMapRoot.Object = Maps.CurrentLevel.Package;
 	UpdateRunningWorld();
 	LoginPlayer();
 }

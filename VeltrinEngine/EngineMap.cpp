@@ -58,10 +58,10 @@ namespace
 void Engine::UpdateRunningWorld()
 {
 	RunningWorld world;
-	world.MapPackage = CurrentLevel.Package;
-	world.Level = CurrentLevel.Level;
-	world.LevelInfo = CurrentLevel.LevelInfo;
-	world.GameInfo = CurrentLevel.GameInfo;
+	world.MapPackage = Maps.CurrentLevel.Package;
+	world.Level = Maps.CurrentLevel.Level;
+	world.LevelInfo = Maps.CurrentLevel.LevelInfo;
+	world.GameInfo = Maps.CurrentLevel.GameInfo;
 	world.LocalPlayer = Viewport;
 	world.AudioDevice = AudioDev;
 	SetRunningWorld(world);
@@ -71,10 +71,10 @@ void Engine::LoadEntryMap()
 {
 	std::string mapText = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
 	LoadMap(MakeLocalURL(mapText), {});
-	EntryLevel = CurrentLevel;
-	EntryMapRoot.Object = EntryLevel.Package;
-	CurrentLevel = LevelBinding();
-	CurrentMapRoot.Object = nullptr;
+	Maps.EntryLevel = Maps.CurrentLevel;
+	Maps.EntryMapRoot.Object = Maps.EntryLevel.Package;
+	Maps.CurrentLevel = LevelBinding();
+	Maps.CurrentMapRoot.Object = nullptr;
 	Viewport->Actor() = nullptr;
 	UpdateRunningWorld();
 }
@@ -115,22 +115,22 @@ URL Engine::GetStartURL()
 void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 {
 	Pending.TravelURL.ClearMapAndOptions();
-	if (CurrentLevel.Level)
+	if (Maps.CurrentLevel.Level)
 		CallEvent(Console, EventName::NotifyLevelChange);
 	AudioDev->StopAllSounds();
 	UnloadMap();
 
-	CurrentLevel.Package = Packages->Files().GetMapPackage(url.Map);
-	CurrentMapRoot.Object = CurrentLevel.Package;
+	Maps.CurrentLevel.Package = Packages->Files().GetMapPackage(url.Map);
+	Maps.CurrentMapRoot.Object = Maps.CurrentLevel.Package;
 	UpdateRunningWorld();
 	FindLevelInfo();
 
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	SetupLevelInfo();
 	levelInfo->LevelURL = url;
 
 	SetupDeusExLevel();
-	ULevel* level = CurrentLevel.Level;
+	ULevel* level = Maps.CurrentLevel.Level;
 	level->TravelInfo = std::move(travel);
 
 	for (UActor*& actor : level->Actors)
@@ -153,7 +153,7 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 
 void Engine::SetupLevelInfo()
 {
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	levelInfo->Value<std::string>(PropOffsets_LevelInfo.ComputerName) = "MyComputer";
 	levelInfo->Value<int32_t>(PropOffsets_LevelInfo.HubStackLevel) = 0;
 	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = Session.LaunchInfo.VersionText + " VE";
@@ -167,9 +167,9 @@ void Engine::SetupLevelInfo()
 UClass* Engine::FindGameInfoClass()
 {
 	auto named = [this](const std::string& path) -> UClass* { return path.empty() ? nullptr : Packages->FindClass(NameString(path)); };
-	UClass* cls = named(CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
+	UClass* cls = named(Maps.CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
 	if (!cls)
-		cls = CurrentLevel.LevelInfo->DefaultGameType();
+		cls = Maps.CurrentLevel.LevelInfo->DefaultGameType();
 	std::string defaultGame = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
 	if (!cls && !defaultGame.empty())
 		cls = LoadSettingClass("DefaultGame", defaultGame, Packages->FindClass(NameString("Engine.GameInfo")), "Botpack.DeathMatchPlus");
@@ -182,35 +182,35 @@ UClass* Engine::FindGameInfoClass()
 
 void Engine::SpawnGameInfo(UClass* cls)
 {
-	ULevel* level = CurrentLevel.Level;
-	UGameInfo* game = UObject::Cast<UGameInfo>(CurrentLevel.Package->NewObject(NameString("gameinfo"), cls, ObjectFlags::NoFlags, true));
-	CurrentLevel.GameInfo = game;
+	ULevel* level = Maps.CurrentLevel.Level;
+	UGameInfo* game = UObject::Cast<UGameInfo>(Maps.CurrentLevel.Package->NewObject(NameString("gameinfo"), cls, ObjectFlags::NoFlags, true));
+	Maps.CurrentLevel.GameInfo = game;
 	game->XLevel() = level;
-	game->Level() = CurrentLevel.LevelInfo;
+	game->Level() = Maps.CurrentLevel.LevelInfo;
 	level->Hash.AddActor(game);
 	game->Tag() = cls->Name;
 	game->bTicked() = false;
 	game->InitZone();
 	game->ActorIndex = int32_t(level->Actors.size());
 	level->Actors.push_back(game);
-	CurrentLevel.LevelInfo->Game() = game;
+	Maps.CurrentLevel.LevelInfo->Game() = game;
 }
 
 void Engine::BeginPlay(const URL& url)
 {
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	levelInfo->TimeSeconds() = 0.0f;
 	levelInfo->bBegunPlay() = true;
 	levelInfo->bStartup() = true;
 
 	std::string error;
 	ExpressionValue initArgs[2] = { ExpressionValue::StringValue(url.GetOptions()), ExpressionValue::Variable(&error, StringScratchProperty) };
-	CallEvent(CurrentLevel.GameInfo, EventName::InitGame, ArrayView<ExpressionValue>(initArgs, 2));
+	CallEvent(Maps.CurrentLevel.GameInfo, EventName::InitGame, ArrayView<ExpressionValue>(initArgs, 2));
 	if (!error.empty())
 		Exception::Throw("InitGame failed: " + error);
 
 	// The list is read again at every step: what a handler spawns joins the pass it was spawned in.
-	Array<UActor*>& actors = CurrentLevel.Level->Actors;
+	Array<UActor*>& actors = Maps.CurrentLevel.Level->Actors;
 	for (EventName event : { EventName::PreBeginPlay, EventName::BeginPlay, EventName::PostBeginPlay, EventName::SetInitialState })
 	{
 		for (size_t i = 0; i < actors.size(); i++)
@@ -237,36 +237,36 @@ void Engine::BeginPlay(const URL& url)
 
 void Engine::UnloadMap()
 {
-	if (CurrentLevel.Package && CurrentLevel.Package != EntryLevel.Package)
+	if (Maps.CurrentLevel.Package && Maps.CurrentLevel.Package != Maps.EntryLevel.Package)
 	{
 		// Decals of other levels must not keep pointers into this level's nodes once it goes.
-		UDecal::ReleaseLevelDecals(CurrentLevel.Level);
-		Packages->UnloadMap(CurrentLevel.Package);
+		UDecal::ReleaseLevelDecals(Maps.CurrentLevel.Level);
+		Packages->UnloadMap(Maps.CurrentLevel.Package);
 	}
 	Extension.DeusExLevelInfo = nullptr;
 	Extension.RootWindow = nullptr;
-	CurrentLevel = LevelBinding();
-	CurrentMapRoot.Object = nullptr;
+	Maps.CurrentLevel = LevelBinding();
+	Maps.CurrentMapRoot.Object = nullptr;
 	Viewport->Actor() = nullptr;
 	UpdateRunningWorld();
 }
 
 void Engine::FindLevelInfo()
 {
-	Package* package = CurrentLevel.Package;
-	CurrentLevel.LevelInfo = UObject::Cast<ULevelInfo>(FindNumbered(package, "LevelInfo", "LevelInfo", Session.LaunchInfo.EngineVersion <= 299));
-	if (!CurrentLevel.LevelInfo)
+	Package* package = Maps.CurrentLevel.Package;
+	Maps.CurrentLevel.LevelInfo = UObject::Cast<ULevelInfo>(FindNumbered(package, "LevelInfo", "LevelInfo", Session.LaunchInfo.EngineVersion <= 299));
+	if (!Maps.CurrentLevel.LevelInfo)
 		Exception::Throw("Could not find the LevelInfo object for " + package->Name.ToString() + "!");
 	UpdateRunningWorld();
 }
 
 void Engine::SetupDeusExLevel()
 {
-	Package* package = CurrentLevel.Package;
-	CurrentLevel.Level = UObject::Cast<ULevel>(package->GetUObject(NameString("Level"), NameString("MyLevel")));
-	if (!CurrentLevel.Level)
+	Package* package = Maps.CurrentLevel.Package;
+	Maps.CurrentLevel.Level = UObject::Cast<ULevel>(package->GetUObject(NameString("Level"), NameString("MyLevel")));
+	if (!Maps.CurrentLevel.Level)
 		Exception::Throw("Could not find the Level object for" + package->Name.ToString() + "!");
-	CurrentLevel.Level->InitRuntime(CurrentLevel.LevelInfo);
+	Maps.CurrentLevel.Level->InitRuntime(Maps.CurrentLevel.LevelInfo);
 	UpdateRunningWorld();
 	if (!IsDeusEx(Session.LaunchInfo))
 		return;
@@ -344,7 +344,7 @@ UConversationList* Engine::FindMissionConversationList()
 
 void Engine::LinkLevelActors()
 {
-	ULevel* level = CurrentLevel.Level;
+	ULevel* level = Maps.CurrentLevel.Level;
 	for (UActor* actor : level->Actors)
 	{
 		if (!actor)

@@ -15,8 +15,8 @@ namespace
 		UViewport* GetViewport() override { return E().Viewport; }
 		UCanvas* GetCanvas() override { return E().Canvas; }
 		UConsole* GetConsole() override { return E().Console; }
-		ULevel* GetLevel() override { return E().CurrentLevel.Level; }
-		ULevelInfo* GetLevelInfo() override { return E().CurrentLevel.LevelInfo; }
+		ULevel* GetLevel() override { return E().Maps.CurrentLevel.Level; }
+		ULevelInfo* GetLevelInfo() override { return E().Maps.CurrentLevel.LevelInfo; }
 		UZoneInfo* GetZoneInfo(int32_t zone) override { return E().GetZoneInfo(zone); }
 		UActor* GetCameraActor() override { return E().Camera.CameraActor; }
 		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }

@@ -68,13 +68,13 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	if (slot < -1 || (slot == -1 && !deusEx))
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
 	MakeFolder(Packages->SaveFolder);
-	Package* map = CurrentLevel.Package;
+	Package* map = Maps.CurrentLevel.Package;
 	std::string mapName = LevelMapName();
 
 	if (!deusEx)
 	{
 		fs::path path = Packages->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages->Files().SaveExtension);
-		map->Save(CurrentLevel.Level, path.string());
+		map->Save(Maps.CurrentLevel.Level, path.string());
 		Packages->Config().SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
 		return;
 	}
@@ -82,7 +82,7 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
 	fs::path folder = Packages->SaveFolder / folderName;
 	MakeFolder(folder);
-	map->Save(CurrentLevel.Level, (folder / (mapName + "." + Packages->Files().SaveExtension)).string());
+	map->Save(Maps.CurrentLevel.Level, (folder / (mapName + "." + Packages->Files().SaveExtension)).string());
 
 	Extension.SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = slot;
 	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.Description) = description;
@@ -99,13 +99,13 @@ std::string Engine::LevelMapName() const
 {
 	// A loaded save's package is named after its slot (a Deus Ex one after its map); the level's URL names
 	// the map it was saved on.
-	std::string packageName = CurrentLevel.Package->Name.ToString();
-	if (IsDeusEx(Session.LaunchInfo) || !CurrentLevel.LevelInfo)
+	std::string packageName = Maps.CurrentLevel.Package->Name.ToString();
+	if (IsDeusEx(Session.LaunchInfo) || !Maps.CurrentLevel.LevelInfo)
 		return packageName;
 	std::error_code ec;
-	if (!fs::equivalent(fs::path(CurrentLevel.Package->Path).parent_path(), Packages->SaveFolder, ec))
+	if (!fs::equivalent(fs::path(Maps.CurrentLevel.Package->Path).parent_path(), Packages->SaveFolder, ec))
 		return packageName;
-	std::string mapName = fs::path(CurrentLevel.LevelInfo->LevelURL.Map).stem().string();
+	std::string mapName = fs::path(Maps.CurrentLevel.LevelInfo->LevelURL.Map).stem().string();
 	return mapName.empty() ? packageName : mapName;
 }
 
@@ -172,24 +172,24 @@ bool Engine::LoadGame(URL url)
 	if (!package)
 		return false;
 
-	if (CurrentLevel.Level)
+	if (Maps.CurrentLevel.Level)
 		CallEvent(Console, EventName::NotifyLevelChange);
 	AudioDev->StopAllSounds();
 	UnloadMap();
-	CurrentLevel.Package = package;
-	CurrentMapRoot.Object = package;
+	Maps.CurrentLevel.Package = package;
+	Maps.CurrentMapRoot.Object = package;
 	FindLevelInfo();
 	SetupLevelInfo();
 
 	std::string mapName = Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
 	if (mapName.empty())
 		mapName = package->Name.ToString();
-	CurrentLevel.LevelInfo->LevelURL = URL(mapName);
+	Maps.CurrentLevel.LevelInfo->LevelURL = URL(mapName);
 	SetupDeusExLevel();
 	LinkLevelActors();
-	CurrentLevel.GameInfo = UObject::TryCast<UGameInfo>(CurrentLevel.LevelInfo->Game());
+	Maps.CurrentLevel.GameInfo = UObject::TryCast<UGameInfo>(Maps.CurrentLevel.LevelInfo->Game());
 	UpdateRunningWorld();
-	if (!CurrentLevel.GameInfo)
+	if (!Maps.CurrentLevel.GameInfo)
 		Exception::Throw("Save file has no GameInfo actor for " + package->Name.ToString() + "!");
 	return true;
 }
@@ -197,7 +197,7 @@ bool Engine::LoadGame(URL url)
 void Engine::PossessSavedPlayer()
 {
 	UPlayerPawn* pawn = nullptr;
-	for (UActor* actor : CurrentLevel.Level->Actors)
+	for (UActor* actor : Maps.CurrentLevel.Level->Actors)
 	{
 		UPlayerPawn* candidate = UObject::TryCast<UPlayerPawn>(actor);
 		if (candidate && candidate->bIsPlayer())
@@ -207,7 +207,7 @@ void Engine::PossessSavedPlayer()
 		}
 	}
 	if (!pawn)
-		Exception::Throw("Save file has no player pawn for " + CurrentLevel.Package->Name.ToString() + "!");
+		Exception::Throw("Save file has no player pawn for " + Maps.CurrentLevel.Package->Name.ToString() + "!");
 	GiveFlagBase(pawn);
 	Viewport->Actor() = pawn;
 	pawn->Player() = Viewport;

@@ -33,9 +33,9 @@ namespace
 
 Array<UObject*> Engine::LoginPlayer()
 {
-	URL url = CurrentLevel.LevelInfo->LevelURL;
-	LevelTravelText travel = CurrentLevel.Level->TravelInfo;
-	UGameInfo* game = CurrentLevel.LevelInfo->Game();
+	URL url = Maps.CurrentLevel.LevelInfo->LevelURL;
+	LevelTravelText travel = Maps.CurrentLevel.Level->TravelInfo;
+	UGameInfo* game = Maps.CurrentLevel.LevelInfo->Game();
 	std::string error, failCode;
 	std::string portal = url.GetPortal();
 	std::string options = url.GetOptions();
@@ -51,7 +51,7 @@ Array<UObject*> Engine::LoginPlayer()
 	if (!error.empty() || !failCode.empty())
 		Exception::Throw("GameInfo prelogin failed: " + error + " (" + failCode + ")");
 
-	size_t actorCount = CurrentLevel.Level->Actors.size();
+	size_t actorCount = Maps.CurrentLevel.Level->Actors.size();
 	ExpressionValue result = Raise(game, EventName::Login, { ExpressionValue::StringValue(portal), ExpressionValue::StringValue(options),
 		ExpressionValue::Variable(&error, StringScratchProperty), ExpressionValue::ObjectValue(spawnClass) });
 	UPlayerPawn* pawn = nullptr;
@@ -78,7 +78,7 @@ Array<UObject*> Engine::LoginPlayer()
 
 	// Travel data belongs to a pawn the login made; a pawn the level already had keeps its own.
 	Array<UObject*> accepted;
-	if (CurrentLevel.Level->Actors.size() != actorCount && Pending.TravelType == 2)
+	if (Maps.CurrentLevel.Level->Actors.size() != actorCount && Pending.TravelType == 2)
 		ApplyTravelData(pawn, url, travel, accepted);
 
 	Raise(game, EventName::AcceptInventory, { ExpressionValue::ObjectValue(pawn) });
@@ -159,8 +159,8 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	}
 	case 2:
 		Pending.TravelURL = URL(Pending.TravelURL, url);
-		if (Pending.TravelURL.GetOption("Difficulty").empty() && CurrentLevel.GameInfo)
-			Pending.TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
+		if (Pending.TravelURL.GetOption("Difficulty").empty() && Maps.CurrentLevel.GameInfo)
+			Pending.TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(Maps.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
 		break;
 	default:
 		break;
@@ -171,8 +171,8 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 
 LevelTravelText Engine::CollectTravelInfo(bool items)
 {
-	LevelTravelText result = CurrentLevel.Level->TravelInfo;
-	for (UActor* actor : CurrentLevel.Level->Actors)
+	LevelTravelText result = Maps.CurrentLevel.Level->TravelInfo;
+	for (UActor* actor : Maps.CurrentLevel.Level->Actors)
 	{
 		UPlayerPawn* pawn = UObject::TryCast<UPlayerPawn>(actor);
 		if (!pawn || !pawn->Player())

@@ -107,7 +107,7 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 		ASSERT_NE(window->GetRenderDevice(), nullptr);
 		EXPECT_EQ(window->GetStartMap(), "Room.unr");
 		window->OpenMap(window->GetStartMap());
-		ASSERT_NE(engine.CurrentLevel.Level, nullptr);
+		ASSERT_NE(engine.Maps.CurrentLevel.Level, nullptr);
 		EXPECT_EQ(window->GetMenubar()->GetItems().size(), 5u);
 
 		const auto& views = window->GetViewports()->Views;
@@ -187,7 +187,7 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 	EditorMainWindow* window = editor.Window.get();
 	EXPECT_EQ(window->GetStartMap(), "DemoRoom.unr");
 	window->OpenMap(window->GetStartMap());
-	ASSERT_NE(editor.EngineObj.CurrentLevel.Level, nullptr);
+	ASSERT_NE(editor.EngineObj.Maps.CurrentLevel.Level, nullptr);
 
 	WindowPixels pixels = GrabWindowWhen(window, ShowsSurfaces);
 	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-3d-vulkan.png" : "editor-3d-opengl.png");
@@ -195,7 +195,7 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 	RenderSubsystem* scene = window->GetScene();
 	EXPECT_GT(scene->Stats.SurfacesThisFrame, 0u);
 	// The surfaces are light-mapped: the map's light built their maps.
-	EXPECT_GT(LevelLights(editor.EngineObj.CurrentLevel.Level).MapsBuilt, 0u);
+	EXPECT_GT(LevelLights(editor.EngineObj.Maps.CurrentLevel.Level).MapsBuilt, 0u);
 	// Textured, not flat: the surface pixels hold many colours.
 	std::set<uint32_t> colours;
 	EditorViewport* view = PerspectiveView(window);
@@ -237,12 +237,12 @@ TEST(EditorMainWindowTest, OpensTheMapTheGameStartsOn)
 		Engine& engine = editor.EngineObj;
 		engine.Session.LaunchInfo.StartUrl = c.StartUrl;
 		engine.LoadMap(engine.GetStartURL(), {});
-		ASSERT_NE(engine.CurrentLevel.Package, nullptr);
-		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), c.Map);
+		ASSERT_NE(engine.Maps.CurrentLevel.Package, nullptr);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), c.Map);
 
 		editor.Window->OpenMap(editor.Window->GetStartMap());
-		ASSERT_NE(engine.CurrentLevel.Package, nullptr);
-		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), c.Map);
+		ASSERT_NE(engine.Maps.CurrentLevel.Package, nullptr);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), c.Map);
 	}
 }
 
@@ -437,19 +437,19 @@ TEST(EditorMainWindowTest, MenusHighlightTheItemUnderThePointerAndOpenMapSaysWhe
 	PumpX11Events(100);
 	EXPECT_EQ(bar->GetOpenMenu(), nullptr);
 	EXPECT_EQ(window->GetStatusText(), EditorMainWindow::NoFileChooserText);
-	EXPECT_EQ(engine.CurrentLevel.Level, nullptr);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Level, nullptr);
 	EXPECT_TRUE(window->IsAsking());
 	LineEdit* command = window->GetStatusbar()->GetCommandEdit();
 	ClickWidget(command);
 	PumpX11Events(50);
 	TypeKeys(command, { "r", "o", "o", "m", "Return" });
 	PumpX11Events(100);
-	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Room");
+	ASSERT_NE(engine.Maps.CurrentLevel.Level, nullptr);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Room");
 	EXPECT_FALSE(window->IsAsking());
 	// A name that names no map says so and leaves the map open.
 	window->RunMenuItem("File", "Open map...");
 	window->EnterCommandLine("NoSuchMap");
 	EXPECT_EQ(window->GetStatusText().rfind("Open map: ", 0), 0u) << window->GetStatusText();
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Room");
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Room");
 }

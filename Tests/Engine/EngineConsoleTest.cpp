@@ -147,8 +147,8 @@ TEST_F(ConsoleTest, OpenFindsMapsByStemInAnyCase)
 
 TEST_F(ConsoleTest, SwitchLevelCarriesTheDifficulty)
 {
-	ULevelInfo* levelInfo = W.E->CurrentLevel.LevelInfo;
-	W.E->CurrentLevel.GameInfo->SetInt(NameString("Difficulty"), 3);
+	ULevelInfo* levelInfo = W.E->Maps.CurrentLevel.LevelInfo;
+	W.E->Maps.CurrentLevel.GameInfo->SetInt(NameString("Difficulty"), 3);
 	ExpectAnswers(W, { { "switchlevel Test2", true, "" } });
 	EXPECT_EQ(URL(levelInfo->NextURL()).GetOption("difficulty"), "3");
 

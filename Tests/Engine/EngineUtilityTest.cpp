@@ -144,7 +144,7 @@ TEST_F(EngineFixture, FindLevelActorMatchesNameAndFullClassPath)
 	myLevel->Actors.push_back(pawn);
 
 	EXPECT_EQ(Eng.FindLevelActor(NameString("thing"), NameString("Engine.Pawn")), nullptr); // no level bound yet
-	Eng.CurrentLevel.Level = myLevel;
+	Eng.Maps.CurrentLevel.Level = myLevel;
 	EXPECT_EQ(Eng.FindLevelActor(NameString("thing"), NameString("engine.pawn")), pawn);
 	EXPECT_EQ(Eng.FindLevelActor(NameString("Thing"), NameString("Engine.Info")), info);
 	EXPECT_EQ(Eng.FindLevelActor(NameString("Thing"), NameString("Engine.Actor")), nullptr);
@@ -202,8 +202,8 @@ TEST_F(EngineFixture, GetZoneInfoAnswersTheLevelInfoForEveryZoneWithoutAZoneInfo
 	ULevelInfo* levelInfo = UObject::Cast<ULevelInfo>(make("LevelInfo0", "LevelInfo"));
 	UZoneInfo* zone = UObject::Cast<UZoneInfo>(make("ZoneInfo0", "ZoneInfo"));
 	UActor* pawn = UObject::Cast<UActor>(make("Pawn0", "Pawn"));
-	Eng.CurrentLevel.Level = level;
-	Eng.CurrentLevel.LevelInfo = levelInfo;
+	Eng.Maps.CurrentLevel.Level = level;
+	Eng.Maps.CurrentLevel.LevelInfo = levelInfo;
 	EXPECT_EQ(Eng.GetZoneInfo(1), levelInfo); // no model
 
 	level->Model = UObject::Cast<UModel>(make("Model0", "Model"));

@@ -152,7 +152,7 @@ TEST(GameLoopTest, TimeDilationScalesTheLevelClockWithinItsLimits)
 	const float dilations[] = { 1.0f, 0.0f, 0.001f, 0.5f, 100.0f, 25.0f, 3.0f };
 	std::vector<float> seconds;
 	world.Run(int(std::size(dilations)) + 1, 20000, [&](const FrameReport& report) {
-		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 		seconds.push_back(level->TimeSeconds());
 		if (report.Frame <= int64_t(std::size(dilations)))
 			level->TimeDilation() = dilations[report.Frame - 1];
@@ -191,7 +191,7 @@ TEST(GameLoopTest, TheCalendarFieldsHoldTheFullYearMonthsFromOneAndDaysOfTheWeek
 	};
 	std::vector<std::vector<int>> seen;
 	world.Run(int(std::size(cases)), 20000, [&](const FrameReport&) {
-		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 		seen.push_back({ level->Year(), level->Month(), level->Day(), level->DayOfWeek() });
 	});
 	ASSERT_EQ(seen.size(), std::size(cases));
@@ -205,8 +205,8 @@ TEST(GameLoopTest, ALevelsNextURLSwitchesOnTheFirstFrameAfterItsCountdown)
 	Engine& engine = world.Start();
 	std::vector<std::string> levels;
 	world.Run(7, 500000, [&](const FrameReport& report) {
-		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
-		levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+		ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
+		levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
 		if (report.Frame == 1)
 		{
 			level->TimeDilation() = 1.0f;
@@ -226,7 +226,7 @@ TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
 	Engine& engine = world.Start();
 	std::vector<float> entrySeconds;
 	world.Run(4, 20000, [&](const FrameReport& report) {
-		ULevelInfo* entry = engine.EntryLevel.LevelInfo;
+		ULevelInfo* entry = engine.Maps.EntryLevel.LevelInfo;
 		entrySeconds.push_back(entry->TimeSeconds());
 		if (report.Frame == 1)
 		{
@@ -234,7 +234,7 @@ TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
 			engine.ClientTravel("?entry", 0, false);
 		}
 	});
-	EXPECT_EQ(engine.CurrentLevel.Level, engine.EntryLevel.Level);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Level, engine.Maps.EntryLevel.Level);
 	ASSERT_EQ(entrySeconds.size(), 4u);
 	EXPECT_NEAR(entrySeconds[1] - entrySeconds[0], 0.02f, 1e-6f); // its own clock, while another map plays
 	EXPECT_NEAR(entrySeconds[3] - entrySeconds[2], 0.02f, 1e-6f); // once, as the current level
@@ -348,7 +348,7 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 	world.Run(3, 20000, [&](const FrameReport& report) {
 		if (report.Frame == 1)
 		{
-			before = engine.CurrentLevel.Package;
+			before = engine.Maps.CurrentLevel.Package;
 			pawn = engine.Viewport->Actor();
 			world.Events->Lines.clear();
 			logged = Logger::Get().Lines.size();
@@ -357,7 +357,7 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 		else if (report.Frame == 2)
 			engine.ClientTravel("?load=abc", 0, false);
 	});
-	EXPECT_EQ(engine.CurrentLevel.Package, before);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package, before);
 	EXPECT_EQ(engine.Viewport->Actor(), pawn);
 	EXPECT_EQ(world.Events->Lines, std::vector<std::string>{});
 	std::vector<std::string> lines;
@@ -375,7 +375,7 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	std::vector<std::string> levels;
 	// Save 5 on the start map, load it, save that as 6, load 6 and restart it.
 	world.Run(6, 20000, [&](const FrameReport& report) {
-		levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+		levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
 		if (report.Frame == 1)
 			engine.Pending.PendingSaveSlot = 5;
 		else if (report.Frame == 2)
@@ -404,7 +404,7 @@ TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWe
 		std::vector<std::string> levels;
 		size_t logged = 0;
 		world.Run(3, 20000, [&](const FrameReport& report) {
-			levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+			levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
 			if (report.Frame != 1)
 				return;
 			logged = Logger::Get().Lines.size();
@@ -626,7 +626,7 @@ TEST(GameLoopTest, OnlyTheUnreal227BuildsScaleTimeByThePlayersZone)
 		Engine& engine = world.Start();
 		std::vector<float> seconds;
 		world.Run(3, 20000, [&](const FrameReport& report) {
-			ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+			ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 			seconds.push_back(level->TimeSeconds());
 			if (report.Frame == 1)
 			{
@@ -656,18 +656,18 @@ TEST(GameLoopTest, ARestartRequestReloadsTheCurrentMapWithItsOwnURL)
 		world.Run(2, 20000, [&](const FrameReport& report) {
 			if (report.Frame != 1)
 				return;
-			first = engine.CurrentLevel.Package;
+			first = engine.Maps.CurrentLevel.Package;
 			world.Events->Lines.clear();
 			if (throughLevel)
-				engine.CurrentLevel.LevelInfo->NextURL() = "Test2?restart";
+				engine.Maps.CurrentLevel.LevelInfo->NextURL() = "Test2?restart";
 			else
 				engine.ClientTravel("?restart", 0, false);
 		});
 		inits = std::count(world.Events->Lines.begin(), world.Events->Lines.end(), "event gameinfo InitGame");
 		EXPECT_EQ(inits, 1u);
-		EXPECT_NE(engine.CurrentLevel.Package, first);
-		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Test");
-		EXPECT_EQ(engine.CurrentLevel.LevelInfo->LevelURL.GetOption("Name"), "Hero");
+		EXPECT_NE(engine.Maps.CurrentLevel.Package, first);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Test");
+		EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->LevelURL.GetOption("Name"), "Hero");
 		EXPECT_EQ(engine.Viewport->Actor()->PlayerReplicationInfo()->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName), "Hero");
 	}
 }
@@ -679,14 +679,14 @@ TEST(GameLoopTest, WithoutAnEntryMapOnlyTheStartMapPlays)
 	Engine& engine = world.Start();
 	std::vector<float> seconds;
 	world.Run(3, 20000, [&](const FrameReport& report) {
-		seconds.push_back(engine.CurrentLevel.LevelInfo->TimeSeconds());
+		seconds.push_back(engine.Maps.CurrentLevel.LevelInfo->TimeSeconds());
 		if (report.Frame == 1)
-			engine.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
+			engine.Maps.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
 		else if (report.Frame == 2)
 			engine.ClientTravel("?entry", 0, false);
 	});
-	EXPECT_EQ(engine.EntryLevel.Level, nullptr);
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Test");
+	EXPECT_EQ(engine.Maps.EntryLevel.Level, nullptr);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Test");
 	ASSERT_EQ(seconds.size(), 3u);
 	EXPECT_NEAR(seconds[2] - seconds[1], 0.02f, 1e-6f);
 	// A request to return to the entry map has nowhere to go.

@@ -182,8 +182,8 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	MapWorld world;
 	Engine& engine = world.Start();
 	engine.LoadEntryMap();
-	EXPECT_EQ(engine.EntryLevel.Package->Name.ToString(), "Entry");
-	EXPECT_EQ(engine.CurrentLevel.Package, nullptr);
+	EXPECT_EQ(engine.Maps.EntryLevel.Package->Name.ToString(), "Entry");
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package, nullptr);
 	EXPECT_EQ(GetRunningWorld().Level, nullptr);
 
 	engine.Pending.TravelURL = URL("Elsewhere?x=1#p");
@@ -191,9 +191,9 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	EXPECT_EQ(engine.Pending.TravelURL.Map, "");
 	EXPECT_TRUE(engine.Pending.TravelURL.Options.empty());
 
-	ULevel* level = engine.CurrentLevel.Level;
-	ULevelInfo* info = engine.CurrentLevel.LevelInfo;
-	UGameInfo* game = engine.CurrentLevel.GameInfo;
+	ULevel* level = engine.Maps.CurrentLevel.Level;
+	ULevelInfo* info = engine.Maps.CurrentLevel.LevelInfo;
+	UGameInfo* game = engine.Maps.CurrentLevel.GameInfo;
 	ASSERT_NE(game, nullptr);
 	EXPECT_EQ(level->TravelInfo.at("Player"), "Pkg.A#player:?");
 	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.ComputerName), "MyComputer");
@@ -209,13 +209,13 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	// LevelInfo0, MiniSpawner0, MiniActor0, the deleted MiniActor1's empty slot, the game info, the spark.
 	ASSERT_EQ(level->Actors.size(), 6u);
 	EXPECT_EQ(level->Actors[3], nullptr);
-	UActor* deleted = UObject::Cast<UActor>(engine.CurrentLevel.Package->GetUObject(NameString("MiniActor"), NameString("MiniActor1")));
+	UActor* deleted = UObject::Cast<UActor>(engine.Maps.CurrentLevel.Package->GetUObject(NameString("MiniActor"), NameString("MiniActor1")));
 	EXPECT_TRUE(deleted->bDeleteMe());
 	EXPECT_EQ(level->Actors[4], game);
 	EXPECT_EQ(game->ActorIndex, 4);
 	EXPECT_EQ(game->Name.ToString(), "gameinfo");
 	EXPECT_EQ(game->Tag().ToString(), "MiniGameInfo");
-	EXPECT_EQ(game->Package, engine.CurrentLevel.Package);
+	EXPECT_EQ(game->Package, engine.Maps.CurrentLevel.Package);
 	// Spawn numbers count on through the process, so earlier tests decide the spark's number.
 	EXPECT_EQ(level->Actors[5]->GetClassName().ToString(), "MiniSpark");
 	for (UActor* actor : level->Actors)
@@ -226,7 +226,7 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 		}
 	}
 	const RunningWorld& running = GetRunningWorld();
-	EXPECT_EQ(running.MapPackage, engine.CurrentLevel.Package);
+	EXPECT_EQ(running.MapPackage, engine.Maps.CurrentLevel.Package);
 	EXPECT_EQ(running.Level, level);
 	EXPECT_EQ(running.LevelInfo, info);
 	EXPECT_EQ(running.GameInfo, game);
@@ -236,13 +236,13 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	// entry level stays loaded as it was when the next map replaces that one.
 	world.Take();
 	engine.LoadMap(engine.MakeLocalURL("Entry"), {});
-	EXPECT_NE(engine.CurrentLevel.Package, engine.EntryLevel.Package);
+	EXPECT_NE(engine.Maps.CurrentLevel.Package, engine.Maps.EntryLevel.Package);
 	EXPECT_EQ(world.Take().size(), 6u);
 	engine.LoadMap(engine.MakeLocalURL("Test2"), {});
-	EXPECT_EQ(engine.EntryMapRoot.Object, engine.EntryLevel.Package);
-	EXPECT_EQ(engine.CurrentMapRoot.Object, engine.CurrentLevel.Package);
-	EXPECT_EQ(engine.EntryLevel.Level->Actors.size(), 2u);
-	EXPECT_EQ(engine.EntryLevel.LevelInfo->Game(), engine.EntryLevel.GameInfo);
+	EXPECT_EQ(engine.Maps.EntryMapRoot.Object, engine.Maps.EntryLevel.Package);
+	EXPECT_EQ(engine.Maps.CurrentMapRoot.Object, engine.Maps.CurrentLevel.Package);
+	EXPECT_EQ(engine.Maps.EntryLevel.Level->Actors.size(), 2u);
+	EXPECT_EQ(engine.Maps.EntryLevel.LevelInfo->Game(), engine.Maps.EntryLevel.GameInfo);
 }
 
 TEST(MapLoadTest, ALevelThatHasPlayedBeforeIsNotBegunAgain)
@@ -252,7 +252,7 @@ TEST(MapLoadTest, ALevelThatHasPlayedBeforeIsNotBegunAgain)
 	Engine& engine = world.Start();
 	engine.LoadMap(engine.MakeLocalURL("Played"), {});
 	EXPECT_EQ(world.Take(), std::vector<std::string>{ "event gameinfo DetailChange" });
-	EXPECT_EQ(engine.CurrentLevel.LevelInfo->Game(), engine.CurrentLevel.GameInfo);
+	EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->Game(), engine.Maps.CurrentLevel.GameInfo);
 }
 
 TEST(MapLoadTest, TheGameOptionChoosesTheGameInfoClassAndAnUnknownOneFallsBack)
@@ -260,9 +260,9 @@ TEST(MapLoadTest, TheGameOptionChoosesTheGameInfoClassAndAnUnknownOneFallsBack)
 	MapWorld world;
 	Engine& engine = world.Start();
 	engine.LoadMap(URL(engine.MakeLocalURL("Test2"), URL("Test2?game=Engine.GameInfo")), {});
-	EXPECT_EQ(engine.CurrentLevel.GameInfo->GetFullClassName().ToString(), "Engine.GameInfo");
+	EXPECT_EQ(engine.Maps.CurrentLevel.GameInfo->GetFullClassName().ToString(), "Engine.GameInfo");
 	engine.LoadMap(URL(engine.MakeLocalURL("Test2"), URL("Test2?game=NoSuch.GameInfo")), {});
-	EXPECT_EQ(engine.CurrentLevel.GameInfo->GetFullClassName().ToString(), "MiniGame.MiniGameInfo");
+	EXPECT_EQ(engine.Maps.CurrentLevel.GameInfo->GetFullClassName().ToString(), "MiniGame.MiniGameInfo");
 }
 
 TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsBack)
@@ -292,7 +292,7 @@ TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsB
 		size_t from = Logger::Get().Lines.size();
 		std::string outcome = ErrorOf([&] { engine.LoadMap(engine.MakeLocalURL("NoGame"), {}); });
 		if (outcome == "no error")
-			outcome = engine.CurrentLevel.GameInfo->GetFullClassName().ToString();
+			outcome = engine.Maps.CurrentLevel.GameInfo->GetFullClassName().ToString();
 		EXPECT_EQ(outcome, c.Outcome);
 		if (*c.Logged)
 			EXPECT_EQ(LoggedSince(from, c.Logged), 1u);
@@ -387,7 +387,7 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 	EXPECT_EQ(engine.Pending.TravelURL.GetOption("name"), "Kept");
 
 	// Type 2 resolves against the pending URL and carries the difficulty unless the URL gives one.
-	engine.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty) = 2;
+	engine.Maps.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty) = 2;
 	engine.Pending.TravelURL = URL("Here?Keep=1");
 	engine.ClientTravel("There#Door", 2, false);
 	EXPECT_EQ(engine.Pending.TravelURL.Map, "There");
@@ -524,7 +524,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 		if (c.ExistingPawn)
 		{
 			// A pawn the level holds already: the login spawns nothing.
-			UActor* pawn = engine.CurrentLevel.GameInfo->Spawn(engine.Packages->FindClass(NameString("MiniGame.MiniPlayer")));
+			UActor* pawn = engine.Maps.CurrentLevel.GameInfo->Spawn(engine.Packages->FindClass(NameString("MiniGame.MiniPlayer")));
 			world.Events->LoginAnswer = pawn;
 		}
 		size_t from = Logger::Get().Lines.size();
@@ -557,7 +557,7 @@ TEST(MapLoadTest, CollectingTakesEveryPlayerOverTheLevelsOwnTravelData)
 	engine.LoadMap(engine.MakeLocalURL("Test2"), { { "Carried", "kept" }, { "Player", "old" } });
 	engine.LoginPlayer();
 	// A second player of the same name later in the list wins; a pawn without a player is no player.
-	UActor* game = engine.CurrentLevel.GameInfo;
+	UActor* game = engine.Maps.CurrentLevel.GameInfo;
 	UClass* playerClass = engine.Packages->FindClass(NameString("MiniGame.MiniPlayer"));
 	UPlayerPawn* second = UObject::Cast<UPlayerPawn>(game->Spawn(playerClass));
 	second->Player() = engine.Viewport;

@@ -593,7 +593,7 @@ TEST(CanvasNatives, HudDrawsInTheGameFrame)
 	UObject* hud = engine.Viewport->Actor()->Value<UObject*>(PropOffsets_PlayerPawn.myHUD);
 	ASSERT_NE(hud, nullptr);
 	EXPECT_EQ(hud->GetClassName().ToString(), "MiniHUD");
-	size_t huds = std::count_if(engine.CurrentLevel.Level->Actors.begin(), engine.CurrentLevel.Level->Actors.end(),
+	size_t huds = std::count_if(engine.Maps.CurrentLevel.Level->Actors.begin(), engine.Maps.CurrentLevel.Level->Actors.end(),
 		[](UActor* a) { return a && a->IsA(NameString("MiniHUD")); });
 	EXPECT_EQ(huds, 1u);
 }

@@ -52,7 +52,7 @@ namespace
 			ASSERT_NE(Pawn, nullptr);
 		}
 
-		URL& LevelURL() { return E->CurrentLevel.LevelInfo->LevelURL; }
+		URL& LevelURL() { return E->Maps.CurrentLevel.LevelInfo->LevelURL; }
 		std::string DefaultOf(const std::string& key)
 		{
 			return E->Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
@@ -223,24 +223,24 @@ TEST_F(PlayerPawnNatives, UpdateURLRefusesOptionsThatWouldBreakTheURLOrTheIni)
 	Pawn->Level() = nullptr;
 	NPlayerPawn::UpdateURL(Pawn, "Name", "Bob", true);
 	EXPECT_EQ(DefaultOf("Name"), "Joe");
-	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::UpdateURL(E->CurrentLevel.LevelInfo, "Name", "Bob", false); }).rfind("Could not cast object", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::UpdateURL(E->Maps.CurrentLevel.LevelInfo, "Name", "Bob", false); }).rfind("Could not cast object", 0), 0u);
 }
 
 TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 {
 	UObject* found = nullptr;
-	NActor::GetPlayerPawn(E->CurrentLevel.LevelInfo, found);
+	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, Pawn);
 	// Without the viewport's actor the level's first pawn with a player is the one.
 	E->Viewport->Actor() = nullptr;
-	NActor::GetPlayerPawn(E->CurrentLevel.LevelInfo, found);
+	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, Pawn);
 	Pawn->Player() = nullptr;
-	NActor::GetPlayerPawn(E->CurrentLevel.LevelInfo, found);
+	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, nullptr);
 
 	NPlayerPawn::GetEntryLevel(Pawn, found);
-	EXPECT_EQ(found, E->EntryLevel.LevelInfo);
+	EXPECT_EQ(found, E->Maps.EntryLevel.LevelInfo);
 	ASSERT_NE(found, nullptr);
 
 	NPlayerPawn::ClientTravel(Pawn, "Test2?Name=Ann", 0, true);
@@ -268,7 +268,7 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	}
 	uint8_t code = 200;
 	BoolSlot slot;
-	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::IsPressing(E->CurrentLevel.LevelInfo, code, slot.Ref); }).rfind("Could not cast object", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::IsPressing(E->Maps.CurrentLevel.LevelInfo, code, slot.Ref); }).rfind("Could not cast object", 0), 0u);
 }
 
 // Deus Ex saves the player's belongings in PreTravel before the travel is recorded; no other game raises it.

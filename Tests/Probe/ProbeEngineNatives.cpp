@@ -440,7 +440,7 @@ namespace
 		if (name == "canvas")
 			return engine.Canvas;
 		NameString wanted(name);
-		for (UActor* actor : engine.CurrentLevel.Level->Actors)
+		for (UActor* actor : engine.Maps.CurrentLevel.Level->Actors)
 		{
 			if (actor && actor->Name == wanted)
 				return actor;

@@ -182,10 +182,10 @@ namespace
 			engine.Pending.PendingSaveDescription = "Probe save";
 		}
 		engine.Hooks.FrameObserver = [&](const FrameReport& report) {
-			ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+			ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 			std::ostringstream line;
 			line << std::fixed << std::setprecision(6) << "frame " << report.Frame << " dt " << report.DeltaTime << " level "
-			     << engine.CurrentLevel.Package->Name.ToString() << " TimeSeconds " << level->TimeSeconds() << " Year " << level->Year()
+			     << engine.Maps.CurrentLevel.Package->Name.ToString() << " TimeSeconds " << level->TimeSeconds() << " Year " << level->Year()
 			     << " Month " << level->Month() << " Day " << level->Day() << " DayOfWeek " << level->DayOfWeek();
 			std::cout << line.str() << "\n";
 			UPlayerPawn* pawn = engine.Viewport->Actor();
@@ -199,7 +199,7 @@ namespace
 				{
 					holder = nullptr;
 					name = property.substr(dot + 1);
-					for (UActor* actor : engine.CurrentLevel.Level->Actors)
+					for (UActor* actor : engine.Maps.CurrentLevel.Level->Actors)
 					{
 						if (actor && actor->Name.ToString() == property.substr(0, dot))
 							holder = actor;

@@ -108,8 +108,8 @@ namespace
 		MiniGameEvents events;
 		events.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
 		StartGame(*engine, entryMap, url);
-		std::cout << "level " << engine->CurrentLevel.Package->Name.ToString() << "\n"
-			<< "gameinfo " << engine->CurrentLevel.GameInfo->GetClassName().ToString() << "\n"
+		std::cout << "level " << engine->Maps.CurrentLevel.Package->Name.ToString() << "\n"
+			<< "gameinfo " << engine->Maps.CurrentLevel.GameInfo->GetClassName().ToString() << "\n"
 			<< "pawn " << engine->Viewport->Actor()->Name.ToString() << "\n";
 		return 0;
 	}
@@ -188,7 +188,7 @@ namespace
 	// (physics 2 for the last 600 ticks): " ticks N fell-out F long-falls L".
 	std::string TickMap(Engine& engine, int count, UActor* player)
 	{
-		ULevel* level = engine.CurrentLevel.Level;
+		ULevel* level = engine.Maps.CurrentLevel.Level;
 		std::vector<UActor*> inside;
 		for (UActor* actor : level->Actors)
 		{
@@ -200,7 +200,7 @@ namespace
 		int playerTicks = 0;
 		for (int i = 0; i < count; i++)
 		{
-			ULevelInfo* info = engine.CurrentLevel.LevelInfo;
+			ULevelInfo* info = engine.Maps.CurrentLevel.LevelInfo;
 			level->Tick(info && !info->Pauser().empty(), 1.0f / 60.0f);
 			// A ticked actor carries the parity of the tick that has just ended.
 			bool listed = player && std::find(level->Actors.begin(), level->Actors.end(), player) != level->Actors.end();
@@ -289,7 +289,7 @@ namespace
 				continue;
 			}
 			int actors = 0, colliding = 0, based = 0;
-			for (UActor* actor : engine->CurrentLevel.Level->Actors)
+			for (UActor* actor : engine->Maps.CurrentLevel.Level->Actors)
 			{
 				if (!actor)
 					continue;
@@ -341,7 +341,7 @@ namespace
 			ProbeUsageError(usage);
 		engine->LoadMap(engine->MakeLocalURL(rest[0]), {});
 		int bound = 0, unbound = 0;
-		for (UActor* actor : engine->CurrentLevel.Level->Actors)
+		for (UActor* actor : engine->Maps.CurrentLevel.Level->Actors)
 		{
 			if (!actor)
 				continue;

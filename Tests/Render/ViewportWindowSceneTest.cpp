@@ -31,14 +31,14 @@ namespace
 			Eng->Viewport->SizeY = 600;
 			Level = GC::New<ULevel>(NameString("MyLevel"), nullptr, ObjectFlags::NoFlags);
 			Level->Model = SceneWorld::BoxRoom().Build();
-			Eng->CurrentLevel.Level = Level;
+			Eng->Maps.CurrentLevel.Level = Level;
 			Root = URootWindow::Create(Class("Extension.RootWindow"), nullptr);
 			Eng->Extension.RootWindow = Root;
 			Render = std::make_unique<RenderSubsystem>(&Device);
 		}
 		~ViewportScene()
 		{
-			Eng->CurrentLevel.Level = nullptr;
+			Eng->Maps.CurrentLevel.Level = nullptr;
 			Eng->Extension.RootWindow = nullptr;
 		}
 
@@ -89,7 +89,7 @@ TEST(ViewportWindowScene, DrawsTheLevelInsideTheWindowFromItsOwnCamera)
 
 	// Without a level nothing happens.
 	s.Device.Calls.clear();
-	s.Eng->CurrentLevel.Level = nullptr;
+	s.Eng->Maps.CurrentLevel.Level = nullptr;
 	s.Render->DrawViewportWindowScene(window);
 	EXPECT_TRUE(s.Device.Calls.empty());
 }

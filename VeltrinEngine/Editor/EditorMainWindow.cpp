@@ -352,8 +352,8 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 		Scene->ResetForNewLevel();
 	SceneFailed = false;
 	for (EditorViewport* view : Grid->Views)
-		view->SetLevel(EngineObj->CurrentLevel.Level);
-	SourcePath = MapPath = EngineObj->CurrentLevel.Package->Path;
+		view->SetLevel(EngineObj->Maps.CurrentLevel.Level);
+	SourcePath = MapPath = EngineObj->Maps.CurrentLevel.Package->Path;
 	Update();
 }
 
@@ -399,7 +399,7 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 {
 	// While the game plays, the camera and the level are the game's.
-	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
+	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->Maps.CurrentLevel.Level || !EngineObj->Viewport)
 		return false;
 	// The scene takes its pixel rectangle from the viewport object and its camera from the engine.
 	double scale = GetDpiScale();
@@ -576,7 +576,7 @@ void EditorMainWindow::NewMap()
 		info->XLevel() = level;
 		info->ActorIndex = 0;
 		// The game the open map is played with, or the game's default.
-		if (ULevelInfo* current = EngineObj->CurrentLevel.LevelInfo)
+		if (ULevelInfo* current = EngineObj->Maps.CurrentLevel.LevelInfo)
 			info->DefaultGameType() = current->DefaultGameType();
 		level->Actors.push_back(info);
 		level->MapURL.Map = name + "." + packages->Files().MapExtension;
@@ -592,7 +592,7 @@ void EditorMainWindow::NewMap()
 
 bool EditorMainWindow::SaveMap()
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level)
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level)
 	{
 		SetStatusText("Save map: no map is open");
 		return false;
@@ -607,7 +607,7 @@ bool EditorMainWindow::SaveMap()
 
 void EditorMainWindow::SaveMapAs()
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level)
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level)
 	{
 		SetStatusText("Save map as: no map is open");
 		return;
@@ -632,7 +632,7 @@ void EditorMainWindow::SaveMapAs()
 
 bool EditorMainWindow::SaveMapTo(const std::string& pathOrName)
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level || SourcePath.empty())
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level || SourcePath.empty())
 	{
 		SetStatusText("Save map: no map is open");
 		return false;
@@ -700,12 +700,12 @@ void EditorMainWindow::SelectActor(UActor* actor)
 void EditorMainWindow::DeleteSelectedActor()
 {
 	UActor* actor = Selected;
-	if (!EngineObj || !EngineObj->CurrentLevel.Level || !actor)
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level || !actor)
 	{
 		SetStatusText("Delete selected actor: no actor is selected");
 		return;
 	}
-	Package* package = EngineObj->CurrentLevel.Package;
+	Package* package = EngineObj->Maps.CurrentLevel.Package;
 	size_t index = size_t(actor->ExportIndex);
 	bool inFile = actor->Package == package && actor->ExportIndex >= 0 && index < package->ExportObjects.size() && package->ExportObjects[index] == actor;
 	if (!inFile)
@@ -713,13 +713,13 @@ void EditorMainWindow::DeleteSelectedActor()
 		SetStatusText("Delete selected actor: " + actor->Name.ToString() + " was made by the game as the map began; it is not in the map's file");
 		return;
 	}
-	if (actor == EngineObj->CurrentLevel.LevelInfo)
+	if (actor == EngineObj->Maps.CurrentLevel.LevelInfo)
 	{
 		SetStatusText("Delete selected actor: the map's level info cannot be deleted");
 		return;
 	}
 	// Off the level the views show; the save marks it in the file.
-	ULevel* level = EngineObj->CurrentLevel.Level;
+	ULevel* level = EngineObj->Maps.CurrentLevel.Level;
 	for (UActor*& entry : level->Actors)
 	{
 		if (entry == actor)
@@ -793,7 +793,7 @@ void EditorMainWindow::ShowLog()
 
 void EditorMainWindow::PlayMap()
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level || SourcePath.empty())
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level || SourcePath.empty())
 	{
 		SetStatusText("Play map: no map is open");
 		return;

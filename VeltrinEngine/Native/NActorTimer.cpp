@@ -254,9 +254,9 @@ void NActor::GetPlayerPawn(UObject*, UObject*& result)
 		result = CurrentEngine->Viewport->Actor();
 		return;
 	}
-	if (!CurrentEngine->CurrentLevel.Level)
+	if (!CurrentEngine->Maps.CurrentLevel.Level)
 		return;
-	for (UActor* actor : CurrentEngine->CurrentLevel.Level->Actors)
+	for (UActor* actor : CurrentEngine->Maps.CurrentLevel.Level->Actors)
 	{
 		UPlayerPawn* pawn = UObject::TryCast<UPlayerPawn>(actor);
 		if (pawn && pawn->Player())
