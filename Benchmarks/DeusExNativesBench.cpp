@@ -67,8 +67,8 @@ namespace
 
 		GCDrawing()
 		{
-			Eng.Viewport->SizeX = 800;
-			Eng.Viewport->SizeY = 600;
+			Eng.Objects.Viewport->SizeX = 800;
+			Eng.Objects.Viewport->SizeY = 600;
 			WindowSystem::SetWindowRenderer(&Renderer);
 			GC = Eng.Extension.GC;
 			GC->SetClipRect(0, 0, 800, 600);

@@ -78,7 +78,7 @@ namespace
 	{
 		HudTextFixture()
 		{
-			Canvas = GameEngine.Canvas;
+			Canvas = GameEngine.Objects.Canvas;
 			Package* package = GameEngine.Packages->GetPackage(NameString("Engine"));
 			UClass* fontClass = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString("Font")));
 			UClass* textureClass = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString("Texture")));

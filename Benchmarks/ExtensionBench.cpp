@@ -49,8 +49,8 @@ namespace
 
 		WindowTree()
 		{
-			Eng.Viewport->SizeX = 1920;
-			Eng.Viewport->SizeY = 1080;
+			Eng.Objects.Viewport->SizeX = 1920;
+			Eng.Objects.Viewport->SizeY = 1080;
 			UClass* window = Eng.Packages->FindClass(NameString("Extension.Window"));
 			Root = URootWindow::Create(Eng.Packages->FindClass(NameString("Extension.RootWindow")), nullptr);
 			std::vector<UWindow*> windows = { Root };

@@ -83,8 +83,8 @@ namespace
 std::function<void()> Engine::MutingAudioOnBreak(std::function<void()> onBreak)
 {
 	return [onBreak = std::move(onBreak)]() {
-		if (CurrentEngine && CurrentEngine->AudioDev)
-			CurrentEngine->AudioDev->MuteForBreak();
+		if (CurrentEngine && CurrentEngine->Objects.AudioDev)
+			CurrentEngine->Objects.AudioDev->MuteForBreak();
 		if (onBreak)
 			onBreak();
 	};
@@ -97,24 +97,24 @@ void Engine::Construct()
 
 	Package* transient = Packages->GetPackage(NameString("Transient"));
 	Package* engine = Packages->GetPackage(NameString("Engine"));
-	GameEngine = NewEngineObject<UGameEngine>(transient, engine, "GameEngine", "gameengine");
-	AudioDev = NewEngineObject<UVeltrinAudioDevice>(transient, engine, "VeltrinAudioDevice", "audiodev");
-	RenderDev = NewEngineObject<UVeltrinRenderDevice>(transient, engine, "VeltrinRenderDevice", "renderdev");
-	NetDev = NewEngineObject<UVeltrinNetworkDevice>(transient, engine, "VeltrinNetworkDevice", "netdev");
-	Client = NewEngineObject<UVeltrinClient>(transient, engine, "VeltrinClient", "client");
-	Viewport = NewEngineObject<UViewport>(transient, engine, "Viewport", "viewport");
-	Canvas = NewEngineObject<UCanvas>(transient, engine, "Canvas", "canvas");
-	DefaultTexture = UObject::Cast<UTexture>(engine->GetUObject(NameString("Texture"), NameString("DefaultTexture")));
+	Objects.GameEngine = NewEngineObject<UGameEngine>(transient, engine, "GameEngine", "gameengine");
+	Objects.AudioDev = NewEngineObject<UVeltrinAudioDevice>(transient, engine, "VeltrinAudioDevice", "audiodev");
+	Objects.RenderDev = NewEngineObject<UVeltrinRenderDevice>(transient, engine, "VeltrinRenderDevice", "renderdev");
+	Objects.NetDev = NewEngineObject<UVeltrinNetworkDevice>(transient, engine, "VeltrinNetworkDevice", "netdev");
+	Objects.Client = NewEngineObject<UVeltrinClient>(transient, engine, "VeltrinClient", "client");
+	Objects.Viewport = NewEngineObject<UViewport>(transient, engine, "Viewport", "viewport");
+	Objects.Canvas = NewEngineObject<UCanvas>(transient, engine, "Canvas", "canvas");
+	Objects.DefaultTexture = UObject::Cast<UTexture>(engine->GetUObject(NameString("Texture"), NameString("DefaultTexture")));
 	Extension.FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
-	StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
+	Objects.StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
 
 	if (IsDeusEx(Session.LaunchInfo))
 		CreateDeusExObjects(transient);
 	CreateConsole(transient);
 
-	Console->Viewport() = Viewport;
-	Canvas->Viewport() = Viewport;
-	Viewport->Console() = Console;
+	Objects.Console->Viewport() = Objects.Viewport;
+	Objects.Canvas->Viewport() = Objects.Viewport;
+	Objects.Viewport->Console() = Objects.Console;
 }
 
 void Engine::CreateDeusExObjects(Package* transient)
@@ -122,7 +122,7 @@ void Engine::CreateDeusExObjects(Package* transient)
 	Package* extension = Packages->GetPackage(NameString("Extension"));
 	Extension.DeusExPackage = Packages->GetPackage(NameString("DeusEx"));
 	Extension.GC = NewEngineObject<UGC>(transient, extension, "GC", "gc");
-	Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Canvas;
+	Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Objects.Canvas;
 	// Held by package DeusEx rather than Transient, so that a save game can write it with that package.
 	Extension.SaveInfo = NewEngineObject<UDXSaveInfo>(Extension.DeusExPackage, Extension.DeusExPackage, "DeusExSaveInfo", "DeusExSaveInfo");
 	Package* conversations = Packages->GetPackage(NameString("DeusExConText"));
@@ -136,7 +136,7 @@ void Engine::CreateConsole(Package* transient)
 	UClass* engineConsole = Packages->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
 	UClass* cls = LoadSettingClass("Console", value, engineConsole, "Engine.Console");
 	// Without the engine's own console class the engine cannot start: NewObject says so.
-	Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, ObjectFlags::Transient, true));
+	Objects.Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, ObjectFlags::Transient, true));
 }
 
 UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& value, UClass* base, const std::string& fallback)
@@ -173,8 +173,8 @@ UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& 
 
 Engine::~Engine()
 {
-	if (AudioDev)
-		AudioDev->ShutdownDevice();
+	if (Objects.AudioDev)
+		Objects.AudioDev->ShutdownDevice();
 	WriteLogFile();
 	CurrentEngine = nullptr;
 	GameLaunchInfo::SetEngineInfo(nullptr);
@@ -278,7 +278,7 @@ std::string Engine::ResolveConfigClassName(const std::string& text)
 {
 	// The game's own client class in the exact spelling that the games' menus use.
 	if (text == "windrv.windowsclient")
-		return Client->FullClassName;
+		return Objects.Client->FullClassName;
 	if (text.size() <= 3 || text.compare(0, 4, "ini:") != 0)
 		return text;
 
@@ -290,13 +290,13 @@ std::string Engine::ResolveConfigClassName(const std::string& text)
 	if (section == NameString("Engine.Engine"))
 	{
 		if (key == NameString("GameRenderDevice") || key == NameString("WindowedRenderDevice"))
-			return RenderDev->FullClassName;
+			return Objects.RenderDev->FullClassName;
 		if (key == NameString("AudioDevice"))
-			return AudioDev->FullClassName;
+			return Objects.AudioDev->FullClassName;
 		if (key == NameString("NetworkDevice"))
-			return NetDev->FullClassName;
+			return Objects.NetDev->FullClassName;
 		if (key == NameString("ViewportManager"))
-			return Client->FullClassName;
+			return Objects.Client->FullClassName;
 	}
 	return Packages->Config().GetIniValue(NameString("System"), section, key);
 }

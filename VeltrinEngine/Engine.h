@@ -66,6 +66,26 @@ struct LoadedMaps
 	GCRoot CurrentMapRoot;
 };
 
+// The script objects the engine makes for the game and keeps: the game engine, the settings objects of the
+// devices and the client, the player's viewport, the heads-up display's canvas, the console, the default
+// texture and a scratch property.
+struct EngineObjects
+{
+	UGameEngine* GameEngine = nullptr;
+	UVeltrinRenderDevice* RenderDev = nullptr;
+	UVeltrinAudioDevice* AudioDev = nullptr;
+	UVeltrinNetworkDevice* NetDev = nullptr;
+	UVeltrinClient* Client = nullptr;
+	UViewport* Viewport = nullptr;
+	UCanvas* Canvas = nullptr;
+	UConsole* Console = nullptr;
+	// The texture DefaultTexture of package Engine, handed to every loaded LevelInfo.
+	UTexture* DefaultTexture = nullptr;
+	// An unnamed string property through which the map-load and login events bind their string
+	// out-parameters.
+	UStringProperty* StringScratchProperty = nullptr;
+};
+
 // A held input axis: the value it adds and the key that holds it.
 struct HeldAxis
 {
@@ -308,24 +328,15 @@ public:
 	void OnWindowActivated() override {}
 	void OnWindowDeactivated() override;
 
-	UGameEngine* GameEngine = nullptr;
-	UVeltrinRenderDevice* RenderDev = nullptr;
-	UVeltrinAudioDevice* AudioDev = nullptr;
-	UVeltrinNetworkDevice* NetDev = nullptr;
-	UVeltrinClient* Client = nullptr;
-	UViewport* Viewport = nullptr;
-	UCanvas* Canvas = nullptr;
-	UConsole* Console = nullptr;
+	// The game engine, the settings and device objects, the viewport, canvas and console, the default texture
+	// and the string scratch property.
+	EngineObjects Objects;
 	// The Deus Ex state: graphics context, save information, conversations, window tree.
 	ExtensionGame Extension;
-	// An unnamed string property through which the map-load and login events bind their string
-	// out-parameters.
-	UStringProperty* StringScratchProperty = nullptr;
 	// The game loop's time: frames run, the application time and the previous frame's clock reading.
 	GameTime Time;
 	// The entry map and the map being played, and the roots that keep their packages.
 	LoadedMaps Maps;
-	UTexture* DefaultTexture = nullptr;
 	// The travel and the save requested during the frame, served at its end.
 	PendingRequests Pending;
 	// The launch information, the window system setting and the flags of the run.

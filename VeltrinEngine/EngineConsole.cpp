@@ -120,13 +120,13 @@ namespace
 		if (!engine.Window)
 			return {};
 		bool fullscreen = engine.Window->IsFullscreen();
-		int32_t width = fullscreen ? engine.Client->WindowedViewportX : engine.Client->FullscreenViewportX;
-		int32_t height = fullscreen ? engine.Client->WindowedViewportY : engine.Client->FullscreenViewportY;
+		int32_t width = fullscreen ? engine.Objects.Client->WindowedViewportX : engine.Objects.Client->FullscreenViewportX;
+		int32_t height = fullscreen ? engine.Objects.Client->WindowedViewportY : engine.Objects.Client->FullscreenViewportY;
 		engine.Window->ToggleFullscreen(width, height);
-		engine.Viewport->ViewX = 0;
-		engine.Viewport->ViewY = 0;
-		engine.Viewport->SizeX = width;
-		engine.Viewport->SizeY = height;
+		engine.Objects.Viewport->ViewX = 0;
+		engine.Objects.Viewport->ViewY = 0;
+		engine.Objects.Viewport->SizeX = width;
+		engine.Objects.Viewport->SizeY = height;
 		return {};
 	}
 
@@ -218,14 +218,14 @@ namespace
 	// The settings object whose section the class name is: render, audio, network device, then client.
 	UObject* SettingsObject(Engine& engine, NameString className)
 	{
-		if (className == NameString(engine.RenderDev->FullClassName))
-			return engine.RenderDev;
-		if (className == NameString(engine.AudioDev->FullClassName))
-			return engine.AudioDev;
-		if (className == NameString(engine.NetDev->FullClassName))
-			return engine.NetDev;
-		if (className == NameString(engine.Client->FullClassName))
-			return engine.Client;
+		if (className == NameString(engine.Objects.RenderDev->FullClassName))
+			return engine.Objects.RenderDev;
+		if (className == NameString(engine.Objects.AudioDev->FullClassName))
+			return engine.Objects.AudioDev;
+		if (className == NameString(engine.Objects.NetDev->FullClassName))
+			return engine.Objects.NetDev;
+		if (className == NameString(engine.Objects.Client->FullClassName))
+			return engine.Objects.Client;
 		return nullptr;
 	}
 
@@ -478,7 +478,7 @@ bool Engine::ExecCommand(const Array<std::string>& words, const std::string& lin
 	if (words.empty())
 		return false;
 	NameString name(words[0]);
-	UObject* candidates[] = { Viewport->Actor(), Console };
+	UObject* candidates[] = { Objects.Viewport->Actor(), Objects.Console };
 	for (UObject* candidate : candidates)
 	{
 		UFunction* function = FindEventFunction(candidate, name);

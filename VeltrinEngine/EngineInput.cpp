@@ -102,7 +102,7 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 
 	ExpressionValue args[] = { ExpressionValue::ByteValue(uint8_t(key)), ExpressionValue::ByteValue(uint8_t(action)),
 		ExpressionValue::FloatValue(float(delta)) };
-	ExpressionValue handled = CallEvent(Console, EventName::KeyEvent, ArrayView<ExpressionValue>(args, 3));
+	ExpressionValue handled = CallEvent(Objects.Console, EventName::KeyEvent, ArrayView<ExpressionValue>(args, 3));
 	if (handled.GetType() == ExpressionValueType::Bool)
 	{
 		if (handled.ToBool())
@@ -129,7 +129,7 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 	}
 	else if (action == ActionRelease)
 	{
-		UPlayerPawn* pawn = Viewport->Actor();
+		UPlayerPawn* pawn = Objects.Viewport->Actor();
 		for (auto it = Input.HeldButtons.begin(); it != Input.HeldButtons.end();)
 		{
 			if (it->second != key)
@@ -178,11 +178,11 @@ void Engine::SendKeyType(const std::string& text)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
 	if (IsDeusEx(Session.LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))
-		Console->GotoState(NameString("Typing"), NameString());
+		Objects.Console->GotoState(NameString("Typing"), NameString());
 	for (char c : text)
 	{
 		ExpressionValue key = ExpressionValue::ByteValue(uint8_t(c));
-		CallEvent(Console, EventName::KeyType, ArrayView<ExpressionValue>(&key, 1));
+		CallEvent(Objects.Console, EventName::KeyType, ArrayView<ExpressionValue>(&key, 1));
 	}
 }
 
@@ -191,7 +191,7 @@ void Engine::UpdateMouseCapture()
 	// The game keeps the pointer unless its scripts show the desktop's own pointer and may use it.
 	if (Window && Session.LaunchInfo.EngineVersion >= 220)
 	{
-		if (Viewport->bShowWindowsMouse() && Viewport->bWindowsMouseAvailable())
+		if (Objects.Viewport->bShowWindowsMouse() && Objects.Viewport->bWindowsMouseAvailable())
 			Window->ReleasePointerCapture();
 		else
 			Window->SetPointerCapture();
@@ -227,7 +227,7 @@ void Engine::UpdateInput(float deltaTime)
 	if (Hooks.FrameHook)
 		Hooks.FrameHook();
 
-	UPlayerPawn* pawn = Viewport->Actor();
+	UPlayerPawn* pawn = Objects.Viewport->Actor();
 	if (!pawn)
 		return;
 	for (const auto& [name, key] : Input.HeldButtons)
@@ -242,7 +242,7 @@ void Engine::UpdateInput(float deltaTime)
 
 void Engine::ReleaseHeldInput()
 {
-	UPlayerPawn* pawn = Viewport->Actor();
+	UPlayerPawn* pawn = Objects.Viewport->Actor();
 	for (const auto& [name, key] : Input.HeldButtons)
 	{
 		if (pawn)
@@ -336,8 +336,8 @@ void Engine::OnWindowMouseMove(double x, double y)
 	if (Session.LaunchInfo.EngineVersion < 220)
 		return;
 	double scale = Window ? Window->GetDpiScale() : 1.0;
-	Viewport->WindowsMouseX() = static_cast<float>(x * scale);
-	Viewport->WindowsMouseY() = static_cast<float>(y * scale);
+	Objects.Viewport->WindowsMouseX() = static_cast<float>(x * scale);
+	Objects.Viewport->WindowsMouseY() = static_cast<float>(y * scale);
 }
 
 void Engine::OnWindowRawMouseMove(int32_t dx, int32_t dy)

@@ -56,10 +56,10 @@ void Engine::StartGame()
 	LogMessage("Loaded key bindings");
 	LogSystemFileHashes();
 	OpenWindow();
-	AudioDev->InitDevice();
+	Objects.AudioDev->InitDevice();
 	Render = std::make_unique<RenderSubsystem>(Window->GetRenderDevice());
-	if (Session.LaunchInfo.EngineVersion >= 220 && !Client->StartupFullscreen)
-		Viewport->bWindowsMouseAvailable() = true;
+	if (Session.LaunchInfo.EngineVersion >= 220 && !Objects.Client->StartupFullscreen)
+		Objects.Viewport->bWindowsMouseAvailable() = true;
 	Window->SetPointerCapture();
 	if (IsKlingonHonorGuard(Session.LaunchInfo))
 		PlayMovie({ "playavi", "INTRO.AVI", "N" });
@@ -83,9 +83,9 @@ void Engine::LoadEngineSettings()
 	// On the first run the system's own ini copy did not exist yet: the settings come from the sections
 	// of the game's own client and devices.
 	bool firstRun = Packages->Config().IniCopyMissing;
-	Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
-	AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
-	RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
+	Objects.Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
+	Objects.AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
+	Objects.RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
 	Session.WindowSystem = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
 	LogMessage("Loaded Engine settings");
 }
@@ -118,7 +118,7 @@ void Engine::UpdateZoneDilationFactor()
 {
 	if (!IsUnreal227(Session.LaunchInfo))
 		return;
-	UPlayerPawn* pawn = Viewport->Actor();
+	UPlayerPawn* pawn = Objects.Viewport->Actor();
 	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo() : nullptr;
 	UZoneInfo* zone = info ? UObject::TryCast<UZoneInfo>(info->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone)) : nullptr;
 	if (zone)
@@ -170,7 +170,7 @@ bool Engine::RunFrame()
 		UpdateInput(deltaTime);
 		Session.Paused = !levelInfo->Pauser().empty();
 		ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
-		CallEvent(Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
+		CallEvent(Objects.Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
 		if (separateEntry)
 			Maps.EntryLevel.Level->Tick(Session.Paused, entryDelta);
 		Maps.CurrentLevel.Level->Tick(Session.Paused, levelDelta);
@@ -178,12 +178,12 @@ bool Engine::RunFrame()
 			Extension.RootWindow->Tick(levelDelta);
 		UpdatePlayerCamera();
 
-		AudioDev->SetViewport(Viewport);
-		AudioDev->Update();
-		Viewport->ViewX = 0;
-		Viewport->ViewY = 0;
-		Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
-		Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
+		Objects.AudioDev->SetViewport(Objects.Viewport);
+		Objects.AudioDev->Update();
+		Objects.Viewport->ViewX = 0;
+		Objects.Viewport->ViewY = 0;
+		Objects.Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
+		Objects.Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
 	}
 	if (Render)
 		Render->DrawGame(levelDelta);
@@ -206,7 +206,7 @@ bool Engine::RunFrame()
 
 void Engine::UpdatePlayerCamera()
 {
-	UPlayerPawn* actor = Viewport->Actor();
+	UPlayerPawn* actor = Objects.Viewport->Actor();
 	UFunction* calcView = actor ? FindEventFunction(actor, NameString("PlayerCalcView")) : nullptr;
 	if (!calcView)
 		return;
@@ -344,7 +344,7 @@ void Engine::ServeEntryTravel()
 
 void Engine::EnterEntryLevel()
 {
-	AudioDev->StopAllSounds();
+	Objects.AudioDev->StopAllSounds();
 	UnloadMap();
 	Maps.CurrentLevel = Maps.EntryLevel;
 	Maps.CurrentMapRoot.Object = Maps.CurrentLevel.Package;
@@ -361,9 +361,9 @@ void Engine::ShutdownGame()
 	// What a first run read from the game's own sections is written under the objects' own sections.
 	if (Packages->Config().IniCopyMissing)
 	{
-		Client->SaveConfig();
-		AudioDev->SaveConfig();
-		RenderDev->SaveConfig();
+		Objects.Client->SaveConfig();
+		Objects.AudioDev->SaveConfig();
+		Objects.RenderDev->SaveConfig();
 	}
 	Packages->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), Session.WindowSystem);
 	Packages->Config().SaveAllIniFiles();

@@ -62,8 +62,8 @@ void Engine::UpdateRunningWorld()
 	world.Level = Maps.CurrentLevel.Level;
 	world.LevelInfo = Maps.CurrentLevel.LevelInfo;
 	world.GameInfo = Maps.CurrentLevel.GameInfo;
-	world.LocalPlayer = Viewport;
-	world.AudioDevice = AudioDev;
+	world.LocalPlayer = Objects.Viewport;
+	world.AudioDevice = Objects.AudioDev;
 	SetRunningWorld(world);
 }
 
@@ -75,7 +75,7 @@ void Engine::LoadEntryMap()
 	Maps.EntryMapRoot.Object = Maps.EntryLevel.Package;
 	Maps.CurrentLevel = LevelBinding();
 	Maps.CurrentMapRoot.Object = nullptr;
-	Viewport->Actor() = nullptr;
+	Objects.Viewport->Actor() = nullptr;
 	UpdateRunningWorld();
 }
 
@@ -116,8 +116,8 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 {
 	Pending.TravelURL.ClearMapAndOptions();
 	if (Maps.CurrentLevel.Level)
-		CallEvent(Console, EventName::NotifyLevelChange);
-	AudioDev->StopAllSounds();
+		CallEvent(Objects.Console, EventName::NotifyLevelChange);
+	Objects.AudioDev->StopAllSounds();
 	UnloadMap();
 
 	Maps.CurrentLevel.Package = Packages->Files().GetMapPackage(url.Map);
@@ -161,7 +161,7 @@ void Engine::SetupLevelInfo()
 		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = Session.LaunchInfo.VersionText + " VE";
 	levelInfo->bHighDetailMode() = true;
 	levelInfo->NetMode() = 0;
-	levelInfo->DefaultTexture() = DefaultTexture;
+	levelInfo->DefaultTexture() = Objects.DefaultTexture;
 }
 
 UClass* Engine::FindGameInfoClass()
@@ -204,7 +204,7 @@ void Engine::BeginPlay(const URL& url)
 	levelInfo->bStartup() = true;
 
 	std::string error;
-	ExpressionValue initArgs[2] = { ExpressionValue::StringValue(url.GetOptions()), ExpressionValue::Variable(&error, StringScratchProperty) };
+	ExpressionValue initArgs[2] = { ExpressionValue::StringValue(url.GetOptions()), ExpressionValue::Variable(&error, Objects.StringScratchProperty) };
 	CallEvent(Maps.CurrentLevel.GameInfo, EventName::InitGame, ArrayView<ExpressionValue>(initArgs, 2));
 	if (!error.empty())
 		Exception::Throw("InitGame failed: " + error);
@@ -247,7 +247,7 @@ void Engine::UnloadMap()
 	Extension.RootWindow = nullptr;
 	Maps.CurrentLevel = LevelBinding();
 	Maps.CurrentMapRoot.Object = nullptr;
-	Viewport->Actor() = nullptr;
+	Objects.Viewport->Actor() = nullptr;
 	UpdateRunningWorld();
 }
 

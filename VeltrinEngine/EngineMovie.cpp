@@ -128,12 +128,12 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 	if (Movies.MovieObserver)
 		Movies.MovieObserver(*player, background != nullptr, -1);
 
-	if (AudioDev)
+	if (Objects.AudioDev)
 	{
-		AudioDev->SetViewport(nullptr);
-		AudioDev->PlayMusic(player->CreateAudioSource());
+		Objects.AudioDev->SetViewport(nullptr);
+		Objects.AudioDev->PlayMusic(player->CreateAudioSource());
 	}
-	MovieMusic music(AudioDev);
+	MovieMusic music(Objects.AudioDev);
 	MovieFrame* current = nullptr;
 	if (Session.QuitRequested)
 		return nullptr;
@@ -172,8 +172,8 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 		if (ended)
 			break;
 
-		if (AudioDev)
-			AudioDev->Update();
+		if (Objects.AudioDev)
+			Objects.AudioDev->Update();
 		if (Window)
 			Window->ProcessEvents();
 
@@ -181,12 +181,12 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 		{
 			if (changed)
 				picture.Set(*current);
-			if (Viewport)
+			if (Objects.Viewport)
 			{
-				Viewport->ViewX = 0;
-				Viewport->ViewY = 0;
-				Viewport->SizeX = Window->GetPixelWidth();
-				Viewport->SizeY = Window->GetPixelHeight();
+				Objects.Viewport->ViewX = 0;
+				Objects.Viewport->ViewY = 0;
+				Objects.Viewport->SizeX = Window->GetPixelWidth();
+				Objects.Viewport->SizeY = Window->GetPixelHeight();
 			}
 			Render->DrawVideoFrame(picture.Info, background ? &over.Info : nullptr);
 			// The device has the pixels now: only new ones go up again.

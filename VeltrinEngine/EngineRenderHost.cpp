@@ -11,10 +11,10 @@ namespace
 	class EngineRenderHost : public RenderHost
 	{
 	public:
-		float GetBrightness() override { return E().Client ? E().Client->Brightness : 0.5f; }
-		UViewport* GetViewport() override { return E().Viewport; }
-		UCanvas* GetCanvas() override { return E().Canvas; }
-		UConsole* GetConsole() override { return E().Console; }
+		float GetBrightness() override { return E().Objects.Client ? E().Objects.Client->Brightness : 0.5f; }
+		UViewport* GetViewport() override { return E().Objects.Viewport; }
+		UCanvas* GetCanvas() override { return E().Objects.Canvas; }
+		UConsole* GetConsole() override { return E().Objects.Console; }
 		ULevel* GetLevel() override { return E().Maps.CurrentLevel.Level; }
 		ULevelInfo* GetLevelInfo() override { return E().Maps.CurrentLevel.LevelInfo; }
 		UZoneInfo* GetZoneInfo(int32_t zone) override { return E().GetZoneInfo(zone); }
@@ -23,7 +23,7 @@ namespace
 		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
 		float GetCameraFovAngle() override { return E().Camera.CameraFovAngle; }
 		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().Time.RealTime * 1000000.0); }
-		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
+		UVeltrinAudioDevice* GetAudioDevice() override { return E().Objects.AudioDev; }
 		URootWindow* GetRootWindow() override { return E().Extension.RootWindow; }
 		bool IsInEditor() override { return E().Session.InEditor; }
 		const BspNode* GetCollisionDebugNode() override { return E().CollisionDebug.CollisionDebugNode; }
@@ -41,9 +41,9 @@ namespace
 		double GetRealTime() override { return E().Time.RealTime; }
 		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }
 		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
-		UCanvas* GetCanvas() override { return E().Canvas; }
-		UViewport* GetViewport() override { return E().Viewport; }
-		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
+		UCanvas* GetCanvas() override { return E().Objects.Canvas; }
+		UViewport* GetViewport() override { return E().Objects.Viewport; }
+		UVeltrinAudioDevice* GetAudioDevice() override { return E().Objects.AudioDev; }
 		bool IsWindowKeyHeld(int32_t key) override { return E().Window && E().Window->GetKeyState(key); }
 		std::string GetClipboardText() override { return E().Window ? E().Window->GetClipboardText() : std::string(); }
 		void SetClipboardText(const std::string& text) override

@@ -173,8 +173,8 @@ bool Engine::LoadGame(URL url)
 		return false;
 
 	if (Maps.CurrentLevel.Level)
-		CallEvent(Console, EventName::NotifyLevelChange);
-	AudioDev->StopAllSounds();
+		CallEvent(Objects.Console, EventName::NotifyLevelChange);
+	Objects.AudioDev->StopAllSounds();
 	UnloadMap();
 	Maps.CurrentLevel.Package = package;
 	Maps.CurrentMapRoot.Object = package;
@@ -209,8 +209,8 @@ void Engine::PossessSavedPlayer()
 	if (!pawn)
 		Exception::Throw("Save file has no player pawn for " + Maps.CurrentLevel.Package->Name.ToString() + "!");
 	GiveFlagBase(pawn);
-	Viewport->Actor() = pawn;
-	pawn->Player() = Viewport;
+	Objects.Viewport->Actor() = pawn;
+	pawn->Player() = Objects.Viewport;
 	UpdateRunningWorld();
 	CallEvent(pawn, EventName::Possess);
 	if (Render)

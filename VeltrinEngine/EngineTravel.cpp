@@ -46,14 +46,14 @@ Array<UObject*> Engine::LoginPlayer()
 	UClass* spawnClass = className.empty() ? nullptr
 		: LoadSettingClass("Class", className, Packages->FindClass(NameString("Engine.PlayerPawn")), "the game's default player class");
 
-	Raise(game, EventName::PreLogin, { ExpressionValue::StringValue(options), ExpressionValue::Variable(&error, StringScratchProperty),
-		ExpressionValue::Variable(&failCode, StringScratchProperty) });
+	Raise(game, EventName::PreLogin, { ExpressionValue::StringValue(options), ExpressionValue::Variable(&error, Objects.StringScratchProperty),
+		ExpressionValue::Variable(&failCode, Objects.StringScratchProperty) });
 	if (!error.empty() || !failCode.empty())
 		Exception::Throw("GameInfo prelogin failed: " + error + " (" + failCode + ")");
 
 	size_t actorCount = Maps.CurrentLevel.Level->Actors.size();
 	ExpressionValue result = Raise(game, EventName::Login, { ExpressionValue::StringValue(portal), ExpressionValue::StringValue(options),
-		ExpressionValue::Variable(&error, StringScratchProperty), ExpressionValue::ObjectValue(spawnClass) });
+		ExpressionValue::Variable(&error, Objects.StringScratchProperty), ExpressionValue::ObjectValue(spawnClass) });
 	UPlayerPawn* pawn = nullptr;
 	if (result.GetType() == ExpressionValueType::Object)
 		pawn = UObject::Cast<UPlayerPawn>(result.ToObject());
@@ -70,8 +70,8 @@ Array<UObject*> Engine::LoginPlayer()
 	pawn->LoadConfig();
 	GiveFlagBase(pawn);
 
-	Viewport->Actor() = pawn;
-	pawn->Player() = Viewport;
+	Objects.Viewport->Actor() = pawn;
+	pawn->Player() = Objects.Viewport;
 	UpdateRunningWorld();
 	Raise(pawn, EventName::Possess);
 	Raise(pawn, EventName::TravelPreAccept);

@@ -14,9 +14,9 @@ void Engine::OpenWindow()
 {
 	if (!Window)
 		Window = GameWindow::Create(this);
-	bool fullscreen = Client->StartupFullscreen;
-	int32_t width = fullscreen ? Client->FullscreenViewportX : Client->WindowedViewportX;
-	int32_t height = fullscreen ? Client->FullscreenViewportY : Client->WindowedViewportY;
+	bool fullscreen = Objects.Client->StartupFullscreen;
+	int32_t width = fullscreen ? Objects.Client->FullscreenViewportX : Objects.Client->WindowedViewportX;
+	int32_t height = fullscreen ? Objects.Client->FullscreenViewportY : Objects.Client->WindowedViewportY;
 	// What the screen can show: fullscreen takes the screen's mode nearest the stored size (a size the
 	// screen lacks would otherwise draw a small picture in a corner of it), and a window larger than the
 	// screen is cut to it (its right half would otherwise lie off the screen). The client settings keep
@@ -40,10 +40,10 @@ void Engine::OpenWindow()
 	// The settings hold pixels; the frame takes device-independent units.
 	double scale = Window->GetDpiScale();
 	Window->SetFrameGeometry(Rect(0.0, 0.0, width / scale, height / scale));
-	Viewport->ViewX = 0;
-	Viewport->ViewY = 0;
-	Viewport->SizeX = width;
-	Viewport->SizeY = height;
+	Objects.Viewport->ViewX = 0;
+	Objects.Viewport->ViewY = 0;
+	Objects.Viewport->SizeX = width;
+	Objects.Viewport->SizeY = height;
 	if (fullscreen)
 		Window->ShowFullscreen();
 	else

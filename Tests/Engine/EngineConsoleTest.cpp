@@ -118,7 +118,7 @@ TEST_F(ConsoleTest, GetAndSetReachTheSettingsObjectsAndClassDefaults)
 		{ "get Engine.GameInfo NoSuchProperty", true, "" },
 		{ "set Engine.GameInfo NoSuchProperty 1", true, "" },
 	});
-	EXPECT_FALSE(W.E->RenderDev->ShinySurfaces);
+	EXPECT_FALSE(W.E->Objects.RenderDev->ShinySurfaces);
 	std::vector<std::string> log = W.TakeLog();
 	EXPECT_TRUE(Contains(log, "Could not find class 'NoPackage.NoClass': get NoPackage.NoClass Value"));
 	EXPECT_TRUE(Contains(log, "Could not get property 'NoSuchProperty': get Engine.GameInfo NoSuchProperty"));
@@ -205,7 +205,7 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheirWordsByParameterType)
 	EXPECT_TRUE(Contains(log, "Unknown command: NoSuchFunction 1"));
 
 	// Without a pawn the console is the only candidate.
-	W.E->Viewport->Actor() = nullptr;
+	W.E->Objects.Viewport->Actor() = nullptr;
 	EXPECT_TRUE(W.Run("MiniBoth").Found);
 	EXPECT_EQ(W.TakeCalls(), std::vector<std::string>{ "console exec MiniBoth" });
 	EXPECT_FALSE(W.Run("MiniSay hello").Found);
@@ -262,8 +262,8 @@ TEST_F(ConsoleTest, WindowCommandsWorkOnTheGameWindow)
 
 	W.E->Window = std::make_unique<HeadlessGameWindow>(W.E.get(), Size(2560, 1440), 2.0);
 	W.E->OpenWindow();
-	W.E->Client->FullscreenViewportX = 1280;
-	W.E->Client->FullscreenViewportY = 720;
+	W.E->Objects.Client->FullscreenViewportX = 1280;
+	W.E->Objects.Client->FullscreenViewportY = 720;
 	auto& window = static_cast<HeadlessGameWindow&>(*W.E->Window);
 	ExpectAnswers(W, { { "getres", true, "2560x1440" }, { "getcurrentres", true, "1920x1080" },
 		{ "setres 800x600", true, "" }, { "getcurrentres", true, "800x600" },
@@ -273,11 +273,11 @@ TEST_F(ConsoleTest, WindowCommandsWorkOnTheGameWindow)
 	ExpectAnswers(W, { { "togglefullscreen", true, "" }, { "getcurrentres", true, "2560x1440" } });
 	EXPECT_TRUE(window.Fullscreen);
 	// The viewport takes the configured size, not the mode the window snapped to.
-	EXPECT_EQ(W.E->Viewport->SizeX, 1280);
-	EXPECT_EQ(W.E->Viewport->SizeY, 720);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeX, 1280);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeY, 720);
 	ExpectAnswers(W, { { "setres 800x600", true, "" }, { "getcurrentres", true, "2560x1440" } });
 	ExpectAnswers(W, { { "togglefullscreen", true, "" }, { "getcurrentres", true, "1920x1080" } });
 	EXPECT_FALSE(window.Fullscreen);
-	EXPECT_EQ(W.E->Viewport->SizeX, 1920);
-	EXPECT_EQ(W.E->Viewport->SizeY, 1080);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeX, 1920);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeY, 1080);
 }

@@ -216,13 +216,13 @@ TEST(EngineInputTest, TheFrameTakesTheWindowsEventsAndSetsThePointerCapture)
 	EXPECT_TRUE(window.PointerCaptured);
 
 	// The scripts show the desktop's pointer where it may be used: the game lets it go.
-	e.Viewport->bShowWindowsMouse() = true;
-	e.Viewport->bWindowsMouseAvailable() = true;
+	e.Objects.Viewport->bShowWindowsMouse() = true;
+	e.Objects.Viewport->bWindowsMouseAvailable() = true;
 	window.KeyUp(Space);
 	e.UpdateInput(0.01f);
 	EXPECT_FALSE(Button(world, "bFire"));
 	EXPECT_FALSE(window.PointerCaptured);
-	e.Viewport->bWindowsMouseAvailable() = false;
+	e.Objects.Viewport->bWindowsMouseAvailable() = false;
 	e.UpdateInput(0.01f);
 	EXPECT_TRUE(window.PointerCaptured);
 }
@@ -242,7 +242,7 @@ TEST(EngineInputTest, DeusExOpensTheConsoleWithShiftAndTilde)
 			window->HeldKeys.insert(int32_t(InputKey::Shift));
 		world.E->Window = std::move(window);
 		world.E->OnWindowKeyChar("~");
-		EXPECT_EQ(world.E->Console->GetStateName() == NameString("Typing"), shift);
+		EXPECT_EQ(world.E->Objects.Console->GetStateName() == NameString("Typing"), shift);
 		EXPECT_EQ(world.TakeCalls(), std::vector<std::string>{ "console KeyType 126" });
 	}
 }

@@ -154,8 +154,8 @@ TEST_F(EngineFixture, FindLevelActorMatchesNameAndFullClassPath)
 TEST_F(EngineFixture, MouseMotionReachesTheViewportAndTheRawDelta)
 {
 	Eng.OnWindowMouseMove(12.5, 40.0);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseY(), 40.0f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseX(), 12.5f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseY(), 40.0f);
 	Eng.OnWindowRawMouseMove(3, -4);
 	Eng.OnWindowRawMouseMove(2, 1);
 	EXPECT_EQ(Eng.Input.RawMouseDelta[0], 5);
@@ -164,14 +164,14 @@ TEST_F(EngineFixture, MouseMotionReachesTheViewportAndTheRawDelta)
 	Eng.Movies.MoviePlaying = true;
 	Eng.OnWindowMouseMove(1.0, 2.0);
 	Eng.OnWindowRawMouseMove(10, 10);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseX(), 12.5f);
 	EXPECT_EQ(Eng.Input.RawMouseDelta[0], 5);
 
 	// Engines before 220 ignore the absolute position.
 	Eng.Movies.MoviePlaying = false;
 	Eng.Session.LaunchInfo.EngineVersion = 219;
 	Eng.OnWindowMouseMove(1.0, 2.0);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseX(), 12.5f);
 
 	Eng.OnWindowClose();
 	EXPECT_TRUE(Eng.Session.QuitRequested);

@@ -217,7 +217,7 @@ TEST(GameLoopTest, ALevelsNextURLSwitchesOnTheFirstFrameAfterItsCountdown)
 	// Frames 2 to 5 run half a second each: the countdown reaches 0 in frame 5. The new map's own NextURL
 	// is empty, so it stays.
 	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Test", "Test", "Test2", "Test2", "Test2" }));
-	EXPECT_TRUE(engine.Viewport->Actor() != nullptr);
+	EXPECT_TRUE(engine.Objects.Viewport->Actor() != nullptr);
 }
 
 TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
@@ -288,11 +288,11 @@ TEST(GameLoopTest, TheWindowOpensAtTheClientSizeInDeviceIndependentUnitsAndTheVi
 	// Mended: the settings' pixels become device-independent units for the frame.
 	EXPECT_EQ(frame, Rect(0, 0, 800, 450));
 	EXPECT_EQ(title, "UnrealTournament - Veltrin Engine");
-	EXPECT_EQ(engine.Viewport->SizeX, 1600);
-	EXPECT_EQ(engine.Viewport->SizeY, 900);
+	EXPECT_EQ(engine.Objects.Viewport->SizeX, 1600);
+	EXPECT_EQ(engine.Objects.Viewport->SizeY, 900);
 	EXPECT_EQ(captured, 1);
 	EXPECT_EQ(pumps, 1); // the input step has no time to run on the first frame
-	EXPECT_TRUE(engine.Viewport->bWindowsMouseAvailable());
+	EXPECT_TRUE(engine.Objects.Viewport->bWindowsMouseAvailable());
 	EXPECT_EQ(engine.Session.WindowSystem, "SDL2");
 	std::string ownIni = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
 	EXPECT_NE(ownIni.find("[Engine.VeltrinWindowSystem]\nWindowSystem=SDL2"), std::string::npos) << ownIni;
@@ -329,8 +329,8 @@ TEST(GameLoopTest, AWindowLargerThanTheScreenIsCutToItAndFullscreenTakesTheScree
 		Rect frame;
 		world.Run(1, 20000, [&](const FrameReport&) { frame = world.Window->GetFrameGeometry(); });
 		EXPECT_EQ(frame, test.Frame);
-		EXPECT_EQ(engine.Viewport->SizeX, int(test.Frame.width));
-		EXPECT_EQ(engine.Viewport->SizeY, int(test.Frame.height));
+		EXPECT_EQ(engine.Objects.Viewport->SizeX, int(test.Frame.width));
+		EXPECT_EQ(engine.Objects.Viewport->SizeY, int(test.Frame.height));
 		// The settings keep what the ini holds.
 		std::string own = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
 		EXPECT_NE(own.find(std::string(test.Settings).substr(0, std::string(test.Settings).find('\n'))), std::string::npos) << own;
@@ -349,7 +349,7 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 		if (report.Frame == 1)
 		{
 			before = engine.Maps.CurrentLevel.Package;
-			pawn = engine.Viewport->Actor();
+			pawn = engine.Objects.Viewport->Actor();
 			world.Events->Lines.clear();
 			logged = Logger::Get().Lines.size();
 			engine.ClientTravel("?load=7", 0, false);
@@ -358,7 +358,7 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 			engine.ClientTravel("?load=abc", 0, false);
 	});
 	EXPECT_EQ(engine.Maps.CurrentLevel.Package, before);
-	EXPECT_EQ(engine.Viewport->Actor(), pawn);
+	EXPECT_EQ(engine.Objects.Viewport->Actor(), pawn);
 	EXPECT_EQ(world.Events->Lines, std::vector<std::string>{});
 	std::vector<std::string> lines;
 	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
@@ -390,7 +390,7 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Save5", "Save5", "Save6", "Test" }));
 	for (const char* key : { "MapName5", "MapName6" })
 		EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
-	EXPECT_NE(engine.Viewport->Actor(), nullptr);
+	EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 }
 
 TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWereOnOrTheEntryMap)
@@ -415,7 +415,7 @@ TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWe
 		// The game went on, with a player, on the map left or on the entry map.
 		std::string stay = backFails ? "Entry" : "Test";
 		EXPECT_EQ(levels, (std::vector<std::string>{ "Test", stay, stay }));
-		EXPECT_NE(engine.Viewport->Actor(), nullptr);
+		EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 		std::vector<std::string> lines;
 		for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
 			lines.push_back(Logger::Get().Lines[i].Text);
@@ -591,7 +591,7 @@ TEST(GameLoopTest, ThePlayersCalcViewSetsTheCameraOnlyWhenItTakesAnActorAVectorA
 		if (fitting)
 		{
 			EXPECT_EQ(calls, 2u);
-			EXPECT_EQ(engine.Camera.CameraActor, engine.Viewport->Actor());
+			EXPECT_EQ(engine.Camera.CameraActor, engine.Objects.Viewport->Actor());
 			EXPECT_EQ(engine.Camera.CameraLocation, vec3(10.0f, 20.0f, 30.0f));
 			EXPECT_EQ(engine.Camera.CameraRotation, Rotator(100, 200, 300));
 		}
@@ -634,7 +634,7 @@ TEST(GameLoopTest, OnlyTheUnreal227BuildsScaleTimeByThePlayersZone)
 				if (c.Version == 227)
 					level->ZoneTimeDilation() = 2.0f;
 				if (c.InZone)
-					engine.Viewport->Actor()->PlayerReplicationInfo()->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone) = level;
+					engine.Objects.Viewport->Actor()->PlayerReplicationInfo()->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone) = level;
 			}
 		});
 		ASSERT_EQ(seconds.size(), 3u);
@@ -668,7 +668,7 @@ TEST(GameLoopTest, ARestartRequestReloadsTheCurrentMapWithItsOwnURL)
 		EXPECT_NE(engine.Maps.CurrentLevel.Package, first);
 		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Test");
 		EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->LevelURL.GetOption("Name"), "Hero");
-		EXPECT_EQ(engine.Viewport->Actor()->PlayerReplicationInfo()->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName), "Hero");
+		EXPECT_EQ(engine.Objects.Viewport->Actor()->PlayerReplicationInfo()->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName), "Hero");
 	}
 }
 

@@ -200,7 +200,7 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.EngineVersion), engine.Session.LaunchInfo.VersionText + " VE");
 	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion), engine.Session.LaunchInfo.VersionText + " VE");
 	EXPECT_TRUE(info->bHighDetailMode());
-	EXPECT_EQ(info->DefaultTexture(), engine.DefaultTexture);
+	EXPECT_EQ(info->DefaultTexture(), engine.Objects.DefaultTexture);
 	EXPECT_EQ(info->LevelURL.Map, "Test.unr");
 	EXPECT_TRUE(info->bBegunPlay());
 	EXPECT_FALSE(info->bStartup());
@@ -230,7 +230,7 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	EXPECT_EQ(running.Level, level);
 	EXPECT_EQ(running.LevelInfo, info);
 	EXPECT_EQ(running.GameInfo, game);
-	EXPECT_EQ(running.AudioDevice, engine.AudioDev);
+	EXPECT_EQ(running.AudioDevice, engine.Objects.AudioDev);
 
 	// The entry map loaded again as the current map is a package of its own whose level begins play; the
 	// entry level stays loaded as it was when the next map replaces that one.
@@ -304,7 +304,7 @@ TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsB
 	engine.LoadMap(URL(engine.MakeLocalURL("Test2"), URL("Test2?Class=NoSuch.Player")), {});
 	size_t from = Logger::Get().Lines.size();
 	engine.LoginPlayer();
-	EXPECT_NE(engine.Viewport->Actor(), nullptr);
+	EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 	EXPECT_EQ(LoggedSince(from, "Could not load config value NoSuch.Player of Class: Could not find package NoSuch; using the game's default player class"), 1u);
 }
 
@@ -336,9 +336,9 @@ TEST(MapLoadTest, LoginPossessesThePawnOrStopsWithTheGamesRefusal)
 	world.Take();
 	Array<UObject*> accepted = engine.LoginPlayer();
 	EXPECT_TRUE(accepted.empty());
-	UPlayerPawn* pawn = engine.Viewport->Actor();
+	UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
 	ASSERT_NE(pawn, nullptr);
-	EXPECT_EQ(pawn->Player(), engine.Viewport);
+	EXPECT_EQ(pawn->Player(), engine.Objects.Viewport);
 	std::string name = pawn->Name.ToString();
 	EXPECT_EQ(world.Take(), (std::vector<std::string>{ "event gameinfo PreLogin", "event gameinfo Login", "event " + name + " PreBeginPlay",
 		"event " + name + " BeginPlay", "event " + name + " PostBeginPlay", "event " + name + " SetInitialState", "event " + name + " Possess",
@@ -416,7 +416,7 @@ TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
 	MapWorld world;
 	Engine& engine = world.Start();
 	world.Play();
-	UPlayerPawn* pawn = engine.Viewport->Actor();
+	UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
 	UActor* item = pawn->Spawn(engine.Packages->FindClass(NameString("MiniGame.MiniItem")), pawn);
 	item->SetInt(NameString("Charge"), 800);
 	pawn->SetObject(NameString("Inventory"), item);
@@ -429,7 +429,7 @@ TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
 	engine.LoadMap(engine.Pending.TravelURL, travel);
 	world.Take();
 	Array<UObject*> accepted = engine.LoginPlayer();
-	UPlayerPawn* arrived = engine.Viewport->Actor();
+	UPlayerPawn* arrived = engine.Objects.Viewport->Actor();
 	ASSERT_EQ(accepted.size(), 2u);
 	EXPECT_EQ(accepted[0], arrived);
 	UActor* carried = UObject::Cast<UActor>(accepted[1]);
@@ -457,7 +457,7 @@ TEST(MapLoadTest, AcceptingCreatesTransientObjectsAndRestoresReferencesByHandle)
 	MapWorld world;
 	Engine& engine = world.Start();
 	world.Play();
-	UPlayerPawn* pawn = engine.Viewport->Actor();
+	UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
 	size_t from = Logger::Get().Lines.size();
 	// Handles compare without case, "None" only as written; an array travels element by element only for
 	// references, and a bare key does not name an element.
@@ -535,7 +535,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 		}
 		if (c.Accepted)
 		{
-			EXPECT_EQ(engine.Viewport->Actor()->GetInt(NameString("Health")), 75);
+			EXPECT_EQ(engine.Objects.Viewport->Actor()->GetInt(NameString("Health")), 75);
 		}
 	}
 
@@ -560,8 +560,8 @@ TEST(MapLoadTest, CollectingTakesEveryPlayerOverTheLevelsOwnTravelData)
 	UActor* game = engine.Maps.CurrentLevel.GameInfo;
 	UClass* playerClass = engine.Packages->FindClass(NameString("MiniGame.MiniPlayer"));
 	UPlayerPawn* second = UObject::Cast<UPlayerPawn>(game->Spawn(playerClass));
-	second->Player() = engine.Viewport;
-	second->PlayerReplicationInfo() = engine.Viewport->Actor()->PlayerReplicationInfo();
+	second->Player() = engine.Objects.Viewport;
+	second->PlayerReplicationInfo() = engine.Objects.Viewport->Actor()->PlayerReplicationInfo();
 	second->SetInt(NameString("Health"), 5);
 	UObject::Cast<UPlayerPawn>(game->Spawn(playerClass))->SetInt(NameString("Health"), 9);
 

@@ -31,7 +31,7 @@ namespace
 		HomeScope Home;
 		MiniGame Game{ { "DeusEx", 500, 1112 } };
 		Engine Eng{ Game.Info };
-		UVeltrinAudioDevice* Audio = Eng.AudioDev;
+		UVeltrinAudioDevice* Audio = Eng.Objects.AudioDev;
 		MixerAudioDevice* Mixer = nullptr;
 		TempFolder Folder;
 
@@ -41,7 +41,7 @@ namespace
 			Mixer = mixer.get();
 			Audio->OutputDevice = std::move(mixer);
 			Audio->Channels = 4;
-			Audio->SetViewport(Eng.Viewport);
+			Audio->SetViewport(Eng.Objects.Viewport);
 		}
 
 		UPawn* Pawn(const std::string& name)

@@ -60,7 +60,7 @@ namespace
 		void SetUp() override
 		{
 			E = std::make_unique<Engine>(Game.Info);
-			E->DefaultTexture = Texture("DefaultTexture");
+			E->Objects.DefaultTexture = Texture("DefaultTexture");
 		}
 
 		UActor* NewActor()
@@ -100,7 +100,7 @@ TEST_F(ActorAnimationNatives, GetMeshTextureTakesTheFirstTextureOfTheChainAndEnd
 		UTexture* ActorTexture;
 		UTexture* Expected;
 	};
-	UTexture* const fallback = E->DefaultTexture;
+	UTexture* const fallback = E->Objects.DefaultTexture;
 	const Case cases[] = {
 		{ "no mesh", false, 0, multiSkin, skin, actorTexture, fallback },
 		{ "a negative slot", true, -1, multiSkin, skin, actorTexture, fallback },

@@ -45,7 +45,7 @@ namespace
 		CanvasFixture()
 		{
 			engine.Render = std::make_unique<RenderSubsystem>(&Device);
-			Canvas = engine.Canvas;
+			Canvas = engine.Objects.Canvas;
 			Page = New<UTexture>("Texture", "Page");
 			TextureMip mip;
 			mip.USize = 64;
@@ -590,7 +590,7 @@ TEST(CanvasNatives, HudDrawsInTheGameFrame)
 		EXPECT_GT(std::find(calls.begin(), calls.end(), tiles[0]) - calls.begin(), calls.rend() - lastSurface - 1);
 	}
 	// One HUD for the player, spawned at the first frame.
-	UObject* hud = engine.Viewport->Actor()->Value<UObject*>(PropOffsets_PlayerPawn.myHUD);
+	UObject* hud = engine.Objects.Viewport->Actor()->Value<UObject*>(PropOffsets_PlayerPawn.myHUD);
 	ASSERT_NE(hud, nullptr);
 	EXPECT_EQ(hud->GetClassName().ToString(), "MiniHUD");
 	size_t huds = std::count_if(engine.Maps.CurrentLevel.Level->Actors.begin(), engine.Maps.CurrentLevel.Level->Actors.end(),

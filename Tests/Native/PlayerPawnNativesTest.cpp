@@ -48,7 +48,7 @@ namespace
 			E->LoadEntryMap();
 			E->LoadMap(E->MakeLocalURL("Test"), {});
 			E->LoginPlayer();
-			Pawn = E->Viewport->Actor();
+			Pawn = E->Objects.Viewport->Actor();
 			ASSERT_NE(Pawn, nullptr);
 		}
 
@@ -114,7 +114,7 @@ namespace
 
 TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
 {
-	UConsole* console = E->Console;
+	UConsole* console = E->Objects.Console;
 	ASSERT_NE(console, nullptr);
 	std::vector<std::string> calls;
 	struct Case
@@ -232,7 +232,7 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, Pawn);
 	// Without the viewport's actor the level's first pawn with a player is the one.
-	E->Viewport->Actor() = nullptr;
+	E->Objects.Viewport->Actor() = nullptr;
 	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, Pawn);
 	Pawn->Player() = nullptr;

@@ -189,7 +189,7 @@ namespace
 				engine->UpdateInput(ParseFloat(value));
 			else if (option == "--show")
 			{
-				UPlayerPawn* pawn = engine->Viewport->Actor();
+				UPlayerPawn* pawn = engine->Objects.Viewport->Actor();
 				std::cout << value << " " << (pawn ? pawn->GetPropertyAsString(NameString(value)) : std::string("(no pawn)")) << std::endl;
 			}
 			else

@@ -438,7 +438,7 @@ namespace
 	UObject* MapActor(Engine& engine, const std::string& name)
 	{
 		if (name == "canvas")
-			return engine.Canvas;
+			return engine.Objects.Canvas;
 		NameString wanted(name);
 		for (UActor* actor : engine.Maps.CurrentLevel.Level->Actors)
 		{
@@ -448,8 +448,8 @@ namespace
 		if (name == "Player")
 		{
 			engine.LoginPlayer();
-			if (engine.Viewport && engine.Viewport->Actor())
-				return engine.Viewport->Actor();
+			if (engine.Objects.Viewport && engine.Objects.Viewport->Actor())
+				return engine.Objects.Viewport->Actor();
 		}
 		throw std::runtime_error("No actor " + name + " in the map");
 	}

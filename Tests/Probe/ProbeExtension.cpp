@@ -605,15 +605,15 @@ namespace
 		Eng->Window.reset();
 		Keys = nullptr;
 		Desktop = std::make_unique<ProbeDesktopWindow>();
-		Eng->Client->StartupFullscreen = false;
-		Eng->Client->WindowedViewportX = width;
-		Eng->Client->WindowedViewportY = height;
+		Eng->Objects.Client->StartupFullscreen = false;
+		Eng->Objects.Client->WindowedViewportX = width;
+		Eng->Objects.Client->WindowedViewportY = height;
 		Eng->OpenWindow();
 		Eng->Render = std::make_unique<RenderSubsystem>(Eng->Window->GetRenderDevice());
-		Eng->Viewport->SizeX = Eng->Window->GetPixelWidth();
-		Eng->Viewport->SizeY = Eng->Window->GetPixelHeight();
+		Eng->Objects.Viewport->SizeX = Eng->Window->GetPixelWidth();
+		Eng->Objects.Viewport->SizeY = Eng->Window->GetPixelHeight();
 		if (Eng->Extension.GC)
-			Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+			Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Objects.Viewport->SizeX), float(Eng->Objects.Viewport->SizeY));
 	}
 
 	void ExtRun::DrawDesktopFrame()
@@ -640,7 +640,7 @@ namespace
 			return;
 		}
 		// The drawing commands so far, replayed onto a software canvas of the viewport's size.
-		CanvasWindowRenderer canvas(std::max(1, Eng->Viewport->SizeX), std::max(1, Eng->Viewport->SizeY));
+		CanvasWindowRenderer canvas(std::max(1, Eng->Objects.Viewport->SizeX), std::max(1, Eng->Objects.Viewport->SizeY));
 		WindowSystem::SetWindowRenderer(&canvas);
 		UGC* gc = Eng->Extension.GC;
 		GCClipRect clip = gc->ClipRect;
@@ -664,10 +664,10 @@ namespace
 		if (command == "viewport")
 		{
 			need(2);
-			Eng->Viewport->SizeX = std::stoi(words[1]);
-			Eng->Viewport->SizeY = std::stoi(words[2]);
+			Eng->Objects.Viewport->SizeX = std::stoi(words[1]);
+			Eng->Objects.Viewport->SizeY = std::stoi(words[2]);
 			if (Eng->Extension.GC)
-				Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+				Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Objects.Viewport->SizeX), float(Eng->Objects.Viewport->SizeY));
 		}
 		else if (command == "texture")
 		{

@@ -188,7 +188,7 @@ namespace
 			     << engine.Maps.CurrentLevel.Package->Name.ToString() << " TimeSeconds " << level->TimeSeconds() << " Year " << level->Year()
 			     << " Month " << level->Month() << " Day " << level->Day() << " DayOfWeek " << level->DayOfWeek();
 			std::cout << line.str() << "\n";
-			UPlayerPawn* pawn = engine.Viewport->Actor();
+			UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
 			for (const std::string& property : shown)
 			{
 				// "Property" is the pawn's; "Actor.Property" that of the level's actor of that name.

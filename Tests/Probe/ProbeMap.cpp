@@ -110,7 +110,7 @@ namespace
 		StartGame(*engine, entryMap, url);
 		std::cout << "level " << engine->Maps.CurrentLevel.Package->Name.ToString() << "\n"
 			<< "gameinfo " << engine->Maps.CurrentLevel.GameInfo->GetClassName().ToString() << "\n"
-			<< "pawn " << engine->Viewport->Actor()->Name.ToString() << "\n";
+			<< "pawn " << engine->Objects.Viewport->Actor()->Name.ToString() << "\n";
 		return 0;
 	}
 
@@ -141,7 +141,7 @@ namespace
 		StartGame(*engine, true, {});
 
 		// The item the pawn carries: of a class the game has (real folders lack the mini game's).
-		UPlayerPawn* pawn = engine->Viewport ? engine->Viewport->Actor() : nullptr;
+		UPlayerPawn* pawn = engine->Objects.Viewport ? engine->Objects.Viewport->Actor() : nullptr;
 		if (!pawn)
 			Exception::Throw("engine-travel: no player pawn after the login");
 		UClass* cls = engine->Packages->FindClass(NameString(itemClass));
@@ -274,7 +274,7 @@ namespace
 				if (login)
 				{
 					engine->LoginPlayer();
-					player = engine->Viewport ? engine->Viewport->Actor() : nullptr;
+					player = engine->Objects.Viewport ? engine->Objects.Viewport->Actor() : nullptr;
 				}
 			}
 			catch (const std::exception& e)

@@ -27,8 +27,8 @@ namespace
 		ViewportScene()
 		{
 			Eng = std::make_unique<Engine>(Game.Info);
-			Eng->Viewport->SizeX = 800;
-			Eng->Viewport->SizeY = 600;
+			Eng->Objects.Viewport->SizeX = 800;
+			Eng->Objects.Viewport->SizeY = 600;
 			Level = GC::New<ULevel>(NameString("MyLevel"), nullptr, ObjectFlags::NoFlags);
 			Level->Model = SceneWorld::BoxRoom().Build();
 			Eng->Maps.CurrentLevel.Level = Level;

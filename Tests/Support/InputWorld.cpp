@@ -57,5 +57,5 @@ std::vector<std::string> InputWorld::TakeLog()
 
 UPlayerPawn* InputWorld::Pawn() const
 {
-	return E->Viewport->Actor();
+	return E->Objects.Viewport->Actor();
 }

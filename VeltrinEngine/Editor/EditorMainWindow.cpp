@@ -399,13 +399,13 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 {
 	// While the game plays, the camera and the level are the game's.
-	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->Maps.CurrentLevel.Level || !EngineObj->Viewport)
+	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->Maps.CurrentLevel.Level || !EngineObj->Objects.Viewport)
 		return false;
 	// The scene takes its pixel rectangle from the viewport object and its camera from the engine.
 	double scale = GetDpiScale();
 	Point origin = view.MapTo(this, Point(0.0, 0.0));
 	Size size = view.GetSize();
-	UViewport* viewport = EngineObj->Viewport;
+	UViewport* viewport = EngineObj->Objects.Viewport;
 	viewport->ViewX = int32_t(std::lround(origin.x * scale));
 	viewport->ViewY = int32_t(std::lround(origin.y * scale));
 	viewport->SizeX = int32_t(std::lround(size.width * scale));

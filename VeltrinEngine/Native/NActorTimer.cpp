@@ -249,9 +249,9 @@ void NActor::GetPlayerPawn(UObject*, UObject*& result)
 	result = nullptr;
 	if (!CurrentEngine)
 		return;
-	if (CurrentEngine->Viewport && CurrentEngine->Viewport->Actor())
+	if (CurrentEngine->Objects.Viewport && CurrentEngine->Objects.Viewport->Actor())
 	{
-		result = CurrentEngine->Viewport->Actor();
+		result = CurrentEngine->Objects.Viewport->Actor();
 		return;
 	}
 	if (!CurrentEngine->Maps.CurrentLevel.Level)

@@ -465,7 +465,7 @@ TEST_F(DeusExPlayerNatives, InitRootWindowMakesTheIniClassTheRoot)
 	EXPECT_EQ(Only(TakeEvents(), "event dxRootWindow InitWindow").size(), 1u);
 
 	// The render natives cast the canvas, then prepare and draw the tree.
-	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(Eng->Canvas) });
+	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(Eng->Objects.Canvas) });
 	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(root) });
 	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object dxRootWindow (class RootWindow) to Canvas");
 	EXPECT_EQ(TakeLog(), Lines{});

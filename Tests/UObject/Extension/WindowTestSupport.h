@@ -68,8 +68,8 @@ struct WindowTreeFixture : testing::Test
 
 	void SetViewport(int w, int h)
 	{
-		Eng->Viewport->SizeX = w;
-		Eng->Viewport->SizeY = h;
+		Eng->Objects.Viewport->SizeX = w;
+		Eng->Objects.Viewport->SizeY = h;
 	}
 
 	UClass* Class(const std::string& path) { return Eng->Packages->FindClass(NameString(path)); }
