@@ -65,7 +65,7 @@ namespace
 		Engine& engine = *TheMap().E;
 		for (auto _ : state)
 		{
-			Package* package = engine.Packages->Files().GetMapPackage("Big");
+			Package* package = engine.Packages()->Files().GetMapPackage("Big");
 			package->LoadAllObjects();
 			benchmark::DoNotOptimize(package);
 		}

@@ -79,7 +79,7 @@ namespace
 		HudTextFixture()
 		{
 			Canvas = GameEngine.Objects.Canvas;
-			Package* package = GameEngine.Packages->GetPackage(NameString("Engine"));
+			Package* package = GameEngine.Packages()->GetPackage(NameString("Engine"));
 			UClass* fontClass = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString("Font")));
 			UClass* textureClass = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString("Texture")));
 			UTexture* page = UObject::Cast<UTexture>(package->NewObject(NameString("Page"), textureClass, ObjectFlags::NoFlags, true));

@@ -76,7 +76,7 @@ namespace
 {
 	// Script code finds the running engine's packages through the virtual machine.
 	[[maybe_unused]] const bool EnginePackagesInstalled = (SetEnginePackages([]() -> PackageManager* {
-		return CurrentEngine ? CurrentEngine->Packages.get() : nullptr;
+		return CurrentEngine ? CurrentEngine->Packages() : nullptr;
 	}), true);
 }
 
@@ -92,11 +92,11 @@ std::function<void()> Engine::MutingAudioOnBreak(std::function<void()> onBreak)
 
 void Engine::Construct()
 {
-	Packages = std::make_unique<PackageManager>(Session.LaunchInfo);
+	OwnedPackages = std::make_unique<PackageManager>(Session.LaunchInfo);
 	std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-	Package* transient = Packages->GetPackage(NameString("Transient"));
-	Package* engine = Packages->GetPackage(NameString("Engine"));
+	Package* transient = Packages()->GetPackage(NameString("Transient"));
+	Package* engine = Packages()->GetPackage(NameString("Engine"));
 	Objects.GameEngine = NewEngineObject<UGameEngine>(transient, engine, "GameEngine", "gameengine");
 	Objects.AudioDev = NewEngineObject<UVeltrinAudioDevice>(transient, engine, "VeltrinAudioDevice", "audiodev");
 	Objects.RenderDev = NewEngineObject<UVeltrinRenderDevice>(transient, engine, "VeltrinRenderDevice", "renderdev");
@@ -119,21 +119,21 @@ void Engine::Construct()
 
 void Engine::CreateDeusExObjects(Package* transient)
 {
-	Package* extension = Packages->GetPackage(NameString("Extension"));
-	Extension.DeusExPackage = Packages->GetPackage(NameString("DeusEx"));
+	Package* extension = Packages()->GetPackage(NameString("Extension"));
+	Extension.DeusExPackage = Packages()->GetPackage(NameString("DeusEx"));
 	Extension.GC = NewEngineObject<UGC>(transient, extension, "GC", "gc");
 	Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Objects.Canvas;
 	// Held by package DeusEx rather than Transient, so that a save game can write it with that package.
 	Extension.SaveInfo = NewEngineObject<UDXSaveInfo>(Extension.DeusExPackage, Extension.DeusExPackage, "DeusExSaveInfo", "DeusExSaveInfo");
-	Package* conversations = Packages->GetPackage(NameString("DeusExConText"));
+	Package* conversations = Packages()->GetPackage(NameString("DeusExConText"));
 	Extension.ConversationMissionList = UObject::Cast<UConversationMissionList>(
 		conversations->GetUObject(NameString("ConversationMissionList"), NameString("ConMissionList")));
 }
 
 void Engine::CreateConsole(Package* transient)
 {
-	std::string value = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
-	UClass* engineConsole = Packages->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
+	std::string value = Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
+	UClass* engineConsole = Packages()->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
 	UClass* cls = LoadSettingClass("Console", value, engineConsole, "Engine.Console");
 	// Without the engine's own console class the engine cannot start: NewObject says so.
 	Objects.Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, ObjectFlags::Transient, true));
@@ -154,7 +154,7 @@ UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& 
 		try
 		{
 			Exception::CallstackUnread unread;
-			UClass* cls = Packages->GetPackage(NameString(packageName))->GetClass(NameString(className));
+			UClass* cls = Packages()->GetPackage(NameString(packageName))->GetClass(NameString(className));
 			if (!cls)
 				reason = "package " + packageName + " has no class " + className;
 			else if (base && !DerivesFrom(cls, base))
@@ -190,7 +190,7 @@ Engine::~Engine()
 	Session.WindowSystem.clear();
 	Render.reset();
 	Window.reset(); // the window destroys its render device first
-	Packages.reset();
+	OwnedPackages.reset();
 }
 
 void Engine::WriteLogFile() noexcept
@@ -298,5 +298,5 @@ std::string Engine::ResolveConfigClassName(const std::string& text)
 		if (key == NameString("ViewportManager"))
 			return Objects.Client->FullClassName;
 	}
-	return Packages->Config().GetIniValue(NameString("System"), section, key);
+	return Packages()->Config().GetIniValue(NameString("System"), section, key);
 }

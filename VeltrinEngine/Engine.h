@@ -341,7 +341,8 @@ public:
 	PendingRequests Pending;
 	// The launch information, the window system setting and the flags of the run.
 	GameSession Session;
-	std::unique_ptr<PackageManager> Packages;
+	// Every package, ini and localisation file of the game; made by the construction.
+	PackageManager* Packages() const { return OwnedPackages.get(); }
 	std::unique_ptr<GameWindow> Window;
 	std::unique_ptr<RenderSubsystem> Render;
 	// The player's view of the frame, which the renderer and the audio listener follow.
@@ -356,6 +357,8 @@ public:
 	CollisionDebugState CollisionDebug;
 
 private:
+	std::unique_ptr<PackageManager> OwnedPackages;
+
 	void Construct();
 	void CreateDeusExObjects(::Package* transient);
 	void CreateConsole(::Package* transient);

@@ -151,7 +151,7 @@ namespace
 	// The map file whose name without its extension is the URL's map name, in ASCII case; empty when none.
 	std::string FindMapFile(Engine& engine, const URL& url)
 	{
-		for (const std::string& file : engine.Packages->Files().MapFileNames)
+		for (const std::string& file : engine.Packages()->Files().MapFileNames)
 		{
 			if (EqualsIgnoreCase(std::filesystem::path(file).stem().string(), url.Map))
 				return file;
@@ -234,7 +234,7 @@ namespace
 	UObject* SettingsTarget(Engine& engine, const ConsoleLine& line)
 	{
 		std::string className = engine.ResolveConfigClassName(line.Words[1]);
-		UClass* cls = engine.Packages->FindClass(NameString(className));
+		UClass* cls = engine.Packages()->FindClass(NameString(className));
 		if (!cls)
 		{
 			LogMessage("Could not find class '" + className + "': " + line.Text);
@@ -267,7 +267,7 @@ namespace
 		if (input)
 		{
 			engine.Input.KeyBindings[line.Words[2]] = line.Words[3];
-			engine.Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
+			engine.Packages()->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
 			return {};
 		}
 		UObject* target = SettingsTarget(engine, line);
@@ -383,7 +383,7 @@ namespace
 					return actor;
 			}
 		}
-		return parm->ObjectClass ? FindInLoadedPackages(*engine.Packages, parm->ObjectClass->Name, name) : nullptr;
+		return parm->ObjectClass ? FindInLoadedPackages(*engine.Packages(), parm->ObjectClass->Name, name) : nullptr;
 	}
 
 	// The value an exec function's parameter receives from its word, or its zero value without one;
@@ -420,7 +420,7 @@ namespace
 			if (!word || text == "None")
 				object = nullptr;
 			else if (const auto* classParm = dynamic_cast<const UClassProperty*>(parm))
-				object = ClassOfWord(*engine.Packages, classParm, text);
+				object = ClassOfWord(*engine.Packages(), classParm, text);
 			else if (const auto* objectParm = dynamic_cast<const UObjectProperty*>(parm))
 				object = ObjectOfWord(engine, objectParm, text);
 			value = ExpressionValue::ObjectValue(object);

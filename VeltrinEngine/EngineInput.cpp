@@ -70,7 +70,7 @@ void Engine::LoadKeyBindings()
 	{
 		std::string name(GetInputKeyName(InputKey(key)));
 		// The unnamed key 255 has no ini key of its own (an empty key text would read the key "None").
-		Input.KeyBindings[name] = name.empty() ? std::string() : Packages->Config().GetIniValue(user, section, NameString(name), "", 0);
+		Input.KeyBindings[name] = name.empty() ? std::string() : Packages()->Config().GetIniValue(user, section, NameString(name), "", 0);
 	}
 
 	// (Command="...",Alias=Name): the command starts after the 10 bytes of (Command=" and ends at the
@@ -78,7 +78,7 @@ void Engine::LoadKeyBindings()
 	const std::string marker = "\",Alias=";
 	for (int i = 0; i < 40; i++)
 	{
-		std::string value = Packages->Config().GetIniValue(user, section, NameString("Aliases[" + std::to_string(i) + "]"), "", 0);
+		std::string value = Packages()->Config().GetIniValue(user, section, NameString("Aliases[" + std::to_string(i) + "]"), "", 0);
 		if (value.size() <= 19)
 			continue;
 		size_t markerPos = value.find(marker, 10);

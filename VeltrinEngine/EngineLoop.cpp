@@ -82,11 +82,11 @@ void Engine::LoadEngineSettings()
 {
 	// On the first run the system's own ini copy did not exist yet: the settings come from the sections
 	// of the game's own client and devices.
-	bool firstRun = Packages->Config().IniCopyMissing;
+	bool firstRun = Packages()->Config().IniCopyMissing;
 	Objects.Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
 	Objects.AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
 	Objects.RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
-	Session.WindowSystem = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
+	Session.WindowSystem = Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
 	LogMessage("Loaded Engine settings");
 }
 
@@ -359,14 +359,14 @@ void Engine::ShutdownGame()
 		Window->ReleasePointerCapture();
 	LogMessage("Saving configurations...");
 	// What a first run read from the game's own sections is written under the objects' own sections.
-	if (Packages->Config().IniCopyMissing)
+	if (Packages()->Config().IniCopyMissing)
 	{
 		Objects.Client->SaveConfig();
 		Objects.AudioDev->SaveConfig();
 		Objects.RenderDev->SaveConfig();
 	}
-	Packages->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), Session.WindowSystem);
-	Packages->Config().SaveAllIniFiles();
+	Packages()->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), Session.WindowSystem);
+	Packages()->Config().SaveAllIniFiles();
 	LogMessage("Closing window...");
 	CloseWindow();
 }

@@ -69,7 +69,7 @@ void Engine::UpdateRunningWorld()
 
 void Engine::LoadEntryMap()
 {
-	std::string mapText = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
+	std::string mapText = Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
 	LoadMap(MakeLocalURL(mapText), {});
 	Maps.EntryLevel = Maps.CurrentLevel;
 	Maps.EntryMapRoot.Object = Maps.EntryLevel.Package;
@@ -91,14 +91,14 @@ URL Engine::MakeLocalURL(const std::string& text)
 		mapText = text.substr(0, hash);
 	}
 	// The whole text counts, portal included: a map named after its extension keeps its name.
-	std::string extension = "." + Packages->Files().MapExtension;
+	std::string extension = "." + Packages()->Files().MapExtension;
 	// No map text gives no map, not a map named after the bare extension.
 	url.Map = text.find(extension) != std::string::npos || mapText.empty() ? mapText : mapText + extension;
 	if (!portal.empty())
 		url.Portal = portal;
 	for (const char* key : PlayerOptionKeys)
 	{
-		std::string value = Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
+		std::string value = Packages()->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
 		url.Options.push_back(std::string(key) + "=" + value);
 	}
 	return url;
@@ -106,7 +106,7 @@ URL Engine::MakeLocalURL(const std::string& text)
 
 URL Engine::GetStartURL()
 {
-	URL url = MakeLocalURL(Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	URL url = MakeLocalURL(Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
 	if (!Session.LaunchInfo.StartUrl.empty())
 		url = URL(url, URL(Session.LaunchInfo.StartUrl));
 	return url;
@@ -120,7 +120,7 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 	Objects.AudioDev->StopAllSounds();
 	UnloadMap();
 
-	Maps.CurrentLevel.Package = Packages->Files().GetMapPackage(url.Map);
+	Maps.CurrentLevel.Package = Packages()->Files().GetMapPackage(url.Map);
 	Maps.CurrentMapRoot.Object = Maps.CurrentLevel.Package;
 	UpdateRunningWorld();
 	FindLevelInfo();
@@ -166,13 +166,13 @@ void Engine::SetupLevelInfo()
 
 UClass* Engine::FindGameInfoClass()
 {
-	auto named = [this](const std::string& path) -> UClass* { return path.empty() ? nullptr : Packages->FindClass(NameString(path)); };
+	auto named = [this](const std::string& path) -> UClass* { return path.empty() ? nullptr : Packages()->FindClass(NameString(path)); };
 	UClass* cls = named(Maps.CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
 	if (!cls)
 		cls = Maps.CurrentLevel.LevelInfo->DefaultGameType();
-	std::string defaultGame = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
+	std::string defaultGame = Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
 	if (!cls && !defaultGame.empty())
-		cls = LoadSettingClass("DefaultGame", defaultGame, Packages->FindClass(NameString("Engine.GameInfo")), "Botpack.DeathMatchPlus");
+		cls = LoadSettingClass("DefaultGame", defaultGame, Packages()->FindClass(NameString("Engine.GameInfo")), "Botpack.DeathMatchPlus");
 	if (!cls)
 		cls = named("Botpack.DeathMatchPlus");
 	if (!cls)
@@ -241,7 +241,7 @@ void Engine::UnloadMap()
 	{
 		// Decals of other levels must not keep pointers into this level's nodes once it goes.
 		UDecal::ReleaseLevelDecals(Maps.CurrentLevel.Level);
-		Packages->UnloadMap(Maps.CurrentLevel.Package);
+		Packages()->UnloadMap(Maps.CurrentLevel.Package);
 	}
 	Extension.DeusExLevelInfo = nullptr;
 	Extension.RootWindow = nullptr;
@@ -285,7 +285,7 @@ void Engine::SetupDeusExLevel()
 			if (type == 5)
 			{
 				std::string name = event->Value<std::string>(PropOffsets_ConEventTransferObject.ObjectName);
-				UClass* cls = Packages->FindClass(NameString("DeusEx." + name));
+				UClass* cls = Packages()->FindClass(NameString("DeusEx." + name));
 				if (!cls)
 					LogMessage("Could not find class for TransferObject: " + name);
 				event->Value<UObject*>(PropOffsets_ConEventTransferObject.giveObject) = cls;
@@ -296,7 +296,7 @@ void Engine::SetupDeusExLevel()
 				UClass* cls = nullptr;
 				if (!(name.size() > 2 && name.compare(0, 3, "NK_") == 0))
 				{
-					cls = Packages->FindClass(NameString("DeusEx." + name));
+					cls = Packages()->FindClass(NameString("DeusEx." + name));
 					if (!cls)
 						LogMessage("Could not find class for CheckObject: " + name);
 				}

@@ -83,7 +83,7 @@ void Engine::PlayMovie(const Array<std::string>& words)
 		auto open = [this](const std::string& name) -> std::unique_ptr<VideoPlayer> {
 			if (name.empty())
 				return nullptr;
-			std::string path = Packages->Files().GetVideoPath(name);
+			std::string path = Packages()->Files().GetVideoPath(name);
 			if (path.empty())
 				Exception::Throw("No movie file " + name + " in the game's folders");
 			return Movies.MoviePlayerFactory ? Movies.MoviePlayerFactory(path) : VideoPlayer::Create(path);

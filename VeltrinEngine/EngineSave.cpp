@@ -67,22 +67,22 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	bool deusEx = IsDeusEx(Session.LaunchInfo);
 	if (slot < -1 || (slot == -1 && !deusEx))
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
-	MakeFolder(Packages->SaveFolder);
+	MakeFolder(Packages()->SaveFolder);
 	Package* map = Maps.CurrentLevel.Package;
 	std::string mapName = LevelMapName();
 
 	if (!deusEx)
 	{
-		fs::path path = Packages->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages->Files().SaveExtension);
+		fs::path path = Packages()->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages()->Files().SaveExtension);
 		map->Save(Maps.CurrentLevel.Level, path.string());
-		Packages->Config().SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
+		Packages()->Config().SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
 		return;
 	}
 
 	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
-	fs::path folder = Packages->SaveFolder / folderName;
+	fs::path folder = Packages()->SaveFolder / folderName;
 	MakeFolder(folder);
-	map->Save(Maps.CurrentLevel.Level, (folder / (mapName + "." + Packages->Files().SaveExtension)).string());
+	map->Save(Maps.CurrentLevel.Level, (folder / (mapName + "." + Packages()->Files().SaveExtension)).string());
 
 	Extension.SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = slot;
 	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.Description) = description;
@@ -90,9 +90,9 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 		Extension.DeusExLevelInfo ? Extension.DeusExLevelInfo->Value<std::string>(PropOffsets_DeusExLevelInfo.MissionLocation) : std::string();
 	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName) = mapName;
 	Extension.SaveInfo->UpdateTimeStamp();
-	WriteSaveInfo(Extension.SaveInfo, (folder / ("SaveInfo." + Packages->Files().SaveExtension)).string());
+	WriteSaveInfo(Extension.SaveInfo, (folder / ("SaveInfo." + Packages()->Files().SaveExtension)).string());
 	// The game's save menus list the folders through their registered save information.
-	Packages->Files().RegisterSaveInfo(NameString(folderName));
+	Packages()->Files().RegisterSaveInfo(NameString(folderName));
 }
 
 std::string Engine::LevelMapName() const
@@ -103,7 +103,7 @@ std::string Engine::LevelMapName() const
 	if (IsDeusEx(Session.LaunchInfo) || !Maps.CurrentLevel.LevelInfo)
 		return packageName;
 	std::error_code ec;
-	if (!fs::equivalent(fs::path(Maps.CurrentLevel.Package->Path).parent_path(), Packages->SaveFolder, ec))
+	if (!fs::equivalent(fs::path(Maps.CurrentLevel.Package->Path).parent_path(), Packages()->SaveFolder, ec))
 		return packageName;
 	std::string mapName = fs::path(Maps.CurrentLevel.LevelInfo->LevelURL.Map).stem().string();
 	return mapName.empty() ? packageName : mapName;
@@ -118,7 +118,7 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 			LogMessage("Invalid save slot: " + std::to_string(slot));
 			return nullptr;
 		}
-		Package* package = Packages->Files().GetSavePackage(static_cast<uint32_t>(slot));
+		Package* package = Packages()->Files().GetSavePackage(static_cast<uint32_t>(slot));
 		if (!package)
 			LogMessage("There is no save game in slot " + std::to_string(slot));
 		return package;
@@ -132,9 +132,9 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 		return nullptr;
 	}
 	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
-	Package* infoPackage = Packages->Files().FindSaveInfo(NameString(folderName));
+	Package* infoPackage = Packages()->Files().FindSaveInfo(NameString(folderName));
 	if (!infoPackage)
-		infoPackage = Packages->Files().RegisterSaveInfo(NameString(folderName));
+		infoPackage = Packages()->Files().RegisterSaveInfo(NameString(folderName));
 	UObject* info = nullptr;
 	for (const char* name : { "MyDeusExSaveInfo", "DeusExSaveInfo" })
 	{
@@ -147,14 +147,14 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 		LogMessage("There is no save game in slot " + std::to_string(slot));
 		return nullptr;
 	}
-	fs::path path = Packages->SaveFolder / folderName / (mapName + "." + Packages->Files().SaveExtension);
+	fs::path path = Packages()->SaveFolder / folderName / (mapName + "." + Packages()->Files().SaveExtension);
 	std::error_code ec;
 	if (!fs::is_regular_file(path, ec))
 	{
 		LogMessage("There is no save game in slot " + std::to_string(slot));
 		return nullptr;
 	}
-	return GC::New<Package>(Packages.get(), NameString(mapName), path.string());
+	return GC::New<Package>(Packages(), NameString(mapName), path.string());
 }
 
 bool Engine::LoadGame(URL url)
@@ -181,7 +181,7 @@ bool Engine::LoadGame(URL url)
 	FindLevelInfo();
 	SetupLevelInfo();
 
-	std::string mapName = Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
+	std::string mapName = Packages()->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
 	if (mapName.empty())
 		mapName = package->Name.ToString();
 	Maps.CurrentLevel.LevelInfo->LevelURL = URL(mapName);

@@ -42,9 +42,9 @@ Array<UObject*> Engine::LoginPlayer()
 
 	std::string className = url.GetOption("Class");
 	if (className.empty())
-		className = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
+		className = Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
 	UClass* spawnClass = className.empty() ? nullptr
-		: LoadSettingClass("Class", className, Packages->FindClass(NameString("Engine.PlayerPawn")), "the game's default player class");
+		: LoadSettingClass("Class", className, Packages()->FindClass(NameString("Engine.PlayerPawn")), "the game's default player class");
 
 	Raise(game, EventName::PreLogin, { ExpressionValue::StringValue(options), ExpressionValue::Variable(&error, Objects.StringScratchProperty),
 		ExpressionValue::Variable(&failCode, Objects.StringScratchProperty) });
@@ -96,8 +96,8 @@ void Engine::GiveFlagBase(UPlayerPawn* pawn)
 	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
 	if (ext && IsDeusEx(Session.LaunchInfo) && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
 	{
-		Package* transient = Packages->GetPackage(NameString("Transient"));
-		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
+		Package* transient = Packages()->GetPackage(NameString("Transient"));
+		UClass* flagClass = Packages()->FindClass(NameString("Extension.FlagBase"));
 		ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase) =
 			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags::Transient, true));
 	}
@@ -107,7 +107,7 @@ void Engine::ApplyTravelData(UPlayerPawn* pawn, const URL& url, const LevelTrave
 {
 	std::string name = url.GetOption("Name");
 	if (name.empty())
-		name = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name"));
+		name = Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name"));
 	auto found = name.empty() ? travel.end() : travel.find(name);
 	if (found == travel.end())
 	{
@@ -140,9 +140,9 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	for (const char* key : PlayerOptionKeys)
 	{
 		if (url.HasOption(key))
-			Packages->Config().SetIniValue(ini, section, NameString(key), url.GetOption(key));
+			Packages()->Config().SetIniValue(ini, section, NameString(key), url.GetOption(key));
 		else
-			url.AddOrReplaceOption(std::string(key) + "=" + Packages->Config().GetIniValue(ini, section, NameString(key)));
+			url.AddOrReplaceOption(std::string(key) + "=" + Packages()->Config().GetIniValue(ini, section, NameString(key)));
 	}
 
 	switch (travelType)

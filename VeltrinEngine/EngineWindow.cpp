@@ -70,5 +70,5 @@ void Engine::LogSystemFileHashes()
 {
 	LogMessage("SHA1Sums of some system files:");
 	for (const std::string& file : GetHashedSystemFiles(Session.LaunchInfo))
-		LogMessage(file + ": " + GetFileSHA1((Packages->SystemFolder / file).string()));
+		LogMessage(file + ": " + GetFileSHA1((Packages()->SystemFolder / file).string()));
 }

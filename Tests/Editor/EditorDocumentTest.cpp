@@ -351,12 +351,12 @@ TEST(EditorDocumentTest, AnActorDeletedAndSavedIsGoneAndEveryOtherExportIsKept)
 	// classes, flags and bytes, but for the lamp, whose export carries the deleted mark.
 	std::string rewritten = (editor.Saves.Root / "Rewritten.unr").string();
 	{
-		Package* package = GC::New<Package>(engine.Packages.get(), NameString("DemoRoom"), original);
+		Package* package = GC::New<Package>(engine.Packages(), NameString("DemoRoom"), original);
 		GCRoot root(package);
 		PackageWriter(package).WriteAll(rewritten);
 	}
-	std::vector<ExportRecord> expected = ReadExports(engine.Packages.get(), rewritten);
-	std::vector<ExportRecord> saved = ReadExports(engine.Packages.get(), edited);
+	std::vector<ExportRecord> expected = ReadExports(engine.Packages(), rewritten);
+	std::vector<ExportRecord> saved = ReadExports(engine.Packages(), edited);
 	ASSERT_EQ(saved.size(), expected.size());
 	bool lampSeen = false;
 	for (size_t i = 0; i < saved.size(); i++)
@@ -451,7 +451,7 @@ TEST(EditorDocumentTest, AMapTheWriterDoesNotUnderstandIsRefusedAndItsFileKept)
 	std::string path = (editor.Saves.Root / "Odd.unr").string();
 	int32_t lampExport = -1;
 	{
-		Package* package = GC::New<Package>(engine.Packages.get(), NameString("DemoRoom"), editor.Game.Path("Maps/DemoRoom.unr"));
+		Package* package = GC::New<Package>(engine.Packages(), NameString("DemoRoom"), editor.Game.Path("Maps/DemoRoom.unr"));
 		GCRoot root(package);
 		for (size_t i = 0; i < package->ExportTable.size(); i++)
 		{
@@ -639,12 +639,12 @@ TEST(EditorDocumentTest, TheViewsColoursComeFromTheGamesIniAndChangesAreWrittenB
 	// A change is written back in its text form.
 	window->RunMenuItem("View", "Toggle viewport background");
 	Engine& engine = editor.EngineObj;
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
 		"(R=199,G=199,B=204,A=255)");
 	// Into the engine's own copy of the game's ini, which the next start reads.
 	std::string saved = ReadTestFile(editor.Game.Path("System/VE-" + editor.Game.Options.Game + ".ini"));
 	EXPECT_NE(saved.find("BackgroundColor=(R=199,G=199,B=204,A=255)"), std::string::npos) << saved;
 	window->RunMenuItem("View", "Toggle viewport background");
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
 		"(R=28,G=28,B=36,A=255)");
 }

@@ -30,7 +30,7 @@ namespace
 		}
 		std::string Ini(const char* key)
 		{
-			return Eng.Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinAudioDevice"), NameString(key), "(none)");
+			return Eng.Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinAudioDevice"), NameString(key), "(none)");
 		}
 	};
 }
@@ -55,7 +55,7 @@ TEST_F(AudioFixture, SettingsInMemberOrderWithTheClientsTextForms)
 	EXPECT_EQ(Ini("AmbientFactor"), "0.500000");
 	EXPECT_EQ(Ini("MusicVolume"), "100");
 
-	Eng.Packages->Config().SetIniValue(NameString("System"), NameString("Galaxy.GalaxyAudioSubsystem"), NameString("OutputRate"), "22050");
+	Eng.Packages()->Config().SetIniValue(NameString("System"), NameString("Galaxy.GalaxyAudioSubsystem"), NameString("OutputRate"), "22050");
 	Audio->LoadConfig(NameString("Galaxy.GalaxyAudioSubsystem"));
 	EXPECT_EQ(Audio->OutputRate, 22050);
 	EXPECT_EQ(Audio->MusicVolume, 100);

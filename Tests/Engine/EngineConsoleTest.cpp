@@ -98,7 +98,7 @@ TEST_F(ConsoleTest, KeyBindingsThroughGetAndSetInput)
 	ExpectAnswers(W, { { "set input Space Jump", true, "" }, { "SET Input J Fire", true, "" }, { "keybinding Space", true, "Jump" },
 		{ "keybinding J", true, "Fire" }, { "keybinding NoSuchKey", true, "" } });
 	EXPECT_EQ(W.E->Input.KeyBindings.count("NoSuchKey"), 1u);
-	EXPECT_EQ(W.E->Packages->Config().GetIniValue(NameString("user"), NameString("Engine.Input"), NameString("Space")), "Jump");
+	EXPECT_EQ(W.E->Packages()->Config().GetIniValue(NameString("user"), NameString("Engine.Input"), NameString("Space")), "Jump");
 	// Only Deus Ex knows the class inputext.
 	ExpectAnswers(W, { { "set inputext Space Fire", true, "" }, { "keybinding Space", true, "Jump" } });
 	EXPECT_TRUE(Contains(W.TakeLog(), "Could not find class 'inputext': set inputext Space Fire"));
@@ -245,7 +245,7 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheRestOfTheLineAndClassesAndObjectsByName)
 	EXPECT_FALSE(Contains(W.TakeLog(), "Unsupported value type found in Engine.ExecCommand"));
 
 	// An actor spawned while the game runs is found as well.
-	UActor* spark = W.Pawn()->Spawn(W.E->Packages->FindClass(NameString("MiniGame.MiniSpark")));
+	UActor* spark = W.Pawn()->Spawn(W.E->Packages()->FindClass(NameString("MiniGame.MiniSpark")));
 	ASSERT_NE(spark, nullptr);
 	W.TakeCalls();
 	EXPECT_TRUE(W.Run("MiniPick " + spark->Name.ToString() + " x").Found);

@@ -38,7 +38,7 @@ TEST(EngineConstructionTest, BuildsTheSettingsAndDeviceObjectsAndLinksThem)
 	{
 		Engine engine(game.Info);
 		EXPECT_EQ(CurrentEngine, &engine);
-		EXPECT_EQ(GetRunningPackages(), engine.Packages.get());
+		EXPECT_EQ(GetRunningPackages(), engine.Packages());
 		EXPECT_EQ(&GameLaunchInfo::Running(), &engine.Session.LaunchInfo);
 
 		EXPECT_EQ(ObjectLine(engine.Objects.GameEngine), "gameengine Engine.GameEngine in Transient");
@@ -87,7 +87,7 @@ TEST(EngineConstructionTest, DeusExAddsItsGraphicsContextSaveInformationAndMissi
 	EXPECT_EQ(engine.Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas), engine.Objects.Canvas);
 	// Kept in package DeusEx, so that saving that package writes it.
 	EXPECT_EQ(ObjectLine(engine.Extension.SaveInfo), "DeusExSaveInfo DeusEx.DeusExSaveInfo in DeusEx");
-	EXPECT_EQ(engine.Extension.DeusExPackage, engine.Packages->GetPackage(NameString("DeusEx")));
+	EXPECT_EQ(engine.Extension.DeusExPackage, engine.Packages()->GetPackage(NameString("DeusEx")));
 	EXPECT_EQ(ObjectLine(engine.Extension.ConversationMissionList), "ConMissionList ConSys.ConversationMissionList in DeusExConText");
 }
 

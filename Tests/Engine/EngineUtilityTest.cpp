@@ -87,7 +87,7 @@ TEST(EngineUtilityTest, PropertyAtChecksTheWholeValue)
 
 TEST_F(EngineFixture, ResolveConfigClassName)
 {
-	Eng.Packages->Config().SetIniValue(NameString("System"), NameString("Engine.GameInfo"), NameString("Difficulty"), "2");
+	Eng.Packages()->Config().SetIniValue(NameString("System"), NameString("Engine.GameInfo"), NameString("Difficulty"), "2");
 	struct Case
 	{
 		const char* Text;
@@ -130,8 +130,8 @@ TEST_F(EngineFixture, ResolveConfigClassName)
 
 TEST_F(EngineFixture, FindLevelActorMatchesNameAndFullClassPath)
 {
-	Package* transient = Eng.Packages->GetPackage(NameString("Transient"));
-	Package* engine = Eng.Packages->GetPackage(NameString("Engine"));
+	Package* transient = Eng.Packages()->GetPackage(NameString("Transient"));
+	Package* engine = Eng.Packages()->GetPackage(NameString("Engine"));
 	UObject* level = transient->NewObject(NameString("MyLevel"), engine->GetClass(NameString("Level")), ObjectFlags::NoFlags, true);
 	ULevel* myLevel = UObject::Cast<ULevel>(level);
 	auto actor = [&](const char* name, const char* cls) {
@@ -193,8 +193,8 @@ TEST(EngineUtilityTest, ReplacingATravelUrlByMoveTakesItsOptionsOver)
 
 TEST_F(EngineFixture, GetZoneInfoAnswersTheLevelInfoForEveryZoneWithoutAZoneInfo)
 {
-	Package* transient = Eng.Packages->GetPackage(NameString("Transient"));
-	Package* engine = Eng.Packages->GetPackage(NameString("Engine"));
+	Package* transient = Eng.Packages()->GetPackage(NameString("Transient"));
+	Package* engine = Eng.Packages()->GetPackage(NameString("Engine"));
 	auto make = [&](const char* name, const char* cls) {
 		return transient->NewObject(NameString(name), engine->GetClass(NameString(cls)), ObjectFlags::NoFlags, true);
 	};

@@ -389,7 +389,7 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	});
 	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Save5", "Save5", "Save6", "Test" }));
 	for (const char* key : { "MapName5", "MapName6" })
-		EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
+		EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
 	EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 }
 
@@ -454,7 +454,7 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	std::filesystem::path folder = world.Game.Root / "Save" / "Save0012";
 	EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Test.usa"));
 	// Read from the file again, as the game's save menus find it.
-	Package* infoPackage = engine.Packages->Files().RegisterSaveInfo(NameString("Save0012"));
+	Package* infoPackage = engine.Packages()->Files().RegisterSaveInfo(NameString("Save0012"));
 	ASSERT_NE(infoPackage, nullptr);
 	UObject* info = infoPackage->GetUObject(NameString("DeusExSaveInfo"), NameString("DeusExSaveInfo"));
 	ASSERT_NE(info, nullptr);
@@ -466,7 +466,7 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Day), 3);
 	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Second), 30);
 	// No ini record for Deus Ex.
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName12")), "");
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName12")), "");
 }
 
 TEST(GameLoopTest, TheSystemFilesHashedDependOnTheGame)

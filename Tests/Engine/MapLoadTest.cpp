@@ -288,7 +288,7 @@ TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsB
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.DefaultGame);
-		engine.Packages->Config().SetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"), c.DefaultGame);
+		engine.Packages()->Config().SetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"), c.DefaultGame);
 		size_t from = Logger::Get().Lines.size();
 		std::string outcome = ErrorOf([&] { engine.LoadMap(engine.MakeLocalURL("NoGame"), {}); });
 		if (outcome == "no error")
@@ -365,7 +365,7 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 	world.Game.WriteIni("User.ini", "[DefaultPlayer]\nName=Hero\nskin=Red\n");
 	Engine& engine = world.Start();
 	world.Play();
-	PackageManager& packages = *engine.Packages;
+	PackageManager& packages = *engine.Packages();
 
 	engine.ClientTravel("Other?entry", 1, true);
 	EXPECT_TRUE(engine.Pending.TravelToEntry);
@@ -407,8 +407,8 @@ TEST(MapLoadTest, OlderEnginesKeepThePlayerOptionsInTheSystemIni)
 	MapWorld world({ "Unreal", 200 });
 	Engine& engine = world.Start();
 	engine.ClientTravel("Other?Name=Ann", 0, false);
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name")), "Ann");
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Player");
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name")), "Ann");
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Player");
 }
 
 TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
@@ -417,7 +417,7 @@ TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
 	Engine& engine = world.Start();
 	world.Play();
 	UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
-	UActor* item = pawn->Spawn(engine.Packages->FindClass(NameString("MiniGame.MiniItem")), pawn);
+	UActor* item = pawn->Spawn(engine.Packages()->FindClass(NameString("MiniGame.MiniItem")), pawn);
 	item->SetInt(NameString("Charge"), 800);
 	pawn->SetObject(NameString("Inventory"), item);
 	pawn->SetInt(NameString("Health"), 75);
@@ -524,7 +524,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 		if (c.ExistingPawn)
 		{
 			// A pawn the level holds already: the login spawns nothing.
-			UActor* pawn = engine.Maps.CurrentLevel.GameInfo->Spawn(engine.Packages->FindClass(NameString("MiniGame.MiniPlayer")));
+			UActor* pawn = engine.Maps.CurrentLevel.GameInfo->Spawn(engine.Packages()->FindClass(NameString("MiniGame.MiniPlayer")));
 			world.Events->LoginAnswer = pawn;
 		}
 		size_t from = Logger::Get().Lines.size();
@@ -558,7 +558,7 @@ TEST(MapLoadTest, CollectingTakesEveryPlayerOverTheLevelsOwnTravelData)
 	engine.LoginPlayer();
 	// A second player of the same name later in the list wins; a pawn without a player is no player.
 	UActor* game = engine.Maps.CurrentLevel.GameInfo;
-	UClass* playerClass = engine.Packages->FindClass(NameString("MiniGame.MiniPlayer"));
+	UClass* playerClass = engine.Packages()->FindClass(NameString("MiniGame.MiniPlayer"));
 	UPlayerPawn* second = UObject::Cast<UPlayerPawn>(game->Spawn(playerClass));
 	second->Player() = engine.Objects.Viewport;
 	second->PlayerReplicationInfo() = engine.Objects.Viewport->Actor()->PlayerReplicationInfo();
@@ -574,7 +574,7 @@ TEST(MapLoadTest, DeusExBindsTheMissionsConversationsAndCutsLoopingChains)
 	MapWorld world({ "DeusEx", 500, 1112 });
 	world.Game.WriteMap({ "Mission", { { "DeusEx.DeusExLevelInfo", "DeusExLevelInfo0" } } });
 	Engine& engine = world.Start();
-	PackageManager& packages = *engine.Packages;
+	PackageManager& packages = *engine.Packages();
 	Package* transient = packages.GetPackage(NameString("Transient"));
 	auto make = [&](const char* cls, const char* name) {
 		return transient->NewObject(NameString(name), packages.FindClass(NameString(cls)), ObjectFlags::NoFlags, true);

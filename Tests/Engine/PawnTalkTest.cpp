@@ -46,9 +46,9 @@ namespace
 
 		UPawn* Pawn(const std::string& name)
 		{
-			UClass* cls = Eng.Packages->FindClass(NameString("Engine.Pawn"));
+			UClass* cls = Eng.Packages()->FindClass(NameString("Engine.Pawn"));
 			cls->LoadNow();
-			return UObject::Cast<UPawn>(Eng.Packages->GetPackage(NameString("Transient"))->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true));
+			return UObject::Cast<UPawn>(Eng.Packages()->GetPackage(NameString("Transient"))->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true));
 		}
 
 		// A WAV sound of steps of tones, one step of the letter rate each: peaks (Hz) at amplitudes 0.3,

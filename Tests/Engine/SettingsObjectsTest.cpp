@@ -22,11 +22,11 @@ namespace
 
 		std::string Ini(const char* section, const char* key)
 		{
-			return Eng.Packages->Config().GetIniValue(NameString("System"), NameString(section), NameString(key), "(none)");
+			return Eng.Packages()->Config().GetIniValue(NameString("System"), NameString(section), NameString(key), "(none)");
 		}
 		void SetIni(const char* section, const char* key, const std::string& value)
 		{
-			Eng.Packages->Config().SetIniValue(NameString("System"), NameString(section), NameString(key), value);
+			Eng.Packages()->Config().SetIniValue(NameString("System"), NameString(section), NameString(key), value);
 		}
 		bool Logged(const std::string& text) const
 		{

@@ -65,9 +65,9 @@ namespace
 
 		UActor* NewActor()
 		{
-			UClass* cls = E->Packages->FindClass(NameString("Engine.Actor"));
+			UClass* cls = E->Packages()->FindClass(NameString("Engine.Actor"));
 			cls->LoadNow();
-			Package* transient = E->Packages->GetPackage(NameString("Transient"));
+			Package* transient = E->Packages()->GetPackage(NameString("Transient"));
 			return UObject::Cast<UActor>(transient->NewObject(NameString("Actor" + std::to_string(Counter++)), cls, ObjectFlags::NoFlags, true));
 		}
 

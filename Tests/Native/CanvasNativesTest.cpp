@@ -71,7 +71,7 @@ namespace
 		template<typename T>
 		T* New(const std::string& className, const std::string& name)
 		{
-			Package* package = engine.Packages->GetPackage(NameString("Engine"));
+			Package* package = engine.Packages()->GetPackage(NameString("Engine"));
 			UClass* cls = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString(className)));
 			return UObject::Cast<T>(package->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true));
 		}
@@ -556,7 +556,7 @@ TEST(CanvasNatives, HudDrawsInTheGameFrame)
 	};
 	engine.Run();
 
-	Package* hudPackage = engine.Packages->GetPackage(NameString("MiniHUD"));
+	Package* hudPackage = engine.Packages()->GetPackage(NameString("MiniHUD"));
 	UObject* icon = hudPackage->GetUObject(NameString("Texture"), NameString("HUDIcon"));
 	UObject* page = hudPackage->GetUObject(NameString("Texture"), NameString("HUDFontPage"));
 	std::vector<std::string> frame;

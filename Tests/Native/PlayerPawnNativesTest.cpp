@@ -55,7 +55,7 @@ namespace
 		URL& LevelURL() { return E->Maps.CurrentLevel.LevelInfo->LevelURL; }
 		std::string DefaultOf(const std::string& key)
 		{
-			return E->Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
+			return E->Packages()->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
 		}
 
 		HomeScope Home;

@@ -204,7 +204,7 @@ static int EngineSettings(const std::vector<std::string>& args)
 	const std::string usage = "usage: engine-settings ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]";
 	std::vector<std::string> rest;
 	std::unique_ptr<Engine> engine = ConstructEngine(args, usage, rest);
-	PackageManager& packages = *engine->Packages;
+	PackageManager& packages = *engine->Packages();
 	// The first run reads the settings from the game's own sections.
 	engine->Objects.Client->LoadConfig(packages.Config().IniCopyMissing ? NameString("WinDrv.WindowsClient") : NameString());
 	engine->Objects.RenderDev->LoadConfig(packages.Config().IniCopyMissing ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());

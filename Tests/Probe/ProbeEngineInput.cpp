@@ -154,7 +154,7 @@ namespace
 			size_t equals = value.find('=');
 			if (equals == std::string::npos || equals == 0)
 				ProbeUsageError(usage);
-			engine->Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(value.substr(0, equals)), value.substr(equals + 1));
+			engine->Packages()->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(value.substr(0, equals)), value.substr(equals + 1));
 		}
 		engine->LoadKeyBindings();
 		PrintRecordedCalls(events);

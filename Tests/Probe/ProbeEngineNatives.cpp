@@ -488,7 +488,7 @@ namespace
 			engine = std::make_unique<Engine>(info);
 			events = std::make_unique<MiniGameEvents>();
 			engine->LoadMap(engine->MakeLocalURL(maps[0]), {});
-			context.Packages = engine->Packages.get();
+			context.Packages = engine->Packages();
 			context.Map = engine.get();
 		}
 		else

@@ -171,9 +171,9 @@ namespace
 
 		UClass* Class(const std::string& name)
 		{
-			UClass* cls = Eng->Packages->FindClass(NameString(name));
+			UClass* cls = Eng->Packages()->FindClass(NameString(name));
 			if (!cls && name.find('.') == std::string::npos)
-				cls = Eng->Packages->FindClass(NameString("Extension." + name));
+				cls = Eng->Packages()->FindClass(NameString("Extension." + name));
 			if (!cls)
 				ProbeUsageError("no class " + name);
 			return cls;
@@ -705,7 +705,7 @@ namespace
 		{
 			need(1);
 			std::string cls = words.size() > 2 ? words[2]
-				: Eng->Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow");
+				: Eng->Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow");
 			PendingName = words[1];
 			URootWindow* root = URootWindow::Create(Class(cls), nullptr);
 			PendingName.clear();
@@ -733,12 +733,12 @@ namespace
 		else if (command == "object")
 		{
 			need(2);
-			::Package* transient = Eng->Packages->GetPackage(NameString("Transient"));
+			::Package* transient = Eng->Packages()->GetPackage(NameString("Transient"));
 			UClass* cls = nullptr;
 			for (std::string prefix : { "", "Extension.", "DeusEx." })
 			{
 				if (!cls && (prefix.empty() || words[2].find('.') == std::string::npos))
-					cls = Eng->Packages->FindClass(NameString(prefix + words[2]));
+					cls = Eng->Packages()->FindClass(NameString(prefix + words[2]));
 			}
 			if (!cls)
 				ProbeUsageError("no class " + words[2]);

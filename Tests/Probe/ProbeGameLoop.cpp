@@ -171,7 +171,7 @@ namespace
 			size_t equals = binding.find('=');
 			if (equals == std::string::npos || equals == 0)
 				ProbeUsageError(usage);
-			engine.Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(binding.substr(0, equals)), binding.substr(equals + 1));
+			engine.Packages()->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(binding.substr(0, equals)), binding.substr(equals + 1));
 		}
 		MiniGameEvents recorder;
 		if (events)

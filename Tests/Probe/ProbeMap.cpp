@@ -78,7 +78,7 @@ void StartGame(Engine& engine, bool entryMap, const std::string& startUrl)
 {
 	if (entryMap)
 		engine.LoadEntryMap();
-	URL url = engine.MakeLocalURL(engine.Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	URL url = engine.MakeLocalURL(engine.Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
 	if (!startUrl.empty())
 		url = URL(url, URL(startUrl));
 	engine.LoadMap(url, {});
@@ -144,7 +144,7 @@ namespace
 		UPlayerPawn* pawn = engine->Objects.Viewport ? engine->Objects.Viewport->Actor() : nullptr;
 		if (!pawn)
 			Exception::Throw("engine-travel: no player pawn after the login");
-		UClass* cls = engine->Packages->FindClass(NameString(itemClass));
+		UClass* cls = engine->Packages()->FindClass(NameString(itemClass));
 		bool actorClass = false;
 		for (UStruct* s = cls; s && !actorClass; s = s->BaseStruct)
 			actorClass = s->Name == NameString("Actor");
@@ -262,7 +262,7 @@ namespace
 		// The mini game's game info logs players in through handlers of its own; no real game has its classes.
 		std::unique_ptr<MiniGameEvents> miniGame = login ? std::make_unique<MiniGameEvents>() : nullptr;
 
-		std::vector<std::string> maps = only.empty() ? GameMaps(*engine->Packages) : std::vector<std::string>{ only };
+		std::vector<std::string> maps = only.empty() ? GameMaps(*engine->Packages()) : std::vector<std::string>{ only };
 		int failed = 0, totalErrors = 0, totalUnbound = 0;
 		for (const std::string& map : maps)
 		{

@@ -311,7 +311,7 @@ namespace
 		{
 			std::vector<uint8_t> bytes = film.Avi.Write();
 			WriteTestFile(folder.Path(film.Name), std::string(bytes.begin(), bytes.end()));
-			engine.Packages->Files().VideoFiles[NameString(film.Name)] = folder.Path(film.Name);
+			engine.Packages()->Files().VideoFiles[NameString(film.Name)] = folder.Path(film.Name);
 		}
 		engine.Movies.MoviePlayerFactory = [](const std::string& path) { return VideoPlayer::Create(path, std::make_shared<FakeVideoDecoder>()); };
 		uint64_t filmStart = 0;

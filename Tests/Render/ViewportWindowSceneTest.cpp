@@ -42,7 +42,7 @@ namespace
 			Eng->Extension.RootWindow = nullptr;
 		}
 
-		UClass* Class(const std::string& path) { return Eng->Packages->FindClass(NameString(path)); }
+		UClass* Class(const std::string& path) { return Eng->Packages()->FindClass(NameString(path)); }
 
 		HomeScope Home;
 		MiniGame Game{ { "DeusEx", 500, 1112 } };

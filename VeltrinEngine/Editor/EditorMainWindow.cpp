@@ -233,7 +233,7 @@ void EditorMainWindow::LoadViewColors()
 	EditorViewColors colors = EditorViewColors::Defaults();
 	if (EngineObj)
 	{
-		IniFile& ini = EngineObj->Packages->Config().GetSystemIni();
+		IniFile& ini = EngineObj->Packages()->Config().GetSystemIni();
 		std::array<Colorf*, 6> fields = ColorFields(colors);
 		for (size_t i = 0; i < fields.size(); i++)
 		{
@@ -272,11 +272,11 @@ void EditorMainWindow::SetViewColors(const EditorViewColors& colors)
 		std::string text = ColorSettingToString(ToSetting(*after[i]));
 		if (text == ColorSettingToString(ToSetting(*before[i])))
 			continue;
-		EngineObj->Packages->Config().SetIniValue(NameString("System"), NameString(ViewColorSection), NameString(ViewColorKeys[i]), text);
+		EngineObj->Packages()->Config().SetIniValue(NameString("System"), NameString(ViewColorSection), NameString(ViewColorKeys[i]), text);
 		changed = true;
 	}
 	if (changed)
-		EngineObj->Packages->Config().SaveAllIniFiles();
+		EngineObj->Packages()->Config().SaveAllIniFiles();
 }
 
 void EditorMainWindow::ToggleViewBackground()
@@ -367,7 +367,7 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 	if (!path.has_parent_path())
 	{
 		// A name that finds no file leaves the open map as it is.
-		Package* found = EngineObj->Packages->Files().GetMapPackage(pathOrName);
+		Package* found = EngineObj->Packages()->Files().GetMapPackage(pathOrName);
 		if (!fs::is_regular_file(found->Path, ec))
 			Exception::Throw("No map " + pathOrName + " in the game's map folders");
 		OpenMap(pathOrName);
@@ -376,7 +376,7 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 	if (!fs::is_regular_file(path, ec))
 		Exception::Throw("No map file " + pathOrName);
 	// A file outside the game's map folders: its folder is searched first, in place of the last such one.
-	PackageManager* packages = EngineObj->Packages.get();
+	PackageManager* packages = EngineObj->Packages();
 	std::string folder = fs::absolute(path, ec).parent_path().string();
 	Array<std::string> folders;
 	folders.push_back(folder);
@@ -521,7 +521,7 @@ void EditorMainWindow::ChooseMap()
 	};
 	std::unique_ptr<OpenFileDialog> chooser = OpenFileDialog::Create(this);
 	chooser->SetTitle("Open map");
-	std::string extension = EngineObj->Packages->Files().MapExtension;
+	std::string extension = EngineObj->Packages()->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->AddFilter("All files", "*.*");
 	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->Session.LaunchInfo.RootFolderText) / "Maps").string());
@@ -551,7 +551,7 @@ void EditorMainWindow::NewMap()
 	if (!EngineObj)
 		return;
 	Try("New map", [&] {
-		PackageManager* packages = EngineObj->Packages.get();
+		PackageManager* packages = EngineObj->Packages();
 		auto findClass = [packages](const char* name) {
 			UClass* cls = packages->FindClass(NameString(name));
 			if (!cls)
@@ -615,7 +615,7 @@ void EditorMainWindow::SaveMapAs()
 	auto save = [this](const std::string& path) { SaveMapTo(path); };
 	std::unique_ptr<SaveFileDialog> chooser = SaveFileDialog::Create(this);
 	chooser->SetTitle("Save map as");
-	std::string extension = EngineObj->Packages->Files().MapExtension;
+	std::string extension = EngineObj->Packages()->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->SetDefaultExtension(extension);
 	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->Session.LaunchInfo.RootFolderText) / "Maps").string());
@@ -638,7 +638,7 @@ bool EditorMainWindow::SaveMapTo(const std::string& pathOrName)
 		return false;
 	}
 	namespace fs = std::filesystem;
-	PackageManager* packages = EngineObj->Packages.get();
+	PackageManager* packages = EngineObj->Packages();
 	fs::path path(pathOrName);
 	if (!path.has_parent_path())
 		path = packages->RootFolder / "Maps" / path;

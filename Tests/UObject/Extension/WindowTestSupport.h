@@ -72,7 +72,7 @@ struct WindowTreeFixture : testing::Test
 		Eng->Objects.Viewport->SizeY = h;
 	}
 
-	UClass* Class(const std::string& path) { return Eng->Packages->FindClass(NameString(path)); }
+	UClass* Class(const std::string& path) { return Eng->Packages()->FindClass(NameString(path)); }
 
 	UWindow* New(const std::string& name, UWindow* parent, const std::string& cls = "Extension.Window", bool show = true)
 	{
