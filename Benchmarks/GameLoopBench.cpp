@@ -285,10 +285,10 @@ namespace
 						run.CpuSeconds += ProcessCpuSeconds() - cpuStart;
 						times += engine.Render->Times;
 						engine.Render->Times.Enabled = false;
-						if (engine.Window)
+						if (engine.Window())
 						{
-							run.Width = engine.Window->GetPixelWidth();
-							run.Height = engine.Window->GetPixelHeight();
+							run.Width = engine.Window()->GetPixelWidth();
+							run.Height = engine.Window()->GetPixelHeight();
 						}
 						engine.Session.QuitRequested = true;
 					}

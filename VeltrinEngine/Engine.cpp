@@ -189,7 +189,7 @@ Engine::~Engine()
 	Input.HeldAxes.clear();
 	Session.WindowSystem.clear();
 	Render.reset();
-	Window.reset(); // the window destroys its render device first
+	OwnedWindow.reset(); // the window destroys its render device first
 	OwnedPackages.reset();
 }
 

@@ -343,7 +343,9 @@ public:
 	GameSession Session;
 	// Every package, ini and localisation file of the game; made by the construction.
 	PackageManager* Packages() const { return OwnedPackages.get(); }
-	std::unique_ptr<GameWindow> Window;
+	// The game window: null until the game loop opens it (tests and probes give one of their own).
+	GameWindow* Window() const { return OwnedWindow.get(); }
+	void SetWindow(std::unique_ptr<GameWindow> window);
 	std::unique_ptr<RenderSubsystem> Render;
 	// The player's view of the frame, which the renderer and the audio listener follow.
 	PlayerCamera Camera;
@@ -358,6 +360,7 @@ public:
 
 private:
 	std::unique_ptr<PackageManager> OwnedPackages;
+	std::unique_ptr<GameWindow> OwnedWindow;
 
 	void Construct();
 	void CreateDeusExObjects(::Package* transient);

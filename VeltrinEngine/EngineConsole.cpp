@@ -97,32 +97,32 @@ namespace
 	{
 		if (IsHarryPotter(engine.Session.LaunchInfo))
 			return "1024x768";
-		return engine.Window ? engine.Window->DisplayModesText() : std::string();
+		return engine.Window() ? engine.Window()->DisplayModesText() : std::string();
 	}
 
 	std::string GetCurrentRes(Engine& engine, const ConsoleLine&)
 	{
-		int width = engine.Window ? engine.Window->GetPixelWidth() : 0;
-		int height = engine.Window ? engine.Window->GetPixelHeight() : 0;
+		int width = engine.Window() ? engine.Window()->GetPixelWidth() : 0;
+		int height = engine.Window() ? engine.Window()->GetPixelHeight() : 0;
 		return std::to_string(width) + "x" + std::to_string(height);
 	}
 
 	std::string SetRes(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Window)
-			engine.Window->SetResolution(line.Words[1]);
+		if (engine.Window())
+			engine.Window()->SetResolution(line.Words[1]);
 		return {};
 	}
 
 	// The viewport takes the size as configured, not the display mode the window may snap to.
 	std::string ToggleFullscreen(Engine& engine, const ConsoleLine&)
 	{
-		if (!engine.Window)
+		if (!engine.Window())
 			return {};
-		bool fullscreen = engine.Window->IsFullscreen();
+		bool fullscreen = engine.Window()->IsFullscreen();
 		int32_t width = fullscreen ? engine.Objects.Client->WindowedViewportX : engine.Objects.Client->FullscreenViewportX;
 		int32_t height = fullscreen ? engine.Objects.Client->WindowedViewportY : engine.Objects.Client->FullscreenViewportY;
-		engine.Window->ToggleFullscreen(width, height);
+		engine.Window()->ToggleFullscreen(width, height);
 		engine.Objects.Viewport->ViewX = 0;
 		engine.Objects.Viewport->ViewY = 0;
 		engine.Objects.Viewport->SizeX = width;

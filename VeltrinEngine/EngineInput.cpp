@@ -177,7 +177,7 @@ void Engine::SendKeyType(const std::string& text)
 	if (Frame::StepMode != DebugStep::Running || Movies.MoviePlaying)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
-	if (IsDeusEx(Session.LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))
+	if (IsDeusEx(Session.LaunchInfo) && text == "~" && Window() && Window()->GetKeyState(KeyShift))
 		Objects.Console->GotoState(NameString("Typing"), NameString());
 	for (char c : text)
 	{
@@ -189,12 +189,12 @@ void Engine::SendKeyType(const std::string& text)
 void Engine::UpdateMouseCapture()
 {
 	// The game keeps the pointer unless its scripts show the desktop's own pointer and may use it.
-	if (Window && Session.LaunchInfo.EngineVersion >= 220)
+	if (Window() && Session.LaunchInfo.EngineVersion >= 220)
 	{
 		if (Objects.Viewport->bShowWindowsMouse() && Objects.Viewport->bWindowsMouseAvailable())
-			Window->ReleasePointerCapture();
+			Window()->ReleasePointerCapture();
 		else
-			Window->SetPointerCapture();
+			Window()->SetPointerCapture();
 	}
 
 	// Without motion the mouse axes of the frame are 0.
@@ -202,8 +202,8 @@ void Engine::UpdateMouseCapture()
 	InputEvent(KeyMouseY, ActionAxis, 0);
 
 	// Raw motion arrives with the window's events.
-	if (Window)
-		Window->ProcessEvents();
+	if (Window())
+		Window()->ProcessEvents();
 
 	if (Input.RawMouseDelta[0] != 0 || Input.RawMouseDelta[1] != 0)
 	{
@@ -335,7 +335,7 @@ void Engine::OnWindowMouseMove(double x, double y)
 		return;
 	if (Session.LaunchInfo.EngineVersion < 220)
 		return;
-	double scale = Window ? Window->GetDpiScale() : 1.0;
+	double scale = Window() ? Window()->GetDpiScale() : 1.0;
 	Objects.Viewport->WindowsMouseX() = static_cast<float>(x * scale);
 	Objects.Viewport->WindowsMouseY() = static_cast<float>(y * scale);
 }

@@ -42,8 +42,8 @@ void Engine::Run()
 	catch (...)
 	{
 		// The caller gets the error; the desktop gets its pointer back and loses the dead window first.
-		if (Window)
-			Window->ReleasePointerCapture();
+		if (Window())
+			Window()->ReleasePointerCapture();
 		CloseWindow();
 		throw;
 	}
@@ -57,10 +57,10 @@ void Engine::StartGame()
 	LogSystemFileHashes();
 	OpenWindow();
 	Objects.AudioDev->InitDevice();
-	Render = std::make_unique<RenderSubsystem>(Window->GetRenderDevice());
+	Render = std::make_unique<RenderSubsystem>(Window()->GetRenderDevice());
 	if (Session.LaunchInfo.EngineVersion >= 220 && !Objects.Client->StartupFullscreen)
 		Objects.Viewport->bWindowsMouseAvailable() = true;
-	Window->SetPointerCapture();
+	Window()->SetPointerCapture();
 	if (IsKlingonHonorGuard(Session.LaunchInfo))
 		PlayMovie({ "playavi", "INTRO.AVI", "N" });
 	if (!Session.LaunchInfo.NoEntryMap)
@@ -182,8 +182,8 @@ bool Engine::RunFrame()
 		Objects.AudioDev->Update();
 		Objects.Viewport->ViewX = 0;
 		Objects.Viewport->ViewY = 0;
-		Objects.Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
-		Objects.Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
+		Objects.Viewport->SizeX = Window() ? Window()->GetPixelWidth() : 0;
+		Objects.Viewport->SizeY = Window() ? Window()->GetPixelHeight() : 0;
 	}
 	if (Render)
 		Render->DrawGame(levelDelta);
@@ -355,8 +355,8 @@ void Engine::EnterEntryLevel()
 void Engine::ShutdownGame()
 {
 	LogMessage("Shutting down...");
-	if (Window)
-		Window->ReleasePointerCapture();
+	if (Window())
+		Window()->ReleasePointerCapture();
 	LogMessage("Saving configurations...");
 	// What a first run read from the game's own sections is written under the objects' own sections.
 	if (Packages()->Config().IniCopyMissing)
@@ -376,5 +376,5 @@ void Engine::CloseWindow()
 	// The renderer draws on the window's device: it must not draw once the device is gone.
 	if (Render)
 		Render->Device = nullptr;
-	Window.reset();
+	OwnedWindow.reset();
 }

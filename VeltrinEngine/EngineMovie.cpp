@@ -174,10 +174,10 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 
 		if (Objects.AudioDev)
 			Objects.AudioDev->Update();
-		if (Window)
-			Window->ProcessEvents();
+		if (Window())
+			Window()->ProcessEvents();
 
-		if (current && Render && Window)
+		if (current && Render && Window())
 		{
 			if (changed)
 				picture.Set(*current);
@@ -185,8 +185,8 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 			{
 				Objects.Viewport->ViewX = 0;
 				Objects.Viewport->ViewY = 0;
-				Objects.Viewport->SizeX = Window->GetPixelWidth();
-				Objects.Viewport->SizeY = Window->GetPixelHeight();
+				Objects.Viewport->SizeX = Window()->GetPixelWidth();
+				Objects.Viewport->SizeY = Window()->GetPixelHeight();
 			}
 			Render->DrawVideoFrame(picture.Info, background ? &over.Info : nullptr);
 			// The device has the pixels now: only new ones go up again.

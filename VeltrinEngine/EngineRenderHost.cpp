@@ -44,12 +44,12 @@ namespace
 		UCanvas* GetCanvas() override { return E().Objects.Canvas; }
 		UViewport* GetViewport() override { return E().Objects.Viewport; }
 		UVeltrinAudioDevice* GetAudioDevice() override { return E().Objects.AudioDev; }
-		bool IsWindowKeyHeld(int32_t key) override { return E().Window && E().Window->GetKeyState(key); }
-		std::string GetClipboardText() override { return E().Window ? E().Window->GetClipboardText() : std::string(); }
+		bool IsWindowKeyHeld(int32_t key) override { return E().Window() && E().Window()->GetKeyState(key); }
+		std::string GetClipboardText() override { return E().Window() ? E().Window()->GetClipboardText() : std::string(); }
 		void SetClipboardText(const std::string& text) override
 		{
-			if (E().Window)
-				E().Window->SetClipboardText(text);
+			if (E().Window())
+				E().Window()->SetClipboardText(text);
 		}
 		ExtensionGame& GetExtensionGame() override { return E().Extension; }
 		UObject* FindMissionConversationList() override;

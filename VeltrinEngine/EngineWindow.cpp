@@ -9,11 +9,17 @@
 #include "Utils/SHA1.h"
 
 #include <algorithm>
+#include <utility>
+
+void Engine::SetWindow(std::unique_ptr<GameWindow> window)
+{
+	OwnedWindow = std::move(window);
+}
 
 void Engine::OpenWindow()
 {
-	if (!Window)
-		Window = GameWindow::Create(this);
+	if (!Window())
+		OwnedWindow = GameWindow::Create(this);
 	bool fullscreen = Objects.Client->StartupFullscreen;
 	int32_t width = fullscreen ? Objects.Client->FullscreenViewportX : Objects.Client->WindowedViewportX;
 	int32_t height = fullscreen ? Objects.Client->FullscreenViewportY : Objects.Client->WindowedViewportY;
@@ -21,10 +27,10 @@ void Engine::OpenWindow()
 	// screen lacks would otherwise draw a small picture in a corner of it), and a window larger than the
 	// screen is cut to it (its right half would otherwise lie off the screen). The client settings keep
 	// the sizes the ini holds.
-	Size screen = Window->GetScreenSize();
+	Size screen = Window()->GetScreenSize();
 	if (fullscreen)
 	{
-		DisplayMode mode = Window->FindClosestDisplayMode(width, height);
+		DisplayMode mode = Window()->FindClosestDisplayMode(width, height);
 		if (mode.Width > 0.0 && mode.Height > 0.0)
 		{
 			width = int32_t(mode.Width);
@@ -36,18 +42,18 @@ void Engine::OpenWindow()
 		width = std::min(width, int32_t(screen.width));
 		height = std::min(height, int32_t(screen.height));
 	}
-	Window->SetWindowTitle(GameWindow::MakeTitle(Session.LaunchInfo.Title, Session.LaunchInfo.VersionText));
+	Window()->SetWindowTitle(GameWindow::MakeTitle(Session.LaunchInfo.Title, Session.LaunchInfo.VersionText));
 	// The settings hold pixels; the frame takes device-independent units.
-	double scale = Window->GetDpiScale();
-	Window->SetFrameGeometry(Rect(0.0, 0.0, width / scale, height / scale));
+	double scale = Window()->GetDpiScale();
+	Window()->SetFrameGeometry(Rect(0.0, 0.0, width / scale, height / scale));
 	Objects.Viewport->ViewX = 0;
 	Objects.Viewport->ViewY = 0;
 	Objects.Viewport->SizeX = width;
 	Objects.Viewport->SizeY = height;
 	if (fullscreen)
-		Window->ShowFullscreen();
+		Window()->ShowFullscreen();
 	else
-		Window->ShowNormal();
+		Window()->ShowNormal();
 }
 
 Array<std::string> Engine::GetHashedSystemFiles(const GameLaunchInfo& game)

@@ -504,7 +504,7 @@ TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgai
 	EXPECT_GE(frames, 5);
 	EXPECT_EQ(played, "DemoRoom");
 	EXPECT_EQ(window->GetStatusText(), "Played " + path);
-	EXPECT_EQ(engine.Window, nullptr) << "the game's window is closed";
+	EXPECT_EQ(engine.Window(), nullptr) << "the game's window is closed";
 	ASSERT_NE(engine.Maps.CurrentLevel.Level, nullptr);
 	for (EditorViewport* view : window->GetViewports()->Views)
 		EXPECT_TRUE(view->HasLevel());

@@ -260,11 +260,11 @@ TEST_F(ConsoleTest, WindowCommandsWorkOnTheGameWindow)
 {
 	ExpectAnswers(W, { { "getres", true, "" }, { "getcurrentres", true, "0x0" }, { "togglefullscreen", true, "" }, { "setres 800x600", true, "" } });
 
-	W.E->Window = std::make_unique<HeadlessGameWindow>(W.E.get(), Size(2560, 1440), 2.0);
+	W.E->SetWindow(std::make_unique<HeadlessGameWindow>(W.E.get(), Size(2560, 1440), 2.0));
 	W.E->OpenWindow();
 	W.E->Objects.Client->FullscreenViewportX = 1280;
 	W.E->Objects.Client->FullscreenViewportY = 720;
-	auto& window = static_cast<HeadlessGameWindow&>(*W.E->Window);
+	auto& window = static_cast<HeadlessGameWindow&>(*W.E->Window());
 	ExpectAnswers(W, { { "getres", true, "2560x1440" }, { "getcurrentres", true, "1920x1080" },
 		{ "setres 800x600", true, "" }, { "getcurrentres", true, "800x600" },
 		{ "setres 639x480", true, "" }, { "setres 1024*768", true, "" }, { "getcurrentres", true, "800x600" } });

@@ -255,7 +255,7 @@ TEST(GameLoopTest, AnErrorLeavingTheLoopReleasesThePointerAndClosesTheWindowWith
 		error = Exception::FirstLine(e);
 	}
 	EXPECT_EQ(error, "Invalid save slot: -7");
-	EXPECT_EQ(engine.Window, nullptr);
+	EXPECT_EQ(engine.Window(), nullptr);
 	EXPECT_FALSE(world.CapturedAtClose);
 	EXPECT_FALSE(std::filesystem::exists(world.Game.Path("System/VE-UnrealTournament.ini")));
 }

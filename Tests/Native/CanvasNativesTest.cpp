@@ -383,14 +383,14 @@ TEST(CanvasNatives, DesktopDpiAndCameraCoords)
 	EXPECT_EQ(dpi, 96); // no window
 	auto window = std::make_unique<DpiWindow>();
 	DpiWindow* scale = window.get();
-	f.engine.Window = std::move(window);
+	f.engine.SetWindow(std::move(window));
 	for (auto [factor, expected] : { std::pair{ 1.3, 124 }, std::pair{ 2.0, 192 }, std::pair{ 1.25, 120 } })
 	{
 		scale->Scale = factor;
 		NCanvas::GetDesktopDPI(f.Canvas, dpi);
 		EXPECT_EQ(dpi, expected) << factor;
 	}
-	f.engine.Window.reset();
+	f.engine.SetWindow(nullptr);
 
 	// A quarter turn of yaw (the high bits ignored) turns X to +Y; the origin is the camera's.
 	f.engine.Camera.CameraLocation = vec3(1, 2, 3);

@@ -251,11 +251,11 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	NPlayerPawn::CopyToClipboard(Pawn, "lost");
 	NPlayerPawn::PasteFromClipboard(Pawn, pasted);
 	EXPECT_EQ(pasted, "");
-	E->Window = std::make_unique<ClipboardWindow>();
+	E->SetWindow(std::make_unique<ClipboardWindow>());
 	NPlayerPawn::CopyToClipboard(Pawn, "kept");
 	NPlayerPawn::PasteFromClipboard(Pawn, pasted);
 	EXPECT_EQ(pasted, "kept");
-	E->Window.reset();
+	E->SetWindow(nullptr);
 
 	// A key counts as pressed while it holds a button binding down; codes above 127 are unsigned.
 	E->Input.HeldButtons["bFire"] = 200;

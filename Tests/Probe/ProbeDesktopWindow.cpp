@@ -16,7 +16,7 @@ namespace
 {
 	ToolkitGameWindow& DesktopWindow(Engine& engine)
 	{
-		auto* window = dynamic_cast<ToolkitGameWindow*>(engine.Window.get());
+		auto* window = dynamic_cast<ToolkitGameWindow*>(engine.Window());
 		if (!window)
 			Exception::Throw("The game has no window on the desktop");
 		return *window;
@@ -66,7 +66,7 @@ void ProbeDesktopWindow::Close(Engine& engine)
 	Peer->Sync();
 	auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
 	while (!engine.Session.QuitRequested && std::chrono::steady_clock::now() < until)
-		engine.Window->ProcessEvents();
+		engine.Window()->ProcessEvents();
 	if (!engine.Session.QuitRequested)
 		Exception::Throw("The game window did not receive its close message");
 }

@@ -120,7 +120,7 @@ namespace
 			Recorder.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
 			auto window = std::make_unique<ProbeGameWindow>();
 			Keys = window.get();
-			Eng->Window = std::move(window);
+			Eng->SetWindow(std::move(window));
 			WindowSystem::SetWindowRenderer(&Recorder);
 			UWindow::EventTrace = [this](UWindow* window, const NameString& event, ArrayView<ExpressionValue> args) -> std::optional<ExpressionValue> {
 				std::cout << FormatWindowEvent(window, event, args, [this](UObject* o) { return NameOf(o); }) << "\n";
@@ -602,16 +602,16 @@ namespace
 	void ExtRun::OpenDesktopWindow(int width, int height)
 	{
 		// The headless window goes first: it holds the fake display backend the desktop one replaces.
-		Eng->Window.reset();
+		Eng->SetWindow(nullptr);
 		Keys = nullptr;
 		Desktop = std::make_unique<ProbeDesktopWindow>();
 		Eng->Objects.Client->StartupFullscreen = false;
 		Eng->Objects.Client->WindowedViewportX = width;
 		Eng->Objects.Client->WindowedViewportY = height;
 		Eng->OpenWindow();
-		Eng->Render = std::make_unique<RenderSubsystem>(Eng->Window->GetRenderDevice());
-		Eng->Objects.Viewport->SizeX = Eng->Window->GetPixelWidth();
-		Eng->Objects.Viewport->SizeY = Eng->Window->GetPixelHeight();
+		Eng->Render = std::make_unique<RenderSubsystem>(Eng->Window()->GetRenderDevice());
+		Eng->Objects.Viewport->SizeX = Eng->Window()->GetPixelWidth();
+		Eng->Objects.Viewport->SizeY = Eng->Window()->GetPixelHeight();
 		if (Eng->Extension.GC)
 			Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Objects.Viewport->SizeX), float(Eng->Objects.Viewport->SizeY));
 	}
@@ -619,7 +619,7 @@ namespace
 	void ExtRun::DrawDesktopFrame()
 	{
 		RenderSubsystem& render = *Eng->Render;
-		RenderDevice* device = Eng->Window->GetRenderDevice();
+		RenderDevice* device = Eng->Window()->GetRenderDevice();
 		WindowSystem::SetWindowRenderer(&render.WindowDrawing);
 		device->Lock(vec4(0.5f, 0.5f, 0.5f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);
 		render.SetupCanvas();

@@ -221,7 +221,7 @@ namespace
 				if (report.Frame >= frames && !screenshot.empty())
 				{
 					desktop->SavePicture(engine, screenshot);
-					std::cout << "screenshot " << screenshot << " " << engine.Window->GetPixelWidth() << " " << engine.Window->GetPixelHeight() << "\n";
+					std::cout << "screenshot " << screenshot << " " << engine.Window()->GetPixelWidth() << " " << engine.Window()->GetPixelHeight() << "\n";
 				}
 				if (report.Frame == closeAt)
 					desktop->Close(engine);

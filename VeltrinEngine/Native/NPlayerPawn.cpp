@@ -56,7 +56,7 @@ namespace
 
 	GameWindow* EngineWindow()
 	{
-		return CurrentEngine ? CurrentEngine->Window.get() : nullptr;
+		return CurrentEngine ? CurrentEngine->Window() : nullptr;
 	}
 
 	bool IsControl(char c)
