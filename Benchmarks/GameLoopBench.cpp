@@ -274,8 +274,8 @@ namespace
 					{
 						start = std::chrono::steady_clock::now();
 						cpuStart = ProcessCpuSeconds();
-						engine.Render->Times.Clear();
-						engine.Render->Times.Enabled = true;
+						engine.Render()->Times.Clear();
+						engine.Render()->Times.Enabled = true;
 					}
 					else if (report.Frame == TimedFrames + 1)
 					{
@@ -283,8 +283,8 @@ namespace
 						state.SetIterationTime(seconds);
 						run.WallSeconds += seconds;
 						run.CpuSeconds += ProcessCpuSeconds() - cpuStart;
-						times += engine.Render->Times;
-						engine.Render->Times.Enabled = false;
+						times += engine.Render()->Times;
+						engine.Render()->Times.Enabled = false;
 						if (engine.Window())
 						{
 							run.Width = engine.Window()->GetPixelWidth();

@@ -188,7 +188,7 @@ Engine::~Engine()
 	Input.HeldButtons.clear();
 	Input.HeldAxes.clear();
 	Session.WindowSystem.clear();
-	Render.reset();
+	OwnedRender.reset();
 	OwnedWindow.reset(); // the window destroys its render device first
 	OwnedPackages.reset();
 }

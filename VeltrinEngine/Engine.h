@@ -346,7 +346,10 @@ public:
 	// The game window: null until the game loop opens it (tests and probes give one of their own).
 	GameWindow* Window() const { return OwnedWindow.get(); }
 	void SetWindow(std::unique_ptr<GameWindow> window);
-	std::unique_ptr<RenderSubsystem> Render;
+	// The scene renderer on the window's device: null until the game loop makes it (tests and probes give
+	// one of their own).
+	RenderSubsystem* Render() const { return OwnedRender.get(); }
+	void SetRender(std::unique_ptr<RenderSubsystem> render);
 	// The player's view of the frame, which the renderer and the audio listener follow.
 	PlayerCamera Camera;
 	// The key bindings and aliases, what the keys hold and the mouse motion not yet consumed.
@@ -361,6 +364,7 @@ public:
 private:
 	std::unique_ptr<PackageManager> OwnedPackages;
 	std::unique_ptr<GameWindow> OwnedWindow;
+	std::unique_ptr<RenderSubsystem> OwnedRender;
 
 	void Construct();
 	void CreateDeusExObjects(::Package* transient);

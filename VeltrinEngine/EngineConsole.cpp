@@ -65,25 +65,25 @@ namespace
 
 	std::string Timedemo(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Render)
-			engine.Render->Display.ShowTimedemo = line.Words[1] == "1";
+		if (engine.Render())
+			engine.Render()->Display.ShowTimedemo = line.Words[1] == "1";
 		return {};
 	}
 
 	std::string Stat(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Render)
+		if (engine.Render())
 		{
-			engine.Render->Display.ShowRenderStats = line.Words[1] == "render";
-			engine.Render->Display.ShowAudioStats = line.Words[1] == "audio";
+			engine.Render()->Display.ShowRenderStats = line.Words[1] == "render";
+			engine.Render()->Display.ShowAudioStats = line.Words[1] == "audio";
 		}
 		return {};
 	}
 
 	std::string CollisionDebug(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Render)
-			engine.Render->Display.ShowCollisionDebug = line.Words[1] == "1";
+		if (engine.Render())
+			engine.Render()->Display.ShowCollisionDebug = line.Words[1] == "1";
 		return {};
 	}
 
@@ -297,8 +297,8 @@ namespace
 
 	std::string Flush(Engine& engine, const ConsoleLine&)
 	{
-		if (engine.Render && engine.Render->Device)
-			engine.Render->Device->Flush(true);
+		if (engine.Render() && engine.Render()->Device)
+			engine.Render()->Device->Flush(true);
 		return {};
 	}
 

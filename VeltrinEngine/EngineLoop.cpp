@@ -57,7 +57,7 @@ void Engine::StartGame()
 	LogSystemFileHashes();
 	OpenWindow();
 	Objects.AudioDev->InitDevice();
-	Render = std::make_unique<RenderSubsystem>(Window()->GetRenderDevice());
+	OwnedRender = std::make_unique<RenderSubsystem>(Window()->GetRenderDevice());
 	if (Session.LaunchInfo.EngineVersion >= 220 && !Objects.Client->StartupFullscreen)
 		Objects.Viewport->bWindowsMouseAvailable() = true;
 	Window()->SetPointerCapture();
@@ -165,8 +165,8 @@ bool Engine::RunFrame()
 	{
 		// The tick's share of the frame, when the renderer measures the frames.
 		std::optional<FrameTimer> tick;
-		if (Render)
-			tick.emplace(Render->Times, &FrameTimes::Tick);
+		if (Render())
+			tick.emplace(Render()->Times, &FrameTimes::Tick);
 		UpdateInput(deltaTime);
 		Session.Paused = !levelInfo->Pauser().empty();
 		ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
@@ -185,8 +185,8 @@ bool Engine::RunFrame()
 		Objects.Viewport->SizeX = Window() ? Window()->GetPixelWidth() : 0;
 		Objects.Viewport->SizeY = Window() ? Window()->GetPixelHeight() : 0;
 	}
-	if (Render)
-		Render->DrawGame(levelDelta);
+	if (Render())
+		Render()->DrawGame(levelDelta);
 
 	if (Pending.PendingSaveSlot != -2)
 	{
@@ -318,8 +318,8 @@ void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> tra
 		return;
 	std::string notice = "Could not enter " + target.Map + ": " + reason;
 	LogMessage(notice);
-	if (Render)
-		Render->ShowNotice(notice);
+	if (Render())
+		Render()->ShowNotice(notice);
 
 	std::string again;
 	if (!fromEntry && enter(previousURL, previousTravel, again))
@@ -374,7 +374,7 @@ void Engine::ShutdownGame()
 void Engine::CloseWindow()
 {
 	// The renderer draws on the window's device: it must not draw once the device is gone.
-	if (Render)
-		Render->Device = nullptr;
+	if (Render())
+		Render()->Device = nullptr;
 	OwnedWindow.reset();
 }

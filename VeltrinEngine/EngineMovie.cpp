@@ -177,7 +177,7 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 		if (Window())
 			Window()->ProcessEvents();
 
-		if (current && Render && Window())
+		if (current && Render() && Window())
 		{
 			if (changed)
 				picture.Set(*current);
@@ -188,7 +188,7 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 				Objects.Viewport->SizeX = Window()->GetPixelWidth();
 				Objects.Viewport->SizeY = Window()->GetPixelHeight();
 			}
-			Render->DrawVideoFrame(picture.Info, background ? &over.Info : nullptr);
+			Render()->DrawVideoFrame(picture.Info, background ? &over.Info : nullptr);
 			// The device has the pixels now: only new ones go up again.
 			picture.Info.bRealtimeChanged = false;
 			over.Info.bRealtimeChanged = false;

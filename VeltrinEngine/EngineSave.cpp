@@ -213,6 +213,6 @@ void Engine::PossessSavedPlayer()
 	pawn->Player() = Objects.Viewport;
 	UpdateRunningWorld();
 	CallEvent(pawn, EventName::Possess);
-	if (Render)
-		Render->ResetForNewLevel();
+	if (Render())
+		Render()->ResetForNewLevel();
 }

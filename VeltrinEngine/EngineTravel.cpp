@@ -86,8 +86,8 @@ Array<UObject*> Engine::LoginPlayer()
 		Raise(object, EventName::TravelPostAccept);
 	Raise(pawn, EventName::TravelPostAccept);
 	Raise(game, EventName::PostLogin, { ExpressionValue::ObjectValue(pawn) });
-	if (Render)
-		Render->ResetForNewLevel();
+	if (Render())
+		Render()->ResetForNewLevel();
 	return accepted;
 }
 

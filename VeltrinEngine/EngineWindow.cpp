@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
 #include "UObject/World/UClient.h"
 #include "UObject/World/UPlayer.h"
 #include "Utils/Logger.h"
@@ -14,6 +15,11 @@
 void Engine::SetWindow(std::unique_ptr<GameWindow> window)
 {
 	OwnedWindow = std::move(window);
+}
+
+void Engine::SetRender(std::unique_ptr<RenderSubsystem> render)
+{
+	OwnedRender = std::move(render);
 }
 
 void Engine::OpenWindow()

@@ -66,8 +66,8 @@ TEST_F(ConsoleTest, FixedAnswersKeyNamesAndWordCounts)
 
 TEST_F(ConsoleTest, QuitSavegameAndRenderFlags)
 {
-	W.E->Render = std::make_unique<RenderSubsystem>(nullptr);
-	RenderSubsystem& render = *W.E->Render;
+	W.E->SetRender(std::make_unique<RenderSubsystem>(nullptr));
+	RenderSubsystem& render = *W.E->Render();
 	ExpectAnswers(W, { { "stat render", true, "" } });
 	EXPECT_TRUE(render.Display.ShowRenderStats);
 	// Arguments are compared as written.

@@ -65,7 +65,7 @@ TEST(EngineConstructionTest, BuildsTheSettingsAndDeviceObjectsAndLinksThem)
 		EXPECT_EQ(engine.Extension.DeusExPackage, nullptr);
 		EXPECT_EQ(engine.Maps.CurrentLevel.Level, nullptr);
 		EXPECT_EQ(engine.Window(), nullptr);
-		EXPECT_EQ(engine.Render, nullptr);
+		EXPECT_EQ(engine.Render(), nullptr);
 		EXPECT_EQ(engine.Pending.PendingSaveSlot, -2);
 		EXPECT_EQ(engine.Camera.CameraFovAngle, 95.0f);
 		EXPECT_EQ(engine.Pending.TravelURL.ToString(), URL().ToString());

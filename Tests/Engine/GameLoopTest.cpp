@@ -421,8 +421,8 @@ TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWe
 			lines.push_back(Logger::Get().Lines[i].Text);
 		const std::string reason = "Could not enter Test2: GameInfo login failed: No starting spot for the player";
 		EXPECT_NE(std::find(lines.begin(), lines.end(), reason), lines.end());
-		ASSERT_NE(engine.Render, nullptr);
-		EXPECT_EQ(engine.Render->CurrentNotice(), reason);
+		ASSERT_NE(engine.Render(), nullptr);
+		EXPECT_EQ(engine.Render()->CurrentNotice(), reason);
 		if (backFails)
 		{
 			EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not enter Test.unr again: GameInfo login failed: No starting spot for the player"),

@@ -44,7 +44,7 @@ namespace
 	{
 		CanvasFixture()
 		{
-			engine.Render = std::make_unique<RenderSubsystem>(&Device);
+			engine.SetRender(std::make_unique<RenderSubsystem>(&Device));
 			Canvas = engine.Objects.Canvas;
 			Page = New<UTexture>("Texture", "Page");
 			TextureMip mip;
@@ -289,12 +289,12 @@ TEST(CanvasNatives, TextWrapsAtTheClipWidth)
 	{
 		SCOPED_TRACE(c.ClipX);
 		float x = 0, y = 0, xl = 0, yl = 0;
-		f.engine.Render->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, c.ClipX, 0, false, "AAAAAA BBBBBB", 0, false, true);
+		f.engine.Render()->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, c.ClipX, 0, false, "AAAAAA BBBBBB", 0, false, true);
 		EXPECT_EQ(xl, c.XL);
 		EXPECT_EQ(yl, c.YL);
 	}
 	float x = 0, y = 0, xl = 0, yl = 0;
-	f.engine.Render->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, 100, 0, false, "AB\n\n", 0, false, true);
+	f.engine.Render()->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, 100, 0, false, "AB\n\n", 0, false, true);
 	EXPECT_EQ(x, 0);
 	EXPECT_EQ(y, 10); // the empty line between the newlines adds nothing
 	EXPECT_EQ(yl, 10);
@@ -492,7 +492,7 @@ TEST(CanvasNatives, ClippedActorGetsAFrameOfItsOwn)
 {
 	CanvasFixture f;
 	UActor* actor = f.New<UActor>("Actor", "Shown");
-	f.engine.Render->Canvas.UIScale = 2;
+	f.engine.Render()->Canvas.UIScale = 2;
 	f.engine.Camera.CameraFovAngle = 75;
 	NCanvas::DrawClippedActor(f.Canvas, actor, false, 100, 50, 10, 20, true);
 	std::vector<std::string> calls = f.TakeCalls();

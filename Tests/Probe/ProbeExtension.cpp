@@ -609,7 +609,7 @@ namespace
 		Eng->Objects.Client->WindowedViewportX = width;
 		Eng->Objects.Client->WindowedViewportY = height;
 		Eng->OpenWindow();
-		Eng->Render = std::make_unique<RenderSubsystem>(Eng->Window()->GetRenderDevice());
+		Eng->SetRender(std::make_unique<RenderSubsystem>(Eng->Window()->GetRenderDevice()));
 		Eng->Objects.Viewport->SizeX = Eng->Window()->GetPixelWidth();
 		Eng->Objects.Viewport->SizeY = Eng->Window()->GetPixelHeight();
 		if (Eng->Extension.GC)
@@ -618,7 +618,7 @@ namespace
 
 	void ExtRun::DrawDesktopFrame()
 	{
-		RenderSubsystem& render = *Eng->Render;
+		RenderSubsystem& render = *Eng->Render();
 		RenderDevice* device = Eng->Window()->GetRenderDevice();
 		WindowSystem::SetWindowRenderer(&render.WindowDrawing);
 		device->Lock(vec4(0.5f, 0.5f, 0.5f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);

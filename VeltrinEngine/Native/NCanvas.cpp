@@ -81,7 +81,7 @@ namespace
 	// The renderer of the running engine; null without one (nothing is drawn, the cursor still moves).
 	RenderSubsystem* Renderer()
 	{
-		return CurrentEngine ? CurrentEngine->Render.get() : nullptr;
+		return CurrentEngine ? CurrentEngine->Render() : nullptr;
 	}
 
 	// Layout runs without a device when there is no renderer: it only measures then.
