@@ -1,4 +1,5 @@
-// The game's window: opening it at the client settings' size, and the start-up digests of the game files.
+// The game's window: the window and renderer a test or probe hands over, opening the window at the client
+// settings' size, and the start-up digests of the game files.
 
 #include "Engine.h"
 
