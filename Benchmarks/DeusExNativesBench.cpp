@@ -67,14 +67,14 @@ namespace
 
 		GCDrawing()
 		{
-			Eng.Viewport->SizeX = 800;
-			Eng.Viewport->SizeY = 600;
+			Eng.Objects.Viewport->SizeX = 800;
+			Eng.Objects.Viewport->SizeY = 600;
 			WindowSystem::SetWindowRenderer(&Renderer);
 			GC = Eng.Extension.GC;
 			GC->SetClipRect(0, 0, 800, 600);
 			GC->SetStyle(1);
 			Texture = MakeWindowTestTexture("T", 32, 16);
-			UClass* cls = Eng.Packages->FindClass(NameString("Extension.GC"));
+			UClass* cls = Eng.Packages()->FindClass(NameString("Extension.GC"));
 			auto found = cls ? cls->FunctionsByName.find(NameString("DrawStretchedTexture")) : decltype(cls->FunctionsByName.end()){};
 			if (!cls || found == cls->FunctionsByName.end())
 				throw std::runtime_error("the kit declares no GC.DrawStretchedTexture");

@@ -54,7 +54,7 @@ namespace
 		for (auto _ : state)
 		{
 			engine.LoadMap(url, {});
-			benchmark::DoNotOptimize(engine.CurrentLevel.Level);
+			benchmark::DoNotOptimize(engine.Maps.CurrentLevel.Level);
 		}
 		state.SetItemsProcessed(state.iterations() * ActorCount);
 	}
@@ -65,7 +65,7 @@ namespace
 		Engine& engine = *TheMap().E;
 		for (auto _ : state)
 		{
-			Package* package = engine.Packages->Files().GetMapPackage("Big");
+			Package* package = engine.Packages()->Files().GetMapPackage("Big");
 			package->LoadAllObjects();
 			benchmark::DoNotOptimize(package);
 		}

@@ -78,8 +78,8 @@ namespace
 	{
 		HudTextFixture()
 		{
-			Canvas = GameEngine.Canvas;
-			Package* package = GameEngine.Packages->GetPackage(NameString("Engine"));
+			Canvas = GameEngine.Objects.Canvas;
+			Package* package = GameEngine.Packages()->GetPackage(NameString("Engine"));
 			UClass* fontClass = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString("Font")));
 			UClass* textureClass = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString("Texture")));
 			UTexture* page = UObject::Cast<UTexture>(package->NewObject(NameString("Page"), textureClass, ObjectFlags::NoFlags, true));

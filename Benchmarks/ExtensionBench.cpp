@@ -49,10 +49,10 @@ namespace
 
 		WindowTree()
 		{
-			Eng.Viewport->SizeX = 1920;
-			Eng.Viewport->SizeY = 1080;
-			UClass* window = Eng.Packages->FindClass(NameString("Extension.Window"));
-			Root = URootWindow::Create(Eng.Packages->FindClass(NameString("Extension.RootWindow")), nullptr);
+			Eng.Objects.Viewport->SizeX = 1920;
+			Eng.Objects.Viewport->SizeY = 1080;
+			UClass* window = Eng.Packages()->FindClass(NameString("Extension.Window"));
+			Root = URootWindow::Create(Eng.Packages()->FindClass(NameString("Extension.RootWindow")), nullptr);
 			std::vector<UWindow*> windows = { Root };
 			for (int i = 1; i <= TreeWindows; i++)
 			{
@@ -354,7 +354,7 @@ namespace
 
 		ListOf1000()
 		{
-			List = UObject::Cast<UListWindow>(Root->NewChild(Eng.Packages->FindClass(NameString("Extension.ListWindow"))));
+			List = UObject::Cast<UListWindow>(Root->NewChild(Eng.Packages()->FindClass(NameString("Extension.ListWindow"))));
 			List->SetFont(MakeWindowTestFont("F"));
 			List->SetNumColumns(4);
 			for (int32_t j = 0; j < 4; j++)

@@ -72,16 +72,16 @@ namespace
 			Engine engine(game.Game.Info);
 			MiniGameEvents events;
 			std::chrono::steady_clock::time_point start;
-			engine.FrameObserver = [&](const FrameReport& report) {
+			engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 				if (report.Frame == 1)
 				{
-					engine.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
+					engine.Maps.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
 					start = std::chrono::steady_clock::now();
 				}
 				else if (report.Frame == TimedFrames + 1)
 				{
 					state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-					engine.QuitRequested = true;
+					engine.Session.QuitRequested = true;
 				}
 			};
 			engine.Run();
@@ -97,7 +97,7 @@ namespace
 		MiniGameEvents events;
 		engine.LoadMap(engine.MakeLocalURL("Test"), {});
 		engine.LoginPlayer();
-		ULevel* level = engine.CurrentLevel.Level;
+		ULevel* level = engine.Maps.CurrentLevel.Level;
 		for (auto _ : state)
 		{
 			auto start = std::chrono::steady_clock::now();
@@ -269,13 +269,13 @@ namespace
 				Engine engine(game->Info);
 				std::chrono::steady_clock::time_point start;
 				double cpuStart = 0;
-				engine.FrameObserver = [&](const FrameReport& report) {
+				engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 					if (report.Frame == 1)
 					{
 						start = std::chrono::steady_clock::now();
 						cpuStart = ProcessCpuSeconds();
-						engine.Render->Times.Clear();
-						engine.Render->Times.Enabled = true;
+						engine.Render()->Times.Clear();
+						engine.Render()->Times.Enabled = true;
 					}
 					else if (report.Frame == TimedFrames + 1)
 					{
@@ -283,14 +283,14 @@ namespace
 						state.SetIterationTime(seconds);
 						run.WallSeconds += seconds;
 						run.CpuSeconds += ProcessCpuSeconds() - cpuStart;
-						times += engine.Render->Times;
-						engine.Render->Times.Enabled = false;
-						if (engine.Window)
+						times += engine.Render()->Times;
+						engine.Render()->Times.Enabled = false;
+						if (engine.Window())
 						{
-							run.Width = engine.Window->GetPixelWidth();
-							run.Height = engine.Window->GetPixelHeight();
+							run.Width = engine.Window()->GetPixelWidth();
+							run.Height = engine.Window()->GetPixelHeight();
 						}
-						engine.QuitRequested = true;
+						engine.Session.QuitRequested = true;
 					}
 				};
 				engine.Run();

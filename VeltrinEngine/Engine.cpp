@@ -51,10 +51,10 @@ namespace
 	}
 }
 
-Engine::Engine(const GameLaunchInfo& launchInfo) : LaunchInfo(launchInfo)
+Engine::Engine(const GameLaunchInfo& launchInfo) : Session{ launchInfo }
 {
 	CurrentEngine = this;
-	GameLaunchInfo::SetEngineInfo(&LaunchInfo);
+	GameLaunchInfo::SetEngineInfo(&Session.LaunchInfo);
 	RenderHost::Install(EngineSceneHost());
 	GameHost::Install(EngineGameHost());
 	try
@@ -76,15 +76,15 @@ namespace
 {
 	// Script code finds the running engine's packages through the virtual machine.
 	[[maybe_unused]] const bool EnginePackagesInstalled = (SetEnginePackages([]() -> PackageManager* {
-		return CurrentEngine ? CurrentEngine->Packages.get() : nullptr;
+		return CurrentEngine ? CurrentEngine->Packages() : nullptr;
 	}), true);
 }
 
 std::function<void()> Engine::MutingAudioOnBreak(std::function<void()> onBreak)
 {
 	return [onBreak = std::move(onBreak)]() {
-		if (CurrentEngine && CurrentEngine->AudioDev)
-			CurrentEngine->AudioDev->MuteForBreak();
+		if (CurrentEngine && CurrentEngine->Objects.AudioDev)
+			CurrentEngine->Objects.AudioDev->MuteForBreak();
 		if (onBreak)
 			onBreak();
 	};
@@ -92,51 +92,51 @@ std::function<void()> Engine::MutingAudioOnBreak(std::function<void()> onBreak)
 
 void Engine::Construct()
 {
-	Packages = std::make_unique<PackageManager>(LaunchInfo);
+	OwnedPackages = std::make_unique<PackageManager>(Session.LaunchInfo);
 	std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-	Package* transient = Packages->GetPackage(NameString("Transient"));
-	Package* engine = Packages->GetPackage(NameString("Engine"));
-	GameEngine = NewEngineObject<UGameEngine>(transient, engine, "GameEngine", "gameengine");
-	AudioDev = NewEngineObject<UVeltrinAudioDevice>(transient, engine, "VeltrinAudioDevice", "audiodev");
-	RenderDev = NewEngineObject<UVeltrinRenderDevice>(transient, engine, "VeltrinRenderDevice", "renderdev");
-	NetDev = NewEngineObject<UVeltrinNetworkDevice>(transient, engine, "VeltrinNetworkDevice", "netdev");
-	Client = NewEngineObject<UVeltrinClient>(transient, engine, "VeltrinClient", "client");
-	Viewport = NewEngineObject<UViewport>(transient, engine, "Viewport", "viewport");
-	Canvas = NewEngineObject<UCanvas>(transient, engine, "Canvas", "canvas");
-	DefaultTexture = UObject::Cast<UTexture>(engine->GetUObject(NameString("Texture"), NameString("DefaultTexture")));
+	Package* transient = Packages()->GetPackage(NameString("Transient"));
+	Package* engine = Packages()->GetPackage(NameString("Engine"));
+	Objects.GameEngine = NewEngineObject<UGameEngine>(transient, engine, "GameEngine", "gameengine");
+	Objects.AudioDev = NewEngineObject<UVeltrinAudioDevice>(transient, engine, "VeltrinAudioDevice", "audiodev");
+	Objects.RenderDev = NewEngineObject<UVeltrinRenderDevice>(transient, engine, "VeltrinRenderDevice", "renderdev");
+	Objects.NetDev = NewEngineObject<UVeltrinNetworkDevice>(transient, engine, "VeltrinNetworkDevice", "netdev");
+	Objects.Client = NewEngineObject<UVeltrinClient>(transient, engine, "VeltrinClient", "client");
+	Objects.Viewport = NewEngineObject<UViewport>(transient, engine, "Viewport", "viewport");
+	Objects.Canvas = NewEngineObject<UCanvas>(transient, engine, "Canvas", "canvas");
+	Objects.DefaultTexture = UObject::Cast<UTexture>(engine->GetUObject(NameString("Texture"), NameString("DefaultTexture")));
 	Extension.FloatScratchProperty = GC::New<UFloatProperty>(NameString(), nullptr, ObjectFlags::Native);
-	StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
+	Objects.StringScratchProperty = GC::New<UStringProperty>(NameString(), nullptr, ObjectFlags::Native);
 
-	if (IsDeusEx(LaunchInfo))
+	if (IsDeusEx(Session.LaunchInfo))
 		CreateDeusExObjects(transient);
 	CreateConsole(transient);
 
-	Console->Viewport() = Viewport;
-	Canvas->Viewport() = Viewport;
-	Viewport->Console() = Console;
+	Objects.Console->Viewport() = Objects.Viewport;
+	Objects.Canvas->Viewport() = Objects.Viewport;
+	Objects.Viewport->Console() = Objects.Console;
 }
 
 void Engine::CreateDeusExObjects(Package* transient)
 {
-	Package* extension = Packages->GetPackage(NameString("Extension"));
-	Extension.DeusExPackage = Packages->GetPackage(NameString("DeusEx"));
+	Package* extension = Packages()->GetPackage(NameString("Extension"));
+	Extension.DeusExPackage = Packages()->GetPackage(NameString("DeusEx"));
 	Extension.GC = NewEngineObject<UGC>(transient, extension, "GC", "gc");
-	Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Canvas;
+	Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Objects.Canvas;
 	// Held by package DeusEx rather than Transient, so that a save game can write it with that package.
 	Extension.SaveInfo = NewEngineObject<UDXSaveInfo>(Extension.DeusExPackage, Extension.DeusExPackage, "DeusExSaveInfo", "DeusExSaveInfo");
-	Package* conversations = Packages->GetPackage(NameString("DeusExConText"));
+	Package* conversations = Packages()->GetPackage(NameString("DeusExConText"));
 	Extension.ConversationMissionList = UObject::Cast<UConversationMissionList>(
 		conversations->GetUObject(NameString("ConversationMissionList"), NameString("ConMissionList")));
 }
 
 void Engine::CreateConsole(Package* transient)
 {
-	std::string value = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
-	UClass* engineConsole = Packages->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
+	std::string value = Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Console"));
+	UClass* engineConsole = Packages()->GetPackage(NameString("Engine"))->GetClass(NameString("Console"));
 	UClass* cls = LoadSettingClass("Console", value, engineConsole, "Engine.Console");
 	// Without the engine's own console class the engine cannot start: NewObject says so.
-	Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, ObjectFlags::Transient, true));
+	Objects.Console = UObject::Cast<UConsole>(transient->NewObject(NameString("console"), cls ? cls : engineConsole, ObjectFlags::Transient, true));
 }
 
 UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& value, UClass* base, const std::string& fallback)
@@ -154,7 +154,7 @@ UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& 
 		try
 		{
 			Exception::CallstackUnread unread;
-			UClass* cls = Packages->GetPackage(NameString(packageName))->GetClass(NameString(className));
+			UClass* cls = Packages()->GetPackage(NameString(packageName))->GetClass(NameString(className));
 			if (!cls)
 				reason = "package " + packageName + " has no class " + className;
 			else if (base && !DerivesFrom(cls, base))
@@ -173,8 +173,8 @@ UClass* Engine::LoadSettingClass(const std::string& setting, const std::string& 
 
 Engine::~Engine()
 {
-	if (AudioDev)
-		AudioDev->ShutdownDevice();
+	if (Objects.AudioDev)
+		Objects.AudioDev->ShutdownDevice();
 	WriteLogFile();
 	CurrentEngine = nullptr;
 	GameLaunchInfo::SetEngineInfo(nullptr);
@@ -182,15 +182,15 @@ Engine::~Engine()
 	GameHost::Install(nullptr);
 	SetRunningWorld({});
 
-	FrameHook = nullptr;
+	Hooks.FrameHook = nullptr;
 	Input.KeyBindings.clear();
 	Input.Aliases.clear();
 	Input.HeldButtons.clear();
 	Input.HeldAxes.clear();
-	WindowSystem.clear();
-	Render.reset();
-	Window.reset(); // the window destroys its render device first
-	Packages.reset();
+	Session.WindowSystem.clear();
+	OwnedRender.reset();
+	OwnedWindow.reset(); // the window destroys its render device first
+	OwnedPackages.reset();
 }
 
 void Engine::WriteLogFile() noexcept
@@ -220,8 +220,8 @@ void* Engine::PropertyAt(void* data, size_t size, size_t offset, size_t valueSiz
 UZoneInfo* Engine::GetZoneInfo(int32_t zoneIndex)
 {
 	// The zone number comes from a point region, which damaged map data can set to anything.
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
-	UModel* model = CurrentLevel.Level ? CurrentLevel.Level->Model : nullptr;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
+	UModel* model = Maps.CurrentLevel.Level ? Maps.CurrentLevel.Level->Model : nullptr;
 	if (!model || zoneIndex < 0 || static_cast<uint64_t>(zoneIndex) >= model->Zones.size())
 		return levelInfo;
 	UZoneInfo* zone = UObject::TryCast<UZoneInfo>(model->Zones[static_cast<uint64_t>(zoneIndex)].ZoneActor);
@@ -230,9 +230,9 @@ UZoneInfo* Engine::GetZoneInfo(int32_t zoneIndex)
 
 UActor* Engine::FindLevelActor(NameString objectName, NameString classPath)
 {
-	if (!CurrentLevel.Level)
+	if (!Maps.CurrentLevel.Level)
 		return nullptr;
-	for (UActor* actor : CurrentLevel.Level->Actors)
+	for (UActor* actor : Maps.CurrentLevel.Level->Actors)
 	{
 		if (actor && actor->Name == objectName && actor->GetFullClassName() == classPath)
 			return actor;
@@ -278,7 +278,7 @@ std::string Engine::ResolveConfigClassName(const std::string& text)
 {
 	// The game's own client class in the exact spelling that the games' menus use.
 	if (text == "windrv.windowsclient")
-		return Client->FullClassName;
+		return Objects.Client->FullClassName;
 	if (text.size() <= 3 || text.compare(0, 4, "ini:") != 0)
 		return text;
 
@@ -290,13 +290,13 @@ std::string Engine::ResolveConfigClassName(const std::string& text)
 	if (section == NameString("Engine.Engine"))
 	{
 		if (key == NameString("GameRenderDevice") || key == NameString("WindowedRenderDevice"))
-			return RenderDev->FullClassName;
+			return Objects.RenderDev->FullClassName;
 		if (key == NameString("AudioDevice"))
-			return AudioDev->FullClassName;
+			return Objects.AudioDev->FullClassName;
 		if (key == NameString("NetworkDevice"))
-			return NetDev->FullClassName;
+			return Objects.NetDev->FullClassName;
 		if (key == NameString("ViewportManager"))
-			return Client->FullClassName;
+			return Objects.Client->FullClassName;
 	}
-	return Packages->Config().GetIniValue(NameString("System"), section, key);
+	return Packages()->Config().GetIniValue(NameString("System"), section, key);
 }

@@ -56,6 +56,36 @@ struct LevelBinding
 	UGameInfo* GameInfo = nullptr;
 };
 
+// The entry map, which stays loaded for the whole run, and the map being played.
+struct LoadedMaps
+{
+	LevelBinding EntryLevel;
+	LevelBinding CurrentLevel;
+	// The package manager hands map packages to their holder: these keep the entry and current ones.
+	GCRoot EntryMapRoot;
+	GCRoot CurrentMapRoot;
+};
+
+// The script objects the engine makes for the game and keeps: the game engine, the settings objects of the
+// devices and the client, the player's viewport, the heads-up display's canvas, the console, the default
+// texture and a scratch property.
+struct EngineObjects
+{
+	UGameEngine* GameEngine = nullptr;
+	UVeltrinRenderDevice* RenderDev = nullptr;
+	UVeltrinAudioDevice* AudioDev = nullptr;
+	UVeltrinNetworkDevice* NetDev = nullptr;
+	UVeltrinClient* Client = nullptr;
+	UViewport* Viewport = nullptr;
+	UCanvas* Canvas = nullptr;
+	UConsole* Console = nullptr;
+	// The texture DefaultTexture of package Engine, handed to every loaded LevelInfo.
+	UTexture* DefaultTexture = nullptr;
+	// An unnamed string property through which the map-load and login events bind their string
+	// out-parameters.
+	UStringProperty* StringScratchProperty = nullptr;
+};
+
 // A held input axis: the value it adds and the key that holds it.
 struct HeldAxis
 {
@@ -131,6 +161,23 @@ struct CollisionDebugState
 	vec3 HitLocation = vec3(0.0f);
 };
 
+// How this run of the game was launched and how it goes on.
+struct GameSession
+{
+	// The engine's own copy of the launch information.
+	GameLaunchInfo LaunchInfo;
+	// The windowing system setting.
+	std::string WindowSystem = "SDL2";
+	// The game loop ends after the current frame.
+	bool QuitRequested = false;
+	// The current level's Pauser text is not empty; recomputed every frame.
+	bool Paused = false;
+	// Set by the console; nothing clears it.
+	bool SplashFlag = false;
+	// Editors set it; the running game never does.
+	bool InEditor = false;
+};
+
 // What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
 // unscaled time and the current level's scaled time.
 struct FrameReport
@@ -138,6 +185,15 @@ struct FrameReport
 	int64_t Frame = 0;
 	float DeltaTime = 0.0f;
 	float LevelDeltaTime = 0.0f;
+};
+
+// What hosts have called during every frame.
+struct FrameHooks
+{
+	// Called once per frame by the input update when set (the debugger polls its console there).
+	std::function<void()> FrameHook;
+	// Called at the end of every frame when set (tests and the probe watch the loop there).
+	std::function<void(const FrameReport& report)> FrameObserver;
 };
 
 // The running game of this process: the package manager with everything loaded from the game's
@@ -268,57 +324,48 @@ public:
 	void OnWindowKeyDown(int32_t key) override;
 	void OnWindowKeyUp(int32_t key) override;
 	void OnWindowGeometryChanged() override {}
-	void OnWindowClose() override { QuitRequested = true; }
+	void OnWindowClose() override { Session.QuitRequested = true; }
 	void OnWindowActivated() override {}
 	void OnWindowDeactivated() override;
 
-	UGameEngine* GameEngine = nullptr;
-	UVeltrinRenderDevice* RenderDev = nullptr;
-	UVeltrinAudioDevice* AudioDev = nullptr;
-	UVeltrinNetworkDevice* NetDev = nullptr;
-	UVeltrinClient* Client = nullptr;
-	UViewport* Viewport = nullptr;
-	UCanvas* Canvas = nullptr;
-	UConsole* Console = nullptr;
+	// The game engine, the settings and device objects, the viewport, canvas and console, the default texture
+	// and the string scratch property.
+	EngineObjects Objects;
 	// The Deus Ex state: graphics context, save information, conversations, window tree.
 	ExtensionGame Extension;
-	// An unnamed string property through which the map-load and login events bind their string
-	// out-parameters.
-	UStringProperty* StringScratchProperty = nullptr;
 	// The game loop's time: frames run, the application time and the previous frame's clock reading.
 	GameTime Time;
-	LevelBinding EntryLevel;
-	LevelBinding CurrentLevel;
-	// The package manager hands map packages to their holder: these keep the entry and current ones.
-	GCRoot EntryMapRoot;
-	GCRoot CurrentMapRoot;
-	UTexture* DefaultTexture = nullptr;
+	// The entry map and the map being played, and the roots that keep their packages.
+	LoadedMaps Maps;
 	// The travel and the save requested during the frame, served at its end.
 	PendingRequests Pending;
-	GameLaunchInfo LaunchInfo;
-	std::unique_ptr<PackageManager> Packages;
-	std::unique_ptr<GameWindow> Window;
-	std::unique_ptr<RenderSubsystem> Render;
+	// The launch information, the window system setting and the flags of the run.
+	GameSession Session;
+	// Every package, ini and localisation file of the game; made by the construction.
+	PackageManager* Packages() const { return OwnedPackages.get(); }
+	// The game window: null until the game loop opens it (tests and probes give one of their own).
+	GameWindow* Window() const { return OwnedWindow.get(); }
+	void SetWindow(std::unique_ptr<GameWindow> window);
+	// The scene renderer on the window's device: null until the game loop makes it (tests and probes give
+	// one of their own).
+	RenderSubsystem* Render() const { return OwnedRender.get(); }
+	void SetRender(std::unique_ptr<RenderSubsystem> render);
 	// The player's view of the frame, which the renderer and the audio listener follow.
 	PlayerCamera Camera;
-	std::string WindowSystem = "SDL2";
-	bool QuitRequested = false;
 	// The key bindings and aliases, what the keys hold and the mouse motion not yet consumed.
 	InputState Input;
-	// Called once per frame by the input update when set (the debugger polls its console there).
-	std::function<void()> FrameHook;
-	// Called at the end of every frame when set (tests and the probe watch the loop there).
-	std::function<void(const FrameReport& report)> FrameObserver;
+	// The debugger's hook into the input update and the observer of the frames' ends.
+	FrameHooks Hooks;
 	// The film playing and the hooks of tests and the probe around films.
 	MovieState Movies;
-	bool Paused = false;
-	bool SplashFlag = false;
-	// Editors set it; the running game never does.
-	bool InEditor = false;
 	// Collision debugging of the renderer: a node and a hit, never set by the running game.
 	CollisionDebugState CollisionDebug;
 
 private:
+	std::unique_ptr<PackageManager> OwnedPackages;
+	std::unique_ptr<GameWindow> OwnedWindow;
+	std::unique_ptr<RenderSubsystem> OwnedRender;
+
 	void Construct();
 	void CreateDeusExObjects(::Package* transient);
 	void CreateConsole(::Package* transient);

@@ -59,31 +59,31 @@ namespace
 
 	std::string Quit(Engine& engine, const ConsoleLine&)
 	{
-		engine.QuitRequested = true;
+		engine.Session.QuitRequested = true;
 		return {};
 	}
 
 	std::string Timedemo(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Render)
-			engine.Render->Display.ShowTimedemo = line.Words[1] == "1";
+		if (engine.Render())
+			engine.Render()->Display.ShowTimedemo = line.Words[1] == "1";
 		return {};
 	}
 
 	std::string Stat(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Render)
+		if (engine.Render())
 		{
-			engine.Render->Display.ShowRenderStats = line.Words[1] == "render";
-			engine.Render->Display.ShowAudioStats = line.Words[1] == "audio";
+			engine.Render()->Display.ShowRenderStats = line.Words[1] == "render";
+			engine.Render()->Display.ShowAudioStats = line.Words[1] == "audio";
 		}
 		return {};
 	}
 
 	std::string CollisionDebug(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Render)
-			engine.Render->Display.ShowCollisionDebug = line.Words[1] == "1";
+		if (engine.Render())
+			engine.Render()->Display.ShowCollisionDebug = line.Words[1] == "1";
 		return {};
 	}
 
@@ -95,38 +95,38 @@ namespace
 
 	std::string GetRes(Engine& engine, const ConsoleLine&)
 	{
-		if (IsHarryPotter(engine.LaunchInfo))
+		if (IsHarryPotter(engine.Session.LaunchInfo))
 			return "1024x768";
-		return engine.Window ? engine.Window->DisplayModesText() : std::string();
+		return engine.Window() ? engine.Window()->DisplayModesText() : std::string();
 	}
 
 	std::string GetCurrentRes(Engine& engine, const ConsoleLine&)
 	{
-		int width = engine.Window ? engine.Window->GetPixelWidth() : 0;
-		int height = engine.Window ? engine.Window->GetPixelHeight() : 0;
+		int width = engine.Window() ? engine.Window()->GetPixelWidth() : 0;
+		int height = engine.Window() ? engine.Window()->GetPixelHeight() : 0;
 		return std::to_string(width) + "x" + std::to_string(height);
 	}
 
 	std::string SetRes(Engine& engine, const ConsoleLine& line)
 	{
-		if (engine.Window)
-			engine.Window->SetResolution(line.Words[1]);
+		if (engine.Window())
+			engine.Window()->SetResolution(line.Words[1]);
 		return {};
 	}
 
 	// The viewport takes the size as configured, not the display mode the window may snap to.
 	std::string ToggleFullscreen(Engine& engine, const ConsoleLine&)
 	{
-		if (!engine.Window)
+		if (!engine.Window())
 			return {};
-		bool fullscreen = engine.Window->IsFullscreen();
-		int32_t width = fullscreen ? engine.Client->WindowedViewportX : engine.Client->FullscreenViewportX;
-		int32_t height = fullscreen ? engine.Client->WindowedViewportY : engine.Client->FullscreenViewportY;
-		engine.Window->ToggleFullscreen(width, height);
-		engine.Viewport->ViewX = 0;
-		engine.Viewport->ViewY = 0;
-		engine.Viewport->SizeX = width;
-		engine.Viewport->SizeY = height;
+		bool fullscreen = engine.Window()->IsFullscreen();
+		int32_t width = fullscreen ? engine.Objects.Client->WindowedViewportX : engine.Objects.Client->FullscreenViewportX;
+		int32_t height = fullscreen ? engine.Objects.Client->WindowedViewportY : engine.Objects.Client->FullscreenViewportY;
+		engine.Window()->ToggleFullscreen(width, height);
+		engine.Objects.Viewport->ViewX = 0;
+		engine.Objects.Viewport->ViewY = 0;
+		engine.Objects.Viewport->SizeX = width;
+		engine.Objects.Viewport->SizeY = height;
 		return {};
 	}
 
@@ -151,7 +151,7 @@ namespace
 	// The map file whose name without its extension is the URL's map name, in ASCII case; empty when none.
 	std::string FindMapFile(Engine& engine, const URL& url)
 	{
-		for (const std::string& file : engine.Packages->Files().MapFileNames)
+		for (const std::string& file : engine.Packages()->Files().MapFileNames)
 		{
 			if (EqualsIgnoreCase(std::filesystem::path(file).stem().string(), url.Map))
 				return file;
@@ -177,9 +177,9 @@ namespace
 	{
 		if (url.HasOption("difficulty"))
 			return {};
-		ULevelInfo* levelInfo = engine.CurrentLevel.LevelInfo;
+		ULevelInfo* levelInfo = engine.Maps.CurrentLevel.LevelInfo;
 		std::string difficulty = levelInfo ? levelInfo->LevelURL.GetOption("difficulty") : std::string();
-		UGameInfo* game = engine.CurrentLevel.GameInfo;
+		UGameInfo* game = engine.Maps.CurrentLevel.GameInfo;
 		if (difficulty.empty() && game && game->HasProperty(NameString("Difficulty")))
 			difficulty = game->GetPropertyAsString(NameString("Difficulty"));
 		return difficulty;
@@ -193,8 +193,8 @@ namespace
 			url.AddOrReplaceOption("difficulty=" + difficulty);
 		if (FindMapFile(engine, url).empty())
 			LogMessage("Couldn't find map " + line.Words[1]);
-		else if (engine.CurrentLevel.LevelInfo)
-			engine.CurrentLevel.LevelInfo->NextURL() = url.ToString();
+		else if (engine.Maps.CurrentLevel.LevelInfo)
+			engine.Maps.CurrentLevel.LevelInfo->NextURL() = url.ToString();
 		return {};
 	}
 
@@ -218,14 +218,14 @@ namespace
 	// The settings object whose section the class name is: render, audio, network device, then client.
 	UObject* SettingsObject(Engine& engine, NameString className)
 	{
-		if (className == NameString(engine.RenderDev->FullClassName))
-			return engine.RenderDev;
-		if (className == NameString(engine.AudioDev->FullClassName))
-			return engine.AudioDev;
-		if (className == NameString(engine.NetDev->FullClassName))
-			return engine.NetDev;
-		if (className == NameString(engine.Client->FullClassName))
-			return engine.Client;
+		if (className == NameString(engine.Objects.RenderDev->FullClassName))
+			return engine.Objects.RenderDev;
+		if (className == NameString(engine.Objects.AudioDev->FullClassName))
+			return engine.Objects.AudioDev;
+		if (className == NameString(engine.Objects.NetDev->FullClassName))
+			return engine.Objects.NetDev;
+		if (className == NameString(engine.Objects.Client->FullClassName))
+			return engine.Objects.Client;
 		return nullptr;
 	}
 
@@ -234,7 +234,7 @@ namespace
 	UObject* SettingsTarget(Engine& engine, const ConsoleLine& line)
 	{
 		std::string className = engine.ResolveConfigClassName(line.Words[1]);
-		UClass* cls = engine.Packages->FindClass(NameString(className));
+		UClass* cls = engine.Packages()->FindClass(NameString(className));
 		if (!cls)
 		{
 			LogMessage("Could not find class '" + className + "': " + line.Text);
@@ -263,11 +263,11 @@ namespace
 	std::string Set(Engine& engine, const ConsoleLine& line)
 	{
 		const std::string& className = line.Words[1];
-		bool input = EqualsIgnoreCase(className, "input") || (IsDeusEx(engine.LaunchInfo) && EqualsIgnoreCase(className, "inputext"));
+		bool input = EqualsIgnoreCase(className, "input") || (IsDeusEx(engine.Session.LaunchInfo) && EqualsIgnoreCase(className, "inputext"));
 		if (input)
 		{
 			engine.Input.KeyBindings[line.Words[2]] = line.Words[3];
-			engine.Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
+			engine.Packages()->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(line.Words[2]), line.Words[3], 0);
 			return {};
 		}
 		UObject* target = SettingsTarget(engine, line);
@@ -286,19 +286,19 @@ namespace
 
 	std::string GetSplash(Engine& engine, const ConsoleLine&)
 	{
-		return engine.SplashFlag ? "true" : "false";
+		return engine.Session.SplashFlag ? "true" : "false";
 	}
 
 	std::string SetSplash(Engine& engine, const ConsoleLine&)
 	{
-		engine.SplashFlag = true;
+		engine.Session.SplashFlag = true;
 		return {};
 	}
 
 	std::string Flush(Engine& engine, const ConsoleLine&)
 	{
-		if (engine.Render && engine.Render->Device)
-			engine.Render->Device->Flush(true);
+		if (engine.Render() && engine.Render()->Device)
+			engine.Render()->Device->Flush(true);
 		return {};
 	}
 
@@ -337,7 +337,7 @@ namespace
 
 	bool Fits(const ConsoleRow& row, const Engine& engine, size_t words)
 	{
-		if (row.Game && !row.Game(engine.LaunchInfo))
+		if (row.Game && !row.Game(engine.Session.LaunchInfo))
 			return false;
 		return row.Words == 0 || words == size_t(row.Words) || words == size_t(row.OrWords);
 	}
@@ -375,7 +375,7 @@ namespace
 	{
 		NameString name(word);
 		auto fits = [&](UObject* object) { return object && object->Name == name && (!parm->ObjectClass || DerivesFrom(object->Class, parm->ObjectClass)); };
-		if (ULevel* level = engine.CurrentLevel.Level)
+		if (ULevel* level = engine.Maps.CurrentLevel.Level)
 		{
 			for (UActor* actor : level->Actors)
 			{
@@ -383,7 +383,7 @@ namespace
 					return actor;
 			}
 		}
-		return parm->ObjectClass ? FindInLoadedPackages(*engine.Packages, parm->ObjectClass->Name, name) : nullptr;
+		return parm->ObjectClass ? FindInLoadedPackages(*engine.Packages(), parm->ObjectClass->Name, name) : nullptr;
 	}
 
 	// The value an exec function's parameter receives from its word, or its zero value without one;
@@ -420,7 +420,7 @@ namespace
 			if (!word || text == "None")
 				object = nullptr;
 			else if (const auto* classParm = dynamic_cast<const UClassProperty*>(parm))
-				object = ClassOfWord(*engine.Packages, classParm, text);
+				object = ClassOfWord(*engine.Packages(), classParm, text);
 			else if (const auto* objectParm = dynamic_cast<const UObjectProperty*>(parm))
 				object = ObjectOfWord(engine, objectParm, text);
 			value = ExpressionValue::ObjectValue(object);
@@ -478,7 +478,7 @@ bool Engine::ExecCommand(const Array<std::string>& words, const std::string& lin
 	if (words.empty())
 		return false;
 	NameString name(words[0]);
-	UObject* candidates[] = { Viewport->Actor(), Console };
+	UObject* candidates[] = { Objects.Viewport->Actor(), Objects.Console };
 	for (UObject* candidate : candidates)
 	{
 		UFunction* function = FindEventFunction(candidate, name);

@@ -70,7 +70,7 @@ void Engine::LoadKeyBindings()
 	{
 		std::string name(GetInputKeyName(InputKey(key)));
 		// The unnamed key 255 has no ini key of its own (an empty key text would read the key "None").
-		Input.KeyBindings[name] = name.empty() ? std::string() : Packages->Config().GetIniValue(user, section, NameString(name), "", 0);
+		Input.KeyBindings[name] = name.empty() ? std::string() : Packages()->Config().GetIniValue(user, section, NameString(name), "", 0);
 	}
 
 	// (Command="...",Alias=Name): the command starts after the 10 bytes of (Command=" and ends at the
@@ -78,7 +78,7 @@ void Engine::LoadKeyBindings()
 	const std::string marker = "\",Alias=";
 	for (int i = 0; i < 40; i++)
 	{
-		std::string value = Packages->Config().GetIniValue(user, section, NameString("Aliases[" + std::to_string(i) + "]"), "", 0);
+		std::string value = Packages()->Config().GetIniValue(user, section, NameString("Aliases[" + std::to_string(i) + "]"), "", 0);
 		if (value.size() <= 19)
 			continue;
 		size_t markerPos = value.find(marker, 10);
@@ -102,7 +102,7 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 
 	ExpressionValue args[] = { ExpressionValue::ByteValue(uint8_t(key)), ExpressionValue::ByteValue(uint8_t(action)),
 		ExpressionValue::FloatValue(float(delta)) };
-	ExpressionValue handled = CallEvent(Console, EventName::KeyEvent, ArrayView<ExpressionValue>(args, 3));
+	ExpressionValue handled = CallEvent(Objects.Console, EventName::KeyEvent, ArrayView<ExpressionValue>(args, 3));
 	if (handled.GetType() == ExpressionValueType::Bool)
 	{
 		if (handled.ToBool())
@@ -129,7 +129,7 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 	}
 	else if (action == ActionRelease)
 	{
-		UPlayerPawn* pawn = Viewport->Actor();
+		UPlayerPawn* pawn = Objects.Viewport->Actor();
 		for (auto it = Input.HeldButtons.begin(); it != Input.HeldButtons.end();)
 		{
 			if (it->second != key)
@@ -177,24 +177,24 @@ void Engine::SendKeyType(const std::string& text)
 	if (Frame::StepMode != DebugStep::Running || Movies.MoviePlaying)
 		return;
 	// Deus Ex opens its console with Shift and the tilde key.
-	if (IsDeusEx(LaunchInfo) && text == "~" && Window && Window->GetKeyState(KeyShift))
-		Console->GotoState(NameString("Typing"), NameString());
+	if (IsDeusEx(Session.LaunchInfo) && text == "~" && Window() && Window()->GetKeyState(KeyShift))
+		Objects.Console->GotoState(NameString("Typing"), NameString());
 	for (char c : text)
 	{
 		ExpressionValue key = ExpressionValue::ByteValue(uint8_t(c));
-		CallEvent(Console, EventName::KeyType, ArrayView<ExpressionValue>(&key, 1));
+		CallEvent(Objects.Console, EventName::KeyType, ArrayView<ExpressionValue>(&key, 1));
 	}
 }
 
 void Engine::UpdateMouseCapture()
 {
 	// The game keeps the pointer unless its scripts show the desktop's own pointer and may use it.
-	if (Window && LaunchInfo.EngineVersion >= 220)
+	if (Window() && Session.LaunchInfo.EngineVersion >= 220)
 	{
-		if (Viewport->bShowWindowsMouse() && Viewport->bWindowsMouseAvailable())
-			Window->ReleasePointerCapture();
+		if (Objects.Viewport->bShowWindowsMouse() && Objects.Viewport->bWindowsMouseAvailable())
+			Window()->ReleasePointerCapture();
 		else
-			Window->SetPointerCapture();
+			Window()->SetPointerCapture();
 	}
 
 	// Without motion the mouse axes of the frame are 0.
@@ -202,8 +202,8 @@ void Engine::UpdateMouseCapture()
 	InputEvent(KeyMouseY, ActionAxis, 0);
 
 	// Raw motion arrives with the window's events.
-	if (Window)
-		Window->ProcessEvents();
+	if (Window())
+		Window()->ProcessEvents();
 
 	if (Input.RawMouseDelta[0] != 0 || Input.RawMouseDelta[1] != 0)
 	{
@@ -224,10 +224,10 @@ void Engine::UpdateInput(float deltaTime)
 	if (deltaTime <= 0.0f)
 		return;
 	UpdateMouseCapture();
-	if (FrameHook)
-		FrameHook();
+	if (Hooks.FrameHook)
+		Hooks.FrameHook();
 
-	UPlayerPawn* pawn = Viewport->Actor();
+	UPlayerPawn* pawn = Objects.Viewport->Actor();
 	if (!pawn)
 		return;
 	for (const auto& [name, key] : Input.HeldButtons)
@@ -242,7 +242,7 @@ void Engine::UpdateInput(float deltaTime)
 
 void Engine::ReleaseHeldInput()
 {
-	UPlayerPawn* pawn = Viewport->Actor();
+	UPlayerPawn* pawn = Objects.Viewport->Actor();
 	for (const auto& [name, key] : Input.HeldButtons)
 	{
 		if (pawn)
@@ -333,11 +333,11 @@ void Engine::OnWindowMouseMove(double x, double y)
 	// A modal window of the window tree keeps the absolute position for itself.
 	if (Extension.RootWindow && Extension.RootWindow->HandleMousePosition(x, y))
 		return;
-	if (LaunchInfo.EngineVersion < 220)
+	if (Session.LaunchInfo.EngineVersion < 220)
 		return;
-	double scale = Window ? Window->GetDpiScale() : 1.0;
-	Viewport->WindowsMouseX() = static_cast<float>(x * scale);
-	Viewport->WindowsMouseY() = static_cast<float>(y * scale);
+	double scale = Window() ? Window()->GetDpiScale() : 1.0;
+	Objects.Viewport->WindowsMouseX() = static_cast<float>(x * scale);
+	Objects.Viewport->WindowsMouseY() = static_cast<float>(y * scale);
 }
 
 void Engine::OnWindowRawMouseMove(int32_t dx, int32_t dy)

@@ -31,7 +31,7 @@
 
 void Engine::Run()
 {
-	LogMessage("Game: " + LaunchInfo.Title + " (Version: " + LaunchInfo.VersionText + ")");
+	LogMessage("Game: " + Session.LaunchInfo.Title + " (Version: " + Session.LaunchInfo.VersionText + ")");
 	try
 	{
 		StartGame();
@@ -42,8 +42,8 @@ void Engine::Run()
 	catch (...)
 	{
 		// The caller gets the error; the desktop gets its pointer back and loses the dead window first.
-		if (Window)
-			Window->ReleasePointerCapture();
+		if (Window())
+			Window()->ReleasePointerCapture();
 		CloseWindow();
 		throw;
 	}
@@ -56,14 +56,14 @@ void Engine::StartGame()
 	LogMessage("Loaded key bindings");
 	LogSystemFileHashes();
 	OpenWindow();
-	AudioDev->InitDevice();
-	Render = std::make_unique<RenderSubsystem>(Window->GetRenderDevice());
-	if (LaunchInfo.EngineVersion >= 220 && !Client->StartupFullscreen)
-		Viewport->bWindowsMouseAvailable() = true;
-	Window->SetPointerCapture();
-	if (IsKlingonHonorGuard(LaunchInfo))
+	Objects.AudioDev->InitDevice();
+	OwnedRender = std::make_unique<RenderSubsystem>(Window()->GetRenderDevice());
+	if (Session.LaunchInfo.EngineVersion >= 220 && !Objects.Client->StartupFullscreen)
+		Objects.Viewport->bWindowsMouseAvailable() = true;
+	Window()->SetPointerCapture();
+	if (IsKlingonHonorGuard(Session.LaunchInfo))
 		PlayMovie({ "playavi", "INTRO.AVI", "N" });
-	if (!LaunchInfo.NoEntryMap)
+	if (!Session.LaunchInfo.NoEntryMap)
 		LoadEntryMap();
 
 	URL url = GetStartURL();
@@ -82,11 +82,11 @@ void Engine::LoadEngineSettings()
 {
 	// On the first run the system's own ini copy did not exist yet: the settings come from the sections
 	// of the game's own client and devices.
-	bool firstRun = Packages->Config().IniCopyMissing;
-	Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
-	AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
-	RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
-	WindowSystem = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
+	bool firstRun = Packages()->Config().IniCopyMissing;
+	Objects.Client->LoadConfig(firstRun ? NameString("WinDrv.WindowsClient") : NameString());
+	Objects.AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
+	Objects.RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
+	Session.WindowSystem = Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
 	LogMessage("Loaded Engine settings");
 }
 
@@ -116,9 +116,9 @@ float Engine::ScaleDeltaTime(ULevelInfo* levelInfo, float deltaTime) const
 
 void Engine::UpdateZoneDilationFactor()
 {
-	if (!IsUnreal227(LaunchInfo))
+	if (!IsUnreal227(Session.LaunchInfo))
 		return;
-	UPlayerPawn* pawn = Viewport->Actor();
+	UPlayerPawn* pawn = Objects.Viewport->Actor();
 	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo() : nullptr;
 	UZoneInfo* zone = info ? UObject::TryCast<UZoneInfo>(info->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone)) : nullptr;
 	if (zone)
@@ -127,7 +127,7 @@ void Engine::UpdateZoneDilationFactor()
 
 bool Engine::RunFrame()
 {
-	if (QuitRequested)
+	if (Session.QuitRequested)
 	{
 		ShutdownGame();
 		return false;
@@ -135,13 +135,13 @@ bool Engine::RunFrame()
 
 	UpdateZoneDilationFactor();
 	float deltaTime = CalcFrameDeltaTime();
-	bool separateEntry = EntryLevel.Level && EntryLevel.Level != CurrentLevel.Level;
-	float entryDelta = EntryLevel.Level ? ScaleDeltaTime(EntryLevel.LevelInfo, deltaTime) : 0.0f;
-	float levelDelta = ScaleDeltaTime(CurrentLevel.LevelInfo, deltaTime);
+	bool separateEntry = Maps.EntryLevel.Level && Maps.EntryLevel.Level != Maps.CurrentLevel.Level;
+	float entryDelta = Maps.EntryLevel.Level ? ScaleDeltaTime(Maps.EntryLevel.LevelInfo, deltaTime) : 0.0f;
+	float levelDelta = ScaleDeltaTime(Maps.CurrentLevel.LevelInfo, deltaTime);
 	Time.RealTime += deltaTime;
 	if (separateEntry)
-		EntryLevel.LevelInfo->TimeSeconds() += entryDelta;
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+		Maps.EntryLevel.LevelInfo->TimeSeconds() += entryDelta;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	levelInfo->TimeSeconds() += levelDelta;
 	Logger::Get().Time = levelInfo->TimeSeconds();
 
@@ -156,7 +156,7 @@ bool Engine::RunFrame()
 	levelInfo->Minute() = now.tm_min;
 	levelInfo->Second() = now.tm_sec;
 	levelInfo->Millisecond() = 0;
-	if (LaunchInfo.EngineVersion >= 436)
+	if (Session.LaunchInfo.EngineVersion >= 436)
 	{
 		levelInfo->bDropDetail() = false;
 		levelInfo->bAggressiveLOD() = false;
@@ -165,28 +165,28 @@ bool Engine::RunFrame()
 	{
 		// The tick's share of the frame, when the renderer measures the frames.
 		std::optional<FrameTimer> tick;
-		if (Render)
-			tick.emplace(Render->Times, &FrameTimes::Tick);
+		if (Render())
+			tick.emplace(Render()->Times, &FrameTimes::Tick);
 		UpdateInput(deltaTime);
-		Paused = !levelInfo->Pauser().empty();
+		Session.Paused = !levelInfo->Pauser().empty();
 		ExpressionValue tickArgs[1] = { ExpressionValue::FloatValue(levelDelta) };
-		CallEvent(Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
+		CallEvent(Objects.Console, EventName::Tick, ArrayView<ExpressionValue>(tickArgs, 1));
 		if (separateEntry)
-			EntryLevel.Level->Tick(Paused, entryDelta);
-		CurrentLevel.Level->Tick(Paused, levelDelta);
+			Maps.EntryLevel.Level->Tick(Session.Paused, entryDelta);
+		Maps.CurrentLevel.Level->Tick(Session.Paused, levelDelta);
 		if (Extension.RootWindow)
 			Extension.RootWindow->Tick(levelDelta);
 		UpdatePlayerCamera();
 
-		AudioDev->SetViewport(Viewport);
-		AudioDev->Update();
-		Viewport->ViewX = 0;
-		Viewport->ViewY = 0;
-		Viewport->SizeX = Window ? Window->GetPixelWidth() : 0;
-		Viewport->SizeY = Window ? Window->GetPixelHeight() : 0;
+		Objects.AudioDev->SetViewport(Objects.Viewport);
+		Objects.AudioDev->Update();
+		Objects.Viewport->ViewX = 0;
+		Objects.Viewport->ViewY = 0;
+		Objects.Viewport->SizeX = Window() ? Window()->GetPixelWidth() : 0;
+		Objects.Viewport->SizeY = Window() ? Window()->GetPixelHeight() : 0;
 	}
-	if (Render)
-		Render->DrawGame(levelDelta);
+	if (Render())
+		Render()->DrawGame(levelDelta);
 
 	if (Pending.PendingSaveSlot != -2)
 	{
@@ -199,14 +199,14 @@ bool Engine::RunFrame()
 	ServeEntryTravel();
 
 	Time.FrameCount++;
-	if (FrameObserver)
-		FrameObserver(FrameReport { Time.FrameCount, deltaTime, levelDelta });
+	if (Hooks.FrameObserver)
+		Hooks.FrameObserver(FrameReport { Time.FrameCount, deltaTime, levelDelta });
 	return true;
 }
 
 void Engine::UpdatePlayerCamera()
 {
-	UPlayerPawn* actor = Viewport->Actor();
+	UPlayerPawn* actor = Objects.Viewport->Actor();
 	UFunction* calcView = actor ? FindEventFunction(actor, NameString("PlayerCalcView")) : nullptr;
 	if (!calcView)
 		return;
@@ -238,7 +238,7 @@ void Engine::UpdatePlayerCamera()
 
 void Engine::ServeLevelTravel(float deltaTime)
 {
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	if (levelInfo->NextURL().empty())
 		return;
 	float& countdown = levelInfo->Value<float>(PropOffsets_LevelInfo.NextSwitchCountdown);
@@ -250,7 +250,7 @@ void Engine::ServeLevelTravel(float deltaTime)
 	if (next.HasOption("restart"))
 	{
 		Pending.TravelType = 2;
-		LoadMap(levelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
+		LoadMap(levelInfo->LevelURL, Maps.CurrentLevel.Level->TravelInfo);
 	}
 	else
 	{
@@ -272,7 +272,7 @@ void Engine::ServeClientTravel()
 {
 	if (Pending.TravelURL.HasOption("restart"))
 	{
-		LoadMap(CurrentLevel.LevelInfo->LevelURL, CurrentLevel.Level->TravelInfo);
+		LoadMap(Maps.CurrentLevel.LevelInfo->LevelURL, Maps.CurrentLevel.Level->TravelInfo);
 		LoginPlayer();
 	}
 	else if (Pending.TravelURL.HasOption("load"))
@@ -291,9 +291,9 @@ void Engine::ServeClientTravel()
 void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> travel)
 {
 	URL target = url;
-	URL previousURL = CurrentLevel.LevelInfo->LevelURL;
-	std::map<std::string, std::string> previousTravel = CurrentLevel.Level->TravelInfo;
-	bool fromEntry = CurrentLevel.Level == EntryLevel.Level;
+	URL previousURL = Maps.CurrentLevel.LevelInfo->LevelURL;
+	std::map<std::string, std::string> previousTravel = Maps.CurrentLevel.Level->TravelInfo;
+	bool fromEntry = Maps.CurrentLevel.Level == Maps.EntryLevel.Level;
 	// What was not entered is reported, and the player goes back; the debugger's quit is not such a failure.
 	auto enter = [this](const URL& where, std::map<std::string, std::string> data, std::string& reason) {
 		try
@@ -318,15 +318,15 @@ void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> tra
 		return;
 	std::string notice = "Could not enter " + target.Map + ": " + reason;
 	LogMessage(notice);
-	if (Render)
-		Render->ShowNotice(notice);
+	if (Render())
+		Render()->ShowNotice(notice);
 
 	std::string again;
 	if (!fromEntry && enter(previousURL, previousTravel, again))
 		return;
 	if (!fromEntry)
 		LogMessage("Could not enter " + previousURL.Map + " again: " + again);
-	if (!EntryLevel.Level)
+	if (!Maps.EntryLevel.Level)
 		Exception::Throw(notice);
 	EnterEntryLevel();
 }
@@ -336,7 +336,7 @@ void Engine::ServeEntryTravel()
 	if (!Pending.TravelToEntry)
 		return;
 	Pending.TravelToEntry = false;
-	if (!EntryLevel.Level || EntryLevel.Level == CurrentLevel.Level)
+	if (!Maps.EntryLevel.Level || Maps.EntryLevel.Level == Maps.CurrentLevel.Level)
 		return;
 	LogMessage("Client travel to entry");
 	EnterEntryLevel();
@@ -344,10 +344,10 @@ void Engine::ServeEntryTravel()
 
 void Engine::EnterEntryLevel()
 {
-	AudioDev->StopAllSounds();
+	Objects.AudioDev->StopAllSounds();
 	UnloadMap();
-	CurrentLevel = EntryLevel;
-	CurrentMapRoot.Object = CurrentLevel.Package;
+	Maps.CurrentLevel = Maps.EntryLevel;
+	Maps.CurrentMapRoot.Object = Maps.CurrentLevel.Package;
 	UpdateRunningWorld();
 	LoginPlayer();
 }
@@ -355,18 +355,18 @@ void Engine::EnterEntryLevel()
 void Engine::ShutdownGame()
 {
 	LogMessage("Shutting down...");
-	if (Window)
-		Window->ReleasePointerCapture();
+	if (Window())
+		Window()->ReleasePointerCapture();
 	LogMessage("Saving configurations...");
 	// What a first run read from the game's own sections is written under the objects' own sections.
-	if (Packages->Config().IniCopyMissing)
+	if (Packages()->Config().IniCopyMissing)
 	{
-		Client->SaveConfig();
-		AudioDev->SaveConfig();
-		RenderDev->SaveConfig();
+		Objects.Client->SaveConfig();
+		Objects.AudioDev->SaveConfig();
+		Objects.RenderDev->SaveConfig();
 	}
-	Packages->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), WindowSystem);
-	Packages->Config().SaveAllIniFiles();
+	Packages()->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), Session.WindowSystem);
+	Packages()->Config().SaveAllIniFiles();
 	LogMessage("Closing window...");
 	CloseWindow();
 }
@@ -374,7 +374,7 @@ void Engine::ShutdownGame()
 void Engine::CloseWindow()
 {
 	// The renderer draws on the window's device: it must not draw once the device is gone.
-	if (Render)
-		Render->Device = nullptr;
-	Window.reset();
+	if (Render())
+		Render()->Device = nullptr;
+	OwnedWindow.reset();
 }

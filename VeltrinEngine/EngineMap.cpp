@@ -58,24 +58,24 @@ namespace
 void Engine::UpdateRunningWorld()
 {
 	RunningWorld world;
-	world.MapPackage = CurrentLevel.Package;
-	world.Level = CurrentLevel.Level;
-	world.LevelInfo = CurrentLevel.LevelInfo;
-	world.GameInfo = CurrentLevel.GameInfo;
-	world.LocalPlayer = Viewport;
-	world.AudioDevice = AudioDev;
+	world.MapPackage = Maps.CurrentLevel.Package;
+	world.Level = Maps.CurrentLevel.Level;
+	world.LevelInfo = Maps.CurrentLevel.LevelInfo;
+	world.GameInfo = Maps.CurrentLevel.GameInfo;
+	world.LocalPlayer = Objects.Viewport;
+	world.AudioDevice = Objects.AudioDev;
 	SetRunningWorld(world);
 }
 
 void Engine::LoadEntryMap()
 {
-	std::string mapText = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
+	std::string mapText = Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("EntryMap"), "Entry");
 	LoadMap(MakeLocalURL(mapText), {});
-	EntryLevel = CurrentLevel;
-	EntryMapRoot.Object = EntryLevel.Package;
-	CurrentLevel = LevelBinding();
-	CurrentMapRoot.Object = nullptr;
-	Viewport->Actor() = nullptr;
+	Maps.EntryLevel = Maps.CurrentLevel;
+	Maps.EntryMapRoot.Object = Maps.EntryLevel.Package;
+	Maps.CurrentLevel = LevelBinding();
+	Maps.CurrentMapRoot.Object = nullptr;
+	Objects.Viewport->Actor() = nullptr;
 	UpdateRunningWorld();
 }
 
@@ -91,14 +91,14 @@ URL Engine::MakeLocalURL(const std::string& text)
 		mapText = text.substr(0, hash);
 	}
 	// The whole text counts, portal included: a map named after its extension keeps its name.
-	std::string extension = "." + Packages->Files().MapExtension;
+	std::string extension = "." + Packages()->Files().MapExtension;
 	// No map text gives no map, not a map named after the bare extension.
 	url.Map = text.find(extension) != std::string::npos || mapText.empty() ? mapText : mapText + extension;
 	if (!portal.empty())
 		url.Portal = portal;
 	for (const char* key : PlayerOptionKeys)
 	{
-		std::string value = Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
+		std::string value = Packages()->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
 		url.Options.push_back(std::string(key) + "=" + value);
 	}
 	return url;
@@ -106,31 +106,31 @@ URL Engine::MakeLocalURL(const std::string& text)
 
 URL Engine::GetStartURL()
 {
-	URL url = MakeLocalURL(Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
-	if (!LaunchInfo.StartUrl.empty())
-		url = URL(url, URL(LaunchInfo.StartUrl));
+	URL url = MakeLocalURL(Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	if (!Session.LaunchInfo.StartUrl.empty())
+		url = URL(url, URL(Session.LaunchInfo.StartUrl));
 	return url;
 }
 
 void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 {
 	Pending.TravelURL.ClearMapAndOptions();
-	if (CurrentLevel.Level)
-		CallEvent(Console, EventName::NotifyLevelChange);
-	AudioDev->StopAllSounds();
+	if (Maps.CurrentLevel.Level)
+		CallEvent(Objects.Console, EventName::NotifyLevelChange);
+	Objects.AudioDev->StopAllSounds();
 	UnloadMap();
 
-	CurrentLevel.Package = Packages->Files().GetMapPackage(url.Map);
-	CurrentMapRoot.Object = CurrentLevel.Package;
+	Maps.CurrentLevel.Package = Packages()->Files().GetMapPackage(url.Map);
+	Maps.CurrentMapRoot.Object = Maps.CurrentLevel.Package;
 	UpdateRunningWorld();
 	FindLevelInfo();
 
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	SetupLevelInfo();
 	levelInfo->LevelURL = url;
 
 	SetupDeusExLevel();
-	ULevel* level = CurrentLevel.Level;
+	ULevel* level = Maps.CurrentLevel.Level;
 	level->TravelInfo = std::move(travel);
 
 	for (UActor*& actor : level->Actors)
@@ -153,26 +153,26 @@ void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 
 void Engine::SetupLevelInfo()
 {
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	levelInfo->Value<std::string>(PropOffsets_LevelInfo.ComputerName) = "MyComputer";
 	levelInfo->Value<int32_t>(PropOffsets_LevelInfo.HubStackLevel) = 0;
-	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = LaunchInfo.VersionText + " VE";
-	if (LaunchInfo.EngineVersion >= 220)
-		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = LaunchInfo.VersionText + " VE";
+	levelInfo->Value<std::string>(PropOffsets_LevelInfo.EngineVersion) = Session.LaunchInfo.VersionText + " VE";
+	if (Session.LaunchInfo.EngineVersion >= 220)
+		levelInfo->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion) = Session.LaunchInfo.VersionText + " VE";
 	levelInfo->bHighDetailMode() = true;
 	levelInfo->NetMode() = 0;
-	levelInfo->DefaultTexture() = DefaultTexture;
+	levelInfo->DefaultTexture() = Objects.DefaultTexture;
 }
 
 UClass* Engine::FindGameInfoClass()
 {
-	auto named = [this](const std::string& path) -> UClass* { return path.empty() ? nullptr : Packages->FindClass(NameString(path)); };
-	UClass* cls = named(CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
+	auto named = [this](const std::string& path) -> UClass* { return path.empty() ? nullptr : Packages()->FindClass(NameString(path)); };
+	UClass* cls = named(Maps.CurrentLevel.LevelInfo->LevelURL.GetOption("game"));
 	if (!cls)
-		cls = CurrentLevel.LevelInfo->DefaultGameType();
-	std::string defaultGame = Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
+		cls = Maps.CurrentLevel.LevelInfo->DefaultGameType();
+	std::string defaultGame = Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"));
 	if (!cls && !defaultGame.empty())
-		cls = LoadSettingClass("DefaultGame", defaultGame, Packages->FindClass(NameString("Engine.GameInfo")), "Botpack.DeathMatchPlus");
+		cls = LoadSettingClass("DefaultGame", defaultGame, Packages()->FindClass(NameString("Engine.GameInfo")), "Botpack.DeathMatchPlus");
 	if (!cls)
 		cls = named("Botpack.DeathMatchPlus");
 	if (!cls)
@@ -182,35 +182,35 @@ UClass* Engine::FindGameInfoClass()
 
 void Engine::SpawnGameInfo(UClass* cls)
 {
-	ULevel* level = CurrentLevel.Level;
-	UGameInfo* game = UObject::Cast<UGameInfo>(CurrentLevel.Package->NewObject(NameString("gameinfo"), cls, ObjectFlags::NoFlags, true));
-	CurrentLevel.GameInfo = game;
+	ULevel* level = Maps.CurrentLevel.Level;
+	UGameInfo* game = UObject::Cast<UGameInfo>(Maps.CurrentLevel.Package->NewObject(NameString("gameinfo"), cls, ObjectFlags::NoFlags, true));
+	Maps.CurrentLevel.GameInfo = game;
 	game->XLevel() = level;
-	game->Level() = CurrentLevel.LevelInfo;
+	game->Level() = Maps.CurrentLevel.LevelInfo;
 	level->Hash.AddActor(game);
 	game->Tag() = cls->Name;
 	game->bTicked() = false;
 	game->InitZone();
 	game->ActorIndex = int32_t(level->Actors.size());
 	level->Actors.push_back(game);
-	CurrentLevel.LevelInfo->Game() = game;
+	Maps.CurrentLevel.LevelInfo->Game() = game;
 }
 
 void Engine::BeginPlay(const URL& url)
 {
-	ULevelInfo* levelInfo = CurrentLevel.LevelInfo;
+	ULevelInfo* levelInfo = Maps.CurrentLevel.LevelInfo;
 	levelInfo->TimeSeconds() = 0.0f;
 	levelInfo->bBegunPlay() = true;
 	levelInfo->bStartup() = true;
 
 	std::string error;
-	ExpressionValue initArgs[2] = { ExpressionValue::StringValue(url.GetOptions()), ExpressionValue::Variable(&error, StringScratchProperty) };
-	CallEvent(CurrentLevel.GameInfo, EventName::InitGame, ArrayView<ExpressionValue>(initArgs, 2));
+	ExpressionValue initArgs[2] = { ExpressionValue::StringValue(url.GetOptions()), ExpressionValue::Variable(&error, Objects.StringScratchProperty) };
+	CallEvent(Maps.CurrentLevel.GameInfo, EventName::InitGame, ArrayView<ExpressionValue>(initArgs, 2));
 	if (!error.empty())
 		Exception::Throw("InitGame failed: " + error);
 
 	// The list is read again at every step: what a handler spawns joins the pass it was spawned in.
-	Array<UActor*>& actors = CurrentLevel.Level->Actors;
+	Array<UActor*>& actors = Maps.CurrentLevel.Level->Actors;
 	for (EventName event : { EventName::PreBeginPlay, EventName::BeginPlay, EventName::PostBeginPlay, EventName::SetInitialState })
 	{
 		for (size_t i = 0; i < actors.size(); i++)
@@ -219,7 +219,7 @@ void Engine::BeginPlay(const URL& url)
 				CallEvent(actor, event);
 		}
 	}
-	if (IsDeusEx(LaunchInfo))
+	if (IsDeusEx(Session.LaunchInfo))
 	{
 		for (size_t i = 0; i < actors.size(); i++)
 		{
@@ -237,38 +237,38 @@ void Engine::BeginPlay(const URL& url)
 
 void Engine::UnloadMap()
 {
-	if (CurrentLevel.Package && CurrentLevel.Package != EntryLevel.Package)
+	if (Maps.CurrentLevel.Package && Maps.CurrentLevel.Package != Maps.EntryLevel.Package)
 	{
 		// Decals of other levels must not keep pointers into this level's nodes once it goes.
-		UDecal::ReleaseLevelDecals(CurrentLevel.Level);
-		Packages->UnloadMap(CurrentLevel.Package);
+		UDecal::ReleaseLevelDecals(Maps.CurrentLevel.Level);
+		Packages()->UnloadMap(Maps.CurrentLevel.Package);
 	}
 	Extension.DeusExLevelInfo = nullptr;
 	Extension.RootWindow = nullptr;
-	CurrentLevel = LevelBinding();
-	CurrentMapRoot.Object = nullptr;
-	Viewport->Actor() = nullptr;
+	Maps.CurrentLevel = LevelBinding();
+	Maps.CurrentMapRoot.Object = nullptr;
+	Objects.Viewport->Actor() = nullptr;
 	UpdateRunningWorld();
 }
 
 void Engine::FindLevelInfo()
 {
-	Package* package = CurrentLevel.Package;
-	CurrentLevel.LevelInfo = UObject::Cast<ULevelInfo>(FindNumbered(package, "LevelInfo", "LevelInfo", LaunchInfo.EngineVersion <= 299));
-	if (!CurrentLevel.LevelInfo)
+	Package* package = Maps.CurrentLevel.Package;
+	Maps.CurrentLevel.LevelInfo = UObject::Cast<ULevelInfo>(FindNumbered(package, "LevelInfo", "LevelInfo", Session.LaunchInfo.EngineVersion <= 299));
+	if (!Maps.CurrentLevel.LevelInfo)
 		Exception::Throw("Could not find the LevelInfo object for " + package->Name.ToString() + "!");
 	UpdateRunningWorld();
 }
 
 void Engine::SetupDeusExLevel()
 {
-	Package* package = CurrentLevel.Package;
-	CurrentLevel.Level = UObject::Cast<ULevel>(package->GetUObject(NameString("Level"), NameString("MyLevel")));
-	if (!CurrentLevel.Level)
+	Package* package = Maps.CurrentLevel.Package;
+	Maps.CurrentLevel.Level = UObject::Cast<ULevel>(package->GetUObject(NameString("Level"), NameString("MyLevel")));
+	if (!Maps.CurrentLevel.Level)
 		Exception::Throw("Could not find the Level object for" + package->Name.ToString() + "!");
-	CurrentLevel.Level->InitRuntime(CurrentLevel.LevelInfo);
+	Maps.CurrentLevel.Level->InitRuntime(Maps.CurrentLevel.LevelInfo);
 	UpdateRunningWorld();
-	if (!IsDeusEx(LaunchInfo))
+	if (!IsDeusEx(Session.LaunchInfo))
 		return;
 
 	Extension.DeusExLevelInfo = UObject::TryCast<UDeusExLevelInfo>(FindNumbered(package, "DeusExLevelInfo", "DeusExLevelInfo", true));
@@ -285,7 +285,7 @@ void Engine::SetupDeusExLevel()
 			if (type == 5)
 			{
 				std::string name = event->Value<std::string>(PropOffsets_ConEventTransferObject.ObjectName);
-				UClass* cls = Packages->FindClass(NameString("DeusEx." + name));
+				UClass* cls = Packages()->FindClass(NameString("DeusEx." + name));
 				if (!cls)
 					LogMessage("Could not find class for TransferObject: " + name);
 				event->Value<UObject*>(PropOffsets_ConEventTransferObject.giveObject) = cls;
@@ -296,7 +296,7 @@ void Engine::SetupDeusExLevel()
 				UClass* cls = nullptr;
 				if (!(name.size() > 2 && name.compare(0, 3, "NK_") == 0))
 				{
-					cls = Packages->FindClass(NameString("DeusEx." + name));
+					cls = Packages()->FindClass(NameString("DeusEx." + name));
 					if (!cls)
 						LogMessage("Could not find class for CheckObject: " + name);
 				}
@@ -344,7 +344,7 @@ UConversationList* Engine::FindMissionConversationList()
 
 void Engine::LinkLevelActors()
 {
-	ULevel* level = CurrentLevel.Level;
+	ULevel* level = Maps.CurrentLevel.Level;
 	for (UActor* actor : level->Actors)
 	{
 		if (!actor)

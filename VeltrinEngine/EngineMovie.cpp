@@ -83,7 +83,7 @@ void Engine::PlayMovie(const Array<std::string>& words)
 		auto open = [this](const std::string& name) -> std::unique_ptr<VideoPlayer> {
 			if (name.empty())
 				return nullptr;
-			std::string path = Packages->Files().GetVideoPath(name);
+			std::string path = Packages()->Files().GetVideoPath(name);
 			if (path.empty())
 				Exception::Throw("No movie file " + name + " in the game's folders");
 			return Movies.MoviePlayerFactory ? Movies.MoviePlayerFactory(path) : VideoPlayer::Create(path);
@@ -128,14 +128,14 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 	if (Movies.MovieObserver)
 		Movies.MovieObserver(*player, background != nullptr, -1);
 
-	if (AudioDev)
+	if (Objects.AudioDev)
 	{
-		AudioDev->SetViewport(nullptr);
-		AudioDev->PlayMusic(player->CreateAudioSource());
+		Objects.AudioDev->SetViewport(nullptr);
+		Objects.AudioDev->PlayMusic(player->CreateAudioSource());
 	}
-	MovieMusic music(AudioDev);
+	MovieMusic music(Objects.AudioDev);
 	MovieFrame* current = nullptr;
-	if (QuitRequested)
+	if (Session.QuitRequested)
 		return nullptr;
 
 	double playTime = 0.0;
@@ -172,33 +172,33 @@ MovieFrame* Engine::RunMovieLoop(VideoPlayer* player, MovieFrame* background)
 		if (ended)
 			break;
 
-		if (AudioDev)
-			AudioDev->Update();
-		if (Window)
-			Window->ProcessEvents();
+		if (Objects.AudioDev)
+			Objects.AudioDev->Update();
+		if (Window())
+			Window()->ProcessEvents();
 
-		if (current && Render && Window)
+		if (current && Render() && Window())
 		{
 			if (changed)
 				picture.Set(*current);
-			if (Viewport)
+			if (Objects.Viewport)
 			{
-				Viewport->ViewX = 0;
-				Viewport->ViewY = 0;
-				Viewport->SizeX = Window->GetPixelWidth();
-				Viewport->SizeY = Window->GetPixelHeight();
+				Objects.Viewport->ViewX = 0;
+				Objects.Viewport->ViewY = 0;
+				Objects.Viewport->SizeX = Window()->GetPixelWidth();
+				Objects.Viewport->SizeY = Window()->GetPixelHeight();
 			}
-			Render->DrawVideoFrame(picture.Info, background ? &over.Info : nullptr);
+			Render()->DrawVideoFrame(picture.Info, background ? &over.Info : nullptr);
 			// The device has the pixels now: only new ones go up again.
 			picture.Info.bRealtimeChanged = false;
 			over.Info.bRealtimeChanged = false;
 			if (changed && Movies.MovieObserver)
 				Movies.MovieObserver(*player, background != nullptr, shown);
 		}
-		if (QuitRequested)
+		if (Session.QuitRequested)
 			break;
 	}
-	if (QuitRequested || Movies.MovieAborted)
+	if (Session.QuitRequested || Movies.MovieAborted)
 		return nullptr;
 	return current;
 }

@@ -11,21 +11,21 @@ namespace
 	class EngineRenderHost : public RenderHost
 	{
 	public:
-		float GetBrightness() override { return E().Client ? E().Client->Brightness : 0.5f; }
-		UViewport* GetViewport() override { return E().Viewport; }
-		UCanvas* GetCanvas() override { return E().Canvas; }
-		UConsole* GetConsole() override { return E().Console; }
-		ULevel* GetLevel() override { return E().CurrentLevel.Level; }
-		ULevelInfo* GetLevelInfo() override { return E().CurrentLevel.LevelInfo; }
+		float GetBrightness() override { return E().Objects.Client ? E().Objects.Client->Brightness : 0.5f; }
+		UViewport* GetViewport() override { return E().Objects.Viewport; }
+		UCanvas* GetCanvas() override { return E().Objects.Canvas; }
+		UConsole* GetConsole() override { return E().Objects.Console; }
+		ULevel* GetLevel() override { return E().Maps.CurrentLevel.Level; }
+		ULevelInfo* GetLevelInfo() override { return E().Maps.CurrentLevel.LevelInfo; }
 		UZoneInfo* GetZoneInfo(int32_t zone) override { return E().GetZoneInfo(zone); }
 		UActor* GetCameraActor() override { return E().Camera.CameraActor; }
 		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }
 		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
 		float GetCameraFovAngle() override { return E().Camera.CameraFovAngle; }
 		uint64_t GetClockMicroseconds() override { return static_cast<uint64_t>(E().Time.RealTime * 1000000.0); }
-		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
+		UVeltrinAudioDevice* GetAudioDevice() override { return E().Objects.AudioDev; }
 		URootWindow* GetRootWindow() override { return E().Extension.RootWindow; }
-		bool IsInEditor() override { return E().InEditor; }
+		bool IsInEditor() override { return E().Session.InEditor; }
 		const BspNode* GetCollisionDebugNode() override { return E().CollisionDebug.CollisionDebugNode; }
 		vec3 GetHitNormal() override { return E().CollisionDebug.HitNormal; }
 		vec3 GetHitLocation() override { return E().CollisionDebug.HitLocation; }
@@ -41,15 +41,15 @@ namespace
 		double GetRealTime() override { return E().Time.RealTime; }
 		vec3 GetCameraLocation() override { return E().Camera.CameraLocation; }
 		Rotator GetCameraRotation() override { return E().Camera.CameraRotation; }
-		UCanvas* GetCanvas() override { return E().Canvas; }
-		UViewport* GetViewport() override { return E().Viewport; }
-		UVeltrinAudioDevice* GetAudioDevice() override { return E().AudioDev; }
-		bool IsWindowKeyHeld(int32_t key) override { return E().Window && E().Window->GetKeyState(key); }
-		std::string GetClipboardText() override { return E().Window ? E().Window->GetClipboardText() : std::string(); }
+		UCanvas* GetCanvas() override { return E().Objects.Canvas; }
+		UViewport* GetViewport() override { return E().Objects.Viewport; }
+		UVeltrinAudioDevice* GetAudioDevice() override { return E().Objects.AudioDev; }
+		bool IsWindowKeyHeld(int32_t key) override { return E().Window() && E().Window()->GetKeyState(key); }
+		std::string GetClipboardText() override { return E().Window() ? E().Window()->GetClipboardText() : std::string(); }
 		void SetClipboardText(const std::string& text) override
 		{
-			if (E().Window)
-				E().Window->SetClipboardText(text);
+			if (E().Window())
+				E().Window()->SetClipboardText(text);
 		}
 		ExtensionGame& GetExtensionGame() override { return E().Extension; }
 		UObject* FindMissionConversationList() override;

@@ -64,25 +64,25 @@ namespace
 
 void Engine::SaveGame(int32_t slot, const std::string& description)
 {
-	bool deusEx = IsDeusEx(LaunchInfo);
+	bool deusEx = IsDeusEx(Session.LaunchInfo);
 	if (slot < -1 || (slot == -1 && !deusEx))
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
-	MakeFolder(Packages->SaveFolder);
-	Package* map = CurrentLevel.Package;
+	MakeFolder(Packages()->SaveFolder);
+	Package* map = Maps.CurrentLevel.Package;
 	std::string mapName = LevelMapName();
 
 	if (!deusEx)
 	{
-		fs::path path = Packages->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages->Files().SaveExtension);
-		map->Save(CurrentLevel.Level, path.string());
-		Packages->Config().SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
+		fs::path path = Packages()->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages()->Files().SaveExtension);
+		map->Save(Maps.CurrentLevel.Level, path.string());
+		Packages()->Config().SetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)), mapName);
 		return;
 	}
 
 	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
-	fs::path folder = Packages->SaveFolder / folderName;
+	fs::path folder = Packages()->SaveFolder / folderName;
 	MakeFolder(folder);
-	map->Save(CurrentLevel.Level, (folder / (mapName + "." + Packages->Files().SaveExtension)).string());
+	map->Save(Maps.CurrentLevel.Level, (folder / (mapName + "." + Packages()->Files().SaveExtension)).string());
 
 	Extension.SaveInfo->Value<int32_t>(PropOffsets_DeusExSaveInfo.DirectoryIndex) = slot;
 	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.Description) = description;
@@ -90,35 +90,35 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 		Extension.DeusExLevelInfo ? Extension.DeusExLevelInfo->Value<std::string>(PropOffsets_DeusExLevelInfo.MissionLocation) : std::string();
 	Extension.SaveInfo->Value<std::string>(PropOffsets_DeusExSaveInfo.MapName) = mapName;
 	Extension.SaveInfo->UpdateTimeStamp();
-	WriteSaveInfo(Extension.SaveInfo, (folder / ("SaveInfo." + Packages->Files().SaveExtension)).string());
+	WriteSaveInfo(Extension.SaveInfo, (folder / ("SaveInfo." + Packages()->Files().SaveExtension)).string());
 	// The game's save menus list the folders through their registered save information.
-	Packages->Files().RegisterSaveInfo(NameString(folderName));
+	Packages()->Files().RegisterSaveInfo(NameString(folderName));
 }
 
 std::string Engine::LevelMapName() const
 {
 	// A loaded save's package is named after its slot (a Deus Ex one after its map); the level's URL names
 	// the map it was saved on.
-	std::string packageName = CurrentLevel.Package->Name.ToString();
-	if (IsDeusEx(LaunchInfo) || !CurrentLevel.LevelInfo)
+	std::string packageName = Maps.CurrentLevel.Package->Name.ToString();
+	if (IsDeusEx(Session.LaunchInfo) || !Maps.CurrentLevel.LevelInfo)
 		return packageName;
 	std::error_code ec;
-	if (!fs::equivalent(fs::path(CurrentLevel.Package->Path).parent_path(), Packages->SaveFolder, ec))
+	if (!fs::equivalent(fs::path(Maps.CurrentLevel.Package->Path).parent_path(), Packages()->SaveFolder, ec))
 		return packageName;
-	std::string mapName = fs::path(CurrentLevel.LevelInfo->LevelURL.Map).stem().string();
+	std::string mapName = fs::path(Maps.CurrentLevel.LevelInfo->LevelURL.Map).stem().string();
 	return mapName.empty() ? packageName : mapName;
 }
 
 Package* Engine::OpenSaveSlot(int32_t slot)
 {
-	if (!IsDeusEx(LaunchInfo))
+	if (!IsDeusEx(Session.LaunchInfo))
 	{
 		if (slot < 0)
 		{
 			LogMessage("Invalid save slot: " + std::to_string(slot));
 			return nullptr;
 		}
-		Package* package = Packages->Files().GetSavePackage(static_cast<uint32_t>(slot));
+		Package* package = Packages()->Files().GetSavePackage(static_cast<uint32_t>(slot));
 		if (!package)
 			LogMessage("There is no save game in slot " + std::to_string(slot));
 		return package;
@@ -132,9 +132,9 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 		return nullptr;
 	}
 	std::string folderName = UDXGameDirectory::SaveFolderName(slot);
-	Package* infoPackage = Packages->Files().FindSaveInfo(NameString(folderName));
+	Package* infoPackage = Packages()->Files().FindSaveInfo(NameString(folderName));
 	if (!infoPackage)
-		infoPackage = Packages->Files().RegisterSaveInfo(NameString(folderName));
+		infoPackage = Packages()->Files().RegisterSaveInfo(NameString(folderName));
 	UObject* info = nullptr;
 	for (const char* name : { "MyDeusExSaveInfo", "DeusExSaveInfo" })
 	{
@@ -147,14 +147,14 @@ Package* Engine::OpenSaveSlot(int32_t slot)
 		LogMessage("There is no save game in slot " + std::to_string(slot));
 		return nullptr;
 	}
-	fs::path path = Packages->SaveFolder / folderName / (mapName + "." + Packages->Files().SaveExtension);
+	fs::path path = Packages()->SaveFolder / folderName / (mapName + "." + Packages()->Files().SaveExtension);
 	std::error_code ec;
 	if (!fs::is_regular_file(path, ec))
 	{
 		LogMessage("There is no save game in slot " + std::to_string(slot));
 		return nullptr;
 	}
-	return GC::New<Package>(Packages.get(), NameString(mapName), path.string());
+	return GC::New<Package>(Packages(), NameString(mapName), path.string());
 }
 
 bool Engine::LoadGame(URL url)
@@ -172,24 +172,24 @@ bool Engine::LoadGame(URL url)
 	if (!package)
 		return false;
 
-	if (CurrentLevel.Level)
-		CallEvent(Console, EventName::NotifyLevelChange);
-	AudioDev->StopAllSounds();
+	if (Maps.CurrentLevel.Level)
+		CallEvent(Objects.Console, EventName::NotifyLevelChange);
+	Objects.AudioDev->StopAllSounds();
 	UnloadMap();
-	CurrentLevel.Package = package;
-	CurrentMapRoot.Object = package;
+	Maps.CurrentLevel.Package = package;
+	Maps.CurrentMapRoot.Object = package;
 	FindLevelInfo();
 	SetupLevelInfo();
 
-	std::string mapName = Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
+	std::string mapName = Packages()->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
 	if (mapName.empty())
 		mapName = package->Name.ToString();
-	CurrentLevel.LevelInfo->LevelURL = URL(mapName);
+	Maps.CurrentLevel.LevelInfo->LevelURL = URL(mapName);
 	SetupDeusExLevel();
 	LinkLevelActors();
-	CurrentLevel.GameInfo = UObject::TryCast<UGameInfo>(CurrentLevel.LevelInfo->Game());
+	Maps.CurrentLevel.GameInfo = UObject::TryCast<UGameInfo>(Maps.CurrentLevel.LevelInfo->Game());
 	UpdateRunningWorld();
-	if (!CurrentLevel.GameInfo)
+	if (!Maps.CurrentLevel.GameInfo)
 		Exception::Throw("Save file has no GameInfo actor for " + package->Name.ToString() + "!");
 	return true;
 }
@@ -197,7 +197,7 @@ bool Engine::LoadGame(URL url)
 void Engine::PossessSavedPlayer()
 {
 	UPlayerPawn* pawn = nullptr;
-	for (UActor* actor : CurrentLevel.Level->Actors)
+	for (UActor* actor : Maps.CurrentLevel.Level->Actors)
 	{
 		UPlayerPawn* candidate = UObject::TryCast<UPlayerPawn>(actor);
 		if (candidate && candidate->bIsPlayer())
@@ -207,12 +207,12 @@ void Engine::PossessSavedPlayer()
 		}
 	}
 	if (!pawn)
-		Exception::Throw("Save file has no player pawn for " + CurrentLevel.Package->Name.ToString() + "!");
+		Exception::Throw("Save file has no player pawn for " + Maps.CurrentLevel.Package->Name.ToString() + "!");
 	GiveFlagBase(pawn);
-	Viewport->Actor() = pawn;
-	pawn->Player() = Viewport;
+	Objects.Viewport->Actor() = pawn;
+	pawn->Player() = Objects.Viewport;
 	UpdateRunningWorld();
 	CallEvent(pawn, EventName::Possess);
-	if (Render)
-		Render->ResetForNewLevel();
+	if (Render())
+		Render()->ResetForNewLevel();
 }

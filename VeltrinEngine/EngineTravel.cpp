@@ -33,27 +33,27 @@ namespace
 
 Array<UObject*> Engine::LoginPlayer()
 {
-	URL url = CurrentLevel.LevelInfo->LevelURL;
-	LevelTravelText travel = CurrentLevel.Level->TravelInfo;
-	UGameInfo* game = CurrentLevel.LevelInfo->Game();
+	URL url = Maps.CurrentLevel.LevelInfo->LevelURL;
+	LevelTravelText travel = Maps.CurrentLevel.Level->TravelInfo;
+	UGameInfo* game = Maps.CurrentLevel.LevelInfo->Game();
 	std::string error, failCode;
 	std::string portal = url.GetPortal();
 	std::string options = url.GetOptions();
 
 	std::string className = url.GetOption("Class");
 	if (className.empty())
-		className = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
+		className = Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Class"));
 	UClass* spawnClass = className.empty() ? nullptr
-		: LoadSettingClass("Class", className, Packages->FindClass(NameString("Engine.PlayerPawn")), "the game's default player class");
+		: LoadSettingClass("Class", className, Packages()->FindClass(NameString("Engine.PlayerPawn")), "the game's default player class");
 
-	Raise(game, EventName::PreLogin, { ExpressionValue::StringValue(options), ExpressionValue::Variable(&error, StringScratchProperty),
-		ExpressionValue::Variable(&failCode, StringScratchProperty) });
+	Raise(game, EventName::PreLogin, { ExpressionValue::StringValue(options), ExpressionValue::Variable(&error, Objects.StringScratchProperty),
+		ExpressionValue::Variable(&failCode, Objects.StringScratchProperty) });
 	if (!error.empty() || !failCode.empty())
 		Exception::Throw("GameInfo prelogin failed: " + error + " (" + failCode + ")");
 
-	size_t actorCount = CurrentLevel.Level->Actors.size();
+	size_t actorCount = Maps.CurrentLevel.Level->Actors.size();
 	ExpressionValue result = Raise(game, EventName::Login, { ExpressionValue::StringValue(portal), ExpressionValue::StringValue(options),
-		ExpressionValue::Variable(&error, StringScratchProperty), ExpressionValue::ObjectValue(spawnClass) });
+		ExpressionValue::Variable(&error, Objects.StringScratchProperty), ExpressionValue::ObjectValue(spawnClass) });
 	UPlayerPawn* pawn = nullptr;
 	if (result.GetType() == ExpressionValueType::Object)
 		pawn = UObject::Cast<UPlayerPawn>(result.ToObject());
@@ -70,15 +70,15 @@ Array<UObject*> Engine::LoginPlayer()
 	pawn->LoadConfig();
 	GiveFlagBase(pawn);
 
-	Viewport->Actor() = pawn;
-	pawn->Player() = Viewport;
+	Objects.Viewport->Actor() = pawn;
+	pawn->Player() = Objects.Viewport;
 	UpdateRunningWorld();
 	Raise(pawn, EventName::Possess);
 	Raise(pawn, EventName::TravelPreAccept);
 
 	// Travel data belongs to a pawn the login made; a pawn the level already had keeps its own.
 	Array<UObject*> accepted;
-	if (CurrentLevel.Level->Actors.size() != actorCount && Pending.TravelType == 2)
+	if (Maps.CurrentLevel.Level->Actors.size() != actorCount && Pending.TravelType == 2)
 		ApplyTravelData(pawn, url, travel, accepted);
 
 	Raise(game, EventName::AcceptInventory, { ExpressionValue::ObjectValue(pawn) });
@@ -86,18 +86,18 @@ Array<UObject*> Engine::LoginPlayer()
 		Raise(object, EventName::TravelPostAccept);
 	Raise(pawn, EventName::TravelPostAccept);
 	Raise(game, EventName::PostLogin, { ExpressionValue::ObjectValue(pawn) });
-	if (Render)
-		Render->ResetForNewLevel();
+	if (Render())
+		Render()->ResetForNewLevel();
 	return accepted;
 }
 
 void Engine::GiveFlagBase(UPlayerPawn* pawn)
 {
 	UPlayerPawnExt* ext = UObject::TryCast<UPlayerPawnExt>(pawn);
-	if (ext && IsDeusEx(LaunchInfo) && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
+	if (ext && IsDeusEx(Session.LaunchInfo) && !ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase))
 	{
-		Package* transient = Packages->GetPackage(NameString("Transient"));
-		UClass* flagClass = Packages->FindClass(NameString("Extension.FlagBase"));
+		Package* transient = Packages()->GetPackage(NameString("Transient"));
+		UClass* flagClass = Packages()->FindClass(NameString("Extension.FlagBase"));
 		ext->Value<UObject*>(PropOffsets_PlayerPawnExt.FlagBase) =
 			UObject::Cast<UFlagBase>(transient->NewObject(NameString("FlagBase"), flagClass, ObjectFlags::Transient, true));
 	}
@@ -107,7 +107,7 @@ void Engine::ApplyTravelData(UPlayerPawn* pawn, const URL& url, const LevelTrave
 {
 	std::string name = url.GetOption("Name");
 	if (name.empty())
-		name = Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name"));
+		name = Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name"));
 	auto found = name.empty() ? travel.end() : travel.find(name);
 	if (found == travel.end())
 	{
@@ -134,15 +134,15 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	}
 
 	// The player's options travel with every request; those the request gives become the new defaults.
-	bool userIni = LaunchInfo.EngineVersion >= 220;
+	bool userIni = Session.LaunchInfo.EngineVersion >= 220;
 	NameString ini(userIni ? "user" : "System");
 	NameString section(userIni ? "DefaultPlayer" : "URL");
 	for (const char* key : PlayerOptionKeys)
 	{
 		if (url.HasOption(key))
-			Packages->Config().SetIniValue(ini, section, NameString(key), url.GetOption(key));
+			Packages()->Config().SetIniValue(ini, section, NameString(key), url.GetOption(key));
 		else
-			url.AddOrReplaceOption(std::string(key) + "=" + Packages->Config().GetIniValue(ini, section, NameString(key)));
+			url.AddOrReplaceOption(std::string(key) + "=" + Packages()->Config().GetIniValue(ini, section, NameString(key)));
 	}
 
 	switch (travelType)
@@ -159,8 +159,8 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	}
 	case 2:
 		Pending.TravelURL = URL(Pending.TravelURL, url);
-		if (Pending.TravelURL.GetOption("Difficulty").empty() && CurrentLevel.GameInfo)
-			Pending.TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
+		if (Pending.TravelURL.GetOption("Difficulty").empty() && Maps.CurrentLevel.GameInfo)
+			Pending.TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(Maps.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
 		break;
 	default:
 		break;
@@ -171,14 +171,14 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 
 LevelTravelText Engine::CollectTravelInfo(bool items)
 {
-	LevelTravelText result = CurrentLevel.Level->TravelInfo;
-	for (UActor* actor : CurrentLevel.Level->Actors)
+	LevelTravelText result = Maps.CurrentLevel.Level->TravelInfo;
+	for (UActor* actor : Maps.CurrentLevel.Level->Actors)
 	{
 		UPlayerPawn* pawn = UObject::TryCast<UPlayerPawn>(actor);
 		if (!pawn || !pawn->Player())
 			continue;
 		std::string name = "Player";
-		if (LaunchInfo.EngineVersion >= 220)
+		if (Session.LaunchInfo.EngineVersion >= 220)
 		{
 			UPlayerReplicationInfo* info = pawn->PlayerReplicationInfo();
 			if (!info)

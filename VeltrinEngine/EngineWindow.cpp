@@ -1,30 +1,43 @@
-// The game's window: opening it at the client settings' size, and the start-up digests of the game files.
+// The game's window: the window and renderer a test or probe hands over, opening the window at the client
+// settings' size, and the start-up digests of the game files.
 
 #include "Engine.h"
 
 #include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
 #include "UObject/World/UClient.h"
 #include "UObject/World/UPlayer.h"
 #include "Utils/Logger.h"
 #include "Utils/SHA1.h"
 
 #include <algorithm>
+#include <utility>
+
+void Engine::SetWindow(std::unique_ptr<GameWindow> window)
+{
+	OwnedWindow = std::move(window);
+}
+
+void Engine::SetRender(std::unique_ptr<RenderSubsystem> render)
+{
+	OwnedRender = std::move(render);
+}
 
 void Engine::OpenWindow()
 {
-	if (!Window)
-		Window = GameWindow::Create(this);
-	bool fullscreen = Client->StartupFullscreen;
-	int32_t width = fullscreen ? Client->FullscreenViewportX : Client->WindowedViewportX;
-	int32_t height = fullscreen ? Client->FullscreenViewportY : Client->WindowedViewportY;
+	if (!Window())
+		OwnedWindow = GameWindow::Create(this);
+	bool fullscreen = Objects.Client->StartupFullscreen;
+	int32_t width = fullscreen ? Objects.Client->FullscreenViewportX : Objects.Client->WindowedViewportX;
+	int32_t height = fullscreen ? Objects.Client->FullscreenViewportY : Objects.Client->WindowedViewportY;
 	// What the screen can show: fullscreen takes the screen's mode nearest the stored size (a size the
 	// screen lacks would otherwise draw a small picture in a corner of it), and a window larger than the
 	// screen is cut to it (its right half would otherwise lie off the screen). The client settings keep
 	// the sizes the ini holds.
-	Size screen = Window->GetScreenSize();
+	Size screen = Window()->GetScreenSize();
 	if (fullscreen)
 	{
-		DisplayMode mode = Window->FindClosestDisplayMode(width, height);
+		DisplayMode mode = Window()->FindClosestDisplayMode(width, height);
 		if (mode.Width > 0.0 && mode.Height > 0.0)
 		{
 			width = int32_t(mode.Width);
@@ -36,18 +49,18 @@ void Engine::OpenWindow()
 		width = std::min(width, int32_t(screen.width));
 		height = std::min(height, int32_t(screen.height));
 	}
-	Window->SetWindowTitle(GameWindow::MakeTitle(LaunchInfo.Title, LaunchInfo.VersionText));
+	Window()->SetWindowTitle(GameWindow::MakeTitle(Session.LaunchInfo.Title, Session.LaunchInfo.VersionText));
 	// The settings hold pixels; the frame takes device-independent units.
-	double scale = Window->GetDpiScale();
-	Window->SetFrameGeometry(Rect(0.0, 0.0, width / scale, height / scale));
-	Viewport->ViewX = 0;
-	Viewport->ViewY = 0;
-	Viewport->SizeX = width;
-	Viewport->SizeY = height;
+	double scale = Window()->GetDpiScale();
+	Window()->SetFrameGeometry(Rect(0.0, 0.0, width / scale, height / scale));
+	Objects.Viewport->ViewX = 0;
+	Objects.Viewport->ViewY = 0;
+	Objects.Viewport->SizeX = width;
+	Objects.Viewport->SizeY = height;
 	if (fullscreen)
-		Window->ShowFullscreen();
+		Window()->ShowFullscreen();
 	else
-		Window->ShowNormal();
+		Window()->ShowNormal();
 }
 
 Array<std::string> Engine::GetHashedSystemFiles(const GameLaunchInfo& game)
@@ -69,6 +82,6 @@ Array<std::string> Engine::GetHashedSystemFiles(const GameLaunchInfo& game)
 void Engine::LogSystemFileHashes()
 {
 	LogMessage("SHA1Sums of some system files:");
-	for (const std::string& file : GetHashedSystemFiles(LaunchInfo))
-		LogMessage(file + ": " + GetFileSHA1((Packages->SystemFolder / file).string()));
+	for (const std::string& file : GetHashedSystemFiles(Session.LaunchInfo))
+		LogMessage(file + ": " + GetFileSHA1((Packages()->SystemFolder / file).string()));
 }

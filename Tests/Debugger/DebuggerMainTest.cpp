@@ -182,7 +182,7 @@ TEST(DebuggerMainTest, EndsAtTheEndOfInputAndMakesTheGameTheRunningOne)
 	ConsoleFixture console("1\nhelp\nrun\n");
 	// The game loop sees the engine Main constructed, with the console's poll and break callback installed.
 	bool hooked = false;
-	console.App.GameLoop = [&hooked] { hooked = CurrentEngine && CurrentEngine->FrameHook && Frame::BreakCallback; };
+	console.App.GameLoop = [&hooked] { hooked = CurrentEngine && CurrentEngine->Hooks.FrameHook && Frame::BreakCallback; };
 	EXPECT_EQ(console.App.Main(Array<std::string>{ game.Root.string(), "--engineversion=436", "--game=Tournament" }), 0);
 	EXPECT_TRUE(hooked);
 	EXPECT_EQ(CurrentEngine, nullptr);

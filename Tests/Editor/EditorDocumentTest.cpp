@@ -47,7 +47,7 @@ namespace
 	{
 		explicit DemoEditor(const std::string& systemIniText = {}) : Game({ .Demo = true }), EngineObj(WithIni(Game, systemIniText))
 		{
-			EngineObj.InEditor = true;
+			EngineObj.Session.InEditor = true;
 			Window = std::make_unique<EditorMainWindow>(&EngineObj, RenderAPI::Vulkan);
 		}
 
@@ -231,9 +231,9 @@ TEST(EditorDocumentTest, ANewMapIsSavedUnderANameAndOpensBackAndRuns)
 	window->OpenMap(window->GetStartMap());
 
 	ASSERT_TRUE(window->RunMenuItem("File", "New map"));
-	ASSERT_NE(engine.CurrentLevel.Level, nullptr) << window->GetStatusText();
+	ASSERT_NE(engine.Maps.CurrentLevel.Level, nullptr) << window->GetStatusText();
 	EXPECT_EQ(window->GetMapPath(), "");
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Untitled");
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Untitled");
 	// Save map on a new map asks for its name.
 	ASSERT_TRUE(window->RunMenuItem("File", "Save map"));
 	EXPECT_TRUE(window->IsAsking());
@@ -244,17 +244,17 @@ TEST(EditorDocumentTest, ANewMapIsSavedUnderANameAndOpensBackAndRuns)
 	SaveAs(window, path);
 	ASSERT_TRUE(fs::exists(path)) << window->GetStatusText();
 	EXPECT_EQ(window->GetMapPath(), path);
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Fresh");
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Fresh");
 
 	// Open it back by its path: it loads, and the engine runs it.
 	window->RunMenuItem("File", "New map");
 	window->RunMenuItem("File", "Open map...");
 	window->EnterCommandLine(path);
-	ASSERT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Fresh") << window->GetStatusText();
-	ULevel* level = engine.CurrentLevel.Level;
-	ASSERT_NE(engine.CurrentLevel.LevelInfo, nullptr);
-	EXPECT_NE(engine.CurrentLevel.GameInfo, nullptr);
-	EXPECT_TRUE(engine.CurrentLevel.LevelInfo->bBegunPlay());
+	ASSERT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Fresh") << window->GetStatusText();
+	ULevel* level = engine.Maps.CurrentLevel.Level;
+	ASSERT_NE(engine.Maps.CurrentLevel.LevelInfo, nullptr);
+	EXPECT_NE(engine.Maps.CurrentLevel.GameInfo, nullptr);
+	EXPECT_TRUE(engine.Maps.CurrentLevel.LevelInfo->bBegunPlay());
 	for (int i = 0; i < 10; i++)
 		level->Tick(false, 0.05f);
 	// The views show it: no "No level" text.
@@ -268,7 +268,7 @@ TEST(EditorDocumentTest, AnActorDeletedAndSavedIsGoneAndEveryOtherExportIsKept)
 	EditorMainWindow* window = editor.Window.get();
 	Engine& engine = editor.EngineObj;
 	window->OpenMap("DemoRoom");
-	std::string original = engine.CurrentLevel.Package->Path;
+	std::string original = engine.Maps.CurrentLevel.Package->Path;
 
 	// Nothing selected: Delete says so.
 	window->RunMenuItem("Edit", "Delete selected actor");
@@ -309,17 +309,17 @@ TEST(EditorDocumentTest, AnActorDeletedAndSavedIsGoneAndEveryOtherExportIsKept)
 	EXPECT_GT(outlined, 8);
 
 	// The level info and actors the game made are refused.
-	window->SelectActor(engine.CurrentLevel.GameInfo);
+	window->SelectActor(engine.Maps.CurrentLevel.GameInfo);
 	window->RunMenuItem("Edit", "Delete selected actor");
 	EXPECT_NE(window->GetStatusText().find("not in the map's file"), std::string::npos) << window->GetStatusText();
-	window->SelectActor(engine.CurrentLevel.LevelInfo);
+	window->SelectActor(engine.Maps.CurrentLevel.LevelInfo);
 	window->RunMenuItem("Edit", "Delete selected actor");
 	EXPECT_EQ(window->GetStatusText(), "Delete selected actor: the map's level info cannot be deleted");
 
 	window->SelectActor(lamp);
 	window->RunMenuItem("Edit", "Delete selected actor");
 	EXPECT_EQ(window->GetSelectedActor(), nullptr);
-	EXPECT_EQ(FindActor(engine.CurrentLevel.Level, lampName), nullptr);
+	EXPECT_EQ(FindActor(engine.Maps.CurrentLevel.Level, lampName), nullptr);
 	EXPECT_EQ(top->ActorAt(at), nullptr);
 
 	std::string edited = (editor.Saves.Root / "Edited.unr").string();
@@ -330,18 +330,18 @@ TEST(EditorDocumentTest, AnActorDeletedAndSavedIsGoneAndEveryOtherExportIsKept)
 	// Reopened: the lamp is gone, and every other actor is there.
 	window->OpenMapFile(original);
 	std::set<std::string> before;
-	for (UActor* actor : engine.CurrentLevel.Level->Actors)
+	for (UActor* actor : engine.Maps.CurrentLevel.Level->Actors)
 	{
-		if (actor && actor->Package == engine.CurrentLevel.Package)
+		if (actor && actor->Package == engine.Maps.CurrentLevel.Package)
 			before.insert(actor->Name.ToString());
 	}
 	window->OpenMapFile(edited);
-	ASSERT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Edited");
-	EXPECT_EQ(FindActor(engine.CurrentLevel.Level, lampName), nullptr);
+	ASSERT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Edited");
+	EXPECT_EQ(FindActor(engine.Maps.CurrentLevel.Level, lampName), nullptr);
 	std::set<std::string> after;
-	for (UActor* actor : engine.CurrentLevel.Level->Actors)
+	for (UActor* actor : engine.Maps.CurrentLevel.Level->Actors)
 	{
-		if (actor && actor->Package == engine.CurrentLevel.Package)
+		if (actor && actor->Package == engine.Maps.CurrentLevel.Package)
 			after.insert(actor->Name.ToString());
 	}
 	before.erase(lampName);
@@ -351,12 +351,12 @@ TEST(EditorDocumentTest, AnActorDeletedAndSavedIsGoneAndEveryOtherExportIsKept)
 	// classes, flags and bytes, but for the lamp, whose export carries the deleted mark.
 	std::string rewritten = (editor.Saves.Root / "Rewritten.unr").string();
 	{
-		Package* package = GC::New<Package>(engine.Packages.get(), NameString("DemoRoom"), original);
+		Package* package = GC::New<Package>(engine.Packages(), NameString("DemoRoom"), original);
 		GCRoot root(package);
 		PackageWriter(package).WriteAll(rewritten);
 	}
-	std::vector<ExportRecord> expected = ReadExports(engine.Packages.get(), rewritten);
-	std::vector<ExportRecord> saved = ReadExports(engine.Packages.get(), edited);
+	std::vector<ExportRecord> expected = ReadExports(engine.Packages(), rewritten);
+	std::vector<ExportRecord> saved = ReadExports(engine.Packages(), edited);
 	ASSERT_EQ(saved.size(), expected.size());
 	bool lampSeen = false;
 	for (size_t i = 0; i < saved.size(); i++)
@@ -451,7 +451,7 @@ TEST(EditorDocumentTest, AMapTheWriterDoesNotUnderstandIsRefusedAndItsFileKept)
 	std::string path = (editor.Saves.Root / "Odd.unr").string();
 	int32_t lampExport = -1;
 	{
-		Package* package = GC::New<Package>(engine.Packages.get(), NameString("DemoRoom"), editor.Game.Path("Maps/DemoRoom.unr"));
+		Package* package = GC::New<Package>(engine.Packages(), NameString("DemoRoom"), editor.Game.Path("Maps/DemoRoom.unr"));
 		GCRoot root(package);
 		for (size_t i = 0; i < package->ExportTable.size(); i++)
 		{
@@ -464,7 +464,7 @@ TEST(EditorDocumentTest, AMapTheWriterDoesNotUnderstandIsRefusedAndItsFileKept)
 	std::string text = WithUnreadBytes(ReadTestFile(path), lampExport);
 	WriteTestFile(path, text);
 	window->OpenMapFile(path);
-	ASSERT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Odd") << window->GetStatusText();
+	ASSERT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Odd") << window->GetStatusText();
 
 	// Save and Save as are refused with the writer's message; neither the file nor the target changes.
 	std::string target = (editor.Saves.Root / "Target.unr").string();
@@ -492,20 +492,20 @@ TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgai
 	// The game's frames run until its window asks to close (here after five frames).
 	int frames = 0;
 	std::string played;
-	engine.FrameObserver = [&](const FrameReport&) {
+	engine.Hooks.FrameObserver = [&](const FrameReport&) {
 		if (++frames == 5)
 		{
-			played = engine.CurrentLevel.Package ? engine.CurrentLevel.Package->Name.ToString() : std::string();
-			engine.QuitRequested = true;
+			played = engine.Maps.CurrentLevel.Package ? engine.Maps.CurrentLevel.Package->Name.ToString() : std::string();
+			engine.Session.QuitRequested = true;
 		}
 	};
 	ASSERT_TRUE(window->RunMenuItem("Tools", "Play map"));
-	engine.FrameObserver = nullptr;
+	engine.Hooks.FrameObserver = nullptr;
 	EXPECT_GE(frames, 5);
 	EXPECT_EQ(played, "DemoRoom");
 	EXPECT_EQ(window->GetStatusText(), "Played " + path);
-	EXPECT_EQ(engine.Window, nullptr) << "the game's window is closed";
-	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
+	EXPECT_EQ(engine.Window(), nullptr) << "the game's window is closed";
+	ASSERT_NE(engine.Maps.CurrentLevel.Level, nullptr);
 	for (EditorViewport* view : window->GetViewports()->Views)
 		EXPECT_TRUE(view->HasLevel());
 
@@ -639,12 +639,12 @@ TEST(EditorDocumentTest, TheViewsColoursComeFromTheGamesIniAndChangesAreWrittenB
 	// A change is written back in its text form.
 	window->RunMenuItem("View", "Toggle viewport background");
 	Engine& engine = editor.EngineObj;
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
 		"(R=199,G=199,B=204,A=255)");
 	// Into the engine's own copy of the game's ini, which the next start reads.
 	std::string saved = ReadTestFile(editor.Game.Path("System/VE-" + editor.Game.Options.Game + ".ini"));
 	EXPECT_NE(saved.find("BackgroundColor=(R=199,G=199,B=204,A=255)"), std::string::npos) << saved;
 	window->RunMenuItem("View", "Toggle viewport background");
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
 		"(R=28,G=28,B=36,A=255)");
 }

@@ -79,7 +79,7 @@ namespace
 	{
 		explicit RoomEditor(RenderAPI api, const MiniGameOptions& options = { .Maps = true, .RoomMap = true }) : Game(options), EngineObj(Game.Info)
 		{
-			EngineObj.InEditor = true;
+			EngineObj.Session.InEditor = true;
 			Window = std::make_unique<EditorMainWindow>(&EngineObj, api);
 		}
 
@@ -102,12 +102,12 @@ TEST_P(EditorMainWindowTest, ShowsTheStartMapInFourViews)
 	MiniGame game({ .Maps = true, .RoomMap = true });
 	{
 		Engine engine(game.Info);
-		engine.InEditor = true;
+		engine.Session.InEditor = true;
 		auto window = std::make_unique<EditorMainWindow>(&engine, GetParam());
 		ASSERT_NE(window->GetRenderDevice(), nullptr);
 		EXPECT_EQ(window->GetStartMap(), "Room.unr");
 		window->OpenMap(window->GetStartMap());
-		ASSERT_NE(engine.CurrentLevel.Level, nullptr);
+		ASSERT_NE(engine.Maps.CurrentLevel.Level, nullptr);
 		EXPECT_EQ(window->GetMenubar()->GetItems().size(), 5u);
 
 		const auto& views = window->GetViewports()->Views;
@@ -187,7 +187,7 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 	EditorMainWindow* window = editor.Window.get();
 	EXPECT_EQ(window->GetStartMap(), "DemoRoom.unr");
 	window->OpenMap(window->GetStartMap());
-	ASSERT_NE(editor.EngineObj.CurrentLevel.Level, nullptr);
+	ASSERT_NE(editor.EngineObj.Maps.CurrentLevel.Level, nullptr);
 
 	WindowPixels pixels = GrabWindowWhen(window, ShowsSurfaces);
 	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-3d-vulkan.png" : "editor-3d-opengl.png");
@@ -195,7 +195,7 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 	RenderSubsystem* scene = window->GetScene();
 	EXPECT_GT(scene->Stats.SurfacesThisFrame, 0u);
 	// The surfaces are light-mapped: the map's light built their maps.
-	EXPECT_GT(LevelLights(editor.EngineObj.CurrentLevel.Level).MapsBuilt, 0u);
+	EXPECT_GT(LevelLights(editor.EngineObj.Maps.CurrentLevel.Level).MapsBuilt, 0u);
 	// Textured, not flat: the surface pixels hold many colours.
 	std::set<uint32_t> colours;
 	EditorViewport* view = PerspectiveView(window);
@@ -235,14 +235,14 @@ TEST(EditorMainWindowTest, OpensTheMapTheGameStartsOn)
 		SCOPED_TRACE(std::string(c.Map) + " " + c.StartUrl);
 		RoomEditor editor(RenderAPI::Vulkan, c.Options);
 		Engine& engine = editor.EngineObj;
-		engine.LaunchInfo.StartUrl = c.StartUrl;
+		engine.Session.LaunchInfo.StartUrl = c.StartUrl;
 		engine.LoadMap(engine.GetStartURL(), {});
-		ASSERT_NE(engine.CurrentLevel.Package, nullptr);
-		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), c.Map);
+		ASSERT_NE(engine.Maps.CurrentLevel.Package, nullptr);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), c.Map);
 
 		editor.Window->OpenMap(editor.Window->GetStartMap());
-		ASSERT_NE(engine.CurrentLevel.Package, nullptr);
-		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), c.Map);
+		ASSERT_NE(engine.Maps.CurrentLevel.Package, nullptr);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), c.Map);
 	}
 }
 
@@ -253,7 +253,7 @@ TEST(EditorMainWindowTest, AMapTheRendererCannotDrawKeepsItsOutlines)
 	HomeScope home;
 	MiniGame game({ .Maps = true, .RoomMap = true, .LeaveOut = "Actor.LightType" });
 	Engine engine(game.Info);
-	engine.InEditor = true;
+	engine.Session.InEditor = true;
 	size_t logged = Logger::Get().Lines.size();
 	auto window = std::make_unique<EditorMainWindow>(&engine, RenderAPI::Vulkan);
 	window->OpenMap(window->GetStartMap());
@@ -360,10 +360,10 @@ TEST(EditorMainWindowTest, LaysOutEdgeToEdgeAndRunsCommandsFromItsCommandRow)
 	LineEdit* command = window->GetStatusbar()->GetCommandEdit();
 	ClickWidget(command);
 	PumpX11Events(50);
-	EXPECT_FALSE(engine.SplashFlag);
+	EXPECT_FALSE(engine.Session.SplashFlag);
 	TypeKeys(command, { "s", "e", "t", "s", "p", "l", "a", "s", "h", "Return" });
 	PumpX11Events(100);
-	EXPECT_TRUE(engine.SplashFlag);
+	EXPECT_TRUE(engine.Session.SplashFlag);
 	EXPECT_EQ(command->GetText(), "") << "the box is ready for the next line";
 	TypeKeys(command, { "g", "e", "t", "s", "p", "l", "a", "s", "h", "Return" });
 	PumpX11Events(100);
@@ -437,19 +437,19 @@ TEST(EditorMainWindowTest, MenusHighlightTheItemUnderThePointerAndOpenMapSaysWhe
 	PumpX11Events(100);
 	EXPECT_EQ(bar->GetOpenMenu(), nullptr);
 	EXPECT_EQ(window->GetStatusText(), EditorMainWindow::NoFileChooserText);
-	EXPECT_EQ(engine.CurrentLevel.Level, nullptr);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Level, nullptr);
 	EXPECT_TRUE(window->IsAsking());
 	LineEdit* command = window->GetStatusbar()->GetCommandEdit();
 	ClickWidget(command);
 	PumpX11Events(50);
 	TypeKeys(command, { "r", "o", "o", "m", "Return" });
 	PumpX11Events(100);
-	ASSERT_NE(engine.CurrentLevel.Level, nullptr);
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Room");
+	ASSERT_NE(engine.Maps.CurrentLevel.Level, nullptr);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Room");
 	EXPECT_FALSE(window->IsAsking());
 	// A name that names no map says so and leaves the map open.
 	window->RunMenuItem("File", "Open map...");
 	window->EnterCommandLine("NoSuchMap");
 	EXPECT_EQ(window->GetStatusText().rfind("Open map: ", 0), 0u) << window->GetStatusText();
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Room");
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Room");
 }

@@ -19,7 +19,7 @@ namespace
 		HomeScope Home;
 		MiniGame Game;
 		Engine Eng{ Game.Info };
-		UVeltrinAudioDevice* Audio = Eng.AudioDev;
+		UVeltrinAudioDevice* Audio = Eng.Objects.AudioDev;
 
 		RecordingAudioDevice& Record()
 		{
@@ -30,7 +30,7 @@ namespace
 		}
 		std::string Ini(const char* key)
 		{
-			return Eng.Packages->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinAudioDevice"), NameString(key), "(none)");
+			return Eng.Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinAudioDevice"), NameString(key), "(none)");
 		}
 	};
 }
@@ -55,7 +55,7 @@ TEST_F(AudioFixture, SettingsInMemberOrderWithTheClientsTextForms)
 	EXPECT_EQ(Ini("AmbientFactor"), "0.500000");
 	EXPECT_EQ(Ini("MusicVolume"), "100");
 
-	Eng.Packages->Config().SetIniValue(NameString("System"), NameString("Galaxy.GalaxyAudioSubsystem"), NameString("OutputRate"), "22050");
+	Eng.Packages()->Config().SetIniValue(NameString("System"), NameString("Galaxy.GalaxyAudioSubsystem"), NameString("OutputRate"), "22050");
 	Audio->LoadConfig(NameString("Galaxy.GalaxyAudioSubsystem"));
 	EXPECT_EQ(Audio->OutputRate, 22050);
 	EXPECT_EQ(Audio->MusicVolume, 100);
@@ -83,10 +83,10 @@ TEST_F(AudioFixture, MusicGoesToTheDeviceAndANewViewportRestartsIt)
 	RecordingAudioDevice& device = Record();
 	Audio->PlayMusic(std::make_unique<ToneSource>(440.0, 1.0));
 	EXPECT_TRUE(device.IsMusicPlaying());
-	Audio->SetViewport(Eng.Viewport);
+	Audio->SetViewport(Eng.Objects.Viewport);
 	EXPECT_FALSE(device.IsMusicPlaying());
 	EXPECT_EQ(Audio->SoundChannels.size(), 16u);
-	Audio->SetViewport(Eng.Viewport); // the same viewport changes nothing
+	Audio->SetViewport(Eng.Objects.Viewport); // the same viewport changes nothing
 	EXPECT_EQ(device.Calls, (std::vector<std::string>{ "music", "stop" }));
 
 	Eng.Camera.CameraLocation = vec3(5.0f, 0.0f, 0.0f);

@@ -34,13 +34,13 @@ TEST(DeusExPlayerSave, TwoRequestsInOneFrameSaveOnlyTheLast)
 	{
 		Engine engine(game.Info);
 		MiniGameEvents events;
-		UClass* playerClass = engine.Packages->FindClass(NameString("DeusEx.DeusExPlayer"));
+		UClass* playerClass = engine.Packages()->FindClass(NameString("DeusEx.DeusExPlayer"));
 		ASSERT_NE(playerClass, nullptr);
-		UObject* player = engine.Packages->GetPackage(NameString("Transient"))->NewObject(NameString("Player"), playerClass, ObjectFlags::NoFlags, true);
+		UObject* player = engine.Packages()->GetPackage(NameString("Transient"))->NewObject(NameString("Player"), playerClass, ObjectFlags::NoFlags, true);
 		UFunction* saveGame = FindEventFunction(player, NameString("SaveGame"));
 		ASSERT_NE(saveGame, nullptr);
 		bool asked = false;
-		engine.FrameObserver = [&](const FrameReport& report) {
+		engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 			if (!asked)
 			{
 				// Both within one frame: after this frame's save point, before the next one's.
@@ -52,7 +52,7 @@ TEST(DeusExPlayerSave, TwoRequestsInOneFrameSaveOnlyTheLast)
 				asked = true;
 			}
 			if (report.Frame >= 2)
-				engine.QuitRequested = true;
+				engine.Session.QuitRequested = true;
 		};
 		engine.Run();
 		EXPECT_EQ(engine.Pending.PendingSaveSlot, -2);
@@ -65,7 +65,7 @@ TEST(DeusExPlayerSave, TwoRequestsInOneFrameSaveOnlyTheLast)
 	EXPECT_FALSE(std::filesystem::exists(saves / "Save0005"));
 	ASSERT_TRUE(std::filesystem::is_directory(saves / "Save0006"));
 	Engine reader(game.Info);
-	Package* info = reader.Packages->Files().RegisterSaveInfo(NameString("Save0006"));
+	Package* info = reader.Packages()->Files().RegisterSaveInfo(NameString("Save0006"));
 	ASSERT_NE(info, nullptr);
 	UObject* saveInfo = info->GetUObject(NameString("DeusExSaveInfo"), NameString("DeusExSaveInfo"));
 	ASSERT_NE(saveInfo, nullptr);

@@ -61,13 +61,13 @@ TEST_F(ConsoleTest, FixedAnswersKeyNamesAndWordCounts)
 	std::vector<std::string> log = W.TakeLog();
 	EXPECT_TRUE(Contains(log, "Unknown command: timedemo"));
 	EXPECT_TRUE(Contains(log, "Unknown command: get Engine.VeltrinClient"));
-	EXPECT_FALSE(W.E->QuitRequested);
+	EXPECT_FALSE(W.E->Session.QuitRequested);
 }
 
 TEST_F(ConsoleTest, QuitSavegameAndRenderFlags)
 {
-	W.E->Render = std::make_unique<RenderSubsystem>(nullptr);
-	RenderSubsystem& render = *W.E->Render;
+	W.E->SetRender(std::make_unique<RenderSubsystem>(nullptr));
+	RenderSubsystem& render = *W.E->Render();
 	ExpectAnswers(W, { { "stat render", true, "" } });
 	EXPECT_TRUE(render.Display.ShowRenderStats);
 	// Arguments are compared as written.
@@ -90,7 +90,7 @@ TEST_F(ConsoleTest, QuitSavegameAndRenderFlags)
 	EXPECT_EQ(W.E->Pending.PendingSaveSlot, 4);
 
 	ExpectAnswers(W, { { "EXIT", true, "" } });
-	EXPECT_TRUE(W.E->QuitRequested);
+	EXPECT_TRUE(W.E->Session.QuitRequested);
 }
 
 TEST_F(ConsoleTest, KeyBindingsThroughGetAndSetInput)
@@ -98,7 +98,7 @@ TEST_F(ConsoleTest, KeyBindingsThroughGetAndSetInput)
 	ExpectAnswers(W, { { "set input Space Jump", true, "" }, { "SET Input J Fire", true, "" }, { "keybinding Space", true, "Jump" },
 		{ "keybinding J", true, "Fire" }, { "keybinding NoSuchKey", true, "" } });
 	EXPECT_EQ(W.E->Input.KeyBindings.count("NoSuchKey"), 1u);
-	EXPECT_EQ(W.E->Packages->Config().GetIniValue(NameString("user"), NameString("Engine.Input"), NameString("Space")), "Jump");
+	EXPECT_EQ(W.E->Packages()->Config().GetIniValue(NameString("user"), NameString("Engine.Input"), NameString("Space")), "Jump");
 	// Only Deus Ex knows the class inputext.
 	ExpectAnswers(W, { { "set inputext Space Fire", true, "" }, { "keybinding Space", true, "Jump" } });
 	EXPECT_TRUE(Contains(W.TakeLog(), "Could not find class 'inputext': set inputext Space Fire"));
@@ -118,7 +118,7 @@ TEST_F(ConsoleTest, GetAndSetReachTheSettingsObjectsAndClassDefaults)
 		{ "get Engine.GameInfo NoSuchProperty", true, "" },
 		{ "set Engine.GameInfo NoSuchProperty 1", true, "" },
 	});
-	EXPECT_FALSE(W.E->RenderDev->ShinySurfaces);
+	EXPECT_FALSE(W.E->Objects.RenderDev->ShinySurfaces);
 	std::vector<std::string> log = W.TakeLog();
 	EXPECT_TRUE(Contains(log, "Could not find class 'NoPackage.NoClass': get NoPackage.NoClass Value"));
 	EXPECT_TRUE(Contains(log, "Could not get property 'NoSuchProperty': get Engine.GameInfo NoSuchProperty"));
@@ -147,8 +147,8 @@ TEST_F(ConsoleTest, OpenFindsMapsByStemInAnyCase)
 
 TEST_F(ConsoleTest, SwitchLevelCarriesTheDifficulty)
 {
-	ULevelInfo* levelInfo = W.E->CurrentLevel.LevelInfo;
-	W.E->CurrentLevel.GameInfo->SetInt(NameString("Difficulty"), 3);
+	ULevelInfo* levelInfo = W.E->Maps.CurrentLevel.LevelInfo;
+	W.E->Maps.CurrentLevel.GameInfo->SetInt(NameString("Difficulty"), 3);
 	ExpectAnswers(W, { { "switchlevel Test2", true, "" } });
 	EXPECT_EQ(URL(levelInfo->NextURL()).GetOption("difficulty"), "3");
 
@@ -205,7 +205,7 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheirWordsByParameterType)
 	EXPECT_TRUE(Contains(log, "Unknown command: NoSuchFunction 1"));
 
 	// Without a pawn the console is the only candidate.
-	W.E->Viewport->Actor() = nullptr;
+	W.E->Objects.Viewport->Actor() = nullptr;
 	EXPECT_TRUE(W.Run("MiniBoth").Found);
 	EXPECT_EQ(W.TakeCalls(), std::vector<std::string>{ "console exec MiniBoth" });
 	EXPECT_FALSE(W.Run("MiniSay hello").Found);
@@ -245,7 +245,7 @@ TEST_F(ConsoleTest, ExecFunctionsTakeTheRestOfTheLineAndClassesAndObjectsByName)
 	EXPECT_FALSE(Contains(W.TakeLog(), "Unsupported value type found in Engine.ExecCommand"));
 
 	// An actor spawned while the game runs is found as well.
-	UActor* spark = W.Pawn()->Spawn(W.E->Packages->FindClass(NameString("MiniGame.MiniSpark")));
+	UActor* spark = W.Pawn()->Spawn(W.E->Packages()->FindClass(NameString("MiniGame.MiniSpark")));
 	ASSERT_NE(spark, nullptr);
 	W.TakeCalls();
 	EXPECT_TRUE(W.Run("MiniPick " + spark->Name.ToString() + " x").Found);
@@ -260,11 +260,11 @@ TEST_F(ConsoleTest, WindowCommandsWorkOnTheGameWindow)
 {
 	ExpectAnswers(W, { { "getres", true, "" }, { "getcurrentres", true, "0x0" }, { "togglefullscreen", true, "" }, { "setres 800x600", true, "" } });
 
-	W.E->Window = std::make_unique<HeadlessGameWindow>(W.E.get(), Size(2560, 1440), 2.0);
+	W.E->SetWindow(std::make_unique<HeadlessGameWindow>(W.E.get(), Size(2560, 1440), 2.0));
 	W.E->OpenWindow();
-	W.E->Client->FullscreenViewportX = 1280;
-	W.E->Client->FullscreenViewportY = 720;
-	auto& window = static_cast<HeadlessGameWindow&>(*W.E->Window);
+	W.E->Objects.Client->FullscreenViewportX = 1280;
+	W.E->Objects.Client->FullscreenViewportY = 720;
+	auto& window = static_cast<HeadlessGameWindow&>(*W.E->Window());
 	ExpectAnswers(W, { { "getres", true, "2560x1440" }, { "getcurrentres", true, "1920x1080" },
 		{ "setres 800x600", true, "" }, { "getcurrentres", true, "800x600" },
 		{ "setres 639x480", true, "" }, { "setres 1024*768", true, "" }, { "getcurrentres", true, "800x600" } });
@@ -273,11 +273,11 @@ TEST_F(ConsoleTest, WindowCommandsWorkOnTheGameWindow)
 	ExpectAnswers(W, { { "togglefullscreen", true, "" }, { "getcurrentres", true, "2560x1440" } });
 	EXPECT_TRUE(window.Fullscreen);
 	// The viewport takes the configured size, not the mode the window snapped to.
-	EXPECT_EQ(W.E->Viewport->SizeX, 1280);
-	EXPECT_EQ(W.E->Viewport->SizeY, 720);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeX, 1280);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeY, 720);
 	ExpectAnswers(W, { { "setres 800x600", true, "" }, { "getcurrentres", true, "2560x1440" } });
 	ExpectAnswers(W, { { "togglefullscreen", true, "" }, { "getcurrentres", true, "1920x1080" } });
 	EXPECT_FALSE(window.Fullscreen);
-	EXPECT_EQ(W.E->Viewport->SizeX, 1920);
-	EXPECT_EQ(W.E->Viewport->SizeY, 1080);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeX, 1920);
+	EXPECT_EQ(W.E->Objects.Viewport->SizeY, 1080);
 }

@@ -38,34 +38,34 @@ TEST(EngineConstructionTest, BuildsTheSettingsAndDeviceObjectsAndLinksThem)
 	{
 		Engine engine(game.Info);
 		EXPECT_EQ(CurrentEngine, &engine);
-		EXPECT_EQ(GetRunningPackages(), engine.Packages.get());
-		EXPECT_EQ(&GameLaunchInfo::Running(), &engine.LaunchInfo);
+		EXPECT_EQ(GetRunningPackages(), engine.Packages());
+		EXPECT_EQ(&GameLaunchInfo::Running(), &engine.Session.LaunchInfo);
 
-		EXPECT_EQ(ObjectLine(engine.GameEngine), "gameengine Engine.GameEngine in Transient");
-		EXPECT_EQ(ObjectLine(engine.AudioDev), "audiodev Engine.VeltrinAudioDevice in Transient");
-		EXPECT_EQ(ObjectLine(engine.RenderDev), "renderdev Engine.VeltrinRenderDevice in Transient");
-		EXPECT_EQ(ObjectLine(engine.NetDev), "netdev Engine.VeltrinNetworkDevice in Transient");
-		EXPECT_EQ(ObjectLine(engine.Client), "client Engine.VeltrinClient in Transient");
-		EXPECT_EQ(ObjectLine(engine.Viewport), "viewport Engine.Viewport in Transient");
-		EXPECT_EQ(ObjectLine(engine.Canvas), "canvas Engine.Canvas in Transient");
-		EXPECT_EQ(ObjectLine(engine.Console), "console Engine.Console in Transient");
-		EXPECT_EQ(ObjectLine(engine.DefaultTexture), "DefaultTexture Engine.Texture in Engine");
-		EXPECT_EQ(uint32_t(engine.Console->Flags) & 0x4000u, 0x4000u);
+		EXPECT_EQ(ObjectLine(engine.Objects.GameEngine), "gameengine Engine.GameEngine in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.AudioDev), "audiodev Engine.VeltrinAudioDevice in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.RenderDev), "renderdev Engine.VeltrinRenderDevice in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.NetDev), "netdev Engine.VeltrinNetworkDevice in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.Client), "client Engine.VeltrinClient in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.Viewport), "viewport Engine.Viewport in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.Canvas), "canvas Engine.Canvas in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.Console), "console Engine.Console in Transient");
+		EXPECT_EQ(ObjectLine(engine.Objects.DefaultTexture), "DefaultTexture Engine.Texture in Engine");
+		EXPECT_EQ(uint32_t(engine.Objects.Console->Flags) & 0x4000u, 0x4000u);
 		ASSERT_NE(engine.Extension.FloatScratchProperty, nullptr);
 		EXPECT_TRUE(engine.Extension.FloatScratchProperty->Name.IsNone());
 
-		EXPECT_EQ(engine.Console->Viewport(), engine.Viewport);
-		EXPECT_EQ(engine.Canvas->Viewport(), engine.Viewport);
-		EXPECT_EQ(engine.Viewport->Console(), engine.Console);
+		EXPECT_EQ(engine.Objects.Console->Viewport(), engine.Objects.Viewport);
+		EXPECT_EQ(engine.Objects.Canvas->Viewport(), engine.Objects.Viewport);
+		EXPECT_EQ(engine.Objects.Viewport->Console(), engine.Objects.Console);
 
 		// Not Deus Ex, and nothing loaded or opened yet.
 		EXPECT_EQ(engine.Extension.GC, nullptr);
 		EXPECT_EQ(engine.Extension.SaveInfo, nullptr);
 		EXPECT_EQ(engine.Extension.ConversationMissionList, nullptr);
 		EXPECT_EQ(engine.Extension.DeusExPackage, nullptr);
-		EXPECT_EQ(engine.CurrentLevel.Level, nullptr);
-		EXPECT_EQ(engine.Window, nullptr);
-		EXPECT_EQ(engine.Render, nullptr);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Level, nullptr);
+		EXPECT_EQ(engine.Window(), nullptr);
+		EXPECT_EQ(engine.Render(), nullptr);
 		EXPECT_EQ(engine.Pending.PendingSaveSlot, -2);
 		EXPECT_EQ(engine.Camera.CameraFovAngle, 95.0f);
 		EXPECT_EQ(engine.Pending.TravelURL.ToString(), URL().ToString());
@@ -84,10 +84,10 @@ TEST(EngineConstructionTest, DeusExAddsItsGraphicsContextSaveInformationAndMissi
 	MiniGame game({ "DeusEx", 500, 1112 });
 	Engine engine(game.Info);
 	EXPECT_EQ(ObjectLine(engine.Extension.GC), "gc Extension.GC in Transient");
-	EXPECT_EQ(engine.Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas), engine.Canvas);
+	EXPECT_EQ(engine.Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas), engine.Objects.Canvas);
 	// Kept in package DeusEx, so that saving that package writes it.
 	EXPECT_EQ(ObjectLine(engine.Extension.SaveInfo), "DeusExSaveInfo DeusEx.DeusExSaveInfo in DeusEx");
-	EXPECT_EQ(engine.Extension.DeusExPackage, engine.Packages->GetPackage(NameString("DeusEx")));
+	EXPECT_EQ(engine.Extension.DeusExPackage, engine.Packages()->GetPackage(NameString("DeusEx")));
 	EXPECT_EQ(ObjectLine(engine.Extension.ConversationMissionList), "ConMissionList ConSys.ConversationMissionList in DeusExConText");
 }
 
@@ -124,9 +124,9 @@ TEST(EngineConstructionTest, ConsoleClassComesFromTheSystemIniAndFallsBackToTheE
 
 		size_t from = Logger::Get().Lines.size();
 		Engine engine(game.Info);
-		EXPECT_EQ(engine.Console->GetFullClassName().ToString(), c.Expected);
-		EXPECT_EQ(engine.Console->Viewport(), engine.Viewport);
-		EXPECT_EQ(engine.Viewport->Console(), engine.Console);
+		EXPECT_EQ(engine.Objects.Console->GetFullClassName().ToString(), c.Expected);
+		EXPECT_EQ(engine.Objects.Console->Viewport(), engine.Objects.Viewport);
+		EXPECT_EQ(engine.Objects.Viewport->Console(), engine.Objects.Console);
 		std::vector<std::string> logged;
 		for (size_t i = from; i < Logger::Get().Lines.size(); i++)
 		{

@@ -206,8 +206,8 @@ TEST(EngineInputTest, TheFrameTakesTheWindowsEventsAndSetsThePointerCapture)
 {
 	InputWorld world({}, { { "Space", "Button bFire" }, { "MouseX", "Axis aMouseX Speed=6.0" } });
 	Engine& e = *world.E;
-	e.Window = std::make_unique<HeadlessGameWindow>(&e);
-	auto& window = static_cast<HeadlessGameWindow&>(*e.Window);
+	e.SetWindow(std::make_unique<HeadlessGameWindow>(&e));
+	auto& window = static_cast<HeadlessGameWindow&>(*e.Window());
 	window.KeyDown(Space);
 	window.RawMouseMove(5, 0);
 	e.UpdateInput(0.01f);
@@ -216,13 +216,13 @@ TEST(EngineInputTest, TheFrameTakesTheWindowsEventsAndSetsThePointerCapture)
 	EXPECT_TRUE(window.PointerCaptured);
 
 	// The scripts show the desktop's pointer where it may be used: the game lets it go.
-	e.Viewport->bShowWindowsMouse() = true;
-	e.Viewport->bWindowsMouseAvailable() = true;
+	e.Objects.Viewport->bShowWindowsMouse() = true;
+	e.Objects.Viewport->bWindowsMouseAvailable() = true;
 	window.KeyUp(Space);
 	e.UpdateInput(0.01f);
 	EXPECT_FALSE(Button(world, "bFire"));
 	EXPECT_FALSE(window.PointerCaptured);
-	e.Viewport->bWindowsMouseAvailable() = false;
+	e.Objects.Viewport->bWindowsMouseAvailable() = false;
 	e.UpdateInput(0.01f);
 	EXPECT_TRUE(window.PointerCaptured);
 }
@@ -240,9 +240,9 @@ TEST(EngineInputTest, DeusExOpensTheConsoleWithShiftAndTilde)
 		auto window = std::make_unique<HeadlessGameWindow>(world.E.get());
 		if (shift)
 			window->HeldKeys.insert(int32_t(InputKey::Shift));
-		world.E->Window = std::move(window);
+		world.E->SetWindow(std::move(window));
 		world.E->OnWindowKeyChar("~");
-		EXPECT_EQ(world.E->Console->GetStateName() == NameString("Typing"), shift);
+		EXPECT_EQ(world.E->Objects.Console->GetStateName() == NameString("Typing"), shift);
 		EXPECT_EQ(world.TakeCalls(), std::vector<std::string>{ "console KeyType 126" });
 	}
 }

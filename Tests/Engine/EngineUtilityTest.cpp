@@ -87,7 +87,7 @@ TEST(EngineUtilityTest, PropertyAtChecksTheWholeValue)
 
 TEST_F(EngineFixture, ResolveConfigClassName)
 {
-	Eng.Packages->Config().SetIniValue(NameString("System"), NameString("Engine.GameInfo"), NameString("Difficulty"), "2");
+	Eng.Packages()->Config().SetIniValue(NameString("System"), NameString("Engine.GameInfo"), NameString("Difficulty"), "2");
 	struct Case
 	{
 		const char* Text;
@@ -130,8 +130,8 @@ TEST_F(EngineFixture, ResolveConfigClassName)
 
 TEST_F(EngineFixture, FindLevelActorMatchesNameAndFullClassPath)
 {
-	Package* transient = Eng.Packages->GetPackage(NameString("Transient"));
-	Package* engine = Eng.Packages->GetPackage(NameString("Engine"));
+	Package* transient = Eng.Packages()->GetPackage(NameString("Transient"));
+	Package* engine = Eng.Packages()->GetPackage(NameString("Engine"));
 	UObject* level = transient->NewObject(NameString("MyLevel"), engine->GetClass(NameString("Level")), ObjectFlags::NoFlags, true);
 	ULevel* myLevel = UObject::Cast<ULevel>(level);
 	auto actor = [&](const char* name, const char* cls) {
@@ -144,7 +144,7 @@ TEST_F(EngineFixture, FindLevelActorMatchesNameAndFullClassPath)
 	myLevel->Actors.push_back(pawn);
 
 	EXPECT_EQ(Eng.FindLevelActor(NameString("thing"), NameString("Engine.Pawn")), nullptr); // no level bound yet
-	Eng.CurrentLevel.Level = myLevel;
+	Eng.Maps.CurrentLevel.Level = myLevel;
 	EXPECT_EQ(Eng.FindLevelActor(NameString("thing"), NameString("engine.pawn")), pawn);
 	EXPECT_EQ(Eng.FindLevelActor(NameString("Thing"), NameString("Engine.Info")), info);
 	EXPECT_EQ(Eng.FindLevelActor(NameString("Thing"), NameString("Engine.Actor")), nullptr);
@@ -154,8 +154,8 @@ TEST_F(EngineFixture, FindLevelActorMatchesNameAndFullClassPath)
 TEST_F(EngineFixture, MouseMotionReachesTheViewportAndTheRawDelta)
 {
 	Eng.OnWindowMouseMove(12.5, 40.0);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseY(), 40.0f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseX(), 12.5f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseY(), 40.0f);
 	Eng.OnWindowRawMouseMove(3, -4);
 	Eng.OnWindowRawMouseMove(2, 1);
 	EXPECT_EQ(Eng.Input.RawMouseDelta[0], 5);
@@ -164,17 +164,17 @@ TEST_F(EngineFixture, MouseMotionReachesTheViewportAndTheRawDelta)
 	Eng.Movies.MoviePlaying = true;
 	Eng.OnWindowMouseMove(1.0, 2.0);
 	Eng.OnWindowRawMouseMove(10, 10);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseX(), 12.5f);
 	EXPECT_EQ(Eng.Input.RawMouseDelta[0], 5);
 
 	// Engines before 220 ignore the absolute position.
 	Eng.Movies.MoviePlaying = false;
-	Eng.LaunchInfo.EngineVersion = 219;
+	Eng.Session.LaunchInfo.EngineVersion = 219;
 	Eng.OnWindowMouseMove(1.0, 2.0);
-	EXPECT_EQ(Eng.Viewport->WindowsMouseX(), 12.5f);
+	EXPECT_EQ(Eng.Objects.Viewport->WindowsMouseX(), 12.5f);
 
 	Eng.OnWindowClose();
-	EXPECT_TRUE(Eng.QuitRequested);
+	EXPECT_TRUE(Eng.Session.QuitRequested);
 }
 
 TEST(EngineUtilityTest, ReplacingATravelUrlByMoveTakesItsOptionsOver)
@@ -193,8 +193,8 @@ TEST(EngineUtilityTest, ReplacingATravelUrlByMoveTakesItsOptionsOver)
 
 TEST_F(EngineFixture, GetZoneInfoAnswersTheLevelInfoForEveryZoneWithoutAZoneInfo)
 {
-	Package* transient = Eng.Packages->GetPackage(NameString("Transient"));
-	Package* engine = Eng.Packages->GetPackage(NameString("Engine"));
+	Package* transient = Eng.Packages()->GetPackage(NameString("Transient"));
+	Package* engine = Eng.Packages()->GetPackage(NameString("Engine"));
 	auto make = [&](const char* name, const char* cls) {
 		return transient->NewObject(NameString(name), engine->GetClass(NameString(cls)), ObjectFlags::NoFlags, true);
 	};
@@ -202,8 +202,8 @@ TEST_F(EngineFixture, GetZoneInfoAnswersTheLevelInfoForEveryZoneWithoutAZoneInfo
 	ULevelInfo* levelInfo = UObject::Cast<ULevelInfo>(make("LevelInfo0", "LevelInfo"));
 	UZoneInfo* zone = UObject::Cast<UZoneInfo>(make("ZoneInfo0", "ZoneInfo"));
 	UActor* pawn = UObject::Cast<UActor>(make("Pawn0", "Pawn"));
-	Eng.CurrentLevel.Level = level;
-	Eng.CurrentLevel.LevelInfo = levelInfo;
+	Eng.Maps.CurrentLevel.Level = level;
+	Eng.Maps.CurrentLevel.LevelInfo = levelInfo;
 	EXPECT_EQ(Eng.GetZoneInfo(1), levelInfo); // no model
 
 	level->Model = UObject::Cast<UModel>(make("Model0", "Model"));

@@ -85,11 +85,11 @@ namespace
 			Readings.clear();
 			for (int i = 0; i <= frames; i++)
 				Readings.push_back(1000000 + uint64_t(i) * stepMicroseconds);
-			E->FrameObserver = [&](const FrameReport& report) {
+			E->Hooks.FrameObserver = [&](const FrameReport& report) {
 				if (onFrame)
 					onFrame(report);
 				if (report.Frame >= frames)
-					E->QuitRequested = true;
+					E->Session.QuitRequested = true;
 			};
 			E->Run();
 		}
@@ -152,7 +152,7 @@ TEST(GameLoopTest, TimeDilationScalesTheLevelClockWithinItsLimits)
 	const float dilations[] = { 1.0f, 0.0f, 0.001f, 0.5f, 100.0f, 25.0f, 3.0f };
 	std::vector<float> seconds;
 	world.Run(int(std::size(dilations)) + 1, 20000, [&](const FrameReport& report) {
-		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 		seconds.push_back(level->TimeSeconds());
 		if (report.Frame <= int64_t(std::size(dilations)))
 			level->TimeDilation() = dilations[report.Frame - 1];
@@ -191,7 +191,7 @@ TEST(GameLoopTest, TheCalendarFieldsHoldTheFullYearMonthsFromOneAndDaysOfTheWeek
 	};
 	std::vector<std::vector<int>> seen;
 	world.Run(int(std::size(cases)), 20000, [&](const FrameReport&) {
-		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 		seen.push_back({ level->Year(), level->Month(), level->Day(), level->DayOfWeek() });
 	});
 	ASSERT_EQ(seen.size(), std::size(cases));
@@ -205,8 +205,8 @@ TEST(GameLoopTest, ALevelsNextURLSwitchesOnTheFirstFrameAfterItsCountdown)
 	Engine& engine = world.Start();
 	std::vector<std::string> levels;
 	world.Run(7, 500000, [&](const FrameReport& report) {
-		ULevelInfo* level = engine.CurrentLevel.LevelInfo;
-		levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+		ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
+		levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
 		if (report.Frame == 1)
 		{
 			level->TimeDilation() = 1.0f;
@@ -217,7 +217,7 @@ TEST(GameLoopTest, ALevelsNextURLSwitchesOnTheFirstFrameAfterItsCountdown)
 	// Frames 2 to 5 run half a second each: the countdown reaches 0 in frame 5. The new map's own NextURL
 	// is empty, so it stays.
 	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Test", "Test", "Test2", "Test2", "Test2" }));
-	EXPECT_TRUE(engine.Viewport->Actor() != nullptr);
+	EXPECT_TRUE(engine.Objects.Viewport->Actor() != nullptr);
 }
 
 TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
@@ -226,7 +226,7 @@ TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
 	Engine& engine = world.Start();
 	std::vector<float> entrySeconds;
 	world.Run(4, 20000, [&](const FrameReport& report) {
-		ULevelInfo* entry = engine.EntryLevel.LevelInfo;
+		ULevelInfo* entry = engine.Maps.EntryLevel.LevelInfo;
 		entrySeconds.push_back(entry->TimeSeconds());
 		if (report.Frame == 1)
 		{
@@ -234,7 +234,7 @@ TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
 			engine.ClientTravel("?entry", 0, false);
 		}
 	});
-	EXPECT_EQ(engine.CurrentLevel.Level, engine.EntryLevel.Level);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Level, engine.Maps.EntryLevel.Level);
 	ASSERT_EQ(entrySeconds.size(), 4u);
 	EXPECT_NEAR(entrySeconds[1] - entrySeconds[0], 0.02f, 1e-6f); // its own clock, while another map plays
 	EXPECT_NEAR(entrySeconds[3] - entrySeconds[2], 0.02f, 1e-6f); // once, as the current level
@@ -255,7 +255,7 @@ TEST(GameLoopTest, AnErrorLeavingTheLoopReleasesThePointerAndClosesTheWindowWith
 		error = Exception::FirstLine(e);
 	}
 	EXPECT_EQ(error, "Invalid save slot: -7");
-	EXPECT_EQ(engine.Window, nullptr);
+	EXPECT_EQ(engine.Window(), nullptr);
 	EXPECT_FALSE(world.CapturedAtClose);
 	EXPECT_FALSE(std::filesystem::exists(world.Game.Path("System/VE-UnrealTournament.ini")));
 }
@@ -288,12 +288,12 @@ TEST(GameLoopTest, TheWindowOpensAtTheClientSizeInDeviceIndependentUnitsAndTheVi
 	// Mended: the settings' pixels become device-independent units for the frame.
 	EXPECT_EQ(frame, Rect(0, 0, 800, 450));
 	EXPECT_EQ(title, "UnrealTournament - Veltrin Engine");
-	EXPECT_EQ(engine.Viewport->SizeX, 1600);
-	EXPECT_EQ(engine.Viewport->SizeY, 900);
+	EXPECT_EQ(engine.Objects.Viewport->SizeX, 1600);
+	EXPECT_EQ(engine.Objects.Viewport->SizeY, 900);
 	EXPECT_EQ(captured, 1);
 	EXPECT_EQ(pumps, 1); // the input step has no time to run on the first frame
-	EXPECT_TRUE(engine.Viewport->bWindowsMouseAvailable());
-	EXPECT_EQ(engine.WindowSystem, "SDL2");
+	EXPECT_TRUE(engine.Objects.Viewport->bWindowsMouseAvailable());
+	EXPECT_EQ(engine.Session.WindowSystem, "SDL2");
 	std::string ownIni = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
 	EXPECT_NE(ownIni.find("[Engine.VeltrinWindowSystem]\nWindowSystem=SDL2"), std::string::npos) << ownIni;
 	// The settings read from the game's section are kept under the client's own.
@@ -329,8 +329,8 @@ TEST(GameLoopTest, AWindowLargerThanTheScreenIsCutToItAndFullscreenTakesTheScree
 		Rect frame;
 		world.Run(1, 20000, [&](const FrameReport&) { frame = world.Window->GetFrameGeometry(); });
 		EXPECT_EQ(frame, test.Frame);
-		EXPECT_EQ(engine.Viewport->SizeX, int(test.Frame.width));
-		EXPECT_EQ(engine.Viewport->SizeY, int(test.Frame.height));
+		EXPECT_EQ(engine.Objects.Viewport->SizeX, int(test.Frame.width));
+		EXPECT_EQ(engine.Objects.Viewport->SizeY, int(test.Frame.height));
 		// The settings keep what the ini holds.
 		std::string own = ReadTestFile(world.Game.Path("System/VE-UnrealTournament.ini"));
 		EXPECT_NE(own.find(std::string(test.Settings).substr(0, std::string(test.Settings).find('\n'))), std::string::npos) << own;
@@ -348,8 +348,8 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 	world.Run(3, 20000, [&](const FrameReport& report) {
 		if (report.Frame == 1)
 		{
-			before = engine.CurrentLevel.Package;
-			pawn = engine.Viewport->Actor();
+			before = engine.Maps.CurrentLevel.Package;
+			pawn = engine.Objects.Viewport->Actor();
 			world.Events->Lines.clear();
 			logged = Logger::Get().Lines.size();
 			engine.ClientTravel("?load=7", 0, false);
@@ -357,8 +357,8 @@ TEST(GameLoopTest, AMissingOrMalformedSaveSlotLeavesTheLevelAndItsPlayerAlone)
 		else if (report.Frame == 2)
 			engine.ClientTravel("?load=abc", 0, false);
 	});
-	EXPECT_EQ(engine.CurrentLevel.Package, before);
-	EXPECT_EQ(engine.Viewport->Actor(), pawn);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package, before);
+	EXPECT_EQ(engine.Objects.Viewport->Actor(), pawn);
 	EXPECT_EQ(world.Events->Lines, std::vector<std::string>{});
 	std::vector<std::string> lines;
 	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
@@ -375,7 +375,7 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	std::vector<std::string> levels;
 	// Save 5 on the start map, load it, save that as 6, load 6 and restart it.
 	world.Run(6, 20000, [&](const FrameReport& report) {
-		levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+		levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
 		if (report.Frame == 1)
 			engine.Pending.PendingSaveSlot = 5;
 		else if (report.Frame == 2)
@@ -389,8 +389,8 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	});
 	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Save5", "Save5", "Save6", "Test" }));
 	for (const char* key : { "MapName5", "MapName6" })
-		EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
-	EXPECT_NE(engine.Viewport->Actor(), nullptr);
+		EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString(key)), "Test") << key;
+	EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 }
 
 TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWereOnOrTheEntryMap)
@@ -404,7 +404,7 @@ TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWe
 		std::vector<std::string> levels;
 		size_t logged = 0;
 		world.Run(3, 20000, [&](const FrameReport& report) {
-			levels.push_back(engine.CurrentLevel.Package->Name.ToString());
+			levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
 			if (report.Frame != 1)
 				return;
 			logged = Logger::Get().Lines.size();
@@ -415,14 +415,14 @@ TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWe
 		// The game went on, with a player, on the map left or on the entry map.
 		std::string stay = backFails ? "Entry" : "Test";
 		EXPECT_EQ(levels, (std::vector<std::string>{ "Test", stay, stay }));
-		EXPECT_NE(engine.Viewport->Actor(), nullptr);
+		EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 		std::vector<std::string> lines;
 		for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
 			lines.push_back(Logger::Get().Lines[i].Text);
 		const std::string reason = "Could not enter Test2: GameInfo login failed: No starting spot for the player";
 		EXPECT_NE(std::find(lines.begin(), lines.end(), reason), lines.end());
-		ASSERT_NE(engine.Render, nullptr);
-		EXPECT_EQ(engine.Render->CurrentNotice(), reason);
+		ASSERT_NE(engine.Render(), nullptr);
+		EXPECT_EQ(engine.Render()->CurrentNotice(), reason);
 		if (backFails)
 		{
 			EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not enter Test.unr again: GameInfo login failed: No starting spot for the player"),
@@ -454,7 +454,7 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	std::filesystem::path folder = world.Game.Root / "Save" / "Save0012";
 	EXPECT_TRUE(std::filesystem::is_regular_file(folder / "Test.usa"));
 	// Read from the file again, as the game's save menus find it.
-	Package* infoPackage = engine.Packages->Files().RegisterSaveInfo(NameString("Save0012"));
+	Package* infoPackage = engine.Packages()->Files().RegisterSaveInfo(NameString("Save0012"));
 	ASSERT_NE(infoPackage, nullptr);
 	UObject* info = infoPackage->GetUObject(NameString("DeusExSaveInfo"), NameString("DeusExSaveInfo"));
 	ASSERT_NE(info, nullptr);
@@ -466,7 +466,7 @@ TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
 	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Day), 3);
 	EXPECT_EQ(info->Value<int32_t>(PropOffsets_DeusExSaveInfo.Second), 30);
 	// No ini record for Deus Ex.
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName12")), "");
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName12")), "");
 }
 
 TEST(GameLoopTest, TheSystemFilesHashedDependOnTheGame)
@@ -591,7 +591,7 @@ TEST(GameLoopTest, ThePlayersCalcViewSetsTheCameraOnlyWhenItTakesAnActorAVectorA
 		if (fitting)
 		{
 			EXPECT_EQ(calls, 2u);
-			EXPECT_EQ(engine.Camera.CameraActor, engine.Viewport->Actor());
+			EXPECT_EQ(engine.Camera.CameraActor, engine.Objects.Viewport->Actor());
 			EXPECT_EQ(engine.Camera.CameraLocation, vec3(10.0f, 20.0f, 30.0f));
 			EXPECT_EQ(engine.Camera.CameraRotation, Rotator(100, 200, 300));
 		}
@@ -626,7 +626,7 @@ TEST(GameLoopTest, OnlyTheUnreal227BuildsScaleTimeByThePlayersZone)
 		Engine& engine = world.Start();
 		std::vector<float> seconds;
 		world.Run(3, 20000, [&](const FrameReport& report) {
-			ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+			ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 			seconds.push_back(level->TimeSeconds());
 			if (report.Frame == 1)
 			{
@@ -634,7 +634,7 @@ TEST(GameLoopTest, OnlyTheUnreal227BuildsScaleTimeByThePlayersZone)
 				if (c.Version == 227)
 					level->ZoneTimeDilation() = 2.0f;
 				if (c.InZone)
-					engine.Viewport->Actor()->PlayerReplicationInfo()->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone) = level;
+					engine.Objects.Viewport->Actor()->PlayerReplicationInfo()->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone) = level;
 			}
 		});
 		ASSERT_EQ(seconds.size(), 3u);
@@ -656,19 +656,19 @@ TEST(GameLoopTest, ARestartRequestReloadsTheCurrentMapWithItsOwnURL)
 		world.Run(2, 20000, [&](const FrameReport& report) {
 			if (report.Frame != 1)
 				return;
-			first = engine.CurrentLevel.Package;
+			first = engine.Maps.CurrentLevel.Package;
 			world.Events->Lines.clear();
 			if (throughLevel)
-				engine.CurrentLevel.LevelInfo->NextURL() = "Test2?restart";
+				engine.Maps.CurrentLevel.LevelInfo->NextURL() = "Test2?restart";
 			else
 				engine.ClientTravel("?restart", 0, false);
 		});
 		inits = std::count(world.Events->Lines.begin(), world.Events->Lines.end(), "event gameinfo InitGame");
 		EXPECT_EQ(inits, 1u);
-		EXPECT_NE(engine.CurrentLevel.Package, first);
-		EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Test");
-		EXPECT_EQ(engine.CurrentLevel.LevelInfo->LevelURL.GetOption("Name"), "Hero");
-		EXPECT_EQ(engine.Viewport->Actor()->PlayerReplicationInfo()->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName), "Hero");
+		EXPECT_NE(engine.Maps.CurrentLevel.Package, first);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Test");
+		EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->LevelURL.GetOption("Name"), "Hero");
+		EXPECT_EQ(engine.Objects.Viewport->Actor()->PlayerReplicationInfo()->Value<std::string>(PropOffsets_PlayerReplicationInfo.PlayerName), "Hero");
 	}
 }
 
@@ -679,14 +679,14 @@ TEST(GameLoopTest, WithoutAnEntryMapOnlyTheStartMapPlays)
 	Engine& engine = world.Start();
 	std::vector<float> seconds;
 	world.Run(3, 20000, [&](const FrameReport& report) {
-		seconds.push_back(engine.CurrentLevel.LevelInfo->TimeSeconds());
+		seconds.push_back(engine.Maps.CurrentLevel.LevelInfo->TimeSeconds());
 		if (report.Frame == 1)
-			engine.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
+			engine.Maps.CurrentLevel.LevelInfo->TimeDilation() = 1.0f;
 		else if (report.Frame == 2)
 			engine.ClientTravel("?entry", 0, false);
 	});
-	EXPECT_EQ(engine.EntryLevel.Level, nullptr);
-	EXPECT_EQ(engine.CurrentLevel.Package->Name.ToString(), "Test");
+	EXPECT_EQ(engine.Maps.EntryLevel.Level, nullptr);
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Test");
 	ASSERT_EQ(seconds.size(), 3u);
 	EXPECT_NEAR(seconds[2] - seconds[1], 0.02f, 1e-6f);
 	// A request to return to the entry map has nowhere to go.

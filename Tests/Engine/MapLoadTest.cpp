@@ -182,8 +182,8 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	MapWorld world;
 	Engine& engine = world.Start();
 	engine.LoadEntryMap();
-	EXPECT_EQ(engine.EntryLevel.Package->Name.ToString(), "Entry");
-	EXPECT_EQ(engine.CurrentLevel.Package, nullptr);
+	EXPECT_EQ(engine.Maps.EntryLevel.Package->Name.ToString(), "Entry");
+	EXPECT_EQ(engine.Maps.CurrentLevel.Package, nullptr);
 	EXPECT_EQ(GetRunningWorld().Level, nullptr);
 
 	engine.Pending.TravelURL = URL("Elsewhere?x=1#p");
@@ -191,16 +191,16 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	EXPECT_EQ(engine.Pending.TravelURL.Map, "");
 	EXPECT_TRUE(engine.Pending.TravelURL.Options.empty());
 
-	ULevel* level = engine.CurrentLevel.Level;
-	ULevelInfo* info = engine.CurrentLevel.LevelInfo;
-	UGameInfo* game = engine.CurrentLevel.GameInfo;
+	ULevel* level = engine.Maps.CurrentLevel.Level;
+	ULevelInfo* info = engine.Maps.CurrentLevel.LevelInfo;
+	UGameInfo* game = engine.Maps.CurrentLevel.GameInfo;
 	ASSERT_NE(game, nullptr);
 	EXPECT_EQ(level->TravelInfo.at("Player"), "Pkg.A#player:?");
 	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.ComputerName), "MyComputer");
-	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.EngineVersion), engine.LaunchInfo.VersionText + " VE");
-	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion), engine.LaunchInfo.VersionText + " VE");
+	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.EngineVersion), engine.Session.LaunchInfo.VersionText + " VE");
+	EXPECT_EQ(info->Value<std::string>(PropOffsets_LevelInfo.MinNetVersion), engine.Session.LaunchInfo.VersionText + " VE");
 	EXPECT_TRUE(info->bHighDetailMode());
-	EXPECT_EQ(info->DefaultTexture(), engine.DefaultTexture);
+	EXPECT_EQ(info->DefaultTexture(), engine.Objects.DefaultTexture);
 	EXPECT_EQ(info->LevelURL.Map, "Test.unr");
 	EXPECT_TRUE(info->bBegunPlay());
 	EXPECT_FALSE(info->bStartup());
@@ -209,13 +209,13 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 	// LevelInfo0, MiniSpawner0, MiniActor0, the deleted MiniActor1's empty slot, the game info, the spark.
 	ASSERT_EQ(level->Actors.size(), 6u);
 	EXPECT_EQ(level->Actors[3], nullptr);
-	UActor* deleted = UObject::Cast<UActor>(engine.CurrentLevel.Package->GetUObject(NameString("MiniActor"), NameString("MiniActor1")));
+	UActor* deleted = UObject::Cast<UActor>(engine.Maps.CurrentLevel.Package->GetUObject(NameString("MiniActor"), NameString("MiniActor1")));
 	EXPECT_TRUE(deleted->bDeleteMe());
 	EXPECT_EQ(level->Actors[4], game);
 	EXPECT_EQ(game->ActorIndex, 4);
 	EXPECT_EQ(game->Name.ToString(), "gameinfo");
 	EXPECT_EQ(game->Tag().ToString(), "MiniGameInfo");
-	EXPECT_EQ(game->Package, engine.CurrentLevel.Package);
+	EXPECT_EQ(game->Package, engine.Maps.CurrentLevel.Package);
 	// Spawn numbers count on through the process, so earlier tests decide the spark's number.
 	EXPECT_EQ(level->Actors[5]->GetClassName().ToString(), "MiniSpark");
 	for (UActor* actor : level->Actors)
@@ -226,23 +226,23 @@ TEST(MapLoadTest, LoadingPreparesTheLevelInfoSpawnsTheGameInfoAndKeepsTheWorldCu
 		}
 	}
 	const RunningWorld& running = GetRunningWorld();
-	EXPECT_EQ(running.MapPackage, engine.CurrentLevel.Package);
+	EXPECT_EQ(running.MapPackage, engine.Maps.CurrentLevel.Package);
 	EXPECT_EQ(running.Level, level);
 	EXPECT_EQ(running.LevelInfo, info);
 	EXPECT_EQ(running.GameInfo, game);
-	EXPECT_EQ(running.AudioDevice, engine.AudioDev);
+	EXPECT_EQ(running.AudioDevice, engine.Objects.AudioDev);
 
 	// The entry map loaded again as the current map is a package of its own whose level begins play; the
 	// entry level stays loaded as it was when the next map replaces that one.
 	world.Take();
 	engine.LoadMap(engine.MakeLocalURL("Entry"), {});
-	EXPECT_NE(engine.CurrentLevel.Package, engine.EntryLevel.Package);
+	EXPECT_NE(engine.Maps.CurrentLevel.Package, engine.Maps.EntryLevel.Package);
 	EXPECT_EQ(world.Take().size(), 6u);
 	engine.LoadMap(engine.MakeLocalURL("Test2"), {});
-	EXPECT_EQ(engine.EntryMapRoot.Object, engine.EntryLevel.Package);
-	EXPECT_EQ(engine.CurrentMapRoot.Object, engine.CurrentLevel.Package);
-	EXPECT_EQ(engine.EntryLevel.Level->Actors.size(), 2u);
-	EXPECT_EQ(engine.EntryLevel.LevelInfo->Game(), engine.EntryLevel.GameInfo);
+	EXPECT_EQ(engine.Maps.EntryMapRoot.Object, engine.Maps.EntryLevel.Package);
+	EXPECT_EQ(engine.Maps.CurrentMapRoot.Object, engine.Maps.CurrentLevel.Package);
+	EXPECT_EQ(engine.Maps.EntryLevel.Level->Actors.size(), 2u);
+	EXPECT_EQ(engine.Maps.EntryLevel.LevelInfo->Game(), engine.Maps.EntryLevel.GameInfo);
 }
 
 TEST(MapLoadTest, ALevelThatHasPlayedBeforeIsNotBegunAgain)
@@ -252,7 +252,7 @@ TEST(MapLoadTest, ALevelThatHasPlayedBeforeIsNotBegunAgain)
 	Engine& engine = world.Start();
 	engine.LoadMap(engine.MakeLocalURL("Played"), {});
 	EXPECT_EQ(world.Take(), std::vector<std::string>{ "event gameinfo DetailChange" });
-	EXPECT_EQ(engine.CurrentLevel.LevelInfo->Game(), engine.CurrentLevel.GameInfo);
+	EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->Game(), engine.Maps.CurrentLevel.GameInfo);
 }
 
 TEST(MapLoadTest, TheGameOptionChoosesTheGameInfoClassAndAnUnknownOneFallsBack)
@@ -260,9 +260,9 @@ TEST(MapLoadTest, TheGameOptionChoosesTheGameInfoClassAndAnUnknownOneFallsBack)
 	MapWorld world;
 	Engine& engine = world.Start();
 	engine.LoadMap(URL(engine.MakeLocalURL("Test2"), URL("Test2?game=Engine.GameInfo")), {});
-	EXPECT_EQ(engine.CurrentLevel.GameInfo->GetFullClassName().ToString(), "Engine.GameInfo");
+	EXPECT_EQ(engine.Maps.CurrentLevel.GameInfo->GetFullClassName().ToString(), "Engine.GameInfo");
 	engine.LoadMap(URL(engine.MakeLocalURL("Test2"), URL("Test2?game=NoSuch.GameInfo")), {});
-	EXPECT_EQ(engine.CurrentLevel.GameInfo->GetFullClassName().ToString(), "MiniGame.MiniGameInfo");
+	EXPECT_EQ(engine.Maps.CurrentLevel.GameInfo->GetFullClassName().ToString(), "MiniGame.MiniGameInfo");
 }
 
 TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsBack)
@@ -288,11 +288,11 @@ TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsB
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(c.DefaultGame);
-		engine.Packages->Config().SetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"), c.DefaultGame);
+		engine.Packages()->Config().SetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("DefaultGame"), c.DefaultGame);
 		size_t from = Logger::Get().Lines.size();
 		std::string outcome = ErrorOf([&] { engine.LoadMap(engine.MakeLocalURL("NoGame"), {}); });
 		if (outcome == "no error")
-			outcome = engine.CurrentLevel.GameInfo->GetFullClassName().ToString();
+			outcome = engine.Maps.CurrentLevel.GameInfo->GetFullClassName().ToString();
 		EXPECT_EQ(outcome, c.Outcome);
 		if (*c.Logged)
 			EXPECT_EQ(LoggedSince(from, c.Logged), 1u);
@@ -304,7 +304,7 @@ TEST(MapLoadTest, AGameOrPlayerClassOfTheSettingsThatCannotLoadIsLoggedAndFallsB
 	engine.LoadMap(URL(engine.MakeLocalURL("Test2"), URL("Test2?Class=NoSuch.Player")), {});
 	size_t from = Logger::Get().Lines.size();
 	engine.LoginPlayer();
-	EXPECT_NE(engine.Viewport->Actor(), nullptr);
+	EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 	EXPECT_EQ(LoggedSince(from, "Could not load config value NoSuch.Player of Class: Could not find package NoSuch; using the game's default player class"), 1u);
 }
 
@@ -336,9 +336,9 @@ TEST(MapLoadTest, LoginPossessesThePawnOrStopsWithTheGamesRefusal)
 	world.Take();
 	Array<UObject*> accepted = engine.LoginPlayer();
 	EXPECT_TRUE(accepted.empty());
-	UPlayerPawn* pawn = engine.Viewport->Actor();
+	UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
 	ASSERT_NE(pawn, nullptr);
-	EXPECT_EQ(pawn->Player(), engine.Viewport);
+	EXPECT_EQ(pawn->Player(), engine.Objects.Viewport);
 	std::string name = pawn->Name.ToString();
 	EXPECT_EQ(world.Take(), (std::vector<std::string>{ "event gameinfo PreLogin", "event gameinfo Login", "event " + name + " PreBeginPlay",
 		"event " + name + " BeginPlay", "event " + name + " PostBeginPlay", "event " + name + " SetInitialState", "event " + name + " Possess",
@@ -365,7 +365,7 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 	world.Game.WriteIni("User.ini", "[DefaultPlayer]\nName=Hero\nskin=Red\n");
 	Engine& engine = world.Start();
 	world.Play();
-	PackageManager& packages = *engine.Packages;
+	PackageManager& packages = *engine.Packages();
 
 	engine.ClientTravel("Other?entry", 1, true);
 	EXPECT_TRUE(engine.Pending.TravelToEntry);
@@ -387,7 +387,7 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 	EXPECT_EQ(engine.Pending.TravelURL.GetOption("name"), "Kept");
 
 	// Type 2 resolves against the pending URL and carries the difficulty unless the URL gives one.
-	engine.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty) = 2;
+	engine.Maps.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty) = 2;
 	engine.Pending.TravelURL = URL("Here?Keep=1");
 	engine.ClientTravel("There#Door", 2, false);
 	EXPECT_EQ(engine.Pending.TravelURL.Map, "There");
@@ -407,8 +407,8 @@ TEST(MapLoadTest, OlderEnginesKeepThePlayerOptionsInTheSystemIni)
 	MapWorld world({ "Unreal", 200 });
 	Engine& engine = world.Start();
 	engine.ClientTravel("Other?Name=Ann", 0, false);
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name")), "Ann");
-	EXPECT_EQ(engine.Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Player");
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("Name")), "Ann");
+	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Player");
 }
 
 TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
@@ -416,8 +416,8 @@ TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
 	MapWorld world;
 	Engine& engine = world.Start();
 	world.Play();
-	UPlayerPawn* pawn = engine.Viewport->Actor();
-	UActor* item = pawn->Spawn(engine.Packages->FindClass(NameString("MiniGame.MiniItem")), pawn);
+	UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
+	UActor* item = pawn->Spawn(engine.Packages()->FindClass(NameString("MiniGame.MiniItem")), pawn);
 	item->SetInt(NameString("Charge"), 800);
 	pawn->SetObject(NameString("Inventory"), item);
 	pawn->SetInt(NameString("Health"), 75);
@@ -429,7 +429,7 @@ TEST(MapLoadTest, TravelCarriesThePawnAndItsItemsToTheNewLevel)
 	engine.LoadMap(engine.Pending.TravelURL, travel);
 	world.Take();
 	Array<UObject*> accepted = engine.LoginPlayer();
-	UPlayerPawn* arrived = engine.Viewport->Actor();
+	UPlayerPawn* arrived = engine.Objects.Viewport->Actor();
 	ASSERT_EQ(accepted.size(), 2u);
 	EXPECT_EQ(accepted[0], arrived);
 	UActor* carried = UObject::Cast<UActor>(accepted[1]);
@@ -457,7 +457,7 @@ TEST(MapLoadTest, AcceptingCreatesTransientObjectsAndRestoresReferencesByHandle)
 	MapWorld world;
 	Engine& engine = world.Start();
 	world.Play();
-	UPlayerPawn* pawn = engine.Viewport->Actor();
+	UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
 	size_t from = Logger::Get().Lines.size();
 	// Handles compare without case, "None" only as written; an array travels element by element only for
 	// references, and a bare key does not name an element.
@@ -524,7 +524,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 		if (c.ExistingPawn)
 		{
 			// A pawn the level holds already: the login spawns nothing.
-			UActor* pawn = engine.CurrentLevel.GameInfo->Spawn(engine.Packages->FindClass(NameString("MiniGame.MiniPlayer")));
+			UActor* pawn = engine.Maps.CurrentLevel.GameInfo->Spawn(engine.Packages()->FindClass(NameString("MiniGame.MiniPlayer")));
 			world.Events->LoginAnswer = pawn;
 		}
 		size_t from = Logger::Get().Lines.size();
@@ -535,7 +535,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 		}
 		if (c.Accepted)
 		{
-			EXPECT_EQ(engine.Viewport->Actor()->GetInt(NameString("Health")), 75);
+			EXPECT_EQ(engine.Objects.Viewport->Actor()->GetInt(NameString("Health")), 75);
 		}
 	}
 
@@ -557,11 +557,11 @@ TEST(MapLoadTest, CollectingTakesEveryPlayerOverTheLevelsOwnTravelData)
 	engine.LoadMap(engine.MakeLocalURL("Test2"), { { "Carried", "kept" }, { "Player", "old" } });
 	engine.LoginPlayer();
 	// A second player of the same name later in the list wins; a pawn without a player is no player.
-	UActor* game = engine.CurrentLevel.GameInfo;
-	UClass* playerClass = engine.Packages->FindClass(NameString("MiniGame.MiniPlayer"));
+	UActor* game = engine.Maps.CurrentLevel.GameInfo;
+	UClass* playerClass = engine.Packages()->FindClass(NameString("MiniGame.MiniPlayer"));
 	UPlayerPawn* second = UObject::Cast<UPlayerPawn>(game->Spawn(playerClass));
-	second->Player() = engine.Viewport;
-	second->PlayerReplicationInfo() = engine.Viewport->Actor()->PlayerReplicationInfo();
+	second->Player() = engine.Objects.Viewport;
+	second->PlayerReplicationInfo() = engine.Objects.Viewport->Actor()->PlayerReplicationInfo();
 	second->SetInt(NameString("Health"), 5);
 	UObject::Cast<UPlayerPawn>(game->Spawn(playerClass))->SetInt(NameString("Health"), 9);
 
@@ -574,7 +574,7 @@ TEST(MapLoadTest, DeusExBindsTheMissionsConversationsAndCutsLoopingChains)
 	MapWorld world({ "DeusEx", 500, 1112 });
 	world.Game.WriteMap({ "Mission", { { "DeusEx.DeusExLevelInfo", "DeusExLevelInfo0" } } });
 	Engine& engine = world.Start();
-	PackageManager& packages = *engine.Packages;
+	PackageManager& packages = *engine.Packages();
 	Package* transient = packages.GetPackage(NameString("Transient"));
 	auto make = [&](const char* cls, const char* name) {
 		return transient->NewObject(NameString(name), packages.FindClass(NameString(cls)), ObjectFlags::NoFlags, true);

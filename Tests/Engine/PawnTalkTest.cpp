@@ -31,7 +31,7 @@ namespace
 		HomeScope Home;
 		MiniGame Game{ { "DeusEx", 500, 1112 } };
 		Engine Eng{ Game.Info };
-		UVeltrinAudioDevice* Audio = Eng.AudioDev;
+		UVeltrinAudioDevice* Audio = Eng.Objects.AudioDev;
 		MixerAudioDevice* Mixer = nullptr;
 		TempFolder Folder;
 
@@ -41,14 +41,14 @@ namespace
 			Mixer = mixer.get();
 			Audio->OutputDevice = std::move(mixer);
 			Audio->Channels = 4;
-			Audio->SetViewport(Eng.Viewport);
+			Audio->SetViewport(Eng.Objects.Viewport);
 		}
 
 		UPawn* Pawn(const std::string& name)
 		{
-			UClass* cls = Eng.Packages->FindClass(NameString("Engine.Pawn"));
+			UClass* cls = Eng.Packages()->FindClass(NameString("Engine.Pawn"));
 			cls->LoadNow();
-			return UObject::Cast<UPawn>(Eng.Packages->GetPackage(NameString("Transient"))->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true));
+			return UObject::Cast<UPawn>(Eng.Packages()->GetPackage(NameString("Transient"))->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true));
 		}
 
 		// A WAV sound of steps of tones, one step of the letter rate each: peaks (Hz) at amplitudes 0.3,

@@ -60,14 +60,14 @@ namespace
 		void SetUp() override
 		{
 			E = std::make_unique<Engine>(Game.Info);
-			E->DefaultTexture = Texture("DefaultTexture");
+			E->Objects.DefaultTexture = Texture("DefaultTexture");
 		}
 
 		UActor* NewActor()
 		{
-			UClass* cls = E->Packages->FindClass(NameString("Engine.Actor"));
+			UClass* cls = E->Packages()->FindClass(NameString("Engine.Actor"));
 			cls->LoadNow();
-			Package* transient = E->Packages->GetPackage(NameString("Transient"));
+			Package* transient = E->Packages()->GetPackage(NameString("Transient"));
 			return UObject::Cast<UActor>(transient->NewObject(NameString("Actor" + std::to_string(Counter++)), cls, ObjectFlags::NoFlags, true));
 		}
 
@@ -100,7 +100,7 @@ TEST_F(ActorAnimationNatives, GetMeshTextureTakesTheFirstTextureOfTheChainAndEnd
 		UTexture* ActorTexture;
 		UTexture* Expected;
 	};
-	UTexture* const fallback = E->DefaultTexture;
+	UTexture* const fallback = E->Objects.DefaultTexture;
 	const Case cases[] = {
 		{ "no mesh", false, 0, multiSkin, skin, actorTexture, fallback },
 		{ "a negative slot", true, -1, multiSkin, skin, actorTexture, fallback },

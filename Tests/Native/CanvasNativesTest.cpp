@@ -44,8 +44,8 @@ namespace
 	{
 		CanvasFixture()
 		{
-			engine.Render = std::make_unique<RenderSubsystem>(&Device);
-			Canvas = engine.Canvas;
+			engine.SetRender(std::make_unique<RenderSubsystem>(&Device));
+			Canvas = engine.Objects.Canvas;
 			Page = New<UTexture>("Texture", "Page");
 			TextureMip mip;
 			mip.USize = 64;
@@ -71,7 +71,7 @@ namespace
 		template<typename T>
 		T* New(const std::string& className, const std::string& name)
 		{
-			Package* package = engine.Packages->GetPackage(NameString("Engine"));
+			Package* package = engine.Packages()->GetPackage(NameString("Engine"));
 			UClass* cls = UObject::Cast<UClass>(package->GetUObject(NameString("Class"), NameString(className)));
 			return UObject::Cast<T>(package->NewObject(NameString(name), cls, ObjectFlags::NoFlags, true));
 		}
@@ -289,12 +289,12 @@ TEST(CanvasNatives, TextWrapsAtTheClipWidth)
 	{
 		SCOPED_TRACE(c.ClipX);
 		float x = 0, y = 0, xl = 0, yl = 0;
-		f.engine.Render->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, c.ClipX, 0, false, "AAAAAA BBBBBB", 0, false, true);
+		f.engine.Render()->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, c.ClipX, 0, false, "AAAAAA BBBBBB", 0, false, true);
 		EXPECT_EQ(xl, c.XL);
 		EXPECT_EQ(yl, c.YL);
 	}
 	float x = 0, y = 0, xl = 0, yl = 0;
-	f.engine.Render->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, 100, 0, false, "AB\n\n", 0, false, true);
+	f.engine.Render()->DrawText(f.Font, x, y, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0, 0, 0, 0, 100, 0, false, "AB\n\n", 0, false, true);
 	EXPECT_EQ(x, 0);
 	EXPECT_EQ(y, 10); // the empty line between the newlines adds nothing
 	EXPECT_EQ(yl, 10);
@@ -383,14 +383,14 @@ TEST(CanvasNatives, DesktopDpiAndCameraCoords)
 	EXPECT_EQ(dpi, 96); // no window
 	auto window = std::make_unique<DpiWindow>();
 	DpiWindow* scale = window.get();
-	f.engine.Window = std::move(window);
+	f.engine.SetWindow(std::move(window));
 	for (auto [factor, expected] : { std::pair{ 1.3, 124 }, std::pair{ 2.0, 192 }, std::pair{ 1.25, 120 } })
 	{
 		scale->Scale = factor;
 		NCanvas::GetDesktopDPI(f.Canvas, dpi);
 		EXPECT_EQ(dpi, expected) << factor;
 	}
-	f.engine.Window.reset();
+	f.engine.SetWindow(nullptr);
 
 	// A quarter turn of yaw (the high bits ignored) turns X to +Y; the origin is the camera's.
 	f.engine.Camera.CameraLocation = vec3(1, 2, 3);
@@ -492,7 +492,7 @@ TEST(CanvasNatives, ClippedActorGetsAFrameOfItsOwn)
 {
 	CanvasFixture f;
 	UActor* actor = f.New<UActor>("Actor", "Shown");
-	f.engine.Render->Canvas.UIScale = 2;
+	f.engine.Render()->Canvas.UIScale = 2;
 	f.engine.Camera.CameraFovAngle = 75;
 	NCanvas::DrawClippedActor(f.Canvas, actor, false, 100, 50, 10, 20, true);
 	std::vector<std::string> calls = f.TakeCalls();
@@ -550,13 +550,13 @@ TEST(CanvasNatives, HudDrawsInTheGameFrame)
 	WindowFactoryScope factory(&device);
 	Engine engine(info);
 	MiniGameEvents events;
-	engine.FrameObserver = [&](const FrameReport& report) {
+	engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 		if (report.Frame >= 2)
-			engine.QuitRequested = true;
+			engine.Session.QuitRequested = true;
 	};
 	engine.Run();
 
-	Package* hudPackage = engine.Packages->GetPackage(NameString("MiniHUD"));
+	Package* hudPackage = engine.Packages()->GetPackage(NameString("MiniHUD"));
 	UObject* icon = hudPackage->GetUObject(NameString("Texture"), NameString("HUDIcon"));
 	UObject* page = hudPackage->GetUObject(NameString("Texture"), NameString("HUDFontPage"));
 	std::vector<std::string> frame;
@@ -590,10 +590,10 @@ TEST(CanvasNatives, HudDrawsInTheGameFrame)
 		EXPECT_GT(std::find(calls.begin(), calls.end(), tiles[0]) - calls.begin(), calls.rend() - lastSurface - 1);
 	}
 	// One HUD for the player, spawned at the first frame.
-	UObject* hud = engine.Viewport->Actor()->Value<UObject*>(PropOffsets_PlayerPawn.myHUD);
+	UObject* hud = engine.Objects.Viewport->Actor()->Value<UObject*>(PropOffsets_PlayerPawn.myHUD);
 	ASSERT_NE(hud, nullptr);
 	EXPECT_EQ(hud->GetClassName().ToString(), "MiniHUD");
-	size_t huds = std::count_if(engine.CurrentLevel.Level->Actors.begin(), engine.CurrentLevel.Level->Actors.end(),
+	size_t huds = std::count_if(engine.Maps.CurrentLevel.Level->Actors.begin(), engine.Maps.CurrentLevel.Level->Actors.end(),
 		[](UActor* a) { return a && a->IsA(NameString("MiniHUD")); });
 	EXPECT_EQ(huds, 1u);
 }

@@ -48,14 +48,14 @@ namespace
 			E->LoadEntryMap();
 			E->LoadMap(E->MakeLocalURL("Test"), {});
 			E->LoginPlayer();
-			Pawn = E->Viewport->Actor();
+			Pawn = E->Objects.Viewport->Actor();
 			ASSERT_NE(Pawn, nullptr);
 		}
 
-		URL& LevelURL() { return E->CurrentLevel.LevelInfo->LevelURL; }
+		URL& LevelURL() { return E->Maps.CurrentLevel.LevelInfo->LevelURL; }
 		std::string DefaultOf(const std::string& key)
 		{
-			return E->Packages->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
+			return E->Packages()->Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString(key));
 		}
 
 		HomeScope Home;
@@ -114,7 +114,7 @@ namespace
 
 TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
 {
-	UConsole* console = E->Console;
+	UConsole* console = E->Objects.Console;
 	ASSERT_NE(console, nullptr);
 	std::vector<std::string> calls;
 	struct Case
@@ -135,11 +135,11 @@ TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
 		{ 436, "osn", "", false, {} },
 	};
 	// The running engine's launch information is the running game's.
-	const int32_t saved = E->LaunchInfo.EngineVersion;
+	const int32_t saved = E->Session.LaunchInfo.EngineVersion;
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(testing::Message() << c.EngineVersion << " [" << c.Line << "]");
-		E->LaunchInfo.EngineVersion = c.EngineVersion;
+		E->Session.LaunchInfo.EngineVersion = c.EngineVersion;
 		BindHandler(console->Class, "Message", c.Kinds, calls);
 		calls.clear();
 		BoolSlot slot;
@@ -147,7 +147,7 @@ TEST_F(PlayerPawnNatives, ConsoleCommandSaysTheRepliesOfKnownLinesToTheConsole)
 		EXPECT_EQ(slot.Check(), c.Handled);
 		EXPECT_EQ(calls, c.Calls);
 	}
-	E->LaunchInfo.EngineVersion = saved;
+	E->Session.LaunchInfo.EngineVersion = saved;
 
 	// A console class without a Message handler takes the reply silently.
 	console->Class->FunctionsByName.erase(NameString("Message"));
@@ -223,24 +223,24 @@ TEST_F(PlayerPawnNatives, UpdateURLRefusesOptionsThatWouldBreakTheURLOrTheIni)
 	Pawn->Level() = nullptr;
 	NPlayerPawn::UpdateURL(Pawn, "Name", "Bob", true);
 	EXPECT_EQ(DefaultOf("Name"), "Joe");
-	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::UpdateURL(E->CurrentLevel.LevelInfo, "Name", "Bob", false); }).rfind("Could not cast object", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::UpdateURL(E->Maps.CurrentLevel.LevelInfo, "Name", "Bob", false); }).rfind("Could not cast object", 0), 0u);
 }
 
 TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 {
 	UObject* found = nullptr;
-	NActor::GetPlayerPawn(E->CurrentLevel.LevelInfo, found);
+	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, Pawn);
 	// Without the viewport's actor the level's first pawn with a player is the one.
-	E->Viewport->Actor() = nullptr;
-	NActor::GetPlayerPawn(E->CurrentLevel.LevelInfo, found);
+	E->Objects.Viewport->Actor() = nullptr;
+	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, Pawn);
 	Pawn->Player() = nullptr;
-	NActor::GetPlayerPawn(E->CurrentLevel.LevelInfo, found);
+	NActor::GetPlayerPawn(E->Maps.CurrentLevel.LevelInfo, found);
 	EXPECT_EQ(found, nullptr);
 
 	NPlayerPawn::GetEntryLevel(Pawn, found);
-	EXPECT_EQ(found, E->EntryLevel.LevelInfo);
+	EXPECT_EQ(found, E->Maps.EntryLevel.LevelInfo);
 	ASSERT_NE(found, nullptr);
 
 	NPlayerPawn::ClientTravel(Pawn, "Test2?Name=Ann", 0, true);
@@ -251,11 +251,11 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	NPlayerPawn::CopyToClipboard(Pawn, "lost");
 	NPlayerPawn::PasteFromClipboard(Pawn, pasted);
 	EXPECT_EQ(pasted, "");
-	E->Window = std::make_unique<ClipboardWindow>();
+	E->SetWindow(std::make_unique<ClipboardWindow>());
 	NPlayerPawn::CopyToClipboard(Pawn, "kept");
 	NPlayerPawn::PasteFromClipboard(Pawn, pasted);
 	EXPECT_EQ(pasted, "kept");
-	E->Window.reset();
+	E->SetWindow(nullptr);
 
 	// A key counts as pressed while it holds a button binding down; codes above 127 are unsigned.
 	E->Input.HeldButtons["bFire"] = 200;
@@ -268,7 +268,7 @@ TEST_F(PlayerPawnNatives, TheLocalPlayerTheEntryLevelTravelAndTheClipboard)
 	}
 	uint8_t code = 200;
 	BoolSlot slot;
-	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::IsPressing(E->CurrentLevel.LevelInfo, code, slot.Ref); }).rfind("Could not cast object", 0), 0u);
+	EXPECT_EQ(FirstErrorLine([&] { NPlayerPawn::IsPressing(E->Maps.CurrentLevel.LevelInfo, code, slot.Ref); }).rfind("Could not cast object", 0), 0u);
 }
 
 // Deus Ex saves the player's belongings in PreTravel before the travel is recorded; no other game raises it.
@@ -279,7 +279,7 @@ TEST_F(PlayerPawnNatives, OnlyDeusExRaisesPreTravelBeforeTheTravel)
 	for (const char* game : { "DeusEx", "UnrealTournament" })
 	{
 		SCOPED_TRACE(game);
-		E->LaunchInfo.GameName = game;
+		E->Session.LaunchInfo.GameName = game;
 		calls.clear();
 		E->Pending.TravelURL = URL();
 		NPlayerPawn::ClientTravel(Pawn, "Test2", 0, false);

@@ -16,7 +16,7 @@ namespace
 {
 	ToolkitGameWindow& DesktopWindow(Engine& engine)
 	{
-		auto* window = dynamic_cast<ToolkitGameWindow*>(engine.Window.get());
+		auto* window = dynamic_cast<ToolkitGameWindow*>(engine.Window());
 		if (!window)
 			Exception::Throw("The game has no window on the desktop");
 		return *window;
@@ -65,9 +65,9 @@ void ProbeDesktopWindow::Close(Engine& engine)
 	Peer->SendDeleteWindow(WindowId(engine));
 	Peer->Sync();
 	auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-	while (!engine.QuitRequested && std::chrono::steady_clock::now() < until)
-		engine.Window->ProcessEvents();
-	if (!engine.QuitRequested)
+	while (!engine.Session.QuitRequested && std::chrono::steady_clock::now() < until)
+		engine.Window()->ProcessEvents();
+	if (!engine.Session.QuitRequested)
 		Exception::Throw("The game window did not receive its close message");
 }
 

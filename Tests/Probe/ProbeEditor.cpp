@@ -24,7 +24,7 @@ static int EditorShell(const std::vector<std::string>& args)
 			ProbeUsageError(usage);
 		api = RenderAPI::OpenGL;
 	}
-	engine->InEditor = true;
+	engine->Session.InEditor = true;
 	{
 		EditorMainWindow window(engine.get(), api);
 		for (const EditorMenu& menu : window.GetMenus())

@@ -164,13 +164,13 @@ static int EngineConstruct(const std::vector<std::string>& args)
 	std::unique_ptr<Engine> engine = ConstructEngine(args, "usage: engine-construct ROOT --game NAME --engine V --build V [--sub N]", rest);
 	if (!rest.empty())
 		ProbeUsageError("usage: engine-construct ROOT --game NAME --engine V --build V [--sub N]");
-	for (UObject* object : std::initializer_list<UObject*>{ engine->GameEngine, engine->AudioDev, engine->RenderDev, engine->NetDev,
-		     engine->Client, engine->Viewport, engine->Canvas, engine->Extension.GC, engine->Extension.SaveInfo, engine->Extension.ConversationMissionList, engine->Console })
+	for (UObject* object : std::initializer_list<UObject*>{ engine->Objects.GameEngine, engine->Objects.AudioDev, engine->Objects.RenderDev, engine->Objects.NetDev,
+		     engine->Objects.Client, engine->Objects.Viewport, engine->Objects.Canvas, engine->Extension.GC, engine->Extension.SaveInfo, engine->Extension.ConversationMissionList, engine->Objects.Console })
 		PrintObject(object);
 	auto name = [](UObject* object) { return object ? object->Name.ToString() : std::string("None"); };
-	std::cout << "link console.Viewport " << name(engine->Console->Viewport()) << "\n";
-	std::cout << "link canvas.Viewport " << name(engine->Canvas->Viewport()) << "\n";
-	std::cout << "link viewport.Console " << name(engine->Viewport->Console()) << "\n";
+	std::cout << "link console.Viewport " << name(engine->Objects.Console->Viewport()) << "\n";
+	std::cout << "link canvas.Viewport " << name(engine->Objects.Canvas->Viewport()) << "\n";
+	std::cout << "link viewport.Console " << name(engine->Objects.Viewport->Console()) << "\n";
 	if (engine->Extension.GC)
 		std::cout << "link gc.Canvas " << name(engine->Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas)) << "\n";
 	if (engine->Extension.SaveInfo)
@@ -191,9 +191,9 @@ struct ProbeSettingsObject
 static std::vector<ProbeSettingsObject> SettingsObjects(Engine& engine)
 {
 	return {
-		{ engine.Client, engine.Client->FullClassName, UVeltrinClient::GetSettingNames() },
-		{ engine.RenderDev, engine.RenderDev->FullClassName, UVeltrinRenderDevice::GetSettingNames() },
-		{ engine.AudioDev, engine.AudioDev->FullClassName, UVeltrinAudioDevice::GetSettingNames() },
+		{ engine.Objects.Client, engine.Objects.Client->FullClassName, UVeltrinClient::GetSettingNames() },
+		{ engine.Objects.RenderDev, engine.Objects.RenderDev->FullClassName, UVeltrinRenderDevice::GetSettingNames() },
+		{ engine.Objects.AudioDev, engine.Objects.AudioDev->FullClassName, UVeltrinAudioDevice::GetSettingNames() },
 	};
 }
 
@@ -204,11 +204,11 @@ static int EngineSettings(const std::vector<std::string>& args)
 	const std::string usage = "usage: engine-settings ROOT --game NAME --engine V --build V [--sub N] [--set SECTION KEY VALUE]... [--save] [--save-config]";
 	std::vector<std::string> rest;
 	std::unique_ptr<Engine> engine = ConstructEngine(args, usage, rest);
-	PackageManager& packages = *engine->Packages;
+	PackageManager& packages = *engine->Packages();
 	// The first run reads the settings from the game's own sections.
-	engine->Client->LoadConfig(packages.Config().IniCopyMissing ? NameString("WinDrv.WindowsClient") : NameString());
-	engine->RenderDev->LoadConfig(packages.Config().IniCopyMissing ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
-	engine->AudioDev->LoadConfig(packages.Config().IniCopyMissing ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
+	engine->Objects.Client->LoadConfig(packages.Config().IniCopyMissing ? NameString("WinDrv.WindowsClient") : NameString());
+	engine->Objects.RenderDev->LoadConfig(packages.Config().IniCopyMissing ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
+	engine->Objects.AudioDev->LoadConfig(packages.Config().IniCopyMissing ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
 
 	bool save = false, saveConfig = false;
 	for (size_t i = 0; i < rest.size(); i++)
@@ -242,9 +242,9 @@ static int EngineSettings(const std::vector<std::string>& args)
 	}
 	if (saveConfig)
 	{
-		engine->Client->SaveConfig();
-		engine->RenderDev->SaveConfig();
-		engine->AudioDev->SaveConfig();
+		engine->Objects.Client->SaveConfig();
+		engine->Objects.RenderDev->SaveConfig();
+		engine->Objects.AudioDev->SaveConfig();
 	}
 	if (save || saveConfig)
 		packages.Config().SaveAllIniFiles();
@@ -306,7 +306,7 @@ static int AudioTone(const std::vector<std::string>& args)
 	if (rest.size() % 2 != 0 || seconds <= 0.0 || hz <= 0.0)
 		ProbeUsageError(usage);
 
-	UVeltrinAudioDevice* audio = engine->AudioDev;
+	UVeltrinAudioDevice* audio = engine->Objects.AudioDev;
 	audio->InitDevice();
 	AudioDevice& device = *audio->OutputDevice;
 	std::cout << "device " << device.GetName() << std::endl;
@@ -352,7 +352,7 @@ static int AudioBreak(const std::vector<std::string>& args)
 			ProbeUsageError("usage: audio-break ROOT --game NAME --engine V --build V [--sub N] | audio-break --no-engine");
 		auto recording = std::make_unique<RecordingAudioDevice>();
 		device = recording.get();
-		engine->AudioDev->OutputDevice = std::move(recording);
+		engine->Objects.AudioDev->OutputDevice = std::move(recording);
 	}
 	int mutedBeforeCallback = 0;
 	Frame::BreakCallback = Engine::MutingAudioOnBreak([&] { mutedBeforeCallback = device ? device->Mutes() : 0; });

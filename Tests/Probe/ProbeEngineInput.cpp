@@ -109,7 +109,7 @@ namespace
 			uint32_t word = 0;
 			std::string result = engine->ConsoleCommand(nullptr, line, BitfieldBool(&word, 1));
 			std::cout << "found " << (word & 1) << " result " << result << std::endl;
-			if (engine->QuitRequested && !quitShown)
+			if (engine->Session.QuitRequested && !quitShown)
 			{
 				std::cout << "quit requested" << std::endl;
 				quitShown = true;
@@ -154,7 +154,7 @@ namespace
 			size_t equals = value.find('=');
 			if (equals == std::string::npos || equals == 0)
 				ProbeUsageError(usage);
-			engine->Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(value.substr(0, equals)), value.substr(equals + 1));
+			engine->Packages()->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(value.substr(0, equals)), value.substr(equals + 1));
 		}
 		engine->LoadKeyBindings();
 		PrintRecordedCalls(events);
@@ -189,7 +189,7 @@ namespace
 				engine->UpdateInput(ParseFloat(value));
 			else if (option == "--show")
 			{
-				UPlayerPawn* pawn = engine->Viewport->Actor();
+				UPlayerPawn* pawn = engine->Objects.Viewport->Actor();
 				std::cout << value << " " << (pawn ? pawn->GetPropertyAsString(NameString(value)) : std::string("(no pawn)")) << std::endl;
 			}
 			else

@@ -438,9 +438,9 @@ namespace
 	UObject* MapActor(Engine& engine, const std::string& name)
 	{
 		if (name == "canvas")
-			return engine.Canvas;
+			return engine.Objects.Canvas;
 		NameString wanted(name);
-		for (UActor* actor : engine.CurrentLevel.Level->Actors)
+		for (UActor* actor : engine.Maps.CurrentLevel.Level->Actors)
 		{
 			if (actor && actor->Name == wanted)
 				return actor;
@@ -448,8 +448,8 @@ namespace
 		if (name == "Player")
 		{
 			engine.LoginPlayer();
-			if (engine.Viewport && engine.Viewport->Actor())
-				return engine.Viewport->Actor();
+			if (engine.Objects.Viewport && engine.Objects.Viewport->Actor())
+				return engine.Objects.Viewport->Actor();
 		}
 		throw std::runtime_error("No actor " + name + " in the map");
 	}
@@ -488,7 +488,7 @@ namespace
 			engine = std::make_unique<Engine>(info);
 			events = std::make_unique<MiniGameEvents>();
 			engine->LoadMap(engine->MakeLocalURL(maps[0]), {});
-			context.Packages = engine->Packages.get();
+			context.Packages = engine->Packages();
 			context.Map = engine.get();
 		}
 		else

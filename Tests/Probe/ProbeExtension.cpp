@@ -120,7 +120,7 @@ namespace
 			Recorder.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
 			auto window = std::make_unique<ProbeGameWindow>();
 			Keys = window.get();
-			Eng->Window = std::move(window);
+			Eng->SetWindow(std::move(window));
 			WindowSystem::SetWindowRenderer(&Recorder);
 			UWindow::EventTrace = [this](UWindow* window, const NameString& event, ArrayView<ExpressionValue> args) -> std::optional<ExpressionValue> {
 				std::cout << FormatWindowEvent(window, event, args, [this](UObject* o) { return NameOf(o); }) << "\n";
@@ -171,9 +171,9 @@ namespace
 
 		UClass* Class(const std::string& name)
 		{
-			UClass* cls = Eng->Packages->FindClass(NameString(name));
+			UClass* cls = Eng->Packages()->FindClass(NameString(name));
 			if (!cls && name.find('.') == std::string::npos)
-				cls = Eng->Packages->FindClass(NameString("Extension." + name));
+				cls = Eng->Packages()->FindClass(NameString("Extension." + name));
 			if (!cls)
 				ProbeUsageError("no class " + name);
 			return cls;
@@ -602,24 +602,24 @@ namespace
 	void ExtRun::OpenDesktopWindow(int width, int height)
 	{
 		// The headless window goes first: it holds the fake display backend the desktop one replaces.
-		Eng->Window.reset();
+		Eng->SetWindow(nullptr);
 		Keys = nullptr;
 		Desktop = std::make_unique<ProbeDesktopWindow>();
-		Eng->Client->StartupFullscreen = false;
-		Eng->Client->WindowedViewportX = width;
-		Eng->Client->WindowedViewportY = height;
+		Eng->Objects.Client->StartupFullscreen = false;
+		Eng->Objects.Client->WindowedViewportX = width;
+		Eng->Objects.Client->WindowedViewportY = height;
 		Eng->OpenWindow();
-		Eng->Render = std::make_unique<RenderSubsystem>(Eng->Window->GetRenderDevice());
-		Eng->Viewport->SizeX = Eng->Window->GetPixelWidth();
-		Eng->Viewport->SizeY = Eng->Window->GetPixelHeight();
+		Eng->SetRender(std::make_unique<RenderSubsystem>(Eng->Window()->GetRenderDevice()));
+		Eng->Objects.Viewport->SizeX = Eng->Window()->GetPixelWidth();
+		Eng->Objects.Viewport->SizeY = Eng->Window()->GetPixelHeight();
 		if (Eng->Extension.GC)
-			Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+			Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Objects.Viewport->SizeX), float(Eng->Objects.Viewport->SizeY));
 	}
 
 	void ExtRun::DrawDesktopFrame()
 	{
-		RenderSubsystem& render = *Eng->Render;
-		RenderDevice* device = Eng->Window->GetRenderDevice();
+		RenderSubsystem& render = *Eng->Render();
+		RenderDevice* device = Eng->Window()->GetRenderDevice();
 		WindowSystem::SetWindowRenderer(&render.WindowDrawing);
 		device->Lock(vec4(0.5f, 0.5f, 0.5f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr);
 		render.SetupCanvas();
@@ -640,7 +640,7 @@ namespace
 			return;
 		}
 		// The drawing commands so far, replayed onto a software canvas of the viewport's size.
-		CanvasWindowRenderer canvas(std::max(1, Eng->Viewport->SizeX), std::max(1, Eng->Viewport->SizeY));
+		CanvasWindowRenderer canvas(std::max(1, Eng->Objects.Viewport->SizeX), std::max(1, Eng->Objects.Viewport->SizeY));
 		WindowSystem::SetWindowRenderer(&canvas);
 		UGC* gc = Eng->Extension.GC;
 		GCClipRect clip = gc->ClipRect;
@@ -664,10 +664,10 @@ namespace
 		if (command == "viewport")
 		{
 			need(2);
-			Eng->Viewport->SizeX = std::stoi(words[1]);
-			Eng->Viewport->SizeY = std::stoi(words[2]);
+			Eng->Objects.Viewport->SizeX = std::stoi(words[1]);
+			Eng->Objects.Viewport->SizeY = std::stoi(words[2]);
 			if (Eng->Extension.GC)
-				Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Viewport->SizeX), float(Eng->Viewport->SizeY));
+				Eng->Extension.GC->SetClipRect(0.0f, 0.0f, float(Eng->Objects.Viewport->SizeX), float(Eng->Objects.Viewport->SizeY));
 		}
 		else if (command == "texture")
 		{
@@ -705,7 +705,7 @@ namespace
 		{
 			need(1);
 			std::string cls = words.size() > 2 ? words[2]
-				: Eng->Packages->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow");
+				: Eng->Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.Engine"), NameString("Root"), "Extension.RootWindow");
 			PendingName = words[1];
 			URootWindow* root = URootWindow::Create(Class(cls), nullptr);
 			PendingName.clear();
@@ -733,12 +733,12 @@ namespace
 		else if (command == "object")
 		{
 			need(2);
-			::Package* transient = Eng->Packages->GetPackage(NameString("Transient"));
+			::Package* transient = Eng->Packages()->GetPackage(NameString("Transient"));
 			UClass* cls = nullptr;
 			for (std::string prefix : { "", "Extension.", "DeusEx." })
 			{
 				if (!cls && (prefix.empty() || words[2].find('.') == std::string::npos))
-					cls = Eng->Packages->FindClass(NameString(prefix + words[2]));
+					cls = Eng->Packages()->FindClass(NameString(prefix + words[2]));
 			}
 			if (!cls)
 				ProbeUsageError("no class " + words[2]);

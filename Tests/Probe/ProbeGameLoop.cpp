@@ -171,7 +171,7 @@ namespace
 			size_t equals = binding.find('=');
 			if (equals == std::string::npos || equals == 0)
 				ProbeUsageError(usage);
-			engine.Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(binding.substr(0, equals)), binding.substr(equals + 1));
+			engine.Packages()->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(binding.substr(0, equals)), binding.substr(equals + 1));
 		}
 		MiniGameEvents recorder;
 		if (events)
@@ -181,14 +181,14 @@ namespace
 			engine.Pending.PendingSaveSlot = saveSlot;
 			engine.Pending.PendingSaveDescription = "Probe save";
 		}
-		engine.FrameObserver = [&](const FrameReport& report) {
-			ULevelInfo* level = engine.CurrentLevel.LevelInfo;
+		engine.Hooks.FrameObserver = [&](const FrameReport& report) {
+			ULevelInfo* level = engine.Maps.CurrentLevel.LevelInfo;
 			std::ostringstream line;
 			line << std::fixed << std::setprecision(6) << "frame " << report.Frame << " dt " << report.DeltaTime << " level "
-			     << engine.CurrentLevel.Package->Name.ToString() << " TimeSeconds " << level->TimeSeconds() << " Year " << level->Year()
+			     << engine.Maps.CurrentLevel.Package->Name.ToString() << " TimeSeconds " << level->TimeSeconds() << " Year " << level->Year()
 			     << " Month " << level->Month() << " Day " << level->Day() << " DayOfWeek " << level->DayOfWeek();
 			std::cout << line.str() << "\n";
-			UPlayerPawn* pawn = engine.Viewport->Actor();
+			UPlayerPawn* pawn = engine.Objects.Viewport->Actor();
 			for (const std::string& property : shown)
 			{
 				// "Property" is the pawn's; "Actor.Property" that of the level's actor of that name.
@@ -199,7 +199,7 @@ namespace
 				{
 					holder = nullptr;
 					name = property.substr(dot + 1);
-					for (UActor* actor : engine.CurrentLevel.Level->Actors)
+					for (UActor* actor : engine.Maps.CurrentLevel.Level->Actors)
 					{
 						if (actor && actor->Name.ToString() == property.substr(0, dot))
 							holder = actor;
@@ -221,13 +221,13 @@ namespace
 				if (report.Frame >= frames && !screenshot.empty())
 				{
 					desktop->SavePicture(engine, screenshot);
-					std::cout << "screenshot " << screenshot << " " << engine.Window->GetPixelWidth() << " " << engine.Window->GetPixelHeight() << "\n";
+					std::cout << "screenshot " << screenshot << " " << engine.Window()->GetPixelWidth() << " " << engine.Window()->GetPixelHeight() << "\n";
 				}
 				if (report.Frame == closeAt)
 					desktop->Close(engine);
 			}
 			if (report.Frame >= frames)
-				engine.QuitRequested = true;
+				engine.Session.QuitRequested = true;
 		};
 		engine.Run();
 		std::cout.flush();

@@ -78,7 +78,7 @@ void StartGame(Engine& engine, bool entryMap, const std::string& startUrl)
 {
 	if (entryMap)
 		engine.LoadEntryMap();
-	URL url = engine.MakeLocalURL(engine.Packages->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
+	URL url = engine.MakeLocalURL(engine.Packages()->Config().GetIniValue(NameString("System"), NameString("URL"), NameString("LocalMap")));
 	if (!startUrl.empty())
 		url = URL(url, URL(startUrl));
 	engine.LoadMap(url, {});
@@ -108,9 +108,9 @@ namespace
 		MiniGameEvents events;
 		events.OnLine = [](const std::string& line) { std::cout << line << "\n"; };
 		StartGame(*engine, entryMap, url);
-		std::cout << "level " << engine->CurrentLevel.Package->Name.ToString() << "\n"
-			<< "gameinfo " << engine->CurrentLevel.GameInfo->GetClassName().ToString() << "\n"
-			<< "pawn " << engine->Viewport->Actor()->Name.ToString() << "\n";
+		std::cout << "level " << engine->Maps.CurrentLevel.Package->Name.ToString() << "\n"
+			<< "gameinfo " << engine->Maps.CurrentLevel.GameInfo->GetClassName().ToString() << "\n"
+			<< "pawn " << engine->Objects.Viewport->Actor()->Name.ToString() << "\n";
 		return 0;
 	}
 
@@ -141,10 +141,10 @@ namespace
 		StartGame(*engine, true, {});
 
 		// The item the pawn carries: of a class the game has (real folders lack the mini game's).
-		UPlayerPawn* pawn = engine->Viewport ? engine->Viewport->Actor() : nullptr;
+		UPlayerPawn* pawn = engine->Objects.Viewport ? engine->Objects.Viewport->Actor() : nullptr;
 		if (!pawn)
 			Exception::Throw("engine-travel: no player pawn after the login");
-		UClass* cls = engine->Packages->FindClass(NameString(itemClass));
+		UClass* cls = engine->Packages()->FindClass(NameString(itemClass));
 		bool actorClass = false;
 		for (UStruct* s = cls; s && !actorClass; s = s->BaseStruct)
 			actorClass = s->Name == NameString("Actor");
@@ -188,7 +188,7 @@ namespace
 	// (physics 2 for the last 600 ticks): " ticks N fell-out F long-falls L".
 	std::string TickMap(Engine& engine, int count, UActor* player)
 	{
-		ULevel* level = engine.CurrentLevel.Level;
+		ULevel* level = engine.Maps.CurrentLevel.Level;
 		std::vector<UActor*> inside;
 		for (UActor* actor : level->Actors)
 		{
@@ -200,7 +200,7 @@ namespace
 		int playerTicks = 0;
 		for (int i = 0; i < count; i++)
 		{
-			ULevelInfo* info = engine.CurrentLevel.LevelInfo;
+			ULevelInfo* info = engine.Maps.CurrentLevel.LevelInfo;
 			level->Tick(info && !info->Pauser().empty(), 1.0f / 60.0f);
 			// A ticked actor carries the parity of the tick that has just ended.
 			bool listed = player && std::find(level->Actors.begin(), level->Actors.end(), player) != level->Actors.end();
@@ -262,7 +262,7 @@ namespace
 		// The mini game's game info logs players in through handlers of its own; no real game has its classes.
 		std::unique_ptr<MiniGameEvents> miniGame = login ? std::make_unique<MiniGameEvents>() : nullptr;
 
-		std::vector<std::string> maps = only.empty() ? GameMaps(*engine->Packages) : std::vector<std::string>{ only };
+		std::vector<std::string> maps = only.empty() ? GameMaps(*engine->Packages()) : std::vector<std::string>{ only };
 		int failed = 0, totalErrors = 0, totalUnbound = 0;
 		for (const std::string& map : maps)
 		{
@@ -274,7 +274,7 @@ namespace
 				if (login)
 				{
 					engine->LoginPlayer();
-					player = engine->Viewport ? engine->Viewport->Actor() : nullptr;
+					player = engine->Objects.Viewport ? engine->Objects.Viewport->Actor() : nullptr;
 				}
 			}
 			catch (const std::exception& e)
@@ -289,7 +289,7 @@ namespace
 				continue;
 			}
 			int actors = 0, colliding = 0, based = 0;
-			for (UActor* actor : engine->CurrentLevel.Level->Actors)
+			for (UActor* actor : engine->Maps.CurrentLevel.Level->Actors)
 			{
 				if (!actor)
 					continue;
@@ -341,7 +341,7 @@ namespace
 			ProbeUsageError(usage);
 		engine->LoadMap(engine->MakeLocalURL(rest[0]), {});
 		int bound = 0, unbound = 0;
-		for (UActor* actor : engine->CurrentLevel.Level->Actors)
+		for (UActor* actor : engine->Maps.CurrentLevel.Level->Actors)
 		{
 			if (!actor)
 				continue;

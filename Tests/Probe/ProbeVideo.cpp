@@ -311,7 +311,7 @@ namespace
 		{
 			std::vector<uint8_t> bytes = film.Avi.Write();
 			WriteTestFile(folder.Path(film.Name), std::string(bytes.begin(), bytes.end()));
-			engine.Packages->Files().VideoFiles[NameString(film.Name)] = folder.Path(film.Name);
+			engine.Packages()->Files().VideoFiles[NameString(film.Name)] = folder.Path(film.Name);
 		}
 		engine.Movies.MoviePlayerFactory = [](const std::string& path) { return VideoPlayer::Create(path, std::make_shared<FakeVideoDecoder>()); };
 		uint64_t filmStart = 0;
@@ -347,7 +347,7 @@ namespace
 			}
 		};
 		// The line runs in the first frame, as a script's console command would.
-		engine.FrameObserver = [&](const FrameReport& report) {
+		engine.Hooks.FrameObserver = [&](const FrameReport& report) {
 			if (report.Frame == 1)
 			{
 				uint32_t found = 0;
@@ -357,7 +357,7 @@ namespace
 				filmDraws();
 				std::cout << "input " << (engine.Movies.MoviePlaying ? "off" : "on") << "\n";
 			}
-			engine.QuitRequested = true;
+			engine.Session.QuitRequested = true;
 		};
 		engine.Run();
 		std::cout.flush();

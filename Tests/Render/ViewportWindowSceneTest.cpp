@@ -27,22 +27,22 @@ namespace
 		ViewportScene()
 		{
 			Eng = std::make_unique<Engine>(Game.Info);
-			Eng->Viewport->SizeX = 800;
-			Eng->Viewport->SizeY = 600;
+			Eng->Objects.Viewport->SizeX = 800;
+			Eng->Objects.Viewport->SizeY = 600;
 			Level = GC::New<ULevel>(NameString("MyLevel"), nullptr, ObjectFlags::NoFlags);
 			Level->Model = SceneWorld::BoxRoom().Build();
-			Eng->CurrentLevel.Level = Level;
+			Eng->Maps.CurrentLevel.Level = Level;
 			Root = URootWindow::Create(Class("Extension.RootWindow"), nullptr);
 			Eng->Extension.RootWindow = Root;
 			Render = std::make_unique<RenderSubsystem>(&Device);
 		}
 		~ViewportScene()
 		{
-			Eng->CurrentLevel.Level = nullptr;
+			Eng->Maps.CurrentLevel.Level = nullptr;
 			Eng->Extension.RootWindow = nullptr;
 		}
 
-		UClass* Class(const std::string& path) { return Eng->Packages->FindClass(NameString(path)); }
+		UClass* Class(const std::string& path) { return Eng->Packages()->FindClass(NameString(path)); }
 
 		HomeScope Home;
 		MiniGame Game{ { "DeusEx", 500, 1112 } };
@@ -89,7 +89,7 @@ TEST(ViewportWindowScene, DrawsTheLevelInsideTheWindowFromItsOwnCamera)
 
 	// Without a level nothing happens.
 	s.Device.Calls.clear();
-	s.Eng->CurrentLevel.Level = nullptr;
+	s.Eng->Maps.CurrentLevel.Level = nullptr;
 	s.Render->DrawViewportWindowScene(window);
 	EXPECT_TRUE(s.Device.Calls.empty());
 }

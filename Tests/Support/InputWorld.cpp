@@ -25,7 +25,7 @@ InputWorld::InputWorld(MiniGameOptions options, std::vector<std::pair<std::strin
 	E->LoadMap(E->MakeLocalURL("Test"), {});
 	E->LoginPlayer();
 	for (const auto& [key, binding] : bindings)
-		E->Packages->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(key), binding);
+		E->Packages()->Config().SetIniValue(NameString("user"), NameString("Engine.Input"), NameString(key), binding);
 	E->LoadKeyBindings();
 	Events->Lines.clear();
 	LogFrom = Logger::Get().Lines.size();
@@ -57,5 +57,5 @@ std::vector<std::string> InputWorld::TakeLog()
 
 UPlayerPawn* InputWorld::Pawn() const
 {
-	return E->Viewport->Actor();
+	return E->Objects.Viewport->Actor();
 }

@@ -315,7 +315,7 @@ void DebuggerApp::QuitAtEndOfInput()
 	ExitRequested = true;
 	GameQuitRequested = true;
 	if (CurrentEngine)
-		CurrentEngine->QuitRequested = true;
+		CurrentEngine->Session.QuitRequested = true;
 }
 
 void DebuggerApp::ProcessPendingInput()
@@ -630,7 +630,7 @@ void DebuggerApp::RunGame()
 				GameLoop();
 			else if (CurrentEngine)
 			{
-				CurrentEngine->QuitRequested = false;
+				CurrentEngine->Session.QuitRequested = false;
 				CurrentEngine->Run();
 			}
 		}
@@ -707,7 +707,7 @@ void DebuggerApp::StartGame()
 {
 	Frame::BreakCallback = Engine::MutingAudioOnBreak([this]() { OnBreak(); });
 	GameEngine = std::make_unique<Engine>(LaunchInfo);
-	GameEngine->FrameHook = [this]() { ProcessInput(); };
+	GameEngine->Hooks.FrameHook = [this]() { ProcessInput(); };
 	GameLaunchInfo::SetRunning(LaunchInfo);
 }
 

@@ -85,7 +85,7 @@ int EditorApp::Run(const CommandLine& commandLine)
 		Exception::Throw(info.GameName + " is an unknown build: give its engine version with --engineversion=VERSION");
 
 	auto engine = std::make_unique<Engine>(info);
-	engine->InEditor = true;
+	engine->Session.InEditor = true;
 	{
 		auto window = std::make_unique<EditorMainWindow>(engine.get(), LauncherSettings::Get().RenderDevice.GetRenderAPI());
 		std::string startMap = window->GetStartMap();

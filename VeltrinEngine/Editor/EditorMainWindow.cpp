@@ -111,7 +111,7 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 {
 	std::string title = ProgramName;
 	if (engine)
-		title = engine->LaunchInfo.Title.empty() ? engine->LaunchInfo.GameName + " - " + title : engine->LaunchInfo.Title + " - " + title;
+		title = engine->Session.LaunchInfo.Title.empty() ? engine->Session.LaunchInfo.GameName + " - " + title : engine->Session.LaunchInfo.Title + " - " + title;
 	SetWindowTitle(title);
 	SetWindowIcon(LoadWindowIcons());
 
@@ -233,7 +233,7 @@ void EditorMainWindow::LoadViewColors()
 	EditorViewColors colors = EditorViewColors::Defaults();
 	if (EngineObj)
 	{
-		IniFile& ini = EngineObj->Packages->Config().GetSystemIni();
+		IniFile& ini = EngineObj->Packages()->Config().GetSystemIni();
 		std::array<Colorf*, 6> fields = ColorFields(colors);
 		for (size_t i = 0; i < fields.size(); i++)
 		{
@@ -272,11 +272,11 @@ void EditorMainWindow::SetViewColors(const EditorViewColors& colors)
 		std::string text = ColorSettingToString(ToSetting(*after[i]));
 		if (text == ColorSettingToString(ToSetting(*before[i])))
 			continue;
-		EngineObj->Packages->Config().SetIniValue(NameString("System"), NameString(ViewColorSection), NameString(ViewColorKeys[i]), text);
+		EngineObj->Packages()->Config().SetIniValue(NameString("System"), NameString(ViewColorSection), NameString(ViewColorKeys[i]), text);
 		changed = true;
 	}
 	if (changed)
-		EngineObj->Packages->Config().SaveAllIniFiles();
+		EngineObj->Packages()->Config().SaveAllIniFiles();
 }
 
 void EditorMainWindow::ToggleViewBackground()
@@ -352,8 +352,8 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 		Scene->ResetForNewLevel();
 	SceneFailed = false;
 	for (EditorViewport* view : Grid->Views)
-		view->SetLevel(EngineObj->CurrentLevel.Level);
-	SourcePath = MapPath = EngineObj->CurrentLevel.Package->Path;
+		view->SetLevel(EngineObj->Maps.CurrentLevel.Level);
+	SourcePath = MapPath = EngineObj->Maps.CurrentLevel.Package->Path;
 	Update();
 }
 
@@ -367,7 +367,7 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 	if (!path.has_parent_path())
 	{
 		// A name that finds no file leaves the open map as it is.
-		Package* found = EngineObj->Packages->Files().GetMapPackage(pathOrName);
+		Package* found = EngineObj->Packages()->Files().GetMapPackage(pathOrName);
 		if (!fs::is_regular_file(found->Path, ec))
 			Exception::Throw("No map " + pathOrName + " in the game's map folders");
 		OpenMap(pathOrName);
@@ -376,7 +376,7 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 	if (!fs::is_regular_file(path, ec))
 		Exception::Throw("No map file " + pathOrName);
 	// A file outside the game's map folders: its folder is searched first, in place of the last such one.
-	PackageManager* packages = EngineObj->Packages.get();
+	PackageManager* packages = EngineObj->Packages();
 	std::string folder = fs::absolute(path, ec).parent_path().string();
 	Array<std::string> folders;
 	folders.push_back(folder);
@@ -399,13 +399,13 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
 {
 	// While the game plays, the camera and the level are the game's.
-	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->CurrentLevel.Level || !EngineObj->Viewport)
+	if (!EngineObj || !Scene || SceneFailed || Playing || canvas != GetCanvas() || !EngineObj->Maps.CurrentLevel.Level || !EngineObj->Objects.Viewport)
 		return false;
 	// The scene takes its pixel rectangle from the viewport object and its camera from the engine.
 	double scale = GetDpiScale();
 	Point origin = view.MapTo(this, Point(0.0, 0.0));
 	Size size = view.GetSize();
-	UViewport* viewport = EngineObj->Viewport;
+	UViewport* viewport = EngineObj->Objects.Viewport;
 	viewport->ViewX = int32_t(std::lround(origin.x * scale));
 	viewport->ViewY = int32_t(std::lround(origin.y * scale));
 	viewport->SizeX = int32_t(std::lround(size.width * scale));
@@ -521,10 +521,10 @@ void EditorMainWindow::ChooseMap()
 	};
 	std::unique_ptr<OpenFileDialog> chooser = OpenFileDialog::Create(this);
 	chooser->SetTitle("Open map");
-	std::string extension = EngineObj->Packages->Files().MapExtension;
+	std::string extension = EngineObj->Packages()->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->AddFilter("All files", "*.*");
-	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
+	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->Session.LaunchInfo.RootFolderText) / "Maps").string());
 	if (!chooser->Show())
 	{
 		if (chooser->Unavailable())
@@ -551,7 +551,7 @@ void EditorMainWindow::NewMap()
 	if (!EngineObj)
 		return;
 	Try("New map", [&] {
-		PackageManager* packages = EngineObj->Packages.get();
+		PackageManager* packages = EngineObj->Packages();
 		auto findClass = [packages](const char* name) {
 			UClass* cls = packages->FindClass(NameString(name));
 			if (!cls)
@@ -576,7 +576,7 @@ void EditorMainWindow::NewMap()
 		info->XLevel() = level;
 		info->ActorIndex = 0;
 		// The game the open map is played with, or the game's default.
-		if (ULevelInfo* current = EngineObj->CurrentLevel.LevelInfo)
+		if (ULevelInfo* current = EngineObj->Maps.CurrentLevel.LevelInfo)
 			info->DefaultGameType() = current->DefaultGameType();
 		level->Actors.push_back(info);
 		level->MapURL.Map = name + "." + packages->Files().MapExtension;
@@ -592,7 +592,7 @@ void EditorMainWindow::NewMap()
 
 bool EditorMainWindow::SaveMap()
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level)
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level)
 	{
 		SetStatusText("Save map: no map is open");
 		return false;
@@ -607,7 +607,7 @@ bool EditorMainWindow::SaveMap()
 
 void EditorMainWindow::SaveMapAs()
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level)
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level)
 	{
 		SetStatusText("Save map as: no map is open");
 		return;
@@ -615,10 +615,10 @@ void EditorMainWindow::SaveMapAs()
 	auto save = [this](const std::string& path) { SaveMapTo(path); };
 	std::unique_ptr<SaveFileDialog> chooser = SaveFileDialog::Create(this);
 	chooser->SetTitle("Save map as");
-	std::string extension = EngineObj->Packages->Files().MapExtension;
+	std::string extension = EngineObj->Packages()->Files().MapExtension;
 	chooser->AddFilter("Maps (*." + extension + ")", "*." + extension);
 	chooser->SetDefaultExtension(extension);
-	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->LaunchInfo.RootFolderText) / "Maps").string());
+	chooser->SetInitialDirectory((std::filesystem::path(EngineObj->Session.LaunchInfo.RootFolderText) / "Maps").string());
 	if (!MapPath.empty())
 		chooser->SetFilename(std::filesystem::path(MapPath).filename().string());
 	if (!chooser->Show())
@@ -632,13 +632,13 @@ void EditorMainWindow::SaveMapAs()
 
 bool EditorMainWindow::SaveMapTo(const std::string& pathOrName)
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level || SourcePath.empty())
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level || SourcePath.empty())
 	{
 		SetStatusText("Save map: no map is open");
 		return false;
 	}
 	namespace fs = std::filesystem;
-	PackageManager* packages = EngineObj->Packages.get();
+	PackageManager* packages = EngineObj->Packages();
 	fs::path path(pathOrName);
 	if (!path.has_parent_path())
 		path = packages->RootFolder / "Maps" / path;
@@ -700,12 +700,12 @@ void EditorMainWindow::SelectActor(UActor* actor)
 void EditorMainWindow::DeleteSelectedActor()
 {
 	UActor* actor = Selected;
-	if (!EngineObj || !EngineObj->CurrentLevel.Level || !actor)
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level || !actor)
 	{
 		SetStatusText("Delete selected actor: no actor is selected");
 		return;
 	}
-	Package* package = EngineObj->CurrentLevel.Package;
+	Package* package = EngineObj->Maps.CurrentLevel.Package;
 	size_t index = size_t(actor->ExportIndex);
 	bool inFile = actor->Package == package && actor->ExportIndex >= 0 && index < package->ExportObjects.size() && package->ExportObjects[index] == actor;
 	if (!inFile)
@@ -713,13 +713,13 @@ void EditorMainWindow::DeleteSelectedActor()
 		SetStatusText("Delete selected actor: " + actor->Name.ToString() + " was made by the game as the map began; it is not in the map's file");
 		return;
 	}
-	if (actor == EngineObj->CurrentLevel.LevelInfo)
+	if (actor == EngineObj->Maps.CurrentLevel.LevelInfo)
 	{
 		SetStatusText("Delete selected actor: the map's level info cannot be deleted");
 		return;
 	}
 	// Off the level the views show; the save marks it in the file.
-	ULevel* level = EngineObj->CurrentLevel.Level;
+	ULevel* level = EngineObj->Maps.CurrentLevel.Level;
 	for (UActor*& entry : level->Actors)
 	{
 		if (entry == actor)
@@ -749,7 +749,7 @@ void EditorMainWindow::ShowAbout()
 	auto* game = new TextLabel(&box);
 	if (EngineObj)
 	{
-		const GameLaunchInfo& info = EngineObj->LaunchInfo;
+		const GameLaunchInfo& info = EngineObj->Session.LaunchInfo;
 		std::string version = info.VersionText.empty() ? std::to_string(info.EngineVersion) : info.VersionText;
 		game->SetText("Editing " + (info.Title.empty() ? info.GameName : info.Title) + " (engine version " + version + ")");
 	}
@@ -793,7 +793,7 @@ void EditorMainWindow::ShowLog()
 
 void EditorMainWindow::PlayMap()
 {
-	if (!EngineObj || !EngineObj->CurrentLevel.Level || SourcePath.empty())
+	if (!EngineObj || !EngineObj->Maps.CurrentLevel.Level || SourcePath.empty())
 	{
 		SetStatusText("Play map: no map is open");
 		return;
@@ -806,8 +806,8 @@ void EditorMainWindow::PlayMap()
 	std::string map = SourcePath;
 	Try("Play map", [&] {
 		// The game plays the map's file in its own window until that window closes.
-		std::string startUrl = EngineObj->LaunchInfo.StartUrl;
-		EngineObj->LaunchInfo.StartUrl = std::filesystem::path(map).filename().string();
+		std::string startUrl = EngineObj->Session.LaunchInfo.StartUrl;
+		EngineObj->Session.LaunchInfo.StartUrl = std::filesystem::path(map).filename().string();
 		struct Restore
 		{
 			Engine* EngineObj;
@@ -815,7 +815,7 @@ void EditorMainWindow::PlayMap()
 			bool& Playing;
 			~Restore()
 			{
-				EngineObj->LaunchInfo.StartUrl = StartUrl;
+				EngineObj->Session.LaunchInfo.StartUrl = StartUrl;
 				EngineObj->CloseWindow();
 				Playing = false;
 			}
@@ -825,7 +825,7 @@ void EditorMainWindow::PlayMap()
 		for (EditorViewport* view : Grid->Views)
 			view->SetLevel(nullptr);
 		// A close of an earlier play is no request to end this one.
-		EngineObj->QuitRequested = false;
+		EngineObj->Session.QuitRequested = false;
 		EngineObj->Run();
 	});
 	Try("Play map", [&] {

@@ -60,7 +60,7 @@ void NActor::TweenBlendAnim(UObject* self, const NameString& sequence, float tim
 void NActor::GetMeshTexture(UObject* self, std::optional<int32_t> textureNum, UObject*& result)
 {
 	UActor* actor = SelfActor(self);
-	UTexture* fallback = CurrentEngine ? CurrentEngine->DefaultTexture : nullptr;
+	UTexture* fallback = CurrentEngine ? CurrentEngine->Objects.DefaultTexture : nullptr;
 	const int32_t n = textureNum.value_or(0);
 	UMesh* mesh = actor->Mesh();
 	if (!mesh || n < 0 || size_t(n) >= mesh->Textures.size())

@@ -249,14 +249,14 @@ void NActor::GetPlayerPawn(UObject*, UObject*& result)
 	result = nullptr;
 	if (!CurrentEngine)
 		return;
-	if (CurrentEngine->Viewport && CurrentEngine->Viewport->Actor())
+	if (CurrentEngine->Objects.Viewport && CurrentEngine->Objects.Viewport->Actor())
 	{
-		result = CurrentEngine->Viewport->Actor();
+		result = CurrentEngine->Objects.Viewport->Actor();
 		return;
 	}
-	if (!CurrentEngine->CurrentLevel.Level)
+	if (!CurrentEngine->Maps.CurrentLevel.Level)
 		return;
-	for (UActor* actor : CurrentEngine->CurrentLevel.Level->Actors)
+	for (UActor* actor : CurrentEngine->Maps.CurrentLevel.Level->Actors)
 	{
 		UPlayerPawn* pawn = UObject::TryCast<UPlayerPawn>(actor);
 		if (pawn && pawn->Player())

@@ -31,8 +31,8 @@ namespace
 
 ULevel* NActor::CurrentLevelFor(UActor* caller)
 {
-	if (CurrentEngine && CurrentEngine->CurrentLevel.Level)
-		return CurrentEngine->CurrentLevel.Level;
+	if (CurrentEngine && CurrentEngine->Maps.CurrentLevel.Level)
+		return CurrentEngine->Maps.CurrentLevel.Level;
 	return caller ? caller->XLevel() : nullptr;
 }
 

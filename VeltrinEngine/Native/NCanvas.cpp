@@ -81,7 +81,7 @@ namespace
 	// The renderer of the running engine; null without one (nothing is drawn, the cursor still moves).
 	RenderSubsystem* Renderer()
 	{
-		return CurrentEngine ? CurrentEngine->Render.get() : nullptr;
+		return CurrentEngine ? CurrentEngine->Render() : nullptr;
 	}
 
 	// Layout runs without a device when there is no renderer: it only measures then.
@@ -435,6 +435,6 @@ void NCanvas::CreateFont(UObject*, uint8_t, int32_t, bool, bool, bool, bool, boo
 
 void NCanvas::GetDesktopDPI(UObject*, int32_t& result)
 {
-	double scale = CurrentEngine && CurrentEngine->Window ? CurrentEngine->Window->GetDpiScale() : 1.0;
+	double scale = CurrentEngine && CurrentEngine->Window() ? CurrentEngine->Window()->GetDpiScale() : 1.0;
 	result = static_cast<int32_t>(96.0 * scale);
 }

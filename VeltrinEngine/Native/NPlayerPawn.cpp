@@ -56,7 +56,7 @@ namespace
 
 	GameWindow* EngineWindow()
 	{
-		return CurrentEngine ? CurrentEngine->Window.get() : nullptr;
+		return CurrentEngine ? CurrentEngine->Window() : nullptr;
 	}
 
 	bool IsControl(char c)
@@ -182,7 +182,7 @@ void NPlayerPawn::GetDefaultURL(UObject*, const std::string& option, std::string
 
 void NPlayerPawn::GetEntryLevel(UObject*, UObject*& result)
 {
-	result = CurrentEngine ? CurrentEngine->EntryLevel.LevelInfo : nullptr;
+	result = CurrentEngine ? CurrentEngine->Maps.EntryLevel.LevelInfo : nullptr;
 }
 
 void NPlayerPawn::GetPlayerNetworkAddress(UObject*, std::string& result)

@@ -49,7 +49,7 @@ namespace
 	struct ConversationNatives : WindowNativeCalls
 	{
 		ULevel* Level = GC::New<ULevel>(NameString("Lvl"), nullptr, ObjectFlags::NoFlags);
-		Package* Transient = Eng->Packages->GetPackage(NameString("Transient"));
+		Package* Transient = Eng->Packages()->GetPackage(NameString("Transient"));
 		RunningWorld World = [this] {
 			RunningWorld world = GetRunningWorld();
 			world.Level = Level;
@@ -279,7 +279,7 @@ TEST_F(DeusExConversationNatives, SpeechAudioComesFromTheConversationsAudioPacka
 	EXPECT_EQ(LogCount(outOfBounds), bounds + 4);
 
 	auto* list = UObject::Cast<UConAudioList>(
-		Eng->Packages->GetPackage(NameString("DeusExConAudioMission"))->GetUObject(NameString("ConAudioList"), NameString("ConAudioList_Mission")));
+		Eng->Packages()->GetPackage(NameString("DeusExConAudioMission"))->GetUObject(NameString("ConAudioList"), NameString("ConAudioList_Mission")));
 	ASSERT_NE(list, nullptr);
 	USound* sound = GC::New<USound>(NameString("Line"), nullptr, ObjectFlags::NoFlags);
 	sound->Duration = 2.5f;
@@ -440,7 +440,7 @@ TEST_F(DeusExPlayerNatives, InitRootWindowMakesTheIniClassTheRoot)
 	URootWindow* before = Eng->Extension.RootWindow;
 	Native(player, "PlayerPawnExt", "InitRootWindow");
 	EXPECT_EQ(Eng->Extension.RootWindow, before) << "no Root key: nothing";
-	IniFile& ini = Eng->Packages->Config().GetSystemIni();
+	IniFile& ini = Eng->Packages()->Config().GetSystemIni();
 	for (const char* value : { "RootWindow", "Extension.NoSuchWindow" })
 	{
 		ini.SetValue(NameString("Engine.Engine"), NameString("Root"), value, 0);
@@ -465,7 +465,7 @@ TEST_F(DeusExPlayerNatives, InitRootWindowMakesTheIniClassTheRoot)
 	EXPECT_EQ(Only(TakeEvents(), "event dxRootWindow InitWindow").size(), 1u);
 
 	// The render natives cast the canvas, then prepare and draw the tree.
-	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(Eng->Canvas) });
+	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(Eng->Objects.Canvas) });
 	Native(player, "PlayerPawnExt", "PreRenderWindows", { Obj(root) });
 	EXPECT_EQ(OneScriptError(), "Script error: Could not cast object dxRootWindow (class RootWindow) to Canvas");
 	EXPECT_EQ(TakeLog(), Lines{});

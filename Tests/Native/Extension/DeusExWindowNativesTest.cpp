@@ -275,14 +275,14 @@ TEST_F(DeusExWindowNatives, PlaySoundPlaysAtThePlayer)
 	sound->Samples.resize(1000);
 	std::fill(sound->Samples.begin(), sound->Samples.end(), 0.25f);
 
-	UVeltrinAudioDevice* audio = Eng->AudioDev;
+	UVeltrinAudioDevice* audio = Eng->Objects.AudioDev;
 	ASSERT_NE(audio, nullptr);
 	auto device = std::make_unique<RecordingAudioDevice>();
 	RecordingAudioDevice* recorder = device.get();
 	audio->OutputDevice = std::move(device);
 	audio->Channels = 4;
-	Eng->Viewport->Actor() = player;
-	audio->SetViewport(Eng->Viewport);
+	Eng->Objects.Viewport->Actor() = player;
+	audio->SetViewport(Eng->Objects.Viewport);
 
 	// Without a player in the root nothing plays.
 	Native(w, "Window", "PlaySound", { Obj(sound) });

@@ -77,7 +77,7 @@ struct WindowNativeCalls : WindowTreeFixture
 
 	UObject* NewObject(const std::string& cls, const std::string& name)
 	{
-		return Eng->Packages->GetPackage(NameString("Transient"))->NewObject(NameString(name), Class(cls), ObjectFlags::NoFlags, true);
+		return Eng->Packages()->GetPackage(NameString("Transient"))->NewObject(NameString(name), Class(cls), ObjectFlags::NoFlags, true);
 	}
 
 	static ExpressionValue Obj(UObject* object) { return ExpressionValue::ObjectValue(object); }

@@ -29,7 +29,7 @@ namespace
 		{
 			auto window = std::make_unique<ClipboardWindow>();
 			Desktop = window.get();
-			Eng->Window = std::move(window);
+			Eng->SetWindow(std::move(window));
 			Modal = New("M", Root, "Extension.ModalWindow");
 			Modal->SetSize(800, 600);
 			Edit = NewAs<UEditWindow>("E", Modal, "EditWindow");
@@ -208,7 +208,7 @@ TEST_F(EditWindowTest, CopyCutAndPasteGoThroughTheGameWindowsClipboard)
 	EXPECT_EQ(State(), "lohel 2 2 2");
 
 	// Without a game window nothing is copied and a paste inserts nothing, still replacing a selection.
-	Eng->Window.reset();
+	Eng->SetWindow(nullptr);
 	Desktop = nullptr;
 	Edit->Copy();
 	Edit->SetSelectedArea(0, 2);

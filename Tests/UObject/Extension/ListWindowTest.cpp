@@ -396,8 +396,8 @@ TEST(ListWindowDeathTest, TheRowsAndColumnsKeepTheirObjectsFromTheCollector)
 			HomeScope home;
 			MiniGame game({ "DeusEx", 500, 1112 });
 			Engine engine(game.Info);
-			URootWindow* root = URootWindow::Create(engine.Packages->FindClass(NameString("Extension.RootWindow")), nullptr);
-			UListWindow* list = UObject::Cast<UListWindow>(root->NewChild(engine.Packages->FindClass(NameString("Extension.ListWindow"))));
+			URootWindow* root = URootWindow::Create(engine.Packages()->FindClass(NameString("Extension.RootWindow")), nullptr);
+			UListWindow* list = UObject::Cast<UListWindow>(root->NewChild(engine.Packages()->FindClass(NameString("Extension.ListWindow"))));
 			GCRoot keep(list);
 			UTexture* client = MakeWindowTestTexture("Client", 2, 2);
 			UFont* font = MakeWindowTestFont("ColumnFont");

@@ -29,7 +29,7 @@ namespace
 		{
 			auto window = std::make_unique<HeldKeysWindow>();
 			Keys = window.get();
-			Eng->Window = std::move(window);
+			Eng->SetWindow(std::move(window));
 			WindowSystem::SetWindowRenderer(&Recorder);
 		}
 		~RootWindowTest() override { WindowSystem::SetWindowRenderer(nullptr); }

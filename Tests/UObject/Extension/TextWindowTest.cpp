@@ -106,7 +106,7 @@ TEST_F(TextWindowTest, TextPartsClipToTheTextAndAStartBeyondItFails)
 TEST_F(TextWindowTest, InitWindowTakesTheCanvasSmallFontAndTheAcceleratorComesFromTheText)
 {
 	UFont* small = MakeWindowTestFont("Small");
-	Eng->Canvas->SmallFont() = small;
+	Eng->Objects.Canvas->SmallFont() = small;
 	UTextWindow* fresh = UObject::Cast<UTextWindow>(New("N", Root, "Extension.TextWindow"));
 	EXPECT_EQ(fresh->normalFont(), small);
 	EXPECT_EQ(fresh->boldFont(), small);

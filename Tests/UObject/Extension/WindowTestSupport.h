@@ -68,11 +68,11 @@ struct WindowTreeFixture : testing::Test
 
 	void SetViewport(int w, int h)
 	{
-		Eng->Viewport->SizeX = w;
-		Eng->Viewport->SizeY = h;
+		Eng->Objects.Viewport->SizeX = w;
+		Eng->Objects.Viewport->SizeY = h;
 	}
 
-	UClass* Class(const std::string& path) { return Eng->Packages->FindClass(NameString(path)); }
+	UClass* Class(const std::string& path) { return Eng->Packages()->FindClass(NameString(path)); }
 
 	UWindow* New(const std::string& name, UWindow* parent, const std::string& cls = "Extension.Window", bool show = true)
 	{
