@@ -10,8 +10,6 @@ ToolkitGameWindow::ToolkitGameWindow(GameWindowHost* host, RenderAPI api) : Widg
 {
 	SetWindowIcon(LoadWindowIcons(WindowIconFailure::Log));
 	Device = RenderDevice::Create(GetDisplayWindow(), api);
-	// The game loop draws without pause, so frames may overlap.
-	Device->FramesFollowEachOther = true;
 	SetCanvas(std::make_unique<RenderDeviceCanvas>(Device.get()));
 	SetFocus();
 }

@@ -500,17 +500,15 @@ TEST(GLRenderDeviceTest, ChangedTexturesUploadAgain)
 	}
 }
 
-TEST(GLRenderDeviceTest, FramesThatFollowEachOtherAreShownByTheNextFrame)
+TEST(GLRenderDeviceTest, EachFrameIsShownAtItsUnlock)
 {
-	// With frames following each other a frame reaches the window at the latest at the end of the next,
-	// while the read-back has it at once; a texture changed every frame draws its new pixels, though the
-	// frame before, which drew the old ones, may still be in the rasteriser's hands.
+	// Every frame reaches the window at its own Unlock, with a texture changed every frame drawn with its
+	// new pixels (a change that covers every level goes into new storage).
 	for (RenderAntialias antialias : { RenderAntialias::Off, RenderAntialias::MSAA4x })
 	{
 		SCOPED_TRACE(int(antialias));
 		GLFixture f(16, 16);
 		f.Device->Antialias = antialias;
-		f.Device->FramesFollowEachOther = true;
 		TextureMip mip;
 		TextureInfo info;
 		auto draw = [&](uint32_t bgra) {
@@ -526,21 +524,16 @@ TEST(GLRenderDeviceTest, FramesThatFollowEachOtherAreShownByTheNextFrame)
 			GLEntryPoints::glReadPixels(8, 8, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, &pixel);
 			return pixel;
 		};
-		const uint32_t colors[4] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF };
+		const uint32_t colors[3] = { 0xFFFF0000, 0xFF00FF00, 0xFF0000FF };
 		for (int frame = 0; frame < 3; frame++)
 		{
 			SCOPED_TRACE(frame);
 			draw(colors[frame]);
-			ExpectColor(f.Pixel(8, 8), (colors[frame] >> 16) & 0xFF, (colors[frame] >> 8) & 0xFF, colors[frame] & 0xFF);
-			EXPECT_EQ(f.Window.SwapCount, frame);
-			if (frame > 0)
-				ExpectColor(shown(), (colors[frame - 1] >> 16) & 0xFF, (colors[frame - 1] >> 8) & 0xFF, colors[frame - 1] & 0xFF);
+			const int r = (colors[frame] >> 16) & 0xFF, g = (colors[frame] >> 8) & 0xFF, b = colors[frame] & 0xFF;
+			ExpectColor(f.Pixel(8, 8), r, g, b);
+			EXPECT_EQ(f.Window.SwapCount, frame + 1);
+			ExpectColor(shown(), r, g, b);
 		}
-		// Frames shown at once again: the waiting frame goes first, then the new one.
-		f.Device->FramesFollowEachOther = false;
-		draw(colors[3]);
-		EXPECT_EQ(f.Window.SwapCount, 4);
-		ExpectColor(shown(), 255, 255, 255);
 	}
 }
 

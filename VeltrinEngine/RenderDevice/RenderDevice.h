@@ -231,11 +231,6 @@ public:
 	RenderLight LightMode = RenderLight::Normal;
 	bool GammaCorrectScreenshots = false;
 	bool UseDebugLayer = false;
-	// The caller draws frame after frame without pause (the game window). A device may then show each
-	// frame at the latest at the end of the next one, so that the rasteriser draws a frame while the game
-	// thread builds the next; Unlock still finishes what ReadPixels and the hit read-back need.
-	bool FramesFollowEachOther = false;
-
 protected:
 	// Once a device knows whether it rasterises on the processor: there the launcher's default
 	// antialiasing (four samples) is off, since multisampling costs such a device more than the rest of a

@@ -327,9 +327,6 @@ void GLRenderDevice::DrawBatches(bool discard)
 	CheckGLError("DrawBatches failed (before draw)");
 	bool wasMapped = MappedVertices != nullptr;
 	UnmapBuffers();
-	// The frame before is shown as soon as the rasteriser has drawn it.
-	if (ShownImage && Locked)
-		AdvanceShownFrame(false);
 	for (const GLBatch& batch : Batches)
 		DrawBatch(batch);
 	Batches.clear();

@@ -102,7 +102,6 @@ void GLRenderDevice::ReleaseResources()
 		return;
 	if (Scene.VertexBuffer || Scene.IndexBuffer)
 		UnmapBuffers();
-	ReleaseShownFrame();
 	UploadManager.reset();
 	TextureManager.reset();
 	NullTexture = nullptr;
@@ -221,12 +220,6 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	FlashScale = flashScale;
 	FlashFog = flashFog;
 
-	if (ShownImage)
-	{
-		AdvanceShownFrame(false);
-		UseFreeSceneImage();
-	}
-
 	// Only a hit-test frame reads the hit indices: other frames neither clear nor write them, which on a
 	// software rasteriser spares a buffer's worth of memory traffic per sample.
 	bool hits = hitData && hitSize;
@@ -286,21 +279,8 @@ void GLRenderDevice::Unlock(bool blit)
 
 	if (blit)
 	{
-		// The frame before is shown first, whatever happens to this one.
-		AdvanceShownFrame(true);
-		if (FramesFollowEachOther)
-		{
-			// Shown later: the scene is handed to the rasteriser now, and its present pass is queued once
-			// it is drawn (AdvanceShownFrame), while the game thread goes on with the next frame.
-			SceneFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-			glFlush();
-			ShownImage = SceneBuffers.PPImage[0];
-		}
-		else
-		{
-			PresentFrame(nullptr, SceneBuffers.PPImage[0].get());
-			SwapWindowBuffers();
-		}
+		PresentFrame(nullptr, SceneBuffers.PPImage[0].get());
+		SwapWindowBuffers();
 
 		OpenBatch.Pipeline = nullptr;
 		OpenBatch.Texture = OpenBatch.LightMap = OpenBatch.DetailOrFog = OpenBatch.Macro = nullptr;
@@ -340,64 +320,6 @@ void GLRenderDevice::RestoreSceneState()
 	glBindBufferBase(GL_UNIFORM_BUFFER, 0, Scene.ConstantBuffer->Name);
 }
 
-void GLRenderDevice::UseFreeSceneImage()
-{
-	SceneBufferSet& b = SceneBuffers;
-	if (ShownImage != b.PPImage[0])
-		return;
-	if (!b.OtherImage)
-	{
-		const GLenum format = b.WideColor ? GL_RGBA16F : GL_RGBA8;
-		const GLenum type = b.WideColor ? GL_FLOAT : GL_UNSIGNED_BYTE;
-		b.OtherImage = CreateSceneImage("SceneBuffers.PPImage", b.Width, b.Height, 1, format, GL_RGBA, type);
-		b.OtherPPFramebuffer = CreateFramebuffer("SceneBuffers.PPFramebuffer", b.OtherImage.get());
-		if (b.Samples <= 1)
-			b.OtherFramebuffer = CreateFramebuffer("SceneBuffers.Framebuffer", b.OtherImage.get(), b.DepthBuffer.get());
-	}
-	std::swap(b.PPImage[0], b.OtherImage);
-	std::swap(b.PPFramebuffer[0], b.OtherPPFramebuffer);
-	if (b.Samples <= 1)
-	{
-		b.ColorBuffer = b.PPImage[0];
-		std::swap(b.Framebuffer, b.OtherFramebuffer);
-	}
-}
-
-namespace
-{
-	bool Signalled(GLsync fence)
-	{
-		// A failed wait counts as done: the frame is then shown by the next call that may wait.
-		return glClientWaitSync(fence, 0, 0) != GL_TIMEOUT_EXPIRED;
-	}
-}
-
-void GLRenderDevice::AdvanceShownFrame(bool finish)
-{
-	if (!ShownImage)
-		return;
-	if (!PresentFence)
-	{
-		if (!finish && !Signalled(SceneFence))
-			return;
-		glDeleteSync(SceneFence);
-		SceneFence = nullptr;
-		PresentFrame(nullptr, ShownImage.get());
-		PresentFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-		glFlush();
-		if (Locked)
-			RestoreSceneState();
-		if (!finish)
-			return;
-	}
-	if (!finish && !Signalled(PresentFence))
-		return;
-	SwapWindowBuffers();
-	if (Locked)
-		RestoreSceneState();
-	ReleaseShownFrame();
-}
-
 void GLRenderDevice::SwapWindowBuffers()
 {
 	if (UseVSync)
@@ -415,16 +337,6 @@ void GLRenderDevice::SwapWindowBuffers()
 		Window->GLSetSwapInterval(0);
 	}
 	Window->GLSwapBuffers();
-}
-
-void GLRenderDevice::ReleaseShownFrame()
-{
-	if (SceneFence)
-		glDeleteSync(SceneFence);
-	if (PresentFence)
-		glDeleteSync(PresentFence);
-	SceneFence = PresentFence = nullptr;
-	ShownImage.reset();
 }
 
 void GLRenderDevice::SetSceneFrame(SceneFrame* frame)
@@ -609,11 +521,11 @@ const std::vector<const char*>& GLRenderDevice::GetRequiredEntryPoints()
 		"glActiveTexture", "glAttachShader", "glBindBuffer", "glBindBufferBase", "glBindFramebuffer", "glBindSampler",
 		"glBindTexture", "glBindVertexArray", "glBlendColor", "glBlendEquationSeparate", "glBlendEquationSeparatei",
 		"glBlendFuncSeparate", "glBlendFuncSeparatei", "glBlitFramebuffer", "glBufferData", "glBufferSubData", "glClear", "glClearBufferfv",
-		"glClearBufferuiv", "glClearDepth", "glClearStencil", "glClientWaitSync", "glColorMask", "glColorMaski", "glCompileShader",
+		"glClearBufferuiv", "glClearDepth", "glClearStencil", "glColorMask", "glColorMaski", "glCompileShader",
 		"glCompressedTexImage2D", "glCreateProgram", "glCreateShader", "glDeleteBuffers", "glDeleteFramebuffers",
-		"glDeleteProgram", "glDeleteSamplers", "glDeleteShader", "glDeleteSync", "glDeleteTextures", "glDeleteVertexArrays", "glDepthFunc",
+		"glDeleteProgram", "glDeleteSamplers", "glDeleteShader", "glDeleteTextures", "glDeleteVertexArrays", "glDepthFunc",
 		"glDepthMask", "glDepthRange", "glDisable", "glDisablei", "glDrawArrays", "glDrawBuffer", "glDrawBuffers",
-		"glDrawElements", "glEnable", "glEnableVertexAttribArray", "glEnablei", "glFenceSync", "glFlush", "glFramebufferTexture", "glFrontFace",
+		"glDrawElements", "glEnable", "glEnableVertexAttribArray", "glEnablei", "glFramebufferTexture", "glFrontFace",
 		"glGenBuffers", "glGenFramebuffers", "glGenSamplers", "glGenTextures", "glGenVertexArrays", "glGetError",
 		"glGetIntegerv", "glGetProgramInfoLog", "glGetProgramiv", "glGetShaderInfoLog", "glGetShaderiv", "glGetString", "glLinkProgram",
 		"glMapBufferRange", "glPixelStorei", "glPolygonOffset", "glReadBuffer", "glReadPixels", "glSamplerParameterf",

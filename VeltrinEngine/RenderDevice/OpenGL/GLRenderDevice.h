@@ -141,10 +141,6 @@ private:
 		std::shared_ptr<GLTexture> ColorBuffer, HitBuffer, PPHitBuffer, StagingHitBuffer, DepthBuffer, PPImage[2];
 		std::shared_ptr<GLFramebuffer> Framebuffer, HitFramebuffer, PPHitFramebuffer, PPFramebuffer[2];
 		BlurLevel BlurLevels[4];
-		// With overlapping frames, the second scene image and its framebuffers (with one sample the scene
-		// is drawn straight into it): a frame draws into one while the frame before is shown from the other.
-		std::shared_ptr<GLTexture> OtherImage;
-		std::shared_ptr<GLFramebuffer> OtherPPFramebuffer, OtherFramebuffer;
 		int Width = 0, Height = 0, Samples = 0;
 		bool WideColor = true; // half floats, else 8 bits a channel (SceneNeedsWideColor)
 	};
@@ -246,14 +242,9 @@ private:
 	void RunBloom();
 	void BlurStep(GLTexture* source, GLFramebuffer* target, bool vertical);
 	void PresentFrame(GLFramebuffer* target, GLTexture* scene);
-	// Overlapping frames: draws the next frame into the scene image that is not waiting to be shown.
-	void UseFreeSceneImage();
-	// Moves the frame waiting to be shown on: its present pass once its scene is drawn, the swap once
-	// that is drawn; with finish, both now, waiting as needed.
-	void AdvanceShownFrame(bool finish);
 	void SwapWindowBuffers();
-	void ReleaseShownFrame();
-	// Binds the scene framebuffer and the scene pass's state again after a present pass inside a frame.
+	// Binds the scene framebuffer with its draw buffers (the hit buffer only in a hit-test frame), the viewport
+	// and the scene pass's vertex layout, index and constant buffers.
 	void RestoreSceneState();
 	void ReadHitResult();
 
@@ -284,11 +275,6 @@ private:
 
 	bool Locked = false;
 	bool HitFrame = false;
-	// The frame drawn but not yet shown (FramesFollowEachOther): its scene image, the fence after its
-	// scene and, once its present pass is queued, the fence after that.
-	std::shared_ptr<GLTexture> ShownImage;
-	GLsync SceneFence = nullptr;
-	GLsync PresentFence = nullptr;
 	vec4 FlashScale;
 	vec4 FlashFog;
 	uint8_t* HitOutput = nullptr;
