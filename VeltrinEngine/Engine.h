@@ -187,7 +187,7 @@ struct FrameReport
 	float LevelDeltaTime = 0.0f;
 };
 
-// What hosts have called during every frame.
+// The callbacks a host (the debugger, tests, the probe) has run during every frame.
 struct FrameHooks
 {
 	// Called once per frame by the input update when set (the debugger polls its console there).
