@@ -227,9 +227,11 @@ TextureInfo LightCache::BuildLightMap(UModel* model, int32_t index, const Surfac
 
 	MapsBuilt++;
 	bool plain = !actor && std::none_of(DynamicLights.begin(), DynamicLights.end(), LightShines);
-	bool keep = entry && entry->StaticStamp != -1 && entry->Mip.USize == record->SizeU && entry->Mip.VSize == record->SizeV;
-	if (keep && plain && (entry->StaticStamp == staticStamp || !LightMapBuilder::SavedPlanesChanged(*model, *record, entry->StaticStamp, entry->Planes)) &&
-		Builder.RedrawVarying(*model, *record, *entry))
+	// Whether the colours saved at the map's last build still hold: none of the lights in them changed (those
+	// kept apart from them may have).
+	bool savedHold = !actor && entry && entry->StaticStamp != -1 && entry->Mip.USize == record->SizeU && entry->Mip.VSize == record->SizeV &&
+		(entry->StaticStamp == staticStamp || !LightMapBuilder::SavedPlanesChanged(*model, *record, entry->StaticStamp, entry->Planes));
+	if (plain && savedHold && Builder.RedrawVarying(*model, *record, *entry))
 	{
 		LastBuildPartial = true;
 		LastBuildTexels = Builder.Redrawn;
@@ -251,7 +253,7 @@ TextureInfo LightCache::BuildLightMap(UModel* model, int32_t index, const Surfac
 		Builder.SaveStatic(*entry);
 		entry->Planes.resize(0);
 	}
-	else if (entry->StaticStamp == staticStamp || !LightMapBuilder::SavedPlanesChanged(*model, *record, entry->StaticStamp, entry->Planes))
+	else if (savedHold)
 	{
 		// The saved colours still hold: only the lights kept apart from them are added again, from their
 		// kept intensities while their shape stands.

@@ -380,20 +380,17 @@ bool SpanBuffer::RasterizeWhole(int count, const ScreenRect& bounds, bool occlud
 			RowRight[uint64_t(y)] = std::max(RowRight[uint64_t(y)], x);
 		}
 	}
-	// The rows go straight to the bits: nothing is recorded here, and a view that was not started is
-	// covered everywhere.
+	// Nothing records here (the caller made sure), so a row goes straight to its bits; a test for a gap is
+	// answered by the first row that has one.
 	for (int y = yStart; y < yEnd; y++)
 	{
-		int16_t x0 = ClampColumn(RowLeft[uint64_t(y)]), x1 = ClampColumn(RowRight[uint64_t(y)]);
-		if (RowLeft[uint64_t(y)] > RowRight[uint64_t(y)] || x0 >= x1)
+		if (RowLeft[uint64_t(y)] > RowRight[uint64_t(y)])
 			continue;
-		if (!occlude)
-			result = result || AnyClear(y, x0, x1);
-		else
+		if (InsertSpan(y, ClampColumn(RowLeft[uint64_t(y)]), ClampColumn(RowRight[uint64_t(y)]), occlude))
 		{
-			SpanInserts++;
-			if (Started && SetBits(y, x0, x1))
-				result = true;
+			result = true;
+			if (!occlude)
+				break;
 		}
 	}
 	return true;

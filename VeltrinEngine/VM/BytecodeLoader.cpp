@@ -320,7 +320,6 @@ namespace
 		}
 		return token;
 	}
-}
 
 	// The common tokens copied from package bytes to the in-memory form between two raw ranges, for a script
 	// whose package bytes all lie in the stream's window: the positions stay in registers and only the ends
@@ -446,7 +445,7 @@ namespace
 		}
 		return { in, out, token, true };
 	}
-
+}
 
 uint8_t BytecodeLoader::ReadToken(ObjectStream& stream, Array<uint8_t>& script, int depth, const BytecodeFormat& format)
 {

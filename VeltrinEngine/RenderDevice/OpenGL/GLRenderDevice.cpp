@@ -220,12 +220,13 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	FlashScale = flashScale;
 	FlashFog = flashFog;
 
+	glBindFramebuffer(GL_FRAMEBUFFER, SceneBuffers.Framebuffer->Name);
 	// Only a hit-test frame reads the hit indices: other frames neither clear nor write them, which on a
 	// software rasteriser spares a buffer's worth of memory traffic per sample.
 	bool hits = hitData && hitSize;
-	HitFrame = hits;
-	CurrentViewport = { 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f };
-	RestoreSceneState();
+	const GLenum drawBuffers[2] = { GL_COLOR_ATTACHMENT0, hits ? GLenum(GL_COLOR_ATTACHMENT1) : GLenum(GL_NONE) };
+	glDrawBuffers(2, drawBuffers);
+	SetViewport({ 0.0f, 0.0f, float(Width), float(Height), 0.0f, 1.0f });
 
 	glDisable(GL_BLEND);
 	glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -241,6 +242,10 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	glClearDepth(1.0);
 	glClearStencil(0);
 	glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene.IndexBuffer->Name);
+	glBindVertexArray(Scene.InputLayout->Name);
+	glBindBufferBase(GL_UNIFORM_BUFFER, 0, Scene.ConstantBuffer->Name);
 
 	MapBuffers(true);
 	OpenBatch.IndexStart = 0;
@@ -279,8 +284,23 @@ void GLRenderDevice::Unlock(bool blit)
 
 	if (blit)
 	{
-		PresentFrame(nullptr, SceneBuffers.PPImage[0].get());
-		SwapWindowBuffers();
+		PresentFrame(nullptr);
+
+		if (UseVSync)
+		{
+			LastSwapInterval = -1;
+			if (!Window->GLSetSwapInterval(-1))
+			{
+				LastSwapInterval = 1;
+				Window->GLSetSwapInterval(1);
+			}
+		}
+		else
+		{
+			LastSwapInterval = 0;
+			Window->GLSetSwapInterval(0);
+		}
+		Window->GLSwapBuffers();
 
 		OpenBatch.Pipeline = nullptr;
 		OpenBatch.Texture = OpenBatch.LightMap = OpenBatch.DetailOrFog = OpenBatch.Macro = nullptr;
@@ -307,36 +327,6 @@ void GLRenderDevice::Unlock(bool blit)
 	HitOutput = nullptr;
 	HitOutputSize = nullptr;
 	CheckGLError("Unlock failed");
-}
-
-void GLRenderDevice::RestoreSceneState()
-{
-	glBindFramebuffer(GL_FRAMEBUFFER, SceneBuffers.Framebuffer->Name);
-	const GLenum drawBuffers[2] = { GL_COLOR_ATTACHMENT0, HitFrame ? GLenum(GL_COLOR_ATTACHMENT1) : GLenum(GL_NONE) };
-	glDrawBuffers(2, drawBuffers);
-	SetViewport(CurrentViewport);
-	glBindVertexArray(Scene.InputLayout->Name);
-	glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Scene.IndexBuffer->Name);
-	glBindBufferBase(GL_UNIFORM_BUFFER, 0, Scene.ConstantBuffer->Name);
-}
-
-void GLRenderDevice::SwapWindowBuffers()
-{
-	if (UseVSync)
-	{
-		LastSwapInterval = -1;
-		if (!Window->GLSetSwapInterval(-1))
-		{
-			LastSwapInterval = 1;
-			Window->GLSetSwapInterval(1);
-		}
-	}
-	else
-	{
-		LastSwapInterval = 0;
-		Window->GLSetSwapInterval(0);
-	}
-	Window->GLSwapBuffers();
 }
 
 void GLRenderDevice::SetSceneFrame(SceneFrame* frame)

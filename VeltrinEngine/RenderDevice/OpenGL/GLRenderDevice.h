@@ -241,11 +241,7 @@ private:
 	void CreateBloomPass();
 	void RunBloom();
 	void BlurStep(GLTexture* source, GLFramebuffer* target, bool vertical);
-	void PresentFrame(GLFramebuffer* target, GLTexture* scene);
-	void SwapWindowBuffers();
-	// Binds the scene framebuffer with its draw buffers (the hit buffer only in a hit-test frame), the viewport
-	// and the scene pass's vertex layout, index and constant buffers.
-	void RestoreSceneState();
+	void PresentFrame(GLFramebuffer* target);
 	void ReadHitResult();
 
 	int Width = 0;
@@ -274,7 +270,6 @@ private:
 	int32_t StencilReference = 0;
 
 	bool Locked = false;
-	bool HitFrame = false;
 	vec4 FlashScale;
 	vec4 FlashFog;
 	uint8_t* HitOutput = nullptr;

@@ -171,7 +171,7 @@ void GLRenderDevice::CreatePresentPass()
 	Present.PresentRaster = GLRasterizerState();
 }
 
-void GLRenderDevice::PresentFrame(GLFramebuffer* target, GLTexture* scene)
+void GLRenderDevice::PresentFrame(GLFramebuffer* target)
 {
 	PresentConstants c = GetPresentConstants();
 	bool correct = c.Brightness != 0.0f || c.Contrast != 1.0f || c.Saturation != 1.0f;
@@ -202,7 +202,7 @@ void GLRenderDevice::PresentFrame(GLFramebuffer* target, GLTexture* scene)
 	glBindSampler(0, 0);
 	glBindSampler(1, 0);
 	glActiveTexture(GL_TEXTURE0);
-	glBindTexture(GL_TEXTURE_2D, scene->Name);
+	glBindTexture(GL_TEXTURE_2D, SceneBuffers.PPImage[0]->Name);
 	glActiveTexture(GL_TEXTURE1);
 	glBindTexture(GL_TEXTURE_2D, Present.DitherTexture->Name);
 	glActiveTexture(GL_TEXTURE0);
@@ -321,7 +321,7 @@ void GLRenderDevice::ReadPixels(void* pixels)
 		int image = 0;
 		if (GammaCorrectScreenshots)
 		{
-			PresentFrame(SceneBuffers.PPFramebuffer[1].get(), SceneBuffers.PPImage[0].get());
+			PresentFrame(SceneBuffers.PPFramebuffer[1].get());
 			image = 1;
 		}
 		int sceneWidth = SceneBuffers.Width, sceneHeight = SceneBuffers.Height;
