@@ -44,7 +44,7 @@ void PrintExpression::Inner(const char* text, const char* label, Expression* chi
 	Child(label, child);
 }
 
-void PrintExpression::Call(const std::string& name, const char* kind, const Array<Expression*>& args)
+void PrintExpression::Call(const std::string& name, const char* kind, const ExpressionList& args)
 {
 	PrintLine(name, kind);
 	for (size_t i = 0; i < args.size(); i++)

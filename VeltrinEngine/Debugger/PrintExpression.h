@@ -29,7 +29,7 @@ private:
 	void Child(const char* label, Expression* child) { Print(App, label, child, Depth + 1); }
 	// An inner node: its row, then one child.
 	void Inner(const char* text, const char* label, Expression* child);
-	void Call(const std::string& name, const char* kind, const Array<Expression*>& args);
+	void Call(const std::string& name, const char* kind, const ExpressionList& args);
 
 	DebuggerApp* App;
 	std::string Label;

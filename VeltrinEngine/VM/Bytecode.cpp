@@ -168,7 +168,7 @@ Expression* Bytecode::ReadNamedCall(BytecodeStream& stream, int depth, uint16_t 
 {
 	T* node = CreateExpression<T>(offset);
 	node->Name = stream.ReadName();
-	ReadArgs(stream, depth, node->Args);
+	node->Args = ReadArgs(stream, depth);
 	return node;
 }
 
@@ -210,12 +210,28 @@ Expression* Bytecode::ReadStructCompare(BytecodeStream& stream, int depth, uint1
 	return node;
 }
 
-// Expressions up to the 0x16 that ends an argument list, which is consumed.
-void Bytecode::ReadArgs(BytecodeStream& stream, int depth, Array<Expression*>& args)
+// Expressions up to the 0x16 that ends an argument list, which is consumed. They are gathered here and stored
+// once at their exact count: nearly every call has fewer arguments than the local room, a longer list goes on
+// in a growing array.
+ExpressionList Bytecode::ReadArgs(BytecodeStream& stream, int depth)
 {
+	Expression* gathered[16];
+	size_t count = 0;
+	Array<Expression*> longer;
 	while (stream.PeekToken() != 0x16)
-		args.push_back(ReadExpression(stream, depth + 1));
+	{
+		Expression* arg = ReadExpression(stream, depth + 1);
+		if (count < std::size(gathered))
+		{
+			gathered[count++] = arg;
+			continue;
+		}
+		if (longer.empty())
+			longer.AssignValues(gathered, count);
+		longer.push_back(arg);
+	}
 	stream.ReadToken();
+	return longer.empty() ? ExpressionList(gathered, count) : ExpressionList(longer.data(), longer.size());
 }
 
 Expression* Bytecode::ReadLabelTable(BytecodeStream& stream, uint16_t offset)
@@ -393,7 +409,7 @@ Expression* Bytecode::ReadExpression(BytecodeStream& stream, int depth)
 	{
 		auto node = CreateExpression<FinalFunctionExpression>(offset);
 		node->Function = stream.ReadObjectOf<UFunction>();
-		ReadArgs(stream, depth, node->Args);
+		node->Args = ReadArgs(stream, depth);
 		return node;
 	}
 	case 0x1D: return ReadConstant<IntConstExpression, &BytecodeStream::ReadInt32>(stream, offset);
@@ -475,7 +491,7 @@ Expression* Bytecode::ReadExpression(BytecodeStream& stream, int depth)
 	{
 		auto node = CreateExpression<NativeFunctionExpression>(offset);
 		node->NativeIndex = token < 0x70 ? (token - 0x60) * 256 + stream.ReadUInt8() : token;
-		ReadArgs(stream, depth, node->Args);
+		node->Args = ReadArgs(stream, depth);
 		return node;
 	}
 	// 0x03, 0x16 outside an argument list, 0x35 and 0x5B to 0x5F.

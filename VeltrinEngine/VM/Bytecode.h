@@ -12,6 +12,7 @@
 class BytecodeStream;
 struct DirectCode;
 class Expression;
+class ExpressionList;
 class Package;
 
 // How the running game reads token 0x37: only two games give it a meaning, and each a different one.
@@ -140,7 +141,7 @@ private:
 	Expression* ReadContextNode(BytecodeStream& stream, int depth, uint16_t offset);
 	template<typename T>
 	Expression* ReadStructCompare(BytecodeStream& stream, int depth, uint16_t offset);
-	void ReadArgs(BytecodeStream& stream, int depth, Array<Expression*>& args);
+	ExpressionList ReadArgs(BytecodeStream& stream, int depth);
 	Expression* ReadLabelTable(BytecodeStream& stream, uint16_t offset);
 	Expression* ReadFunctionArguments(BytecodeStream& stream, uint16_t offset);
 	Expression* ReadConstruct(BytecodeStream& stream, int depth, uint16_t offset);

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 class ExpressionVisitor;
@@ -62,6 +63,28 @@ public:
 	ExpressionKind Kind;
 	// The node's position in its Bytecode's Statements when it roots a statement, else -1.
 	int32_t StatementIndex = -1;
+};
+
+// The argument nodes of a call, read like an Array. The list is stored once, at its exact count, in the
+// expression arena beside the nodes, and lives as long as they do (to the end of the process): a copy of the
+// list refers to the same nodes, and nothing is released when a node is destroyed.
+class ExpressionList
+{
+public:
+	ExpressionList() = default;
+	// Copies the pointers into the arena; an empty list takes no memory.
+	ExpressionList(Expression* const* nodes, size_t count);
+	ExpressionList(std::initializer_list<Expression*> nodes) : ExpressionList(nodes.begin(), nodes.size()) {}
+
+	Expression* operator[](size_t index) const { return Nodes[index]; }
+	size_t size() const { return Count; }
+	bool empty() const { return Count == 0; }
+	Expression* const* begin() const { return Nodes; }
+	Expression* const* end() const { return Nodes + Count; }
+
+private:
+	Expression** Nodes = nullptr;
+	uint32_t Count = 0;
 };
 
 #define VE_EXPRESSION_NODE(name) \
@@ -454,7 +477,7 @@ class VirtualFunctionExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(VirtualFunction)
 	NameString Name; // the function name
-	Array<Expression*> Args;
+	ExpressionList Args;
 };
 
 class FinalFunctionExpression : public Expression
@@ -462,7 +485,7 @@ class FinalFunctionExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(FinalFunction)
 	UFunction* Function = nullptr;
-	Array<Expression*> Args;
+	ExpressionList Args;
 };
 
 class GlobalFunctionExpression : public Expression
@@ -470,7 +493,7 @@ class GlobalFunctionExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(GlobalFunction)
 	NameString Name;
-	Array<Expression*> Args;
+	ExpressionList Args;
 };
 
 // The int, float and text operators of class Object that the evaluator works out without calling their native.
@@ -501,7 +524,7 @@ class NativeFunctionExpression : public Expression
 public:
 	VE_EXPRESSION_NODE(NativeFunction)
 	int32_t NativeIndex = 0;
-	Array<Expression*> Args;
+	ExpressionList Args;
 	OperatorCache Operator;
 };
 

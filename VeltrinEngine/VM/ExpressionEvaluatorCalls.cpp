@@ -19,7 +19,7 @@ using EV = ExpressionEvaluator;
 // arguments that are variables or constants are evaluated at once; when all are, answers true with the
 // context back as it was, and the call follows in the same visit. Otherwise the context is kept on the
 // context stack until the other arguments are done.
-static bool StartCall(Evaluation& ev, Expression* node, const Array<Expression*>& args)
+static bool StartCall(Evaluation& ev, Expression* node, const ExpressionList& args)
 {
 	UObject* context = ev.Context;
 	ev.Context = ev.Self;

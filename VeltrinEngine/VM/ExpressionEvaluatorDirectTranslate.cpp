@@ -6,7 +6,7 @@
 namespace
 {
 	// The arguments of a call node of a script function by name or by reference; null for any other node.
-	const Array<Expression*>* CallArguments(const Expression* node)
+	const ExpressionList* CallArguments(const Expression* node)
 	{
 		switch (node ? node->Kind : ExpressionKind::Nothing)
 		{
@@ -121,7 +121,7 @@ namespace Direct
 
 	bool Translator::Bound(Expression* node, BoundResult result, Operand at, UProperty* destination)
 	{
-		const Array<Expression*>& args = *CallArguments(node);
+		const ExpressionList& args = *CallArguments(node);
 		if (args.size() > MaxCallArguments)
 			return false;
 		BoundCall made;
@@ -228,7 +228,7 @@ namespace Direct
 
 	bool Translator::AssignCall(const Expression* left, UProperty* prop, Operand dest, Expression* call)
 	{
-		const Array<Expression*>& args = *CallArguments(call);
+		const ExpressionList& args = *CallArguments(call);
 		if (left->Kind != ExpressionKind::LocalVariable || !IsPlainKind(prop->ValueType) || args.size() > MaxCallArguments)
 			return false;
 		DirectCall made;

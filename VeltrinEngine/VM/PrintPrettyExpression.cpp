@@ -31,7 +31,7 @@ void PrintPrettyExpression::Wrapped(const char* head, Expression* child, const c
 	Write(tail);
 }
 
-void PrintPrettyExpression::Call(const std::string& name, const Array<Expression*>& args)
+void PrintPrettyExpression::Call(const std::string& name, const ExpressionList& args)
 {
 	Write(name + "(");
 	for (size_t i = 0; i < args.size(); i++)

@@ -29,7 +29,7 @@ private:
 	void Child(Expression* expression) { Print(Out, expression); }
 	// head, the child, tail.
 	void Wrapped(const char* head, Expression* child, const char* tail = ")");
-	void Call(const std::string& name, const Array<Expression*>& args);
+	void Call(const std::string& name, const ExpressionList& args);
 
 	Output Out;
 };
