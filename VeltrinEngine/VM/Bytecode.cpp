@@ -106,6 +106,20 @@ Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(By
 	}
 }
 
+void ExpressionOffsets::SetElsewhere(uint16_t offset, Expression* node)
+{
+	if (Entries.empty() || Entries.back().first < offset)
+	{
+		Entries.emplace_back(offset, node);
+		return;
+	}
+	auto at = std::lower_bound(Entries.begin(), Entries.end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
+	if (at != Entries.end() && at->first == offset)
+		at->second = node;
+	else
+		Entries.Insert(static_cast<uint64_t>(at - Entries.begin()), Entry { offset, node });
+}
+
 int32_t Bytecode::StatementAt(uint16_t offset) const
 {
 	auto found = Offsets.find(offset);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 class BytecodeStream;
 struct DirectCode;
@@ -54,8 +53,12 @@ struct DirectCodeDeleter
 class ExpressionOffsets
 {
 public:
-	using Entry = std::pair<uint16_t, Expression*>;
-	using const_iterator = std::vector<Entry>::const_iterator;
+	struct Entry
+	{
+		uint16_t first;
+		Expression* second;
+	};
+	using const_iterator = const Entry*;
 
 	const_iterator begin() const { return Entries.begin(); }
 	const_iterator end() const { return Entries.end(); }
@@ -76,22 +79,20 @@ public:
 		return found->second;
 	}
 	void reserve(size_t count) { Entries.reserve(count); }
-	void Set(uint16_t offset, Expression* node)
+	// A few stores where the offset goes at the end of the room already there, as nearly every one does.
+	[[gnu::always_inline]] void Set(uint16_t offset, Expression* node)
 	{
-		if (Entries.empty() || Entries.back().first < offset)
-		{
-			Entries.emplace_back(offset, node);
-			return;
-		}
-		auto at = std::lower_bound(Entries.begin(), Entries.end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
-		if (at != Entries.end() && at->first == offset)
-			at->second = node;
+		uint64_t count = Entries.size();
+		if (count < Entries.capacity() && (count == 0 || Entries[count - 1].first < offset))
+			*Entries.AppendUnset(1) = Entry { offset, node };
 		else
-			Entries.insert(at, Entry(offset, node));
+			SetElsewhere(offset, node);
 	}
 
 private:
-	std::vector<Entry> Entries;
+	void SetElsewhere(uint16_t offset, Expression* node);
+
+	Array<Entry> Entries;
 };
 
 // The statements of one function's or state's code, read once from its in-memory script bytes into

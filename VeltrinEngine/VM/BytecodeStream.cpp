@@ -13,58 +13,6 @@ void BytecodeStream::ThrowEndOfFile(const char* read) const
 	Exception::Throw(std::string("BytecodeStream::") + read + ": Unexpected end of file in " + Package->Name.ToString());
 }
 
-uint8_t BytecodeStream::PeekToken() const
-{
-	if (Pos >= Size)
-		ThrowEndOfFile("PeekToken");
-	return Data[Pos];
-}
-
-uint8_t BytecodeStream::ReadToken()
-{
-	if (Pos >= Size)
-		ThrowEndOfFile("ReadToken");
-	return Data[Pos++];
-}
-
-void BytecodeStream::ReadBytes(void* destination, uint32_t count)
-{
-	if (uint64_t(Pos) + count > Size)
-		ThrowEndOfFile("ReadBytes");
-	if (count > 0)
-		std::memcpy(destination, Data + Pos, count);
-	Pos += count;
-}
-
-uint8_t BytecodeStream::ReadUInt8()
-{
-	uint8_t value;
-	ReadBytes(&value, 1);
-	return value;
-}
-
-uint16_t BytecodeStream::ReadUInt16()
-{
-	uint8_t b[2];
-	ReadBytes(b, 2);
-	return static_cast<uint16_t>(b[0] | (b[1] << 8));
-}
-
-int32_t BytecodeStream::ReadInt32()
-{
-	uint8_t b[4];
-	ReadBytes(b, 4);
-	return static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
-}
-
-float BytecodeStream::ReadFloat()
-{
-	int32_t bits = ReadInt32();
-	float value;
-	std::memcpy(&value, &bits, 4);
-	return value;
-}
-
 std::string BytecodeStream::ReadAnsiString()
 {
 	const void* end = Pos < Size ? std::memchr(Data + Pos, 0, Size - Pos) : nullptr;

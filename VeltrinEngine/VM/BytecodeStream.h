@@ -3,6 +3,7 @@
 #include "Utils/NameString.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class Package;
@@ -18,16 +19,55 @@ class BytecodeStream
 public:
 	BytecodeStream(const uint8_t* data, uint32_t size, ::Package* package) : Data(data), Size(size), Package(package) {}
 
-	// The byte at Pos, not consumed.
-	uint8_t PeekToken() const;
-	uint8_t ReadToken();
+	// The byte at Pos, not consumed. The fixed-size reads are inline: the reader takes one or more for
+	// nearly every node.
+	uint8_t PeekToken() const
+	{
+		if (Pos >= Size)
+			ThrowEndOfFile("PeekToken");
+		return Data[Pos];
+	}
+	uint8_t ReadToken()
+	{
+		if (Pos >= Size)
+			ThrowEndOfFile("ReadToken");
+		return Data[Pos++];
+	}
 	// Copies count bytes; at the end nothing is copied and Pos stays.
-	void ReadBytes(void* destination, uint32_t count);
+	void ReadBytes(void* destination, uint32_t count)
+	{
+		if (uint64_t(Pos) + count > Size)
+			ThrowEndOfFile("ReadBytes");
+		if (count > 0)
+			std::memcpy(destination, Data + Pos, count);
+		Pos += count;
+	}
 
-	uint8_t ReadUInt8();
-	uint16_t ReadUInt16();
-	int32_t ReadInt32();
-	float ReadFloat();
+	uint8_t ReadUInt8()
+	{
+		uint8_t value;
+		ReadBytes(&value, 1);
+		return value;
+	}
+	uint16_t ReadUInt16()
+	{
+		uint8_t b[2];
+		ReadBytes(b, 2);
+		return static_cast<uint16_t>(b[0] | (b[1] << 8));
+	}
+	int32_t ReadInt32()
+	{
+		uint8_t b[4];
+		ReadBytes(b, 4);
+		return static_cast<int32_t>(uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24));
+	}
+	float ReadFloat()
+	{
+		int32_t bits = ReadInt32();
+		float value;
+		std::memcpy(&value, &bits, 4);
+		return value;
+	}
 
 	// Bytes up to a zero byte, which is consumed and not part of the text.
 	std::string ReadAnsiString();
@@ -50,5 +90,5 @@ public:
 	::Package* Package = nullptr;
 
 private:
-	[[noreturn]] void ThrowEndOfFile(const char* read) const;
+	[[noreturn, gnu::noinline, gnu::cold]] void ThrowEndOfFile(const char* read) const;
 };

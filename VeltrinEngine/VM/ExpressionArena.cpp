@@ -41,12 +41,6 @@ ExpressionArena::~ExpressionArena()
 		std::free(block);
 }
 
-ExpressionArena& ExpressionArena::Instance()
-{
-	static ExpressionArena arena;
-	return arena;
-}
-
 void* ExpressionArena::AllocInNewBlock(size_t size, size_t alignment)
 {
 	if (BlockSize < alignment || alignment == 0)

@@ -20,12 +20,16 @@ public:
 	ExpressionArena& operator=(const ExpressionArena&) = delete;
 
 	// The one arena of the process, torn down at exit.
-	static ExpressionArena& Instance();
+	[[gnu::always_inline]] static ExpressionArena& Instance()
+	{
+		static ExpressionArena arena;
+		return arena;
+	}
 
 	// Uninitialised memory inside a block; raises std::bad_alloc when the request cannot fit a block. A
 	// request that fits the current block, aligned to a power of two up to 64, takes a few instructions here;
 	// the rest go out of line.
-	void* Alloc(size_t size, size_t alignment)
+	[[gnu::always_inline]] void* Alloc(size_t size, size_t alignment)
 	{
 		if (alignment - 1 < 64 && (alignment & (alignment - 1)) == 0)
 		{
@@ -44,7 +48,7 @@ public:
 	// Constructs a T in the arena and registers its destructor for the teardown; the record of it follows
 	// the object in the same request.
 	template<typename T>
-	T* New()
+	[[gnu::always_inline]] T* New()
 	{
 		constexpr size_t recordAt = (sizeof(T) + alignof(CleanupRecord) - 1) / alignof(CleanupRecord) * alignof(CleanupRecord);
 		uint8_t* memory = static_cast<uint8_t*>(Alloc(recordAt + sizeof(CleanupRecord), alignof(T) > 8 ? alignof(T) : 8));
