@@ -142,11 +142,13 @@ TEST_F(LoaderTest, LoadedScriptReadsAsTheSameTrees)
 TEST_F(LoaderTest, ReadScriptCopiesAsTokenByTokenDoes)
 {
 	// A whole script is copied by a fast walk over its bytes where it can be; each script here must come out
-	// as the token-by-token copy makes it: the same bytes, the same bytes consumed, or the same error.
+	// as the token-by-token copy makes it: the same bytes, the same bytes consumed, or the same error, in
+	// packages whose returns carry no value (61), whose token 0x14 holds byte pairs (63) and of today (69).
+	Package* pkg = nullptr;
 	auto tokenByToken = [&](const std::vector<uint8_t>& bytes, int64_t size, std::vector<uint8_t>& script) {
-		auto stream = StreamOver(Pkg, bytes);
+		auto stream = StreamOver(pkg, bytes);
 		Array<uint8_t> out;
-		BytecodeFormat format = BytecodeFormat::ForPackage(Pkg);
+		BytecodeFormat format = BytecodeFormat::ForPackage(pkg);
 		std::string error = ErrorOf([&] {
 			while (int64_t(out.size()) < size)
 				BytecodeLoader::ReadToken(*stream, out, 0, format);
@@ -155,7 +157,7 @@ TEST_F(LoaderTest, ReadScriptCopiesAsTokenByTokenDoes)
 		return error.empty() ? "consumed " + std::to_string(bytes.size() - size_t(stream->BytesLeft())) : error;
 	};
 	auto whole = [&](const std::vector<uint8_t>& bytes, int64_t size, std::vector<uint8_t>& script) {
-		auto stream = StreamOver(Pkg, bytes);
+		auto stream = StreamOver(pkg, bytes);
 		Array<uint8_t> out, packageScript;
 		std::string error = ErrorOf([&] { BytecodeLoader::ReadScript(*stream, size, out, packageScript); });
 		script = ToVector(out);
@@ -165,6 +167,11 @@ TEST_F(LoaderTest, ReadScriptCopiesAsTokenByTokenDoes)
 	deep.back() = 0x25;
 	std::vector<uint8_t> tooDeep(65, 0x3A);
 	tooDeep.back() = 0x25;
+	auto withNothings = [](std::vector<uint8_t> tail) {
+		std::vector<uint8_t> bytes(16, 0x0B);
+		bytes.insert(bytes.end(), tail.begin(), tail.end());
+		return bytes;
+	};
 	std::vector<uint8_t> longString = { 0x0F, 0x00, 0x01, 0x1F };
 	longString.insert(longString.end(), 300, 'x');
 	longString.push_back(0);
@@ -175,6 +182,9 @@ TEST_F(LoaderTest, ReadScriptCopiesAsTokenByTokenDoes)
 		{ 0x34, 0x41, 0x00, 0x42, 0x00, 0x00, 0x00, 0x1F, 'h', 'i', 0, 0x22, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 },
 		{ 0x19, 0x17, 0x05, 0x00, 0x04, 0x01, 0x03, 0x2F, 0x70, 0x16, 0x20, 0x00, 0x61, 0x05, 0x26, 0x16, 0x60, 0x20, 0x16 },
 		{ 0x04, 0x0B, 0x14, 0x00, 0x01, 0x27, 0x0F, 0x35 },
+		// Where the forms of the versions part, after enough code for the fast walk to take it on: a bool
+		// assignment, or byte pairs up to a zero byte.
+		withNothings({ 0x14, 0x25, 0x26, 0x00 }),
 		longString,
 		deep,
 		tooDeep,
@@ -186,18 +196,22 @@ TEST_F(LoaderTest, ReadScriptCopiesAsTokenByTokenDoes)
 		{ 0x1D, 1, 2, 3 },
 		{ 0x03 },
 	};
-	for (const std::vector<uint8_t>& bytes : scripts)
+	for (int version : { 61, 63, 69 })
 	{
-		SCOPED_TRACE(testing::Message() << "script of " << bytes.size() << " bytes from 0x" << std::hex << int(bytes[0]));
-		std::vector<uint8_t> expected, got;
-		// The size the whole copy makes, and one a little short of it (the last token overruns it), and one
-		// larger than the data holds.
-		std::string reference = tokenByToken(bytes, 1 << 20, expected);
-		for (int64_t size : { int64_t(expected.size()), int64_t(expected.size()) - 1, int64_t(1) << 20 })
+		pkg = version == 69 ? Pkg : MakeMemoryPackage(version, { "None", "A", "B" });
+		for (const std::vector<uint8_t>& bytes : scripts)
 		{
-			std::string referenceAtSize = tokenByToken(bytes, size, expected);
-			EXPECT_EQ(whole(bytes, size, got), referenceAtSize) << "size " << size;
-			EXPECT_EQ(got, expected) << "size " << size;
+			SCOPED_TRACE(testing::Message() << "version " << version << ", script of " << bytes.size() << " bytes from 0x" << std::hex << int(bytes[0]));
+			std::vector<uint8_t> expected, got;
+			// The size the whole copy makes, and one a little short of it (the last token overruns it), and one
+			// larger than the data holds.
+			std::string reference = tokenByToken(bytes, 1 << 20, expected);
+			for (int64_t size : { int64_t(expected.size()), int64_t(expected.size()) - 1, int64_t(1) << 20 })
+			{
+				std::string referenceAtSize = tokenByToken(bytes, size, expected);
+				EXPECT_EQ(whole(bytes, size, got), referenceAtSize) << "size " << size;
+				EXPECT_EQ(got, expected) << "size " << size;
+			}
 		}
 	}
 }

@@ -321,42 +321,63 @@ namespace
 		return token;
 	}
 
-	// The common tokens copied from package bytes to the in-memory form between two raw ranges, for a script
-	// whose package bytes all lie in the stream's window: the positions stay in registers and only the ends
-	// of the two ranges are checked. A token it does not take on (a label table, a construction, an unknown
-	// token, nesting too deep, either range running out) fails the whole statement's token, which CopyToken
-	// then copies from its start: the same bytes, and the same errors.
-	struct FastCopy
+	// The operands of each token for the fast copy, in the letters of the layouts, for one package format:
+	// the forms that depend on the format are spelled out ('c' is a case: two offset bytes, then a value
+	// unless the offset is the default case's), and 'x' marks a token the fast copy does not take on (a label
+	// table, a construction, old argument pairs, an unknown token).
+	struct FastOperands
 	{
-		const uint8_t* In;
-		uint8_t* Out;
-		uint8_t Token;
-		bool Done;
+		const char* Of[256];
 	};
 
-	FastCopy FastCopyToken(const uint8_t* in, const uint8_t* inEnd, uint8_t* out, uint8_t* outEnd, int depth, const BytecodeFormat& format)
+	FastOperands BuildFastOperands(bool returnHasValue, bool hasLetBool)
 	{
-		constexpr FastCopy failed { nullptr, nullptr, 0, false };
-		if (depth >= Bytecode::MaxDepth || in == inEnd || out == outEnd)
-			return failed;
-		uint8_t token = *in++;
-		*out++ = token;
-		auto nested = [&]() {
-			FastCopy next = FastCopyToken(in, inEnd, out, outEnd, depth + 1, format);
-			in = next.In;
-			out = next.Out;
-			return next;
-		};
-		auto copyIndex = [&]() {
-			// An index cut off near the end is left to the checked copy.
-			if (inEnd - in < 5 || outEnd - out < 4)
+		FastOperands t;
+		for (int token = 0; token < 256; token++)
+		{
+			const TokenLayout& layout = Layouts[token];
+			switch (layout.Form)
+			{
+			case Special::None: t.Of[token] = layout.Operands; break;
+			case Special::Return: t.Of[token] = returnHasValue ? "e" : ""; break;
+			case Special::Case: t.Of[token] = "c"; break;
+			case Special::LetBool: t.Of[token] = hasLetBool ? "ee" : "x"; break;
+			default: t.Of[token] = "x"; break;
+			}
+		}
+		return t;
+	}
+
+	// By format: returns without a value, returns with one, and bool assignments too (from version 64 on,
+	// which is past version 62).
+	const FastOperands FastOperandTables[3] = { BuildFastOperands(false, false), BuildFastOperands(true, false), BuildFastOperands(true, true) };
+
+	const FastOperands& FastOperandsFor(const BytecodeFormat& format)
+	{
+		return FastOperandTables[(format.ReturnHasValue() ? 1 : 0) + (format.HasLetBool() ? 1 : 0)];
+	}
+
+	// Copies one statement from package bytes to the in-memory form between two raw ranges, for a script
+	// whose package bytes all lie in the stream's window. It walks the tokens in a loop with the operands
+	// still to copy of each open token on a stack of its own, so the positions stay in registers and only
+	// the ends of the two ranges are checked. A token it does not take on, nesting too deep or either range
+	// running out fails the statement: in and out are left where they were and the statement is copied the
+	// checked way from its start, which gives the same bytes and the same errors.
+	bool FastCopyStatement(const uint8_t*& inAt, const uint8_t* inEnd, uint8_t*& outAt, uint8_t* outEnd, const FastOperands& operands)
+	{
+		const uint8_t* in = inAt;
+		uint8_t* out = outAt;
+		// The operands left of each enclosing token; the token being copied is at depth.
+		const char* open[Bytecode::MaxDepth];
+		int depth = 0;
+		const char* op = nullptr;
+		// Copies the token at in as one at depth and starts on its operands.
+		auto enter = [&]() {
+			if (depth >= Bytecode::MaxDepth || in == inEnd || out == outEnd)
 				return false;
-			const uint8_t* bytes = in;
-			int32_t value = CompactIndex::Decode([&]() { return *bytes++; });
-			in = bytes;
-			uint32_t bits = static_cast<uint32_t>(value);
-			for (int shift = 0; shift < 32; shift += 8)
-				*out++ = static_cast<uint8_t>(bits >> shift);
+			uint8_t token = *in++;
+			*out++ = token;
+			op = operands.Of[token];
 			return true;
 		};
 		auto copyBytes = [&](int64_t count) {
@@ -368,82 +389,95 @@ namespace
 			return true;
 		};
 
-		const TokenLayout& layout = Layouts[token];
-		switch (layout.Form)
+		if (!enter())
+			return false;
+		while (true)
 		{
-		case Special::None:
-			break;
-		case Special::Return:
-			if (format.ReturnHasValue() && !nested().Done)
-				return failed;
-			return { in, out, token, true };
-		case Special::Case:
-		{
-			if (!copyBytes(2))
-				return failed;
-			if ((out[-2] | (out[-1] << 8)) != 0xFFFF && !nested().Done)
-				return failed;
-			return { in, out, token, true };
-		}
-		case Special::LetBool:
-			if (!format.HasLetBool() || !nested().Done || !nested().Done)
-				return failed;
-			return { in, out, token, true };
-		default:
-			return failed;
-		}
-
-		for (const char* operand = layout.Operands; *operand; operand++)
-		{
-			bool copied = true;
-			switch (*operand)
+			switch (*op)
 			{
+			case 0:
+				// The token is complete: back to the operands left of the one around it.
+				if (depth == 0)
+				{
+					inAt = in;
+					outAt = out;
+					return true;
+				}
+				op = open[--depth];
+				continue;
+			case 'e':
+				open[depth++] = op + 1;
+				if (!enter())
+					return false;
+				continue;
+			case 'p':
+				// The 0x16 that ends the list is a token of its own one level down.
+				if (in == inEnd)
+					return false;
+				if (*in == 0x16)
+				{
+					if (depth + 1 >= Bytecode::MaxDepth || out == outEnd)
+						return false;
+					*out++ = *in++;
+					break;
+				}
+				open[depth++] = op;
+				if (!enter())
+					return false;
+				continue;
+			case 'c':
+				if (!copyBytes(2))
+					return false;
+				if ((out[-2] | (out[-1] << 8)) == 0xFFFF)
+					break;
+				open[depth++] = op + 1;
+				if (!enter())
+					return false;
+				continue;
 			case 'o':
 			case 'n':
-				copied = copyIndex();
+			{
+				// An index cut off near the end is left to the checked copy.
+				if (inEnd - in < 5 || outEnd - out < 4)
+					return false;
+				const uint8_t* bytes = in;
+				uint32_t bits = static_cast<uint32_t>(CompactIndex::Decode([&]() { return *bytes++; }));
+				in = bytes;
+				for (int shift = 0; shift < 32; shift += 8)
+					*out++ = static_cast<uint8_t>(bits >> shift);
 				break;
+			}
 			case '1':
-				copied = copyBytes(1);
+				if (!copyBytes(1))
+					return false;
 				break;
 			case '2':
-				copied = copyBytes(2);
+				if (!copyBytes(2))
+					return false;
 				break;
 			case '4':
-				copied = copyBytes(4);
-				break;
-			case 'e':
-				copied = nested().Done;
-				break;
-			case 'p':
-				while (true)
-				{
-					FastCopy next = nested();
-					if (!next.Done)
-						return failed;
-					if (next.Token == 0x16)
-						break;
-				}
+				if (!copyBytes(4))
+					return false;
 				break;
 			case 's':
 			{
 				const void* nul = std::memchr(in, 0, static_cast<size_t>(inEnd - in));
-				copied = nul && copyBytes(static_cast<const uint8_t*>(nul) - in + 1);
+				if (!nul || !copyBytes(static_cast<const uint8_t*>(nul) - in + 1))
+					return false;
 				break;
 			}
 			case 'w':
-				while (true)
+				do
 				{
 					if (!copyBytes(2))
-						return failed;
-					if (out[-2] == 0 && out[-1] == 0)
-						break;
-				}
+						return false;
+				} while (out[-2] != 0 || out[-1] != 0);
 				break;
+			default:
+				return false;
 			}
-			if (!copied)
-				return failed;
+			op++;
 		}
-		return { in, out, token, true };
 	}
 }
 
@@ -475,13 +509,9 @@ void BytecodeLoader::ReadScript(ObjectStream& stream, int64_t scriptSize, Array<
 			uint8_t* first = script.AppendUnset(room);
 			const uint8_t* in = bytes;
 			uint8_t* out = first;
-			while (static_cast<int64_t>(at + (out - first)) < scriptSize)
+			const FastOperands& operands = FastOperandsFor(format);
+			while (static_cast<int64_t>(at + (out - first)) < scriptSize && FastCopyStatement(in, bytes + count, out, first + room, operands))
 			{
-				FastCopy copy = FastCopyToken(in, bytes + count, out, first + room, 0, format);
-				if (!copy.Done)
-					break;
-				in = copy.In;
-				out = copy.Out;
 			}
 			script.resize(at + static_cast<uint64_t>(out - first));
 			stream.Skip(in - bytes);
