@@ -233,6 +233,43 @@ TEST_F(ReaderTest, MapsTheOffsetOfEveryNodeAndNumbersTheRoots)
 	EXPECT_EQ(code->Statements[2]->StatementIndex, 2);
 }
 
+TEST_F(ReaderTest, KeepsEveryArgumentOfShortAndLongListsInOrder)
+{
+	// Lists up to and past the room the reader gathers arguments in, each with a call of its own among them.
+	for (int count : { 1, 16, 17, 40 })
+	{
+		SCOPED_TRACE(count);
+		BytecodeAssembler a;
+		a.Native(0x92);
+		for (int i = 0; i < count; i++)
+		{
+			if (i == count / 2)
+				a.Native(0x93).Token(Op::IntConstByte).U8(200).Token(Op::IntConstByte).U8(201).EndParms();
+			else
+				a.Token(Op::IntConstByte).U8(uint8_t(i));
+		}
+		a.EndParms();
+		auto code = ReadBytecode(Pkg, a);
+		ASSERT_EQ(code->Statements.size(), 1u);
+		auto call = As<NativeFunctionExpression>(code->Statements[0]);
+		ASSERT_TRUE(call);
+		ASSERT_EQ(call->Args.size(), size_t(count));
+		for (int i = 0; i < count; i++)
+		{
+			if (i != count / 2)
+			{
+				EXPECT_EQ(As<IntConstByteExpression>(call->Args[i])->Value, i);
+				continue;
+			}
+			auto inner = As<NativeFunctionExpression>(call->Args[i]);
+			ASSERT_TRUE(inner);
+			ASSERT_EQ(inner->Args.size(), 2u);
+			EXPECT_EQ(As<IntConstByteExpression>(inner->Args[0])->Value, 200);
+			EXPECT_EQ(As<IntConstByteExpression>(inner->Args[1])->Value, 201);
+		}
+	}
+}
+
 TEST_F(ReaderTest, NumbersNativeCallsByTheirToken)
 {
 	struct Case

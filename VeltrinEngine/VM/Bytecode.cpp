@@ -225,27 +225,30 @@ Expression* Bytecode::ReadStructCompare(BytecodeStream& stream, int depth, uint1
 }
 
 // Expressions up to the 0x16 that ends an argument list, which is consumed. They are gathered here and stored
-// once at their exact count: nearly every call has fewer arguments than the local room, a longer list goes on
-// in a growing array.
+// once at their exact count: nearly every call has fewer arguments than the local room.
 ExpressionList Bytecode::ReadArgs(BytecodeStream& stream, int depth)
 {
 	Expression* gathered[16];
 	size_t count = 0;
-	Array<Expression*> longer;
 	while (stream.PeekToken() != 0x16)
 	{
-		Expression* arg = ReadExpression(stream, depth + 1);
-		if (count < std::size(gathered))
-		{
-			gathered[count++] = arg;
-			continue;
-		}
-		if (longer.empty())
-			longer.AssignValues(gathered, count);
-		longer.push_back(arg);
+		if (count == std::size(gathered))
+			return ReadLongArgs(stream, depth, gathered, count);
+		gathered[count++] = ReadExpression(stream, depth + 1);
 	}
 	stream.ReadToken();
-	return longer.empty() ? ExpressionList(gathered, count) : ExpressionList(longer.data(), longer.size());
+	return ExpressionList(gathered, count);
+}
+
+// The rest of a list longer than the local room, in a growing array.
+ExpressionList Bytecode::ReadLongArgs(BytecodeStream& stream, int depth, Expression* const* first, size_t count)
+{
+	Array<Expression*> args;
+	args.AssignValues(first, count);
+	while (stream.PeekToken() != 0x16)
+		args.push_back(ReadExpression(stream, depth + 1));
+	stream.ReadToken();
+	return ExpressionList(args.data(), args.size());
 }
 
 Expression* Bytecode::ReadLabelTable(BytecodeStream& stream, uint16_t offset)

@@ -143,6 +143,7 @@ private:
 	template<typename T>
 	Expression* ReadStructCompare(BytecodeStream& stream, int depth, uint16_t offset);
 	ExpressionList ReadArgs(BytecodeStream& stream, int depth);
+	ExpressionList ReadLongArgs(BytecodeStream& stream, int depth, Expression* const* first, size_t count);
 	Expression* ReadLabelTable(BytecodeStream& stream, uint16_t offset);
 	Expression* ReadFunctionArguments(BytecodeStream& stream, uint16_t offset);
 	Expression* ReadConstruct(BytecodeStream& stream, int depth, uint16_t offset);

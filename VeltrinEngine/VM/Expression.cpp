@@ -1,10 +1,6 @@
 #include "VM/Expression.h"
 
-#include "VM/ExpressionArena.h"
 #include "VM/ExpressionVisitor.h"
-
-#include <cstring>
-#include <new>
 
 #define VE_EXPRESSION_VISIT(name) \
 	void name##Expression::Visit(ExpressionVisitor* visitor) \
@@ -23,15 +19,4 @@ const char* GetExpressionKindName(ExpressionKind kind)
 	};
 	size_t index = static_cast<size_t>(kind);
 	return index < std::size(names) ? names[index] : "Unknown";
-}
-
-ExpressionList::ExpressionList(Expression* const* nodes, size_t count)
-{
-	if (count == 0)
-		return;
-	if (count > UINT32_MAX)
-		throw std::bad_alloc();
-	Nodes = static_cast<Expression**>(ExpressionArena::Instance().Alloc(count * sizeof(Expression*), alignof(Expression*)));
-	std::memcpy(Nodes, nodes, count * sizeof(Expression*));
-	Count = static_cast<uint32_t>(count);
 }

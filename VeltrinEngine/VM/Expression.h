@@ -4,10 +4,12 @@
 #include "Utils/NameString.h"
 #include "Utils/Rotator.h"
 #include "Utils/Vec.h"
+#include "VM/ExpressionArena.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 class ExpressionVisitor;
@@ -73,7 +75,17 @@ class ExpressionList
 public:
 	ExpressionList() = default;
 	// Copies the pointers into the arena; an empty list takes no memory.
-	ExpressionList(Expression* const* nodes, size_t count);
+	ExpressionList(Expression* const* nodes, size_t count)
+	{
+		if (count == 0)
+			return;
+		if (count > UINT32_MAX)
+			throw std::bad_alloc();
+		Nodes = static_cast<Expression**>(ExpressionArena::Instance().Alloc(count * sizeof(Expression*), alignof(Expression*)));
+		for (size_t i = 0; i < count; i++)
+			Nodes[i] = nodes[i];
+		Count = static_cast<uint32_t>(count);
+	}
 	ExpressionList(std::initializer_list<Expression*> nodes) : ExpressionList(nodes.begin(), nodes.size()) {}
 
 	Expression* operator[](size_t index) const { return Nodes[index]; }
