@@ -110,7 +110,7 @@ void ExpressionOffsets::SetElsewhere(uint16_t offset, Expression* node)
 {
 	if (Entries.empty() || Entries.back().first < offset)
 	{
-		Entries.emplace_back(offset, node);
+		Entries.push_back(Entry { offset, node });
 		return;
 	}
 	auto at = std::lower_bound(Entries.begin(), Entries.end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });

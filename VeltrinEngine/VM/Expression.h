@@ -69,7 +69,8 @@ public:
 
 // The argument nodes of a call, read like an Array. The list is stored once, at its exact count, in the
 // expression arena beside the nodes, and lives as long as they do (to the end of the process): a copy of the
-// list refers to the same nodes, and nothing is released when a node is destroyed.
+// list refers to the same nodes, and nothing is released when a node is destroyed. Lists are made where nodes
+// are, on the thread that loads packages (the arena is not locked), and no thread ever frees one.
 class ExpressionList
 {
 public:
