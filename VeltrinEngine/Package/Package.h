@@ -159,6 +159,10 @@ private:
 	// TryGetObjectByRef, and with raiseLoadFailures GetObjectByRef: the loads a look-up runs then raise
 	// what they raise instead of giving its message in error.
 	UObject* ResolveObjectRef(int32_t objref, std::string& error, bool raiseLoadFailures);
+	// The object a look-up would answer at once, where it is known to need nothing else: an export's object
+	// that exists while loads are under way (none of its loads is run here), or an import's object kept from
+	// its last look-up; null where the full look-up has to decide.
+	UObject* KnownObject(int32_t objref);
 	UObject* GetImportedObject(int32_t objref, std::string& error, bool raiseLoadFailures);
 	// An import's path as written: its package, its groups from the outermost, its name.
 	std::string ImportPath(int32_t objref) const;
