@@ -78,11 +78,9 @@ std::shared_ptr<PackageStream> Package::OpenStream()
 	return PackageStream::Open(this, Path);
 }
 
-PackageManager& Package::Manager() const
+void Package::ThrowNoManager() const
 {
-	if (!Packages)
-		ThrowError("Objects cannot be created without a package manager: ");
-	return *Packages;
+	ThrowError("Objects cannot be created without a package manager: ");
 }
 
 void Package::AddNativeClassExports()

@@ -173,7 +173,13 @@ private:
 	bool ClassMatches(const ExportTableEntry& entry, NameString className);
 	// The class "Class" or "Object" of package Core; null when Core has none.
 	UClass* GetCoreClass(const char* name) const;
-	PackageManager& Manager() const;
+	PackageManager& Manager() const
+	{
+		if (!Packages) [[unlikely]]
+			ThrowNoManager();
+		return *Packages;
+	}
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowNoManager() const;
 	void ReadHeader(PackageStream& stream);
 	void ReadNameTable(PackageStream& stream, int32_t count, int32_t offset);
 	void ReadExportTable(PackageStream& stream, int32_t count, int32_t offset);
