@@ -100,6 +100,9 @@ namespace
 			heap.Next += bytes + RedZone;
 			Unpoison(block, bytes);
 		}
+		// Knowing the size's bound, the compiler would clear with a string instruction, which starts slowly;
+		// the C library's clearing is faster at an object's size.
+		asm("" : "+r"(bytes));
 		std::memset(block, 0, bytes);
 		return block;
 	}
