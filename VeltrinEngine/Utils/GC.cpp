@@ -30,7 +30,12 @@ namespace
 	void Poison([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes)
 	{
 #if defined(__SANITIZE_ADDRESS__)
+		// The region is a fresh chunk's room, never written: the compiler takes the call's const volatile
+		// pointer for a read of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 		__asan_poison_memory_region(at, bytes);
+#pragma GCC diagnostic pop
 #endif
 	}
 
