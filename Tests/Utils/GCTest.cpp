@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -172,4 +174,44 @@ TEST_F(GCTest, SweepAloneFreesEveryUnmarkedBlock)
 	GC::Sweep();
 	EXPECT_EQ(destroyed, 2);
 	EXPECT_EQ(GC::GetObjects(), nullptr);
+}
+
+TEST_F(GCTest, BlocksOfEverySizeComeZeroFilledAgainAfterUse)
+{
+	// Sizes at the edges of the heap's own chunks and beyond them (the C library's blocks).
+	const std::vector<size_t> sizes = { 0, 1, 8, 100, 4096 - sizeof(GCHeader) - 1, 4096 - sizeof(GCHeader), 4096 - sizeof(GCHeader) + 1, 10000 };
+	for (int round = 0; round < 2; round++)
+	{
+		// Many blocks of each size, so that the chunks run out and new ones are taken; each is filled to
+		// its end, which a block overlapping another would show in the check below.
+		std::vector<GCHeader*> blocks;
+		for (int copy = 0; copy < 40; copy++)
+		{
+			for (size_t size : sizes)
+			{
+				GCHeader* block = GC::Alloc(size);
+				SCOPED_TRACE(testing::Message() << "round " << round << ", size " << size);
+				EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+				EXPECT_EQ(block->BlockSize(), size + sizeof(GCHeader));
+				unsigned char* memory = static_cast<unsigned char*>(block->Memory());
+				for (size_t i = 0; i < size; i++)
+					ASSERT_EQ(memory[i], 0) << "byte " << i;
+				std::fill(memory, memory + size, static_cast<unsigned char>(blocks.size() % 255 + 1));
+				blocks.push_back(block);
+			}
+		}
+		for (size_t b = 0; b < blocks.size(); b++)
+		{
+			const unsigned char* memory = static_cast<const unsigned char*>(blocks[b]->Memory());
+			size_t size = blocks[b]->BlockSize() - sizeof(GCHeader);
+			for (size_t i = 0; i < size; i++)
+				ASSERT_EQ(memory[i], static_cast<unsigned char>(b % 255 + 1)) << "block " << b << " byte " << i;
+		}
+		EXPECT_EQ(GC::GetStats().ObjectCount, blocks.size());
+		// Given back, the blocks are used again by the next round, which finds them cleared.
+		for (GCHeader* block : blocks)
+			GC::Free(block);
+		EXPECT_EQ(GC::GetStats().ObjectCount, 0u);
+		EXPECT_EQ(GC::GetStats().ByteTotal, 0u);
+	}
 }

@@ -5,7 +5,6 @@
 #include "Utils/NameString.h"
 
 #include <cstddef>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -28,7 +27,7 @@ struct NativeClassEntry
 	NameString ClassName;
 	// None for Object and Package.
 	NameString BaseClassName;
-	std::function<UObject*(const NameString& name, UClass* cls, ObjectFlags flags)> Factory;
+	NativeClassFactoryFunc Factory = nullptr;
 };
 
 // The registry that ties script classes to the engine classes that stand for them, keyed by script

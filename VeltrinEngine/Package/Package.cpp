@@ -78,11 +78,9 @@ std::shared_ptr<PackageStream> Package::OpenStream()
 	return PackageStream::Open(this, Path);
 }
 
-PackageManager& Package::Manager() const
+void Package::ThrowNoManager() const
 {
-	if (!Packages)
-		ThrowError("Objects cannot be created without a package manager: ");
-	return *Packages;
+	ThrowError("Objects cannot be created without a package manager: ");
 }
 
 void Package::AddNativeClassExports()
@@ -383,8 +381,32 @@ ObjectStream Package::OpenObjectStream(int32_t exportIndex)
 	return ObjectStream(this, std::move(stream), entry.SerialOffset, entry.SerialSize);
 }
 
+inline UObject* Package::KnownObject(int32_t objref)
+{
+	UObject* object = nullptr;
+	if (objref > 0)
+	{
+		size_t position = static_cast<size_t>(objref - 1);
+		if (!Packages || Packages->DelayedLoadDepth == 0 || position >= ExportTable.size() || position >= ExportObjects.size() ||
+			!(object = ExportObjects[position]))
+			return nullptr;
+		object->Package = this;
+		object->ExportIndex = static_cast<int32_t>(position);
+	}
+	else if (objref < 0)
+	{
+		size_t slot = static_cast<size_t>(-static_cast<int64_t>(objref) - 1);
+		if (ImportsGeneration != TablesGeneration || ImportObjects.size() != ImportTable.size() || slot >= ImportObjects.size() ||
+			ImportTable[slot].Outer == 0 || !(object = ImportObjects[slot]))
+			return nullptr;
+	}
+	return object && !object->LoadFailed ? object : nullptr;
+}
+
 UObject* Package::GetObjectByRef(int32_t objref)
 {
+	if (UObject* known = KnownObject(objref))
+		return known;
 	std::string error;
 	UObject* object = ResolveObjectRef(objref, error, true);
 	if (!error.empty())
@@ -394,6 +416,8 @@ UObject* Package::GetObjectByRef(int32_t objref)
 
 UObject* Package::TryGetObjectByRef(int32_t objref, std::string& error)
 {
+	if (UObject* known = KnownObject(objref))
+		return known;
 	return ResolveObjectRef(objref, error, false);
 }
 

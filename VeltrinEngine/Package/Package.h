@@ -159,6 +159,10 @@ private:
 	// TryGetObjectByRef, and with raiseLoadFailures GetObjectByRef: the loads a look-up runs then raise
 	// what they raise instead of giving its message in error.
 	UObject* ResolveObjectRef(int32_t objref, std::string& error, bool raiseLoadFailures);
+	// The object a look-up would answer at once, where it is known to need nothing else: an export's object
+	// that exists while loads are under way (none of its loads is run here), or an import's object kept from
+	// its last look-up; null where the full look-up has to decide.
+	UObject* KnownObject(int32_t objref);
 	UObject* GetImportedObject(int32_t objref, std::string& error, bool raiseLoadFailures);
 	// An import's path as written: its package, its groups from the outermost, its name.
 	std::string ImportPath(int32_t objref) const;
@@ -169,7 +173,13 @@ private:
 	bool ClassMatches(const ExportTableEntry& entry, NameString className);
 	// The class "Class" or "Object" of package Core; null when Core has none.
 	UClass* GetCoreClass(const char* name) const;
-	PackageManager& Manager() const;
+	PackageManager& Manager() const
+	{
+		if (!Packages) [[unlikely]]
+			ThrowNoManager();
+		return *Packages;
+	}
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowNoManager() const;
 	void ReadHeader(PackageStream& stream);
 	void ReadNameTable(PackageStream& stream, int32_t count, int32_t offset);
 	void ReadExportTable(PackageStream& stream, int32_t count, int32_t offset);

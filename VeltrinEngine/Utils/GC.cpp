@@ -2,18 +2,129 @@
 #include "Utils/HugePageHeap.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace
 {
+	// Blocks up to this size (header included) are cut from the heap's own chunks; larger ones come from
+	// the C library one by one.
+	constexpr size_t LargestChunkBlock = 4096;
+	// Blocks are cut at 16-byte steps, so a header sits where the C library would have placed it.
+	constexpr size_t BlockStep = 16;
+	constexpr size_t SizeClasses = LargestChunkBlock / BlockStep + 1;
+	// Below the C library's threshold for mapping a block on its own, so that chunks lie in its heap,
+	// which grows in huge pages and whose room ahead of a load the heap's helpers fault in.
+	constexpr size_t ChunkBytes = 120 << 10;
+#if defined(__SANITIZE_ADDRESS__)
+	// Poisoned room after each block, so that a write past an object's end is caught as it is between
+	// blocks of the C library.
+	constexpr size_t RedZone = 32;
+#else
+	constexpr size_t RedZone = 0;
+#endif
+
+	void Poison([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes)
+	{
+#if defined(__SANITIZE_ADDRESS__)
+		// The region is a fresh chunk's room, never written: the compiler takes the call's const volatile
+		// pointer for a read of it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+		__asan_poison_memory_region(at, bytes);
+#pragma GCC diagnostic pop
+#endif
+	}
+
+	void Unpoison([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes)
+	{
+#if defined(__SANITIZE_ADDRESS__)
+		__asan_unpoison_memory_region(at, bytes);
+#endif
+	}
+
+	// A chunk starts with the link to the one made before it: every chunk stays reachable, and none is
+	// ever given back (their blocks are used again through the free lists).
+	struct Chunk
+	{
+		Chunk* Previous;
+		uint64_t Padding;
+	};
+	static_assert(sizeof(Chunk) % BlockStep == 0);
+
 	struct HeapState
 	{
 		GCHeader* AllObjects = nullptr;
 		uint64_t ObjectCount = 0;
 		uint64_t ByteTotal = 0;
 		GCRoot* Roots = nullptr;
+		// The room left in the newest chunk.
+		char* Next = nullptr;
+		char* End = nullptr;
+		Chunk* Chunks = nullptr;
+		// Given-back blocks by their size class, linked through their first word.
+		void* FreeBlocks[SizeClasses] = {};
 	};
 
+	// The collected heap is the game thread's alone: objects are made, freed and swept there, and its
+	// lists are not locked. The chunks' free lists share that rule, so a block is never given back on
+	// another thread than the one that cut it.
 	HeapState heap;
+
+	size_t SizeClassOf(size_t total) { return (total + BlockStep - 1) / BlockStep; }
+
+	// A zero-filled block of the class from the free list or the newest chunk; a new chunk when neither
+	// has room. Each block is cleared as it is cut (the chunk may be room the C library's heap held
+	// before), while it is about to be written anyway.
+	void* CutBlock(size_t sizeClass)
+	{
+		size_t bytes = sizeClass * BlockStep;
+		void* block = heap.FreeBlocks[sizeClass];
+		if (block)
+		{
+			Unpoison(block, bytes);
+			heap.FreeBlocks[sizeClass] = *static_cast<void**>(block);
+		}
+		else
+		{
+			if (static_cast<size_t>(heap.End - heap.Next) < bytes + RedZone)
+			{
+				Chunk* chunk = static_cast<Chunk*>(std::malloc(ChunkBytes));
+				if (!chunk)
+					throw std::bad_alloc();
+				chunk->Previous = heap.Chunks;
+				heap.Chunks = chunk;
+				heap.Next = reinterpret_cast<char*>(chunk + 1);
+				heap.End = reinterpret_cast<char*>(chunk) + ChunkBytes;
+				Poison(heap.Next, static_cast<size_t>(heap.End - heap.Next));
+			}
+			block = heap.Next;
+			heap.Next += bytes + RedZone;
+			Unpoison(block, bytes);
+		}
+		// Knowing the size's bound, the compiler would clear with a string instruction, which starts slowly;
+		// the C library's clearing is faster at an object's size.
+		asm("" : "+r"(bytes));
+		std::memset(block, 0, bytes);
+		return block;
+	}
+
+	void ReleaseBlock(GCHeader* block)
+	{
+		size_t total = block->BlockSize();
+		if (total > LargestChunkBlock)
+		{
+			std::free(block);
+			return;
+		}
+		size_t sizeClass = SizeClassOf(total);
+		*reinterpret_cast<void**>(block) = heap.FreeBlocks[sizeClass];
+		heap.FreeBlocks[sizeClass] = block;
+		Poison(reinterpret_cast<char*>(block) + sizeof(void*), sizeClass * BlockStep - sizeof(void*));
+	}
 }
 
 GCHeader* GC::Alloc(size_t size)
@@ -21,8 +132,10 @@ GCHeader* GC::Alloc(size_t size)
 	if (size > SIZE_MAX / 2 - sizeof(GCHeader))
 		throw std::bad_alloc();
 	size_t total = size + sizeof(GCHeader);
-	GCHeader* block = static_cast<GCHeader*>(std::calloc(1, total));
-	if (!block)
+	GCHeader* block;
+	if (total <= LargestChunkBlock)
+		block = static_cast<GCHeader*>(CutBlock(SizeClassOf(total)));
+	else if (!(block = static_cast<GCHeader*>(std::calloc(1, total))))
 		throw std::bad_alloc();
 	// Loading places most objects at the top of the heap: the room past them is faulted in ahead.
 	HugePageHeap::NoteUse(block);
@@ -49,7 +162,7 @@ void GC::Free(GCHeader* block)
 			break;
 		}
 	}
-	std::free(block);
+	ReleaseBlock(block);
 }
 
 GCHeader* GC::GetObjects()
@@ -130,7 +243,7 @@ void GC::Sweep()
 	while (dead)
 	{
 		GCHeader* next = dead->MarkLink;
-		std::free(dead);
+		ReleaseBlock(dead);
 		dead = next;
 	}
 }

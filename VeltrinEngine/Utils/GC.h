@@ -43,7 +43,9 @@ static_assert(sizeof(GCHeader) == 24, "the block header is three 64-bit words");
 class GC
 {
 public:
-	// A zero-filled block of size bytes plus the header, linked at the head of the all-objects list.
+	// A zero-filled block of size bytes plus the header, linked at the head of the all-objects list. Small
+	// blocks are cut from chunks of the heap's own and used again once given back; large ones are the C
+	// library's.
 	static GCHeader* Alloc(size_t size);
 	// Gives back a block whose object was never completely constructed.
 	static void Free(GCHeader* block);
@@ -71,7 +73,7 @@ public:
 	template<typename T, typename... Args>
 	static T* New(Args&&... args)
 	{
-		// The object lies 24 bytes into a block from calloc, so it is only 8-byte aligned.
+		// The object lies 24 bytes into a block aligned to 16 bytes, so it is only 8-byte aligned.
 		static_assert(alignof(T) <= 8, "collected objects must not need more than 8-byte alignment");
 		GCHeader* block = Alloc(sizeof(T));
 		T* object;

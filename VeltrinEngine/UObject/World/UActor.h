@@ -246,8 +246,9 @@ public:
 	UActor*& TouchingEntry(size_t index);
 	// Element index of the fixed four-slot form; an index outside it raises "Property offset out of bounds!".
 	UActor*& Touching(size_t index) { return ValueElement<UActor*>(PropOffsets_Actor.Touching, index, 4); }
-	// Whether the actor was sent Touch for the actor in that entry of Touching; one flag per entry.
-	std::vector<bool> TouchNotified = std::vector<bool>(4, false);
+	// Whether the actor was sent Touch for the actor in that entry of Touching; one flag per entry. Most
+	// actors never touch anything: TouchingEntry gives the flags their room on first use.
+	std::vector<bool> TouchNotified;
 
 	// Regions: the script PointRegion values, read and written a whole record at a time.
 	PointRegion GetRegionValue(const PropertyDataOffset& offset);

@@ -592,7 +592,10 @@ UActor*& UActor::TouchingEntry(size_t index)
 			TouchNotified.resize(entries.Count, false);
 		return *static_cast<UActor**>(entries.ElementAt(index));
 	}
-	return Touching(index);
+	UActor*& entry = Touching(index);
+	if (TouchNotified.size() < 4)
+		TouchNotified.resize(4, false);
+	return entry;
 }
 
 namespace
