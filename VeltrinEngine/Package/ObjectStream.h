@@ -117,6 +117,10 @@ public:
 	NameString ReadName();
 	// A compact object reference, resolved through the package (null for 0).
 	UObject* ReadObject();
+	// What ReadName and ReadObject give for an index already read: for a reader that decodes records from
+	// the window's bytes itself (WindowBytes).
+	NameString NameOf(int32_t index) const;
+	UObject* ObjectOf(int32_t objref);
 	// The same, checked to be a T (the checked cast's error otherwise).
 	template<typename T>
 	T* ReadObject();

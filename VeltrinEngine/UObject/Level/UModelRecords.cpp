@@ -1,9 +1,7 @@
 #include "UObject/Level/UModelRecords.h"
 
-#include "Package/CompactIndex.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "Package/Package.h"
 #include "UObject/World/UActor.h"
 #include "UObject/World/UBrush.h"
 #include "UObject/Resources/UTexture.h"
@@ -43,9 +41,23 @@ namespace
 	class WindowReader
 	{
 	public:
-		WindowReader(ObjectStream& stream, const uint8_t* bytes) : Stream(stream), At(bytes) {}
+		explicit WindowReader(ObjectStream& stream) : Stream(stream)
+		{
+			int64_t held = 0;
+			At = Consumed = stream.WindowBytes(held);
+			End = At + held;
+		}
 
 		const uint8_t* Position() const { return At; }
+		int64_t Held() const { return End - At; }
+		// Consumes in the stream what has been decoded.
+		void Sync()
+		{
+			if (At != Consumed)
+				Stream.Skip(At - Consumed);
+			Consumed = At;
+		}
+
 		uint8_t ReadUInt8() { return *At++; }
 		int16_t ReadInt16() { return Next<int16_t>(); }
 		uint32_t ReadUInt32() { return Next<uint32_t>(); }
@@ -56,11 +68,11 @@ namespace
 		{
 			return CompactIndex::Decode([this]() { return *At++; });
 		}
-		NameString ReadName() { return Stream.GetPackage()->GetNameEntry(ReadIndex()).Name; }
+		NameString ReadName() { return Stream.NameOf(ReadIndex()); }
 		template<typename T>
 		T* ReadObject()
 		{
-			return UObject::Cast<T>(Stream.GetPackage()->GetObjectByRef(ReadIndex()));
+			return UObject::Cast<T>(Stream.ObjectOf(ReadIndex()));
 		}
 		// count vectors appended to records; the caller has checked that the window holds them.
 		void ReadVec3Run(Array<vec3>& records, int64_t count)
@@ -85,7 +97,9 @@ namespace
 		}
 
 		ObjectStream& Stream;
-		const uint8_t* At;
+		const uint8_t* At = nullptr;
+		const uint8_t* Consumed = nullptr;
+		const uint8_t* End = nullptr;
 	};
 
 	vec3 ReadVec3From(ObjectStream& stream)
@@ -131,20 +145,14 @@ namespace
 		records.reserve(records.size() + static_cast<uint64_t>(room));
 		for (int64_t i = 0; i < count;)
 		{
-			int64_t held = 0;
-			const uint8_t* bytes = stream.WindowBytes(held);
-			WindowReader reader(stream, bytes);
-			for (; i < count; i++)
+			WindowReader reader(stream);
+			for (; i < count && fits(reader.Position(), reader.Held()); i++)
 			{
-				int64_t used = reader.Position() - bytes;
-				if (!fits(reader.Position(), held - used))
-					break;
 				T record;
 				ReadFields(reader, record);
 				records.push_back(std::move(record));
 			}
-			if (reader.Position() != bytes)
-				stream.Skip(reader.Position() - bytes);
+			reader.Sync();
 			if (i < count)
 			{
 				T record;
