@@ -178,12 +178,22 @@ std::wstring ObjectStream::ReadUnicodeString()
 
 NameString ObjectStream::ReadName()
 {
-	return Pkg->GetNameEntry(ReadIndex()).Name;
+	return NameOf(ReadIndex());
 }
 
 UObject* ObjectStream::ReadObject()
 {
-	return Pkg->GetObjectByRef(ReadIndex());
+	return ObjectOf(ReadIndex());
+}
+
+NameString ObjectStream::NameOf(int32_t index) const
+{
+	return Pkg->GetNameEntry(index).Name;
+}
+
+UObject* ObjectStream::ObjectOf(int32_t objref)
+{
+	return Pkg->GetObjectByRef(objref);
 }
 
 UObject* ObjectStream::ReadObjectValue()

@@ -101,6 +101,14 @@ public:
 		count = End - Position;
 		return WindowAt();
 	}
+	// The bytes the window holds from the position on (count 0 when it holds none, or the stream failed): for a
+	// reader that decodes records from them itself, where they hold a record's longest form, and then consumes
+	// what it used with Skip.
+	const uint8_t* WindowBytes(int64_t& count) const
+	{
+		count = Avail > Position ? Avail - Position : 0;
+		return count > 0 ? WindowAt() : nullptr;
+	}
 	// Compact length (NUL included) and bytes from version 64 on, else NUL-terminated bytes.
 	std::string ReadString();
 	// 16-bit units up to a 0 unit.
@@ -109,6 +117,10 @@ public:
 	NameString ReadName();
 	// A compact object reference, resolved through the package (null for 0).
 	UObject* ReadObject();
+	// What ReadName and ReadObject give for an index already read: for a reader that decodes records from
+	// the window's bytes itself (WindowBytes).
+	NameString NameOf(int32_t index) const;
+	UObject* ObjectOf(int32_t objref);
 	// The same, checked to be a T (the checked cast's error otherwise).
 	template<typename T>
 	T* ReadObject();

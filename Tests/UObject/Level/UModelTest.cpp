@@ -5,6 +5,7 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UZoneInfo.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -458,4 +459,91 @@ TEST(UModel, ReportsHeldReferencesToTheCollector)
 		header->SizeAndMark |= 1;
 	for (UObject* held : std::initializer_list<UObject*> { zone, light, brush, decal, polys })
 		EXPECT_EQ(marked.count(GC::HeaderOf(held)), 1u) << held->Name.ToString();
+}
+
+TEST(UModel, LargeArraysReadFromAMapFileAsWritten)
+{
+	// Records enough that a map file's bytes reach the model in many chunks, so that records straddle the
+	// chunks' ends; their indices take every compact width, and surfaces refer to an actor.
+	const int32_t widths[] = { 0, 63, 64, 8191, 8192, 1 << 20, 1 << 27, -1, -70, 0x7FFFFFFF };
+	auto width = [&](int i) { return widths[i % 10]; };
+	MapFixture f;
+	int32_t zoneRef = f.Map.AddObject("ZoneInfo", "Zone0");
+	UActor* zone = GC::New<UActor>(NameString("Zone0"), nullptr, ObjectFlags::NoFlags);
+	ObjectRefOf refOf = [&](UObject* object) { return object ? zoneRef : 0; };
+
+	UModel* big = NewModel("Big");
+	big->Polys = GC::New<UPolys>(NameString("BigPolys"), nullptr, ObjectFlags::NoFlags);
+	for (int i = 0; i < 3000; i++)
+	{
+		BspNode node = MakeNode(vec4(float(i), 0, 1, -float(i)), width(i), width(i + 1), i % 7, width(i + 3), i, -i);
+		node.FirstVertex = width(i + 4);
+		node.Surface = width(i + 5);
+		node.Coplanar = width(i + 6);
+		node.CollisionBound = width(i + 7);
+		node.RenderBound = width(i + 8);
+		node.KeptMask = 0x0102030405060708ull * uint64_t(i);
+		node.Flags = uint8_t(i);
+		node.VertexCount = uint8_t(i * 3);
+		big->Nodes.push_back(node);
+
+		BspSurface surface;
+		surface.Actor = i % 3 ? zone : nullptr;
+		surface.PolyFlags = uint32_t(i) * 0x10001u;
+		surface.Base = width(i);
+		surface.Normal = width(i + 2);
+		surface.TextureU = width(i + 4);
+		surface.TextureV = width(i + 6);
+		surface.LightMap = width(i + 8);
+		surface.BrushPoly = width(i + 9);
+		surface.PanU = int16_t(-i);
+		surface.PanV = int16_t(i);
+		big->Surfaces.push_back(surface);
+
+		for (int k = 0; k < 4; k++)
+			big->Verts.push_back(BspVert { width(i + k), width(i + k + 5) });
+
+		BspPolygon polygon;
+		polygon.Base = vec3(float(i), 1, 2);
+		polygon.TextureV = vec3(3, 4, float(-i));
+		for (int k = 0; k < i % 41; k++)
+			polygon.Vertices.push_back(vec3(float(k), float(i), 7));
+		polygon.PolyFlags = uint32_t(i);
+		polygon.Link = width(i);
+		polygon.BrushPoly = width(i + 1);
+		polygon.PanU = int16_t(i);
+		big->Polys->Polygons.push_back(polygon);
+	}
+	int32_t modelRef = AddModelToMap(f.Map, *big, "Model0", refOf);
+	UModel* loaded = f.Load<UModel>(modelRef);
+	loaded->Polys->LoadNow();
+	big->Zones.resize(64);
+	EXPECT_EQ(EncodeModelBody(*loaded, 68, refOf), EncodeModelBody(*big, 68, refOf));
+	EXPECT_EQ(EncodePolysBody(*loaded->Polys, f.Map, refOf), EncodePolysBody(*big->Polys, f.Map, refOf));
+	EXPECT_EQ(loaded->Surfaces[1].Actor->Name.ToString(), "Zone0");
+}
+
+TEST(UModel, AModelCutShortInAMapFileStopsAtItsOwnEnd)
+{
+	// The bytes of the next export follow in the file; the nodes before the cut stay, the cut one raises.
+	UModel* model = NewModel("Cut");
+	for (int i = 0; i < 2000; i++)
+		model->Nodes.push_back(MakeNode(vec4(float(i), 0, 0, i == 1500 ? 12345.5f : 0.0f), -1, -1, 0, 0));
+	std::vector<uint8_t> body = EncodeModelBody(*model, 68, NoRefs);
+	float marker = 12345.5f;
+	auto at = std::search(body.begin(), body.end(), reinterpret_cast<uint8_t*>(&marker), reinterpret_cast<uint8_t*>(&marker) + 4);
+	ASSERT_NE(at, body.end());
+	body.erase(at + 2, body.end());
+
+	MapFixture f;
+	int32_t ref = f.Map.AddObject("Model", "Cut", body);
+	UModel* after = NewModel("After");
+	after->Nodes = model->Nodes;
+	AddModelToMap(f.Map, *after, "After", {});
+	Package* package = f.Open();
+	std::unique_ptr<ObjectStream> stream = package->CreateObjectStream(ref - 1);
+	UModel* cut = NewModel("Cut");
+	cut->Package = package;
+	EXPECT_EQ(ErrorOf([&] { cut->Load(*stream); }), "Unexpected end of file");
+	EXPECT_EQ(cut->Nodes.size(), 1500u);
 }

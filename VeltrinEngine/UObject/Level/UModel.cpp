@@ -140,9 +140,9 @@ void UModel::LoadInlineArrays(ObjectStream& stream)
 {
 	ReadVec3Records(stream, Vectors, stream.ReadIndex());
 	ReadVec3Records(stream, Points, stream.ReadIndex());
-	ReadRecords(stream, Nodes, stream.ReadIndex());
-	ReadRecords(stream, Surfaces, stream.ReadIndex());
-	ReadRecords(stream, Verts, stream.ReadIndex());
+	ReadModelRecords(stream, Nodes, stream.ReadIndex());
+	ReadModelRecords(stream, Surfaces, stream.ReadIndex());
+	ReadModelRecords(stream, Verts, stream.ReadIndex());
 	SideCount = stream.ReadInt32();
 	ReadRecords(stream, Zones, stream.ReadInt32());
 }

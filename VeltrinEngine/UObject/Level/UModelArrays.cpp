@@ -29,7 +29,7 @@ void UPolys::Load(ObjectStream& stream)
 	UObject::Load(stream);
 	if (stream.Failed())
 		return;
-	ReadRecords(stream, Polygons, ReadCounts(stream));
+	ReadModelRecords(stream, Polygons, ReadCounts(stream));
 }
 
 void UPolys::Save(ObjectStreamWriter& writer)
@@ -55,7 +55,7 @@ void UBspNodes::Load(ObjectStream& stream)
 	UObject::Load(stream);
 	if (stream.Failed())
 		return;
-	ReadRecords(stream, Nodes, ReadCounts(stream));
+	ReadModelRecords(stream, Nodes, ReadCounts(stream));
 	ReadRecords(stream, Zones, stream.ReadIndex());
 }
 
@@ -83,7 +83,7 @@ void UBspSurfs::Load(ObjectStream& stream)
 	UObject::Load(stream);
 	if (stream.Failed())
 		return;
-	ReadRecords(stream, Surfaces, ReadCounts(stream));
+	ReadModelRecords(stream, Surfaces, ReadCounts(stream));
 }
 
 void UBspSurfs::Save(ObjectStreamWriter& writer)
@@ -122,7 +122,7 @@ void UVerts::Load(ObjectStream& stream)
 	UObject::Load(stream);
 	if (stream.Failed())
 		return;
-	ReadRecords(stream, Verts, ReadCounts(stream));
+	ReadModelRecords(stream, Verts, ReadCounts(stream));
 	SideCount = stream.ReadIndex();
 }
 

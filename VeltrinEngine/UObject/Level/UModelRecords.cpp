@@ -7,6 +7,7 @@
 #include "UObject/Resources/UTexture.h"
 
 #include <bit>
+#include <cstring>
 
 // A vector is three little-endian floats, as this processor holds them: read as one run of bytes.
 static_assert(std::endian::native == std::endian::little && sizeof(vec3) == 12);
@@ -30,6 +31,143 @@ void ReadVec3Records(ObjectStream& stream, Array<vec3>& records, int64_t count)
 	uint64_t first = records.size();
 	records.resize(first + static_cast<uint64_t>(count));
 	stream.ReadBytes(records.data() + first, count * 12);
+}
+
+namespace
+{
+	// Reads the fields of one record from the stream's window, where the caller has made sure the window
+	// holds the record's longest serial form: no check per field. Its reads have the stream's names, so that
+	// one field list (the ReadFields below) serves both ways of reading.
+	class WindowReader
+	{
+	public:
+		explicit WindowReader(ObjectStream& stream) : Stream(stream)
+		{
+			int64_t held = 0;
+			At = Consumed = stream.WindowBytes(held);
+			End = At + held;
+		}
+
+		const uint8_t* Position() const { return At; }
+		int64_t Held() const { return End - At; }
+		// Consumes in the stream what has been decoded.
+		void Sync()
+		{
+			if (At != Consumed)
+				Stream.Skip(At - Consumed);
+			Consumed = At;
+		}
+
+		uint8_t ReadUInt8() { return *At++; }
+		int16_t ReadInt16() { return Next<int16_t>(); }
+		uint32_t ReadUInt32() { return Next<uint32_t>(); }
+		int32_t ReadInt32() { return Next<int32_t>(); }
+		uint64_t ReadUInt64() { return Next<uint64_t>(); }
+		float ReadFloat() { return Next<float>(); }
+		int32_t ReadIndex()
+		{
+			return CompactIndex::Decode([this]() { return *At++; });
+		}
+		NameString ReadName() { return Stream.NameOf(ReadIndex()); }
+		template<typename T>
+		T* ReadObject()
+		{
+			return UObject::Cast<T>(Stream.ObjectOf(ReadIndex()));
+		}
+		// count vectors appended to records; the caller has checked that the window holds them.
+		void ReadVec3Run(Array<vec3>& records, int64_t count)
+		{
+			if (count <= 0)
+				return;
+			uint64_t first = records.size();
+			records.resize(first + static_cast<uint64_t>(count));
+			std::memcpy(static_cast<void*>(records.data() + first), At, static_cast<size_t>(count * 12));
+			At += count * 12;
+		}
+
+	private:
+		// Little-endian, as this processor holds its numbers (asserted above).
+		template<typename T>
+		T Next()
+		{
+			T value;
+			std::memcpy(&value, At, sizeof(value));
+			At += sizeof(value);
+			return value;
+		}
+
+		ObjectStream& Stream;
+		const uint8_t* At = nullptr;
+		const uint8_t* Consumed = nullptr;
+		const uint8_t* End = nullptr;
+	};
+
+	vec3 ReadVec3From(ObjectStream& stream)
+	{
+		return ReadVec3(stream);
+	}
+
+	vec3 ReadVec3From(WindowReader& reader)
+	{
+		float x = reader.ReadFloat();
+		float y = reader.ReadFloat();
+		return vec3(x, y, reader.ReadFloat());
+	}
+
+	void ReadVec3Run(ObjectStream& stream, Array<vec3>& records, int64_t count)
+	{
+		ReadVec3Records(stream, records, count);
+	}
+
+	void ReadVec3Run(WindowReader& reader, Array<vec3>& records, int64_t count)
+	{
+		reader.ReadVec3Run(records, count);
+	}
+
+	// The longest serial forms, for the window's check: a compact index takes at most five bytes.
+	constexpr int64_t MaxIndexSize = 5;
+	constexpr int64_t NodeMaxSerialSize = 16 + 8 + 1 + 9 * MaxIndexSize + 1 + 8;
+	constexpr int64_t SurfaceMaxSerialSize = 4 + 7 * MaxIndexSize + 2 + 2 + MaxIndexSize;
+	constexpr int64_t VertMaxSerialSize = 2 * MaxIndexSize;
+	// Without the vertices, twelve bytes each.
+	constexpr int64_t PolygonMaxSerialSize = MaxIndexSize + 48 + 4 + 5 * MaxIndexSize + 2 + 2;
+
+	// Appends count records as ReadRecords does (the same room reserved, the same records in the same
+	// order, the same object look-ups), decoding each one straight from the window where it holds the
+	// record's longest form (fits(bytes, count) says so); a record nearer the window's end is read by its
+	// checked Load, which moves the window on and raises where the bytes run out.
+	template<typename T, typename Fits>
+	void ReadRecordsFromWindow(ObjectStream& stream, Array<T>& records, int64_t count, Fits fits)
+	{
+		if (count <= 0)
+			return;
+		int64_t room = std::min<int64_t>(count, stream.BytesLeft() / T::MinSerialSize);
+		records.reserve(records.size() + static_cast<uint64_t>(room));
+		for (int64_t i = 0; i < count;)
+		{
+			WindowReader reader(stream);
+			for (; i < count && fits(reader.Position(), reader.Held()); i++)
+			{
+				T record;
+				ReadFields(reader, record);
+				records.push_back(std::move(record));
+			}
+			reader.Sync();
+			if (i < count)
+			{
+				T record;
+				record.Load(stream);
+				records.push_back(std::move(record));
+				i++;
+			}
+		}
+	}
+
+	template<int64_t MaxSize>
+	bool HoldsFixed(const uint8_t*, int64_t held)
+	{
+		return held >= MaxSize;
+	}
 }
 
 void WriteVec3(ObjectStreamWriter& writer, const vec3& value)
@@ -60,28 +198,34 @@ int64_t StreamBytesLeft(const ObjectStream& stream)
 	return stream.BytesLeft();
 }
 
+template<typename Reader>
+static void ReadFields(Reader& stream, BspNode& node)
+{
+	node.Plane.x = stream.ReadFloat();
+	node.Plane.y = stream.ReadFloat();
+	node.Plane.z = stream.ReadFloat();
+	node.Plane.w = stream.ReadFloat();
+	node.KeptMask = stream.ReadUInt64();
+	node.Flags = stream.ReadUInt8();
+	node.FirstVertex = stream.ReadIndex();
+	node.Surface = stream.ReadIndex();
+	node.Back = stream.ReadIndex();
+	node.Front = stream.ReadIndex();
+	node.Coplanar = stream.ReadIndex();
+	node.CollisionBound = stream.ReadIndex();
+	node.RenderBound = stream.ReadIndex();
+	node.Zone[0] = stream.ReadIndex();
+	node.Zone[1] = stream.ReadIndex();
+	node.VertexCount = stream.ReadUInt8();
+	node.Leaf[0] = stream.ReadInt32();
+	node.Leaf[1] = stream.ReadInt32();
+	node.NodeActors = nullptr;
+	node.Decals.clear();
+}
+
 void BspNode::Load(ObjectStream& stream)
 {
-	Plane.x = stream.ReadFloat();
-	Plane.y = stream.ReadFloat();
-	Plane.z = stream.ReadFloat();
-	Plane.w = stream.ReadFloat();
-	KeptMask = stream.ReadUInt64();
-	Flags = stream.ReadUInt8();
-	FirstVertex = stream.ReadIndex();
-	Surface = stream.ReadIndex();
-	Back = stream.ReadIndex();
-	Front = stream.ReadIndex();
-	Coplanar = stream.ReadIndex();
-	CollisionBound = stream.ReadIndex();
-	RenderBound = stream.ReadIndex();
-	Zone[0] = stream.ReadIndex();
-	Zone[1] = stream.ReadIndex();
-	VertexCount = stream.ReadUInt8();
-	Leaf[0] = stream.ReadInt32();
-	Leaf[1] = stream.ReadInt32();
-	NodeActors = nullptr;
-	Decals.clear();
+	ReadFields(stream, *this);
 }
 
 void BspNode::Save(ObjectStreamWriter& writer) const
@@ -106,21 +250,27 @@ void BspNode::Save(ObjectStreamWriter& writer) const
 	writer.WriteInt32(Leaf[1]);
 }
 
+template<typename Reader>
+static void ReadFields(Reader& stream, BspSurface& surface)
+{
+	surface.Texture = stream.template ReadObject<UTexture>();
+	surface.PolyFlags = stream.ReadUInt32();
+	surface.Base = stream.ReadIndex();
+	surface.Normal = stream.ReadIndex();
+	surface.TextureU = stream.ReadIndex();
+	surface.TextureV = stream.ReadIndex();
+	surface.LightMap = stream.ReadIndex();
+	surface.BrushPoly = stream.ReadIndex();
+	surface.PanU = stream.ReadInt16();
+	surface.PanV = stream.ReadInt16();
+	surface.Actor = stream.template ReadObject<UActor>();
+	surface.LightMapCentre = vec3();
+	surface.LightMapRadius = 0.0f;
+}
+
 void BspSurface::Load(ObjectStream& stream)
 {
-	Texture = stream.ReadObject<UTexture>();
-	PolyFlags = stream.ReadUInt32();
-	Base = stream.ReadIndex();
-	Normal = stream.ReadIndex();
-	TextureU = stream.ReadIndex();
-	TextureV = stream.ReadIndex();
-	LightMap = stream.ReadIndex();
-	BrushPoly = stream.ReadIndex();
-	PanU = stream.ReadInt16();
-	PanV = stream.ReadInt16();
-	Actor = stream.ReadObject<UActor>();
-	LightMapCentre = vec3();
-	LightMapRadius = 0.0f;
+	ReadFields(stream, *this);
 }
 
 void BspSurface::Save(ObjectStreamWriter& writer) const
@@ -152,10 +302,16 @@ void ModelZone::Save(ObjectStreamWriter& writer) const
 	writer.WriteUInt64(KeptMaskB);
 }
 
+template<typename Reader>
+static void ReadFields(Reader& stream, BspVert& vert)
+{
+	vert.Point = stream.ReadIndex();
+	vert.Side = stream.ReadIndex();
+}
+
 void BspVert::Load(ObjectStream& stream)
 {
-	Point = stream.ReadIndex();
-	Side = stream.ReadIndex();
+	ReadFields(stream, *this);
 }
 
 void BspVert::Save(ObjectStreamWriter& writer) const
@@ -202,22 +358,28 @@ void ModelLeaf::Save(ObjectStreamWriter& writer) const
 	writer.WriteUInt64(KeptMask);
 }
 
-void BspPolygon::Load(ObjectStream& stream)
+template<typename Reader>
+static void ReadFields(Reader& stream, BspPolygon& polygon)
 {
 	int32_t vertexCount = stream.ReadIndex();
-	Base = ReadVec3(stream);
-	Normal = ReadVec3(stream);
-	TextureU = ReadVec3(stream);
-	TextureV = ReadVec3(stream);
-	ReadVec3Records(stream, Vertices, vertexCount);
-	PolyFlags = stream.ReadUInt32();
-	Actor = stream.ReadObject<UBrush>();
-	Texture = stream.ReadObject<UTexture>();
-	ItemName = stream.ReadName();
-	Link = stream.ReadIndex();
-	BrushPoly = stream.ReadIndex();
-	PanU = stream.ReadInt16();
-	PanV = stream.ReadInt16();
+	polygon.Base = ReadVec3From(stream);
+	polygon.Normal = ReadVec3From(stream);
+	polygon.TextureU = ReadVec3From(stream);
+	polygon.TextureV = ReadVec3From(stream);
+	ReadVec3Run(stream, polygon.Vertices, vertexCount);
+	polygon.PolyFlags = stream.ReadUInt32();
+	polygon.Actor = stream.template ReadObject<UBrush>();
+	polygon.Texture = stream.template ReadObject<UTexture>();
+	polygon.ItemName = stream.ReadName();
+	polygon.Link = stream.ReadIndex();
+	polygon.BrushPoly = stream.ReadIndex();
+	polygon.PanU = stream.ReadInt16();
+	polygon.PanV = stream.ReadInt16();
+}
+
+void BspPolygon::Load(ObjectStream& stream)
+{
+	ReadFields(stream, *this);
 }
 
 void BspPolygon::Save(ObjectStreamWriter& writer) const
@@ -251,4 +413,30 @@ GCHeader* MarkSurfaceReferences(const BspSurface& surface, GCHeader* markList)
 {
 	markList = GC::Mark(surface.Texture, markList);
 	return GC::Mark(surface.Actor, markList);
+}
+
+void ReadModelRecords(ObjectStream& stream, Array<BspNode>& records, int64_t count)
+{
+	ReadRecordsFromWindow(stream, records, count, HoldsFixed<NodeMaxSerialSize>);
+}
+
+void ReadModelRecords(ObjectStream& stream, Array<BspSurface>& records, int64_t count)
+{
+	ReadRecordsFromWindow(stream, records, count, HoldsFixed<SurfaceMaxSerialSize>);
+}
+
+void ReadModelRecords(ObjectStream& stream, Array<BspVert>& records, int64_t count)
+{
+	ReadRecordsFromWindow(stream, records, count, HoldsFixed<VertMaxSerialSize>);
+}
+
+void ReadModelRecords(ObjectStream& stream, Array<BspPolygon>& records, int64_t count)
+{
+	// A polygon's length depends on its vertex count, its first field.
+	ReadRecordsFromWindow(stream, records, count, [](const uint8_t* bytes, int64_t held) {
+		if (held < PolygonMaxSerialSize)
+			return false;
+		int32_t vertexCount = CompactIndex::Decode([&bytes]() { return *bytes++; });
+		return vertexCount <= (held - PolygonMaxSerialSize) / 12;
+	});
 }

@@ -196,6 +196,14 @@ void ReadRecords(ObjectStream& stream, Array<T>& records, int64_t count)
 	ReadRecords(stream, records, count, T::MinSerialSize, [](ObjectStream& s, T& record) { record.Load(s); });
 }
 
+// The same for the records of a model and its polygon list, the bulk of a map: each one decoded straight
+// from the stream's window where it holds the record's longest form (the same records, look-ups and
+// errors as ReadRecords).
+void ReadModelRecords(ObjectStream& stream, Array<BspNode>& records, int64_t count);
+void ReadModelRecords(ObjectStream& stream, Array<BspSurface>& records, int64_t count);
+void ReadModelRecords(ObjectStream& stream, Array<BspVert>& records, int64_t count);
+void ReadModelRecords(ObjectStream& stream, Array<BspPolygon>& records, int64_t count);
+
 template<typename T>
 void SaveRecords(ObjectStreamWriter& writer, const Array<T>& records)
 {
