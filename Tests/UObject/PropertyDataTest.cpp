@@ -25,6 +25,17 @@ namespace
 	};
 
 	const std::string LongText = "a text long enough to live on the heap, not inside the string";
+
+	// A base's values of every kind of copy: numbers, two bools sharing a word, a value with a construction
+	// of its own and a text.
+	struct BaseKinds
+	{
+		UIntProperty* Count = NewProperty<UIntProperty>("Count", 2);
+		UBoolProperty* On = NewProperty<UBoolProperty>("bOn");
+		UBoolProperty* Off = NewProperty<UBoolProperty>("bOff");
+		RawProperty* Raw = NewRawProperty("Raw", 4, 4);
+		UStrProperty* Title = NewProperty<UStrProperty>("Title");
+	};
 }
 
 TEST(PropertyData, ClassDefaultsStartFromTheBaseAndObjectsFromTheirClass)
@@ -186,11 +197,7 @@ TEST(PropertyData, ObjectsCopyEveryKindOfDefaultAndOwnTheirValues)
 TEST(PropertyData, ObjectsOfDerivedClassesCopyTheirBasesValues)
 {
 	RawProperty::Alive = 0;
-	UIntProperty* count = NewProperty<UIntProperty>("Count", 2);
-	UBoolProperty* on = NewProperty<UBoolProperty>("bOn");
-	UBoolProperty* off = NewProperty<UBoolProperty>("bOff");
-	RawProperty* raw = NewRawProperty("Raw", 4, 4);
-	UStrProperty* title = NewProperty<UStrProperty>("Title");
+	auto [count, on, off, raw, title] = BaseKinds();
 	UFloatProperty* speed = NewProperty<UFloatProperty>("Speed");
 	UBoolProperty* lit = NewProperty<UBoolProperty>("bLit");
 	UStrProperty* note = NewProperty<UStrProperty>("Note");
@@ -252,11 +259,7 @@ TEST(PropertyData, ObjectsOfDerivedClassesCopyTheirBasesValues)
 TEST(PropertyData, ClassDefaultsCopyEveryKindOfBaseValue)
 {
 	RawProperty::Alive = 0;
-	UIntProperty* count = NewProperty<UIntProperty>("Count", 2);
-	UBoolProperty* on = NewProperty<UBoolProperty>("bOn");
-	UBoolProperty* off = NewProperty<UBoolProperty>("bOff");
-	RawProperty* raw = NewRawProperty("Raw", 4, 4);
-	UStrProperty* title = NewProperty<UStrProperty>("Title");
+	auto [count, on, off, raw, title] = BaseKinds();
 	UStrProperty* note = NewProperty<UStrProperty>("Note");
 	UBoolProperty* lit = NewProperty<UBoolProperty>("bLit");
 	RawProperty* ownRaw = NewRawProperty("OwnRaw", 2, 2);
