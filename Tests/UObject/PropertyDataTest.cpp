@@ -25,6 +25,17 @@ namespace
 	};
 
 	const std::string LongText = "a text long enough to live on the heap, not inside the string";
+
+	// A base's values of every kind of copy: numbers, two bools sharing a word, a value with a construction
+	// of its own and a text.
+	struct BaseKinds
+	{
+		UIntProperty* Count = NewProperty<UIntProperty>("Count", 2);
+		UBoolProperty* On = NewProperty<UBoolProperty>("bOn");
+		UBoolProperty* Off = NewProperty<UBoolProperty>("bOff");
+		RawProperty* Raw = NewRawProperty("Raw", 4, 4);
+		UStrProperty* Title = NewProperty<UStrProperty>("Title");
+	};
 }
 
 TEST(PropertyData, ClassDefaultsStartFromTheBaseAndObjectsFromTheirClass)
@@ -186,11 +197,7 @@ TEST(PropertyData, ObjectsCopyEveryKindOfDefaultAndOwnTheirValues)
 TEST(PropertyData, ObjectsOfDerivedClassesCopyTheirBasesValues)
 {
 	RawProperty::Alive = 0;
-	UIntProperty* count = NewProperty<UIntProperty>("Count", 2);
-	UBoolProperty* on = NewProperty<UBoolProperty>("bOn");
-	UBoolProperty* off = NewProperty<UBoolProperty>("bOff");
-	RawProperty* raw = NewRawProperty("Raw", 4, 4);
-	UStrProperty* title = NewProperty<UStrProperty>("Title");
+	auto [count, on, off, raw, title] = BaseKinds();
 	UFloatProperty* speed = NewProperty<UFloatProperty>("Speed");
 	UBoolProperty* lit = NewProperty<UBoolProperty>("bLit");
 	UStrProperty* note = NewProperty<UStrProperty>("Note");
@@ -243,6 +250,67 @@ TEST(PropertyData, ObjectsOfDerivedClassesCopyTheirBasesValues)
 	EXPECT_EQ(RawProperty::Alive, defaultsAlive);
 	for (UClass* cls : { derived, middle, base })
 		cls->PropertyData.Release();
+	EXPECT_EQ(RawProperty::Alive, 0);
+}
+
+// A class's own defaults take its base's values the way the base's objects do (plain bytes in one copy, bools
+// bit by bit, values with a construction of their own as copies) and start its own values from their
+// types' defaults; a value of its own that does not fit still refuses the whole block.
+TEST(PropertyData, ClassDefaultsCopyEveryKindOfBaseValue)
+{
+	RawProperty::Alive = 0;
+	auto [count, on, off, raw, title] = BaseKinds();
+	UStrProperty* note = NewProperty<UStrProperty>("Note");
+	UBoolProperty* lit = NewProperty<UBoolProperty>("bLit");
+	RawProperty* ownRaw = NewRawProperty("OwnRaw", 2, 2);
+	UClass* base = MakeClass("Base", nullptr, { count, on, off, raw, title });
+	UClass* derived = MakeClass("Derived", base, { note, lit, ownRaw });
+	ASSERT_TRUE(derived->ExtendsBaseLayout());
+	ASSERT_GE(note->DataOffset, base->StructSize);
+	EXPECT_EQ(RawProperty::Alive, 3);
+
+	auto at = [](const PropertyData& block, UProperty* prop, size_t index = 0) { return static_cast<uint8_t*>(block.ValuePtr(prop, index)); };
+	PropertyData& defaults = base->PropertyData;
+	*reinterpret_cast<int32_t*>(at(defaults, count, 1)) = 42;
+	on->SetValue(at(defaults, on), true);
+	std::memcpy(at(defaults, raw), "wxyz", 4);
+	*reinterpret_cast<std::string*>(at(defaults, title)) = LongText;
+	uint32_t unowned = ~(on->BitfieldMask | off->BitfieldMask);
+	uint32_t strayBit = unowned & (0u - unowned);
+	*reinterpret_cast<uint32_t*>(at(defaults, on)) |= strayBit;
+	// Objects of the base have been made, so the base's block has its copy plan.
+	UObject* object = MakeObject(base, "B");
+	EXPECT_EQ(RawProperty::Alive, 4);
+
+	derived->PropertyData.Init(derived);
+	const PropertyData& block = derived->PropertyData;
+	EXPECT_EQ(RawProperty::Alive, 4);
+	EXPECT_EQ(block.Size, derived->StructSize);
+	EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, count, 0)), 0);
+	EXPECT_EQ(*reinterpret_cast<int32_t*>(at(block, count, 1)), 42);
+	EXPECT_TRUE(on->GetValue(at(block, on)));
+	EXPECT_FALSE(off->GetValue(at(block, off)));
+	EXPECT_EQ(*reinterpret_cast<uint32_t*>(at(block, on)) & strayBit, 0u);
+	EXPECT_EQ(std::memcmp(at(block, raw), "wxyz", 4), 0);
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(block, title)), LongText);
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(block, note)), "");
+	EXPECT_FALSE(lit->GetValue(at(block, lit)));
+	// The copy is deep.
+	*reinterpret_cast<std::string*>(at(block, title)) = "changed";
+	EXPECT_EQ(*reinterpret_cast<std::string*>(at(defaults, title)), LongText);
+
+	// An own value pushed past the block's end: refused, with the block left empty.
+	derived->PropertyData.Release();
+	EXPECT_EQ(RawProperty::Alive, 2);
+	size_t offset = ownRaw->DataOffset;
+	ownRaw->DataOffset = derived->StructSize;
+	EXPECT_EQ(ErrorOf([&] { derived->PropertyData.Init(derived); }), "Property offset out of bounds!");
+	EXPECT_EQ(derived->PropertyData.Data, nullptr);
+	EXPECT_EQ(RawProperty::Alive, 2);
+	ownRaw->DataOffset = offset;
+
+	object->PropertyData.Release();
+	base->PropertyData.Release();
 	EXPECT_EQ(RawProperty::Alive, 0);
 }
 

@@ -61,6 +61,38 @@ TEST(UObject, PropertiesAreFoundByNameInLayoutOrder)
 	EXPECT_FALSE(GC::New<UObject>(NameString("Bare"), nullptr, ObjectFlags::NoFlags)->HasProperty(NameString("Health")));
 }
 
+// The built-in values go to the first property of each name, and where the class is laid out again with
+// another order, to the properties of the new layout.
+TEST(UObject, BuiltInValuesFollowTheCurrentLayout)
+{
+	UClass* thing = MakeClass("Thing", nullptr, {});
+	UObject* object = GC::New<UObject>(NameString("Thing0"), thing, ObjectFlags::Transient);
+	for (bool extraFirst : { false, true })
+	{
+		SCOPED_TRACE(extraFirst);
+		UIntProperty* flags = NewProperty<UIntProperty>("ObjectFlags");
+		UNameProperty* name = NewProperty<UNameProperty>("Name");
+		UClassProperty* cls = NewProperty<UClassProperty>("Class");
+		UNameProperty* laterName = NewProperty<UNameProperty>("Name");
+		UIntProperty* extra = NewProperty<UIntProperty>("Extra");
+		object->PropertyData.Release();
+		thing->PropertyData.Release();
+		if (extraFirst)
+			SetChildren(thing, { extra, cls, name, laterName, flags });
+		else
+			SetChildren(thing, { flags, name, cls, laterName, extra });
+		thing->LayoutProperties();
+		thing->PropertyData.Init(thing);
+		object->PropertyData.Init(thing);
+		object->SetBuiltInProperties();
+		EXPECT_EQ(*static_cast<int32_t*>(object->PropertyData.ValuePtr(flags)), static_cast<int32_t>(ObjectFlags::Transient));
+		EXPECT_EQ(*static_cast<NameString*>(object->PropertyData.ValuePtr(name)), NameString("Thing0"));
+		EXPECT_EQ(*static_cast<NameString*>(object->PropertyData.ValuePtr(laterName)), NameString());
+		EXPECT_EQ(*static_cast<UObject**>(object->PropertyData.ValuePtr(cls)), thing);
+		EXPECT_EQ(*static_cast<int32_t*>(object->PropertyData.ValuePtr(extra)), 0);
+	}
+}
+
 TEST(UObject, TypedAccessorsReadAndWriteElementZero)
 {
 	ThingFixture f;

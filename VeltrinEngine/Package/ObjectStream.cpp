@@ -178,7 +178,25 @@ std::wstring ObjectStream::ReadUnicodeString()
 
 NameString ObjectStream::ReadName()
 {
-	return NameOf(ReadIndex());
+	// Every property tag starts with a name, and nearly every name index takes one or two bytes: those are
+	// decoded here when the window holds them (the None that ends a tag list is often an export's last
+	// byte), any other form by ReadIndex.
+	int64_t left = Avail - Position;
+	if (left >= 1) [[likely]]
+	{
+		const uint8_t* bytes = WindowAt();
+		if (bytes[0] < 0x40)
+		{
+			Position += 1;
+			return Pkg->GetNameEntry(bytes[0]).Name;
+		}
+		if (bytes[0] < 0x80 && left >= 2 && bytes[1] < 0x80)
+		{
+			Position += 2;
+			return Pkg->GetNameEntry((bytes[0] & 0x3F) | (bytes[1] << 6)).Name;
+		}
+	}
+	return Pkg->GetNameEntry(ReadIndex()).Name;
 }
 
 UObject* ObjectStream::ReadObject()

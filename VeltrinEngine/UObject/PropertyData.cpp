@@ -314,8 +314,43 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 	{
 		if (const CopyPlan* plan = source->GetCopyPlan(layout))
 		{
-			InitFromPlan(*plan, *source, layout, alignment);
+			InitFromPlan(*plan, *source, layout, alignment, size, props.size(), nullptr);
 			return;
+		}
+	}
+
+	// A class that extends its base's layout copies the base's values as the base's own plan copies them
+	// (that plan took the base's whole block, so each of them fits it, and this block is not smaller) and
+	// builds only its own values, which lie behind the base's block. A class block otherwise takes the way
+	// of one property at a time below.
+	if (source && this == &layout->PropertyData && layout->ExtendsBaseLayout())
+	{
+		const UStruct* base = layout->BaseStruct;
+		const CopyPlan* plan = source->GetCopyPlan(base);
+		if (plan && plan->Size == source->Size && plan->SourceSize == source->Size && size >= plan->Size)
+		{
+			size_t first = plan->PropCount;
+			bool own = true;
+			for (size_t i = first; i < props.size() && own; i++)
+				own = props[i]->DataOffset >= plan->Size;
+			if (own)
+			{
+				size_t localOwnStrides[64];
+				std::unique_ptr<size_t[]> heapOwnStrides;
+				size_t* ownStrides = localOwnStrides;
+				if (props.size() - first > std::size(localOwnStrides))
+				{
+					heapOwnStrides = std::make_unique<size_t[]>(props.size() - first);
+					ownStrides = heapOwnStrides.get();
+				}
+				for (size_t i = first; i < props.size(); i++)
+				{
+					if (!PropertyValueFits(props[i], size, ownStrides[i - first]))
+						ThrowPropertyOffsetOutOfBounds();
+				}
+				InitFromPlan(*plan, *source, layout, alignment, size, first, ownStrides);
+				return;
+			}
 		}
 	}
 
@@ -379,16 +414,18 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 	Layout = layout;
 }
 
-void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source, UStruct* layout, size_t alignment)
+void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source, UStruct* layout, size_t alignment, size_t size,
+	size_t first, const size_t* strides)
 {
 	// The source block in one copy, and zero past its end. Besides the plan's runs this copies the bytes that
 	// lie between values, which nothing reads (values are compared, saved and marked one by one), and the
 	// bytes of the values built below, which their construction writes over; the bool words keep only their
-	// bools' bits.
+	// bools' bits. The layout's properties from the first-th on are not in the plan: they lie past the
+	// copied bytes and start as their types' defaults (strides gives their element strides).
 	void* data = nullptr;
-	if (plan.Size > 0)
+	if (size > 0)
 	{
-		size_t allocated = (plan.Size + alignment - 1) / alignment * alignment;
+		size_t allocated = (size + alignment - 1) / alignment * alignment;
 		data = std::aligned_alloc(alignment, allocated);
 		if (!data)
 			throw std::bad_alloc();
@@ -408,6 +445,8 @@ void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source
 	const uint8_t* from = static_cast<const uint8_t*>(source.Data);
 
 	size_t made = 0;
+	const Array<UProperty*>& props = layout->Properties;
+	size_t own = first;
 	try
 	{
 		for (; made < plan.Built.size(); made++)
@@ -415,9 +454,16 @@ void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source
 			UProperty* prop = plan.Built[made].first;
 			prop->CopyConstructElements(to + prop->DataOffset, from + prop->DataOffset, plan.Built[made].second);
 		}
+		for (; own < props.size(); own++)
+			props[own]->ConstructElements(to + props[own]->DataOffset, strides[own - first]);
 	}
 	catch (...)
 	{
+		while (own > first)
+		{
+			UProperty* prop = props[--own];
+			prop->DestructElements(to + prop->DataOffset);
+		}
 		while (made > 0)
 		{
 			UProperty* prop = plan.Built[--made].first;
@@ -428,6 +474,6 @@ void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source
 	}
 
 	Data = data;
-	Size = plan.Size;
+	Size = size;
 	Layout = layout;
 }

@@ -67,7 +67,8 @@ private:
 	// How blocks copied from this one (a layout's own block) are built and destroyed; made by the first
 	// copy and dropped with the values.
 	const CopyPlan* GetCopyPlan(const UStruct* layout) const;
-	void InitFromPlan(const CopyPlan& plan, const PropertyData& source, UStruct* layout, size_t alignment);
+	void InitFromPlan(const CopyPlan& plan, const PropertyData& source, UStruct* layout, size_t alignment, size_t size, size_t first,
+		const size_t* strides);
 	mutable std::unique_ptr<const CopyPlan> Plan;
 	mutable bool PlanTried = false;
 };

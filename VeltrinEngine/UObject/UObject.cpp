@@ -154,7 +154,7 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 		if (base != self)
 		{
 			self->Properties = base->Properties;
-			UStruct::NoteLayoutChanged();
+			self->NoteLayoutChanged();
 			self->StructSize = base->StructSize;
 		}
 	}
@@ -251,38 +251,37 @@ void UObject::SetBuiltInProperties()
 
 void UObject::SetBuiltInValues(UObject* classValue)
 {
-	static const NameString className("Class");
-	static const NameString nameName("Name");
-	static const NameString flagsName("ObjectFlags");
-	// Every object sets these three, which are among the root class's first properties: one walk finds all
-	// of them (the first of each name, as a look-up by name does). A layout where one is missing or of
-	// another kind takes the look-ups by name, which raise their errors.
+	// Every object sets these three: the layout knows where the first of each name is (as a look-up by name
+	// finds it). A layout where one is missing or of another kind takes the look-ups by name, which raise
+	// their errors.
 	UProperty* classProp = nullptr;
 	UProperty* nameProp = nullptr;
 	UProperty* flagsProp = nullptr;
 	if (PropertyData.Layout)
 	{
-		for (UProperty* prop : PropertyData.Layout->Properties)
-		{
-			if (!classProp && prop->Name == className)
-				classProp = prop;
-			else if (!nameProp && prop->Name == nameName)
-				nameProp = prop;
-			else if (!flagsProp && prop->Name == flagsName)
-				flagsProp = prop;
-			if (classProp && nameProp && flagsProp)
-				break;
-		}
+		const UStruct::BuiltInProperties& found = PropertyData.Layout->FindBuiltInProperties();
+		classProp = found.Class;
+		nameProp = found.Name;
+		flagsProp = found.Flags;
 	}
 	auto fits = [](const UProperty* prop, ExpressionValueType kind, size_t size) { return prop && prop->ValueType == kind && prop->Size() >= size; };
 	if (fits(classProp, ExpressionValueType::Object, sizeof(UObject*)) && fits(nameProp, ExpressionValueType::Name, sizeof(NameString)) &&
 		fits(flagsProp, ExpressionValueType::Int, sizeof(int32_t)))
 	{
-		*static_cast<UObject**>(PropertyData.ValuePtr(classProp)) = classValue;
-		*static_cast<NameString*>(PropertyData.ValuePtr(nameProp)) = Name;
-		*static_cast<int32_t*>(PropertyData.ValuePtr(flagsProp)) = static_cast<int32_t>(Flags);
+		// Each value's first element, with the check ValuePtr makes (which raises where it fails).
+		auto valueOf = [this](const UProperty* prop) -> void* {
+			if (prop->ArrayDim > 0 && PropertyData.Contains(prop->DataOffset, prop->Size()))
+				return static_cast<uint8_t*>(PropertyData.Data) + prop->DataOffset;
+			return PropertyData.ValuePtr(prop);
+		};
+		*static_cast<UObject**>(valueOf(classProp)) = classValue;
+		*static_cast<NameString*>(valueOf(nameProp)) = Name;
+		*static_cast<int32_t*>(valueOf(flagsProp)) = static_cast<int32_t>(Flags);
 		return;
 	}
+	static const NameString className("Class");
+	static const NameString nameName("Name");
+	static const NameString flagsName("ObjectFlags");
 	SetObject(className, classValue);
 	SetName(nameName, Name);
 	SetInt(flagsName, static_cast<int32_t>(Flags));
@@ -317,7 +316,14 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 		if (header.ArrayIndex < 0 || header.ArrayIndex >= prop->ArrayDim)
 			Exception::Throw("Array property is out of bounds!");
 		prop->Flags |= ObjectFlags::ValueLoaded;
-		prop->LoadValue(block.ValuePtr(prop, static_cast<size_t>(header.ArrayIndex)), stream, header);
+		// Most tags are of a value's first element, which lies at its offset: the check ValuePtr makes for it
+		// here, and ValuePtr itself (which raises where the check fails) for the rest.
+		void* value;
+		if (header.ArrayIndex == 0 && block.Contains(prop->DataOffset, prop->Size()))
+			value = static_cast<uint8_t*>(block.Data) + prop->DataOffset;
+		else
+			value = block.ValuePtr(prop, static_cast<size_t>(header.ArrayIndex));
+		prop->LoadValue(value, stream, header);
 		if (stream.Failed())
 			return;
 		previous = prop;

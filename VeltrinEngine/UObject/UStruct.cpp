@@ -157,7 +157,7 @@ bool UStruct::ExtendsBaseLayout() const
 const PropertyNameIndex& UStruct::IndexPropertyNames() const
 {
 	PropertyNameIndex& index = PropertyNames;
-	if (index.CheckedAt == LayoutChanges && index.Built.size() == Properties.size())
+	if (IndexIsCurrent())
 		return index;
 	if (index.CheckedAt != 0 && index.Built == Properties && (!index.Base || StartsWith(Properties, index.Base->Properties)))
 	{
@@ -199,6 +199,30 @@ const PropertyNameIndex& UStruct::IndexPropertyNames() const
 	return index;
 }
 
+void UStruct::FindBuiltInPropertiesAgain() const
+{
+	static const NameString className("Class");
+	static const NameString nameName("Name");
+	static const NameString flagsName("ObjectFlags");
+	BuiltInProperties found;
+	// They are among the root class's first properties: one walk finds all of them.
+	for (UProperty* prop : Properties)
+	{
+		if (!found.Class && prop->Name == className)
+			found.Class = prop;
+		else if (!found.Name && prop->Name == nameName)
+			found.Name = prop;
+		else if (!found.Flags && prop->Name == flagsName)
+			found.Flags = prop;
+		if (found.Class && found.Name && found.Flags)
+			break;
+	}
+	found.FoundIn = Properties.data();
+	found.FoundCount = Properties.size();
+	found.CheckedAt = LayoutStamp;
+	BuiltIns = found;
+}
+
 UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
 {
 	// The last property of the name (and kind) from the from-th on, searched one by one.
@@ -215,7 +239,7 @@ UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
 	{
 		if (depth == MaxLevels)
 			return lastFitting(Properties, 0);
-		const PropertyNameIndex& index = level->IndexPropertyNames();
+		const PropertyNameIndex& index = level->IndexIsCurrent() ? level->PropertyNames : level->IndexPropertyNames();
 		const Array<UProperty*>& props = level->Properties;
 		if (index.Slots.empty())
 		{

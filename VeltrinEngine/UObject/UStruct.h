@@ -120,9 +120,29 @@ public:
 	// made on first use and again whenever Properties has changed since.
 	UProperty* FindLastProperty(NameString name, bool structOnly) const;
 
+	// The first properties named Class, Name and ObjectFlags in the layout (null where there is none): every
+	// object's load sets them. Found once for each layout, and again whenever Properties has been assigned
+	// since (or has another block or count: a list changed without the note).
+	struct BuiltInProperties
+	{
+		UProperty* Class = nullptr;
+		UProperty* Name = nullptr;
+		UProperty* Flags = nullptr;
+		UProperty* const* FoundIn = nullptr;
+		size_t FoundCount = 0;
+		uint64_t CheckedAt = 0;
+	};
+	const BuiltInProperties& FindBuiltInProperties() const
+	{
+		if (BuiltIns.CheckedAt != LayoutStamp || BuiltIns.FoundIn != Properties.data() || BuiltIns.FoundCount != Properties.size()) [[unlikely]]
+			FindBuiltInPropertiesAgain();
+		return BuiltIns;
+	}
+
 	// Counts the changes of any layout's Properties: every assignment of a laid out property list goes with
 	// a call of NoteLayoutChanged, and an index checked since the last one is current without comparing.
-	static void NoteLayoutChanged() { LayoutChanges++; }
+	// The struct keeps the count of its own last change.
+	void NoteLayoutChanged() { LayoutStamp = ++LayoutChanges; }
 
 	// Calls visit for each member in declaration order; a chain that runs into itself raises an error. A
 	// visit may load the member, which sets its link to the next one.
@@ -171,7 +191,13 @@ private:
 
 	// This level's index, checked against Properties (rebuilt when it no longer matches).
 	const PropertyNameIndex& IndexPropertyNames() const;
+	// Whether the index was checked since the last change of any layout (inline: every tag asks, for each
+	// level it looks through).
+	bool IndexIsCurrent() const { return PropertyNames.CheckedAt == LayoutChanges && PropertyNames.Built.size() == Properties.size(); }
 
 	mutable PropertyNameIndex PropertyNames;
+	void FindBuiltInPropertiesAgain() const;
+	mutable BuiltInProperties BuiltIns;
+	uint64_t LayoutStamp = 0;
 	static inline uint64_t LayoutChanges = 1;
 };
