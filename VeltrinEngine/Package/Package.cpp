@@ -1,5 +1,6 @@
 #include "Package/Package.h"
 
+#include "Package/CompactIndex.h"
 #include "Package/ObjectStream.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageStream.h"
@@ -199,19 +200,63 @@ void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset
 	});
 }
 
+namespace
+{
+	// Decodes table fields straight from the file's bytes, for an entry whose largest form fits in what is
+	// left of the file: no field can then run past the end, and only the bytes used are consumed (Done).
+	struct EntryBytes
+	{
+		const uint8_t* Bytes;
+		uint32_t Used = 0;
+
+		int32_t Index()
+		{
+			return CompactIndex::Decode([this]() { return Bytes[Used++]; });
+		}
+		uint32_t UInt32()
+		{
+			const uint8_t* b = Bytes + Used;
+			Used += 4;
+			return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+		}
+		void Done(PackageStream& stream) { stream.Skip(Used); }
+	};
+
+	constexpr int64_t MaxIndexSize = 5;
+	constexpr int64_t MaxExportEntrySize = 5 * MaxIndexSize + 2 * 4;
+	constexpr int64_t MaxImportEntrySize = 3 * MaxIndexSize + 4;
+}
+
 void Package::ReadExportTable(PackageStream& stream, int32_t count, int32_t offset)
 {
 	ReadTable(stream, count, offset, MinExportEntrySize, "Export", ExportTable, [&](int32_t) {
 		ExportTableEntry entry;
-		entry.Class = stream.ReadIndex();
-		entry.Super = stream.ReadIndex();
-		entry.Outer = stream.ReadInt32();
-		entry.ObjectName = stream.ReadIndex();
-		entry.ObjectFlags = stream.ReadUInt32();
-		entry.SerialSize = stream.ReadIndex();
+		if (stream.BytesLeft() >= MaxExportEntrySize) [[likely]]
+		{
+			EntryBytes bytes { stream.Here() };
+			entry.Class = bytes.Index();
+			entry.Super = bytes.Index();
+			entry.Outer = static_cast<int32_t>(bytes.UInt32());
+			entry.ObjectName = bytes.Index();
+			entry.ObjectFlags = bytes.UInt32();
+			entry.SerialSize = bytes.Index();
+			if (entry.SerialSize > 0)
+				entry.SerialOffset = bytes.Index();
+			bytes.Done(stream);
+		}
+		else
+		{
+			entry.Class = stream.ReadIndex();
+			entry.Super = stream.ReadIndex();
+			entry.Outer = stream.ReadInt32();
+			entry.ObjectName = stream.ReadIndex();
+			entry.ObjectFlags = stream.ReadUInt32();
+			entry.SerialSize = stream.ReadIndex();
+			if (entry.SerialSize > 0)
+				entry.SerialOffset = stream.ReadIndex();
+		}
 		if (entry.SerialSize > 0)
 		{
-			entry.SerialOffset = stream.ReadIndex();
 			if (entry.SerialOffset < 0 || int64_t(entry.SerialOffset) + entry.SerialSize > stream.Size())
 				ThrowError("Export data lies outside the file: ");
 		}
@@ -227,10 +272,22 @@ void Package::ReadImportTable(PackageStream& stream, int32_t count, int32_t offs
 {
 	ReadTable(stream, count, offset, MinImportEntrySize, "Import", ImportTable, [&](int32_t) {
 		ImportTableEntry entry;
-		entry.ClassPackage = stream.ReadIndex();
-		entry.ClassName = stream.ReadIndex();
-		entry.Outer = stream.ReadInt32();
-		entry.ObjectName = stream.ReadIndex();
+		if (stream.BytesLeft() >= MaxImportEntrySize) [[likely]]
+		{
+			EntryBytes bytes { stream.Here() };
+			entry.ClassPackage = bytes.Index();
+			entry.ClassName = bytes.Index();
+			entry.Outer = static_cast<int32_t>(bytes.UInt32());
+			entry.ObjectName = bytes.Index();
+			bytes.Done(stream);
+		}
+		else
+		{
+			entry.ClassPackage = stream.ReadIndex();
+			entry.ClassName = stream.ReadIndex();
+			entry.Outer = stream.ReadInt32();
+			entry.ObjectName = stream.ReadIndex();
+		}
 		return entry;
 	});
 }
