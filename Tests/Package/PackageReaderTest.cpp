@@ -1,5 +1,6 @@
 #include "PackageTestSupport.h"
 
+#include "Package/PackageManager.h"
 #include "Package/PackageStream.h"
 #include "Utils/File.h"
 #include "Utils/MappedBytes.h"
@@ -455,6 +456,52 @@ TEST_F(PackageReaderTest, ExportsReadThroughChunksAndRunsInPlace)
 	EXPECT_LT(ResidentBytesOf(path), uint64_t(3) << 20);
 	EXPECT_TRUE(std::equal(data.begin(), data.end(), run.begin()));
 	EXPECT_GE(ResidentBytesOf(path), run.size());
+}
+
+TEST_F(PackageReaderTest, StreamsOfOnePackageReadTheirOwnBytesWhileOthersMoveOn)
+{
+	// Streams over exports far apart take turns, as nested loads do: each keeps reading its own bytes while
+	// the others fill chunks elsewhere in the file, also once it is moved, and whatever order they end in.
+	PackageBuilder builder = SamplePackage(69);
+	std::vector<uint8_t>& first = builder.Exports[0].Data;
+	first.resize(200000);
+	for (size_t i = 0; i < first.size(); i++)
+		first[i] = static_cast<uint8_t>(i ^ (i >> 7));
+	std::vector<uint8_t>& second = builder.Exports[1].Data;
+	second.resize(100000);
+	for (size_t i = 0; i < second.size(); i++)
+		second[i] = static_cast<uint8_t>(i * 7 + 3);
+	builder.Build().Save(Folder.Path("Turns.u"));
+	// Through a manager, whose one stream of the file all the streams share.
+	PackageManager packages { GameLaunchInfo() };
+	packages.ScanFolder(Folder.Root.string(), "*.u");
+	Package* package = packages.GetPackage(NameString("Turns"));
+
+	std::unique_ptr<ObjectStream> a = package->CreateObjectStream(0);
+	std::unique_ptr<ObjectStream> b = package->CreateObjectStream(1);
+	int64_t beginA = a->Tell(), beginB = b->Tell();
+	auto expect = [](ObjectStream& stream, int64_t begin, const std::vector<uint8_t>& bytes, size_t position) {
+		SCOPED_TRACE(position);
+		stream.Seek(begin + static_cast<int64_t>(position));
+		EXPECT_EQ(stream.ReadUInt8(), bytes[position]);
+		EXPECT_EQ(stream.ReadUInt8(), bytes[position + 1]);
+	};
+	expect(*a, beginA, first, 10);
+	expect(*b, beginB, second, 10);
+	expect(*a, beginA, first, 20);
+	expect(*a, beginA, first, 100000);
+	expect(*b, beginB, second, 20);
+	std::unique_ptr<ObjectStream> c = package->CreateObjectStream(2);
+	EXPECT_EQ(c->ReadUInt8(), 0x55);
+	ObjectStream moved(std::move(*b));
+	b.reset();
+	expect(moved, beginB, second, 30);
+	expect(*a, beginA, first, 100010);
+	a.reset();
+	expect(moved, beginB, second, 99000);
+	std::unique_ptr<ObjectStream> again = package->CreateObjectStream(0);
+	expect(*again, beginA, first, 150000);
+	EXPECT_EQ(c->ReadUInt8(), 0x55);
 }
 
 TEST_F(PackageReaderTest, PackageStreamReadsTheMappedFile)

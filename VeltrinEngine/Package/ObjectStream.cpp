@@ -24,7 +24,7 @@ ObjectStream::ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, 
 ObjectStream::ObjectStream(Package* package, std::shared_ptr<PackageStream> file, int64_t serialOffset, int64_t size)
 	: Pkg(package), File(std::move(file)), SerialOffset(serialOffset), Size(size), End(size)
 {
-	Mapping = File->File();
+	Mapping = File->File().get();
 	if (!File->ReadsByCopy())
 	{
 		Window = Mapping->Data() + serialOffset;
@@ -76,12 +76,25 @@ const uint8_t* ObjectStream::TakeBeyondWindow(int64_t count)
 	return bytes;
 }
 
+int32_t ObjectStream::ReadIndexBeyondWindow()
+{
+	// Most streams start with an index: where the window is used up and the data goes on, it is moved first
+	// (as reading the first byte would), so that the index is mostly decoded in place.
+	if (Position >= Avail && Position < End)
+	{
+		MoveWindow(1);
+		if (Avail - Position >= 5)
+			return DecodeIndexInWindow();
+	}
+	return CompactIndex::Decode([this]() { return ReadUInt8(); });
+}
+
 void ObjectStream::MoveWindow(int64_t count)
 {
 	// Only a stream copying out of its file has bytes outside its window. Reading on through the bytes
 	// reads further ahead each time; a run passed over in place starts again small. The chunk held so far
 	// is let go first, so that the package stream can fill it again rather than make another.
-	Chunk.reset();
+	Chunk.Release();
 	Window = nullptr;
 	WindowStart = Position;
 	Avail = Position;
@@ -128,10 +141,13 @@ void ObjectStream::ReadBytes(MappedBytes& out, int64_t size)
 		// In place: the bytes are not read now, so their pages are not brought in.
 		if (size < 0 || size > End - Position)
 			ThrowReadError("Unexpected end of file");
-		out = MappedBytes(Mapping, Mapping->Data() + SerialOffset + Position, static_cast<uint64_t>(size));
+		out = MappedBytes(File->File(), Mapping->Data() + SerialOffset + Position, static_cast<uint64_t>(size));
 		Position += size;
+		// Past the window: with much of the export left, what comes next is most likely the short record
+		// before another run read in place (the next mip of a texture), so the next chunk starts small; near
+		// the export's end it reads on into the exports that follow.
 		if (Position > Avail)
-			ReadAhead = MinReadAhead;
+			ReadAhead = Size - Position > MinReadAhead ? RecordReadAhead : MinReadAhead;
 		return;
 	}
 	Array<uint8_t> copy;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Package/CompactIndex.h"
+#include "Package/PackageStream.h"
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
 
@@ -10,11 +11,9 @@
 #include <memory>
 #include <string>
 
-struct FileChunk;
 class MappedBytes;
 class MappedFile;
 class Package;
-class PackageStream;
 struct PropertyHeader;
 class UObject;
 
@@ -83,14 +82,8 @@ public:
 	int32_t ReadIndex()
 	{
 		if (Avail - Position >= 5) [[likely]]
-		{
-			const uint8_t* bytes = WindowAt();
-			int64_t used = 0;
-			int32_t value = CompactIndex::Decode([&]() { return bytes[used++]; });
-			Position += used;
-			return value;
-		}
-		return CompactIndex::Decode([this]() { return ReadUInt8(); });
+			return DecodeIndexInWindow();
+		return ReadIndexBeyondWindow();
 	}
 	// The bytes from the position to the end of the data, when the window holds all of them (null
 	// otherwise): for a reader that walks them itself and then consumes what it used with Skip.
@@ -161,6 +154,15 @@ private:
 	// Take and ReadBytes where the window does not hold the bytes: the checks, then a window that does, or a
 	// copy straight out of the file.
 	const uint8_t* TakeBeyondWindow(int64_t count);
+	int32_t DecodeIndexInWindow()
+	{
+		const uint8_t* bytes = WindowAt();
+		int64_t used = 0;
+		int32_t value = CompactIndex::Decode([&]() { return bytes[used++]; });
+		Position += used;
+		return value;
+	}
+	int32_t ReadIndexBeyondWindow();
 	void CopyOut(void* data, int64_t size);
 	// Makes the window hold [Position, Position + count).
 	void MoveWindow(int64_t count);
@@ -180,8 +182,10 @@ private:
 	int64_t WindowStart = 0;
 	std::unique_ptr<uint8_t[]> Buffer;
 	std::shared_ptr<PackageStream> File;
-	std::shared_ptr<const FileChunk> Chunk;
-	std::shared_ptr<const MappedFile> Mapping;
+	// Let go before File, which made it.
+	HeldChunk Chunk;
+	// File's mapping, held by it.
+	const MappedFile* Mapping = nullptr;
 	int64_t SerialOffset = 0;
 	int64_t Size = 0;
 	int64_t Position = 0;
@@ -193,6 +197,7 @@ private:
 	// How much the next chunk reads from the file.
 	static constexpr int64_t SmallExport = 16 << 10;
 	static constexpr int64_t MinReadAhead = 4 << 10;
+	static constexpr int64_t RecordReadAhead = 512;
 	int64_t ReadAhead = MinReadAhead;
 	bool Soft = false;
 	std::string Failure;

@@ -1,5 +1,6 @@
 #include "Package/Package.h"
 
+#include "Package/CompactIndex.h"
 #include "Package/ObjectStream.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageStream.h"
@@ -197,19 +198,75 @@ void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset
 	});
 }
 
+namespace
+{
+	// Decodes table fields straight from the file's bytes, for an entry whose largest form fits in what is
+	// left of the file: no field can then run past the end.
+	struct EntryBytes
+	{
+		const uint8_t* Bytes;
+		uint32_t Used = 0;
+
+		int32_t Index()
+		{
+			return CompactIndex::Decode([this]() { return Bytes[Used++]; });
+		}
+		uint32_t UInt32()
+		{
+			const uint8_t* b = Bytes + Used;
+			Used += 4;
+			return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+		}
+	};
+
+	// The same fields through the stream's checked reads.
+	struct CheckedFields
+	{
+		PackageStream& Stream;
+
+		int32_t Index() { return Stream.ReadIndex(); }
+		uint32_t UInt32() { return Stream.ReadUInt32(); }
+	};
+
+	// Reads one entry's fields with readFields: from the bytes where the entry's largest form fits in what is
+	// left, else through the checked reads.
+	template<typename ReadFields>
+	void ReadEntryFields(PackageStream& stream, int64_t maxEntrySize, ReadFields&& readFields)
+	{
+		if (stream.BytesLeft() >= maxEntrySize) [[likely]]
+		{
+			EntryBytes bytes { stream.Here() };
+			readFields(bytes);
+			stream.Skip(bytes.Used);
+		}
+		else
+		{
+			CheckedFields fields { stream };
+			readFields(fields);
+		}
+	}
+
+	constexpr int64_t MaxIndexSize = 5;
+	constexpr int64_t MaxExportEntrySize = 5 * MaxIndexSize + 2 * 4;
+	constexpr int64_t MaxImportEntrySize = 3 * MaxIndexSize + 4;
+}
+
 void Package::ReadExportTable(PackageStream& stream, int32_t count, int32_t offset)
 {
 	ReadTable(stream, count, offset, MinExportEntrySize, "Export", ExportTable, [&](int32_t) {
 		ExportTableEntry entry;
-		entry.Class = stream.ReadIndex();
-		entry.Super = stream.ReadIndex();
-		entry.Outer = stream.ReadInt32();
-		entry.ObjectName = stream.ReadIndex();
-		entry.ObjectFlags = stream.ReadUInt32();
-		entry.SerialSize = stream.ReadIndex();
+		ReadEntryFields(stream, MaxExportEntrySize, [&](auto& in) {
+			entry.Class = in.Index();
+			entry.Super = in.Index();
+			entry.Outer = static_cast<int32_t>(in.UInt32());
+			entry.ObjectName = in.Index();
+			entry.ObjectFlags = in.UInt32();
+			entry.SerialSize = in.Index();
+			if (entry.SerialSize > 0)
+				entry.SerialOffset = in.Index();
+		});
 		if (entry.SerialSize > 0)
 		{
-			entry.SerialOffset = stream.ReadIndex();
 			if (entry.SerialOffset < 0 || int64_t(entry.SerialOffset) + entry.SerialSize > stream.Size())
 				ThrowError("Export data lies outside the file: ");
 		}
@@ -225,10 +282,12 @@ void Package::ReadImportTable(PackageStream& stream, int32_t count, int32_t offs
 {
 	ReadTable(stream, count, offset, MinImportEntrySize, "Import", ImportTable, [&](int32_t) {
 		ImportTableEntry entry;
-		entry.ClassPackage = stream.ReadIndex();
-		entry.ClassName = stream.ReadIndex();
-		entry.Outer = stream.ReadInt32();
-		entry.ObjectName = stream.ReadIndex();
+		ReadEntryFields(stream, MaxImportEntrySize, [&](auto& in) {
+			entry.ClassPackage = in.Index();
+			entry.ClassName = in.Index();
+			entry.Outer = static_cast<int32_t>(in.UInt32());
+			entry.ObjectName = in.Index();
+		});
 		return entry;
 	});
 }

@@ -33,14 +33,20 @@ std::shared_ptr<PackageStream> PackageStream::Open(Package* package, const std::
 	return std::make_shared<PackageStream>(package, std::move(file), std::move(descriptor));
 }
 
-std::shared_ptr<const FileChunk> PackageStream::ChunkAt(int64_t offset, int64_t count, int64_t readAhead)
+HeldChunk PackageStream::ChunkAt(int64_t offset, int64_t count, int64_t readAhead)
 {
 	if (Chunk && offset >= Chunk->Offset && offset + count <= Chunk->Offset + Chunk->Length)
-		return Chunk;
-	int64_t length = std::min(std::max(count, readAhead), FileSize - offset);
-	if (!Chunk || Chunk.use_count() > 1 || Chunk->Capacity < length)
 	{
-		Chunk = std::make_shared<FileChunk>();
+		Chunk->Holders++;
+		return HeldChunk(this, Chunk.get());
+	}
+	int64_t length = std::min(std::max(count, readAhead), FileSize - offset);
+	if (!Chunk || Chunk->Holders > 0 || Chunk->Capacity < length)
+	{
+		// A chunk that loads still read from stays theirs until the last one lets go.
+		if (Chunk && Chunk->Holders > 0)
+			HeldChunks.push_back(std::move(Chunk));
+		Chunk = std::make_unique<FileChunk>();
 		Chunk->Capacity = std::max(length, MaxReadAhead);
 		Chunk->Bytes.reset(new uint8_t[static_cast<size_t>(Chunk->Capacity)]);
 	}
@@ -51,7 +57,22 @@ std::shared_ptr<const FileChunk> PackageStream::ChunkAt(int64_t offset, int64_t 
 		Chunk.reset();
 		ThrowEndOfFile();
 	}
-	return Chunk;
+	Chunk->Holders++;
+	return HeldChunk(this, Chunk.get());
+}
+
+void PackageStream::ReleaseChunk(const FileChunk* chunk)
+{
+	if (--chunk->Holders > 0 || chunk == Chunk.get())
+		return;
+	for (auto it = HeldChunks.begin(); it != HeldChunks.end(); ++it)
+	{
+		if (it->get() == chunk)
+		{
+			HeldChunks.erase(it);
+			return;
+		}
+	}
 }
 
 void PackageStream::CopyAt(int64_t offset, void* destination, int64_t count)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Package/CompactIndex.h"
 #include "Utils/MappedFile.h"
@@ -11,12 +12,40 @@ class NameString;
 class Package;
 
 // Bytes of a package file copied out at a position: a piece of the file that export loads read from.
+// Holders counts the object streams reading from it. Package files are read on the loading thread alone
+// (a stream never crosses threads), so the count is a plain one, not the atomic count of a shared pointer
+// that every export's stream would otherwise pay for twice.
 struct FileChunk
 {
 	int64_t Offset = 0;
 	int64_t Length = 0;
 	int64_t Capacity = 0;
+	mutable int Holders = 0;
 	std::unique_ptr<uint8_t[]> Bytes;
+};
+
+class PackageStream;
+
+// A chunk held from the package stream that made it, let go when the holder moves on or is destroyed.
+// The holder keeps the package stream alive for as long (an object stream holds both, the chunk last).
+class HeldChunk
+{
+public:
+	HeldChunk() = default;
+	HeldChunk(PackageStream* stream, const FileChunk* chunk) : Stream(stream), Chunk(chunk) {}
+	HeldChunk(HeldChunk&& other) noexcept : Stream(other.Stream), Chunk(other.Chunk) { other.Chunk = nullptr; }
+	HeldChunk& operator=(HeldChunk&& other) noexcept;
+	HeldChunk(const HeldChunk&) = delete;
+	HeldChunk& operator=(const HeldChunk&) = delete;
+	~HeldChunk() { Release(); }
+
+	void Release();
+	const FileChunk* operator->() const { return Chunk; }
+	const FileChunk* Get() const { return Chunk; }
+
+private:
+	PackageStream* Stream = nullptr;
+	const FileChunk* Chunk = nullptr;
 };
 
 // Reads a package file mapped into memory: the header and tables, and the bytes of one export at a time.
@@ -67,6 +96,8 @@ public:
 	// The size bytes at the current position, consumed without a copy; they stay valid while the mapping
 	// (File) is held.
 	const uint8_t* Take(uint32_t size);
+	// The bytes at the current position, not consumed: BytesLeft() of them may be read.
+	const uint8_t* Here() const { return Bytes + Position; }
 
 	// Moves to an absolute position; positions past the end of the file are refused.
 	void Seek(uint32_t position);
@@ -90,7 +121,7 @@ public:
 	// Unexpected end of file in <package>" when the file has become shorter. Export loads read a package
 	// front to back, so one chunk serves many small exports; a chunk no load holds any more is filled again
 	// in place.
-	std::shared_ptr<const FileChunk> ChunkAt(int64_t offset, int64_t count, int64_t readAhead);
+	HeldChunk ChunkAt(int64_t offset, int64_t count, int64_t readAhead);
 	// The most a chunk reads ahead: it serves the small exports that follow one, and copies little of the
 	// bulk runs (mips, sounds) that loads pass over.
 	static constexpr int64_t MaxReadAhead = 64 << 10;
@@ -98,14 +129,39 @@ public:
 	void CopyAt(int64_t offset, void* destination, int64_t count);
 
 private:
+	friend class HeldChunk;
+	void ReleaseChunk(const FileChunk* chunk);
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowEndOfFile() const;
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowInvalidSize() const;
 
 	Package* Pkg = nullptr;
 	std::shared_ptr<const MappedFile> Mapping;
 	FileDescriptor Descriptor;
-	std::shared_ptr<FileChunk> Chunk;
+	// The chunk filled last, and those filled before it that object streams still read from.
+	std::unique_ptr<FileChunk> Chunk;
+	std::vector<std::unique_ptr<FileChunk>> HeldChunks;
 	const uint8_t* Bytes = nullptr;
 	int64_t FileSize = 0;
 	int64_t Position = 0;
 };
+
+inline void HeldChunk::Release()
+{
+	if (Chunk)
+	{
+		Stream->ReleaseChunk(Chunk);
+		Chunk = nullptr;
+	}
+}
+
+inline HeldChunk& HeldChunk::operator=(HeldChunk&& other) noexcept
+{
+	if (this != &other)
+	{
+		Release();
+		Stream = other.Stream;
+		Chunk = other.Chunk;
+		other.Chunk = nullptr;
+	}
+	return *this;
+}

@@ -19,6 +19,7 @@ std::atomic<uintptr_t> HugePageHeap::FrontierLimit { 0 };
 namespace
 {
 	constexpr uintptr_t HugePage = uintptr_t(2) << 20;
+	constexpr uintptr_t SmallPage = 4096;
 	// The heap grows at least this much past each request, so that the advised room is ahead of its use.
 	constexpr int GrowthStep = 64 << 20;
 	// How far past the frontier the helpers keep pages faulted in: ahead of what a package's objects take
@@ -39,7 +40,7 @@ namespace
 	// what lies between them, which stays mapped since the heap is never trimmed.
 	std::atomic<uintptr_t> BaseBreak { 0 };
 	std::atomic<uintptr_t> AdvisedEnd { 0 };
-	// The next huge page to fault in; each helper takes one at a time.
+	// Where the next piece to fault in starts (a small page); each helper takes one piece at a time.
 	std::atomic<uintptr_t> NextPage { 0 };
 	// Set for good when the break is ever found below what was advised: the heap did give memory back after
 	// all (only once 2 GB lie free at its top), and the helpers touch nothing more.
@@ -68,6 +69,18 @@ namespace
 		return end == reinterpret_cast<void*>(-1) ? 0 : reinterpret_cast<uintptr_t>(end);
 	}
 
+	// Faults the page of an address in for writing, leaving its byte as it is: an atomic compare-exchange of
+	// zero with zero, which stores only where the byte is zero (as fresh room is) and otherwise changes
+	// nothing, whatever the loader writes there meanwhile. A write the compiler must keep: an or of zero whose
+	// result goes unused may be made a plain read, which maps no page for writing; and no read first, which
+	// would map the shared zero page and fault a second time on the write.
+	void Touch(uintptr_t address)
+	{
+		unsigned char* byte = reinterpret_cast<unsigned char*>(address);
+		unsigned char zero = 0;
+		__atomic_compare_exchange_n(byte, &zero, 0, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+	}
+
 	// Advises what the heap grew since the last call; only one thread calls it (the first helper, or the
 	// loading thread where no helper could start). AdvisedEnd moves only after the advice, so no page is
 	// faulted in before it (such a page would stay small).
@@ -88,37 +101,49 @@ namespace
 		AdvisedEnd = end;
 	}
 
-	// Faults in the next huge page of the room past the frontier, if one is due; true when it did. The page
-	// is the allocator's free room (or, if the loader has reached it meanwhile, its blocks): it is touched by
-	// an atomic compare-exchange of one byte with its own value, which writes back what it read in one
-	// indivisible step (or fails, when the loader wrote there meanwhile), so the contents stay as they are.
-	// Unlike asking the kernel to populate the range, a fault holds no lock of the whole address space, so
-	// the loader's own mappings of package files never wait for it.
+	// Faults in the next piece of the room past the frontier, if one is due; true when it did. A piece is the
+	// rest of one huge page, up to the end of the advised heap. Its pages are the allocator's free room (or, if
+	// the loader has reached them meanwhile, its blocks): each is touched (Touch) so that its contents stay
+	// as they are. Unlike asking the kernel to populate the range, a fault holds no lock of the whole address
+	// space, so the loader's own mappings of package files never wait for it.
+	//
+	// The first touch of an advised huge page brings in all of it. The huge page that holds the heap's end
+	// when it is advised can never be one (its lower part is in use, in small pages, before the heap grows
+	// past it), and neither can one the heap's growth did not reach whole: such a page is faulted in small
+	// page by small page, those the loader has not touched yet, so that it does not take them one by one.
 	bool FaultInNext()
 	{
 		uintptr_t frontier = HugePageHeap::Frontier.load(std::memory_order_relaxed);
 		uintptr_t end = AdvisedEnd.load();
 		if (Shrunk || frontier < BaseBreak.load() || frontier >= end)
 			return false;
-		uintptr_t to = std::min(frontier + Lead, end) & ~(HugePage - 1);
-		uintptr_t next = NextPage.load(), from;
+		uintptr_t to = std::min(frontier + Lead, end) & ~(SmallPage - 1);
+		uintptr_t next = NextPage.load(), from, until;
 		do
 		{
 			// Pages the frontier has passed are the loader's already.
-			from = std::max(next, frontier & ~(HugePage - 1));
+			from = std::max(next, frontier & ~(SmallPage - 1));
 			if (from >= to)
 				return false;
-		} while (!NextPage.compare_exchange_weak(next, from + HugePage));
-		if (Shrunk || CurrentBreak() < from + HugePage)
+			until = std::min((from + HugePage) & ~(HugePage - 1), to);
+		} while (!NextPage.compare_exchange_weak(next, until));
+		if (Shrunk || CurrentBreak() < until)
 		{
 			Shrunk = true;
 			return false;
 		}
-		// A write the compiler must keep: an or of zero whose result goes unused may be made a plain read,
-		// which maps no page for writing.
-		unsigned char* byte = reinterpret_cast<unsigned char*>(from);
-		unsigned char value = __atomic_load_n(byte, __ATOMIC_RELAXED);
-		__atomic_compare_exchange_n(byte, &value, value, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED);
+		Touch(from);
+		// Which pages of the piece are there now: all of them where the first touch brought in a huge page.
+		unsigned char resident[HugePage / SmallPage];
+		size_t pages = (until - from) / SmallPage;
+		if (pages > 1 && mincore(reinterpret_cast<void*>(from), until - from, resident) == 0)
+		{
+			for (size_t i = 1; i < pages; i++)
+			{
+				if (!(resident[i] & 1))
+					Touch(from + i * SmallPage);
+			}
+		}
 		return true;
 	}
 
@@ -182,7 +207,7 @@ void HugePageHeap::AdviseGrowth()
 		BaseBreak = end;
 		AdvisedEnd = end;
 		HugePageHeap::FrontierLimit.store(end + 2 * uintptr_t(GrowthStep), std::memory_order_relaxed);
-		NextPage = end;
+		NextPage = end & ~(SmallPage - 1);
 		// A child of a fork has no helpers: its first package starts its own.
 		static bool registered = pthread_atfork(nullptr, nullptr, [] {
 			Started = false;
