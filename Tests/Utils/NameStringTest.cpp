@@ -117,3 +117,36 @@ TEST(NameString, ManyNamesKeepTheirIndicesAsTheTableGrows)
 	// The shouted spellings matched the upper-case texts already there: each added only its exact text.
 	EXPECT_EQ(NameStringTable::Count(), before + 3 * 5000);
 }
+
+TEST(NameString, TextsDifferingInOneByteOrInLengthStayApart)
+{
+	// Every length from 1 to 24 and every byte position: the look-up reads texts in words and in
+	// overlapping tails, and must neither merge two of these names nor read past a text's last byte.
+	const std::string stem = UnseenStem("b");
+	std::vector<std::string> texts;
+	for (size_t length = stem.size() + 1; length <= stem.size() + 24; length++)
+	{
+		std::string base = stem + std::string(length - stem.size(), 'a');
+		texts.push_back(base);
+		for (size_t at = stem.size(); at < length; at++)
+		{
+			std::string changed = base;
+			changed[at] = 'q';
+			texts.push_back(changed);
+		}
+	}
+	std::map<int32_t, std::string> byIndex;
+	for (const std::string& text : texts)
+	{
+		// Each text read from a block of exactly its own size: no byte past its end is looked at.
+		std::vector<char> block(text.begin(), text.end());
+		NameString name = NameStringTable::Intern(std::string_view(block.data(), block.size()));
+		ASSERT_EQ(name.ToString(), text);
+		ASSERT_TRUE(byIndex.emplace(name.ExactIndex, text).second) << text << " shares a name with " << byIndex[name.ExactIndex];
+	}
+	for (const std::string& text : texts)
+	{
+		NameString again(text);
+		EXPECT_EQ(byIndex.at(again.ExactIndex), text);
+	}
+}
