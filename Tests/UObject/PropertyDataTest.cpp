@@ -1,9 +1,11 @@
 #include "CompositeTestSupport.h"
 #include "ObjectTestSupport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -382,4 +384,71 @@ TEST(PropertyData, EveryAccessChecksTheWholeElement)
 	EXPECT_EQ(ErrorOf([&] { broken.Init(cls); }), "Property offset out of bounds!");
 	EXPECT_EQ(broken.Data, nullptr);
 	EXPECT_EQ(broken.Layout, nullptr);
+}
+
+// Value blocks of the common sizes come from the collected heap's chunks and are used again as soon as a
+// block is released, the rest from the C library: whichever a block got, rebuilding it in the memory of
+// the one before gives every value its default again, at the alignment its layout asks.
+TEST(PropertyData, BlocksOfEverySizeAndAlignmentStartOverWhenBuiltAgain)
+{
+	const size_t sizes[] = { 1, 12, 100, 4000, 4090, 4100, 9000 };
+	const size_t alignments[] = { 1, 16, 32 };
+	for (size_t size : sizes)
+	{
+		for (size_t alignment : alignments)
+		{
+			SCOPED_TRACE(testing::Message() << "size " << size << ", alignment " << alignment);
+			UBoolProperty* flag = NewProperty<UBoolProperty>("bFlag");
+			UIntProperty* count = NewProperty<UIntProperty>("Count");
+			RawProperty* raw = NewRawProperty("Raw", size, alignment);
+			UStrProperty* text = NewProperty<UStrProperty>("Text");
+			UClass* cls = MakeClass("Sized", nullptr, { flag, count, raw, text });
+			cls->SetBool(NameString("bFlag"), true);
+			cls->SetInt(NameString("Count"), 7);
+			std::memset(cls->PropertyData.ValuePtr(raw), 0x5A, size);
+			cls->SetString(NameString("Text"), LongText);
+
+			PropertyData block;
+			for (bool copyDefaults : { true, true, false, true })
+			{
+				block.Init(cls, copyDefaults);
+				EXPECT_EQ(reinterpret_cast<uintptr_t>(block.Data) % std::max<size_t>(8, alignment), 0u);
+				EXPECT_EQ(*static_cast<bool*>(block.ValuePtr(flag)) & 1, copyDefaults ? 1 : 0);
+				EXPECT_EQ(*static_cast<int32_t*>(block.ValuePtr(count)), copyDefaults ? 7 : 0);
+				const uint8_t* bytes = static_cast<const uint8_t*>(block.ValuePtr(raw));
+				for (size_t i = 0; i < size; i++)
+					ASSERT_EQ(bytes[i], copyDefaults ? 0x5A : 0) << "byte " << i;
+				EXPECT_EQ(*static_cast<std::string*>(block.ValuePtr(text)), copyDefaults ? LongText : "");
+				// Leave the block written all over for the next build to start from.
+				*static_cast<uint32_t*>(block.ValuePtr(flag)) = ~0u;
+				*static_cast<int32_t*>(block.ValuePtr(count)) = -1;
+				std::memset(block.ValuePtr(raw), 0xCD, size);
+				*static_cast<std::string*>(block.ValuePtr(text)) = "scribbled over a long way past the small string";
+			}
+		}
+	}
+}
+
+// A block is given back the way it was made, even when its layout has since been laid out again with
+// another alignment (a chunk's block to the chunks, the C library's to the C library: ASan checks).
+TEST(PropertyData, BlocksAreReleasedAsMadeAfterTheirLayoutChanges)
+{
+	const std::pair<size_t, size_t> changes[] = { { 8, 64 }, { 64, 8 }, { 16, 32 }, { 8, 8 } };
+	for (const std::pair<size_t, size_t>& change : changes)
+	{
+		SCOPED_TRACE(testing::Message() << "alignment " << change.first << " to " << change.second);
+		RawProperty* raw = NewRawProperty("Raw", 24, change.first);
+		UClass* cls = MakeClass("Relaid", nullptr, { NewProperty<UIntProperty>("Count"), raw });
+		UObject* object = MakeObject(cls);
+		ASSERT_NE(object->PropertyData.Data, nullptr);
+		raw->ElementAlignment = change.second;
+		cls->LayoutProperties();
+		ASSERT_EQ(cls->Alignment, change.second);
+		object->PropertyData.Release();
+		EXPECT_EQ(object->PropertyData.Data, nullptr);
+		// The class's own block as well, then both built again at the new alignment.
+		cls->PropertyData.Init(cls);
+		object->PropertyData.Init(cls);
+		EXPECT_EQ(reinterpret_cast<uintptr_t>(object->PropertyData.Data) % change.second, 0u);
+	}
 }

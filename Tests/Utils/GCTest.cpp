@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace
@@ -214,4 +215,56 @@ TEST_F(GCTest, BlocksOfEverySizeComeZeroFilledAgainAfterUse)
 		EXPECT_EQ(GC::GetStats().ObjectCount, 0u);
 		EXPECT_EQ(GC::GetStats().ByteTotal, 0u);
 	}
+}
+
+// Blocks an object owns outside its own are cut from the same chunks: aligned, apart from each other and
+// from objects, null beyond the chunks' largest block, and an object later given one of their memory
+// still finds it zero-filled.
+TEST_F(GCTest, OwnedBlocksShareTheChunksWithObjects)
+{
+	EXPECT_EQ(GC::AllocOwned(0), nullptr);
+	EXPECT_EQ(GC::AllocOwned(4097), nullptr);
+	const std::vector<size_t> sizes = { 1, 16, 17, 100, 4080, 4096 };
+	std::vector<std::pair<unsigned char*, size_t>> owned;
+	std::vector<GCHeader*> objects;
+	for (int copy = 0; copy < 40; copy++)
+	{
+		for (size_t size : sizes)
+		{
+			unsigned char* block = static_cast<unsigned char*>(GC::AllocOwned(size));
+			ASSERT_NE(block, nullptr);
+			EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % GC::OwnedBlockAlignment, 0u);
+			std::fill(block, block + size, static_cast<unsigned char>(owned.size() % 255 + 1));
+			owned.push_back({ block, size });
+			objects.push_back(GC::Alloc(size));
+			unsigned char* memory = static_cast<unsigned char*>(objects.back()->Memory());
+			std::fill(memory, memory + size, static_cast<unsigned char>(0xEE));
+		}
+	}
+	for (size_t b = 0; b < owned.size(); b++)
+	{
+		for (size_t i = 0; i < owned[b].second; i++)
+			ASSERT_EQ(owned[b].first[i], static_cast<unsigned char>(b % 255 + 1)) << "block " << b << " byte " << i;
+	}
+	// Owned blocks are not objects.
+	EXPECT_EQ(GC::GetStats().ObjectCount, objects.size());
+	for (GCHeader* object : objects)
+		GC::Free(object);
+	for (const std::pair<unsigned char*, size_t>& block : owned)
+		GC::FreeOwned(block.first, block.second);
+	GC::FreeOwned(nullptr, 16);
+
+	// Objects of the owned blocks' classes now take their memory, written all over, and find it cleared.
+	objects.clear();
+	for (const std::pair<unsigned char*, size_t>& block : owned)
+	{
+		if (block.second <= sizeof(GCHeader))
+			continue;
+		objects.push_back(GC::Alloc(block.second - sizeof(GCHeader)));
+		const unsigned char* memory = static_cast<const unsigned char*>(objects.back()->Memory());
+		for (size_t i = 0; i + sizeof(GCHeader) < block.second; i++)
+			ASSERT_EQ(memory[i], 0) << "byte " << i;
+	}
+	for (GCHeader* object : objects)
+		GC::Free(object);
 }

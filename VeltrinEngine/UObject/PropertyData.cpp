@@ -4,6 +4,7 @@
 #include "UObject/UStruct.h"
 #include "UObject/UStructProperty.h"
 #include "Utils/Exception.h"
+#include "Utils/GC.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,6 +94,42 @@ namespace
 		return IsExactly<UByteProperty>(type) || IsExactly<UIntProperty>(type) || IsExactly<UFloatProperty>(type) ||
 			IsExactly<UNameProperty>(type) || IsExactly<UObjectProperty>(type) || IsExactly<UClassProperty>(type) ||
 			IsExactly<UPointerProperty>(type);
+	}
+
+	// A value block of size bytes at alignment; fromHeap tells how it was made, for FreeValueBlock. A
+	// block belongs to one PropertyData, which cannot be copied or moved: an object's (which dies with
+	// the object, on the game thread, the collected heap's own), a class's defaults (the same), or one a
+	// caller on the game thread holds. So the blocks of the common sizes and alignments are cut from the
+	// collected heap's chunks, which take no lock; the rest are the C library's. The block is not cleared:
+	// the caller writes all of its bytes (the size rounded up to the alignment; to the chunks' step for a
+	// heap block, which is the size its release gives back).
+	void* AllocValueBlock(size_t alignment, size_t& size, bool& fromHeap)
+	{
+		if (alignment <= GC::OwnedBlockAlignment)
+		{
+			size_t rounded = (size + GC::OwnedBlockAlignment - 1) / GC::OwnedBlockAlignment * GC::OwnedBlockAlignment;
+			if (void* block = GC::AllocOwned(rounded))
+			{
+				size = rounded;
+				fromHeap = true;
+				return block;
+			}
+		}
+		size = (size + alignment - 1) / alignment * alignment;
+		void* block = std::aligned_alloc(alignment, size);
+		if (!block)
+			throw std::bad_alloc();
+		fromHeap = false;
+		return block;
+	}
+
+	// Gives back a block of a layout's size made by AllocValueBlock.
+	void FreeValueBlock(void* block, size_t size, bool fromHeap)
+	{
+		if (fromHeap)
+			GC::FreeOwned(block, (size + GC::OwnedBlockAlignment - 1) / GC::OwnedBlockAlignment * GC::OwnedBlockAlignment);
+		else
+			std::free(block);
 	}
 
 	struct PlanBuilder
@@ -275,8 +312,9 @@ void PropertyData::Release()
 			}
 		}
 	}
-	std::free(Data);
+	FreeValueBlock(Data, Size, HeapBlock);
 	Data = nullptr;
+	HeapBlock = false;
 	Size = 0;
 	Layout = nullptr;
 	Plan.reset();
@@ -375,12 +413,11 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 	}
 
 	void* data = nullptr;
+	bool fromHeap = false;
 	if (size > 0)
 	{
-		size_t allocated = (size + alignment - 1) / alignment * alignment;
-		data = std::aligned_alloc(alignment, allocated);
-		if (!data)
-			throw std::bad_alloc();
+		size_t allocated = size;
+		data = AllocValueBlock(alignment, allocated, fromHeap);
 		// Bools share words, and their construction changes only their own bit.
 		std::memset(data, 0, allocated);
 	}
@@ -405,11 +442,12 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 			UProperty* prop = props[--made];
 			prop->DestructElements(static_cast<uint8_t*>(data) + prop->DataOffset);
 		}
-		std::free(data);
+		FreeValueBlock(data, size, fromHeap);
 		throw;
 	}
 
 	Data = data;
+	HeapBlock = fromHeap;
 	Size = size;
 	Layout = layout;
 }
@@ -423,12 +461,11 @@ void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source
 	// bools' bits. The layout's properties from the first-th on are not in the plan: they lie past the
 	// copied bytes and start as their types' defaults (strides gives their element strides).
 	void* data = nullptr;
+	bool fromHeap = false;
 	if (size > 0)
 	{
-		size_t allocated = (size + alignment - 1) / alignment * alignment;
-		data = std::aligned_alloc(alignment, allocated);
-		if (!data)
-			throw std::bad_alloc();
+		size_t allocated = size;
+		data = AllocValueBlock(alignment, allocated, fromHeap);
 		size_t copied = std::min(plan.Size, plan.SourceSize);
 		if (copied > 0)
 			std::memcpy(data, source.Data, copied);
@@ -469,11 +506,12 @@ void PropertyData::InitFromPlan(const CopyPlan& plan, const PropertyData& source
 			UProperty* prop = plan.Built[--made].first;
 			prop->DestructElements(to + prop->DataOffset);
 		}
-		std::free(data);
+		FreeValueBlock(data, size, fromHeap);
 		throw;
 	}
 
 	Data = data;
+	HeapBlock = fromHeap;
 	Size = size;
 	Layout = layout;
 }

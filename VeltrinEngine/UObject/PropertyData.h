@@ -71,6 +71,8 @@ private:
 		const size_t* strides);
 	mutable std::unique_ptr<const CopyPlan> Plan;
 	mutable bool PlanTried = false;
+	// Whether Data was cut from the collected heap's chunks (else it is the C library's).
+	bool HeapBlock = false;
 };
 
 // Whether the whole value of prop (every element) lies inside a block of size bytes.

@@ -76,10 +76,10 @@ namespace
 
 	size_t SizeClassOf(size_t total) { return (total + BlockStep - 1) / BlockStep; }
 
-	// A zero-filled block of the class from the free list or the newest chunk; a new chunk when neither
-	// has room. Each block is cleared as it is cut (the chunk may be room the C library's heap held
-	// before), while it is about to be written anyway.
-	void* CutBlock(size_t sizeClass)
+	// A block of the class from the free list or the newest chunk; a new chunk when neither has room. An
+	// object's block is cleared as it is cut (the chunk may be room the C library's heap held before),
+	// while it is about to be written anyway; an owned block is written whole by its owner.
+	void* CutBlock(size_t sizeClass, bool clear = true)
 	{
 		size_t bytes = sizeClass * BlockStep;
 		void* block = heap.FreeBlocks[sizeClass];
@@ -92,7 +92,8 @@ namespace
 		{
 			if (static_cast<size_t>(heap.End - heap.Next) < bytes + RedZone)
 			{
-				Chunk* chunk = static_cast<Chunk*>(std::malloc(ChunkBytes));
+				// Aligned to the step: owned blocks rely on it, whatever the C library's own alignment.
+				Chunk* chunk = static_cast<Chunk*>(std::aligned_alloc(BlockStep, ChunkBytes));
 				if (!chunk)
 					throw std::bad_alloc();
 				chunk->Previous = heap.Chunks;
@@ -108,8 +109,16 @@ namespace
 		// Knowing the size's bound, the compiler would clear with a string instruction, which starts slowly;
 		// the C library's clearing is faster at an object's size.
 		asm("" : "+r"(bytes));
-		std::memset(block, 0, bytes);
+		if (clear)
+			std::memset(block, 0, bytes);
 		return block;
+	}
+
+	void ReleaseToClass(void* block, size_t sizeClass)
+	{
+		*static_cast<void**>(block) = heap.FreeBlocks[sizeClass];
+		heap.FreeBlocks[sizeClass] = block;
+		Poison(static_cast<char*>(block) + sizeof(void*), sizeClass * BlockStep - sizeof(void*));
 	}
 
 	void ReleaseBlock(GCHeader* block)
@@ -120,11 +129,29 @@ namespace
 			std::free(block);
 			return;
 		}
-		size_t sizeClass = SizeClassOf(total);
-		*reinterpret_cast<void**>(block) = heap.FreeBlocks[sizeClass];
-		heap.FreeBlocks[sizeClass] = block;
-		Poison(reinterpret_cast<char*>(block) + sizeof(void*), sizeClass * BlockStep - sizeof(void*));
+		ReleaseToClass(block, SizeClassOf(total));
 	}
+}
+
+void* GC::AllocOwned(size_t size)
+{
+	static_assert(BlockStep % OwnedBlockAlignment == 0 && sizeof(Chunk) % OwnedBlockAlignment == 0 && RedZone % OwnedBlockAlignment == 0);
+	if (size == 0 || size > LargestChunkBlock)
+		return nullptr;
+	size_t sizeClass = SizeClassOf(size);
+	void* block = CutBlock(sizeClass, false);
+	// Only the bytes asked for are the owner's: a use past them is caught as past any other block.
+	Poison(static_cast<char*>(block) + size, sizeClass * BlockStep - size);
+	return block;
+}
+
+void GC::FreeOwned(void* block, size_t size)
+{
+	if (!block)
+		return;
+	size_t sizeClass = SizeClassOf(size);
+	Unpoison(block, sizeof(void*));
+	ReleaseToClass(block, sizeClass);
 }
 
 GCHeader* GC::Alloc(size_t size)

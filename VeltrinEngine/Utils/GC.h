@@ -50,6 +50,16 @@ public:
 	// Gives back a block whose object was never completely constructed.
 	static void Free(GCHeader* block);
 
+	// Bytes a collected object owns outside its own block (its property values), cut from the same chunks:
+	// no header, not on the all-objects list, not counted in the stats. The block is 16-byte aligned and
+	// its contents are left as they were: the caller writes every byte it reads. Null when size is above
+	// the chunks' largest block (the caller then takes the C library's). The heap's thread rule holds: the
+	// block is cut and given back on the game thread, which owns the object.
+	static constexpr size_t OwnedBlockAlignment = 16;
+	static void* AllocOwned(size_t size);
+	// Gives back a block of AllocOwned with the size it was asked for.
+	static void FreeOwned(void* block, size_t size);
+
 	static GCHeader* GetObjects();
 	struct Stats
 	{
