@@ -69,7 +69,7 @@ namespace
 	std::string Detail(SkipExpression* e) { return "skip " + std::to_string(e->SkipSize); }
 	std::string Detail(IntConstExpression* e) { return std::to_string(e->Value); }
 	std::string Detail(FloatConstExpression* e) { return FloatSettingToString(e->Value); }
-	std::string Detail(StringConstExpression* e) { return "\"" + e->Value + "\""; }
+	std::string Detail(StringConstExpression* e) { return "\"" + std::string(e->Value) + "\""; }
 	std::string Detail(ObjectConstExpression* e) { return NameOf(e->Value); }
 	std::string Detail(NameConstExpression* e) { return e->Value.ToString(); }
 	std::string Detail(ByteConstExpression* e) { return std::to_string(e->Value); }

@@ -3,6 +3,7 @@
 #include "VM/Expression.h"
 #include "VM/ExpressionVisitor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -351,6 +352,23 @@ TEST_F(ReaderTest, ReadsTheOperandsIntoTheirFields)
 	EXPECT_EQ(virtualCall->Args.size(), 1u);
 	EXPECT_EQ(As<GlobalFunctionExpression>(s[16])->Name.ToString(), "A");
 	EXPECT_EQ(As<Unknown0x15Expression>(s[17])->Value, nullptr);
+}
+
+// A string constant's text is the node's own: it stays when the code it was read from is changed or gone.
+TEST_F(ReaderTest, StringConstantsKeepTheirTextApartFromTheCode)
+{
+	const std::string longText = "a text longer than any string keeps in place";
+	BytecodeAssembler a;
+	a.Token(Op::StringConst).String("");
+	a.Token(Op::StringConst).String(longText);
+	a.Token(Op::StringConst).String("x");
+	Array<uint8_t> script = ToArray(a.Bytes);
+	Bytecode code(script, Pkg);
+	std::fill(script.begin(), script.end(), uint8_t('?'));
+	ASSERT_EQ(code.Statements.size(), 3u);
+	EXPECT_EQ(As<StringConstExpression>(code.Statements[0])->Value, "");
+	EXPECT_EQ(As<StringConstExpression>(code.Statements[1])->Value, longText);
+	EXPECT_EQ(As<StringConstExpression>(code.Statements[2])->Value, "x");
 }
 
 TEST_F(ReaderTest, ReadsLabelTablesUpToTheirNoneEntry)

@@ -125,7 +125,7 @@ void PrintExpression::Visit(ArrayElementExpression* expr)
 
 void PrintExpression::Visit(IntConstExpression* expr) { Leaf(std::to_string(static_cast<uint32_t>(expr->Value)), "Int const"); }
 void PrintExpression::Visit(FloatConstExpression* expr) { Leaf(ScriptFloatText(expr->Value), "Float const"); }
-void PrintExpression::Visit(StringConstExpression* expr) { Leaf("\"" + expr->Value + "\"", "String const"); }
+void PrintExpression::Visit(StringConstExpression* expr) { Leaf("\"" + std::string(expr->Value) + "\"", "String const"); }
 
 void PrintExpression::Visit(ObjectConstExpression* expr)
 {

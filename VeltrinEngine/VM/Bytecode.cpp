@@ -431,7 +431,12 @@ Expression* Bytecode::ReadExpression(BytecodeStream& stream, int depth)
 	}
 	case 0x1D: return ReadConstant<IntConstExpression, &BytecodeStream::ReadInt32>(stream, offset);
 	case 0x1E: return ReadConstant<FloatConstExpression, &BytecodeStream::ReadFloat>(stream, offset);
-	case 0x1F: return ReadConstant<StringConstExpression, &BytecodeStream::ReadAnsiString>(stream, offset);
+	case 0x1F:
+	{
+		auto node = CreateExpression<StringConstExpression>(offset);
+		node->Value = ExpressionArena::Instance().CopyText(stream.ReadAnsiString());
+		return node;
+	}
 	case 0x20: return ReadConstant<ObjectConstExpression, &BytecodeStream::ReadObject>(stream, offset);
 	case 0x21: return ReadConstant<NameConstExpression, &BytecodeStream::ReadName>(stream, offset);
 	case 0x22:

@@ -13,13 +13,13 @@ void BytecodeStream::ThrowEndOfFile(const char* read) const
 	Exception::Throw(std::string("BytecodeStream::") + read + ": Unexpected end of file in " + Package->Name.ToString());
 }
 
-std::string BytecodeStream::ReadAnsiString()
+std::string_view BytecodeStream::ReadAnsiString()
 {
 	const void* end = Pos < Size ? std::memchr(Data + Pos, 0, Size - Pos) : nullptr;
 	if (!end)
 		ThrowEndOfFile("ReadBytes");
 	uint32_t length = static_cast<uint32_t>(static_cast<const uint8_t*>(end) - (Data + Pos));
-	std::string text(reinterpret_cast<const char*>(Data + Pos), length);
+	std::string_view text(reinterpret_cast<const char*>(Data + Pos), length);
 	Pos += length + 1;
 	return text;
 }

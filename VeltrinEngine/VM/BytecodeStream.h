@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 class Package;
 class UClass;
@@ -69,8 +70,9 @@ public:
 		return value;
 	}
 
-	// Bytes up to a zero byte, which is consumed and not part of the text.
-	std::string ReadAnsiString();
+	// Bytes up to a zero byte, which is consumed and not part of the text: a view of them in the code, valid
+	// as long as the code's bytes are.
+	std::string_view ReadAnsiString();
 	// 16-bit units up to a zero unit, each widened without sign into one character.
 	std::wstring ReadString();
 

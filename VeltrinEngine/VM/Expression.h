@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 class ExpressionVisitor;
 class UClass;
@@ -323,7 +325,12 @@ class StringConstExpression : public Expression
 {
 public:
 	VE_EXPRESSION_NODE(StringConst)
-	std::string Value; // 8-bit characters as stored
+	// 8-bit characters as stored, copied into the expression arena with the node (no block of their own).
+	std::string_view Value;
+	// The text as a string for the inline text natives, which read their texts where they lie: made on their
+	// first need by the thread that runs the code, owned by the node (released with it at the arena's
+	// teardown).
+	std::unique_ptr<std::string> Text;
 };
 
 class ObjectConstExpression : public Expression

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <string_view>
 
 // The bump allocator that holds every expression node of every script loaded during the run. Nodes are
 // never freed one by one, so a node pointer stays valid until the process ends; then the arena runs the
@@ -55,6 +57,16 @@ public:
 		T* object = new (memory) T();
 		Link(new (memory + recordAt) CleanupRecord, object, [](void* p) { static_cast<T*>(p)->~T(); });
 		return object;
+	}
+
+	// A copy of the text in the arena, living as long as the nodes do; an empty text takes no room.
+	std::string_view CopyText(std::string_view text)
+	{
+		if (text.empty())
+			return {};
+		char* at = static_cast<char*>(Alloc(text.size(), 1));
+		std::memcpy(at, text.data(), text.size());
+		return { at, text.size() };
 	}
 
 	size_t GetBlockSize() const { return BlockSize; }

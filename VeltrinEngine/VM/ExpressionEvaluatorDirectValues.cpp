@@ -331,7 +331,7 @@ namespace Direct
 		case ExpressionKind::LocalVariable:
 		case ExpressionKind::InstanceVariable:
 		case ExpressionKind::StructMember: return VariableOfKind(node, ExpressionValueType::String, out);
-		case ExpressionKind::StringConst: out = TextAt(static_cast<StringConstExpression*>(node)->Value); return true;
+		case ExpressionKind::StringConst: out = TextAt(std::string(static_cast<StringConstExpression*>(node)->Value)); return true;
 		case ExpressionKind::NativeFunction:
 		{
 			auto* call = static_cast<NativeFunctionExpression*>(node);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Whether the variable of prop lies inside a block of size bytes laid out by layout, which holds prop: the
 // check before any variable of a script is read or written.
@@ -185,6 +186,11 @@ public:
 	{
 		NewSlot().SetInPlace(type, value);
 	}
+	// Pushes an owned String of the text.
+	void PushText(std::string_view text)
+	{
+		NewSlot().SetTextInPlace(text);
+	}
 	// Pushes a reference to the variable of prop at location.
 	[[gnu::always_inline]] void PushReference(void* location, UProperty* prop) { MakeReference(NewSlot(), location, prop); }
 
@@ -339,7 +345,7 @@ namespace EvaluatorLeaves
 	inline void Push(Evaluation& ev, SelfExpression*) { ev.PushInPlace(ExpressionValueType::Object, ev.Self); }
 	inline void Push(Evaluation& ev, IntConstExpression* node) { ev.PushInPlace(ExpressionValueType::Int, node->Value); }
 	inline void Push(Evaluation& ev, FloatConstExpression* node) { ev.PushInPlace(ExpressionValueType::Float, node->Value); }
-	inline void Push(Evaluation& ev, StringConstExpression* node) { ev.PushInPlace(ExpressionValueType::String, node->Value); }
+	inline void Push(Evaluation& ev, StringConstExpression* node) { ev.PushText(node->Value); }
 	inline void Push(Evaluation& ev, ObjectConstExpression* node) { ev.PushInPlace(ExpressionValueType::Object, node->Value); }
 	inline void Push(Evaluation& ev, NameConstExpression* node) { ev.PushInPlace(ExpressionValueType::Name, node->Value); }
 	inline void Push(Evaluation& ev, ByteConstExpression* node) { ev.PushInPlace(ExpressionValueType::Byte, node->Value); }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 class UArrayProperty;
 class UObject;
@@ -203,6 +204,13 @@ private:
 	{
 		new (Storage) T(value);
 		Type = type;
+		PointAtStorage();
+	}
+	// Makes an owned Nothing an owned String of the text, without a temporary.
+	void SetTextInPlace(std::string_view text)
+	{
+		new (Storage) std::string(text);
+		Type = ExpressionValueType::String;
 		PointAtStorage();
 	}
 	// An owned Struct or Array value over its heap block (null: none).

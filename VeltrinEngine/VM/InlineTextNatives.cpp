@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -178,7 +179,14 @@ namespace
 	{
 		switch (node ? node->Kind : ExpressionKind::Nothing)
 		{
-		case ExpressionKind::StringConst: out = &static_cast<StringConstExpression*>(node)->Value; return true;
+		case ExpressionKind::StringConst:
+		{
+			auto* constant = static_cast<StringConstExpression*>(node);
+			if (!constant->Text)
+				constant->Text = std::make_unique<std::string>(constant->Value);
+			out = constant->Text.get();
+			return true;
+		}
 		case ExpressionKind::LocalVariable:
 		case ExpressionKind::InstanceVariable: out = reinterpret_cast<const std::string*>(LeafVariable(ev, node, ExpressionValueType::String)); return out;
 		default: return false;

@@ -125,7 +125,7 @@ void PrintPrettyExpression::Visit(ArrayElementExpression* expr)
 
 void PrintPrettyExpression::Visit(IntConstExpression* expr) { Write(std::to_string(static_cast<uint32_t>(expr->Value))); }
 void PrintPrettyExpression::Visit(FloatConstExpression* expr) { Write(ScriptFloatText(expr->Value)); }
-void PrintPrettyExpression::Visit(StringConstExpression* expr) { Write("\"" + expr->Value + "\""); }
+void PrintPrettyExpression::Visit(StringConstExpression* expr) { Write("\"" + std::string(expr->Value) + "\""); }
 
 void PrintPrettyExpression::Visit(ObjectConstExpression* expr)
 {
