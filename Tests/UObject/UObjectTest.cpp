@@ -91,6 +91,28 @@ TEST(UObject, BuiltInValuesFollowTheCurrentLayout)
 		EXPECT_EQ(*static_cast<UObject**>(object->PropertyData.ValuePtr(cls)), thing);
 		EXPECT_EQ(*static_cast<int32_t*>(object->PropertyData.ValuePtr(extra)), 0);
 	}
+
+	// Laid out again with a Name of another kind, the values are set by name, which refuses it; back to a
+	// fitting layout, they go straight to their places again.
+	for (bool nameFits : { false, true })
+	{
+		SCOPED_TRACE(nameFits);
+		UIntProperty* flags = NewProperty<UIntProperty>("ObjectFlags");
+		UField* name = nameFits ? static_cast<UField*>(NewProperty<UNameProperty>("Name")) : NewProperty<UIntProperty>("Name");
+		UClassProperty* cls = NewProperty<UClassProperty>("Class");
+		object->PropertyData.Release();
+		thing->PropertyData.Release();
+		SetChildren(thing, { cls, name, flags });
+		thing->LayoutProperties();
+		thing->PropertyData.Init(thing);
+		object->PropertyData.Init(thing);
+		EXPECT_EQ(ErrorOf([&] { object->SetBuiltInProperties(); }), nameFits ? "" : "Object Property 'Thing0.Name' is not a name property");
+		EXPECT_EQ(*static_cast<UObject**>(object->PropertyData.ValuePtr(cls)), thing);
+		if (nameFits)
+		{
+			EXPECT_EQ(*static_cast<NameString*>(object->PropertyData.ValuePtr(static_cast<UProperty*>(name))), NameString("Thing0"));
+		}
+	}
 }
 
 TEST(UObject, TypedAccessorsReadAndWriteElementZero)

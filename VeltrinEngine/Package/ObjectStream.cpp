@@ -217,7 +217,7 @@ NameString ObjectStream::ReadName()
 
 UObject* ObjectStream::ReadObject()
 {
-	return ObjectOf(ReadIndex());
+	return Pkg->GetObjectByRef(ReadIndex());
 }
 
 NameString ObjectStream::NameOf(int32_t index) const

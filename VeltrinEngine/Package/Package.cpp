@@ -466,6 +466,9 @@ UObject* Package::GetObjectByRef(int32_t objref)
 {
 	if (UObject* known = KnownObject(objref))
 		return known;
+	// None, as ResolveObjectRef gives it, without the error's string.
+	if (objref == 0)
+		return nullptr;
 	std::string error;
 	UObject* object = ResolveObjectRef(objref, error, true);
 	if (!error.empty())

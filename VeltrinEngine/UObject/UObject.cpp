@@ -254,30 +254,22 @@ void UObject::SetBuiltInValues(UObject* classValue)
 	// Every object sets these three: the layout knows where the first of each name is (as a look-up by name
 	// finds it). A layout where one is missing or of another kind takes the look-ups by name, which raise
 	// their errors.
-	UProperty* classProp = nullptr;
-	UProperty* nameProp = nullptr;
-	UProperty* flagsProp = nullptr;
 	if (PropertyData.Layout)
 	{
 		const UStruct::BuiltInProperties& found = PropertyData.Layout->FindBuiltInProperties();
-		classProp = found.Class;
-		nameProp = found.Name;
-		flagsProp = found.Flags;
-	}
-	auto fits = [](const UProperty* prop, ExpressionValueType kind, size_t size) { return prop && prop->ValueType == kind && prop->Size() >= size; };
-	if (fits(classProp, ExpressionValueType::Object, sizeof(UObject*)) && fits(nameProp, ExpressionValueType::Name, sizeof(NameString)) &&
-		fits(flagsProp, ExpressionValueType::Int, sizeof(int32_t)))
-	{
-		// Each value's first element, with the check ValuePtr makes (which raises where it fails).
-		auto valueOf = [this](const UProperty* prop) -> void* {
-			if (prop->ArrayDim > 0 && PropertyData.Contains(prop->DataOffset, prop->Size()))
-				return static_cast<uint8_t*>(PropertyData.Data) + prop->DataOffset;
-			return PropertyData.ValuePtr(prop);
-		};
-		*static_cast<UObject**>(valueOf(classProp)) = classValue;
-		*static_cast<NameString*>(valueOf(nameProp)) = Name;
-		*static_cast<int32_t*>(valueOf(flagsProp)) = static_cast<int32_t>(Flags);
-		return;
+		if (found.Fit)
+		{
+			// Each value's first element, with the check ValuePtr makes (which raises where it fails).
+			auto valueOf = [this](const UProperty* prop, size_t size) -> void* {
+				if (prop->ArrayDim > 0 && PropertyData.Contains(prop->DataOffset, size))
+					return static_cast<uint8_t*>(PropertyData.Data) + prop->DataOffset;
+				return PropertyData.ValuePtr(prop);
+			};
+			*static_cast<UObject**>(valueOf(found.Class, found.ClassSize)) = classValue;
+			*static_cast<NameString*>(valueOf(found.Name, found.NameSize)) = Name;
+			*static_cast<int32_t*>(valueOf(found.Flags, found.FlagsSize)) = static_cast<int32_t>(Flags);
+			return;
+		}
 	}
 	static const NameString className("Class");
 	static const NameString nameName("Name");

@@ -217,6 +217,15 @@ void UStruct::FindBuiltInPropertiesAgain() const
 		if (found.Class && found.Name && found.Flags)
 			break;
 	}
+	auto fits = [](const UProperty* prop, ExpressionValueType kind, size_t size) { return prop && prop->ValueType == kind && prop->Size() >= size; };
+	found.Fit = fits(found.Class, ExpressionValueType::Object, sizeof(UObject*)) && fits(found.Name, ExpressionValueType::Name, sizeof(NameString)) &&
+		fits(found.Flags, ExpressionValueType::Int, sizeof(int32_t));
+	if (found.Fit)
+	{
+		found.ClassSize = found.Class->Size();
+		found.NameSize = found.Name->Size();
+		found.FlagsSize = found.Flags->Size();
+	}
 	found.FoundIn = Properties.data();
 	found.FoundCount = Properties.size();
 	found.CheckedAt = LayoutStamp;

@@ -128,6 +128,12 @@ public:
 		UProperty* Class = nullptr;
 		UProperty* Name = nullptr;
 		UProperty* Flags = nullptr;
+		// Whether all three are there, each of its kind (object, name, int) and at least as large as its
+		// value; with their element sizes (fixed by each property's class), so that a load need not ask.
+		bool Fit = false;
+		size_t ClassSize = 0;
+		size_t NameSize = 0;
+		size_t FlagsSize = 0;
 		UProperty* const* FoundIn = nullptr;
 		size_t FoundCount = 0;
 		uint64_t CheckedAt = 0;
