@@ -132,6 +132,25 @@ namespace
 			std::free(block);
 	}
 
+	// Room for the element strides of count values: on the stack for the usual counts, else on the heap.
+	struct StrideRoom
+	{
+		explicit StrideRoom(size_t count)
+		{
+			if (count > std::size(Local))
+			{
+				Heap = std::make_unique<size_t[]>(count);
+				At = Heap.get();
+			}
+		}
+		StrideRoom(const StrideRoom&) = delete;
+		StrideRoom& operator=(const StrideRoom&) = delete;
+
+		size_t Local[256];
+		std::unique_ptr<size_t[]> Heap;
+		size_t* At = Local;
+	};
+
 	struct PlanBuilder
 	{
 		std::vector<std::pair<size_t, size_t>> Runs;
@@ -373,20 +392,13 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 				own = props[i]->DataOffset >= plan->Size;
 			if (own)
 			{
-				size_t localOwnStrides[64];
-				std::unique_ptr<size_t[]> heapOwnStrides;
-				size_t* ownStrides = localOwnStrides;
-				if (props.size() - first > std::size(localOwnStrides))
-				{
-					heapOwnStrides = std::make_unique<size_t[]>(props.size() - first);
-					ownStrides = heapOwnStrides.get();
-				}
+				StrideRoom ownStrides(props.size() - first);
 				for (size_t i = first; i < props.size(); i++)
 				{
-					if (!PropertyValueFits(props[i], size, ownStrides[i - first]))
+					if (!PropertyValueFits(props[i], size, ownStrides.At[i - first]))
 						ThrowPropertyOffsetOutOfBounds();
 				}
-				InitFromPlan(*plan, *source, layout, alignment, size, first, ownStrides);
+				InitFromPlan(*plan, *source, layout, alignment, size, first, ownStrides.At);
 				return;
 			}
 		}
@@ -398,14 +410,8 @@ void PropertyData::Init(UStruct* layout, bool copyDefaults)
 	};
 
 	// A value that fits the smaller of two blocks fits both. The strides found here serve the construction.
-	size_t localStrides[256];
-	std::unique_ptr<size_t[]> heapStrides;
-	size_t* strides = localStrides;
-	if (props.size() > std::size(localStrides))
-	{
-		heapStrides = std::make_unique<size_t[]>(props.size());
-		strides = heapStrides.get();
-	}
+	StrideRoom room(props.size());
+	size_t* strides = room.At;
 	for (size_t i = 0; i < props.size(); i++)
 	{
 		if (!PropertyValueFits(props[i], copiedFromSource(i) ? std::min(size, source->Size) : size, strides[i]))

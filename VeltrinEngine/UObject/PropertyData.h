@@ -46,6 +46,11 @@ public:
 	// The address of element index of prop's value. Raises "Property offset out of bounds!" unless the
 	// index is one of the property's elements and the whole element lies inside the block.
 	void* ValuePtr(const UProperty* prop, size_t index = 0) const;
+	// The same for element 0 of a value of size bytes (the property's Size(), known to the caller), which
+	// lies at its offset: the check inline, ValuePtr itself (which raises) where it fails. Loads ask it
+	// for nearly every value they set.
+	// (Inline, in UProperty.h.)
+	void* FirstValuePtr(const UProperty* prop, size_t size) const;
 
 	// The address of size bytes at offset; the same check for a raw range. Inline: every value access checks.
 	void* RangePtr(size_t offset, size_t size) const

@@ -259,15 +259,9 @@ void UObject::SetBuiltInValues(UObject* classValue)
 		const UStruct::BuiltInProperties& found = PropertyData.Layout->FindBuiltInProperties();
 		if (found.Fit)
 		{
-			// Each value's first element, with the check ValuePtr makes (which raises where it fails).
-			auto valueOf = [this](const UProperty* prop, size_t size) -> void* {
-				if (prop->ArrayDim > 0 && PropertyData.Contains(prop->DataOffset, size))
-					return static_cast<uint8_t*>(PropertyData.Data) + prop->DataOffset;
-				return PropertyData.ValuePtr(prop);
-			};
-			*static_cast<UObject**>(valueOf(found.Class, found.ClassSize)) = classValue;
-			*static_cast<NameString*>(valueOf(found.Name, found.NameSize)) = Name;
-			*static_cast<int32_t*>(valueOf(found.Flags, found.FlagsSize)) = static_cast<int32_t>(Flags);
+			*static_cast<UObject**>(PropertyData.FirstValuePtr(found.Class, found.ClassSize)) = classValue;
+			*static_cast<NameString*>(PropertyData.FirstValuePtr(found.Name, found.NameSize)) = Name;
+			*static_cast<int32_t*>(PropertyData.FirstValuePtr(found.Flags, found.FlagsSize)) = static_cast<int32_t>(Flags);
 			return;
 		}
 	}
@@ -308,13 +302,8 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 		if (header.ArrayIndex < 0 || header.ArrayIndex >= prop->ArrayDim)
 			Exception::Throw("Array property is out of bounds!");
 		prop->Flags |= ObjectFlags::ValueLoaded;
-		// Most tags are of a value's first element, which lies at its offset: the check ValuePtr makes for it
-		// here, and ValuePtr itself (which raises where the check fails) for the rest.
-		void* value;
-		if (header.ArrayIndex == 0 && block.Contains(prop->DataOffset, prop->Size()))
-			value = static_cast<uint8_t*>(block.Data) + prop->DataOffset;
-		else
-			value = block.ValuePtr(prop, static_cast<size_t>(header.ArrayIndex));
+		// Most tags are of a value's first element.
+		void* value = header.ArrayIndex == 0 ? block.FirstValuePtr(prop, prop->Size()) : block.ValuePtr(prop, static_cast<size_t>(header.ArrayIndex));
 		prop->LoadValue(value, stream, header);
 		if (stream.Failed())
 			return;

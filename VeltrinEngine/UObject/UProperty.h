@@ -358,3 +358,10 @@ PropertyAssignment ParsePropertyAssignment(std::string& text);
 // commas and parentheses belong to the value: a quote closes a quoted run only where a ',' or ')' follows.
 // The list ends at the ')' that matches its '('.
 std::map<NameString, std::string> ParsePropertyList(const std::string& text);
+
+inline void* PropertyData::FirstValuePtr(const UProperty* prop, size_t size) const
+{
+	if (prop->ArrayDim > 0 && Contains(prop->DataOffset, size)) [[likely]]
+		return static_cast<uint8_t*>(Data) + prop->DataOffset;
+	return ValuePtr(prop);
+}
