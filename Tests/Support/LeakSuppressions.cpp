@@ -10,7 +10,12 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" const char* __lsan_default_options()
 {
-	return "print_suppressions=0";
+	// The runtime's hook on __tls_get_addr guesses where a loaded library's thread-local block begins from
+	// the bytes in front of it; when a block lands 16 bytes into a page those bytes are any allocation's,
+	// and the leak check's tracer then dies reading the range it made of them ("Tracer caught signal 11").
+	// Only the drivers' and libraries' thread-locals are dynamic (ours are in the programs' static blocks,
+	// still scanned), and what those libraries allocate is suppressed above anyway.
+	return "print_suppressions=0:intercept_tls_get_addr=0";
 }
 
 extern const int LeakSuppressionsAnchor = 0;
