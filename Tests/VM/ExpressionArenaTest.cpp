@@ -1,9 +1,12 @@
+#include "VM/Expression.h"
 #include "VM/ExpressionArena.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 TEST(ExpressionArena, AlignsRequestsAndMovesToANewBlockWhenOneIsFull)
@@ -62,4 +65,26 @@ TEST(ExpressionArena, RunsTheDestructorsNewestFirstAtTeardown)
 		EXPECT_TRUE(DestroyedOrder.empty());
 	}
 	EXPECT_EQ(DestroyedOrder, (std::vector<int>{ 10, 9, 8, 7, 6, 5, 4, 3, 2, 1 }));
+}
+
+TEST(ExpressionArena, KeepsNoTeardownRecordForWhatHasNothingToDestroy)
+{
+	ExpressionArena arena;
+	arena.Alloc(1, 1);
+	// Call and variable nodes hold plain values and pointers: each takes only its own room.
+	size_t before = arena.GetCurrentOffset();
+	arena.New<NativeFunctionExpression>();
+	EXPECT_EQ(arena.GetCurrentOffset(), (before + 7) / 8 * 8 + sizeof(NativeFunctionExpression));
+	before = arena.GetCurrentOffset();
+	arena.New<LocalVariableExpression>();
+	EXPECT_EQ(arena.GetCurrentOffset(), before + sizeof(LocalVariableExpression));
+
+	// A node that owns a block is still destroyed at the teardown: the sanitizer's leak check sees its text
+	// released, and the record follows the node.
+	before = arena.GetCurrentOffset();
+	StringConstExpression* text = arena.New<StringConstExpression>();
+	text->Text = std::make_unique<std::string>("a text long enough to have a block of its own");
+	EXPECT_GT(arena.GetCurrentOffset(), before + sizeof(StringConstExpression));
+	LabelTableExpression* labels = arena.New<LabelTableExpression>();
+	labels->Labels.push_back(LabelEntry {});
 }

@@ -3,28 +3,25 @@
 #include "UObject/ObjectTestSupport.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
+#include "VM/ExpressionArena.h"
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace
 {
-	// Nodes made in the test, owned by it.
+	// Nodes made in the test, in an arena of its own as the reader makes them in the process's one.
 	class Nodes
 	{
 	public:
 		template<typename T>
 		T* Make()
 		{
-			auto node = std::make_unique<T>();
-			T* result = node.get();
-			Owned.push_back(std::move(node));
-			return result;
+			return Arena.New<T>();
 		}
 
 		template<typename T>
@@ -50,7 +47,7 @@ namespace
 		}
 
 	private:
-		std::vector<std::unique_ptr<Expression>> Owned;
+		ExpressionArena Arena;
 	};
 
 	std::string Text(Expression* expression) { return PrintPrettyExpression::Text(expression); }

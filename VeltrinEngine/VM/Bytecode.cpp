@@ -68,7 +68,7 @@ const char* GetBytecodeTokenName(uint8_t token)
 	return names[token].c_str();
 }
 
-Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(BytecodeFormat::ForPackage(package))
+Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(BytecodeFormat::ForPackage(package)), Arena(ExpressionArena::Instance())
 {
 	BytecodeStream stream(script.data(), static_cast<uint32_t>(script.size()), package);
 	// About one node for every three bytes of code: room for them at once instead of growing step by step.
@@ -127,9 +127,9 @@ int32_t Bytecode::StatementAt(uint16_t offset) const
 }
 
 template<typename T>
-T* Bytecode::CreateExpression(uint16_t offset)
+[[gnu::always_inline]] inline T* Bytecode::CreateExpression(uint16_t offset)
 {
-	T* node = ExpressionArena::Instance().New<T>();
+	T* node = Arena.New<T>();
 	// Tokens are read in increasing offset order, so a node's key goes at the end of the map.
 	Offsets.Set(offset, node);
 	return node;

@@ -11,6 +11,7 @@
 class BytecodeStream;
 struct DirectCode;
 class Expression;
+class ExpressionArena;
 class ExpressionList;
 class Package;
 
@@ -150,4 +151,6 @@ private:
 	Expression* ReadConversion(uint8_t token, BytecodeStream& stream, int depth, uint16_t offset);
 
 	BytecodeFormat Format;
+	// Where the nodes are made, looked up once for the whole code.
+	ExpressionArena& Arena;
 };

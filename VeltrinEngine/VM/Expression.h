@@ -57,7 +57,6 @@ class Expression
 {
 public:
 	explicit Expression(ExpressionKind kind) : Kind(kind) {}
-	virtual ~Expression() = default;
 	Expression(const Expression&) = delete;
 	Expression& operator=(const Expression&) = delete;
 
@@ -67,6 +66,12 @@ public:
 	ExpressionKind Kind;
 	// The node's position in its Bytecode's Statements when it roots a statement, else -1.
 	int32_t StatementIndex = -1;
+
+protected:
+	// Nodes are destroyed only by the arena, each as its own class, and never through this base: the
+	// destructor is not virtual, so a node whose fields own nothing stays trivially destructible and the arena
+	// keeps no teardown record for it.
+	~Expression() = default;
 };
 
 // The argument nodes of a call, read like an Array. The list is stored once, at its exact count, in the

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
 // The bump allocator that holds every expression node of every script loaded during the run. Nodes are
 // never freed one by one, so a node pointer stays valid until the process ends; then the arena runs the
-// registered destructors, newest first, and releases its blocks.
+// registered destructors, newest first, and releases its blocks. Only objects with a destructor that does
+// something are registered: most nodes hold plain values and pointers into the arena, and take no record.
 class ExpressionArena
 {
 public:
@@ -47,16 +49,22 @@ public:
 		return AllocInNewBlock(size, alignment);
 	}
 
-	// Constructs a T in the arena and registers its destructor for the teardown; the record of it follows
-	// the object in the same request.
+	// Constructs a T in the arena and, unless T is trivially destructible, registers its destructor for the
+	// teardown; the record of it follows the object in the same request.
 	template<typename T>
 	[[gnu::always_inline]] T* New()
 	{
-		constexpr size_t recordAt = (sizeof(T) + alignof(CleanupRecord) - 1) / alignof(CleanupRecord) * alignof(CleanupRecord);
-		uint8_t* memory = static_cast<uint8_t*>(Alloc(recordAt + sizeof(CleanupRecord), alignof(T) > 8 ? alignof(T) : 8));
-		T* object = new (memory) T();
-		Link(new (memory + recordAt) CleanupRecord, object, [](void* p) { static_cast<T*>(p)->~T(); });
-		return object;
+		constexpr size_t alignment = alignof(T) > 8 ? alignof(T) : 8;
+		if constexpr (std::is_trivially_destructible_v<T>)
+			return new (Alloc(sizeof(T), alignment)) T();
+		else
+		{
+			constexpr size_t recordAt = (sizeof(T) + alignof(CleanupRecord) - 1) / alignof(CleanupRecord) * alignof(CleanupRecord);
+			uint8_t* memory = static_cast<uint8_t*>(Alloc(recordAt + sizeof(CleanupRecord), alignment));
+			T* object = new (memory) T();
+			Link(new (memory + recordAt) CleanupRecord, object, [](void* p) { static_cast<T*>(p)->~T(); });
+			return object;
+		}
 	}
 
 	// A copy of the text in the arena, living as long as the nodes do; an empty text takes no room.
