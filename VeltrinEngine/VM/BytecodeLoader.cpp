@@ -357,16 +357,19 @@ namespace
 		return FastOperandTables[(format.ReturnHasValue() ? 1 : 0) + (format.HasLetBool() ? 1 : 0)];
 	}
 
-	// Copies one statement from package bytes to the in-memory form between two raw ranges, for a script
-	// whose package bytes all lie in the stream's window. It walks the tokens in a loop with the operands
-	// still to copy of each open token on a stack of its own, so the positions stay in registers and only
-	// the ends of the two ranges are checked. A token it does not take on, nesting too deep or either range
-	// running out fails the statement: in and out are left where they were and the statement is copied the
-	// checked way from its start, which gives the same bytes and the same errors.
-	bool FastCopyStatement(const uint8_t*& inAt, const uint8_t* inEnd, uint8_t*& outAt, uint8_t* outEnd, const FastOperands& operands)
+	// Copies whole statements from package bytes to the in-memory form between two raw ranges, for a script
+	// whose package bytes all lie in the stream's window, until the in-memory bytes reach stop (at most
+	// outEnd). It walks the tokens in one loop with the operands still to copy of each open token on a stack
+	// of its own, so the positions stay in registers and only the ends of the two ranges are checked. A token
+	// it does not take on, nesting too deep or either range running out fails the statement: in and out are
+	// left at its start and the statement is copied the checked way from there, which gives the same bytes
+	// and the same errors.
+	void FastCopyStatements(const uint8_t*& inAt, const uint8_t* inEnd, uint8_t*& outAt, uint8_t* stop, uint8_t* outEnd, const FastOperands& operands)
 	{
 		const uint8_t* in = inAt;
 		uint8_t* out = outAt;
+		if (out >= stop)
+			return;
 		// The operands left of each enclosing token; the token being copied is at depth.
 		const char* open[Bytecode::MaxDepth];
 		int depth = 0;
@@ -390,56 +393,59 @@ namespace
 		};
 
 		if (!enter())
-			return false;
+			return;
 		while (true)
 		{
 			switch (*op)
 			{
 			case 0:
-				// The token is complete: back to the operands left of the one around it.
+				// The token is complete: back to the operands left of the one around it, or at the root, the
+				// statement is, and the next one starts.
 				if (depth == 0)
 				{
 					inAt = in;
 					outAt = out;
-					return true;
+					if (out >= stop || !enter())
+						return;
+					continue;
 				}
 				op = open[--depth];
 				continue;
 			case 'e':
 				open[depth++] = op + 1;
 				if (!enter())
-					return false;
+					return;
 				continue;
 			case 'p':
 				// The 0x16 that ends the list is a token of its own one level down.
 				if (in == inEnd)
-					return false;
+					return;
 				if (*in == 0x16)
 				{
 					if (depth + 1 >= Bytecode::MaxDepth || out == outEnd)
-						return false;
+						return;
 					*out++ = *in++;
 					break;
 				}
 				open[depth++] = op;
 				if (!enter())
-					return false;
+					return;
 				continue;
 			case 'c':
 				if (!copyBytes(2))
-					return false;
+					return;
 				if ((out[-2] | (out[-1] << 8)) == 0xFFFF)
 					break;
 				open[depth++] = op + 1;
 				if (!enter())
-					return false;
+					return;
 				continue;
 			case 'o':
 			case 'n':
 			{
 				// An index cut off near the end is left to the checked copy.
 				if (inEnd - in < 5 || outEnd - out < 4)
-					return false;
+					return;
 				const uint8_t* bytes = in;
 				uint32_t bits = static_cast<uint32_t>(CompactIndex::Decode([&]() { return *bytes++; }));
 				in = bytes;
@@ -449,32 +455,32 @@ namespace
 			}
 			case '1':
 				if (!copyBytes(1))
-					return false;
+					return;
 				break;
 			case '2':
 				if (!copyBytes(2))
-					return false;
+					return;
 				break;
 			case '4':
 				if (!copyBytes(4))
-					return false;
+					return;
 				break;
 			case 's':
 			{
 				const void* nul = std::memchr(in, 0, static_cast<size_t>(inEnd - in));
 				if (!nul || !copyBytes(static_cast<const uint8_t*>(nul) - in + 1))
-					return false;
+					return;
 				break;
 			}
 			case 'w':
 				do
 				{
 					if (!copyBytes(2))
-						return false;
+						return;
 				} while (out[-2] != 0 || out[-1] != 0);
 				break;
 			default:
-				return false;
+				return;
 			}
 			op++;
 		}
@@ -509,10 +515,8 @@ void BytecodeLoader::ReadScript(ObjectStream& stream, int64_t scriptSize, Array<
 			uint8_t* first = script.AppendUnset(room);
 			const uint8_t* in = bytes;
 			uint8_t* out = first;
-			const FastOperands& operands = FastOperandsFor(format);
-			while (static_cast<int64_t>(at + (out - first)) < scriptSize && FastCopyStatement(in, bytes + count, out, first + room, operands))
-			{
-			}
+			uint8_t* stop = first + static_cast<uint64_t>(std::min<int64_t>(scriptSize - static_cast<int64_t>(at), static_cast<int64_t>(room)));
+			FastCopyStatements(in, bytes + count, out, stop, first + room, FastOperandsFor(format));
 			script.resize(at + static_cast<uint64_t>(out - first));
 			stream.Skip(in - bytes);
 			if (static_cast<int64_t>(script.size()) >= scriptSize)
