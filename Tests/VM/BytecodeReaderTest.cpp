@@ -234,6 +234,49 @@ TEST_F(ReaderTest, MapsTheOffsetOfEveryNodeAndNumbersTheRoots)
 	EXPECT_EQ(code->Statements[2]->StatementIndex, 2);
 }
 
+TEST_F(ReaderTest, FindsEachJumpTargetAmongTheStatementsOfShortAndLongCodes)
+{
+	// A jump's target is the statement whose root starts at its offset, else -1 (a node inside a statement,
+	// an operand byte, past the end). Codes of a few statements, of more than fit the reader's first room for
+	// roots and node offsets, and of more bytes than its table of statement starts covers.
+	for (int filler : { 0, 100, 300, 1100 })
+	{
+		SCOPED_TRACE(filler);
+		BytecodeAssembler a;
+		std::vector<uint16_t> starts;
+		auto statement = [&] { starts.push_back(static_cast<uint16_t>(a.Bytes.size())); return &a; };
+		const uint16_t firstNothing = 7, selfJump = static_cast<uint16_t>(7 + filler);
+		statement()->Token(Op::Jump).U16(firstNothing);
+		statement()->Token(Op::JumpIfNot).U16(6).Token(Op::True);
+		for (int i = 0; i < filler; i++)
+			statement()->Token(Op::Nothing);
+		statement()->Token(Op::Jump).U16(selfJump);
+		statement()->Token(Op::Jump).U16(0xFFFF);
+		statement()->Token(Op::JumpIfNot).U16(0).Token(Op::True);
+		statement()->Token(Op::Jump).U16(1);
+		auto code = ReadBytecode(Pkg, a);
+
+		ASSERT_EQ(code->Statements.size(), starts.size());
+		// Every root is under its offset, and so is each condition.
+		EXPECT_EQ(code->Offsets.size(), starts.size() + 2);
+		for (size_t i = 0; i < starts.size(); i++)
+			EXPECT_EQ(code->Offsets.at(starts[i]), code->Statements[i]) << i;
+		size_t last = starts.size() - 1;
+		int32_t firstNothingStatement = filler > 0 ? 2 : int32_t(last - 3);
+		std::vector<std::pair<size_t, int32_t>> targets = {
+			{ 0, firstNothingStatement }, { 1, -1 }, { last - 3, int32_t(last - 3) }, { last - 2, -1 }, { last - 1, 0 }, { last, -1 }
+		};
+		for (auto [index, target] : targets)
+		{
+			Expression* root = code->Statements[index];
+			int32_t found = root->Kind == ExpressionKind::Jump ? As<JumpExpression>(root)->Target : As<JumpIfNotExpression>(root)->Target;
+			uint16_t offset = root->Kind == ExpressionKind::Jump ? As<JumpExpression>(root)->Offset : As<JumpIfNotExpression>(root)->Offset;
+			EXPECT_EQ(found, target) << "statement " << index;
+			EXPECT_EQ(found, code->StatementAt(offset)) << "statement " << index;
+		}
+	}
+}
+
 TEST_F(ReaderTest, KeepsEveryArgumentOfShortAndLongListsInOrder)
 {
 	// Lists up to and past the room the reader gathers arguments in, each with a call of its own among them.

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -71,16 +73,26 @@ const char* GetBytecodeTokenName(uint8_t token)
 Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(BytecodeFormat::ForPackage(package)), Arena(ExpressionArena::Instance())
 {
 	BytecodeStream stream(script.data(), static_cast<uint32_t>(script.size()), package);
-	// About one node for every three bytes of code: room for them at once instead of growing step by step.
-	Offsets.reserve(script.size() / 3 + 1);
+	// The offsets of most codes' nodes fit room on the stack; they are kept at their exact count once read.
+	ExpressionOffsets::Entry offsetRoom[256];
+	Offsets.Gather(offsetRoom, static_cast<uint32_t>(std::size(offsetRoom)));
 	// The roots are gathered first and stored at their exact count: growing the array root by root would
 	// allocate several times for most codes. A longer code goes on growing in the array.
 	Expression* gathered[64];
 	size_t count = 0;
+	// In a short code, the statement that starts at each offset (-1 where none does), for its jumps.
+	constexpr size_t ShortCode = 1024;
+	int16_t startingAt[ShortCode];
+	const bool shortCode = script.size() <= ShortCode;
+	if (shortCode)
+		std::memset(startingAt, 0xFF, script.size() * sizeof(int16_t));
 	for (int32_t index = 0; stream.Pos < stream.Size; index++)
 	{
+		uint32_t start = stream.Pos;
 		Expression* root = ReadExpression(stream, 0);
 		root->StatementIndex = index;
+		if (shortCode)
+			startingAt[start] = static_cast<int16_t>(index);
 		if (count < std::size(gathered))
 		{
 			gathered[count++] = root;
@@ -96,28 +108,62 @@ Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(By
 	}
 	if (Statements.empty() && count > 0)
 		Statements.AssignValues(gathered, count);
-	// Jump targets are looked up once, so a jump is one step in the statement loop.
+	Offsets.Keep();
+	// Jump targets are looked up once, so a jump is one step in the statement loop. The target is the
+	// statement whose root is the node at the offset (StatementAt); a short code has them in its table.
+	auto targetOf = [&](uint16_t offset) {
+		if (!shortCode)
+			return StatementAt(offset);
+		return offset < script.size() ? int32_t(startingAt[offset]) : -1;
+	};
 	for (Expression* root : Statements)
 	{
 		if (root->Kind == ExpressionKind::Jump)
-			static_cast<JumpExpression*>(root)->Target = StatementAt(static_cast<JumpExpression*>(root)->Offset);
+			static_cast<JumpExpression*>(root)->Target = targetOf(static_cast<JumpExpression*>(root)->Offset);
 		else if (root->Kind == ExpressionKind::JumpIfNot)
-			static_cast<JumpIfNotExpression*>(root)->Target = StatementAt(static_cast<JumpIfNotExpression*>(root)->Offset);
+			static_cast<JumpIfNotExpression*>(root)->Target = targetOf(static_cast<JumpIfNotExpression*>(root)->Offset);
 	}
 }
 
 void ExpressionOffsets::SetElsewhere(uint16_t offset, Expression* node)
 {
-	if (Entries.empty() || Entries.back().first < offset)
+	if (Count == Capacity)
 	{
-		Entries.push_back(Entry { offset, node });
+		// The room is full: the entries move to a block twice its size.
+		uint64_t capacity = 2 * uint64_t(Capacity) + 16;
+		if (capacity > UINT32_MAX)
+			throw std::bad_alloc();
+		Array<Entry> grown;
+		grown.resize(capacity);
+		if (Count > 0)
+			std::memcpy(static_cast<void*>(grown.data()), static_cast<const void*>(Data), Count * sizeof(Entry));
+		Grown = std::move(grown);
+		Data = Grown.data();
+		Capacity = static_cast<uint32_t>(capacity);
+	}
+	Entry* last = Data + Count;
+	Entry* at = std::lower_bound(Data, last, offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
+	if (at != last && at->first == offset)
+	{
+		at->second = node;
 		return;
 	}
-	auto at = std::lower_bound(Entries.begin(), Entries.end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
-	if (at != Entries.end() && at->first == offset)
-		at->second = node;
-	else
-		Entries.Insert(static_cast<uint64_t>(at - Entries.begin()), Entry { offset, node });
+	std::memmove(static_cast<void*>(at + 1), static_cast<const void*>(at), static_cast<size_t>(last - at) * sizeof(Entry));
+	*at = Entry { offset, node };
+	Count++;
+}
+
+void ExpressionOffsets::Keep()
+{
+	Entry* kept = nullptr;
+	if (Count > 0)
+	{
+		kept = static_cast<Entry*>(ExpressionArena::Instance().Alloc(Count * sizeof(Entry), alignof(Entry)));
+		std::memcpy(static_cast<void*>(kept), static_cast<const void*>(Data), Count * sizeof(Entry));
+	}
+	Data = kept;
+	Capacity = Count;
+	Grown = Array<Entry>();
 }
 
 int32_t Bytecode::StatementAt(uint16_t offset) const

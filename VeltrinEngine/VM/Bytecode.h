@@ -50,7 +50,9 @@ struct DirectCodeDeleter
 
 // Expression nodes by the code offset of their token, in offset order. The tokens are read in increasing
 // offset order, so the entries are a sorted array that grows at its end (an entry out of order is put in its
-// place, one for an offset already there replaces it).
+// place, one for an offset already there replaces it). While a code is read the entries go to room its reader
+// gives, then to a growing block of their own; once it is read they are kept in the expression arena beside
+// the nodes, at their exact count, as long as the nodes live.
 class ExpressionOffsets
 {
 public:
@@ -61,14 +63,18 @@ public:
 	};
 	using const_iterator = const Entry*;
 
-	const_iterator begin() const { return Entries.begin(); }
-	const_iterator end() const { return Entries.end(); }
-	bool empty() const { return Entries.empty(); }
-	size_t size() const { return Entries.size(); }
+	ExpressionOffsets() = default;
+	ExpressionOffsets(const ExpressionOffsets&) = delete;
+	ExpressionOffsets& operator=(const ExpressionOffsets&) = delete;
+
+	const_iterator begin() const { return Data; }
+	const_iterator end() const { return Data + Count; }
+	bool empty() const { return Count == 0; }
+	size_t size() const { return Count; }
 	const_iterator find(uint16_t offset) const
 	{
-		auto at = std::lower_bound(Entries.begin(), Entries.end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
-		return at != Entries.end() && at->first == offset ? at : Entries.end();
+		auto at = std::lower_bound(begin(), end(), offset, [](const Entry& entry, uint16_t key) { return entry.first < key; });
+		return at != end() && at->first == offset ? at : end();
 	}
 	size_t count(uint16_t offset) const { return find(offset) != end() ? 1 : 0; }
 	// The node at the offset; std::out_of_range when none is there.
@@ -79,21 +85,33 @@ public:
 			throw std::out_of_range("No expression at this code offset");
 		return found->second;
 	}
-	void reserve(size_t count) { Entries.reserve(count); }
 	// A few stores where the offset goes at the end of the room already there, as nearly every one does.
 	[[gnu::always_inline]] void Set(uint16_t offset, Expression* node)
 	{
-		uint64_t count = Entries.size();
-		if (count < Entries.capacity() && (count == 0 || Entries[count - 1].first < offset))
-			*Entries.AppendUnset(1) = Entry { offset, node };
+		if (Count < Capacity && (Count == 0 || Data[Count - 1].first < offset))
+			Data[Count++] = Entry { offset, node };
 		else
 			SetElsewhere(offset, node);
 	}
 
 private:
+	friend class Bytecode;
+
+	// The entries go to room of the reader's until it is full; nothing is there yet.
+	void Gather(Entry* room, uint32_t capacity)
+	{
+		Data = room;
+		Capacity = capacity;
+	}
+	// Copies the entries into the expression arena and lets go of the reader's room and the grown block.
+	void Keep();
 	void SetElsewhere(uint16_t offset, Expression* node);
 
-	Array<Entry> Entries;
+	Entry* Data = nullptr;
+	uint32_t Count = 0;
+	uint32_t Capacity = 0;
+	// The entries once they outgrow the reader's room, until they are kept.
+	Array<Entry> Grown;
 };
 
 // The statements of one function's or state's code, read once from its in-memory script bytes into
