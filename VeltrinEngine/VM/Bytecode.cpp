@@ -182,7 +182,7 @@ template<typename T>
 }
 
 template<typename T>
-Expression* Bytecode::ReadValueNode(BytecodeStream& stream, int depth, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadValueNode(BytecodeStream& stream, int depth, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	node->Value = ReadExpression(stream, depth + 1);
@@ -190,13 +190,7 @@ Expression* Bytecode::ReadValueNode(BytecodeStream& stream, int depth, uint16_t 
 }
 
 template<typename T>
-Expression* Bytecode::ReadConversionNode(Bytecode& code, BytecodeStream& stream, int depth, uint16_t offset)
-{
-	return code.ReadValueNode<T>(stream, depth, offset);
-}
-
-template<typename T>
-Expression* Bytecode::ReadVariableNode(BytecodeStream& stream, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadVariableNode(BytecodeStream& stream, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	if constexpr (std::is_same_v<decltype(node->Variable), UProperty*>)
@@ -207,7 +201,7 @@ Expression* Bytecode::ReadVariableNode(BytecodeStream& stream, uint16_t offset)
 }
 
 template<typename T, auto Read>
-Expression* Bytecode::ReadConstant(BytecodeStream& stream, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadConstant(BytecodeStream& stream, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	node->Value = (stream.*Read)();
@@ -215,7 +209,7 @@ Expression* Bytecode::ReadConstant(BytecodeStream& stream, uint16_t offset)
 }
 
 template<typename T>
-Expression* Bytecode::ReadCast(BytecodeStream& stream, int depth, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadCast(BytecodeStream& stream, int depth, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	node->Class = stream.ReadClass();
@@ -224,7 +218,7 @@ Expression* Bytecode::ReadCast(BytecodeStream& stream, int depth, uint16_t offse
 }
 
 template<typename T>
-Expression* Bytecode::ReadNamedCall(BytecodeStream& stream, int depth, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadNamedCall(BytecodeStream& stream, int depth, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	node->Name = stream.ReadName();
@@ -233,7 +227,7 @@ Expression* Bytecode::ReadNamedCall(BytecodeStream& stream, int depth, uint16_t 
 }
 
 template<typename T>
-Expression* Bytecode::ReadTwoNodes(BytecodeStream& stream, int depth, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadTwoNodes(BytecodeStream& stream, int depth, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	if constexpr (requires { node->LeftSide; })
@@ -250,7 +244,7 @@ Expression* Bytecode::ReadTwoNodes(BytecodeStream& stream, int depth, uint16_t o
 }
 
 template<typename T>
-Expression* Bytecode::ReadContextNode(BytecodeStream& stream, int depth, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadContextNode(BytecodeStream& stream, int depth, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	node->Object = ReadExpression(stream, depth + 1);
@@ -261,7 +255,7 @@ Expression* Bytecode::ReadContextNode(BytecodeStream& stream, int depth, uint16_
 }
 
 template<typename T>
-Expression* Bytecode::ReadStructCompare(BytecodeStream& stream, int depth, uint16_t offset)
+[[gnu::always_inline]] inline Expression* Bytecode::ReadStructCompare(BytecodeStream& stream, int depth, uint16_t offset)
 {
 	T* node = CreateExpression<T>(offset);
 	node->Struct = stream.ReadObject();
@@ -272,7 +266,7 @@ Expression* Bytecode::ReadStructCompare(BytecodeStream& stream, int depth, uint1
 
 // Expressions up to the 0x16 that ends an argument list, which is consumed. They are gathered here and stored
 // once at their exact count: nearly every call has fewer arguments than the local room.
-ExpressionList Bytecode::ReadArgs(BytecodeStream& stream, int depth)
+[[gnu::always_inline]] inline ExpressionList Bytecode::ReadArgs(BytecodeStream& stream, int depth)
 {
 	Expression* gathered[16];
 	size_t count = 0;
@@ -342,33 +336,6 @@ Expression* Bytecode::ReadConstruct(BytecodeStream& stream, int depth, uint16_t 
 		node->Members.push_back(member);
 	}
 	return node;
-}
-
-// The conversions, tokens 0x39 to 0x5A in token order.
-Expression* Bytecode::ReadConversion(uint8_t token, BytecodeStream& stream, int depth, uint16_t offset)
-{
-	using Reader = Expression* (*)(Bytecode&, BytecodeStream&, int, uint16_t);
-	static constexpr Reader readers[] = {
-		&Bytecode::ReadConversionNode<RotatorToVectorExpression>, &Bytecode::ReadConversionNode<ByteToIntExpression>,
-		&Bytecode::ReadConversionNode<ByteToBoolExpression>, &Bytecode::ReadConversionNode<ByteToFloatExpression>,
-		&Bytecode::ReadConversionNode<IntToByteExpression>, &Bytecode::ReadConversionNode<IntToBoolExpression>,
-		&Bytecode::ReadConversionNode<IntToFloatExpression>, &Bytecode::ReadConversionNode<BoolToByteExpression>,
-		&Bytecode::ReadConversionNode<BoolToIntExpression>, &Bytecode::ReadConversionNode<BoolToFloatExpression>,
-		&Bytecode::ReadConversionNode<FloatToByteExpression>, &Bytecode::ReadConversionNode<FloatToIntExpression>,
-		&Bytecode::ReadConversionNode<FloatToBoolExpression>, &Bytecode::ReadConversionNode<Unknown0x46Expression>,
-		&Bytecode::ReadConversionNode<ObjectToBoolExpression>, &Bytecode::ReadConversionNode<NameToBoolExpression>,
-		&Bytecode::ReadConversionNode<StringToByteExpression>, &Bytecode::ReadConversionNode<StringToIntExpression>,
-		&Bytecode::ReadConversionNode<StringToBoolExpression>, &Bytecode::ReadConversionNode<StringToFloatExpression>,
-		&Bytecode::ReadConversionNode<StringToVectorExpression>, &Bytecode::ReadConversionNode<StringToRotatorExpression>,
-		&Bytecode::ReadConversionNode<VectorToBoolExpression>, &Bytecode::ReadConversionNode<VectorToRotatorExpression>,
-		&Bytecode::ReadConversionNode<RotatorToBoolExpression>, &Bytecode::ReadConversionNode<ByteToStringExpression>,
-		&Bytecode::ReadConversionNode<IntToStringExpression>, &Bytecode::ReadConversionNode<BoolToStringExpression>,
-		&Bytecode::ReadConversionNode<FloatToStringExpression>, &Bytecode::ReadConversionNode<ObjectToStringExpression>,
-		&Bytecode::ReadConversionNode<NameToStringExpression>, &Bytecode::ReadConversionNode<VectorToStringExpression>,
-		&Bytecode::ReadConversionNode<RotatorToStringExpression>, &Bytecode::ReadConversionNode<StringToNameExpression>
-	};
-	static_assert(std::size(readers) == 0x5A - 0x39 + 1);
-	return readers[token - 0x39](*this, stream, depth, offset);
 }
 
 [[noreturn]] static void ThrowUnknownToken()
@@ -549,12 +516,45 @@ Expression* Bytecode::ReadExpression(BytecodeStream& stream, int depth)
 			return ReadValueNode<DynArrayToIntExpression>(stream, depth, offset);
 		ThrowUnknownToken();
 	case 0x38: return ReadNamedCall<GlobalFunctionExpression>(stream, depth, offset);
+	// The conversions.
+	case 0x39: return ReadValueNode<RotatorToVectorExpression>(stream, depth, offset);
+	case 0x3A: return ReadValueNode<ByteToIntExpression>(stream, depth, offset);
+	case 0x3B: return ReadValueNode<ByteToBoolExpression>(stream, depth, offset);
+	case 0x3C: return ReadValueNode<ByteToFloatExpression>(stream, depth, offset);
+	case 0x3D: return ReadValueNode<IntToByteExpression>(stream, depth, offset);
+	case 0x3E: return ReadValueNode<IntToBoolExpression>(stream, depth, offset);
+	case 0x3F: return ReadValueNode<IntToFloatExpression>(stream, depth, offset);
+	case 0x40: return ReadValueNode<BoolToByteExpression>(stream, depth, offset);
+	case 0x41: return ReadValueNode<BoolToIntExpression>(stream, depth, offset);
+	case 0x42: return ReadValueNode<BoolToFloatExpression>(stream, depth, offset);
+	case 0x43: return ReadValueNode<FloatToByteExpression>(stream, depth, offset);
+	case 0x44: return ReadValueNode<FloatToIntExpression>(stream, depth, offset);
+	case 0x45: return ReadValueNode<FloatToBoolExpression>(stream, depth, offset);
+	case 0x46: return ReadValueNode<Unknown0x46Expression>(stream, depth, offset);
+	case 0x47: return ReadValueNode<ObjectToBoolExpression>(stream, depth, offset);
+	case 0x48: return ReadValueNode<NameToBoolExpression>(stream, depth, offset);
+	case 0x49: return ReadValueNode<StringToByteExpression>(stream, depth, offset);
+	case 0x4A: return ReadValueNode<StringToIntExpression>(stream, depth, offset);
+	case 0x4B: return ReadValueNode<StringToBoolExpression>(stream, depth, offset);
+	case 0x4C: return ReadValueNode<StringToFloatExpression>(stream, depth, offset);
+	case 0x4D: return ReadValueNode<StringToVectorExpression>(stream, depth, offset);
+	case 0x4E: return ReadValueNode<StringToRotatorExpression>(stream, depth, offset);
+	case 0x4F: return ReadValueNode<VectorToBoolExpression>(stream, depth, offset);
+	case 0x50: return ReadValueNode<VectorToRotatorExpression>(stream, depth, offset);
+	case 0x51: return ReadValueNode<RotatorToBoolExpression>(stream, depth, offset);
+	case 0x52: return ReadValueNode<ByteToStringExpression>(stream, depth, offset);
+	case 0x53: return ReadValueNode<IntToStringExpression>(stream, depth, offset);
+	case 0x54: return ReadValueNode<BoolToStringExpression>(stream, depth, offset);
+	case 0x55: return ReadValueNode<FloatToStringExpression>(stream, depth, offset);
+	case 0x56: return ReadValueNode<ObjectToStringExpression>(stream, depth, offset);
+	case 0x57: return ReadValueNode<NameToStringExpression>(stream, depth, offset);
+	case 0x58: return ReadValueNode<VectorToStringExpression>(stream, depth, offset);
+	case 0x59: return ReadValueNode<RotatorToStringExpression>(stream, depth, offset);
+	case 0x5A: return ReadValueNode<StringToNameExpression>(stream, depth, offset);
 	default:
 		break;
 	}
 
-	if (token >= 0x39 && token <= 0x5A)
-		return ReadConversion(token, stream, depth, offset);
 	if (token >= 0x60)
 	{
 		auto node = CreateExpression<NativeFunctionExpression>(offset);

@@ -146,8 +146,6 @@ private:
 	template<typename T>
 	Expression* ReadValueNode(BytecodeStream& stream, int depth, uint16_t offset);
 	template<typename T>
-	static Expression* ReadConversionNode(Bytecode& code, BytecodeStream& stream, int depth, uint16_t offset);
-	template<typename T>
 	Expression* ReadVariableNode(BytecodeStream& stream, uint16_t offset);
 	template<typename T, auto Read>
 	Expression* ReadConstant(BytecodeStream& stream, uint16_t offset);
@@ -166,7 +164,6 @@ private:
 	Expression* ReadLabelTable(BytecodeStream& stream, uint16_t offset);
 	Expression* ReadFunctionArguments(BytecodeStream& stream, uint16_t offset);
 	Expression* ReadConstruct(BytecodeStream& stream, int depth, uint16_t offset);
-	Expression* ReadConversion(uint8_t token, BytecodeStream& stream, int depth, uint16_t offset);
 
 	BytecodeFormat Format;
 	// Where the nodes are made, looked up once for the whole code.

@@ -23,7 +23,8 @@ void ExpressionArena::AddBlock()
 		throw;
 	}
 	Current = block;
-	CurrentOffset = 0;
+	Next = reinterpret_cast<uintptr_t>(block);
+	End = Next + BlockSize;
 }
 
 ExpressionArena::~ExpressionArena()
@@ -36,7 +37,8 @@ ExpressionArena::~ExpressionArena()
 		CleanupHead = record->Next;
 	}
 	Current = nullptr;
-	CurrentOffset = 0;
+	Next = 0;
+	End = 0;
 	for (uint8_t* block : Blocks)
 		std::free(block);
 }
@@ -47,16 +49,14 @@ void* ExpressionArena::AllocInNewBlock(size_t size, size_t alignment)
 		throw std::bad_alloc();
 	while (true)
 	{
-		uintptr_t p = reinterpret_cast<uintptr_t>(Current) + CurrentOffset;
-		uintptr_t a = (p + alignment - 1) / alignment * alignment;
-		size_t free = BlockSize - CurrentOffset;
-		if (free >= size && free - size >= a - p)
+		uintptr_t a = (Next + alignment - 1) / alignment * alignment;
+		if (a >= Next && a <= End && End - a >= size)
 		{
-			CurrentOffset = (a - reinterpret_cast<uintptr_t>(Current)) + size;
+			Next = a + size;
 			return reinterpret_cast<void*>(a);
 		}
 		// Not even an empty block holds the request.
-		if (CurrentOffset == 0)
+		if (Next == reinterpret_cast<uintptr_t>(Current))
 			throw std::bad_alloc();
 
 		// The space left at the end of the old block is not used again.

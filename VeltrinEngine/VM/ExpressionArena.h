@@ -37,12 +37,10 @@ public:
 	{
 		if (alignment - 1 < 64 && (alignment & (alignment - 1)) == 0)
 		{
-			uintptr_t p = reinterpret_cast<uintptr_t>(Current) + CurrentOffset;
-			uintptr_t a = (p + alignment - 1) & ~(alignment - 1);
-			size_t free = BlockSize - CurrentOffset;
-			if (free >= size && free - size >= a - p)
+			uintptr_t a = (Next + alignment - 1) & ~(alignment - 1);
+			if (a <= End && End - a >= size)
 			{
-				CurrentOffset = (a - reinterpret_cast<uintptr_t>(Current)) + size;
+				Next = a + size;
 				return reinterpret_cast<void*>(a);
 			}
 		}
@@ -79,7 +77,7 @@ public:
 
 	size_t GetBlockSize() const { return BlockSize; }
 	size_t GetBlockCount() const { return Blocks.size(); }
-	size_t GetCurrentOffset() const { return CurrentOffset; }
+	size_t GetCurrentOffset() const { return Next - reinterpret_cast<uintptr_t>(Current); }
 
 private:
 	struct CleanupRecord
@@ -104,6 +102,8 @@ private:
 	size_t BlockSize;
 	Array<uint8_t*> Blocks;
 	uint8_t* Current = nullptr;
-	size_t CurrentOffset = 0;
+	// The first free byte of the current block and the end of the block.
+	uintptr_t Next = 0;
+	uintptr_t End = 0;
 	CleanupRecord* CleanupHead = nullptr;
 };
