@@ -12,7 +12,9 @@
 #include "Utils/MappedFile.h"
 #include "Utils/Logger.h"
 
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 static constexpr uint32_t PackageTag = 0x9E2A83C1;
 
@@ -188,16 +190,6 @@ void Package::ReadTable(PackageStream& stream, int32_t count, int32_t offset, in
 		entries.push_back(readEntry(i));
 }
 
-void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset)
-{
-	ReadTable(stream, count, offset, MinNameEntrySize, "Name", NameTable, [&](int32_t) {
-		NameTableEntry entry;
-		entry.Name = stream.ReadName();
-		entry.Flags = stream.ReadUInt32();
-		return entry;
-	});
-}
-
 namespace
 {
 	// Decodes table fields straight from the file's bytes, for an entry whose largest form fits in what is
@@ -249,6 +241,38 @@ namespace
 	constexpr int64_t MaxIndexSize = 5;
 	constexpr int64_t MaxExportEntrySize = 5 * MaxIndexSize + 2 * 4;
 	constexpr int64_t MaxImportEntrySize = 3 * MaxIndexSize + 4;
+}
+
+void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset)
+{
+	// Nearly every entry is a short text with its length before it: decoded straight from the file's bytes
+	// when the whole entry lies within the file. Any other (an older file's NUL-ended text, a long or bad
+	// length, an entry cut short) is read again from its start through the stream's checked reads, which
+	// raise its error.
+	constexpr int32_t MaxDirectNameLength = 0x10000;
+	bool lengthFirst = stream.GetVersion() >= 64;
+	ReadTable(stream, count, offset, MinNameEntrySize, "Name", NameTable, [&](int32_t) {
+		NameTableEntry entry;
+		if (lengthFirst && stream.BytesLeft() >= MaxIndexSize) [[likely]]
+		{
+			EntryBytes bytes { stream.Here() };
+			int32_t length = bytes.Index();
+			if (length >= 0 && length <= MaxDirectNameLength && bytes.Used + length + 4 <= stream.BytesLeft()) [[likely]]
+			{
+				const char* text = reinterpret_cast<const char*>(bytes.Bytes + bytes.Used);
+				const void* nul = std::memchr(text, 0, static_cast<size_t>(length));
+				size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : static_cast<size_t>(length);
+				entry.Name = NameStringTable::Intern(std::string_view(text, end));
+				bytes.Used += static_cast<uint32_t>(length);
+				entry.Flags = bytes.UInt32();
+				stream.Skip(bytes.Used);
+				return entry;
+			}
+		}
+		entry.Name = stream.ReadName();
+		entry.Flags = stream.ReadUInt32();
+		return entry;
+	});
 }
 
 void Package::ReadExportTable(PackageStream& stream, int32_t count, int32_t offset)
