@@ -613,9 +613,18 @@ std::string Package::ImportPath(int32_t objref) const
 UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error,
 	bool raiseLoadFailures)
 {
-	Package* package = Manager().TryGetPackage(packageName, error);
-	if (!package)
-		return nullptr;
+	Package* package;
+	if (Package** known = ImportedPackages.Find(packageName.UpperIndex))
+	{
+		package = *known;
+	}
+	else
+	{
+		package = Manager().TryGetPackage(packageName, error);
+		if (!package)
+			return nullptr;
+		ImportedPackages[packageName.UpperIndex] = package;
+	}
 	return package->ResolveObjectRef(package->FindObjectRef(className, objectName, group, false), error, raiseLoadFailures);
 }
 
@@ -632,7 +641,7 @@ bool Package::OuterMatches(const ExportTableEntry& entry, NameString group) cons
 	return NameString(outerText) == group;
 }
 
-bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
+bool Package::ClassMatches(const ExportTableEntry& entry, NameString className, bool& resolvedClass)
 {
 	static const NameString classClass("Class");
 	if (entry.Class == 0)
@@ -643,6 +652,7 @@ bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 		return false;
 
 	// A class derived from the wanted one: only this export's class is resolved (and loaded).
+	resolvedClass = true;
 	UClass* cls = UObject::Cast<UClass>(GetObjectByRef(entry.Class));
 	std::set<UStruct*> seen;
 	for (UStruct* s = cls; s && seen.insert(s).second; s = s->BaseStruct)
@@ -656,6 +666,7 @@ bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 void Package::IndexExports()
 {
 	FirstExportByName.Clear();
+	FoundRefs.Clear();
 	FirstExportByName.Reserve(ExportTable.size());
 	NextExportByName.assign(ExportTable.size(), -1);
 	FirstUnnamedExport = -1;
@@ -680,6 +691,17 @@ int32_t Package::FindObjectRef(NameString className, NameString objectName, Name
 {
 	if (IndexedExports != ExportTable.size())
 		IndexExports();
+	FoundRefKey key { className.UpperIndex, objectName.UpperIndex, ignoreGroup ? -1 : group.UpperIndex };
+	if (const int32_t* found = FoundRefs.Find(key))
+		return *found;
+	// An answer that only the tables gave is kept (reading them runs nothing else); one that resolved a
+	// class may differ once that class has loaded or failed, and is sought again each time.
+	bool resolvedClass = false;
+	auto answer = [&](int32_t objref) {
+		if (!resolvedClass)
+			FoundRefs[key] = objref;
+		return objref;
+	};
 	// The next position is read after each candidate: resolving a class may open other packages (never
 	// changing this table), and nothing is held across it.
 	const int32_t* first = FirstExportByName.Find(objectName.UpperIndex);
@@ -691,12 +713,12 @@ int32_t Package::FindObjectRef(NameString className, NameString objectName, Name
 		ExportTableEntry entry = ExportTable[i];
 		if (!ignoreGroup && !OuterMatches(entry, group))
 			continue;
-		if (ClassMatches(entry, className))
-			return i + 1;
+		if (ClassMatches(entry, className, resolvedClass))
+			return answer(i + 1);
 	}
 	if (FirstUnnamedExport >= 0)
 		GetNameEntry(ExportTable[FirstUnnamedExport].ObjectName);
-	return 0;
+	return answer(0);
 }
 
 UObject* Package::GetUObject(NameString className, NameString objectName, NameString group, bool ignoreGroup)
