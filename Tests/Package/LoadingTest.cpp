@@ -514,6 +514,43 @@ TEST_F(LoadingTest, LookUpsByNameFindTheFirstMatchAndStopAtDamagedNames)
 		"Name index out of bounds!: TestPkg");
 }
 
+// Look-ups by class, name and group are answered again from what the tables gave before: a changed table
+// (one grown, or one changed in place and said so) gives its own answers from then on.
+TEST_F(LoadingTest, RepeatedLookUpsFollowTheTables)
+{
+	ScriptPackageBuilder pkg;
+	int32_t object = pkg.ClassImport("Core", "Object");
+	int32_t first = pkg.AddClass("First", object, {});
+	int32_t second = pkg.AddClass("Second", object, {});
+	int32_t twin = pkg.AddObject(first, "Twin");
+	int32_t other = pkg.AddObject(second, "Other");
+	pkg.B.AddName("Later");
+	Save(pkg, "TestPkg");
+	Package* package = Manager().GetPackage(NameString("TestPkg"));
+	auto find = [&](const char* cls, const char* name) { return package->FindObjectRef(NameString(cls), NameString(name), NameString(), false); };
+
+	for (int round = 0; round < 2; round++)
+	{
+		EXPECT_EQ(find("First", "Twin"), twin);
+		EXPECT_EQ(find("Second", "Twin"), 0);
+		EXPECT_EQ(find("First", "Later"), 0);
+		EXPECT_EQ(package->FindObjectRef(NameString("First"), NameString("Twin"), NameString("Other"), false), 0);
+		EXPECT_EQ(package->FindObjectRef(NameString("First"), NameString("Twin"), NameString("Other"), true), twin);
+	}
+
+	// An export added to the table, and one renamed in place: both found, neither old answer kept.
+	ExportTableEntry added = package->ExportTable[static_cast<size_t>(twin - 1)];
+	added.ObjectName = package->FindNameIndex(NameString("Later"));
+	package->ExportTable.push_back(added);
+	EXPECT_EQ(find("First", "Later"), static_cast<int32_t>(package->ExportTable.size()));
+	package->ExportTable[static_cast<size_t>(other - 1)].ObjectName = package->FindNameIndex(NameString("Twin"));
+	package->ExportTable[static_cast<size_t>(twin - 1)].ObjectName = package->FindNameIndex(NameString("Other"));
+	package->InvalidateIndex();
+	EXPECT_EQ(find("First", "Twin"), 0);
+	EXPECT_EQ(find("Second", "Twin"), other);
+	EXPECT_EQ(find("First", "Other"), twin);
+}
+
 TEST_F(LoadingTest, GroupsSelectExportsByTheirOuters)
 {
 	Package* core = Manager().GetPackage(NameString("Core"));

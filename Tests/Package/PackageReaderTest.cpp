@@ -138,6 +138,24 @@ TEST_F(PackageReaderTest, HeaderFramesAndNameForms)
 	EXPECT_EQ(package->NameTable[0].Flags, 0x11223344u);
 	EXPECT_EQ(package->NameTable[1].Name.ToString(), "Next");
 
+	// Lengths of one and of several index bytes, around the largest a name table's entry is read in place
+	// by: each text reads whole, and the flags after it stay its own.
+	for (size_t length : { size_t(63), size_t(64), size_t(200), size_t(0xFFFF), size_t(0x10000), size_t(0x12345) })
+	{
+		SCOPED_TRACE(length);
+		std::string text(length - 1, 'n');
+		text[0] = 'L';
+		PackageBuilder lengths(69);
+		lengths.Name(text, 0x01020304);
+		lengths.Name("After", 0x05060708);
+		package = OpenPackageBytes(Folder, lengths.Build().Bytes);
+		ASSERT_EQ(package->NameTable.size(), 2u);
+		EXPECT_EQ(package->NameTable[0].Name.ToString(), text);
+		EXPECT_EQ(package->NameTable[0].Flags, 0x01020304u);
+		EXPECT_EQ(package->NameTable[1].Name.ToString(), "After");
+		EXPECT_EQ(package->NameTable[1].Flags, 0x05060708u);
+	}
+
 	// Names are looked up through their case-folded index; the later of two equal names wins.
 	PackageBuilder duplicates(69);
 	duplicates.Name("None");

@@ -150,3 +150,35 @@ TEST(NameString, TextsDifferingInOneByteOrInLengthStayApart)
 		EXPECT_EQ(byIndex.at(again.ExactIndex), text);
 	}
 }
+
+TEST(NameString, TextsStayWhereTheyAreAsTheTableGrows)
+{
+	// A caller may hold a name's text while others are interned: short texts (kept inside their string) and
+	// long ones alike keep their address and bytes, and a name made from a held text finds that name.
+	const std::string stem = UnseenStem("Held");
+	NameString shortName(stem + "S");
+	NameString longName(stem + "AFarLongerTextThanAnyShortString");
+	const std::string& shortText = shortName.ToString();
+	const std::string& longText = longName.ToString();
+	const char* shortBytes = shortText.data();
+	const char* longBytes = longText.data();
+	for (int i = 0; i < 20000; i++)
+		NameString(stem + "Filler" + std::to_string(i));
+	EXPECT_EQ(&shortName.ToString(), &shortText);
+	EXPECT_EQ(&longName.ToString(), &longText);
+	EXPECT_EQ(shortText.data(), shortBytes);
+	EXPECT_EQ(longText.data(), longBytes);
+	EXPECT_EQ(shortText, stem + "S");
+	EXPECT_EQ(longText, stem + "AFarLongerTextThanAnyShortString");
+
+	// Interning a table's own text, and a new spelling of it, while the table grows under it.
+	NameString again(longName.ToString());
+	EXPECT_EQ(again.ExactIndex, longName.ExactIndex);
+	std::string shouted = longName.ToString();
+	for (char& c : shouted)
+		c = char(std::toupper(static_cast<unsigned char>(c)));
+	NameString loud(shouted);
+	EXPECT_EQ(loud.UpperIndex, longName.UpperIndex);
+	EXPECT_EQ(loud.ToString(), shouted);
+	EXPECT_EQ(NameStringTable::GetText(longName.UpperIndex), shouted);
+}

@@ -12,7 +12,9 @@
 #include "Utils/MappedFile.h"
 #include "Utils/Logger.h"
 
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 static constexpr uint32_t PackageTag = 0x9E2A83C1;
 
@@ -188,16 +190,6 @@ void Package::ReadTable(PackageStream& stream, int32_t count, int32_t offset, in
 		entries.push_back(readEntry(i));
 }
 
-void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset)
-{
-	ReadTable(stream, count, offset, MinNameEntrySize, "Name", NameTable, [&](int32_t) {
-		NameTableEntry entry;
-		entry.Name = stream.ReadName();
-		entry.Flags = stream.ReadUInt32();
-		return entry;
-	});
-}
-
 namespace
 {
 	// Decodes table fields straight from the file's bytes, for an entry whose largest form fits in what is
@@ -249,6 +241,38 @@ namespace
 	constexpr int64_t MaxIndexSize = 5;
 	constexpr int64_t MaxExportEntrySize = 5 * MaxIndexSize + 2 * 4;
 	constexpr int64_t MaxImportEntrySize = 3 * MaxIndexSize + 4;
+}
+
+void Package::ReadNameTable(PackageStream& stream, int32_t count, int32_t offset)
+{
+	// Nearly every entry is a short text with its length before it: decoded straight from the file's bytes
+	// when the whole entry lies within the file. Any other (an older file's NUL-ended text, a long or bad
+	// length, an entry cut short) is read again from its start through the stream's checked reads, which
+	// raise its error.
+	constexpr int32_t MaxDirectNameLength = 0x10000;
+	bool lengthFirst = stream.GetVersion() >= 64;
+	ReadTable(stream, count, offset, MinNameEntrySize, "Name", NameTable, [&](int32_t) {
+		NameTableEntry entry;
+		if (lengthFirst && stream.BytesLeft() >= MaxIndexSize) [[likely]]
+		{
+			EntryBytes bytes { stream.Here() };
+			int32_t length = bytes.Index();
+			if (length >= 0 && length <= MaxDirectNameLength && bytes.Used + length + 4 <= stream.BytesLeft()) [[likely]]
+			{
+				const char* text = reinterpret_cast<const char*>(bytes.Bytes + bytes.Used);
+				const void* nul = std::memchr(text, 0, static_cast<size_t>(length));
+				size_t end = nul ? static_cast<size_t>(static_cast<const char*>(nul) - text) : static_cast<size_t>(length);
+				entry.Name = NameStringTable::Intern(std::string_view(text, end));
+				bytes.Used += static_cast<uint32_t>(length);
+				entry.Flags = bytes.UInt32();
+				stream.Skip(bytes.Used);
+				return entry;
+			}
+		}
+		entry.Name = stream.ReadName();
+		entry.Flags = stream.ReadUInt32();
+		return entry;
+	});
 }
 
 void Package::ReadExportTable(PackageStream& stream, int32_t count, int32_t offset)
@@ -589,9 +613,18 @@ std::string Package::ImportPath(int32_t objref) const
 UObject* Package::FindImport(NameString packageName, NameString className, NameString objectName, NameString group, std::string& error,
 	bool raiseLoadFailures)
 {
-	Package* package = Manager().TryGetPackage(packageName, error);
-	if (!package)
-		return nullptr;
+	Package* package;
+	if (Package** known = ImportedPackages.Find(packageName.UpperIndex))
+	{
+		package = *known;
+	}
+	else
+	{
+		package = Manager().TryGetPackage(packageName, error);
+		if (!package)
+			return nullptr;
+		ImportedPackages[packageName.UpperIndex] = package;
+	}
 	return package->ResolveObjectRef(package->FindObjectRef(className, objectName, group, false), error, raiseLoadFailures);
 }
 
@@ -608,7 +641,7 @@ bool Package::OuterMatches(const ExportTableEntry& entry, NameString group) cons
 	return NameString(outerText) == group;
 }
 
-bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
+bool Package::ClassMatches(const ExportTableEntry& entry, NameString className, bool& resolvedClass)
 {
 	static const NameString classClass("Class");
 	if (entry.Class == 0)
@@ -619,6 +652,7 @@ bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 		return false;
 
 	// A class derived from the wanted one: only this export's class is resolved (and loaded).
+	resolvedClass = true;
 	UClass* cls = UObject::Cast<UClass>(GetObjectByRef(entry.Class));
 	std::set<UStruct*> seen;
 	for (UStruct* s = cls; s && seen.insert(s).second; s = s->BaseStruct)
@@ -632,6 +666,7 @@ bool Package::ClassMatches(const ExportTableEntry& entry, NameString className)
 void Package::IndexExports()
 {
 	FirstExportByName.Clear();
+	FoundRefs.Clear();
 	FirstExportByName.Reserve(ExportTable.size());
 	NextExportByName.assign(ExportTable.size(), -1);
 	FirstUnnamedExport = -1;
@@ -656,6 +691,17 @@ int32_t Package::FindObjectRef(NameString className, NameString objectName, Name
 {
 	if (IndexedExports != ExportTable.size())
 		IndexExports();
+	FoundRefKey key { className.UpperIndex, objectName.UpperIndex, ignoreGroup ? -1 : group.UpperIndex };
+	if (const int32_t* found = FoundRefs.Find(key))
+		return *found;
+	// An answer that only the tables gave is kept (reading them runs nothing else); one that resolved a
+	// class may differ once that class has loaded or failed, and is sought again each time.
+	bool resolvedClass = false;
+	auto answer = [&](int32_t objref) {
+		if (!resolvedClass)
+			FoundRefs[key] = objref;
+		return objref;
+	};
 	// The next position is read after each candidate: resolving a class may open other packages (never
 	// changing this table), and nothing is held across it.
 	const int32_t* first = FirstExportByName.Find(objectName.UpperIndex);
@@ -667,12 +713,12 @@ int32_t Package::FindObjectRef(NameString className, NameString objectName, Name
 		ExportTableEntry entry = ExportTable[i];
 		if (!ignoreGroup && !OuterMatches(entry, group))
 			continue;
-		if (ClassMatches(entry, className))
-			return i + 1;
+		if (ClassMatches(entry, className, resolvedClass))
+			return answer(i + 1);
 	}
 	if (FirstUnnamedExport >= 0)
 		GetNameEntry(ExportTable[FirstUnnamedExport].ObjectName);
-	return 0;
+	return answer(0);
 }
 
 UObject* Package::GetUObject(NameString className, NameString objectName, NameString group, bool ignoreGroup)

@@ -170,7 +170,8 @@ private:
 		bool raiseLoadFailures);
 	// Whether the export's outer chain names the group (None: the export has no outer).
 	bool OuterMatches(const ExportTableEntry& entry, NameString group) const;
-	bool ClassMatches(const ExportTableEntry& entry, NameString className);
+	// resolvedClass is set where the answer needed the export's class itself (a derived class).
+	bool ClassMatches(const ExportTableEntry& entry, NameString className, bool& resolvedClass);
 	// The class "Class" or "Object" of package Core; null when Core has none.
 	UClass* GetCoreClass(const char* name) const;
 	PackageManager& Manager() const
@@ -205,6 +206,9 @@ private:
 	// replaced since (ImportsGeneration): the actors of a map name their classes through a few imports.
 	Array<UObject*> ImportObjects;
 	uint64_t ImportsGeneration = 0;
+	// The packages the imports' look-ups found, by name (its upper-case index): the manager keeps every
+	// package it has made for its own life, which this package's does not outlast.
+	FlatMap<int32_t, Package*> ImportedPackages;
 
 	// Position of each name in NameTable by its upper-case index, for the names of NameIndexed entries: built
 	// on first use (most packages never look a name up), extended as names are added.
@@ -218,6 +222,23 @@ private:
 	FlatMap<int32_t, int32_t> FirstExportByName;
 	std::vector<int32_t> NextExportByName;
 	size_t IndexedExports = ~size_t(0);
+	// The answers of FindObjectRef that the tables alone gave, by class, name and group (-1: any group),
+	// dropped with the index: the imports of most packages ask for the objects others asked for before.
+	struct FoundRefKey
+	{
+		int32_t ClassName = 0;
+		int32_t ObjectName = 0;
+		int32_t Group = 0;
+		bool operator==(const FoundRefKey& other) const = default;
+	};
+	struct FoundRefHash
+	{
+		size_t operator()(const FoundRefKey& key) const
+		{
+			return static_cast<size_t>((uint64_t(uint32_t(key.ObjectName)) << 32 | uint32_t(key.ClassName)) ^ (uint64_t(uint32_t(key.Group)) * 0x9E3779B97F4A7C15ull));
+		}
+	};
+	FlatMap<FoundRefKey, int32_t, FoundRefHash> FoundRefs;
 	// The first export whose name index lies outside the name table (a damaged file), or -1: a look-up
 	// that reaches it raises the name table's error, as a walk over the table would.
 	int32_t FirstUnnamedExport = -1;

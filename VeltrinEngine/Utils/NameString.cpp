@@ -1,23 +1,100 @@
 #include "Utils/NameString.h"
 
-#include "Utils/Array.h"
 #include "Utils/StrUtil.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
 namespace
 {
+	// A text as the look-ups read it: its index, its size, then its bytes and a NUL, side by side with the
+	// texts interned before and after it in one of the pool's chunks. A hit reads its slot and this entry,
+	// and the texts of one package's table lie together.
+	struct PooledText
+	{
+		int32_t Index;
+		uint32_t Size;
+
+		const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
+	};
+
+	// The bytes behind every text, in chunks that are never moved or freed while the table lives (the whole
+	// process): an entry's address holds from its adding on.
+	class TextPool
+	{
+	public:
+		const PooledText* Add(int32_t index, std::string_view text, bool fold)
+		{
+			if (text.size() > UINT32_MAX - 2 * sizeof(PooledText))
+				throw std::length_error("Name text too long");
+			// Whole entries of eight bytes, so that each entry's header is aligned.
+			size_t words = (sizeof(PooledText) + text.size() + 1 + 7) / 8;
+			if (words > Left)
+			{
+				size_t chunkWords = std::max(words, ChunkWords);
+				Chunks.push_back(std::make_unique<uint64_t[]>(chunkWords));
+				Next = Chunks.back().get();
+				Left = chunkWords;
+			}
+			auto* entry = new (Next) PooledText { index, static_cast<uint32_t>(text.size()) };
+			char* bytes = reinterpret_cast<char*>(entry + 1);
+			if (fold)
+			{
+				for (size_t i = 0; i < text.size(); i++)
+					bytes[i] = ToUpperAscii(text[i]);
+			}
+			else if (!text.empty())
+			{
+				std::memcpy(bytes, text.data(), text.size());
+			}
+			bytes[text.size()] = 0;
+			Next += words;
+			Left -= words;
+			return entry;
+		}
+
+	private:
+		static constexpr size_t ChunkWords = 8192;
+		std::vector<std::unique_ptr<uint64_t[]>> Chunks;
+		uint64_t* Next = nullptr;
+		size_t Left = 0;
+	};
+
+	// The texts as ToString gives them, in blocks of a fixed count that never move: a text's reference
+	// holds for the life of the process.
+	class DisplayTexts
+	{
+	public:
+		void Add(std::string_view text)
+		{
+			if (Count % BlockSize == 0)
+				Blocks.push_back(std::make_unique<std::string[]>(BlockSize));
+			Blocks.back()[Count % BlockSize] = text;
+			Count++;
+		}
+		const std::string& operator[](size_t index) const { return Blocks[index / BlockSize][index % BlockSize]; }
+		size_t size() const { return Count; }
+
+	private:
+		static constexpr size_t BlockSize = 1024;
+		std::vector<std::unique_ptr<std::string[]>> Blocks;
+		size_t Count = 0;
+	};
+
 	// Two open-addressed hash tables over the texts: one from each exact text to its name, one from each
 	// upper-case text to its index. A look-up hashes the text once and allocates nothing; only a text seen
 	// for the first time is copied (and, when its upper-case form is new too, folded).
 	struct Slot
 	{
 		uint32_t Hash = 0;
-		int32_t Index = -1; // into Texts; -1 for an empty slot
 		int32_t UpperIndex = 0;
+		const PooledText* Text = nullptr; // null for an empty slot
 	};
 
 	struct HashTable
@@ -35,15 +112,15 @@ namespace
 			for (size_t i = hash & mask;; i = (i + 1) & mask)
 			{
 				Slot& slot = Slots[i];
-				if (slot.Index < 0 || (slot.Hash == hash && same(slot.Index)))
+				if (!slot.Text || (slot.Hash == hash && same(*slot.Text)))
 					return slot;
 			}
 		}
 
 		// Fills an empty slot found by Find; the table stays at most half full.
-		void Insert(Slot& slot, uint32_t hash, int32_t index, int32_t upperIndex)
+		void Insert(Slot& slot, uint32_t hash, const PooledText* text, int32_t upperIndex)
 		{
-			slot = { hash, index, upperIndex };
+			slot = { hash, upperIndex, text };
 			if (++Used * 2 <= Slots.size())
 				return;
 			std::vector<Slot> old(Slots.size() * 2);
@@ -51,10 +128,10 @@ namespace
 			size_t mask = Slots.size() - 1;
 			for (const Slot& item : old)
 			{
-				if (item.Index < 0)
+				if (!item.Text)
 					continue;
 				size_t i = item.Hash & mask;
-				while (Slots[i].Index >= 0)
+				while (Slots[i].Text)
 					i = (i + 1) & mask;
 				Slots[i] = item;
 			}
@@ -63,9 +140,19 @@ namespace
 
 	struct TableData
 	{
-		Array<std::string> Texts;
+		TextPool Pool;
+		DisplayTexts Texts;
 		HashTable Exact;
 		HashTable Upper;
+
+		// Adds a text under the next index, folded for the upper-case table.
+		const PooledText* AddText(std::string_view text, bool fold)
+		{
+			int32_t index = static_cast<int32_t>(Texts.size());
+			const PooledText* pooled = Pool.Add(index, text, fold);
+			Texts.Add(std::string_view(pooled->Bytes(), pooled->Size));
+			return pooled;
+		}
 	};
 
 	// FNV-1a over the bytes folded to upper case, for the table of upper-case texts: only a text new to the
@@ -83,7 +170,7 @@ namespace
 
 	// The exact text's hash, eight bytes a step: every name a package's table holds is hashed so, most of
 	// them names the table knows. The last up to seven bytes are read as overlapping words within the text.
-	uint32_t HashExact(std::string_view text)
+	[[gnu::always_inline]] inline uint32_t HashExact(std::string_view text)
 	{
 		constexpr uint64_t Multiplier = 0x9E3779B97F4A7C15ull;
 		const char* bytes = text.data();
@@ -148,44 +235,35 @@ namespace
 		return true;
 	}
 
-	bool SameText(const std::string& stored, std::string_view text)
+	bool SameText(const PooledText& stored, std::string_view text)
 	{
-		return stored.size() == text.size() && SameBytes(stored.data(), text.data(), text.size());
+		return stored.Size == text.size() && SameBytes(stored.Bytes(), text.data(), text.size());
 	}
 
-	bool EqualsFolded(const std::string& upper, std::string_view text)
+	// Both sides folded: the upper-case table's first text is "None" as written.
+	bool EqualsFolded(const PooledText& upper, std::string_view text)
 	{
-		if (upper.size() != text.size())
+		if (upper.Size != text.size())
 			return false;
+		const char* bytes = upper.Bytes();
 		for (size_t i = 0; i < text.size(); i++)
 		{
-			if (ToUpperAscii(upper[i]) != ToUpperAscii(text[i]))
+			if (ToUpperAscii(bytes[i]) != ToUpperAscii(text[i]))
 				return false;
 		}
 		return true;
-	}
-
-	void AddUpper(TableData& table, std::string_view upper, int32_t index)
-	{
-		uint32_t hash = HashFolded(upper);
-		Slot& slot = table.Upper.Find(hash, [&](int32_t i) { return EqualsFolded(table.Texts[i], upper); });
-		table.Upper.Insert(slot, hash, index, index);
-	}
-
-	void AddExact(TableData& table, std::string_view text, NameString name)
-	{
-		uint32_t hash = HashExact(text);
-		Slot& slot = table.Exact.Find(hash, [&](int32_t i) { return SameText(table.Texts[i], text); });
-		table.Exact.Insert(slot, hash, name.ExactIndex, name.UpperIndex);
 	}
 
 	// The table as first used: "None" is index 0, both its exact and its upper-case text.
 	[[gnu::noinline]] TableData MakeTable()
 	{
 		TableData data;
-		data.Texts.push_back("None");
-		AddUpper(data, "None", 0);
-		AddExact(data, "None", NameString());
+		const PooledText* none = data.AddText("None", false);
+		std::string_view text(none->Bytes(), none->Size);
+		Slot& upper = data.Upper.Find(HashFolded(text), [&](const PooledText& t) { return EqualsFolded(t, text); });
+		data.Upper.Insert(upper, HashFolded(text), none, 0);
+		Slot& exact = data.Exact.Find(HashExact(text), [&](const PooledText& t) { return SameText(t, text); });
+		data.Exact.Insert(exact, HashExact(text), none, 0);
 		return data;
 	}
 
@@ -197,29 +275,28 @@ namespace
 	}
 
 	// A text the exact table lacks: its exact form becomes a new name, in the empty slot the look-up found,
-	// and its upper-case form is found or added.
+	// and its upper-case form is found or added. No stored text moves, so the text may be one of the table's
+	// own (a name built from another's ToString).
 	[[gnu::noinline]] NameString AddText(TableData& table, std::string_view text, Slot& exact, uint32_t exactHash)
 	{
-		// A copy first: the text may lie in the table's own storage, which the additions can move.
-		std::string copy(text);
 		NameString name;
 		uint32_t upperHash = HashFolded(text);
-		Slot& upper = table.Upper.Find(upperHash, [&](int32_t i) { return EqualsFolded(table.Texts[i], text); });
-		if (upper.Index >= 0)
+		Slot& upper = table.Upper.Find(upperHash, [&](const PooledText& t) { return EqualsFolded(t, text); });
+		if (upper.Text)
 		{
-			name.UpperIndex = upper.Index;
+			name.UpperIndex = upper.Text->Index;
 		}
 		else
 		{
-			name.UpperIndex = static_cast<int32_t>(table.Texts.size());
-			table.Texts.push_back(ToUpperAscii(copy));
-			table.Upper.Insert(upper, upperHash, name.UpperIndex, name.UpperIndex);
+			const PooledText* pooled = table.AddText(text, true);
+			name.UpperIndex = pooled->Index;
+			table.Upper.Insert(upper, upperHash, pooled, name.UpperIndex);
 		}
 
-		name.ExactIndex = static_cast<int32_t>(table.Texts.size());
-		table.Texts.push_back(std::move(copy));
+		const PooledText* pooled = table.AddText(text, false);
+		name.ExactIndex = pooled->Index;
 		// The upper-case table's growth leaves the exact table's slot where it was.
-		table.Exact.Insert(exact, exactHash, name.ExactIndex, name.UpperIndex);
+		table.Exact.Insert(exact, exactHash, pooled, name.UpperIndex);
 		return name;
 	}
 }
@@ -233,12 +310,12 @@ static NameString InternText(std::string_view text)
 		return NameString();
 	TableData& table = Table();
 	uint32_t exactHash = HashExact(text);
-	Slot& exact = table.Exact.Find(exactHash, [&](int32_t i) { return SameText(table.Texts[i], text); });
-	if (exact.Index < 0) [[unlikely]]
+	Slot& exact = table.Exact.Find(exactHash, [&](const PooledText& t) { return SameText(t, text); });
+	if (!exact.Text) [[unlikely]]
 		return AddText(table, text, exact, exactHash);
 	NameString name;
 	name.UpperIndex = exact.UpperIndex;
-	name.ExactIndex = exact.Index;
+	name.ExactIndex = exact.Text->Index;
 	return name;
 }
 

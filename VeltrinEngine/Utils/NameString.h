@@ -16,7 +16,7 @@ public:
 	NameString(const std::string& text);
 	NameString(const char* text);
 
-	// The exact text this name was built from; the reference is valid until the next name is interned.
+	// The exact text this name was built from; the reference holds for the life of the process.
 	const std::string& ToString() const;
 
 	bool IsNone() const { return UpperIndex == 0; }
@@ -32,7 +32,8 @@ public:
 	int32_t ExactIndex = 0;
 };
 
-// The process-wide table behind NameString; it only grows, and is used from the game thread alone.
+// The process-wide table behind NameString; it only grows, no text it holds ever moves, and it is used from
+// the game thread alone.
 class NameStringTable
 {
 public:
