@@ -437,7 +437,7 @@ ObjectStream Package::OpenObjectStream(int32_t exportIndex)
 	std::shared_ptr<PackageStream> stream = OpenStream();
 	stream->Seek(static_cast<uint32_t>(entry.SerialOffset));
 	stream->Take(static_cast<uint32_t>(entry.SerialSize));
-	return ObjectStream(this, std::move(stream), entry.SerialOffset, entry.SerialSize);
+	return ObjectStream(this, std::move(stream), exportIndex, entry.SerialOffset, entry.SerialSize);
 }
 
 inline UObject* Package::KnownObject(int32_t objref)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Package/CompactIndex.h"
@@ -116,29 +118,51 @@ public:
 
 	// True when export bytes are copied out through the descriptor rather than read in the mapping.
 	bool ReadsByCopy() const { return Descriptor.IsOpen(); }
-	// Copied file bytes holding at least [offset, offset + count) and, where the file has them, readAhead
-	// bytes from offset; the range lies inside the file's size when it was mapped. "PackageStream:
-	// Unexpected end of file in <package>" when the file has become shorter. Export loads read a package
-	// front to back, so one chunk serves many small exports; a chunk no load holds any more is filled again
-	// in place.
-	HeldChunk ChunkAt(int64_t offset, int64_t count, int64_t readAhead);
+	// The export a chunk is read for: its position in the package's export table (-1: none) and its bytes
+	// [Begin, End) in the file.
+	struct ExportExtent
+	{
+		int32_t Index = -1;
+		int64_t Begin = 0;
+		int64_t End = 0;
+	};
+	// Copied file bytes holding at least [offset, offset + count) of the export and, where it is worth it,
+	// the readAhead bytes from offset; the range lies inside the file's size when it was mapped. "PackageStream:
+	// Unexpected end of file in <package>" when the file has become shorter. One chunk serves many small
+	// exports: the last few chunks filled are kept, and a chunk no load holds any more is filled again in
+	// place. What is read is chosen by the export table (ChunkRange).
+	HeldChunk ChunkAt(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent);
 	// The most a chunk reads ahead: it serves the small exports that follow one, and copies little of the
 	// bulk runs (mips, sounds) that loads pass over.
 	static constexpr int64_t MaxReadAhead = 64 << 10;
+	// An export larger than this may be mostly runs read in place (a texture's mips, a sound's data): a chunk
+	// reads ahead into it only its first HeaderReadAhead bytes, which hold its properties and first record.
+	static constexpr int64_t BulkExportSize = 4 << 10;
+	static constexpr int64_t HeaderReadAhead = 256;
+	// How many of the exports after one a chunk's read-ahead looks at.
+	static constexpr size_t ReadAheadExports = 32;
+	// How many of the chunks filled last are kept for the loads that come back to them.
+	static constexpr size_t RecentChunks = 2;
 	// Copies count bytes at offset straight into destination (for runs larger than a chunk).
 	void CopyAt(int64_t offset, void* destination, int64_t count);
 
 private:
 	friend class HeldChunk;
 	void ReleaseChunk(const FileChunk* chunk);
+	// The file range [begin, end) a chunk is read from for ChunkAt.
+	std::pair<int64_t, int64_t> ChunkRange(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent) const;
+	// Where reading ahead from inside an export should stop, at most at limit: past the export's end a chunk
+	// takes in the small exports that follow it in the file and only the head of a larger one.
+	int64_t ReadAheadEnd(const ExportExtent& extent, int64_t limit) const;
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowEndOfFile() const;
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowInvalidSize() const;
 
 	Package* Pkg = nullptr;
 	std::shared_ptr<const MappedFile> Mapping;
 	FileDescriptor Descriptor;
-	// The chunk filled last, and those filled before it that object streams still read from.
-	std::unique_ptr<FileChunk> Chunk;
+	// The chunks filled last, the latest first (null where none is yet), and those filled before them that
+	// object streams still read from.
+	std::array<std::unique_ptr<FileChunk>, RecentChunks> Recent;
 	std::vector<std::unique_ptr<FileChunk>> HeldChunks;
 	const uint8_t* Bytes = nullptr;
 	int64_t FileSize = 0;
