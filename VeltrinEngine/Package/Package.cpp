@@ -435,8 +435,7 @@ ObjectStream Package::OpenObjectStream(int32_t exportIndex)
 	// leave the manager's cache during a nested load. The range is checked against the mapping's size (the
 	// file may have changed since its tables were read).
 	std::shared_ptr<PackageStream> stream = OpenStream();
-	stream->Seek(static_cast<uint32_t>(entry.SerialOffset));
-	stream->Take(static_cast<uint32_t>(entry.SerialSize));
+	stream->CheckRange(static_cast<uint32_t>(entry.SerialOffset), static_cast<uint32_t>(entry.SerialSize));
 	return ObjectStream(this, std::move(stream), exportIndex, entry.SerialOffset, entry.SerialSize);
 }
 

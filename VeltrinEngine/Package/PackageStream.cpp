@@ -33,24 +33,20 @@ std::shared_ptr<PackageStream> PackageStream::Open(Package* package, const std::
 	return std::make_shared<PackageStream>(package, std::move(file), std::move(descriptor));
 }
 
-HeldChunk PackageStream::ChunkAt(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent)
+HeldChunk PackageStream::FindOrFillChunk(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent)
 {
-	for (size_t i = 0; i < Recent.size(); i++)
+	if (FileChunk* other = Recent[1].get(); other && offset >= other->Offset && offset + count <= other->Offset + other->Length)
 	{
-		FileChunk* chunk = Recent[i].get();
-		if (chunk && offset >= chunk->Offset && offset + count <= chunk->Offset + chunk->Length)
-		{
-			std::rotate(Recent.begin(), Recent.begin() + static_cast<std::ptrdiff_t>(i), Recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-			chunk->Holders++;
-			return HeldChunk(this, chunk);
-		}
+		std::swap(Recent[0], Recent[1]);
+		other->Holders++;
+		return HeldChunk(this, other);
 	}
 	auto [begin, end] = ChunkRange(offset, count, readAhead, extent);
 	int64_t length = end - begin;
-	// The least recent chunk is filled again in place unless a load still reads from it: then it stays
-	// theirs until the last one lets go.
-	std::unique_ptr<FileChunk> chunk = std::move(Recent.back());
-	std::move_backward(Recent.begin(), Recent.end() - 1, Recent.end());
+	// The older chunk is filled again in place unless a load still reads from it: then it stays theirs until
+	// the last one lets go.
+	std::unique_ptr<FileChunk> chunk = std::move(Recent[1]);
+	Recent[1] = std::move(Recent[0]);
 	if (chunk && chunk->Holders > 0)
 		HeldChunks.push_back(std::move(chunk));
 	if (!chunk || chunk->Capacity < length)
@@ -119,15 +115,8 @@ int64_t PackageStream::ReadAheadEnd(const ExportExtent& extent, int64_t limit) c
 	return limit;
 }
 
-void PackageStream::ReleaseChunk(const FileChunk* chunk)
+void PackageStream::DropHeldChunk(const FileChunk* chunk)
 {
-	if (--chunk->Holders > 0)
-		return;
-	for (const std::unique_ptr<FileChunk>& kept : Recent)
-	{
-		if (kept.get() == chunk)
-			return;
-	}
 	for (auto it = HeldChunks.begin(); it != HeldChunks.end(); ++it)
 	{
 		if (it->get() == chunk)
@@ -242,10 +231,15 @@ std::string PackageStream::ReadString()
 	return text;
 }
 
+void PackageStream::ThrowSeekPastEnd() const
+{
+	Exception::Throw("PackageStream: Seek past the end of file in " + Pkg->Name.ToString());
+}
+
 void PackageStream::Seek(uint32_t position)
 {
 	if (position > FileSize)
-		Exception::Throw("PackageStream: Seek past the end of file in " + Pkg->Name.ToString());
+		ThrowSeekPastEnd();
 	Position = position;
 }
 

@@ -131,7 +131,16 @@ public:
 	// Unexpected end of file in <package>" when the file has become shorter. One chunk serves many small
 	// exports: the last few chunks filled are kept, and a chunk no load holds any more is filled again in
 	// place. What is read is chosen by the export table (ChunkRange).
-	HeldChunk ChunkAt(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent);
+	HeldChunk ChunkAt(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent)
+	{
+		// Inline where the chunk filled last holds the bytes, as it does for most exports.
+		if (FileChunk* last = Recent.front().get(); last && offset >= last->Offset && offset + count <= last->Offset + last->Length)
+		{
+			last->Holders++;
+			return HeldChunk(this, last);
+		}
+		return FindOrFillChunk(offset, count, readAhead, extent);
+	}
 	// The most a chunk reads ahead: it serves the small exports that follow one, and copies little of the
 	// bulk runs (mips, sounds) that loads pass over.
 	static constexpr int64_t MaxReadAhead = 64 << 10;
@@ -141,28 +150,44 @@ public:
 	static constexpr int64_t HeaderReadAhead = 256;
 	// How many of the exports after one a chunk's read-ahead looks at.
 	static constexpr size_t ReadAheadExports = 32;
-	// How many of the chunks filled last are kept for the loads that come back to them.
-	static constexpr size_t RecentChunks = 2;
 	// Copies count bytes at offset straight into destination (for runs larger than a chunk).
 	void CopyAt(int64_t offset, void* destination, int64_t count);
+	// Raises what Seek(offset) and then Take(size) would raise where the size bytes at offset do not lie inside
+	// the file, without moving.
+	void CheckRange(uint32_t offset, uint32_t size) const
+	{
+		if (offset > FileSize)
+			ThrowSeekPastEnd();
+		if (size > FileSize - offset)
+			ThrowEndOfFile();
+	}
 
 private:
 	friend class HeldChunk;
-	void ReleaseChunk(const FileChunk* chunk);
+	HeldChunk FindOrFillChunk(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent);
+	// A chunk a holder lets go of stays while it is kept for the next loads; one put aside goes with its last holder.
+	void ReleaseChunk(const FileChunk* chunk)
+	{
+		if (--chunk->Holders > 0 || chunk == Recent[0].get() || chunk == Recent[1].get())
+			return;
+		DropHeldChunk(chunk);
+	}
+	void DropHeldChunk(const FileChunk* chunk);
 	// The file range [begin, end) a chunk is read from for ChunkAt.
 	std::pair<int64_t, int64_t> ChunkRange(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent) const;
 	// Where reading ahead from inside an export should stop, at most at limit: past the export's end a chunk
 	// takes in the small exports that follow it in the file and only the head of a larger one.
 	int64_t ReadAheadEnd(const ExportExtent& extent, int64_t limit) const;
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowEndOfFile() const;
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowSeekPastEnd() const;
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowInvalidSize() const;
 
 	Package* Pkg = nullptr;
 	std::shared_ptr<const MappedFile> Mapping;
 	FileDescriptor Descriptor;
-	// The chunks filled last, the latest first (null where none is yet), and those filled before them that
-	// object streams still read from.
-	std::array<std::unique_ptr<FileChunk>, RecentChunks> Recent;
+	// The two chunks filled last, kept for the loads that come back to them, the latest first (null where none
+	// is yet); and those filled before them that object streams still read from.
+	std::array<std::unique_ptr<FileChunk>, 2> Recent;
 	std::vector<std::unique_ptr<FileChunk>> HeldChunks;
 	const uint8_t* Bytes = nullptr;
 	int64_t FileSize = 0;
