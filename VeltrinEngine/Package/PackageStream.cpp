@@ -148,15 +148,6 @@ void PackageStream::ThrowInvalidSize() const
 	Exception::Throw("PackageStream::ReadString: Invalid size in " + Pkg->Name.ToString());
 }
 
-const uint8_t* PackageStream::Take(uint32_t size)
-{
-	if (size > BytesLeft())
-		ThrowEndOfFile();
-	const uint8_t* bytes = Bytes + Position;
-	Position += size;
-	return bytes;
-}
-
 void PackageStream::ReadBytes(void* data, uint32_t size)
 {
 	const uint8_t* bytes = Take(size);
@@ -243,9 +234,3 @@ void PackageStream::Seek(uint32_t position)
 	Position = position;
 }
 
-void PackageStream::Skip(uint32_t count)
-{
-	if (count > BytesLeft())
-		ThrowEndOfFile();
-	Position += count;
-}

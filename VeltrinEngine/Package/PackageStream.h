@@ -96,14 +96,26 @@ public:
 	NameString ReadName();
 
 	// The size bytes at the current position, consumed without a copy; they stay valid while the mapping
-	// (File) is held.
-	const uint8_t* Take(uint32_t size);
+	// (File) is held. Inline, as Skip: the tables' readers take and skip bytes for every entry.
+	const uint8_t* Take(uint32_t size)
+	{
+		if (size > BytesLeft()) [[unlikely]]
+			ThrowEndOfFile();
+		const uint8_t* bytes = Bytes + Position;
+		Position += size;
+		return bytes;
+	}
 	// The bytes at the current position, not consumed: BytesLeft() of them may be read.
 	const uint8_t* Here() const { return Bytes + Position; }
 
 	// Moves to an absolute position; positions past the end of the file are refused.
 	void Seek(uint32_t position);
-	void Skip(uint32_t count);
+	void Skip(uint32_t count)
+	{
+		if (count > BytesLeft()) [[unlikely]]
+			ThrowEndOfFile();
+		Position += count;
+	}
 	int64_t Tell() const { return Position; }
 
 	// Byte length of the file.
