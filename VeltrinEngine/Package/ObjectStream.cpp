@@ -21,7 +21,7 @@ ObjectStream::ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, 
 {
 }
 
-ObjectStream::ObjectStream(Package* package, std::shared_ptr<PackageStream> file, int32_t exportIndex, int64_t serialOffset, int64_t size)
+ObjectStream::ObjectStream(Package* package, PackageStreamRef file, int32_t exportIndex, int64_t serialOffset, int64_t size)
 	: Pkg(package), File(std::move(file)), SerialOffset(serialOffset), Size(size), Extent { exportIndex, serialOffset, serialOffset + size }, End(size)
 {
 	Mapping = File->File().get();

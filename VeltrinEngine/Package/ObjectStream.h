@@ -33,7 +33,7 @@ public:
 	// the package stream (and so its mapping). The range must lie inside the mapping. Where the package stream
 	// reads by copy, the bytes are copied out in chunks as they are read; otherwise they are read in place in
 	// the mapping.
-	ObjectStream(Package* package, std::shared_ptr<PackageStream> file, int32_t exportIndex, int64_t serialOffset, int64_t size);
+	ObjectStream(Package* package, PackageStreamRef file, int32_t exportIndex, int64_t serialOffset, int64_t size);
 	~ObjectStream();
 	// A moved stream keeps its bytes where they were (a buffer or a mapping moves as a whole).
 	ObjectStream(ObjectStream&&) = default;
@@ -182,7 +182,7 @@ private:
 	const uint8_t* Window = nullptr;
 	int64_t WindowStart = 0;
 	std::unique_ptr<uint8_t[]> Buffer;
-	std::shared_ptr<PackageStream> File;
+	PackageStreamRef File;
 	// Let go before File, which made it.
 	HeldChunk Chunk;
 	// File's mapping, held by it.

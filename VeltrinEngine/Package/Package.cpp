@@ -29,7 +29,7 @@ Package::Package(PackageManager* packages, NameString name, std::string path)
 	{
 		if (!Path.empty())
 		{
-			std::shared_ptr<PackageStream> stream = OpenStream();
+			PackageStreamRef stream = OpenStream();
 			ReadHeader(*stream);
 		}
 		if (Packages)
@@ -70,7 +70,7 @@ void Package::InvalidateIndex()
 	TablesGeneration++;
 }
 
-std::shared_ptr<PackageStream> Package::OpenStream()
+PackageStreamRef Package::OpenStream()
 {
 	// A package on its own (tools, tests) opens its file for each access; the package manager hands out
 	// its bounded set of open streams.
@@ -434,7 +434,7 @@ ObjectStream Package::OpenObjectStream(int32_t exportIndex)
 	// The bytes are read in place from the mapped file, which the object stream holds: the package stream may
 	// leave the manager's cache during a nested load. The range is checked against the mapping's size (the
 	// file may have changed since its tables were read).
-	std::shared_ptr<PackageStream> stream = OpenStream();
+	PackageStreamRef stream = OpenStream();
 	stream->CheckRange(static_cast<uint32_t>(entry.SerialOffset), static_cast<uint32_t>(entry.SerialSize));
 	return ObjectStream(this, std::move(stream), exportIndex, entry.SerialOffset, entry.SerialSize);
 }

@@ -26,11 +26,11 @@ PackageStream::PackageStream(Package* package, std::shared_ptr<const MappedFile>
 	Descriptor = std::move(descriptor);
 }
 
-std::shared_ptr<PackageStream> PackageStream::Open(Package* package, const std::string& path)
+PackageStreamRef PackageStream::Open(Package* package, const std::string& path)
 {
 	FileDescriptor descriptor;
 	std::shared_ptr<const MappedFile> file = MappedFile::Open(path, descriptor);
-	return std::make_shared<PackageStream>(package, std::move(file), std::move(descriptor));
+	return PackageStreamRef(new PackageStream(package, std::move(file), std::move(descriptor)));
 }
 
 HeldChunk PackageStream::FindOrFillChunk(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent)

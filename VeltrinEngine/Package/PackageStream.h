@@ -28,6 +28,35 @@ struct FileChunk
 
 class PackageStream;
 
+// A package stream shared by the manager's cache of open files and the object streams reading it (a stream
+// that leaves the cache during a nested load stays for its readers). Counted plainly for the same reason as a
+// chunk's holders: package files are read on the loading thread alone, and every export's stream would
+// otherwise pay an atomic count twice.
+class PackageStreamRef
+{
+public:
+	PackageStreamRef() = default;
+	// Takes a new stream, deleted with its last holder.
+	explicit PackageStreamRef(PackageStream* stream);
+	PackageStreamRef(const PackageStreamRef& other);
+	PackageStreamRef(PackageStreamRef&& other) noexcept : Stream(other.Stream) { other.Stream = nullptr; }
+	PackageStreamRef& operator=(PackageStreamRef other) noexcept
+	{
+		std::swap(Stream, other.Stream);
+		return *this;
+	}
+	~PackageStreamRef();
+
+	PackageStream* get() const { return Stream; }
+	PackageStream* operator->() const { return Stream; }
+	PackageStream& operator*() const { return *Stream; }
+	explicit operator bool() const { return Stream != nullptr; }
+	bool operator==(const PackageStreamRef& other) const { return Stream == other.Stream; }
+
+private:
+	PackageStream* Stream = nullptr;
+};
+
 // A chunk held from the package stream that made it, let go when the holder moves on or is destroyed.
 // The holder keeps the package stream alive for as long (an object stream holds both, the chunk last).
 class HeldChunk
@@ -60,7 +89,7 @@ public:
 	// The same, with the file also open for reads that copy (ChunkAt).
 	PackageStream(Package* package, std::shared_ptr<const MappedFile> file, FileDescriptor descriptor);
 	// Opens the package's file both ways.
-	static std::shared_ptr<PackageStream> Open(Package* package, const std::string& path);
+	static PackageStreamRef Open(Package* package, const std::string& path);
 
 	void ReadBytes(void* data, uint32_t size);
 	uint8_t ReadUInt8()
@@ -176,6 +205,7 @@ public:
 
 private:
 	friend class HeldChunk;
+	friend class PackageStreamRef;
 	HeldChunk FindOrFillChunk(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent);
 	// A chunk a holder lets go of stays while it is kept for the next loads; one put aside goes with its last holder.
 	void ReleaseChunk(const FileChunk* chunk)
@@ -204,7 +234,27 @@ private:
 	const uint8_t* Bytes = nullptr;
 	int64_t FileSize = 0;
 	int64_t Position = 0;
+	// The PackageStreamRefs holding the stream.
+	int Refs = 0;
 };
+
+inline PackageStreamRef::PackageStreamRef(PackageStream* stream) : Stream(stream)
+{
+	if (Stream)
+		Stream->Refs++;
+}
+
+inline PackageStreamRef::PackageStreamRef(const PackageStreamRef& other) : Stream(other.Stream)
+{
+	if (Stream)
+		Stream->Refs++;
+}
+
+inline PackageStreamRef::~PackageStreamRef()
+{
+	if (Stream && --Stream->Refs == 0)
+		delete Stream;
+}
 
 inline void HeldChunk::Release()
 {
