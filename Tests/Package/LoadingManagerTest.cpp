@@ -93,7 +93,7 @@ TEST(LoadingManagerTest, TheStreamCacheKeepsTheTenMostRecentlyUsedFiles)
 	EXPECT_EQ(packages.OpenStreams.front().Pkg, opened[10]);
 	EXPECT_EQ(packages.OpenStreams.back().Pkg, opened[1]);
 
-	std::shared_ptr<PackageStream> stream = packages.GetStream(opened[3]);
+	PackageStreamRef stream = packages.GetStream(opened[3]);
 	EXPECT_EQ(packages.OpenStreams.front().Pkg, opened[3]);
 	EXPECT_EQ(packages.GetStream(opened[3]), stream);
 	EXPECT_EQ(packages.OpenStreams.size(), PackageManager::MaxOpenStreams);

@@ -522,6 +522,79 @@ TEST_F(PackageReaderTest, StreamsOfOnePackageReadTheirOwnBytesWhileOthersMoveOn)
 	EXPECT_EQ(c->ReadUInt8(), 0x55);
 }
 
+TEST_F(PackageReaderTest, ExportsReadInAnyOrderAmongBulkExports)
+{
+	// Small exports among larger ones whose bytes after a short head are runs read in place (as textures and
+	// sounds are), read back to front (as a class's members load), front to back and in a stride, one stream
+	// staying open across each pass: every stream reads its own bytes, whatever the chunks before it read.
+	PackageBuilder builder;
+	builder.Name("None");
+	struct Expected
+	{
+		std::vector<uint8_t> Bytes;
+		int64_t Head = 0; // bytes read by value; the rest is taken in place
+	};
+	std::vector<Expected> exports;
+	for (int i = 0; i < 90; i++)
+	{
+		bool bulk = i % 9 == 4;
+		size_t size = bulk ? 5000 + 3000 * static_cast<size_t>(i % 4) : 1 + static_cast<size_t>(i * 37 % 2900);
+		std::vector<uint8_t> bytes(size);
+		for (size_t b = 0; b < size; b++)
+			bytes[b] = static_cast<uint8_t>(b * 31 + static_cast<size_t>(i) * 7 + (b >> 8));
+		builder.AddExport(0, 0, 0, "Export" + std::to_string(i), 0, bytes);
+		exports.push_back({ bytes, bulk ? 40 : static_cast<int64_t>(size) });
+	}
+	std::string path = Folder.Path("Order.u");
+	builder.Build().Save(path);
+	PackageManager packages { GameLaunchInfo() };
+	packages.ScanFolder(Folder.Root.string(), "*.u");
+	Package* package = packages.GetPackage(NameString("Order"));
+
+	auto readAll = [&](ObjectStream& stream, size_t i) {
+		SCOPED_TRACE(i);
+		const Expected& expected = exports[i];
+		std::vector<uint8_t> head(static_cast<size_t>(expected.Head));
+		for (size_t b = 0; b < head.size(); b++)
+			head[b] = stream.ReadUInt8();
+		EXPECT_TRUE(std::equal(head.begin(), head.end(), expected.Bytes.begin()));
+		MappedBytes rest = stream.ReadRemainingBytes();
+		EXPECT_TRUE(std::equal(rest.begin(), rest.end(), expected.Bytes.begin() + expected.Head));
+		EXPECT_EQ(static_cast<int64_t>(rest.size()) + expected.Head, static_cast<int64_t>(expected.Bytes.size()));
+	};
+	std::vector<size_t> backwards, forwards, stride;
+	for (size_t i = 0; i < exports.size(); i++)
+	{
+		backwards.push_back(exports.size() - 1 - i);
+		forwards.push_back(i);
+		stride.push_back(i * 17 % exports.size());
+	}
+	for (const std::vector<size_t>& order : { backwards, forwards, stride })
+	{
+		// The open stream reads half its bytes before the others and the rest after them.
+		std::unique_ptr<ObjectStream> open = package->CreateObjectStream(45);
+		std::vector<uint8_t> first(exports[45].Bytes.size() / 2);
+		open->ReadBytes(first.data(), static_cast<int64_t>(first.size()));
+		for (size_t i : order)
+			readAll(*package->CreateObjectStream(static_cast<int32_t>(i)), i);
+		std::vector<uint8_t> second(exports[45].Bytes.size() - first.size());
+		open->ReadBytes(second.data(), static_cast<int64_t>(second.size()));
+		first.insert(first.end(), second.begin(), second.end());
+		EXPECT_EQ(first, exports[45].Bytes);
+	}
+
+	// Cut short in place while open: an export past the new end fails as it is read, also one read with the
+	// bytes behind it (before the last chunk read), while the bytes kept from before the cut stay readable.
+	packages.CloseAllStreams();
+	readAll(*package->CreateObjectStream(89), 89);
+	readAll(*package->CreateObjectStream(0), 0);
+	std::filesystem::resize_file(path, static_cast<uint64_t>(package->ExportTable[80].SerialOffset));
+	for (int32_t i : { 88, 81, 80 })
+		EXPECT_EQ(ErrorOf([&] { package->CreateObjectStream(i)->ReadUInt8(); }), "PackageStream: Unexpected end of file in Order") << i;
+	readAll(*package->CreateObjectStream(79), 79);
+	readAll(*package->CreateObjectStream(1), 1);
+}
+
 TEST_F(PackageReaderTest, PackageStreamReadsTheMappedFile)
 {
 	// Values at and across 64 KiB boundaries, seeks back and the file's last bytes read the file's bytes.

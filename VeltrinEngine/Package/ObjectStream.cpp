@@ -21,8 +21,8 @@ ObjectStream::ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, 
 {
 }
 
-ObjectStream::ObjectStream(Package* package, std::shared_ptr<PackageStream> file, int64_t serialOffset, int64_t size)
-	: Pkg(package), File(std::move(file)), SerialOffset(serialOffset), Size(size), End(size)
+ObjectStream::ObjectStream(Package* package, PackageStreamRef file, int32_t exportIndex, int64_t serialOffset, int64_t size)
+	: Pkg(package), File(std::move(file)), SerialOffset(serialOffset), Size(size), Extent { exportIndex, serialOffset, serialOffset + size }, End(size)
 {
 	Mapping = File->File().get();
 	if (!File->ReadsByCopy())
@@ -98,7 +98,7 @@ void ObjectStream::MoveWindow(int64_t count)
 	Window = nullptr;
 	WindowStart = Position;
 	Avail = Position;
-	Chunk = File->ChunkAt(SerialOffset + Position, count, ReadAhead);
+	Chunk = File->ChunkAt(SerialOffset + Position, count, ReadAhead, Extent);
 	ReadAhead = std::min(ReadAhead * 2, PackageStream::MaxReadAhead);
 	Window = Chunk->Bytes.get();
 	WindowStart = Chunk->Offset - SerialOffset;

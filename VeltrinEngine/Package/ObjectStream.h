@@ -29,10 +29,11 @@ public:
 	explicit ObjectStream(Package* package);
 	// A stream over the size bytes of an export that starts at serialOffset in the file.
 	ObjectStream(Package* package, std::unique_ptr<uint8_t[]> buffer, int64_t serialOffset, int64_t size);
-	// A stream over size bytes of a package file at serialOffset; the stream holds the package stream (and so
-	// its mapping). The range must lie inside the mapping. Where the package stream reads by copy, the bytes
-	// are copied out in chunks as they are read; otherwise they are read in place in the mapping.
-	ObjectStream(Package* package, std::shared_ptr<PackageStream> file, int64_t serialOffset, int64_t size);
+	// A stream over the size bytes of export exportIndex, at serialOffset in the package file; the stream holds
+	// the package stream (and so its mapping). The range must lie inside the mapping. Where the package stream
+	// reads by copy, the bytes are copied out in chunks as they are read; otherwise they are read in place in
+	// the mapping.
+	ObjectStream(Package* package, PackageStreamRef file, int32_t exportIndex, int64_t serialOffset, int64_t size);
 	~ObjectStream();
 	// A moved stream keeps its bytes where they were (a buffer or a mapping moves as a whole).
 	ObjectStream(ObjectStream&&) = default;
@@ -181,7 +182,7 @@ private:
 	const uint8_t* Window = nullptr;
 	int64_t WindowStart = 0;
 	std::unique_ptr<uint8_t[]> Buffer;
-	std::shared_ptr<PackageStream> File;
+	PackageStreamRef File;
 	// Let go before File, which made it.
 	HeldChunk Chunk;
 	// File's mapping, held by it.
@@ -189,6 +190,9 @@ private:
 	int64_t SerialOffset = 0;
 	int64_t Size = 0;
 	int64_t Position = 0;
+	// The export's position in the package's export table and its bytes in the file: what its chunks read
+	// ahead depends on the exports after it.
+	PackageStream::ExportExtent Extent;
 	// Where the bytes that may be read end: Size, or -1 once the stream failed, so that every read, skip
 	// and seek takes its failing branch (which raises the failure) at no cost to the others.
 	int64_t End = 0;

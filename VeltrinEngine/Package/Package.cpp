@@ -31,7 +31,7 @@ Package::Package(PackageManager* packages, NameString name, std::string path)
 	{
 		if (!Path.empty())
 		{
-			std::shared_ptr<PackageStream> stream = OpenStream();
+			PackageStreamRef stream = OpenStream();
 			ReadHeader(*stream);
 		}
 		if (Packages)
@@ -72,7 +72,7 @@ void Package::InvalidateIndex()
 	TablesGeneration++;
 }
 
-std::shared_ptr<PackageStream> Package::OpenStream()
+PackageStreamRef Package::OpenStream()
 {
 	// A package on its own (tools, tests) opens its file for each access; the package manager hands out
 	// its bounded set of open streams.
@@ -458,10 +458,9 @@ ObjectStream Package::OpenObjectStream(int32_t exportIndex)
 	// The bytes are read in place from the mapped file, which the object stream holds: the package stream may
 	// leave the manager's cache during a nested load. The range is checked against the mapping's size (the
 	// file may have changed since its tables were read).
-	std::shared_ptr<PackageStream> stream = OpenStream();
-	stream->Seek(static_cast<uint32_t>(entry.SerialOffset));
-	stream->Take(static_cast<uint32_t>(entry.SerialSize));
-	return ObjectStream(this, std::move(stream), entry.SerialOffset, entry.SerialSize);
+	PackageStreamRef stream = OpenStream();
+	stream->CheckRange(static_cast<uint32_t>(entry.SerialOffset), static_cast<uint32_t>(entry.SerialSize));
+	return ObjectStream(this, std::move(stream), exportIndex, entry.SerialOffset, entry.SerialSize);
 }
 
 inline UObject* Package::KnownObject(int32_t objref)

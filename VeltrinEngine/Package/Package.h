@@ -18,6 +18,7 @@
 class ObjectStream;
 class PackageManager;
 class PackageStream;
+class PackageStreamRef;
 class UClass;
 class UObject;
 
@@ -154,7 +155,7 @@ public:
 	} EngineExports;
 
 private:
-	std::shared_ptr<PackageStream> OpenStream();
+	PackageStreamRef OpenStream();
 	void AddNativeClassExports();
 	// TryGetObjectByRef, and with raiseLoadFailures GetObjectByRef: the loads a look-up runs then raise
 	// what they raise instead of giving its message in error.

@@ -225,7 +225,7 @@ Array<NameString> PackageManager::GetPackageNames() const
 	return names;
 }
 
-std::shared_ptr<PackageStream> PackageManager::GetStream(Package* package)
+PackageStreamRef PackageManager::GetStream(Package* package)
 {
 	for (auto it = OpenStreams.begin(); it != OpenStreams.end(); ++it)
 	{

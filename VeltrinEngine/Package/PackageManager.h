@@ -4,6 +4,7 @@
 #include "Package/GameConfig.h"
 #include "Package/GameFiles.h"
 #include "Package/NativeClasses.h"
+#include "Package/PackageStream.h"
 #include "Utils/Array.h"
 #include "Utils/GC.h"
 #include "Utils/NameString.h"
@@ -17,7 +18,6 @@
 
 class IniFile;
 class Package;
-class PackageStream;
 class UClass;
 class UObject;
 
@@ -88,7 +88,7 @@ public:
 	Array<NameString> GetPackageNames() const;
 
 	// The package's open file, from the cache of the most recently used files or newly opened.
-	std::shared_ptr<PackageStream> GetStream(Package* package);
+	PackageStreamRef GetStream(Package* package);
 	// Drops the cached file of a package.
 	void UnloadMap(Package* package);
 	void CloseAllStreams();
@@ -128,7 +128,7 @@ public:
 	struct OpenStream
 	{
 		Package* Pkg = nullptr;
-		std::shared_ptr<PackageStream> Stream;
+		PackageStreamRef Stream;
 	};
 	std::list<OpenStream> OpenStreams; // most recently used first
 	GameLaunchInfo LaunchInfo;

@@ -26,45 +26,97 @@ PackageStream::PackageStream(Package* package, std::shared_ptr<const MappedFile>
 	Descriptor = std::move(descriptor);
 }
 
-std::shared_ptr<PackageStream> PackageStream::Open(Package* package, const std::string& path)
+PackageStreamRef PackageStream::Open(Package* package, const std::string& path)
 {
 	FileDescriptor descriptor;
 	std::shared_ptr<const MappedFile> file = MappedFile::Open(path, descriptor);
-	return std::make_shared<PackageStream>(package, std::move(file), std::move(descriptor));
+	return PackageStreamRef(new PackageStream(package, std::move(file), std::move(descriptor)));
 }
 
-HeldChunk PackageStream::ChunkAt(int64_t offset, int64_t count, int64_t readAhead)
+HeldChunk PackageStream::FindOrFillChunk(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent)
 {
-	if (Chunk && offset >= Chunk->Offset && offset + count <= Chunk->Offset + Chunk->Length)
+	if (FileChunk* other = Recent[1].get(); other && offset >= other->Offset && offset + count <= other->Offset + other->Length)
 	{
-		Chunk->Holders++;
-		return HeldChunk(this, Chunk.get());
+		std::swap(Recent[0], Recent[1]);
+		other->Holders++;
+		return HeldChunk(this, other);
 	}
-	int64_t length = std::min(std::max(count, readAhead), FileSize - offset);
-	if (!Chunk || Chunk->Holders > 0 || Chunk->Capacity < length)
+	auto [begin, end] = ChunkRange(offset, count, readAhead, extent);
+	int64_t length = end - begin;
+	// The older chunk is filled again in place unless a load still reads from it: then it stays theirs until
+	// the last one lets go.
+	std::unique_ptr<FileChunk> chunk = std::move(Recent[1]);
+	Recent[1] = std::move(Recent[0]);
+	if (chunk && chunk->Holders > 0)
+		HeldChunks.push_back(std::move(chunk));
+	if (!chunk || chunk->Capacity < length)
 	{
-		// A chunk that loads still read from stays theirs until the last one lets go.
-		if (Chunk && Chunk->Holders > 0)
-			HeldChunks.push_back(std::move(Chunk));
-		Chunk = std::make_unique<FileChunk>();
-		Chunk->Capacity = std::max(length, MaxReadAhead);
-		Chunk->Bytes.reset(new uint8_t[static_cast<size_t>(Chunk->Capacity)]);
+		chunk = std::make_unique<FileChunk>();
+		chunk->Capacity = std::max(length, MaxReadAhead);
+		chunk->Bytes.reset(new uint8_t[static_cast<size_t>(chunk->Capacity)]);
 	}
-	Chunk->Offset = offset;
-	Chunk->Length = Descriptor.ReadAt(offset, Chunk->Bytes.get(), length);
-	if (Chunk->Length < count)
-	{
-		Chunk.reset();
+	chunk->Offset = begin;
+	chunk->Length = Descriptor.ReadAt(begin, chunk->Bytes.get(), length);
+	if (begin > offset || begin + chunk->Length < offset + count)
 		ThrowEndOfFile();
-	}
-	Chunk->Holders++;
-	return HeldChunk(this, Chunk.get());
+	chunk->Holders++;
+	Recent.front() = std::move(chunk);
+	return HeldChunk(this, Recent.front().get());
 }
 
-void PackageStream::ReleaseChunk(const FileChunk* chunk)
+std::pair<int64_t, int64_t> PackageStream::ChunkRange(int64_t offset, int64_t count, int64_t readAhead, const ExportExtent& extent) const
 {
-	if (--chunk->Holders > 0 || chunk == Chunk.get())
-		return;
+	int64_t length = std::max(count, readAhead);
+	int64_t begin = offset;
+	int64_t end = std::min(offset + length, FileSize);
+	// Loads often go back through a file (a class's members are loaded from the last to the first): an
+	// export starting just before the chunk filled last is read with the bytes behind it, up to that chunk.
+	const FileChunk* last = Recent.front().get();
+	if (last && offset == extent.Begin && extent.End <= last->Offset && last->Offset - offset < length)
+	{
+		end = last->Offset;
+		begin = std::max<int64_t>(0, end - length);
+	}
+	else
+		end = ReadAheadEnd(extent, end);
+	// Bytes another kept chunk holds are not read again.
+	for (const std::unique_ptr<FileChunk>& kept : Recent)
+	{
+		if (!kept)
+			continue;
+		int64_t keptEnd = kept->Offset + kept->Length;
+		if (keptEnd > begin && keptEnd <= offset)
+			begin = keptEnd;
+		if (kept->Offset >= offset + count && kept->Offset < end)
+			end = kept->Offset;
+	}
+	return { begin, end };
+}
+
+int64_t PackageStream::ReadAheadEnd(const ExportExtent& extent, int64_t limit) const
+{
+	// Walks the exports after this one while they follow each other in the file as in the table (as saved
+	// packages have them); elsewhere, and past the first few (a run of small exports holds no bulk runs),
+	// the read goes as far as asked.
+	const Array<ExportTableEntry>& table = Pkg->ExportTable;
+	if (extent.Index < 0)
+		return limit;
+	int64_t end = extent.End;
+	size_t last = std::min(table.size(), static_cast<size_t>(extent.Index) + 1 + ReadAheadExports);
+	for (size_t i = static_cast<size_t>(extent.Index) + 1; end < limit && i < last; i++)
+	{
+		const ExportTableEntry& next = table[i];
+		if (next.SerialSize <= 0 || next.SerialOffset != end)
+			return limit;
+		if (next.SerialSize > BulkExportSize)
+			return std::min(limit, end + HeaderReadAhead);
+		end += next.SerialSize;
+	}
+	return limit;
+}
+
+void PackageStream::DropHeldChunk(const FileChunk* chunk)
+{
 	for (auto it = HeldChunks.begin(); it != HeldChunks.end(); ++it)
 	{
 		if (it->get() == chunk)
@@ -94,15 +146,6 @@ void PackageStream::ThrowEndOfFile() const
 void PackageStream::ThrowInvalidSize() const
 {
 	Exception::Throw("PackageStream::ReadString: Invalid size in " + Pkg->Name.ToString());
-}
-
-const uint8_t* PackageStream::Take(uint32_t size)
-{
-	if (size > BytesLeft())
-		ThrowEndOfFile();
-	const uint8_t* bytes = Bytes + Position;
-	Position += size;
-	return bytes;
 }
 
 void PackageStream::ReadBytes(void* data, uint32_t size)
@@ -179,16 +222,15 @@ std::string PackageStream::ReadString()
 	return text;
 }
 
+void PackageStream::ThrowSeekPastEnd() const
+{
+	Exception::Throw("PackageStream: Seek past the end of file in " + Pkg->Name.ToString());
+}
+
 void PackageStream::Seek(uint32_t position)
 {
 	if (position > FileSize)
-		Exception::Throw("PackageStream: Seek past the end of file in " + Pkg->Name.ToString());
+		ThrowSeekPastEnd();
 	Position = position;
 }
 
-void PackageStream::Skip(uint32_t count)
-{
-	if (count > BytesLeft())
-		ThrowEndOfFile();
-	Position += count;
-}
