@@ -289,3 +289,61 @@ TEST(UStructLayout, ATagNamesTheLastPropertyOfItsNameAtAnyLevel)
 	EXPECT_EQ(top->FindLastProperty(NameString("Spot"), true), laterSpot);
 	EXPECT_EQ(top->FindLastProperty(NameString("Look"), false), topLook);
 }
+
+// Answers are remembered per layout: one asked again gives the same property, however many names share the
+// memo, and a layout that changes (laid out again, or its list replaced without a new layout) or whose base is
+// laid out anew after it is answered from the list it holds now.
+TEST(UStructLayout, ARememberedLookUpFollowsTheLayoutItIsAskedOf)
+{
+	UStruct* point = MakeStruct("Point", { NewProperty<UIntProperty>("X") });
+	std::vector<UField*> baseMembers;
+	for (int i = 0; i < 150; i++)
+		baseMembers.push_back(NewProperty<UIntProperty>("B" + std::to_string(i)));
+	UStructProperty* spot = NewProperty<UStructProperty>("B7");
+	spot->SetStruct(point);
+	baseMembers.push_back(spot);
+	UStruct* base = NewField<UStruct>("Base");
+	ChainMembers(base, baseMembers);
+	base->LayoutProperties();
+	std::vector<UField*> topMembers;
+	for (int i = 0; i < 20; i++)
+		topMembers.push_back(NewProperty<UIntProperty>("T" + std::to_string(i)));
+	UStruct* top = NewField<UStruct>("Top");
+	top->BaseStruct = base;
+	ChainMembers(top, topMembers);
+	top->LayoutProperties();
+
+	// Every name twice, in two orders, and names that are not there: far more than the memo holds.
+	auto expected = [&](int i) -> const UProperty* { return i < 150 ? top->Properties[i] : nullptr; };
+	for (int round = 0; round < 2; round++)
+	{
+		for (int n = 0; n < 170; n++)
+		{
+			int i = round == 0 ? n : 169 - n;
+			SCOPED_TRACE("B" + std::to_string(i));
+			EXPECT_EQ(top->FindLastProperty(NameString("B" + std::to_string(i)), false), i == 7 ? spot : expected(i));
+			EXPECT_EQ(top->FindLastProperty(NameString("B" + std::to_string(i)), true), i == 7 ? spot : nullptr);
+		}
+	}
+	EXPECT_EQ(top->FindLastProperty(NameString("T19"), false), top->Properties.back());
+
+	// The base gains a later B3: the top's layout, not laid out again, still holds the first one.
+	UProperty* firstB3 = top->Properties[3];
+	UProperty* laterB3 = NewProperty<UIntProperty>("B3");
+	baseMembers.push_back(laterB3);
+	ChainMembers(base, baseMembers);
+	base->LayoutProperties();
+	EXPECT_EQ(base->FindLastProperty(NameString("B3"), false), laterB3);
+	EXPECT_EQ(top->FindLastProperty(NameString("B3"), false), firstB3);
+	EXPECT_EQ(top->FindLastProperty(NameString("T4"), false), top->Properties[155]);
+	// Laid out again, it holds the later one.
+	top->LayoutProperties();
+	EXPECT_EQ(top->FindLastProperty(NameString("B3"), false), laterB3);
+	EXPECT_EQ(top->FindLastProperty(NameString("T4"), false), top->Properties[156]);
+
+	// A list grown in place, as a function's parameters are, without a new layout.
+	UProperty* appended = NewProperty<UIntProperty>("T4");
+	top->Properties.push_back(appended);
+	EXPECT_EQ(top->FindLastProperty(NameString("T4"), false), appended);
+	EXPECT_EQ(top->FindLastProperty(NameString("B3"), false), laterB3);
+}

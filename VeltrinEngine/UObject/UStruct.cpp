@@ -159,19 +159,15 @@ const PropertyNameIndex& UStruct::IndexPropertyNames() const
 	PropertyNameIndex& index = PropertyNames;
 	if (IndexIsCurrent())
 		return index;
-	if (index.CheckedAt != 0 && index.Built == Properties && (!index.Base || StartsWith(Properties, index.Base->Properties)))
-	{
-		index.CheckedAt = LayoutChanges;
-		return index;
-	}
 
-	index.Built = Properties;
-	index.CheckedAt = LayoutChanges;
+	index.Built = SeenLayout();
 	index.Base = nullptr;
+	index.BaseBuilt = {};
 	index.From = 0;
 	if (ExtendsBaseLayout())
 	{
 		index.Base = BaseStruct;
+		index.BaseBuilt = BaseStruct->SeenLayout();
 		index.From = BaseStruct->Properties.size();
 	}
 	index.Slots.clear();
@@ -232,7 +228,32 @@ void UStruct::FindBuiltInPropertiesAgain() const
 	BuiltIns = found;
 }
 
-UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
+UProperty* UStruct::FindAndRememberLastProperty(NameString name, bool structOnly) const
+{
+	UProperty* found = FindLastPropertyByLevels(name, structOnly);
+	// A memo made for another layout starts again empty.
+	PropertyNameMemo* memo = NameMemo.get();
+	if (!memo)
+	{
+		NameMemo = std::make_unique<PropertyNameMemo>();
+		memo = NameMemo.get();
+	}
+	else if (memo->Stamp != LayoutStamp || memo->Data != Properties.data() || memo->Count != Properties.size())
+	{
+		*memo = PropertyNameMemo();
+	}
+	memo->Stamp = LayoutStamp;
+	memo->Data = Properties.data();
+	memo->Count = Properties.size();
+	// The new answer goes first in its pair and the one it displaces second; the second one goes.
+	uint64_t key = PropertyNameMemo::KeyOf(name, structOnly);
+	PropertyNameMemo::Entry* pair = memo->Entries + PropertyNameMemo::PairOf(key);
+	pair[1] = pair[0];
+	pair[0] = { key, found };
+	return found;
+}
+
+UProperty* UStruct::FindLastPropertyByLevels(NameString name, bool structOnly) const
 {
 	// The last property of the name (and kind) from the from-th on, searched one by one.
 	auto lastFitting = [&](const Array<UProperty*>& props, size_t from) -> UProperty* {
