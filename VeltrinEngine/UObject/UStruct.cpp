@@ -200,6 +200,7 @@ void UStruct::FindBuiltInPropertiesAgain() const
 	static const NameString className("Class");
 	static const NameString nameName("Name");
 	static const NameString flagsName("ObjectFlags");
+	static const NameString outerName("Outer");
 	BuiltInProperties found;
 	// They are among the root class's first properties: one walk finds all of them.
 	for (UProperty* prop : Properties)
@@ -210,7 +211,9 @@ void UStruct::FindBuiltInPropertiesAgain() const
 			found.Name = prop;
 		else if (!found.Flags && prop->Name == flagsName)
 			found.Flags = prop;
-		if (found.Class && found.Name && found.Flags)
+		else if (!found.Outer && prop->Name == outerName)
+			found.Outer = prop;
+		if (found.Class && found.Name && found.Flags && found.Outer)
 			break;
 	}
 	auto fits = [](const UProperty* prop, ExpressionValueType kind, size_t size) { return prop && prop->ValueType == kind && prop->Size() >= size; };
@@ -222,6 +225,9 @@ void UStruct::FindBuiltInPropertiesAgain() const
 		found.NameSize = found.Name->Size();
 		found.FlagsSize = found.Flags->Size();
 	}
+	found.OuterFits = fits(found.Outer, ExpressionValueType::Object, sizeof(UObject*));
+	if (found.OuterFits)
+		found.OuterSize = found.Outer->Size();
 	found.FoundIn = Properties.data();
 	found.FoundCount = Properties.size();
 	found.CheckedAt = LayoutStamp;

@@ -164,20 +164,24 @@ public:
 		return FindAndRememberLastProperty(name, structOnly);
 	}
 
-	// The first properties named Class, Name and ObjectFlags in the layout (null where there is none): every
-	// object's load sets them. Found once for each layout, and again whenever Properties has been assigned
-	// since (or has another block or count: a list changed without the note).
+	// The first properties named Class, Name, ObjectFlags and Outer in the layout (null where there is none):
+	// every object's load sets them. Found once for each layout, and again whenever Properties has been
+	// assigned since (or has another block or count: a list changed without the note).
 	struct BuiltInProperties
 	{
 		UProperty* Class = nullptr;
 		UProperty* Name = nullptr;
 		UProperty* Flags = nullptr;
-		// Whether all three are there, each of its kind (object, name, int) and at least as large as its
-		// value; with their element sizes (fixed by each property's class), so that a load need not ask.
+		UProperty* Outer = nullptr;
+		// Whether the first three are there, each of its kind (object, name, int) and at least as large as
+		// its value; with their element sizes (fixed by each property's class), so that a load need not ask.
 		bool Fit = false;
 		size_t ClassSize = 0;
 		size_t NameSize = 0;
 		size_t FlagsSize = 0;
+		// The same for Outer (an object).
+		bool OuterFits = false;
+		size_t OuterSize = 0;
 		UProperty* const* FoundIn = nullptr;
 		size_t FoundCount = 0;
 		uint64_t CheckedAt = 0;
