@@ -236,7 +236,9 @@ void UStruct::FindBuiltInPropertiesAgain() const
 
 UProperty* UStruct::FindAndRememberLastProperty(NameString name, bool structOnly) const
 {
-	UProperty* found = FindLastPropertyByLevels(name, structOnly);
+	// A position in a level's layout is the same in this one, which starts with the level's whole layout.
+	uint32_t position = FindLastPropertyByLevels(name, structOnly);
+	UProperty* found = position ? Properties[position - 1] : nullptr;
 	// A memo made for another layout starts again empty.
 	PropertyNameMemo* memo = NameMemo.get();
 	if (!memo)
@@ -252,23 +254,23 @@ UProperty* UStruct::FindAndRememberLastProperty(NameString name, bool structOnly
 	memo->Data = Properties.data();
 	memo->Count = Properties.size();
 	// The new answer goes first in its pair and the one it displaces second; the second one goes.
-	uint64_t key = PropertyNameMemo::KeyOf(name, structOnly);
+	uint32_t key = PropertyNameMemo::KeyOf(name, structOnly);
 	PropertyNameMemo::Entry* pair = memo->Entries + PropertyNameMemo::PairOf(key);
 	pair[1] = pair[0];
-	pair[0] = { key, found };
+	pair[0] = { key, position };
 	return found;
 }
 
-UProperty* UStruct::FindLastPropertyByLevels(NameString name, bool structOnly) const
+uint32_t UStruct::FindLastPropertyByLevels(NameString name, bool structOnly) const
 {
-	// The last property of the name (and kind) from the from-th on, searched one by one.
-	auto lastFitting = [&](const Array<UProperty*>& props, size_t from) -> UProperty* {
+	// The position (plus one) of the last property of the name (and kind) from the from-th on, searched one by one.
+	auto lastFitting = [&](const Array<UProperty*>& props, size_t from) -> uint32_t {
 		for (size_t i = props.size(); i-- > from;)
 		{
 			if (props[i]->Name == name && (!structOnly || UObject::TryCast<UStructProperty>(props[i])))
-				return props[i];
+				return static_cast<uint32_t>(i + 1);
 		}
-		return nullptr;
+		return 0;
 	};
 	const UStruct* level = this;
 	for (int depth = 0; level; depth++)
@@ -276,11 +278,10 @@ UProperty* UStruct::FindLastPropertyByLevels(NameString name, bool structOnly) c
 		if (depth == MaxLevels)
 			return lastFitting(Properties, 0);
 		const PropertyNameIndex& index = level->IndexIsCurrent() ? level->PropertyNames : level->IndexPropertyNames();
-		const Array<UProperty*>& props = level->Properties;
 		if (index.Slots.empty())
 		{
-			if (UProperty* prop = lastFitting(props, index.From))
-				return prop;
+			if (uint32_t position = lastFitting(level->Properties, index.From))
+				return position;
 		}
 		else
 		{
@@ -292,13 +293,13 @@ UProperty* UStruct::FindLastPropertyByLevels(NameString name, bool structOnly) c
 					continue;
 				uint32_t position = structOnly ? slot.LastStruct : slot.Last;
 				if (position != 0)
-					return props[position - 1];
+					return position;
 				break;
 			}
 		}
 		level = index.Base;
 	}
-	return nullptr;
+	return 0;
 }
 
 void UStruct::LayoutProperties()

@@ -56,18 +56,20 @@ struct PropertyNameMemo
 	static constexpr int PairBits = 5;
 	struct Entry
 	{
-		// The name's index and the kind asked for, plus one (0 for a slot not asked yet).
-		uint64_t Key = 0;
-		UProperty* Prop = nullptr;
+		// The name's index and the kind asked for, plus one (0 for a slot not asked yet), and the position of
+		// the property found in the layout, plus one (0 for none).
+		uint32_t Key = 0;
+		uint32_t Position = 0;
 	};
 	uint64_t Stamp = 0;
 	UProperty* const* Data = nullptr;
 	size_t Count = 0;
 	Entry Entries[size_t(2) << PairBits];
 
-	static uint64_t KeyOf(NameString name, bool structOnly) { return ((uint64_t(uint32_t(name.UpperIndex)) << 1) | uint64_t(structOnly)) + 1; }
+	// Name indices are not negative, so the key fits 32 bits.
+	static uint32_t KeyOf(NameString name, bool structOnly) { return ((uint32_t(name.UpperIndex) << 1) | uint32_t(structOnly)) + 1; }
 	// The first slot of the key's pair.
-	static size_t PairOf(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - PairBits)) * 2; }
+	static size_t PairOf(uint32_t key) { return static_cast<size_t>((key * 2654435761u) >> (32 - PairBits)) * 2; }
 };
 
 namespace uc
@@ -154,12 +156,11 @@ public:
 		const PropertyNameMemo* memo = NameMemo.get();
 		if (memo && memo->Stamp == LayoutStamp && memo->Data == Properties.data() && memo->Count == Properties.size()) [[likely]]
 		{
-			uint64_t key = PropertyNameMemo::KeyOf(name, structOnly);
+			uint32_t key = PropertyNameMemo::KeyOf(name, structOnly);
 			const PropertyNameMemo::Entry* pair = memo->Entries + PropertyNameMemo::PairOf(key);
-			if (pair[0].Key == key)
-				return pair[0].Prop;
-			if (pair[1].Key == key)
-				return pair[1].Prop;
+			const PropertyNameMemo::Entry* hit = pair[0].Key == key ? pair : pair[1].Key == key ? pair + 1 : nullptr;
+			if (hit)
+				return hit->Position ? Properties.data()[hit->Position - 1] : nullptr;
 		}
 		return FindAndRememberLastProperty(name, structOnly);
 	}
@@ -254,7 +255,8 @@ private:
 	}
 	// FindLastProperty where the memo has no answer: through the levels' indexes, then remembered.
 	UProperty* FindAndRememberLastProperty(NameString name, bool structOnly) const;
-	UProperty* FindLastPropertyByLevels(NameString name, bool structOnly) const;
+	// The position of the property in the layout, plus one (0 for none).
+	uint32_t FindLastPropertyByLevels(NameString name, bool structOnly) const;
 
 	mutable PropertyNameIndex PropertyNames;
 	mutable std::unique_ptr<PropertyNameMemo> NameMemo;
