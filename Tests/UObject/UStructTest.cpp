@@ -3,6 +3,7 @@
 #include "UObject/UStructProperty.h"
 #include "VM/ExpressionValue.h"
 
+#include <string>
 #include <vector>
 
 TEST(UStructLayout, BoolsPackThirtyTwoToAWord)
@@ -158,6 +159,33 @@ TEST(UStructLayout, RejectsDeclarationsThatWouldWrapTheLayout)
 	SetChildren(cyclic, { a, b });
 	b->Next = a;
 	EXPECT_EQ(ErrorOf([&] { cyclic->LayoutProperties(); }), "The member chain of Cyclic runs into itself");
+}
+
+// A member chain is walked once in order, short or long; one that leads back to a member met before (among the
+// first ones or later, or to itself) raises when it gets there, each member visited once before.
+TEST(UStructLayout, AMemberChainThatLeadsBackRaisesWhereItDoes)
+{
+	struct Case
+	{
+		size_t Length;
+		int BackTo; // the member the last one leads to, -1 for none
+	};
+	const Case cases[] = { { 40, -1 }, { 3, 0 }, { 16, 15 }, { 17, 0 }, { 17, 16 }, { 40, 5 }, { 40, 30 }, { 40, 39 } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.Length) + " back to " + std::to_string(c.BackTo));
+		UStruct* s = NewField<UStruct>("Chain");
+		std::vector<UField*> members;
+		for (size_t i = 0; i < c.Length; i++)
+			members.push_back(NewProperty<UIntProperty>("M" + std::to_string(i)));
+		ChainMembers(s, members);
+		if (c.BackTo >= 0)
+			members.back()->Next = members[static_cast<size_t>(c.BackTo)];
+		std::vector<UField*> visited;
+		std::string error = ErrorOf([&] { s->ForEachChild([&](UField* child) { visited.push_back(child); }); });
+		EXPECT_EQ(error, c.BackTo >= 0 ? "The member chain of Chain runs into itself" : "");
+		EXPECT_EQ(visited, members);
+	}
 }
 
 TEST(UStructLayout, RootClassMustMatchItsBuiltInLayout)

@@ -4,6 +4,7 @@
 #include "Utils/Array.h"
 #include "Utils/FlatMap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -205,13 +206,30 @@ public:
 	template<typename Visit>
 	void ForEachChild(Visit&& visit) const
 	{
-		FlatMap<UField*, bool> seen;
+		// The members met so far: the first few in a small array searched in turn (most chains are short, and
+		// a walk then allocates nothing), the rest in a table.
+		constexpr size_t Few = 16;
+		const UField* few[Few];
+		size_t count = 0;
+		FlatMap<const UField*, bool> more;
 		for (UField* child = Children; child; child = child->Next)
 		{
-			bool& met = seen[child];
+			bool met = false;
+			for (size_t i = 0; i < std::min(count, Few); i++)
+				met = met || few[i] == child;
+			if (count < Few)
+			{
+				few[count] = child;
+			}
+			else if (!met)
+			{
+				bool& inMore = more[child];
+				met = inMore;
+				inMore = true;
+			}
 			if (met)
 				ThrowChainRunsIntoItself();
-			met = true;
+			count++;
 			visit(child);
 		}
 	}
