@@ -4,6 +4,8 @@
 #include "VM/Frame.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -112,6 +114,54 @@ TEST(UObject, BuiltInValuesFollowTheCurrentLayout)
 		{
 			EXPECT_EQ(*static_cast<NameString*>(object->PropertyData.ValuePtr(static_cast<UProperty*>(name))), NameString("Thing0"));
 		}
+	}
+}
+
+// Outer goes where SetObject by name puts it, with its errors where that refuses: the first property of the
+// name, when it is an object property.
+TEST(UObject, OuterValueGoesWhereTheLookUpByNamePutsIt)
+{
+	UClass* thing = MakeClass("Thing", nullptr, {});
+	UObject* object = GC::New<UObject>(NameString("Thing0"), thing, ObjectFlags::NoFlags);
+	UObject* outer = GC::New<UObject>(NameString("Home"), nullptr, ObjectFlags::NoFlags);
+	struct Case
+	{
+		const char* Label;
+		std::vector<const char*> Kinds; // "object" or "int", each a property named Outer, after an Extra int
+	};
+	const Case cases[] = {
+		{ "one", { "object" } },
+		{ "first of two", { "object", "object" } },
+		{ "none", {} },
+		{ "of another kind", { "int" } },
+		{ "an object after one of another kind", { "int", "object" } },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Label);
+		std::vector<UField*> members = { NewProperty<UIntProperty>("Extra") };
+		for (const char* kind : c.Kinds)
+			members.push_back(std::string(kind) == "int" ? static_cast<UField*>(NewProperty<UIntProperty>("Outer")) : NewProperty<UObjectProperty>("Outer"));
+		object->PropertyData.Release();
+		thing->PropertyData.Release();
+		ChainMembers(thing, members);
+		thing->LayoutProperties();
+		thing->PropertyData.Init(thing);
+		object->PropertyData.Init(thing);
+
+		std::string byName = ErrorOf([&] { object->SetObject(NameString("Outer"), outer); });
+		object->PropertyData.Init(thing);
+		EXPECT_EQ(ErrorOf([&] { object->SetOuterValue(outer); }), byName);
+		for (size_t i = 1; i < members.size(); i++)
+		{
+			auto* prop = static_cast<UProperty*>(members[i]);
+			bool expectSet = byName.empty() && i == 1;
+			if (prop->ValueType == ExpressionValueType::Object)
+			{
+				EXPECT_EQ(*static_cast<UObject**>(object->PropertyData.ValuePtr(prop)), expectSet ? outer : nullptr);
+			}
+		}
+		EXPECT_EQ(*static_cast<int32_t*>(object->PropertyData.ValuePtr(static_cast<UProperty*>(members[0]))), 0);
 	}
 }
 

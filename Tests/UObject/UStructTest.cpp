@@ -3,6 +3,7 @@
 #include "UObject/UStructProperty.h"
 #include "VM/ExpressionValue.h"
 
+#include <string>
 #include <vector>
 
 TEST(UStructLayout, BoolsPackThirtyTwoToAWord)
@@ -160,6 +161,33 @@ TEST(UStructLayout, RejectsDeclarationsThatWouldWrapTheLayout)
 	EXPECT_EQ(ErrorOf([&] { cyclic->LayoutProperties(); }), "The member chain of Cyclic runs into itself");
 }
 
+// A member chain is walked once in order, short or long; one that leads back to a member met before (among the
+// first ones or later, or to itself) raises when it gets there, each member visited once before.
+TEST(UStructLayout, AMemberChainThatLeadsBackRaisesWhereItDoes)
+{
+	struct Case
+	{
+		size_t Length;
+		int BackTo; // the member the last one leads to, -1 for none
+	};
+	const Case cases[] = { { 40, -1 }, { 3, 0 }, { 16, 15 }, { 17, 0 }, { 17, 16 }, { 40, 5 }, { 40, 30 }, { 40, 39 } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.Length) + " back to " + std::to_string(c.BackTo));
+		UStruct* s = NewField<UStruct>("Chain");
+		std::vector<UField*> members;
+		for (size_t i = 0; i < c.Length; i++)
+			members.push_back(NewProperty<UIntProperty>("M" + std::to_string(i)));
+		ChainMembers(s, members);
+		if (c.BackTo >= 0)
+			members.back()->Next = members[static_cast<size_t>(c.BackTo)];
+		std::vector<UField*> visited;
+		std::string error = ErrorOf([&] { s->ForEachChild([&](UField* child) { visited.push_back(child); }); });
+		EXPECT_EQ(error, c.BackTo >= 0 ? "The member chain of Chain runs into itself" : "");
+		EXPECT_EQ(visited, members);
+	}
+}
+
 TEST(UStructLayout, RootClassMustMatchItsBuiltInLayout)
 {
 	RunningGameScope game("DeusEx", 1112);
@@ -288,4 +316,62 @@ TEST(UStructLayout, ATagNamesTheLastPropertyOfItsNameAtAnyLevel)
 	top->LayoutProperties();
 	EXPECT_EQ(top->FindLastProperty(NameString("Spot"), true), laterSpot);
 	EXPECT_EQ(top->FindLastProperty(NameString("Look"), false), topLook);
+}
+
+// Answers are remembered per layout: one asked again gives the same property, however many names share the
+// memo, and a layout that changes (laid out again, or its list replaced without a new layout) or whose base is
+// laid out anew after it is answered from the list it holds now.
+TEST(UStructLayout, ARememberedLookUpFollowsTheLayoutItIsAskedOf)
+{
+	UStruct* point = MakeStruct("Point", { NewProperty<UIntProperty>("X") });
+	std::vector<UField*> baseMembers;
+	for (int i = 0; i < 150; i++)
+		baseMembers.push_back(NewProperty<UIntProperty>("B" + std::to_string(i)));
+	UStructProperty* spot = NewProperty<UStructProperty>("B7");
+	spot->SetStruct(point);
+	baseMembers.push_back(spot);
+	UStruct* base = NewField<UStruct>("Base");
+	ChainMembers(base, baseMembers);
+	base->LayoutProperties();
+	std::vector<UField*> topMembers;
+	for (int i = 0; i < 20; i++)
+		topMembers.push_back(NewProperty<UIntProperty>("T" + std::to_string(i)));
+	UStruct* top = NewField<UStruct>("Top");
+	top->BaseStruct = base;
+	ChainMembers(top, topMembers);
+	top->LayoutProperties();
+
+	// Every name twice, in two orders, and names that are not there: far more than the memo holds.
+	auto expected = [&](int i) -> const UProperty* { return i < 150 ? top->Properties[i] : nullptr; };
+	for (int round = 0; round < 2; round++)
+	{
+		for (int n = 0; n < 170; n++)
+		{
+			int i = round == 0 ? n : 169 - n;
+			SCOPED_TRACE("B" + std::to_string(i));
+			EXPECT_EQ(top->FindLastProperty(NameString("B" + std::to_string(i)), false), i == 7 ? spot : expected(i));
+			EXPECT_EQ(top->FindLastProperty(NameString("B" + std::to_string(i)), true), i == 7 ? spot : nullptr);
+		}
+	}
+	EXPECT_EQ(top->FindLastProperty(NameString("T19"), false), top->Properties.back());
+
+	// The base gains a later B3: the top's layout, not laid out again, still holds the first one.
+	UProperty* firstB3 = top->Properties[3];
+	UProperty* laterB3 = NewProperty<UIntProperty>("B3");
+	baseMembers.push_back(laterB3);
+	ChainMembers(base, baseMembers);
+	base->LayoutProperties();
+	EXPECT_EQ(base->FindLastProperty(NameString("B3"), false), laterB3);
+	EXPECT_EQ(top->FindLastProperty(NameString("B3"), false), firstB3);
+	EXPECT_EQ(top->FindLastProperty(NameString("T4"), false), top->Properties[155]);
+	// Laid out again, it holds the later one.
+	top->LayoutProperties();
+	EXPECT_EQ(top->FindLastProperty(NameString("B3"), false), laterB3);
+	EXPECT_EQ(top->FindLastProperty(NameString("T4"), false), top->Properties[156]);
+
+	// A list grown in place, as a function's parameters are, without a new layout.
+	UProperty* appended = NewProperty<UIntProperty>("T4");
+	top->Properties.push_back(appended);
+	EXPECT_EQ(top->FindLastProperty(NameString("T4"), false), appended);
+	EXPECT_EQ(top->FindLastProperty(NameString("B3"), false), laterB3);
 }

@@ -256,38 +256,12 @@ int32_t ObjectStream::ReadArrayIndex()
 	return ((first & 0x3F) << 24) | (rest[0] << 16) | (rest[1] << 8) | rest[2];
 }
 
-bool ObjectStream::ReadPropertyTag(NameString& name, PropertyHeader& header)
+int32_t ObjectStream::ReadTagSize(int sizeCode)
 {
-	name = ReadName();
-	if (name.IsNone())
-		return false;
-
-	static const int32_t fixedSizes[5] = { 1, 2, 4, 12, 16 };
-	uint8_t info = ReadUInt8();
-	header = PropertyHeader();
-	header.Type = info & 0x0F;
-	int sizeCode = (info >> 4) & 0x07;
-	bool arrayFlag = (info & 0x80) != 0;
-
-	if (header.Type == PropertyTagStruct)
-		header.StructName = ReadName();
-
-	if (sizeCode < 5)
-		header.Size = fixedSizes[sizeCode];
-	else if (sizeCode == 5)
-		header.Size = ReadUInt8();
-	else if (sizeCode == 6)
-		header.Size = ReadUInt16();
-	else
-		header.Size = ReadInt32();
-	if (header.Size < 0)
+	int32_t size = sizeCode == 5 ? ReadUInt8() : sizeCode == 6 ? ReadUInt16() : ReadInt32();
+	if (size < 0)
 		Exception::Throw("Invalid property size in " + PackageName());
-
-	if (header.Type == PropertyTagBool)
-		header.BoolValue = arrayFlag;
-	else if (arrayFlag)
-		header.ArrayIndex = ReadArrayIndex();
-	return true;
+	return size;
 }
 
 void ObjectStream::Skip(int64_t count)

@@ -2,6 +2,7 @@
 
 #include "Package/CompactIndex.h"
 #include "Package/PackageStream.h"
+#include "Package/PropertyHeader.h"
 #include "Utils/Array.h"
 #include "Utils/NameString.h"
 
@@ -14,7 +15,6 @@
 class MappedBytes;
 class MappedFile;
 class Package;
-struct PropertyHeader;
 class UObject;
 
 // Reads the bytes of one export from memory. Every read is checked against the end of the export's
@@ -129,8 +129,31 @@ public:
 	const std::string& FailureMessage() const { return Failure; }
 
 	// Reads one property tag. Returns false at the None name that ends a tagged property list; otherwise
-	// fills name and header and leaves the stream at the value's first byte.
-	bool ReadPropertyTag(NameString& name, PropertyHeader& header);
+	// fills name and header and leaves the stream at the value's first byte. Inline: every tagged value of
+	// a load starts with one.
+	bool ReadPropertyTag(NameString& name, PropertyHeader& header)
+	{
+		name = ReadName();
+		if (name.IsNone())
+			return false;
+		uint8_t info = ReadUInt8();
+		header = PropertyHeader();
+		header.Type = info & 0x0F;
+		if (header.Type == PropertyTagStruct)
+			header.StructName = ReadName();
+		// Sizes of 1, 2, 4, 12 and 16 bytes are told by the info byte's size code; others follow it.
+		int sizeCode = (info >> 4) & 0x07;
+		header.Size = sizeCode < 5 ? TagSizes[sizeCode] : ReadTagSize(sizeCode);
+		// The top bit is a bool's value, else the sign of an array index that follows.
+		if (info & 0x80)
+		{
+			if (header.Type == PropertyTagBool)
+				header.BoolValue = true;
+			else
+				header.ArrayIndex = ReadArrayIndex();
+		}
+		return true;
+	}
 
 	void Skip(int64_t count);
 	// The absolute file position of the next byte.
@@ -170,6 +193,9 @@ private:
 	// Where reads through the window must stop: the end of the window's bytes, or End when that is before.
 	void SetAvail(int64_t windowEnd) { Avail = std::min(End, windowEnd); }
 	int32_t ReadArrayIndex();
+	// A tag's value size that follows its info byte (size codes 5 to 7); raises for a negative one.
+	int32_t ReadTagSize(int sizeCode);
+	static constexpr int32_t TagSizes[5] = { 1, 2, 4, 12, 16 };
 	const std::string& PackageName() const;
 	// Out of line, so that the reads' fast paths build no message.
 	[[noreturn, gnu::cold, gnu::noinline]] void ThrowReadError(const char* message) const;

@@ -2,8 +2,7 @@
 
 #include "Utils/Exception.h"
 
-void PropertyHeader::ExpectType(int32_t type) const
+void PropertyHeader::ThrowTypeMismatch()
 {
-	if (Type != type)
-		Exception::Throw("Property value does not match property type!");
+	Exception::Throw("Property value does not match property type!");
 }

@@ -33,5 +33,12 @@ struct PropertyHeader
 	int32_t Size = 0;
 
 	// Raises "Property value does not match property type!" for any other tag type.
-	void ExpectType(int32_t type) const;
+	void ExpectType(int32_t type) const
+	{
+		if (Type != type) [[unlikely]]
+			ThrowTypeMismatch();
+	}
+
+private:
+	[[noreturn]] static void ThrowTypeMismatch();
 };

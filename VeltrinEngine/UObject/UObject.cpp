@@ -132,8 +132,7 @@ bool UObject::LoadRecord(const ::DelayLoad& record, std::string& error)
 			return false;
 		}
 		UnreadBytes = stream.BytesLeft();
-		static const NameString outerName("Outer");
-		SetObject(outerName, record.Outer);
+		SetOuterValue(record.Outer);
 	}
 	else if (TryCast<UStruct>(this))
 	{
@@ -161,8 +160,7 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 	if (UClass* cls = TryCast<UClass>(this))
 	{
 		PropertyData.Init(cls);
-		static const NameString outerName("Outer");
-		SetObject(outerName, record.Outer);
+		SetOuterValue(record.Outer);
 		SetBuiltInValues(Class);
 	}
 }
@@ -271,6 +269,22 @@ void UObject::SetBuiltInValues(UObject* classValue)
 	SetObject(className, classValue);
 	SetName(nameName, Name);
 	SetInt(flagsName, static_cast<int32_t>(Flags));
+}
+
+void UObject::SetOuterValue(UObject* outer)
+{
+	// As SetBuiltInValues: where the layout's first Outer is an object property, without the look-up by name.
+	if (PropertyData.Layout)
+	{
+		const UStruct::BuiltInProperties& found = PropertyData.Layout->FindBuiltInProperties();
+		if (found.OuterFits)
+		{
+			*static_cast<UObject**>(PropertyData.FirstValuePtr(found.Outer, found.OuterSize)) = outer;
+			return;
+		}
+	}
+	static const NameString outerName("Outer");
+	SetObject(outerName, outer);
 }
 
 void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)

@@ -183,6 +183,8 @@ public:
 	void SetBuiltInProperties();
 	// Sets them unconditionally, "Class" to classValue.
 	void SetBuiltInValues(UObject* classValue);
+	// Sets the script property "Outer" (SetObject's errors where the layout has none that fits).
+	void SetOuterValue(UObject* outer);
 
 	// The first property of the layout with that name (exact spellings in the error).
 	UProperty* FindProperty(NameString name) const;

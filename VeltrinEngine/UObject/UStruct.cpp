@@ -159,19 +159,15 @@ const PropertyNameIndex& UStruct::IndexPropertyNames() const
 	PropertyNameIndex& index = PropertyNames;
 	if (IndexIsCurrent())
 		return index;
-	if (index.CheckedAt != 0 && index.Built == Properties && (!index.Base || StartsWith(Properties, index.Base->Properties)))
-	{
-		index.CheckedAt = LayoutChanges;
-		return index;
-	}
 
-	index.Built = Properties;
-	index.CheckedAt = LayoutChanges;
+	index.Built = SeenLayout();
 	index.Base = nullptr;
+	index.BaseBuilt = {};
 	index.From = 0;
 	if (ExtendsBaseLayout())
 	{
 		index.Base = BaseStruct;
+		index.BaseBuilt = BaseStruct->SeenLayout();
 		index.From = BaseStruct->Properties.size();
 	}
 	index.Slots.clear();
@@ -204,6 +200,7 @@ void UStruct::FindBuiltInPropertiesAgain() const
 	static const NameString className("Class");
 	static const NameString nameName("Name");
 	static const NameString flagsName("ObjectFlags");
+	static const NameString outerName("Outer");
 	BuiltInProperties found;
 	// They are among the root class's first properties: one walk finds all of them.
 	for (UProperty* prop : Properties)
@@ -214,7 +211,9 @@ void UStruct::FindBuiltInPropertiesAgain() const
 			found.Name = prop;
 		else if (!found.Flags && prop->Name == flagsName)
 			found.Flags = prop;
-		if (found.Class && found.Name && found.Flags)
+		else if (!found.Outer && prop->Name == outerName)
+			found.Outer = prop;
+		if (found.Class && found.Name && found.Flags && found.Outer)
 			break;
 	}
 	auto fits = [](const UProperty* prop, ExpressionValueType kind, size_t size) { return prop && prop->ValueType == kind && prop->Size() >= size; };
@@ -226,22 +225,52 @@ void UStruct::FindBuiltInPropertiesAgain() const
 		found.NameSize = found.Name->Size();
 		found.FlagsSize = found.Flags->Size();
 	}
+	found.OuterFits = fits(found.Outer, ExpressionValueType::Object, sizeof(UObject*));
+	if (found.OuterFits)
+		found.OuterSize = found.Outer->Size();
 	found.FoundIn = Properties.data();
 	found.FoundCount = Properties.size();
 	found.CheckedAt = LayoutStamp;
 	BuiltIns = found;
 }
 
-UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
+UProperty* UStruct::FindAndRememberLastProperty(NameString name, bool structOnly) const
 {
-	// The last property of the name (and kind) from the from-th on, searched one by one.
-	auto lastFitting = [&](const Array<UProperty*>& props, size_t from) -> UProperty* {
+	// A position in a level's layout is the same in this one, which starts with the level's whole layout.
+	uint32_t position = FindLastPropertyByLevels(name, structOnly);
+	UProperty* found = position ? Properties[position - 1] : nullptr;
+	// A memo made for another layout starts again empty.
+	PropertyNameMemo* memo = NameMemo.get();
+	if (!memo)
+	{
+		NameMemo = std::make_unique<PropertyNameMemo>();
+		memo = NameMemo.get();
+	}
+	else if (memo->Stamp != LayoutStamp || memo->Data != Properties.data() || memo->Count != Properties.size())
+	{
+		*memo = PropertyNameMemo();
+	}
+	memo->Stamp = LayoutStamp;
+	memo->Data = Properties.data();
+	memo->Count = Properties.size();
+	// The new answer goes first in its pair and the one it displaces second; the second one goes.
+	uint32_t key = PropertyNameMemo::KeyOf(name, structOnly);
+	PropertyNameMemo::Entry* pair = memo->Entries + PropertyNameMemo::PairOf(key);
+	pair[1] = pair[0];
+	pair[0] = { key, position };
+	return found;
+}
+
+uint32_t UStruct::FindLastPropertyByLevels(NameString name, bool structOnly) const
+{
+	// The position (plus one) of the last property of the name (and kind) from the from-th on, searched one by one.
+	auto lastFitting = [&](const Array<UProperty*>& props, size_t from) -> uint32_t {
 		for (size_t i = props.size(); i-- > from;)
 		{
 			if (props[i]->Name == name && (!structOnly || UObject::TryCast<UStructProperty>(props[i])))
-				return props[i];
+				return static_cast<uint32_t>(i + 1);
 		}
-		return nullptr;
+		return 0;
 	};
 	const UStruct* level = this;
 	for (int depth = 0; level; depth++)
@@ -249,11 +278,10 @@ UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
 		if (depth == MaxLevels)
 			return lastFitting(Properties, 0);
 		const PropertyNameIndex& index = level->IndexIsCurrent() ? level->PropertyNames : level->IndexPropertyNames();
-		const Array<UProperty*>& props = level->Properties;
 		if (index.Slots.empty())
 		{
-			if (UProperty* prop = lastFitting(props, index.From))
-				return prop;
+			if (uint32_t position = lastFitting(level->Properties, index.From))
+				return position;
 		}
 		else
 		{
@@ -265,13 +293,13 @@ UProperty* UStruct::FindLastProperty(NameString name, bool structOnly) const
 					continue;
 				uint32_t position = structOnly ? slot.LastStruct : slot.Last;
 				if (position != 0)
-					return props[position - 1];
+					return position;
 				break;
 			}
 		}
 		level = index.Base;
 	}
-	return nullptr;
+	return 0;
 }
 
 void UStruct::LayoutProperties()

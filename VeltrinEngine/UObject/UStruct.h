@@ -4,6 +4,7 @@
 #include "Utils/Array.h"
 #include "Utils/FlatMap.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,11 +35,42 @@ struct PropertyNameIndex
 	// are (null when the level holds the whole layout).
 	size_t From = 0;
 	const UStruct* Base = nullptr;
-	// The layout it was built from, and the layout count (UStruct::LayoutChanges) when it last matched: an
-	// index that no longer matches is rebuilt. Properties keep their names (a script object is never
-	// renamed), so the properties alone tell.
-	Array<UProperty*> Built;
-	uint64_t CheckedAt = 0;
+	// The layout it was built from and that of Base then, each as its struct's layout stamp, block and count:
+	// an index whose layout or base layout has changed since is rebuilt. Properties keep their names (a
+	// script object is never renamed), so the lists alone tell.
+	struct Seen
+	{
+		uint64_t Stamp = 0;
+		UProperty* const* Data = nullptr;
+		size_t Count = 0;
+	};
+	Seen Built;
+	Seen BaseBuilt;
+};
+
+// The answers of recent look-ups by name in one layout (the tags of the many objects of a class name the
+// same properties again and again): pairs of slots, each pair for the names and kinds whose key lands there,
+// holding the last two asked and the property found (null for none), the later one first. Valid while the
+// layout is the one they were found in (its stamp, block and count).
+struct PropertyNameMemo
+{
+	static constexpr int PairBits = 5;
+	struct Entry
+	{
+		// The name's index and the kind asked for, plus one (0 for a slot not asked yet), and the position of
+		// the property found in the layout, plus one (0 for none).
+		uint32_t Key = 0;
+		uint32_t Position = 0;
+	};
+	uint64_t Stamp = 0;
+	UProperty* const* Data = nullptr;
+	size_t Count = 0;
+	Entry Entries[size_t(2) << PairBits];
+
+	// Name indices are not negative, so the key fits 32 bits.
+	static uint32_t KeyOf(NameString name, bool structOnly) { return ((uint32_t(name.UpperIndex) << 1) | uint32_t(structOnly)) + 1; }
+	// The first slot of the key's pair.
+	static size_t PairOf(uint32_t key) { return static_cast<size_t>((key * 2654435761u) >> (32 - PairBits)) * 2; }
 };
 
 namespace uc
@@ -118,22 +150,40 @@ public:
 	// or with structOnly the last struct property of that name; null for none. Tagged values name their
 	// properties and a class may have hundreds: a long layout is searched through its levels' indexes,
 	// made on first use and again whenever Properties has changed since.
-	UProperty* FindLastProperty(NameString name, bool structOnly) const;
+	// The answers are remembered for the layout as it is (PropertyNameMemo), so that a name asked again is
+	// answered at once.
+	UProperty* FindLastProperty(NameString name, bool structOnly) const
+	{
+		const PropertyNameMemo* memo = NameMemo.get();
+		if (memo && memo->Stamp == LayoutStamp && memo->Data == Properties.data() && memo->Count == Properties.size()) [[likely]]
+		{
+			uint32_t key = PropertyNameMemo::KeyOf(name, structOnly);
+			const PropertyNameMemo::Entry* pair = memo->Entries + PropertyNameMemo::PairOf(key);
+			const PropertyNameMemo::Entry* hit = pair[0].Key == key ? pair : pair[1].Key == key ? pair + 1 : nullptr;
+			if (hit)
+				return hit->Position ? Properties.data()[hit->Position - 1] : nullptr;
+		}
+		return FindAndRememberLastProperty(name, structOnly);
+	}
 
-	// The first properties named Class, Name and ObjectFlags in the layout (null where there is none): every
-	// object's load sets them. Found once for each layout, and again whenever Properties has been assigned
-	// since (or has another block or count: a list changed without the note).
+	// The first properties named Class, Name, ObjectFlags and Outer in the layout (null where there is none):
+	// every object's load sets them. Found once for each layout, and again whenever Properties has been
+	// assigned since (or has another block or count: a list changed without the note).
 	struct BuiltInProperties
 	{
 		UProperty* Class = nullptr;
 		UProperty* Name = nullptr;
 		UProperty* Flags = nullptr;
-		// Whether all three are there, each of its kind (object, name, int) and at least as large as its
-		// value; with their element sizes (fixed by each property's class), so that a load need not ask.
+		UProperty* Outer = nullptr;
+		// Whether the first three are there, each of its kind (object, name, int) and at least as large as
+		// its value; with their element sizes (fixed by each property's class), so that a load need not ask.
 		bool Fit = false;
 		size_t ClassSize = 0;
 		size_t NameSize = 0;
 		size_t FlagsSize = 0;
+		// The same for Outer (an object).
+		bool OuterFits = false;
+		size_t OuterSize = 0;
 		UProperty* const* FoundIn = nullptr;
 		size_t FoundCount = 0;
 		uint64_t CheckedAt = 0;
@@ -145,9 +195,10 @@ public:
 		return BuiltIns;
 	}
 
-	// Counts the changes of any layout's Properties: every assignment of a laid out property list goes with
-	// a call of NoteLayoutChanged, and an index checked since the last one is current without comparing.
-	// The struct keeps the count of its own last change.
+	// Every assignment of a laid out property list goes with a call of NoteLayoutChanged, which gives the
+	// struct's layout a stamp no other layout has had: what was found in the layout (its built-in
+	// properties, its index by name, the memo of look-ups) is current while the stamp, block and count of
+	// Properties are those it was found in.
 	void NoteLayoutChanged() { LayoutStamp = ++LayoutChanges; }
 
 	// Calls visit for each member in declaration order; a chain that runs into itself raises an error. A
@@ -155,13 +206,30 @@ public:
 	template<typename Visit>
 	void ForEachChild(Visit&& visit) const
 	{
-		FlatMap<UField*, bool> seen;
+		// The members met so far: the first few in a small array searched in turn (most chains are short, and
+		// a walk then allocates nothing), the rest in a table.
+		constexpr size_t Few = 16;
+		const UField* few[Few];
+		size_t count = 0;
+		FlatMap<const UField*, bool> more;
 		for (UField* child = Children; child; child = child->Next)
 		{
-			bool& met = seen[child];
+			bool met = false;
+			for (size_t i = 0; i < std::min(count, Few); i++)
+				met = met || few[i] == child;
+			if (count < Few)
+			{
+				few[count] = child;
+			}
+			else if (!met)
+			{
+				bool& inMore = more[child];
+				met = inMore;
+				inMore = true;
+			}
 			if (met)
 				ThrowChainRunsIntoItself();
-			met = true;
+			count++;
 			visit(child);
 		}
 	}
@@ -195,13 +263,21 @@ private:
 	// bytes of it in PackageScript.
 	void ReadScript(ObjectStream& stream, int32_t scriptSize);
 
-	// This level's index, checked against Properties (rebuilt when it no longer matches).
+	// This level's index, checked against Properties and its base's (rebuilt when they no longer match).
 	const PropertyNameIndex& IndexPropertyNames() const;
-	// Whether the index was checked since the last change of any layout (inline: every tag asks, for each
-	// level it looks through).
-	bool IndexIsCurrent() const { return PropertyNames.CheckedAt == LayoutChanges && PropertyNames.Built.size() == Properties.size(); }
+	bool IndexIsCurrent() const { return LayoutIsAsSeen(PropertyNames.Built) && (!PropertyNames.Base || PropertyNames.Base->LayoutIsAsSeen(PropertyNames.BaseBuilt)); }
+	PropertyNameIndex::Seen SeenLayout() const { return { LayoutStamp, Properties.data(), Properties.size() }; }
+	bool LayoutIsAsSeen(const PropertyNameIndex::Seen& seen) const
+	{
+		return seen.Stamp == LayoutStamp && seen.Data == Properties.data() && seen.Count == Properties.size();
+	}
+	// FindLastProperty where the memo has no answer: through the levels' indexes, then remembered.
+	UProperty* FindAndRememberLastProperty(NameString name, bool structOnly) const;
+	// The position of the property in the layout, plus one (0 for none).
+	uint32_t FindLastPropertyByLevels(NameString name, bool structOnly) const;
 
 	mutable PropertyNameIndex PropertyNames;
+	mutable std::unique_ptr<PropertyNameMemo> NameMemo;
 	void FindBuiltInPropertiesAgain() const;
 	mutable BuiltInProperties BuiltIns;
 	uint64_t LayoutStamp = 0;
