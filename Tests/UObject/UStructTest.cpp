@@ -160,6 +160,33 @@ TEST(UStructLayout, RejectsDeclarationsThatWouldWrapTheLayout)
 	EXPECT_EQ(ErrorOf([&] { cyclic->LayoutProperties(); }), "The member chain of Cyclic runs into itself");
 }
 
+// A walk keeps the members it met in a small table first and moves to a larger one past about a hundred:
+// chains on both sides of that, closed onto an early and a late member, or not closed at all.
+TEST(UStructLayout, MemberWalkVisitsEachMemberOnceAndStopsWhereTheChainRunsIntoItself)
+{
+	struct Case
+	{
+		int Length;
+		int LoopTo; // the member the last one links back to; -1: the chain ends
+	};
+	const Case cases[] = { { 1, 0 }, { 3, 1 }, { 96, 0 }, { 97, 95 }, { 97, 96 }, { 300, 0 }, { 300, 150 }, { 300, 299 }, { 300, -1 } };
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(std::to_string(c.Length) + " to " + std::to_string(c.LoopTo));
+		UStruct* s = NewField<UStruct>("Chain");
+		std::vector<UField*> members;
+		for (int i = 0; i < c.Length; i++)
+			members.push_back(NewField<UConst>("C" + std::to_string(i)));
+		ChainMembers(s, members);
+		if (c.LoopTo >= 0)
+			members.back()->Next = members[size_t(c.LoopTo)];
+		std::vector<UField*> visited;
+		std::string error = ErrorOf([&] { s->ForEachChild([&](UField* child) { visited.push_back(child); }); });
+		EXPECT_EQ(error, c.LoopTo >= 0 ? "The member chain of Chain runs into itself" : "");
+		EXPECT_EQ(visited, members);
+	}
+}
+
 TEST(UStructLayout, RootClassMustMatchItsBuiltInLayout)
 {
 	RunningGameScope game("DeusEx", 1112);
