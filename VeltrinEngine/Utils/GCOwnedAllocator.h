@@ -3,6 +3,7 @@
 #include "Utils/GC.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 // An allocator for the nodes of a node-based container (a map, a set, a list) that a collected object owns:
@@ -49,4 +50,27 @@ public:
 private:
 	// The chunks' blocks are 16-byte aligned and far larger than any node.
 	static constexpr bool IsNode(size_t n) { return n == 1 && sizeof(T) <= 1024 && alignof(T) <= GC::OwnedBlockAlignment; }
+};
+
+// The blocks of an Array (its Blocks) that a collected object owns, for arrays that are many and small (a
+// polygon's corners): blocks up to LargestBlock bytes are the collected heap's, larger ones the C library's.
+// The same thread rule: such an array is filled, copied and destroyed on the game thread.
+struct GCOwnedBlocks
+{
+	static constexpr size_t LargestBlock = 1024;
+
+	static void* Allocate(size_t bytes)
+	{
+		if (bytes == 0 || bytes > LargestBlock)
+			return std::malloc(bytes);
+		return GC::AllocOwned(bytes);
+	}
+
+	static void Free(void* block, size_t bytes)
+	{
+		if (bytes == 0 || bytes > LargestBlock)
+			std::free(block);
+		else
+			GC::FreeOwned(block, bytes);
+	}
 };
