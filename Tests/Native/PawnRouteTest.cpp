@@ -91,7 +91,7 @@ namespace
 		ScriptFunction& operator=(const ScriptFunction&) = delete;
 
 	private:
-		std::map<NameString, UFunction*>& Functions()
+		UState::FunctionMap& Functions()
 		{
 			if (UClass* cls = dynamic_cast<UClass*>(Owner))
 				return cls->FunctionsByName;

@@ -161,29 +161,29 @@ TEST(UStructLayout, RejectsDeclarationsThatWouldWrapTheLayout)
 	EXPECT_EQ(ErrorOf([&] { cyclic->LayoutProperties(); }), "The member chain of Cyclic runs into itself");
 }
 
-// A member chain is walked once in order, short or long; one that leads back to a member met before (among the
-// first ones or later, or to itself) raises when it gets there, each member visited once before.
-TEST(UStructLayout, AMemberChainThatLeadsBackRaisesWhereItDoes)
+// A walk keeps the members it met in a small table first and moves to a larger one past about a hundred:
+// chains on both sides of that, closed onto an early and a late member, or not closed at all.
+TEST(UStructLayout, MemberWalkVisitsEachMemberOnceAndStopsWhereTheChainRunsIntoItself)
 {
 	struct Case
 	{
-		size_t Length;
-		int BackTo; // the member the last one leads to, -1 for none
+		int Length;
+		int LoopTo; // the member the last one links back to; -1: the chain ends
 	};
-	const Case cases[] = { { 40, -1 }, { 3, 0 }, { 16, 15 }, { 17, 0 }, { 17, 16 }, { 40, 5 }, { 40, 30 }, { 40, 39 } };
+	const Case cases[] = { { 1, 0 }, { 3, 1 }, { 96, 0 }, { 97, 95 }, { 97, 96 }, { 300, 0 }, { 300, 150 }, { 300, 299 }, { 300, -1 } };
 	for (const Case& c : cases)
 	{
-		SCOPED_TRACE(std::to_string(c.Length) + " back to " + std::to_string(c.BackTo));
+		SCOPED_TRACE(std::to_string(c.Length) + " to " + std::to_string(c.LoopTo));
 		UStruct* s = NewField<UStruct>("Chain");
 		std::vector<UField*> members;
-		for (size_t i = 0; i < c.Length; i++)
-			members.push_back(NewProperty<UIntProperty>("M" + std::to_string(i)));
+		for (int i = 0; i < c.Length; i++)
+			members.push_back(NewField<UConst>("C" + std::to_string(i)));
 		ChainMembers(s, members);
-		if (c.BackTo >= 0)
-			members.back()->Next = members[static_cast<size_t>(c.BackTo)];
+		if (c.LoopTo >= 0)
+			members.back()->Next = members[size_t(c.LoopTo)];
 		std::vector<UField*> visited;
 		std::string error = ErrorOf([&] { s->ForEachChild([&](UField* child) { visited.push_back(child); }); });
-		EXPECT_EQ(error, c.BackTo >= 0 ? "The member chain of Chain runs into itself" : "");
+		EXPECT_EQ(error, c.LoopTo >= 0 ? "The member chain of Chain runs into itself" : "");
 		EXPECT_EQ(visited, members);
 	}
 }

@@ -1,9 +1,13 @@
 #include "Utils/GC.h"
+#include "Utils/Array.h"
+#include "Utils/GCOwnedAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -267,4 +271,54 @@ TEST_F(GCTest, OwnedBlocksShareTheChunksWithObjects)
 	}
 	for (GCHeader* object : objects)
 		GC::Free(object);
+}
+
+// Arrays and maps whose blocks are the chunks' give each block back to the size it was cut at: a block
+// given back as an array grows is the next one cut at that size. An array past the chunks' blocks for
+// arrays takes the C library's and keeps its elements across the change, a copy and a move.
+TEST_F(GCTest, OwnedArraysAndMapsGiveTheirBlocksBackAtTheirSize)
+{
+	Array<int32_t, GCOwnedBlocks> numbers;
+	void* sixBlock = nullptr;
+	for (int32_t i = 0; i < 600; i++)
+	{
+		if (numbers.capacity() == 6 && numbers.size() == 6)
+			sixBlock = numbers.data();
+		numbers.push_back(i * 3);
+		if (i == 6)
+		{
+			// Grown from 6 to 14 elements: the old block of 24 bytes is the next one of that size.
+			void* next = GC::AllocOwned(24);
+			EXPECT_EQ(next, sixBlock);
+			GC::FreeOwned(next, 24);
+		}
+	}
+	EXPECT_GT(numbers.capacity() * sizeof(int32_t), GCOwnedBlocks::LargestBlock);
+	Array<int32_t, GCOwnedBlocks> copy(numbers);
+	Array<int32_t, GCOwnedBlocks> small = { 7, 8, 9 };
+	Array<int32_t, GCOwnedBlocks> moved(std::move(small));
+	copy.resize(10);
+	moved.reserve(200);
+	for (int32_t i = 0; i < 600; i++)
+		ASSERT_EQ(numbers[uint64_t(i)], i * 3) << i;
+	EXPECT_EQ(copy.size(), 10u);
+	EXPECT_EQ(copy[9], 27);
+	EXPECT_EQ(small.data(), nullptr);
+	EXPECT_EQ(moved, (Array<int32_t, GCOwnedBlocks> { 7, 8, 9 }));
+
+	using Map = std::map<int32_t, int32_t, std::less<int32_t>, GCOwnedAllocator<std::pair<const int32_t, int32_t>>>;
+	Map map;
+	for (int32_t i = 0; i < 300; i++)
+		map[(i * 37) % 300] = i;
+	for (int32_t i = 0; i < 300; i += 2)
+		map.erase(i);
+	Map mapCopy = map;
+	int32_t expectKey = 1;
+	for (const auto& [key, value] : mapCopy)
+	{
+		ASSERT_EQ(key, expectKey);
+		EXPECT_EQ((value * 37) % 300, key);
+		expectKey += 2;
+	}
+	EXPECT_EQ(expectKey, 301);
 }

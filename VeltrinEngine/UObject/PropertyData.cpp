@@ -153,8 +153,8 @@ namespace
 
 	struct PlanBuilder
 	{
-		std::vector<std::pair<size_t, size_t>> Runs;
-		std::vector<std::pair<size_t, uint32_t>> Bools;
+		std::vector<std::pair<size_t, size_t>>& Runs;
+		std::vector<std::pair<size_t, uint32_t>>& Bools;
 
 		// Adds the bytes and bits of prop's value at offset (its elements, and a struct's members in turn)
 		// when all of it is plain data lying inside limit bytes; false leaves the property to be built.
@@ -199,6 +199,59 @@ namespace
 			return true;
 		}
 	};
+
+	// The working lists of a plan's making, kept from one plan to the next: a load makes a plan for every
+	// class and struct, and growing fresh lists for each took several blocks of the C library's apiece. One
+	// set a thread; a plan made while another is being made (none is, as the code stands) takes its own.
+	struct PlanScratch
+	{
+		std::vector<std::pair<size_t, size_t>> Runs;
+		std::vector<std::pair<size_t, uint32_t>> Bools;
+		std::vector<std::pair<UProperty*, size_t>> Built;
+		std::vector<std::pair<size_t, size_t>> All;
+		bool InUse = false;
+
+		void Clear()
+		{
+			Runs.clear();
+			Bools.clear();
+			Built.clear();
+			All.clear();
+		}
+	};
+
+	class ScratchLease
+	{
+	public:
+		ScratchLease()
+		{
+			static thread_local PlanScratch shared;
+			if (!shared.InUse)
+			{
+				At = &shared;
+				shared.InUse = true;
+				shared.Clear();
+			}
+			else
+			{
+				Own = std::make_unique<PlanScratch>();
+				At = Own.get();
+			}
+		}
+		~ScratchLease()
+		{
+			if (!Own)
+				At->InUse = false;
+		}
+		ScratchLease(const ScratchLease&) = delete;
+		ScratchLease& operator=(const ScratchLease&) = delete;
+
+		PlanScratch& operator*() const { return *At; }
+
+	private:
+		PlanScratch* At = nullptr;
+		std::unique_ptr<PlanScratch> Own;
+	};
 }
 
 PropertyData::PropertyData() = default;
@@ -223,7 +276,6 @@ const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) c
 	size_t limit = std::min(size, Size);
 	if (Layout != layout || !Data || size > UStruct::MaxStructSize)
 		return nullptr;
-	auto plan = std::make_unique<CopyPlan>();
 	// A layout that extends its base's starts from the plan of the base's own block, so that a class adds
 	// only its own properties to it. That holds when the layout holds its base's properties first, as the
 	// base lays them out, its own values lie behind the base's block, and the base's plan took all of that
@@ -248,15 +300,13 @@ const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) c
 		return made;
 	};
 	size_t first = 0;
-	if (const CopyPlan* base = basePlan())
-	{
-		plan->Runs = base->Runs;
-		plan->Bools = base->Bools;
-		plan->Built = base->Built;
+	const CopyPlan* base = basePlan();
+	if (base)
 		first = base->PropCount;
-	}
-	PlanBuilder builder;
-	std::vector<std::pair<size_t, size_t>> builtRanges;
+	ScratchLease lease;
+	PlanScratch& scratch = *lease;
+	PlanBuilder builder{ scratch.Runs, scratch.Bools };
+	std::vector<std::pair<UProperty*, size_t>>& built = scratch.Built;
 	for (size_t i = first; i < props.size(); i++)
 	{
 		UProperty* prop = props[i];
@@ -264,15 +314,14 @@ const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) c
 		if (!PropertyValueFits(prop, limit, stride))
 			return nullptr;
 		if (!builder.Add(prop, prop->DataOffset, limit, 0))
-		{
-			plan->Built.push_back({ prop, stride });
-			builtRanges.push_back({ prop->DataOffset, prop->GetValueExtent() });
-		}
+			built.push_back({ prop, stride });
 	}
 
 	// Values that overlap (a damaged layout) are built one at a time, in order, as before.
-	std::vector<std::pair<size_t, size_t>> all = builder.Runs;
-	all.insert(all.end(), builtRanges.begin(), builtRanges.end());
+	std::vector<std::pair<size_t, size_t>>& all = scratch.All;
+	all.assign(builder.Runs.begin(), builder.Runs.end());
+	for (const std::pair<UProperty*, size_t>& entry : built)
+		all.push_back({ entry.first->DataOffset, entry.first->GetValueExtent() });
 	std::sort(builder.Bools.begin(), builder.Bools.end());
 	for (size_t i = 0; i < builder.Bools.size(); i++)
 	{
@@ -286,6 +335,18 @@ const PropertyData::CopyPlan* PropertyData::GetCopyPlan(const UStruct* layout) c
 			return nullptr;
 	}
 
+	// The plan's lists at their final size (at most): the base's entries, then this layout's own.
+	auto plan = std::make_unique<CopyPlan>();
+	plan->Runs.reserve((base ? base->Runs.size() : 0) + builder.Runs.size());
+	plan->Bools.reserve((base ? base->Bools.size() : 0) + builder.Bools.size());
+	plan->Built.reserve((base ? base->Built.size() : 0) + built.size());
+	if (base)
+	{
+		plan->Runs.assign(base->Runs.begin(), base->Runs.end());
+		plan->Bools.assign(base->Bools.begin(), base->Bools.end());
+		plan->Built.assign(base->Built.begin(), base->Built.end());
+	}
+	plan->Built.insert(plan->Built.end(), built.begin(), built.end());
 	std::sort(builder.Runs.begin(), builder.Runs.end());
 	for (const std::pair<size_t, size_t>& run : builder.Runs)
 	{

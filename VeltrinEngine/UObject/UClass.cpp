@@ -8,6 +8,8 @@
 #include "UObject/UProperty.h"
 #include "VM/FunctionLookup.h"
 
+#include <algorithm>
+
 namespace
 {
 	// The builds whose root class declares other native properties than the rest.
@@ -112,8 +114,11 @@ void UClass::Load(ObjectStream& stream)
 	ClassFlags = stream.ReadUInt32();
 	stream.ReadBytes(ClassGuid, sizeof(ClassGuid));
 
-	// Every record and value takes at least one byte, so a damaged count runs out of data, not memory.
+	// Every record and value takes at least one byte, so a damaged count runs out of data, not memory; room
+	// is made at once for as many as the bytes left can hold.
 	int32_t dependencyCount = stream.ReadIndex();
+	if (dependencyCount > 0)
+		Dependencies.reserve(Dependencies.size() + uint64_t(std::min<int64_t>(dependencyCount, stream.BytesLeft() / 9)));
 	for (int32_t i = 0; i < dependencyCount; i++)
 	{
 		ClassDependency dependency;
@@ -123,6 +128,8 @@ void UClass::Load(ObjectStream& stream)
 		Dependencies.push_back(dependency);
 	}
 	int32_t importCount = stream.ReadIndex();
+	if (importCount > 0)
+		PackageImports.reserve(PackageImports.size() + uint64_t(std::min<int64_t>(importCount, stream.BytesLeft())));
 	for (int32_t i = 0; i < importCount; i++)
 		PackageImports.push_back(stream.ReadIndex());
 	if (version >= 62)

@@ -48,8 +48,8 @@ public:
 	Array<int32_t> PackageImports; // compact indices as read, not interpreted
 	int32_t ClassWithin = 0;       // a compact index as read, not resolved
 	NameString ClassConfigName;    // the ini file of the class's config values; None: the system ini
-	std::map<NameString, UState*> StatesByName;
-	std::map<NameString, UFunction*> FunctionsByName;
+	StateMap StatesByName;
+	FunctionMap FunctionsByName;
 
 private:
 	void AddBuiltInObjectProperties();

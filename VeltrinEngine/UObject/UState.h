@@ -1,9 +1,12 @@
 #pragma once
 
 #include "UObject/UStruct.h"
+#include "Utils/GCOwnedAllocator.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 
 class UFunction;
 
@@ -22,5 +25,8 @@ public:
 	uint64_t IgnoreMask = 0; // bit n clear: event n is ignored while in this state
 	uint16_t LabelTableOffset = 0;
 	uint32_t StateFlags = 0;
-	std::map<NameString, UFunction*> Functions;
+	// Functions and states by name, in name order; their nodes are the collected heap's, as the object is.
+	using FunctionMap = std::map<NameString, UFunction*, std::less<NameString>, GCOwnedAllocator<std::pair<const NameString, UFunction*>>>;
+	using StateMap = std::map<NameString, UState*, std::less<NameString>, GCOwnedAllocator<std::pair<const NameString, UState*>>>;
+	FunctionMap Functions;
 };

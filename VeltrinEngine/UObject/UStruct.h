@@ -4,7 +4,6 @@
 #include "Utils/Array.h"
 #include "Utils/FlatMap.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -206,30 +205,11 @@ public:
 	template<typename Visit>
 	void ForEachChild(Visit&& visit) const
 	{
-		// The members met so far: the first few in a small array searched in turn (most chains are short, and
-		// a walk then allocates nothing), the rest in a table.
-		constexpr size_t Few = 16;
-		const UField* few[Few];
-		size_t count = 0;
-		FlatMap<const UField*, bool> more;
+		MetChildren seen;
 		for (UField* child = Children; child; child = child->Next)
 		{
-			bool met = false;
-			for (size_t i = 0; i < std::min(count, Few); i++)
-				met = met || few[i] == child;
-			if (count < Few)
-			{
-				few[count] = child;
-			}
-			else if (!met)
-			{
-				bool& inMore = more[child];
-				met = inMore;
-				inMore = true;
-			}
-			if (met)
+			if (!seen.Add(child))
 				ThrowChainRunsIntoItself();
-			count++;
 			visit(child);
 		}
 	}
@@ -257,6 +237,61 @@ public:
 	bool NativeLocals = false;    // frames hold the locals as one script value per property
 
 private:
+	// The members a walk of the chain has met. Nearly every struct has fewer than InlineCount of them: those
+	// are held in a small table on the walk's own stack (every load walks each struct's chain several times),
+	// a longer chain's in a table on the heap.
+	class MetChildren
+	{
+	public:
+		// False when child was met before.
+		bool Add(UField* child)
+		{
+			if (Count >= InlineCount) [[unlikely]]
+				return AddToMore(child);
+			size_t i = SlotOf(child);
+			for (; Slots[i]; i = (i + 1) % InlineSlots)
+			{
+				if (Slots[i] == child)
+					return false;
+			}
+			Slots[i] = child;
+			Count++;
+			return true;
+		}
+
+	private:
+		static constexpr int SlotBits = 7;
+		static constexpr size_t InlineSlots = size_t(1) << SlotBits;
+		static constexpr size_t InlineCount = InlineSlots * 3 / 4;
+
+		// Members are blocks at 16-byte steps: the step's bits are dropped and the rest mixed.
+		static size_t SlotOf(const UField* child)
+		{
+			return static_cast<size_t>((reinterpret_cast<uintptr_t>(child) >> 4) * 0x9e3779b97f4a7c15ull >> (64 - SlotBits));
+		}
+
+		bool AddToMore(UField* child)
+		{
+			if (More.Empty())
+			{
+				for (UField* met : Slots)
+				{
+					if (met)
+						More[met] = true;
+				}
+			}
+			bool& met = More[child];
+			if (met)
+				return false;
+			met = true;
+			return true;
+		}
+
+		UField* Slots[InlineSlots] = {};
+		size_t Count = 0;
+		FlatMap<UField*, bool> More;
+	};
+
 	[[noreturn]] void ThrowChainRunsIntoItself() const;
 	[[noreturn]] void ThrowTooLarge() const;
 	// Reads scriptSize bytes of bytecode in its in-memory form into Script and keeps the package's own

@@ -9,9 +9,18 @@
 #include <type_traits>
 #include <utility>
 
+// Where an array's blocks come from: the C library's heap, for any array on any thread.
+struct CLibraryBlocks
+{
+	static void* Allocate(size_t bytes) { return std::malloc(bytes); }
+	static void Free(void* block, size_t) { std::free(block); }
+};
+
 // The engine's growable array: a malloc'ed block of elements, of which the first size are constructed.
 // It grows to 2 * size + 2 elements when full, and a copy holds exactly as many elements as it has.
-template<typename T>
+// Blocks says where the blocks come from (Allocate(bytes), and Free(block, bytes) with the bytes it was
+// asked for): the C library's heap unless the owner names another.
+template<typename T, typename Blocks = CLibraryBlocks>
 class Array
 {
 public:
@@ -124,7 +133,7 @@ public:
 			}
 			catch (...)
 			{
-				std::free(block);
+				Blocks::Free(block, newCapacity * sizeof(T));
 				throw;
 			}
 			MoveInto(block);
@@ -257,20 +266,22 @@ private:
 	{
 		if (n > SIZE_MAX / sizeof(T))
 			throw std::bad_alloc();
-		T* block = static_cast<T*>(std::malloc(n * sizeof(T)));
+		T* block = static_cast<T*>(Blocks::Allocate(n * sizeof(T)));
 		if (!block)
 			throw std::bad_alloc();
 		return block;
 	}
 
-	// Moves the elements into block in index order, destroys the old ones last to first and frees the old block.
+	// Moves the elements into block in index order, destroys the old ones last to first and frees the old
+	// block (of Capacity elements, which the caller then sets to the new block's).
 	void MoveInto(T* block)
 	{
 		for (uint64_t i = 0; i < Count; i++)
 			new (block + i) T(std::move(Data[i]));
 		for (uint64_t i = Count; i > 0; i--)
 			Data[i - 1].~T();
-		std::free(Data);
+		if (Data)
+			Blocks::Free(Data, Capacity * sizeof(T));
 		Data = block;
 	}
 
@@ -298,7 +309,7 @@ private:
 		{
 			while (made > 0)
 				block[--made].~T();
-			std::free(block);
+			Blocks::Free(block, other.Count * sizeof(T));
 			throw;
 		}
 		Data = block;
@@ -312,7 +323,7 @@ private:
 		if (!Data)
 			return;
 		clear();
-		std::free(Data);
+		Blocks::Free(Data, Capacity * sizeof(T));
 		Data = nullptr;
 		Capacity = 0;
 	}

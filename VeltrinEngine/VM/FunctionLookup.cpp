@@ -15,7 +15,7 @@ namespace
 	// real chain has.
 	constexpr int MaxBaseChain = 256;
 
-	UFunction* FindIn(const std::map<NameString, UFunction*>& functions, NameString name)
+	UFunction* FindIn(const UState::FunctionMap& functions, NameString name)
 	{
 		auto found = functions.find(name);
 		return found != functions.end() ? found->second : nullptr;

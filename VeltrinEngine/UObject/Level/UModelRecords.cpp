@@ -19,18 +19,32 @@ vec3 ReadVec3(ObjectStream& stream)
 	return vec3(xyz[0], xyz[1], xyz[2]);
 }
 
+namespace
+{
+	template<typename Vec3Array>
+	void ReadVec3RecordsInto(ObjectStream& stream, Vec3Array& records, int64_t count)
+	{
+		// The whole run in one copy when the stream holds it; otherwise one at a time, which keeps what was
+		// read and raises where the bytes run out.
+		if (count <= 0 || count > stream.BytesLeft() / 12)
+		{
+			ReadRecords(stream, records, count, 12, [](ObjectStream& s, vec3& v) { v = ReadVec3(s); });
+			return;
+		}
+		uint64_t first = records.size();
+		records.resize(first + static_cast<uint64_t>(count));
+		stream.ReadBytes(records.data() + first, count * 12);
+	}
+}
+
 void ReadVec3Records(ObjectStream& stream, Array<vec3>& records, int64_t count)
 {
-	// The whole run in one copy when the stream holds it; otherwise one at a time, which keeps what was read
-	// and raises where the bytes run out.
-	if (count <= 0 || count > stream.BytesLeft() / 12)
-	{
-		ReadRecords(stream, records, count, 12, [](ObjectStream& s, vec3& v) { v = ReadVec3(s); });
-		return;
-	}
-	uint64_t first = records.size();
-	records.resize(first + static_cast<uint64_t>(count));
-	stream.ReadBytes(records.data() + first, count * 12);
+	ReadVec3RecordsInto(stream, records, count);
+}
+
+void ReadVec3Records(ObjectStream& stream, Array<vec3, GCOwnedBlocks>& records, int64_t count)
+{
+	ReadVec3RecordsInto(stream, records, count);
 }
 
 namespace
@@ -75,7 +89,8 @@ namespace
 			return UObject::Cast<T>(Stream.ObjectOf(ReadIndex()));
 		}
 		// count vectors appended to records; the caller has checked that the window holds them.
-		void ReadVec3Run(Array<vec3>& records, int64_t count)
+		template<typename Vec3Array>
+		void ReadVec3Run(Vec3Array& records, int64_t count)
 		{
 			if (count <= 0)
 				return;
@@ -114,12 +129,14 @@ namespace
 		return vec3(x, y, reader.ReadFloat());
 	}
 
-	void ReadVec3Run(ObjectStream& stream, Array<vec3>& records, int64_t count)
+	template<typename Vec3Array>
+	void ReadVec3Run(ObjectStream& stream, Vec3Array& records, int64_t count)
 	{
 		ReadVec3Records(stream, records, count);
 	}
 
-	void ReadVec3Run(WindowReader& reader, Array<vec3>& records, int64_t count)
+	template<typename Vec3Array>
+	void ReadVec3Run(WindowReader& reader, Vec3Array& records, int64_t count)
 	{
 		reader.ReadVec3Run(records, count);
 	}

@@ -2,6 +2,7 @@
 
 #include "Utils/Array.h"
 #include "Utils/BoundingBox.h"
+#include "Utils/GCOwnedAllocator.h"
 #include "Utils/NameString.h"
 #include "Utils/Vec.h"
 
@@ -144,7 +145,9 @@ struct BspPolygon
 	vec3 Normal;
 	vec3 TextureU;
 	vec3 TextureV;
-	Array<vec3> Vertices;
+	// A map holds thousands of polygons of a few corners each: their blocks are the collected heap's, as
+	// the polygon list that owns them is.
+	Array<vec3, GCOwnedBlocks> Vertices;
 	uint32_t PolyFlags = 0;
 	UBrush* Actor = nullptr;
 	UTexture* Texture = nullptr;
@@ -162,6 +165,7 @@ struct BspPolygon
 vec3 ReadVec3(ObjectStream& stream);
 // Appends count vectors (none for a count <= 0), as ReadRecords does.
 void ReadVec3Records(ObjectStream& stream, Array<vec3>& records, int64_t count);
+void ReadVec3Records(ObjectStream& stream, Array<vec3, GCOwnedBlocks>& records, int64_t count);
 void WriteVec3(ObjectStreamWriter& writer, const vec3& value);
 // A box as six floats and a valid byte (any non-zero byte reads as valid).
 BoundingBox ReadBox(ObjectStream& stream);
@@ -174,8 +178,8 @@ int64_t StreamBytesLeft(const ObjectStream& stream);
 // more records than the bytes left can hold, so a count from a damaged file cannot allocate more than
 // the file's size; the reads themselves raise "Unexpected end of file" when the bytes run out, and the
 // records read before stay.
-template<typename T, typename ReadOne>
-void ReadRecords(ObjectStream& stream, Array<T>& records, int64_t count, int64_t minSerialSize, ReadOne read)
+template<typename T, typename Blocks, typename ReadOne>
+void ReadRecords(ObjectStream& stream, Array<T, Blocks>& records, int64_t count, int64_t minSerialSize, ReadOne read)
 {
 	if (count <= 0)
 		return;
@@ -212,8 +216,8 @@ void SaveRecords(ObjectStreamWriter& writer, const Array<T>& records)
 }
 
 // The element count of an array as the 32-bit value a file stores.
-template<typename T>
-int32_t CountOf(const Array<T>& array)
+template<typename T, typename Blocks>
+int32_t CountOf(const Array<T, Blocks>& array)
 {
 	return static_cast<int32_t>(array.size());
 }
