@@ -60,7 +60,8 @@ public:
 			constexpr size_t recordAt = (sizeof(T) + alignof(CleanupRecord) - 1) / alignof(CleanupRecord) * alignof(CleanupRecord);
 			uint8_t* memory = static_cast<uint8_t*>(Alloc(recordAt + sizeof(CleanupRecord), alignment));
 			T* object = new (memory) T();
-			Link(new (memory + recordAt) CleanupRecord, object, [](void* p) { static_cast<T*>(p)->~T(); });
+			// The object is destroyed as exactly the T made here (a qualified call: nothing to look up).
+			Link(new (memory + recordAt) CleanupRecord, object, [](void* p) { static_cast<T*>(p)->T::~T(); });
 			return object;
 		}
 	}
