@@ -170,7 +170,7 @@ TEST(UStructLayout, MemberWalkVisitsEachMemberOnceAndStopsWhereTheChainRunsIntoI
 		int Length;
 		int LoopTo; // the member the last one links back to; -1: the chain ends
 	};
-	const Case cases[] = { { 1, 0 }, { 3, 1 }, { 96, 0 }, { 97, 95 }, { 97, 96 }, { 300, 0 }, { 300, 150 }, { 300, 299 }, { 300, -1 } };
+	const Case cases[] = { { 1, 0 }, { 3, 0 }, { 3, 1 }, { 16, 15 }, { 17, 0 }, { 17, 16 }, { 40, 5 }, { 40, -1 }, { 96, 0 }, { 97, 95 }, { 97, 96 }, { 300, 0 }, { 300, 150 }, { 300, 299 }, { 300, -1 } };
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(std::to_string(c.Length) + " to " + std::to_string(c.LoopTo));
