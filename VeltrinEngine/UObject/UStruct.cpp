@@ -228,9 +228,7 @@ void UStruct::FindBuiltInPropertiesAgain() const
 	found.OuterFits = fits(found.Outer, ExpressionValueType::Object, sizeof(UObject*));
 	if (found.OuterFits)
 		found.OuterSize = found.Outer->Size();
-	found.FoundIn = Properties.data();
-	found.FoundCount = Properties.size();
-	found.CheckedAt = LayoutStamp;
+	found.FoundIn = SeenLayout();
 	BuiltIns = found;
 }
 
@@ -246,13 +244,11 @@ UProperty* UStruct::FindAndRememberLastProperty(NameString name, bool structOnly
 		NameMemo = std::make_unique<PropertyNameMemo>();
 		memo = NameMemo.get();
 	}
-	else if (memo->Stamp != LayoutStamp || memo->Data != Properties.data() || memo->Count != Properties.size())
+	else if (!LayoutIsAsSeen(memo->Layout))
 	{
 		*memo = PropertyNameMemo();
 	}
-	memo->Stamp = LayoutStamp;
-	memo->Data = Properties.data();
-	memo->Count = Properties.size();
+	memo->Layout = SeenLayout();
 	// The new answer goes first in its pair and the one it displaces second; the second one goes.
 	uint32_t key = PropertyNameMemo::KeyOf(name, structOnly);
 	PropertyNameMemo::Entry* pair = memo->Entries + PropertyNameMemo::PairOf(key);

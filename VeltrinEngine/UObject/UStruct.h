@@ -19,6 +19,15 @@ class UTextBuffer;
 // The properties of one level of a layout by name, for the tags of tagged values. A layout that starts with
 // its base struct's whole layout indexes only the properties it adds and leaves the rest to its base's index,
 // so a class shares the index of every class below it instead of holding a copy of it.
+// A struct's layout as something was found in it: its layout stamp (UStruct::NoteLayoutChanged) and the block
+// and count of its Properties. What was found is current while all three are the layout's still.
+struct LayoutSeen
+{
+	uint64_t Stamp = 0;
+	UProperty* const* Data = nullptr;
+	size_t Count = 0;
+};
+
 struct PropertyNameIndex
 {
 	// For each name of the level: the position in the layout of the last property of that name and of the
@@ -34,23 +43,17 @@ struct PropertyNameIndex
 	// are (null when the level holds the whole layout).
 	size_t From = 0;
 	const UStruct* Base = nullptr;
-	// The layout it was built from and that of Base then, each as its struct's layout stamp, block and count:
-	// an index whose layout or base layout has changed since is rebuilt. Properties keep their names (a
-	// script object is never renamed), so the lists alone tell.
-	struct Seen
-	{
-		uint64_t Stamp = 0;
-		UProperty* const* Data = nullptr;
-		size_t Count = 0;
-	};
-	Seen Built;
-	Seen BaseBuilt;
+	// The layout it was built from and that of Base then: an index whose layout or base layout has changed
+	// since is rebuilt. Properties keep their names (a script object is never renamed), so the lists alone
+	// tell.
+	LayoutSeen Built;
+	LayoutSeen BaseBuilt;
 };
 
 // The answers of recent look-ups by name in one layout (the tags of the many objects of a class name the
 // same properties again and again): pairs of slots, each pair for the names and kinds whose key lands there,
 // holding the last two asked and the property found (null for none), the later one first. Valid while the
-// layout is the one they were found in (its stamp, block and count).
+// layout is the one they were found in.
 struct PropertyNameMemo
 {
 	static constexpr int PairBits = 5;
@@ -61,9 +64,7 @@ struct PropertyNameMemo
 		uint32_t Key = 0;
 		uint32_t Position = 0;
 	};
-	uint64_t Stamp = 0;
-	UProperty* const* Data = nullptr;
-	size_t Count = 0;
+	LayoutSeen Layout;
 	Entry Entries[size_t(2) << PairBits];
 
 	// Name indices are not negative, so the key fits 32 bits.
@@ -154,7 +155,7 @@ public:
 	UProperty* FindLastProperty(NameString name, bool structOnly) const
 	{
 		const PropertyNameMemo* memo = NameMemo.get();
-		if (memo && memo->Stamp == LayoutStamp && memo->Data == Properties.data() && memo->Count == Properties.size()) [[likely]]
+		if (memo && LayoutIsAsSeen(memo->Layout)) [[likely]]
 		{
 			uint32_t key = PropertyNameMemo::KeyOf(name, structOnly);
 			const PropertyNameMemo::Entry* pair = memo->Entries + PropertyNameMemo::PairOf(key);
@@ -183,13 +184,11 @@ public:
 		// The same for Outer (an object).
 		bool OuterFits = false;
 		size_t OuterSize = 0;
-		UProperty* const* FoundIn = nullptr;
-		size_t FoundCount = 0;
-		uint64_t CheckedAt = 0;
+		LayoutSeen FoundIn;
 	};
 	const BuiltInProperties& FindBuiltInProperties() const
 	{
-		if (BuiltIns.CheckedAt != LayoutStamp || BuiltIns.FoundIn != Properties.data() || BuiltIns.FoundCount != Properties.size()) [[unlikely]]
+		if (!LayoutIsAsSeen(BuiltIns.FoundIn)) [[unlikely]]
 			FindBuiltInPropertiesAgain();
 		return BuiltIns;
 	}
@@ -301,8 +300,8 @@ private:
 	// This level's index, checked against Properties and its base's (rebuilt when they no longer match).
 	const PropertyNameIndex& IndexPropertyNames() const;
 	bool IndexIsCurrent() const { return LayoutIsAsSeen(PropertyNames.Built) && (!PropertyNames.Base || PropertyNames.Base->LayoutIsAsSeen(PropertyNames.BaseBuilt)); }
-	PropertyNameIndex::Seen SeenLayout() const { return { LayoutStamp, Properties.data(), Properties.size() }; }
-	bool LayoutIsAsSeen(const PropertyNameIndex::Seen& seen) const
+	LayoutSeen SeenLayout() const { return { LayoutStamp, Properties.data(), Properties.size() }; }
+	bool LayoutIsAsSeen(const LayoutSeen& seen) const
 	{
 		return seen.Stamp == LayoutStamp && seen.Data == Properties.data() && seen.Count == Properties.size();
 	}

@@ -108,7 +108,7 @@ Bytecode::Bytecode(const Array<uint8_t>& script, ::Package* package) : Format(By
 	}
 	if (Statements.empty() && count > 0)
 		Statements.AssignValues(gathered, count);
-	Offsets.Keep();
+	Offsets.Keep(Arena);
 	// Jump targets are looked up once, so a jump is one step in the statement loop. The target is the
 	// statement whose root is the node at the offset (StatementAt); a short code has them in its table.
 	auto targetOf = [&](uint16_t offset) {
@@ -153,12 +153,12 @@ void ExpressionOffsets::SetElsewhere(uint16_t offset, Expression* node)
 	Count++;
 }
 
-void ExpressionOffsets::Keep()
+void ExpressionOffsets::Keep(ExpressionArena& arena)
 {
 	Entry* kept = nullptr;
 	if (Count > 0)
 	{
-		kept = static_cast<Entry*>(ExpressionArena::Instance().Alloc(Count * sizeof(Entry), alignof(Entry)));
+		kept = static_cast<Entry*>(arena.Alloc(Count * sizeof(Entry), alignof(Entry)));
 		std::memcpy(static_cast<void*>(kept), static_cast<const void*>(Data), Count * sizeof(Entry));
 	}
 	Data = kept;

@@ -104,7 +104,7 @@ private:
 		Capacity = capacity;
 	}
 	// Copies the entries into the expression arena and lets go of the reader's room and the grown block.
-	void Keep();
+	void Keep(ExpressionArena& arena);
 	void SetElsewhere(uint16_t offset, Expression* node);
 
 	Entry* Data = nullptr;
