@@ -6,10 +6,12 @@
 #include "Package/PropertyHeader.h"
 #include "Support/MiniGame.h"
 #include "Support/ProbeRun.h"
+#include "Support/TagMeanings.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "Utils/File.h"
+#include "Utils/Logger.h"
 #include "VM/ScriptFixture.h"
 
 #include <algorithm>
@@ -617,7 +619,8 @@ namespace
 	{
 		ScriptPackageBuilder pkg;
 		int32_t object = pkg.ClassImport("Core", "Object");
-		int32_t team = pkg.AddClass("Teamed", object, { { "IntProperty", "Health" }, { "StrProperty", "Title" } },
+		int32_t vector = pkg.GroupImport("Core", "Object", "Struct", "Vector");
+		int32_t team = pkg.AddClass("Teamed", object, { { "IntProperty", "Health" }, { "StrProperty", "Title" }, { "StructProperty", "Where", 1, 0, { vector } } },
 			[](TaggedPropertyWriter& tags) {
 				tags.Int("Health", 50);
 				tags.Int("OldDefault", 9);
@@ -672,13 +675,16 @@ namespace
 	}
 }
 
-// Values the class has no property for are written back as they were read, in their place.
+// Values the class has no property for are written back as they were read, in their place: their bytes,
+// and a name by the name it is.
 TEST_F(SavingTest, UnknownTaggedValuesAreSavedAsRead)
 {
 	BuildTeamPkg().Save(In.Path("TeamPkg.u"));
 	Package* original = OpenPackageFile(In.Path("TeamPkg.u"), "TeamPkg");
 	std::vector<std::string> tags = RawTagsOf(original, "Teamed0");
 	ASSERT_EQ(tags.size(), 7u);
+	const std::map<std::string, std::string> forms { { "Vector", "iii" } };
+	std::vector<std::string> meanings = TagMeaningsOf(original, "Teamed0", forms);
 
 	Package* package = Open("TeamPkg");
 	UObject* teamed = package->GetUObject(NameString("Teamed"), NameString("Teamed0"));
@@ -688,7 +694,13 @@ TEST_F(SavingTest, UnknownTaggedValuesAreSavedAsRead)
 	package->LoadAllObjects();
 	PackageWriter(package).WriteAll(Out.Path("TeamPkg.u"));
 	Package* saved = OpenPackageFile(Out.Path("TeamPkg.u"), "TeamPkg");
-	EXPECT_EQ(RawTagsOf(saved, "Teamed0"), tags);
+	EXPECT_EQ(TagMeaningsOf(saved, "Teamed0", forms), meanings);
+	// Every tag but the name's (whose index is the new table's) as it was, long size field and all.
+	std::vector<std::string> raw = RawTagsOf(saved, "Teamed0");
+	ASSERT_EQ(raw.size(), tags.size());
+	for (size_t i = 0; i + 1 < tags.size(); i++)
+		EXPECT_EQ(raw[i], tags[i]);
+	EXPECT_EQ(raw.back().rfind("Squad:6 ", 0), 0u);
 	// The class's defaults keep theirs too.
 	bool oldDefault = false;
 	for (const NameTableEntry& entry : saved->NameTable)
@@ -704,6 +716,100 @@ TEST_F(SavingTest, UnknownTaggedValuesAreSavedAsRead)
 	MarkBuiltInPropertiesNative(again->GetClass(NameString("Teamed")));
 	PackageWriter(again).WriteAll(Out.Path("Again.u"));
 	EXPECT_EQ(ReadTestFile(Out.Path("Again.u")), ReadTestFile(Out.Path("TeamPkg.u")));
+}
+
+namespace
+{
+	// LostPkg: objects whose tagged values name properties their class no longer has, one of each kind a
+	// value can be, with the imports they name used by nothing else. The class knows the struct Badge
+	// (a name and an int) through a property of its own.
+	ScriptPackageBuilder BuildLostPkg()
+	{
+		ScriptPackageBuilder pkg;
+		int32_t object = pkg.ClassImport("Core", "Object");
+		int32_t boom = pkg.GroupImport("FarSounds", "Blasts", "Sound", "Boom");
+		int32_t hiss = pkg.GroupImport("FarSounds", "Blasts", "Sound", "Hiss");
+		int32_t roar = pkg.GroupImport("FarSounds", "Blasts", "Sound", "Roar");
+		int32_t first = static_cast<int32_t>(pkg.B.Exports.size());
+		int32_t badge = first + 4; // after the class and its two members
+		int32_t lost = pkg.AddClass("Lost", object, { { "IntProperty", "Health" }, { "StructProperty", "Known", 1, 0, { badge } } });
+		if (pkg.AddStruct(lost, "Badge", { { "NameProperty", "Rank" }, { "IntProperty", "Level" } }) != badge)
+			throw std::logic_error("LostPkg: the struct is not where the class's property says");
+		int32_t target = pkg.AddObject(lost, "Target", [](TaggedPropertyWriter& tags) { tags.Int("Health", 1); });
+		pkg.AddObject(lost, "Lost0", [&](TaggedPropertyWriter& tags) {
+			tags.Int("Health", 7);
+			tags.NameValue("LostName", "BaseTag");
+			tags.Object("LostImport", boom);
+			tags.Object("LostExport", target);
+			tags.Object("LostSounds", hiss, 0);
+			tags.Object("LostSounds", roar, 3);
+			ByteWriter list;
+			list.Index(2);
+			list.Index(hiss);
+			list.Index(target);
+			tags.Tag("LostList", PropertyTagArray, list.Bytes);
+			ByteWriter rank;
+			rank.Index(pkg.B.Name("Sergeant"));
+			rank.I32(3);
+			tags.Struct("LostBadge", "Badge", rank.Bytes);
+			tags.Struct("LostMystery", "Mystery", { 1, 2, 3, 4 });
+			tags.Bool("LostFlag", true);
+			tags.Byte("LostByte", 9);
+			tags.Str("LostText", "still here");
+		});
+		return pkg;
+	}
+}
+
+// A value of a property the class lacks goes into the saved file meaning what it meant: its names and
+// objects through the new tables (the imports it names kept), its plain bytes as they were. One whose
+// names and objects cannot be told from its tag (an array, a struct of no known layout) is left out with
+// one log line, never written with the old file's indices.
+TEST_F(SavingTest, UnknownValuesKeepWhatTheyNameOrAreLeftOutWithALogLine)
+{
+	BuildLostPkg().Save(In.Path("LostPkg.u"));
+	const std::map<std::string, std::string> forms { { "Badge", "ni" } };
+	std::vector<std::string> before = TagMeaningsOf(OpenPackageFile(In.Path("LostPkg.u"), "LostPkg"), "Lost0", forms);
+	ASSERT_EQ(before.size(), 12u);
+
+	std::vector<std::string> log;
+	Logger::Get().LineCallback = [&](const LogMessageLine& line) { log.push_back(line.Text); };
+	struct Unhook
+	{
+		~Unhook() { Logger::Get().LineCallback = nullptr; }
+	} unhook;
+	Package* package = Open("LostPkg");
+	package->LoadAllObjects();
+	MarkBuiltInPropertiesNative(package->GetClass(NameString("Lost")));
+	PackageWriter(package).WriteAll(Out.Path("LostPkg.u"));
+
+	std::vector<std::string> expected;
+	for (const std::string& tag : before)
+	{
+		if (tag.rfind("LostList ", 0) != 0 && tag.rfind("LostMystery ", 0) != 0)
+			expected.push_back(tag);
+	}
+	Package* saved = OpenPackageFile(Out.Path("LostPkg.u"), "LostPkg");
+	EXPECT_EQ(TagMeaningsOf(saved, "Lost0", forms), expected);
+
+	std::vector<std::string> leftOut;
+	for (const std::string& line : log)
+	{
+		if (line.rfind("Not keeping unknown property ", 0) == 0)
+			leftOut.push_back(line);
+	}
+	const std::string why = " of Lost0 in package LostPkg: what its value names cannot be told from its tag";
+	EXPECT_EQ(leftOut, (std::vector<std::string>{ "Not keeping unknown property LostList" + why, "Not keeping unknown property LostMystery" + why }));
+
+	// Saved again from the saved file: the same meanings, and nothing more left out.
+	Package* savedPackage = GC::New<Package>(&Manager(), NameString("LostPkg"), Out.Path("LostPkg.u"));
+	GCRoot root(savedPackage);
+	savedPackage->LoadAllObjects();
+	MarkBuiltInPropertiesNative(savedPackage->GetClass(NameString("Lost")));
+	log.clear();
+	PackageWriter(savedPackage).WriteAll(Out.Path("Again.u"));
+	EXPECT_EQ(TagMeaningsOf(OpenPackageFile(Out.Path("Again.u"), "LostPkg"), "Lost0", forms), expected);
+	EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Not keeping", 0) == 0; }), 0);
 }
 
 // A save keeps the mode of the file it replaces, and takes away the temporary files of its own target

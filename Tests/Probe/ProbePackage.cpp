@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <map>
 
 static std::string Hex(uint32_t value)
 {
@@ -63,6 +64,93 @@ static int PackageTables(const std::vector<std::string>& args)
 	return 0;
 }
 
+// Each element of each of an object's properties as "Name = value" ("Name[i] = value" for static
+// arrays, a dynamic array's elements in brackets), one line each after the prefix.
+static std::string PropertyValueLines(UObject* object, const std::string& prefix)
+{
+	std::string out;
+	for (UProperty* prop : object->GetProperties())
+	{
+		// A dynamic array prints its elements.
+		if (UArrayProperty* array = dynamic_cast<UArrayProperty*>(prop))
+		{
+			const UArray& value = UArrayProperty::Get(object->PropertyData.ValuePtr(prop));
+			std::string elements;
+			for (uint64_t i = 0; i < value.Count; i++)
+				elements += (i ? ", " : "") + array->Inner->GetValueText(value.ElementAt(i));
+			out += prefix + prop->Name.ToString() + " = [" + elements + "]\n";
+			continue;
+		}
+		for (int32_t i = 0; i < prop->ArrayDim; i++)
+		{
+			std::string name = prop->Name.ToString();
+			if (prop->ArrayDim > 1)
+				name += "[" + std::to_string(i) + "]";
+			out += prefix + name + " = " + prop->GetValueText(object->PropertyData.ValuePtr(prop, static_cast<size_t>(i))) + "\n";
+		}
+	}
+	return out;
+}
+
+// The values an object keeps for properties its class does not have: each as its name, type and element,
+// then its bytes in hex with each name and object it holds written out (an object by its path).
+static std::string KeptValueLines(UObject* object, const std::string& prefix)
+{
+	std::string out;
+	if (!object->UnknownTags)
+		return out;
+	auto hex = [](const uint8_t* bytes, size_t count) {
+		std::string text;
+		char byte[4];
+		for (size_t i = 0; i < count; i++)
+		{
+			std::snprintf(byte, sizeof(byte), "%02x", bytes[i]);
+			text += byte;
+		}
+		return text;
+	};
+	for (const KeptPropertyTag& tag : *object->UnknownTags)
+	{
+		std::string line = prefix + "kept " + tag.Name.ToString() + " type " + std::to_string(tag.Info & 0x0F);
+		if (!tag.StructName.IsNone())
+			line += " struct " + tag.StructName.ToString();
+		if (!tag.HasReferences)
+		{
+			// The size and index fields stand before the value; a differently sized field is the same value.
+			out += line + " info " + std::to_string(tag.Info >> 4) + " bytes " + hex(tag.Rest.data(), tag.Rest.size()) + "\n";
+			continue;
+		}
+		line += " element " + std::to_string(tag.ArrayIndex) + " value ";
+		size_t written = 0;
+		for (const KeptReference& ref : tag.References)
+		{
+			line += hex(tag.Value.data() + written, ref.At - written);
+			written = ref.At;
+			if (ref.IsName)
+				line += "[name " + ref.Name.ToString() + "]";
+			else if (!ref.Import.empty())
+			{
+				std::string path;
+				for (const ImportPathStep& step : ref.Import)
+					path += (path.empty() ? "" : ".") + step.ObjectName.ToString();
+				line += "[object " + ref.Import.back().ClassName.ToString() + " " + path + "]";
+			}
+			else if (ref.Export)
+			{
+				Package* owner = ref.Export->Package;
+				size_t position = static_cast<size_t>(ref.Export->ExportIndex);
+				bool listed = owner && ref.Export->ExportIndex >= 0 && position < owner->ExportObjects.size() && owner->ExportObjects[position] == ref.Export;
+				std::string path = listed ? owner->GetExportFullName(ref.Export->ExportIndex + 1) : ref.Export->Name.ToString();
+				line += "[object " + ref.Export->GetClassName().ToString() + " " + path + "]";
+			}
+			else
+				line += "[object None]";
+		}
+		out += line + hex(tag.Value.data() + written, tag.Value.size() - written) + "\n";
+	}
+	return out;
+}
+
 // Loads one object from a folder of package files and prints each element of each of its properties as
 // "Name = value" ("Name[i] = value" for static arrays). Log lines go to standard error as they come.
 static int ObjectDump(const std::vector<std::string>& allArgs)
@@ -86,26 +174,7 @@ static int ObjectDump(const std::vector<std::string>& allArgs)
 	object->LoadNow();
 
 	std::string out = package->Name.ToString() + "." + object->Name.ToString() + " (class " + object->GetClassName().ToString() + ")\n";
-	for (UProperty* prop : object->GetProperties())
-	{
-		// A dynamic array prints its elements.
-		if (UArrayProperty* array = dynamic_cast<UArrayProperty*>(prop))
-		{
-			const UArray& value = UArrayProperty::Get(object->PropertyData.ValuePtr(prop));
-			std::string elements;
-			for (uint64_t i = 0; i < value.Count; i++)
-				elements += (i ? ", " : "") + array->Inner->GetValueText(value.ElementAt(i));
-			out += prop->Name.ToString() + " = [" + elements + "]\n";
-			continue;
-		}
-		for (int32_t i = 0; i < prop->ArrayDim; i++)
-		{
-			std::string name = prop->Name.ToString();
-			if (prop->ArrayDim > 1)
-				name += "[" + std::to_string(i) + "]";
-			out += name + " = " + prop->GetValueText(object->PropertyData.ValuePtr(prop, static_cast<size_t>(i))) + "\n";
-		}
-	}
+	out += PropertyValueLines(object, "");
 	std::cout << out;
 	return 0;
 }
@@ -135,6 +204,43 @@ static int PackageRoundtrip(const std::vector<std::string>& allArgs)
 	writer.WriteAll(args[1]);
 	std::cout << "saved " << writer.ExportTable.size() << " exports " << writer.ImportTable.size() << " imports "
 		<< writer.NameTable.size() << " names" << std::endl;
+	return 0;
+}
+
+// Loads every export of a package file, with its imports found beside it, and prints each export's path
+// and class, then every value of its properties and the values it keeps for properties its class lacks:
+// what a package means, whatever the order and indices of its tables. Exports in order of their paths.
+static int PackageValues(const std::vector<std::string>& allArgs)
+{
+	const char* usage = "usage: package-values [--root ROOT --game NAME --engine V --build V [--sub N]] FILE";
+	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	std::vector<std::string> args;
+	std::unique_ptr<PackageManager> packages = OpenProbePackages(allArgs, args, usage);
+	if (args.size() != 1)
+		ProbeUsageError(usage);
+	std::filesystem::path in(args[0]);
+	std::string folder = in.parent_path().empty() ? std::string(".") : in.parent_path().string();
+	PackageManager& manager = *packages;
+	manager.ScanFolder(folder, "*" + in.extension().string());
+	manager.ScanFolder(folder, "*.u");
+	NameString name(in.stem().string());
+	manager.PackageFiles[name] = in.string();
+	Package* package = manager.GetPackage(name);
+	package->LoadAllObjects();
+
+	std::map<std::string, std::string> exports;
+	for (size_t i = 0; i < package->ExportObjects.size(); i++)
+	{
+		UObject* object = package->ExportObjects[i];
+		if (!object || package->EngineExports.Holds(i))
+			continue;
+		std::string path = package->GetExportFullName(static_cast<int32_t>(i + 1));
+		exports[path] = "export " + path + " class " + package->GetExportClassName(static_cast<int32_t>(i + 1)) + "\n" +
+			PropertyValueLines(object, "  ") + KeptValueLines(object, "  ");
+	}
+	for (const auto& [path, lines] : exports)
+		std::cout << lines;
+	std::cout.flush();
 	return 0;
 }
 
@@ -286,6 +392,7 @@ ProbeCommands GetPackageProbeCommands()
 		{ "package-tables", "FILE: the header, names, imports and exports of a package file", PackageTables },
 		{ "object-dump", "[--root ROOT --game NAME --engine V --build V [--sub N]] PKGDIR PACKAGE OBJECT: loads one object from a folder of packages and prints its properties", ObjectDump },
 		{ "package-roundtrip", "[--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT: loads every export of a package file and saves the package as OUT", PackageRoundtrip },
+		{ "package-values", "[--root ROOT --game NAME --engine V --build V [--sub N]] FILE: loads every export of a package file and prints every property value of each, names and objects by what they name", PackageValues },
 		{ "load-all", "ROOT --game NAME --engine V --build V [--sub N] [--consumed]: loads every export of every package of a game folder", LoadAll },
 		{ "fixture-load", "DIR bench|failures|wide|bulk|install: writes a game folder of packages for timing load-all (install: the size and shape of a real one)", FixtureLoad },
 	};

@@ -98,6 +98,11 @@ void ObjectStreamWriter::WriteObject(UObject* object)
 	WriteIndex(Writer->GetObjectRef(object));
 }
 
+void ObjectStreamWriter::WriteImportPath(const std::vector<ImportPathStep>& path)
+{
+	WriteIndex(Writer->GetImportRef(path));
+}
+
 void ObjectStreamWriter::BeginSkipOffset()
 {
 	// The placeholder is a file position, so it cannot stand inside a buffered property value.

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class File;
 class UObject;
+struct ImportPathStep;
 struct PropertyHeader;
 
 // The tables of the file being saved: the package writer hands out the indices that name and object
@@ -19,6 +21,9 @@ public:
 	virtual ~PackageWriterTables() = default;
 	virtual int32_t GetNameIndex(NameString name) = 0;
 	virtual int32_t GetObjectRef(UObject* object) = 0;
+	// The reference of an object of another package known only by its path (from its package inwards),
+	// entering the imports of the path as needed. Tables that keep no imports write None.
+	virtual int32_t GetImportRef(const std::vector<ImportPathStep>&) { return 0; }
 };
 
 // The output stream every object's Save writes into. While a tagged property is open (BeginProperty to
@@ -48,6 +53,8 @@ public:
 	void WriteUnicodeString(const std::wstring& text);
 	void WriteName(NameString name);
 	void WriteObject(UObject* object);
+	// An object of another package by its path (PackageWriterTables::GetImportRef).
+	void WriteImportPath(const std::vector<ImportPathStep>& path);
 
 	// A placeholder for the file position after data that a reader may skip; EndSkipOffset fills it in.
 	void BeginSkipOffset();

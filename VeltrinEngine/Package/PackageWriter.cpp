@@ -1,5 +1,6 @@
 #include "Package/PackageWriter.h"
 
+#include "Package/CompactIndex.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/UClass.h"
@@ -41,6 +42,8 @@ void PackageWriter::Write(UObject* object, std::string path)
 		Exception::Throw("Package " + Package->Name.ToString() + " has no file to save to");
 
 	GetNameIndex(NameString());
+	// A path that is a symbolic link is saved through: its target is written and keeps its ".old".
+	path = File::FollowLinks(path);
 	// The file is written under a name of its own beside the path, which no other save (another package of
 	// the same stem, another process) shares and no file already there has; nothing has changed on disk
 	// when it cannot be created.
@@ -56,23 +59,7 @@ void PackageWriter::Write(UObject* object, std::string path)
 		// prepared while the old file is still in place.
 		if (overOwnFile)
 			scripts = RenumberScripts();
-		// No package file stays open while files are moved.
-		if (Package->Packages)
-			Package->Packages->CloseAllStreams();
-
-		// The old file is kept as ".old" by a second link (a copy where links are not possible), so the
-		// path names a complete file at every moment: the rename below replaces it in one step. Without
-		// an old file there is nothing to keep.
-		std::error_code ec;
-		std::string oldPath = path + ".old";
-		if (std::filesystem::is_regular_file(path, ec))
-		{
-			std::filesystem::remove(oldPath, ec);
-			std::filesystem::create_hard_link(path, oldPath, ec);
-			if (ec)
-				std::filesystem::copy_file(path, oldPath, std::filesystem::copy_options::overwrite_existing, ec);
-		}
-		File::Rename(temporaryPath, path);
+		ReplaceFile(temporaryPath, path);
 	}
 	catch (const std::exception&)
 	{
@@ -82,6 +69,109 @@ void PackageWriter::Write(UObject* object, std::string path)
 
 	if (overOwnFile)
 		TakeOverTables(scripts);
+}
+
+void PackageWriter::ReplaceFile(const std::string& temporaryPath, const std::string& path)
+{
+	// No package file stays open while files are moved.
+	if (Package->Packages)
+		Package->Packages->CloseAllStreams();
+
+	// The old file is kept as ".old" by a second link (a copy where links are not possible), so the
+	// path names a complete file at every moment: the rename below replaces it in one step. Without
+	// an old file there is nothing to keep.
+	std::error_code ec;
+	std::string oldPath = path + ".old";
+	if (std::filesystem::is_regular_file(path, ec))
+	{
+		std::filesystem::remove(oldPath, ec);
+		std::filesystem::create_hard_link(path, oldPath, ec);
+		if (ec)
+			std::filesystem::copy_file(path, oldPath, std::filesystem::copy_options::overwrite_existing, ec);
+	}
+	File::Rename(temporaryPath, path);
+}
+
+std::vector<size_t> PackageWriter::WriteFileWithFlags(std::string path)
+{
+	if (Package->Path.empty())
+		Exception::Throw("Package " + Package->Name.ToString() + " has no file to save from");
+	if (path.empty())
+		path = Package->Path;
+	path = File::FollowLinks(path);
+	Array<uint8_t> bytes = File::ReadAllBytes(Package->Path);
+	std::vector<size_t> changed = PatchExportFlags(bytes);
+
+	std::string temporaryPath;
+	std::shared_ptr<File> file = File::CreateTemporaryBeside(path, temporaryPath);
+	try
+	{
+		file->Write(bytes.data(), bytes.size());
+		file->Flush();
+		file.reset();
+		ReplaceFile(temporaryPath, path);
+	}
+	catch (const std::exception&)
+	{
+		file.reset();
+		File::TryRemove(temporaryPath);
+		throw;
+	}
+	return changed;
+}
+
+std::vector<size_t> PackageWriter::PatchExportFlags(Array<uint8_t>& bytes) const
+{
+	// The export table is walked in the file's own bytes, each entry checked against the one the package
+	// read: a file that no longer is the one read is refused rather than given another file's flags.
+	const std::string changedText = "The file of package " + Package->Name.ToString() + " changed since it was read: " + Package->Path;
+	size_t position = 0;
+	auto byte = [&]() -> uint8_t {
+		if (position >= bytes.size())
+			Exception::Throw(changedText);
+		return bytes[position++];
+	};
+	auto uint32 = [&]() {
+		uint32_t value = 0;
+		for (int shift = 0; shift < 32; shift += 8)
+			value |= uint32_t(byte()) << shift;
+		return value;
+	};
+	auto index = [&]() { return CompactIndex::Decode(byte); };
+
+	position = 0;
+	if (uint32() != PackageTag)
+		Exception::Throw(changedText);
+	position = 20;
+	uint32_t count = uint32();
+	position = uint32();
+	size_t fileExports = Package->EngineExports.Begin < Package->EngineExports.End ? Package->EngineExports.Begin : Package->ExportTable.size();
+	if (count != fileExports)
+		Exception::Throw(changedText);
+
+	std::vector<size_t> changed;
+	for (size_t i = 0; i < count; i++)
+	{
+		const ExportTableEntry& entry = Package->ExportTable[i];
+		bool same = index() == entry.Class;
+		same = index() == entry.Super && same;
+		same = static_cast<int32_t>(uint32()) == entry.Outer && same;
+		same = index() == entry.ObjectName && same;
+		size_t flagsAt = position;
+		uint32_t flags = uint32();
+		int32_t size = index();
+		same = size == entry.SerialSize && same;
+		if (size > 0)
+			same = index() == entry.SerialOffset && same;
+		if (!same)
+			Exception::Throw(changedText);
+		if (flags == entry.ObjectFlags)
+			continue;
+		for (int k = 0; k < 4; k++)
+			bytes[flagsAt + k] = static_cast<uint8_t>(entry.ObjectFlags >> (8 * k));
+		changed.push_back(i);
+	}
+	return changed;
 }
 
 void PackageWriter::WriteAll(std::string path)
@@ -356,9 +446,35 @@ int32_t PackageWriter::GetPackageImport(NameString packageName)
 	entry.ClassName = GetNameIndex(NameString("Package"));
 	entry.Outer = 0;
 	entry.ObjectName = GetNameIndex(packageName);
+	int32_t ref = AddImport(entry);
+	PackageImports[packageName] = ref;
+	return ref;
+}
+
+int32_t PackageWriter::GetImportRef(const std::vector<ImportPathStep>& path)
+{
+	int32_t outer = 0;
+	for (const ImportPathStep& step : path)
+	{
+		ImportTableEntry entry;
+		entry.ClassName = GetNameIndex(step.ClassName);
+		entry.ClassPackage = GetNameIndex(step.ClassPackage);
+		entry.Outer = outer;
+		entry.ObjectName = GetNameIndex(step.ObjectName);
+		outer = AddImport(entry);
+	}
+	return outer;
+}
+
+int32_t PackageWriter::AddImport(const ImportTableEntry& entry)
+{
+	auto key = std::make_tuple(entry.ClassPackage, entry.ClassName, entry.Outer, entry.ObjectName);
+	auto known = ImportRefs.find(key);
+	if (known != ImportRefs.end())
+		return known->second;
 	ImportTable.push_back(entry);
 	int32_t ref = -static_cast<int32_t>(ImportTable.size());
-	PackageImports[packageName] = ref;
+	ImportRefs[key] = ref;
 	return ref;
 }
 
@@ -443,8 +559,7 @@ int32_t PackageWriter::GetObjectRef(UObject* object)
 		if (entry.Outer == 0)
 			entry.Outer = GetPackageImport(object->Package->Name);
 		entry.ObjectName = GetNameIndex(object->Name);
-		ImportTable.push_back(entry);
-		ref = -static_cast<int32_t>(ImportTable.size());
+		ref = AddImport(entry);
 	}
 	ObjectRefs[object] = ref;
 	return ref;

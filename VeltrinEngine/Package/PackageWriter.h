@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 class File;
@@ -32,9 +33,16 @@ public:
 	// Writes every export of the package file, in table order, and what they reference: the package
 	// rewritten as it was read, editor-only exports included.
 	void WriteAll(std::string path);
+	// Writes the package's file again to path (empty: the file itself) byte for byte as it is on disk, but
+	// for the flags of the exports whose flags in the package's table now differ from the file's: an edit
+	// that changes only those keeps every name, import and export at its index and every export's data.
+	// Gives the positions of the exports whose flags changed. A file that no longer holds the export table
+	// the package read is refused. The same ".old" copy and replacement as Write.
+	std::vector<size_t> WriteFileWithFlags(std::string path);
 
 	int32_t GetNameIndex(NameString name) override;
 	int32_t GetObjectRef(UObject* object) override;
+	int32_t GetImportRef(const std::vector<ImportPathStep>& path) override;
 	int32_t GetPackageImport(NameString packageName);
 
 	void WriteExports(UObject* object, ObjectStreamWriter& writer);
@@ -59,6 +67,9 @@ public:
 	std::map<NameString, int32_t> NameIndex;
 	std::map<UObject*, int32_t> ObjectRefs;
 	std::map<NameString, int32_t> PackageImports;
+	// The reference of each import entry by its fields (class package, class, outer, name): one entry per
+	// imported object, however the save came to name it.
+	std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, int32_t> ImportRefs;
 
 private:
 	// Whether the object is one of the classes the package gained for registered native classes its file
@@ -73,6 +84,12 @@ private:
 	[[noreturn]] void ThrowNotUnderstood(int32_t objref) const;
 	[[noreturn]] void ThrowNotUnderstood(const std::string& objectName, const std::string& className) const;
 	void WriteFile(UObject* object, std::shared_ptr<File> file);
+	// The reference of the import entry, appended when the table has none of the same fields.
+	int32_t AddImport(const ImportTableEntry& entry);
+	// Moves the complete temporary file to path, keeping the file that was there as path + ".old".
+	void ReplaceFile(const std::string& temporaryPath, const std::string& path);
+	// Sets the flags of the export table in a copy of the package's file to the package's own.
+	std::vector<size_t> PatchExportFlags(Array<uint8_t>& bytes) const;
 
 	// The code of a saved struct with its indices moved to the saved tables.
 	struct RenumberedScript

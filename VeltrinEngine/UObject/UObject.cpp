@@ -5,6 +5,7 @@
 #include "Package/Package.h"
 #include "Package/PropertyHeader.h"
 #include "UObject/UClass.h"
+#include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
 #include "UObject/UState.h"
 #include "UObject/UStructProperty.h"
@@ -19,6 +20,7 @@
 #include "VM/NativeFunc.h"
 
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 
 UObject::UObject(NameString name, UClass* cls, ObjectFlags flags) : Name(name), Class(cls), Flags(flags)
@@ -42,6 +44,14 @@ GCHeader* UObject::MarkReferences(GCHeader* markList)
 	{
 		for (UProperty* prop : PropertyData.Layout->Properties)
 			markList = prop->MarkElements(markList, PropertyData.ValuePtr(prop));
+	}
+	if (UnknownTags)
+	{
+		for (const KeptPropertyTag& tag : *UnknownTags)
+		{
+			for (const KeptReference& ref : tag.References)
+				markList = GC::Mark(ref.Export, markList);
+		}
 	}
 	return markList;
 }
@@ -307,7 +317,7 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 			LogMessage("Skipping unknown property " + name.ToString());
 			if (header.Type != PropertyTagBool)
 				stream.Skip(header.Size);
-			KeepUnknownTag(stream, tagStart, previous, previousIndex);
+			KeepUnknownTag(stream, tagStart, header, block.Layout, previous, previousIndex);
 			continue;
 		}
 
@@ -326,7 +336,178 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 	}
 }
 
-void UObject::KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const UProperty* after, int32_t afterIndex)
+namespace
+{
+	// Splits a kept value's bytes into plain bytes and the names and objects in them, by the form the tag
+	// (and, for a struct, the struct's members) says the value has. Each read gives false where the value
+	// does not have that form or names what cannot be told for certain; the value is then not kept.
+	class KeptValueReader
+	{
+	public:
+		KeptValueReader(Package* package, const uint8_t* bytes, size_t size) : Pkg(package), Bytes(bytes), Size(size) {}
+
+		bool AtEnd() const { return Position == Size; }
+
+		bool Plain(size_t count)
+		{
+			if (count > Size - Position)
+				return false;
+			Value.insert(Value.end(), Bytes + Position, Bytes + Position + count);
+			Position += count;
+			return true;
+		}
+
+		bool Name()
+		{
+			int32_t index = 0;
+			if (!Index(index) || index < 0 || static_cast<uint64_t>(index) >= Pkg->NameTable.size())
+				return false;
+			KeptReference& ref = References.emplace_back();
+			ref.At = Value.size();
+			ref.IsName = true;
+			ref.Name = Pkg->NameTable[index].Name;
+			return true;
+		}
+
+		bool Object()
+		{
+			int32_t objref = 0;
+			if (!Index(objref))
+				return false;
+			KeptReference ref;
+			ref.At = Value.size();
+			if (objref > 0)
+			{
+				// One of the package's own exports: the object itself, written as whatever export it becomes.
+				std::string error;
+				ref.Export = static_cast<uint64_t>(objref) <= Pkg->ExportTable.size() ? Pkg->TryGetObjectByRef(objref, error) : nullptr;
+				if (!ref.Export || !error.empty())
+					return false;
+			}
+			else if (objref < 0 && !ImportPath(objref, ref.Import))
+			{
+				return false;
+			}
+			References.push_back(std::move(ref));
+			return true;
+		}
+
+		bool String(int version)
+		{
+			if (version < 64)
+			{
+				const void* nul = Position < Size ? std::memchr(Bytes + Position, 0, Size - Position) : nullptr;
+				return nul && Plain(static_cast<size_t>(static_cast<const uint8_t*>(nul) - (Bytes + Position)) + 1);
+			}
+			size_t start = Position;
+			int32_t length = 0;
+			if (!Index(length) || length < 0)
+				return false;
+			size_t lengthBytes = Position - start;
+			Position = start;
+			return Plain(lengthBytes + static_cast<size_t>(length));
+		}
+
+		// The struct's binary form: each member once, in order, as the struct loader reads it.
+		bool Struct(const UStruct& structType, int version, int depth)
+		{
+			if (depth > 16 || structType.Properties.empty())
+				return false;
+			for (const UProperty* member : structType.Properties)
+			{
+				bool read = false;
+				if (auto structMember = dynamic_cast<const UStructProperty*>(member))
+					read = structMember->OwnStruct || (structMember->Struct && Struct(*structMember->Struct, version, depth + 1));
+				else if (dynamic_cast<const UByteProperty*>(member) || dynamic_cast<const UBoolProperty*>(member))
+					read = Plain(1);
+				else if (dynamic_cast<const UIntProperty*>(member) || dynamic_cast<const UFloatProperty*>(member) || dynamic_cast<const UPointerProperty*>(member))
+					read = Plain(4);
+				else if (dynamic_cast<const UNameProperty*>(member))
+					read = Name();
+				else if (dynamic_cast<const UObjectProperty*>(member))
+					read = Object();
+				else if (dynamic_cast<const UStrProperty*>(member))
+					read = String(version);
+				if (!read)
+					return false;
+			}
+			return true;
+		}
+
+		std::vector<uint8_t> Value;
+		std::vector<KeptReference> References;
+
+	private:
+		bool Index(int32_t& value)
+		{
+			bool inside = true;
+			value = CompactIndex::Decode([&]() -> uint8_t {
+				if (Position >= Size)
+				{
+					inside = false;
+					return 0;
+				}
+				return Bytes[Position++];
+			});
+			return inside;
+		}
+
+		// An import's path from its package inwards; false for one that lies in an export or whose chain
+		// leaves the table.
+		bool ImportPath(int32_t objref, std::vector<ImportPathStep>& path)
+		{
+			for (size_t steps = 0; objref < 0; steps++)
+			{
+				uint64_t position = static_cast<uint64_t>(-static_cast<int64_t>(objref)) - 1;
+				if (position >= Pkg->ImportTable.size() || steps > Pkg->ImportTable.size())
+					return false;
+				const ImportTableEntry& entry = Pkg->ImportTable[position];
+				for (int32_t index : { entry.ClassPackage, entry.ClassName, entry.ObjectName })
+				{
+					if (index < 0 || static_cast<uint64_t>(index) >= Pkg->NameTable.size())
+						return false;
+				}
+				path.insert(path.begin(), { Pkg->NameTable[entry.ClassPackage].Name, Pkg->NameTable[entry.ClassName].Name, Pkg->NameTable[entry.ObjectName].Name });
+				objref = entry.Outer;
+			}
+			return objref == 0;
+		}
+
+		Package* Pkg;
+		const uint8_t* Bytes;
+		size_t Size;
+		size_t Position = 0;
+	};
+
+	// The struct of that name that the layout or one of its bases declares or holds a value of (Object's
+	// structs included); null when none does.
+	const UStruct* FindKnownStruct(const UStruct* layout, NameString name)
+	{
+		for (int depth = 0; layout && depth < 256; layout = layout->BaseStruct, depth++)
+		{
+			// A damaged chain that runs into itself is walked no further than any real one.
+			size_t walked = 0;
+			for (const UField* child = layout->Children; child && walked < 65536; child = child->Next, walked++)
+			{
+				auto declared = dynamic_cast<const UStruct*>(child);
+				if (declared && child->Name == name && !dynamic_cast<const UState*>(child) && !dynamic_cast<const UFunction*>(child))
+					return declared;
+			}
+			for (const UProperty* prop : layout->Properties)
+			{
+				auto structValue = dynamic_cast<const UStructProperty*>(prop);
+				if (structValue && structValue->Struct && structValue->Struct->Name == name)
+					return structValue->Struct;
+			}
+			if (layout->BaseStruct == layout)
+				break;
+		}
+		return nullptr;
+	}
+}
+
+void UObject::KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const PropertyHeader& header, const UStruct* layout,
+	const UProperty* after, int32_t afterIndex)
 {
 	// The tag is read again from its start, up to the end of its value where the stream stands now.
 	int64_t tagEnd = stream.Tell();
@@ -340,9 +521,67 @@ void UObject::KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const UProp
 		tag.StructName = stream.ReadName();
 	tag.Rest.resize(static_cast<size_t>(tagEnd - stream.Tell()));
 	stream.ReadBytes(tag.Rest.data(), static_cast<int64_t>(tag.Rest.size()));
+
+	// What the value holds, by its tag: values of plain types are kept as their bytes; names and objects
+	// by what they name, so that no index of this file's tables is written into another file.
+	const size_t valueSize = header.Type == PropertyTagBool ? 0 : static_cast<size_t>(header.Size);
+	const uint8_t* value = tag.Rest.data() + (tag.Rest.size() - valueSize);
+	KeptValueReader reader(Package, value, valueSize);
+	bool kept = false;
+	switch (header.Type)
+	{
+	case PropertyTagByte:
+	case PropertyTagInt:
+	case PropertyTagBool:
+	case PropertyTagFloat:
+	case PropertyTagString:
+	case PropertyTagStr:
+		kept = true;
+		break;
+	case PropertyTagArray:
+		// Only an empty array (its count 0) tells that it names nothing.
+		kept = valueSize == 1 && value[0] == 0;
+		break;
+	case PropertyTagName:
+		kept = Package && reader.Name() && reader.AtEnd();
+		break;
+	case PropertyTagObject:
+		kept = Package && reader.Object() && reader.AtEnd();
+		break;
+	case PropertyTagStruct:
+		if (const UStruct* declared = Package ? FindKnownStruct(layout, tag.StructName) : nullptr)
+			kept = reader.Struct(*declared, stream.GetVersion(), 0) && reader.AtEnd();
+		break;
+	default:
+		break;
+	}
+	if (!kept)
+	{
+		LogUnknownTagLeftOut(tag.Name);
+		return;
+	}
+	if (!reader.References.empty())
+	{
+		tag.HasReferences = true;
+		tag.ArrayIndex = header.ArrayIndex;
+		tag.Value = std::move(reader.Value);
+		tag.References = std::move(reader.References);
+		tag.Rest.clear();
+	}
 	if (!UnknownTags)
 		UnknownTags = std::make_unique<std::vector<KeptPropertyTag>>();
 	UnknownTags->push_back(std::move(tag));
+}
+
+void UObject::LogUnknownTagLeftOut(NameString property) const
+{
+	std::string packageName = Package ? Package->Name.ToString() : std::string("None");
+	std::string objectName = Name.ToString();
+	if (Package && ExportIndex >= 0 && static_cast<size_t>(ExportIndex) < Package->ExportObjects.size() &&
+		Package->ExportObjects[static_cast<size_t>(ExportIndex)] == this)
+		objectName = Package->GetExportFullName(ExportIndex + 1).substr(packageName.size() + 1);
+	LogMessage("Not keeping unknown property " + property.ToString() + " of " + objectName + " in package " + packageName +
+		": what its value names cannot be told from its tag");
 }
 
 void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
@@ -409,6 +648,11 @@ void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWri
 		while (kept && nextKept < kept->size() && (*kept)[nextKept].After == after && (after == nullptr || (*kept)[nextKept].AfterIndex == afterIndex))
 		{
 			const KeptPropertyTag& tag = (*kept)[nextKept++];
+			if (tag.HasReferences)
+			{
+				WriteKeptValue(tag, writer);
+				continue;
+			}
 			writer.WriteName(tag.Name);
 			writer.WriteUInt8(tag.Info);
 			if ((tag.Info & 0x0F) == PropertyTagStruct)
@@ -438,6 +682,30 @@ void UObject::WriteTaggedProperties(const ::PropertyData& block, ObjectStreamWri
 			writeKept((*kept)[nextKept].After, (*kept)[nextKept].AfterIndex);
 	}
 	writer.WriteName(NameString());
+}
+
+void UObject::WriteKeptValue(const KeptPropertyTag& tag, ObjectStreamWriter& writer)
+{
+	// Its names and objects go through the tables of the file being written; its size follows from them.
+	PropertyHeader header;
+	header.Type = tag.Info & 0x0F;
+	header.ArrayIndex = tag.ArrayIndex;
+	header.StructName = tag.StructName;
+	writer.BeginProperty(tag.Name);
+	size_t written = 0;
+	for (const KeptReference& ref : tag.References)
+	{
+		writer.WriteBytes(tag.Value.data() + written, ref.At - written);
+		written = ref.At;
+		if (ref.IsName)
+			writer.WriteName(ref.Name);
+		else if (!ref.Import.empty())
+			writer.WriteImportPath(ref.Import);
+		else
+			writer.WriteObject(ref.Export);
+	}
+	writer.WriteBytes(tag.Value.data() + written, tag.Value.size() - written);
+	writer.EndProperty(header);
 }
 
 void UObject::WriteTaggedValue(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults, UProperty* prop, int32_t i)

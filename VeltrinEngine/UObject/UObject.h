@@ -22,6 +22,7 @@
 
 class Frame;
 class ObjectStream;
+struct PropertyHeader;
 
 // The outcomes of one cast target for the dynamic types met so far (UObject::TryCast): a small open-addressed
 // table keyed by the type's type_info, allocated on first use. When full, casts are no longer remembered.
@@ -107,8 +108,33 @@ struct DelayLoad
 	UObject* Outer = nullptr;
 };
 
+// One step of an imported object's path, from its package inwards: the step's class (its package and
+// name) and its name, as an import table entry gives them.
+struct ImportPathStep
+{
+	NameString ClassPackage;
+	NameString ClassName;
+	NameString ObjectName;
+};
+
+// A name or object in the value of a kept tag, held by what it names rather than by the index the file
+// gave it, so that it is written through the tables of whatever file the value goes into.
+struct KeptReference
+{
+	// Where in the value's bytes it stands.
+	size_t At = 0;
+	bool IsName = false;
+	NameString Name;
+	// An object: an export of the object's own package, or an import by its path (None: neither).
+	UObject* Export = nullptr;
+	std::vector<ImportPathStep> Import;
+};
+
 // A tagged value of an export that names no property of its layout (the class changed since the file was
-// written): kept as read, so that saving the object writes it back instead of dropping it.
+// written): kept as read, so that saving the object writes it back instead of dropping it. A value whose
+// tag tells that it holds names or objects (a name, an object, a struct the class chain knows) is kept
+// with them as references; one that may hold them where the tag cannot tell (an array, a map, a struct
+// of no known layout) is not kept at all.
 struct KeptPropertyTag
 {
 	// The known value read just before it (null: none), so that it is written back in the same place.
@@ -117,8 +143,13 @@ struct KeptPropertyTag
 	NameString Name;
 	uint8_t Info = 0;
 	NameString StructName; // a struct value's struct
-	// The tag's size and array index fields and the value's bytes, as in the file.
+	// Without references: the tag's size and array index fields and the value's bytes, as in the file.
 	std::vector<uint8_t> Rest;
+	// With references: the element's array index, and the value's bytes with the references cut out.
+	bool HasReferences = false;
+	int32_t ArrayIndex = 0;
+	std::vector<uint8_t> Value;
+	std::vector<KeptReference> References;
 };
 
 // The root of every script object: its identity, its flags, its block of script property values laid
@@ -352,7 +383,13 @@ private:
 	[[noreturn]] static void ThrowCastError(UObject* object, const char* typeName);
 
 	// Takes the tag that starts at tagStart, the stream standing at the end of its value, into UnknownTags.
-	void KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const UProperty* after, int32_t afterIndex);
+	// The layout's struct declarations tell a struct value's members.
+	void KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const PropertyHeader& header, const UStruct* layout, const UProperty* after,
+		int32_t afterIndex);
+	// A kept tag with names or objects, written through the writer's tables.
+	static void WriteKeptValue(const KeptPropertyTag& tag, ObjectStreamWriter& writer);
+	// The one log line of an unknown value that is not kept, naming the package, the object and the property.
+	void LogUnknownTagLeftOut(NameString property) const;
 	// Writes element i of prop's value as a tag unless it equals the defaults.
 	static void WriteTaggedValue(const ::PropertyData& block, ObjectStreamWriter& writer, const ::PropertyData* defaults, UProperty* prop, int32_t i);
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <libgen.h>
 #include <sstream>
 #include <stdexcept>
@@ -256,8 +257,25 @@ std::shared_ptr<File> File::CreateTemporaryBeside(const std::string& path, std::
 	Exception::Throw("Could not create " + path);
 }
 
-void File::WriteAllBytes(const std::string& path, const void* data, size_t size)
+std::string File::FollowLinks(const std::string& path)
 {
+	std::filesystem::path current(path);
+	for (int links = 0; links <= 40; links++)
+	{
+		std::error_code ec;
+		if (!std::filesystem::is_symlink(current, ec))
+			return current.string();
+		std::filesystem::path target = std::filesystem::read_symlink(current, ec);
+		if (ec)
+			return current.string();
+		current = target.is_absolute() ? target : current.parent_path() / target;
+	}
+	Exception::Throw("Too many symbolic links at " + path);
+}
+
+void File::WriteAllBytes(const std::string& requestedPath, const void* data, size_t size)
+{
+	const std::string path = FollowLinks(requestedPath);
 	std::string temporary;
 	std::shared_ptr<File> file = CreateTemporaryBeside(path, temporary);
 

@@ -43,6 +43,11 @@ public:
 	static void WriteAllBytes(const std::string& path, const void* data, size_t size);
 	static void WriteAllText(const std::string& path, const std::string& text);
 
+	// The file a write to path replaces: path itself, or, where path is a symbolic link (of a link), the
+	// file the links lead to, so that a save through a link writes its target and leaves the link. A
+	// relative target is taken from the link's folder; "Too many symbolic links at <path>" past 40 links.
+	static std::string FollowLinks(const std::string& path);
+
 	static bool TryRemove(const std::string& path);
 	static void Remove(const std::string& path);
 	static void Rename(const std::string& from, const std::string& to);
