@@ -347,15 +347,9 @@ TEST(EditorDocumentTest, AnActorDeletedAndSavedIsGoneAndEveryOtherExportIsKept)
 	before.erase(lampName);
 	EXPECT_EQ(after, before);
 
-	// Export by export, the saved file equals the original as the writer writes it: the same names,
-	// classes, flags and bytes, but for the lamp, whose export carries the deleted mark.
-	std::string rewritten = (editor.Saves.Root / "Rewritten.unr").string();
-	{
-		Package* package = GC::New<Package>(engine.Packages(), NameString("DemoRoom"), original);
-		GCRoot root(package);
-		PackageWriter(package).WriteAll(rewritten);
-	}
-	std::vector<ExportRecord> expected = ReadExports(engine.Packages(), rewritten);
+	// Export by export, the saved file equals the original: the same names, classes, flags and bytes,
+	// but for the lamp, whose export carries the deleted mark.
+	std::vector<ExportRecord> expected = ReadExports(engine.Packages(), original);
 	std::vector<ExportRecord> saved = ReadExports(engine.Packages(), edited);
 	ASSERT_EQ(saved.size(), expected.size());
 	bool lampSeen = false;
@@ -442,7 +436,8 @@ namespace
 	}
 }
 
-TEST(EditorDocumentTest, AMapTheWriterDoesNotUnderstandIsRefusedAndItsFileKept)
+// Data that no reader of the engine takes is no obstacle to Save: the file's bytes are what is saved.
+TEST(EditorDocumentTest, AMapWithDataNoReaderTakesIsSavedAsItsFileHoldsIt)
 {
 	DemoEditor editor;
 	EditorMainWindow* window = editor.Window.get();
@@ -466,19 +461,18 @@ TEST(EditorDocumentTest, AMapTheWriterDoesNotUnderstandIsRefusedAndItsFileKept)
 	window->OpenMapFile(path);
 	ASSERT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Odd") << window->GetStatusText();
 
-	// Save and Save as are refused with the writer's message; neither the file nor the target changes.
+	// Saved over itself and as another file: both the file as it was.
 	std::string target = (editor.Saves.Root / "Target.unr").string();
-	WriteTestFile(target, "kept");
+	WriteTestFile(target, "old");
 	for (const std::string& saveTo : { path, target })
 	{
 		SCOPED_TRACE(saveTo);
-		EXPECT_FALSE(window->SaveMapTo(saveTo));
-		EXPECT_EQ(window->GetStatusText().rfind("Save map: Cannot save Odd: the data of ", 0), 0u) << window->GetStatusText();
-		EXPECT_NE(window->GetStatusText().find("is not fully understood"), std::string::npos);
+		EXPECT_TRUE(window->SaveMapTo(saveTo)) << window->GetStatusText();
+		EXPECT_EQ(window->GetStatusText(), "Saved the map to " + saveTo);
+		EXPECT_TRUE(ReadTestFile(saveTo) == text);
 	}
-	EXPECT_TRUE(ReadTestFile(path) == text);
-	EXPECT_EQ(ReadTestFile(target), "kept");
-	EXPECT_EQ(window->GetMapPath(), path);
+	EXPECT_EQ(ReadTestFile(target + ".old"), "old");
+	EXPECT_EQ(window->GetMapPath(), target);
 }
 
 TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgain)

@@ -1,4 +1,5 @@
 #include "Editor/EditorMainWindow.h"
+#include "Editor/EditorMapSave.h"
 
 #include "Engine.h"
 #include "Launcher/ErrorWindow.h"
@@ -646,30 +647,7 @@ bool EditorMainWindow::SaveMapTo(const std::string& pathOrName)
 		path += "." + packages->Files().MapExtension;
 	bool saved = false;
 	Try("Save map", [&] {
-		// The file is written from the map as its file holds it, not from the level the views show, which
-		// the engine has begun to play: a second, untouched reading of the file, with the deleted actors
-		// marked. The writer keeps every export it understands and refuses the save otherwise.
-		Package* source = GC::New<Package>(packages, NameString(fs::path(SourcePath).stem().string()), SourcePath);
-		GCRoot root(source);
-		// An export that cannot be read is left to the writer, which refuses the save with its message.
-		for (size_t i = 0; i < source->ExportTable.size(); i++)
-		{
-			try
-			{
-				source->GetObjectByRef(int32_t(i + 1));
-			}
-			catch (const std::exception&)
-			{
-			}
-		}
-		for (size_t i = 0; i < source->ExportObjects.size(); i++)
-		{
-			UActor* actor = UObject::TryCast<UActor>(source->ExportObjects[i]);
-			if (actor && DeletedActors.count(actor->Name))
-				actor->Flags |= ObjectFlags(Engine::DeletedActorFlag);
-		}
-		PackageWriter writer(source);
-		writer.WriteAll(path.string());
+		SaveEditedMap(packages, SourcePath, DeletedActors, path.string());
 		saved = true;
 	});
 	if (!saved)

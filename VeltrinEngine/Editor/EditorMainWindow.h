@@ -90,10 +90,9 @@ public:
 	// An empty map (a level with its level info and an empty world), made in a scratch folder and opened;
 	// it has no file of its own until it is saved under a name.
 	void NewMap();
-	// Saves the map to its file (a new map asks for a name first). The file is written from the map as
-	// the file holds it with the actors deleted since it was opened marked so, through the package
-	// writer: a map whose data was not fully understood is refused with the writer's message, and the old
-	// file stays. True when it was saved; the outcome shows in the status bar.
+	// Saves the map to its file (a new map asks for a name first): the file as it was opened, byte for
+	// byte, with the actors deleted since marked so in its export table (SaveEditedMap); the old file stays
+	// beside it as ".old". True when it was saved; the outcome shows in the status bar.
 	bool SaveMap();
 	// Asks for a file name (the file chooser, else the command field) and saves there.
 	void SaveMapAs();
