@@ -154,6 +154,60 @@ TEST(ProbeLevel, MapsWithTheLevelTrailerLoadWhollyAndRoundTrip)
 	EXPECT_EQ(ReadTestFile(game.Path("Again/Test.unr")), ReadTestFile(game.Path("Out/Test.unr")));
 }
 
+// Every map of the mini game, and one whose actor carries values of properties its class lacks (of each
+// kind a tag can tell), saved by the writer means what it meant: every property value of every export,
+// and every value kept for a property the class lacks by what it names, the same before and after.
+TEST(ProbeLevel, EveryMapRoundTripsWithEveryValueTheSame)
+{
+	MiniGameOptions options;
+	options.Maps = true;
+	MiniGame game(options);
+	MiniGameMap lost { "Lost", { { "Engine.Actor", "Plain0" } } };
+	lost.Contents = [](MapPackageBuilder& map, int32_t levelInfo, std::vector<int32_t>& actors) {
+		int32_t sounds = map.B.AddImport("Core", "Package", 0, "FarSounds");
+		int32_t boom = map.B.AddImport("Engine", "Sound", sounds, "Boom");
+		int32_t hiss = map.B.AddImport("Engine", "Sound", sounds, "Hiss");
+		actors.push_back(map.AddTagged("Engine.Actor", "Odd0", [&](TaggedPropertyWriter& tags) {
+			tags.NameValue("LostName", "BaseTag");
+			tags.Object("LostImport", boom);
+			tags.Object("LostExport", levelInfo);
+			tags.Object("LostSounds", hiss, 2);
+			ByteWriter region;
+			region.Index(levelInfo);
+			region.I32(12);
+			region.U8(3);
+			tags.Struct("LostRegion", "PointRegion", region.Bytes);
+			tags.Bool("LostFlag", true);
+			tags.Byte("LostByte", 9);
+			tags.Str("LostText", "still here");
+		}));
+	};
+	game.WriteMap(lost);
+	std::vector<std::string> gameOptions = RootedGameOptions(game);
+	std::filesystem::create_directories(game.Path("Out"));
+	int maps = 0;
+	for (const auto& entry : std::filesystem::directory_iterator(game.Path("Maps")))
+	{
+		std::string name = entry.path().filename().string();
+		SCOPED_TRACE(name);
+		maps++;
+		ProbeResult before = RunProbe(VE_PROBE_PATH, With(With({ "package-values" }, gameOptions), { entry.path().string() }));
+		ASSERT_EQ(before.ExitCode, 0) << before.Err;
+		ProbeResult saved = RunProbe(VE_PROBE_PATH, With(With({ "package-roundtrip" }, gameOptions), { entry.path().string(), game.Path("Out/" + name) }));
+		ASSERT_EQ(saved.ExitCode, 0) << saved.Err;
+		ProbeResult after = RunProbe(VE_PROBE_PATH, With(With({ "package-values" }, gameOptions), { game.Path("Out/" + name) }));
+		ASSERT_EQ(after.ExitCode, 0) << after.Err;
+		EXPECT_EQ(after.Out, before.Out);
+		if (name == "Lost.unr")
+		{
+			EXPECT_NE(before.Out.find("kept LostImport type 5 element 0 value [object Sound FarSounds.Boom]"), std::string::npos) << before.Out;
+			EXPECT_NE(before.Out.find("kept LostRegion type 10 struct PointRegion element 0 value [object LevelInfo Lost.LevelInfo0]0c00000003"),
+				std::string::npos) << before.Out;
+		}
+	}
+	EXPECT_GE(maps, 5);
+}
+
 // The probe prints an error's whole message, each of its lines, and no call stack.
 TEST(ProbeLevel, AnErrorIsPrintedWhole)
 {
