@@ -165,14 +165,9 @@ TEST(EditorMapSaveTest, DeletedActorsAreMarkedAndEverythingElseIsTheFilesBytes)
 		}
 		// What the light's unknown values name, and the pawn's saved latent action.
 		EXPECT_EQ(TagMeaningsOf(result, "Light0", Forms), TagMeaningsOf(file, "Light0", Forms));
-		int32_t pawn = -1;
-		for (size_t i = 0; i < after.size(); i++)
-		{
-			if (after[i].Name == "Pawn0")
-				pawn = int32_t(i);
-		}
-		ASSERT_GE(pawn, 0);
-		std::unique_ptr<ObjectStream> frame = result->CreateObjectStream(pawn);
+		int32_t pawn = ExportRefNamed(result, "Pawn0");
+		ASSERT_GT(pawn, 0);
+		std::unique_ptr<ObjectStream> frame = result->CreateObjectStream(pawn - 1);
 		frame->ReadIndex();
 		frame->ReadIndex();
 		frame->ReadUInt64();

@@ -641,12 +641,7 @@ namespace
 	// after the name index (a struct's name again as text): the bytes as read, whatever the name table.
 	std::vector<std::string> RawTagsOf(Package* file, const std::string& objectName)
 	{
-		int32_t ref = 0;
-		for (size_t i = 0; i < file->ExportTable.size(); i++)
-		{
-			if (NameOf(file, file->ExportTable[i].ObjectName) == objectName)
-				ref = static_cast<int32_t>(i + 1);
-		}
+		int32_t ref = ExportRefNamed(file, objectName);
 		if (ref == 0)
 			return { "no export " + objectName };
 		std::unique_ptr<ObjectStream> data = file->CreateObjectStream(ref - 1);

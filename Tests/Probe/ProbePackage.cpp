@@ -179,26 +179,33 @@ static int ObjectDump(const std::vector<std::string>& allArgs)
 	return 0;
 }
 
+// The package of the file named first in args (args then holding count words), with the packages of its
+// folder and of the game folder given by the options for its imports; the file named is the package read,
+// also where the game folder holds one of the same name.
+static Package* OpenNamedPackageFile(const std::vector<std::string>& allArgs, const char* usage, size_t count,
+	std::unique_ptr<PackageManager>& packages, std::vector<std::string>& args)
+{
+	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	packages = OpenProbePackages(allArgs, args, usage);
+	if (args.size() != count)
+		ProbeUsageError(usage);
+	std::filesystem::path in(args[0]);
+	std::string folder = in.parent_path().empty() ? std::string(".") : in.parent_path().string();
+	packages->ScanFolder(folder, "*" + in.extension().string());
+	packages->ScanFolder(folder, "*.u");
+	NameString name(in.stem().string());
+	packages->PackageFiles[name] = in.string();
+	return packages->GetPackage(name);
+}
+
 // Loads every export of a package file, with its imports found beside it, and writes the package
 // again as OUT.
 static int PackageRoundtrip(const std::vector<std::string>& allArgs)
 {
-	const char* usage = "usage: package-roundtrip [--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT";
-	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	std::unique_ptr<PackageManager> packages;
 	std::vector<std::string> args;
-	std::unique_ptr<PackageManager> packages = OpenProbePackages(allArgs, args, usage);
-	if (args.size() != 2)
-		ProbeUsageError(usage);
-	std::filesystem::path in(args[0]);
-	std::string folder = in.parent_path().empty() ? std::string(".") : in.parent_path().string();
-
-	PackageManager& manager = *packages;
-	manager.ScanFolder(folder, "*" + in.extension().string());
-	manager.ScanFolder(folder, "*.u");
-	// The package read is the file named, also where the game folder holds one of the same name.
-	NameString name(in.stem().string());
-	manager.PackageFiles[name] = in.string();
-	Package* package = manager.GetPackage(name);
+	Package* package = OpenNamedPackageFile(allArgs, "usage: package-roundtrip [--root ROOT --game NAME --engine V --build V [--sub N]] IN OUT", 2,
+		packages, args);
 	// The writer loads every export itself, and refuses a package with data it does not understand.
 	PackageWriter writer(package);
 	writer.WriteAll(args[1]);
@@ -212,20 +219,10 @@ static int PackageRoundtrip(const std::vector<std::string>& allArgs)
 // what a package means, whatever the order and indices of its tables. Exports in order of their paths.
 static int PackageValues(const std::vector<std::string>& allArgs)
 {
-	const char* usage = "usage: package-values [--root ROOT --game NAME --engine V --build V [--sub N]] FILE";
-	Logger::Get().LineCallback = [](const LogMessageLine& line) { std::cerr << "log: " << line.Text << std::endl; };
+	std::unique_ptr<PackageManager> packages;
 	std::vector<std::string> args;
-	std::unique_ptr<PackageManager> packages = OpenProbePackages(allArgs, args, usage);
-	if (args.size() != 1)
-		ProbeUsageError(usage);
-	std::filesystem::path in(args[0]);
-	std::string folder = in.parent_path().empty() ? std::string(".") : in.parent_path().string();
-	PackageManager& manager = *packages;
-	manager.ScanFolder(folder, "*" + in.extension().string());
-	manager.ScanFolder(folder, "*.u");
-	NameString name(in.stem().string());
-	manager.PackageFiles[name] = in.string();
-	Package* package = manager.GetPackage(name);
+	Package* package = OpenNamedPackageFile(allArgs, "usage: package-values [--root ROOT --game NAME --engine V --build V [--sub N]] FILE", 1,
+		packages, args);
 	package->LoadAllObjects();
 
 	std::map<std::string, std::string> exports;

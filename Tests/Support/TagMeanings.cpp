@@ -34,7 +34,7 @@ namespace
 	}
 }
 
-std::vector<std::string> TagMeaningsOf(Package* file, const std::string& objectName, const std::map<std::string, std::string>& structForms)
+int32_t ExportRefNamed(Package* file, const std::string& objectName)
 {
 	int32_t ref = 0;
 	for (size_t i = 0; i < file->ExportTable.size(); i++)
@@ -42,6 +42,12 @@ std::vector<std::string> TagMeaningsOf(Package* file, const std::string& objectN
 		if (file->GetNameEntry(file->ExportTable[i].ObjectName).Name.ToString() == objectName)
 			ref = static_cast<int32_t>(i + 1);
 	}
+	return ref;
+}
+
+std::vector<std::string> TagMeaningsOf(Package* file, const std::string& objectName, const std::map<std::string, std::string>& structForms)
+{
+	int32_t ref = ExportRefNamed(file, objectName);
 	if (ref == 0)
 		return { "no export " + objectName };
 	std::unique_ptr<ObjectStream> data = file->CreateObjectStream(ref - 1);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 class Package;
+
+// The reference of the last export of that name in a package's table; 0 when there is none.
+int32_t ExportRefNamed(Package* file, const std::string& objectName);
 
 // What the tagged values of one export of a package file mean, read from the file's bytes through its own
 // tables: one text per tag, its name, type and element, then its value, with every name written out and
