@@ -641,10 +641,9 @@ namespace
 	// after the name index (a struct's name again as text): the bytes as read, whatever the name table.
 	std::vector<std::string> RawTagsOf(Package* file, const std::string& objectName)
 	{
-		int32_t ref = ExportRefNamed(file, objectName);
-		if (ref == 0)
+		std::unique_ptr<ObjectStream> data = ExportDataNamed(file, objectName);
+		if (!data)
 			return { "no export " + objectName };
-		std::unique_ptr<ObjectStream> data = file->CreateObjectStream(ref - 1);
 		std::vector<std::string> tags;
 		NameString name;
 		PropertyHeader header;

@@ -45,12 +45,17 @@ int32_t ExportRefNamed(Package* file, const std::string& objectName)
 	return ref;
 }
 
-std::vector<std::string> TagMeaningsOf(Package* file, const std::string& objectName, const std::map<std::string, std::string>& structForms)
+std::unique_ptr<ObjectStream> ExportDataNamed(Package* file, const std::string& objectName)
 {
 	int32_t ref = ExportRefNamed(file, objectName);
-	if (ref == 0)
+	return ref > 0 ? file->CreateObjectStream(ref - 1) : nullptr;
+}
+
+std::vector<std::string> TagMeaningsOf(Package* file, const std::string& objectName, const std::map<std::string, std::string>& structForms)
+{
+	std::unique_ptr<ObjectStream> data = ExportDataNamed(file, objectName);
+	if (!data)
 		return { "no export " + objectName };
-	std::unique_ptr<ObjectStream> data = file->CreateObjectStream(ref - 1);
 	std::vector<std::string> tags;
 	NameString name;
 	PropertyHeader header;

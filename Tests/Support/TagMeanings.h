@@ -2,13 +2,17 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+class ObjectStream;
 class Package;
 
 // The reference of the last export of that name in a package's table; 0 when there is none.
 int32_t ExportRefNamed(Package* file, const std::string& objectName);
+// A stream over that export's data; null when there is no export of the name.
+std::unique_ptr<ObjectStream> ExportDataNamed(Package* file, const std::string& objectName);
 
 // What the tagged values of one export of a package file mean, read from the file's bytes through its own
 // tables: one text per tag, its name, type and element, then its value, with every name written out and
