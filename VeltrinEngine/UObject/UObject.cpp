@@ -19,6 +19,7 @@
 #include "VM/Frame.h"
 #include "VM/NativeFunc.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <cstdlib>
@@ -524,11 +525,11 @@ void UObject::KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const Prope
 
 	// What the value holds, by its tag: values of plain types are kept as their bytes; names and objects
 	// by what they name, so that no index of this file's tables is written into another file.
-	const size_t valueSize = header.Type == PropertyTagBool ? 0 : static_cast<size_t>(header.Size);
-	const uint8_t* value = tag.Rest.data() + (tag.Rest.size() - valueSize);
-	KeptValueReader reader(Package, value, valueSize);
+	const size_t valueSize = header.Type == PropertyTagBool || header.Size < 0 ? 0 : static_cast<size_t>(header.Size);
+	const uint8_t* value = tag.Rest.data() + (tag.Rest.size() - std::min(valueSize, tag.Rest.size()));
+	KeptValueReader reader(Package, value, std::min(valueSize, tag.Rest.size()));
 	bool kept = false;
-	switch (header.Type)
+	switch (valueSize > tag.Rest.size() ? PropertyTagNone : header.Type)
 	{
 	case PropertyTagByte:
 	case PropertyTagInt:
@@ -579,7 +580,12 @@ void UObject::LogUnknownTagLeftOut(NameString property) const
 	std::string objectName = Name.ToString();
 	if (Package && ExportIndex >= 0 && static_cast<size_t>(ExportIndex) < Package->ExportObjects.size() &&
 		Package->ExportObjects[static_cast<size_t>(ExportIndex)] == this)
-		objectName = Package->GetExportFullName(ExportIndex + 1).substr(packageName.size() + 1);
+	{
+		// Its outers and name: the full name without the package's.
+		std::string fullName = Package->GetExportFullName(ExportIndex + 1);
+		if (fullName.size() > packageName.size() && fullName.compare(0, packageName.size() + 1, packageName + ".") == 0)
+			objectName = fullName.substr(packageName.size() + 1);
+	}
 	LogMessage("Not keeping unknown property " + property.ToString() + " of " + objectName + " in package " + packageName +
 		": what its value names cannot be told from its tag");
 }
