@@ -806,6 +806,25 @@ TEST_F(SavingTest, UnknownValuesKeepWhatTheyNameOrAreLeftOutWithALogLine)
 	EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) { return line.rfind("Not keeping", 0) == 0; }), 0);
 }
 
+// A save through a symbolic link (of a link) writes the file the links lead to, its ".old" beside it, and
+// leaves the links as they were.
+TEST_F(SavingTest, ASaveThroughALinkWritesItsTarget)
+{
+	Package* package = Open("TestPkg");
+	package->LoadAllObjects();
+	std::filesystem::create_directories(Out.Root / "Real");
+	const std::string real = Out.Path("Real/Saved.u");
+	WriteTestFile(real, "old");
+	std::filesystem::create_symlink("Real/Saved.u", Out.Path("Near.u"));
+	std::filesystem::create_symlink(Out.Path("Near.u"), Out.Path("Far.u"));
+	PackageWriter(package).WriteAll(Out.Path("Far.u"));
+	EXPECT_TRUE(std::filesystem::is_symlink(Out.Path("Far.u")));
+	EXPECT_TRUE(std::filesystem::is_symlink(Out.Path("Near.u")));
+	EXPECT_EQ(ReadTestFile(real + ".old"), "old");
+	EXPECT_EQ(OpenPackageFile(real)->ExportTable.size(), package->ExportTable.size());
+	EXPECT_EQ(FilesIn(Out), (std::set<std::string>{ "Far.u", "Near.u", "Real" }));
+}
+
 // A save keeps the mode of the file it replaces, and takes away the temporary files of its own target
 // that a killed save left, but not those of a save still running nor those of other files.
 TEST_F(SavingTest, ASaveKeepsTheFilesModeAndClearsTemporariesOfDeadSaves)
