@@ -47,7 +47,6 @@ PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(la
 		ConfigFiles.LoadIniFiles();
 		LoadUrlSettings();
 		ConfigFiles.LoadIntFiles();
-		ConfigFiles.LoadPackageRemap();
 		LoadPaths();
 		MapSaveMovieFiles.ScanMapFolders();
 		if (IsDeusEx(LaunchInfo))

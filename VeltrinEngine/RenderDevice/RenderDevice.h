@@ -30,8 +30,6 @@ namespace PolyFlag
 	constexpr uint32_t ConstantColor = 0xFFFFFFFF; // tiles only: the texture is coverage, the colour constant
 }
 
-// One texture as a device is to draw it. CacheID identifies the contents: the device caches one device
-// texture per CacheID (and per masked variant), so different contents must never share one value.
 // The modes of the launcher's video page, by the numbers its settings hold.
 enum class RenderAntialias : uint8_t
 {
@@ -57,6 +55,8 @@ constexpr int AntialiasSamples(RenderAntialias antialias)
 	return antialias == RenderAntialias::MSAA2x ? 2 : antialias == RenderAntialias::MSAA4x ? 4 : 0;
 }
 
+// One texture as a device is to draw it. CacheID identifies the contents: the device caches one device
+// texture per CacheID (and per masked variant), so different contents must never share one value.
 struct TextureInfo
 {
 	uint64_t CacheID = 0;
@@ -154,7 +154,6 @@ public:
 
 	// Draws what is pending, then drops every cached device texture; raises PrecacheRequested when allowed.
 	virtual void Flush(bool allowPrecache) = 0;
-	virtual bool QueryCapability() { return false; }
 	// Begins a frame. hitData and hitSize are both null, or both given for a hit-test frame: *hitSize holds
 	// the capacity of hitData in bytes, and Unlock writes the copied byte count there (0: no hit).
 	virtual void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) = 0;

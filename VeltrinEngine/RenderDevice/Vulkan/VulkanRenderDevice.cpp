@@ -86,11 +86,6 @@ VulkanRenderDevice::VulkanRenderDevice(DisplayWindow* window)
 		auto surface = std::make_shared<VulkanSurface>(instance, handle);
 
 		Device = DeviceBuilder()
-			.OptionalExtension("VK_EXT_descriptor_indexing")
-			.OptionalExtension("VK_KHR_buffer_device_address")
-			.OptionalExtension("VK_KHR_acceleration_structure")
-			.OptionalExtension("VK_KHR_deferred_host_operations")
-			.OptionalExtension("VK_KHR_ray_query")
 			.Surface(surface)
 			.OptionalExtension("VK_EXT_descriptor_indexing")
 			.OptionalExtension("VK_KHR_sampler_mirror_clamp_to_edge")

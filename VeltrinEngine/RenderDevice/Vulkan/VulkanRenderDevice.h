@@ -80,7 +80,6 @@ public:
 	~VulkanRenderDevice() override;
 
 	void Flush(bool allowPrecache) override;
-	bool QueryCapability() override { return false; }
 	void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) override;
 	void Unlock(bool blit) override;
 	void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet) override;
