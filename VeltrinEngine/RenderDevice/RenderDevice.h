@@ -158,7 +158,10 @@ public:
 	// the capacity of hitData in bytes, and Unlock writes the copied byte count there (0: no hit).
 	virtual void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) = 0;
 	virtual void Unlock(bool blit) = 0;
-	virtual void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet) = 0;
+	// Draws one BSP surface through DrawSurface, the same for every device: nothing without a surface, a
+	// facet with its points, or at least three of them; a fog map without pixels is none, and a surface that
+	// names a fog map draws no detail texture, whether or not the map has pixels.
+	void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet);
 	virtual void DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points, int32_t numPoints, uint32_t polyFlags) = 0;
 	virtual void DrawStencilPolygon(int32_t mode, vec3* points, int32_t numPoints) = 0;
 	virtual void DrawTile(TextureInfo* info, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl, float z, vec4 color, vec4 fog) = 0;
@@ -231,6 +234,9 @@ public:
 	bool GammaCorrectScreenshots = false;
 	bool UseDebugLayer = false;
 protected:
+	// The device's part of DrawComplexSurface, given a surface and facet that passed its checks.
+	virtual void DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet) = 0;
+
 	// Once a device knows whether it rasterises on the processor: there the launcher's default
 	// antialiasing (four samples) is off, since multisampling costs such a device more than the rest of a
 	// frame and keeps it under 60 frames a second at 1920 x 1080. A user's own setting is always kept.
