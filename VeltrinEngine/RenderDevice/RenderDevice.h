@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/BlockCompression.h"
+#include "Utils/TextureFormat.h"
 #include "Utils/Coords.h"
 #include "Utils/Mat.h"
 #include "Utils/Vec.h"
@@ -67,7 +68,7 @@ struct TextureInfo
 	float VScale = 1.0f;
 	float UPan = 0.0f;
 	float VPan = 0.0f;
-	uint32_t Format = 0; // texture format code: 0 paletted 8-bit, 5 BGRA, 53 four floats
+	uint32_t Format = TextureFormat::Paletted; // a code of TextureFormat (Utils/TextureFormat.h)
 	int32_t USize = 0;
 	int32_t VSize = 0;
 	int32_t NumMips = 0;
@@ -257,12 +258,3 @@ protected:
 	// The gamma exponent base of both colour rules: 2 x Brightness limited to 0.05..2.99.
 	float GetBrightnessExponent() const;
 };
-
-// The texture format codes the uploaders know by name.
-namespace TextureFormat
-{
-	constexpr uint32_t Paletted = 0;
-	constexpr uint32_t BGRA8 = 5;
-	constexpr uint32_t RGBA32F = 53;
-	// The block-compressed codes: Utils/BlockCompression.h.
-}
