@@ -207,8 +207,9 @@ struct FrameHooks
 // The running game of this process: the package manager with everything loaded from the game's
 // packages, the script objects that carry the settings and devices, the entry map and the map being
 // played, and the state that the game loop, map loading, travel, saving, the console, input, movies
-// and the game window share. Exactly one exists while a game is loaded; natives, the renderer and the
-// window reach it through CurrentEngine.
+// and the game window share. Exactly one exists while a game is loaded; the renderer, the object model
+// and the natives reach it through the hosts it installs (RenderHost, GameHost, NativeHost), the debugger
+// through CurrentEngine.
 class Engine final : public GameWindowHost
 {
 public:
