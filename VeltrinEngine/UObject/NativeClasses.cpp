@@ -1,4 +1,4 @@
-#include "Package/NativeClasses.h"
+#include "UObject/NativeClasses.h"
 
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
