@@ -64,7 +64,7 @@ namespace
 	struct QuietDevice : RecordingRenderDevice
 	{
 		void SetSceneFrame(SceneFrame*) override {}
-		void DrawComplexSurface(SurfaceInfo*, SurfaceFacet*) override {}
+		void DrawSurface(SurfaceInfo*, SurfaceFacet*) override {}
 	};
 
 	struct Scene

@@ -57,6 +57,7 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : Session{ launchInfo }
 	GameLaunchInfo::SetEngineInfo(&Session.LaunchInfo);
 	RenderHost::Install(EngineSceneHost());
 	GameHost::Install(EngineGameHost());
+	NativeHost::Install(EngineNativeHost());
 	try
 	{
 		Construct();
@@ -68,6 +69,7 @@ Engine::Engine(const GameLaunchInfo& launchInfo) : Session{ launchInfo }
 		GameLaunchInfo::SetEngineInfo(nullptr);
 		RenderHost::Install(nullptr);
 		GameHost::Install(nullptr);
+		NativeHost::Install(nullptr);
 		throw;
 	}
 }
@@ -180,6 +182,7 @@ Engine::~Engine()
 	GameLaunchInfo::SetEngineInfo(nullptr);
 	RenderHost::Install(nullptr);
 	GameHost::Install(nullptr);
+	NativeHost::Install(nullptr);
 	SetRunningWorld({});
 
 	Hooks.FrameHook = nullptr;

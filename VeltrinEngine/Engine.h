@@ -87,6 +87,14 @@ struct EngineObjects
 };
 
 // A held input axis: the value it adds and the key that holds it.
+// What happened to a key, by the values of the scripts' input actions that the console's KeyEvent receives.
+enum class InputAction : uint8_t
+{
+	Press = 1,
+	Release = 3,
+	Axis = 4 // mouse motion: the event's delta is the motion
+};
+
 struct HeldAxis
 {
 	float Value = 0.0f;
@@ -199,8 +207,9 @@ struct FrameHooks
 // The running game of this process: the package manager with everything loaded from the game's
 // packages, the script objects that carry the settings and devices, the entry map and the map being
 // played, and the state that the game loop, map loading, travel, saving, the console, input, movies
-// and the game window share. Exactly one exists while a game is loaded; natives, the renderer and the
-// window reach it through CurrentEngine.
+// and the game window share. Exactly one exists while a game is loaded; the renderer, the object model
+// and the natives reach it through the hosts it installs (RenderHost, GameHost, NativeHost), the debugger
+// through CurrentEngine.
 class Engine final : public GameWindowHost
 {
 public:
@@ -289,8 +298,7 @@ public:
 	// The key bindings are read once before the window opens, and the input step runs once per frame
 	// with the unscaled frame time (window events, mouse, the frame hook).
 	void LoadKeyBindings();
-	// action: 1 press, 3 release, 4 axis (delta is the motion).
-	void InputEvent(int32_t key, int32_t action, int32_t delta);
+	void InputEvent(int32_t key, InputAction action, int32_t delta);
 	void ExecBinding(const std::string& text, int32_t key, int32_t value);
 	void SendKeyType(const std::string& text);
 	void UpdateMouseCapture();

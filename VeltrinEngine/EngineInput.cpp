@@ -17,10 +17,6 @@
 
 namespace
 {
-	constexpr int32_t ActionPress = 1;
-	constexpr int32_t ActionRelease = 3;
-	constexpr int32_t ActionAxis = 4;
-
 	constexpr int32_t KeyShift = int32_t(InputKey::Shift);
 	constexpr int32_t KeyEscape = int32_t(InputKey::Escape);
 	constexpr int32_t KeyMouseX = int32_t(InputKey::MouseX);
@@ -94,7 +90,7 @@ void Engine::LoadKeyBindings()
 	}
 }
 
-void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
+void Engine::InputEvent(int32_t key, InputAction action, int32_t delta)
 {
 	// A paused or stepping debugger and a playing movie keep the game from seeing input.
 	if (Frame::StepMode != DebugStep::Running || Movies.MoviePlaying)
@@ -113,12 +109,12 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 		Exception::Throw("Not a bool value");
 	}
 
-	if (action == ActionPress || action == ActionAxis)
+	if (action == InputAction::Press || action == InputAction::Axis)
 	{
 		// Only the named codes have bindings; the backends pass other codes through.
 		if (key < 0 || key > 255)
 			return;
-		int32_t value = action == ActionPress ? PressValue : int32_t(int64_t(AxisUnitsPerDelta) * delta);
+		int32_t value = action == InputAction::Press ? PressValue : int32_t(int64_t(AxisUnitsPerDelta) * delta);
 		// A copy: a command of the binding may change the binding itself (set input).
 		std::string binding = Input.KeyBindings[std::string(GetInputKeyName(InputKey(key)))];
 		for (const std::string& piece : SplitBinding(binding))
@@ -127,7 +123,7 @@ void Engine::InputEvent(int32_t key, int32_t action, int32_t delta)
 			ExecBinding(alias != Input.Aliases.end() ? std::string(alias->second) : piece, key, value);
 		}
 	}
-	else if (action == ActionRelease)
+	else if (action == InputAction::Release)
 	{
 		UPlayerPawn* pawn = Objects.Viewport->Actor();
 		for (auto it = Input.HeldButtons.begin(); it != Input.HeldButtons.end();)
@@ -198,8 +194,8 @@ void Engine::UpdateMouseCapture()
 	}
 
 	// Without motion the mouse axes of the frame are 0.
-	InputEvent(KeyMouseX, ActionAxis, 0);
-	InputEvent(KeyMouseY, ActionAxis, 0);
+	InputEvent(KeyMouseX, InputAction::Axis, 0);
+	InputEvent(KeyMouseY, InputAction::Axis, 0);
 
 	// Raw motion arrives with the window's events.
 	if (Window())
@@ -212,10 +208,10 @@ void Engine::UpdateMouseCapture()
 		Input.RawMouseDelta[0] = 0;
 		Input.RawMouseDelta[1] = 0;
 		if (dx != 0)
-			InputEvent(KeyMouseX, ActionAxis, dx);
+			InputEvent(KeyMouseX, InputAction::Axis, dx);
 		// Screen y grows downwards, the axis upwards.
 		if (dy != 0)
-			InputEvent(KeyMouseY, ActionAxis, int32_t(0u - uint32_t(dy)));
+			InputEvent(KeyMouseY, InputAction::Axis, int32_t(0u - uint32_t(dy)));
 	}
 }
 
@@ -289,12 +285,12 @@ void Engine::OnWindowKeyDown(int32_t key)
 	// Escape ends a playing movie.
 	if (Movies.MoviePlaying && key == KeyEscape)
 		Movies.MovieAborted = true;
-	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleKeyDown(key); }, [&] { InputEvent(key, ActionPress, 0); });
+	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleKeyDown(key); }, [&] { InputEvent(key, InputAction::Press, 0); });
 }
 
 void Engine::OnWindowKeyUp(int32_t key)
 {
-	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleKeyUp(key); }, [&] { InputEvent(key, ActionRelease, 0); });
+	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleKeyUp(key); }, [&] { InputEvent(key, InputAction::Release, 0); });
 }
 
 void Engine::OnWindowKeyChar(const std::string& text)
@@ -304,25 +300,25 @@ void Engine::OnWindowKeyChar(const std::string& text)
 
 void Engine::OnWindowMouseDown(double x, double y, int32_t key)
 {
-	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseButtonDown(x, y, key); }, [&] { InputEvent(key, ActionPress, 0); });
+	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseButtonDown(x, y, key); }, [&] { InputEvent(key, InputAction::Press, 0); });
 }
 
 void Engine::OnWindowMouseDoubleclick(double x, double y, int32_t key)
 {
-	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseDoubleClick(x, y, key); }, [&] { InputEvent(key, ActionPress, 0); });
+	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseDoubleClick(x, y, key); }, [&] { InputEvent(key, InputAction::Press, 0); });
 }
 
 void Engine::OnWindowMouseUp(double x, double y, int32_t key)
 {
-	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseButtonUp(x, y, key); }, [&] { InputEvent(key, ActionRelease, 0); });
+	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseButtonUp(x, y, key); }, [&] { InputEvent(key, InputAction::Release, 0); });
 }
 
 void Engine::OnWindowMouseWheel(double x, double y, int32_t key)
 {
 	// A wheel notch is a press and a release at once.
 	RouteWindowEvent(*this, [&](URootWindow& root) { return root.HandleMouseWheel(x, y, key); }, [&] {
-		InputEvent(key, ActionPress, 0);
-		InputEvent(key, ActionRelease, 0);
+		InputEvent(key, InputAction::Press, 0);
+		InputEvent(key, InputAction::Release, 0);
 	});
 }
 

@@ -28,7 +28,7 @@ namespace
 		explicit MoviePicture(uint64_t cacheId)
 		{
 			Info.CacheID = cacheId;
-			Info.Format = 5;
+			Info.Format = TextureFormat::BGRA8;
 			Info.NumMips = 1;
 			Info.Mips = &Mip;
 		}

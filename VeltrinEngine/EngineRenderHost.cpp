@@ -62,6 +62,31 @@ namespace
 	{
 		return E().FindMissionConversationList();
 	}
+
+	// The engine as the script natives reach it.
+	class EngineNativeHostImpl : public NativeHost
+	{
+	public:
+		ULevel* GetLevel() override { return E().Maps.CurrentLevel.Level; }
+		ULevelInfo* GetEntryLevelInfo() override { return E().Maps.EntryLevel.LevelInfo; }
+		UTexture* GetDefaultTexture() override { return E().Objects.DefaultTexture; }
+		RenderSubsystem* GetRenderer() override { return E().Render(); }
+		double GetDpiScale() override { return E().Window() ? E().Window()->GetDpiScale() : 1.0; }
+		std::string ConsoleCommand(UObject* caller, const std::string& command, BitfieldBool found) override
+		{
+			return E().ConsoleCommand(caller, command, found);
+		}
+		void ClientTravel(const std::string& url, uint8_t travelType, bool items) override { E().ClientTravel(url, travelType, items); }
+		bool IsKeyHeld(int32_t key) override { return E().IsKeyHeld(key); }
+		void RequestSave(int32_t slot, const std::string& description) override
+		{
+			E().Pending.PendingSaveSlot = slot;
+			E().Pending.PendingSaveDescription = description;
+		}
+
+	private:
+		static Engine& E() { return *CurrentEngine; }
+	};
 }
 
 RenderHost* EngineSceneHost()
@@ -73,5 +98,11 @@ RenderHost* EngineSceneHost()
 GameHost* EngineGameHost()
 {
 	static EngineGameHostImpl host;
+	return &host;
+}
+
+NativeHost* EngineNativeHost()
+{
+	static EngineNativeHostImpl host;
 	return &host;
 }

@@ -1,5 +1,6 @@
 #include "Editor/EditorApp.h"
 #include "Native/NativeGroups.h"
+#include "UObject/NativeClassList.h"
 #include "ProgramRuntimeLibraries.h"
 
 #include <exception>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
 	PackageManager::UseNativeGroups(GameNativeGroups);
+	PackageManager::UseNativeClasses(RegisterGameNativeClasses);
 	// Libraries opened on first use are checked for now, so that a missing one is said at once rather than
 	// when something first needs it.
 	ReportMissingRuntimeLibraries(std::cerr);

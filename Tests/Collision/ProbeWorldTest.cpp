@@ -2,6 +2,7 @@
 #include "Support/MapPackageBuilder.h"
 #include "Support/MiniGame.h"
 #include "Support/ProbeRun.h"
+#include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,14 @@ TEST(ProbeWorld, ScenesPrintTheirHits)
 	ProbeResult rays = RunProbe(VE_PROBE_PATH, { "world", (scenes / "rays.scene").string() });
 	EXPECT_EQ(rays.Out.substr(0, 21), "ray 8\nray 6\nray NoHit");
 
-	// A scene with an error names its line.
-	std::filesystem::path broken = std::filesystem::temp_directory_path() / "ve_collision_broken.scene";
-	std::ofstream(broken) << "solid 0,0,0 1,1,1\nactor A Pawn 0,0,0 1\n";
-	ProbeResult bad = RunProbe(VE_PROBE_PATH, { "world", broken.string() });
+	// A scene with an error names its line. Its file is the run's own: programs that run side by side (and
+	// this one's runs) never share it.
+	TempFolder folder;
+	std::string broken = folder.Path("broken.scene");
+	WriteTestFile(broken, "solid 0,0,0 1,1,1\nactor A Pawn 0,0,0 1\n");
+	ProbeResult bad = RunProbe(VE_PROBE_PATH, { "world", broken });
 	EXPECT_NE(bad.ExitCode, 0);
 	EXPECT_NE(bad.Err.find("line 2: too few words for actor"), std::string::npos) << bad.Err;
-	std::filesystem::remove(broken);
 }
 
 TEST(ProbeWorld, TraceCheckComparesTheTraceFormsAndFloorsThePlayerStarts)

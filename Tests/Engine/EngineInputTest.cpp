@@ -190,8 +190,8 @@ TEST(EngineInputTest, TheConsoleTheDebuggerAndMoviesComeBeforeTheBindings)
 
 	// Codes without a name reach the console as a byte, never a binding.
 	e.Input.KeyBindings["Unknown2C"] = "Fire";
-	e.InputEvent(300, 1, 0);
-	e.InputEvent(-212, 1, 0);
+	e.InputEvent(300, InputAction::Press, 0);
+	e.InputEvent(-212, InputAction::Press, 0);
 	EXPECT_EQ(world.TakeCalls(), (std::vector<std::string>{ "console KeyEvent 44 1 0.000000", "console KeyEvent 44 1 0.000000" }));
 }
 

@@ -17,6 +17,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/StructMembers.h"
+#include "UObject/NativeClassList.h"
 #include "UObject/UClass.h"
 #include "UObject/UFunction.h"
 #include "UObject/UProperty.h"
@@ -178,6 +179,9 @@ namespace
 	// The packages live for the whole run, one per file version, each kept by a root.
 	Package* FixedPackage(int32_t version)
 	{
+		// The engine classes, which a program hands the package manager before it makes one.
+		static const bool handed = (PackageManager::UseNativeClasses(RegisterGameNativeClasses), true);
+		(void)handed;
 		static PackageManager manager { GameLaunchInfo() };
 		static GCRoot roots[std::size(Versions)];
 		for (size_t i = 0; i < std::size(Versions); i++)

@@ -24,6 +24,7 @@
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Support/BytecodeAssembler.h"
+#include "UObject/NativeClassList.h"
 #include "Support/ScriptPackageBuilder.h"
 #include "UObject/UObject.h"
 #include "Utils/GC.h"
@@ -315,6 +316,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	if (size < 2)
 		return 0;
+	// The engine classes, which a program hands the package manager before it makes one.
+	static const bool handed = (PackageManager::UseNativeClasses(RegisterGameNativeClasses), true);
+	(void)handed;
 	static const int versions[] = { 61, 63, 69 };
 	const std::string& folder = Folder();
 	// Built once per version; each input changes a copy.

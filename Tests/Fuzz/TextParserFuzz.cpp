@@ -14,6 +14,7 @@
 #include "Native/NativeGroups.h"
 #include "Package/PackageManager.h"
 #include "Support/MiniGame.h"
+#include "UObject/NativeClassList.h"
 #include "UObject/UClass.h"
 #include "UObject/Extension/UDXExtString.h"
 #include "UObject/Extension/UDXTextParser.h"
@@ -26,8 +27,9 @@ namespace
 {
 	struct Kit
 	{
-		// The game's natives, which a program hands the package manager before it makes one for a game.
-		bool NativesHanded = (PackageManager::UseNativeGroups(GameNativeGroups), true);
+		// The game's natives and engine classes, which a program hands the package manager before it makes one
+		// for a game.
+		bool NativesHanded = (PackageManager::UseNativeGroups(GameNativeGroups), PackageManager::UseNativeClasses(RegisterGameNativeClasses), true);
 		MiniGame Game{ fuzz::ScratchFolder::Get().Path("game"), MiniGameOptions{ "DeusEx", 500, 1112 } };
 		PackageManager Packages{ Game.Info };
 		RunningPackagesScope Running{ &Packages };

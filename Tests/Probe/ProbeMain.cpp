@@ -1,6 +1,7 @@
 #include "Probe.h"
 
 #include "Native/NativeGroups.h"
+#include "UObject/NativeClassList.h"
 
 #include "Utils/Exception.h"
 
@@ -49,6 +50,7 @@ static void PrintHelp(const ProbeCommands& commands)
 int main(int argc, char** argv)
 {
 	PackageManager::UseNativeGroups(GameNativeGroups);
+	PackageManager::UseNativeClasses(RegisterGameNativeClasses);
 	ProbeCommands commands = AllCommands();
 	if (argc < 2 || std::string(argv[1]) == "help" || std::string(argv[1]) == "--help")
 	{

@@ -1,6 +1,6 @@
 #include "Probe.h"
 
-#include "Package/NativeClassList.h"
+#include "UObject/NativeClassList.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/World/UActor.h"

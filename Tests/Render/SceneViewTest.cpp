@@ -400,7 +400,7 @@ TEST(SceneView, ASteadyFrameAllocatesNothing)
 	struct QuietDevice : RecordingRenderDevice
 	{
 		void SetSceneFrame(SceneFrame*) override {}
-		void DrawComplexSurface(SurfaceInfo*, SurfaceFacet*) override { Surfaces++; }
+		void DrawSurface(SurfaceInfo*, SurfaceFacet*) override { Surfaces++; }
 		int Surfaces = 0;
 	};
 	SceneWorld world;

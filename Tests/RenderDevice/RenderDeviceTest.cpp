@@ -1,4 +1,5 @@
 #include "Launcher/LauncherSettings.h"
+#include "RenderDevice/TextureMip.h"
 #include "Support/HeadlessRenderWindow.h"
 #include "Support/RecordingRenderDevice.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -223,4 +225,76 @@ TEST(RenderDeviceTest, ProcessorDevicesLeaveTheDefaultAntialiasingOffAndKeepAUse
 		}
 	}
 	LauncherSettings::Get().RenderDevice = previous;
+}
+
+TEST(RenderDeviceTest, EveryDeviceGetsOnlySurfacesThatPassTheChecksWithAFogMapOrADetailTexture)
+{
+	// What the device's own part was handed, per call.
+	struct SurfaceDevice : RecordingRenderDevice
+	{
+		void DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet) override
+		{
+			Drawn.push_back(*surface);
+			Points.push_back(facet->NumPoints);
+		}
+		std::vector<SurfaceInfo> Drawn;
+		std::vector<int32_t> Points;
+	};
+	vec3 points[3] = { vec3(0, 0, 0), vec3(1, 0, 0), vec3(0, 1, 0) };
+	TextureMip pixels;
+	pixels.USize = pixels.VSize = 1;
+	pixels.Data.resize(4);
+	TextureInfo base, detail, fogged, empty, noMips;
+	fogged.NumMips = 1;
+	fogged.Mips = &pixels;
+	TextureMip none;
+	empty.NumMips = 1;
+	empty.Mips = &none;
+	noMips.NumMips = 1;
+
+	struct Case
+	{
+		const char* What;
+		bool Surface, Facet, HasPoints;
+		int32_t Count;
+		TextureInfo* Fog;
+		bool Drawn;
+		TextureInfo* FogDrawn;
+		TextureInfo* DetailDrawn;
+	};
+	const Case cases[] = {
+		{ "no surface", false, true, true, 3, nullptr, false, nullptr, nullptr },
+		{ "no facet", true, false, true, 3, nullptr, false, nullptr, nullptr },
+		{ "a facet without points", true, true, false, 3, nullptr, false, nullptr, nullptr },
+		{ "two points", true, true, true, 2, nullptr, false, nullptr, nullptr },
+		{ "no fog map: the detail texture", true, true, true, 3, nullptr, true, nullptr, &detail },
+		{ "a fog map with pixels in place of the detail texture", true, true, true, 3, &fogged, true, &fogged, nullptr },
+		{ "a fog map without pixels: neither", true, true, true, 3, &empty, true, nullptr, nullptr },
+		{ "a fog map without mips: neither", true, true, true, 3, &noMips, true, nullptr, nullptr },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.What);
+		SurfaceDevice device;
+		SurfaceInfo surface;
+		surface.PolyFlags = PolyFlag::Masked;
+		surface.Texture = &base;
+		surface.DetailTexture = &detail;
+		surface.FogMap = c.Fog;
+		SurfaceFacet facet;
+		facet.Points = c.HasPoints ? points : nullptr;
+		facet.NumPoints = c.Count;
+		device.DrawComplexSurface(c.Surface ? &surface : nullptr, c.Facet ? &facet : nullptr);
+		ASSERT_EQ(device.Drawn.size(), c.Drawn ? 1u : 0u);
+		if (!c.Drawn)
+			continue;
+		EXPECT_EQ(device.Drawn[0].PolyFlags, PolyFlag::Masked);
+		EXPECT_EQ(device.Drawn[0].Texture, &base);
+		EXPECT_EQ(device.Drawn[0].FogMap, c.FogDrawn);
+		EXPECT_EQ(device.Drawn[0].DetailTexture, c.DetailDrawn);
+		EXPECT_EQ(device.Points[0], 3);
+		// The caller's record is left as it was.
+		EXPECT_EQ(surface.FogMap, c.Fog);
+		EXPECT_EQ(surface.DetailTexture, &detail);
+	}
 }

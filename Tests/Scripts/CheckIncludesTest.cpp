@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-	// A small tree of the project's shape with its own map, knot list and a copy of the checker, which
-	// reads the tree it stands in.
+	// A small tree of the project's shape with its own map, knot list, floors and a copy of the checker,
+	// which reads the tree it stands in.
 	class IncludeTree
 	{
 	public:
@@ -25,14 +25,31 @@ namespace
 				"# Map\n<!-- include-rules begin -->\n"
 				"| Folder | Job | May include | Still included, to be cut |\n"
 				"|---|---|---|---|\n"
-				"| Debugger | console | Commandlet, UObject, Utils | |\n"
-				"| Commandlet | developer commands | Debugger/DebuggerCommand.h, Utils | |\n"
+				"| Debugger | console | Commandlet | |\n"
+				"| Commandlet | developer commands | Debugger/DebuggerCommand.h | |\n"
 				"| UObject | objects | Engine, Utils | |\n"
-				"| VM | machine | Utils | |\n"
-				"| Engine | engine | UObject, Utils | |\n"
+				"| VM | machine | | |\n"
+				"| Engine | engine | UObject | |\n"
 				"| Utils | foundation | | |\n"
 				"| VeltrinWidgets | toolkit | | |\n"
-				"<!-- include-rules end -->\n");
+				"<!-- include-rules end -->\n"
+				"<!-- libraries begin -->\n"
+				"| Library | Floor | Links |\n"
+				"|---|---|---|\n"
+				"| `VeltrinUtils` | Utils | (the dynamic loader) |\n"
+				"| `VeltrinObjects` | UObject, VM | VeltrinEngineCore, VeltrinUtils |\n"
+				"| `VeltrinEngineCore` | Engine | VeltrinObjects |\n"
+				"| `VeltrinCommandlet` | Commandlet | |\n"
+				"| `VeltrinDebuggerCore` | Debugger | VeltrinCommandlet, glslang |\n"
+				"<!-- libraries end -->\n");
+			Write("VeltrinEngine/CMakeLists.txt",
+				"veltrin_floor(VeltrinUtils FOLDERS Utils PUBLIC ${CMAKE_DL_LIBS})\n"
+				"# The knot.\n"
+				"veltrin_floor(VeltrinObjects FOLDERS UObject VM\n"
+				"  PUBLIC VeltrinEngineCore VeltrinUtils)\n"
+				"veltrin_floor(VeltrinEngineCore TOP PUBLIC VeltrinObjects)\n"
+				"veltrin_floor(VeltrinCommandlet FOLDERS Commandlet)\n"
+				"veltrin_floor(VeltrinDebuggerCore FOLDERS Debugger PUBLIC VeltrinCommandlet PRIVATE glslang::glslang)\n");
 			Write("scripts/check-includes.knot", "# knot\nUObject -> VM 2\nVM -> UObject 1\n");
 			Write("VeltrinEngine/Utils/Text.h", "#pragma once\n");
 			Write("VeltrinEngine/Utils/Text.cpp", "#include \"Text.h\"\n#include <string>\n");
@@ -132,7 +149,27 @@ TEST(CheckIncludesTest, EveryBreakOfTheRulesOrOfTheKnotListFailsWithOneLineEach)
 			map.replace(map.find(row), row.size(), "| UObject | objects | Utils | Engine |");
 			t.Write("ARCHITECTURE.md", map);
 		}, { "ARCHITECTURE.md:7: UObject names edges still to be cut (Engine): an edge is allowed in the May include column or cut",
+			"VeltrinEngine/CMakeLists.txt:3: VeltrinObjects links VeltrinEngineCore, but UObject, VM may not include Engine",
 			"VeltrinEngine/UObject/Object.cpp:3: UObject -> Engine" } },
+		{ "allowances that no include uses: a folder and a single header", [](IncludeTree& t) {
+			std::string map = ReadTestFile(t.Folder.Path("ARCHITECTURE.md"));
+			for (auto [row, changed] : { std::pair<std::string, std::string>{ "| VM | machine | | |", "| VM | machine | Utils | |" },
+					{ "Debugger/DebuggerCommand.h |", "Debugger/DebuggerCommand.h, Debugger/DebuggerApp.h |" } })
+				map.replace(map.find(row), row.size(), changed);
+			t.Write("ARCHITECTURE.md", map);
+		}, { "ARCHITECTURE.md:6: Commandlet may include Debugger/DebuggerApp.h, but none of its includes does; drop the allowance",
+			"ARCHITECTURE.md:8: VM may include Utils, but none of its includes does; drop the allowance" } },
+		{ "a floor that links more or less than its rules, and a table of the libraries that differs", [](IncludeTree& t) {
+			std::string floors = ReadTestFile(t.Folder.Path("VeltrinEngine/CMakeLists.txt"));
+			std::string line = "PUBLIC VeltrinCommandlet PRIVATE";
+			floors.replace(floors.find(line), line.size(), "PUBLIC VeltrinUtils PRIVATE");
+			t.Write("VeltrinEngine/CMakeLists.txt", floors + "veltrin_floor(VeltrinAudio FOLDERS Audio PUBLIC VeltrinSound)\n");
+		}, { "VeltrinEngine/CMakeLists.txt:8: VeltrinAudio builds Audio, which has no row in ARCHITECTURE.md",
+			"VeltrinEngine/CMakeLists.txt:7: VeltrinDebuggerCore links VeltrinUtils, but Debugger may not include Utils",
+			"VeltrinEngine/CMakeLists.txt:7: VeltrinDebuggerCore does not link Commandlet, which Debugger may include",
+			"ARCHITECTURE.md:20: the table has VeltrinDebuggerCore link VeltrinCommandlet, the build does not",
+			"ARCHITECTURE.md:20: VeltrinDebuggerCore links VeltrinUtils, the table does not say so",
+			"ARCHITECTURE.md: the table of the libraries has no row for VeltrinAudio" } },
 		{ "a folder without a row, and an include of no file", [](IncludeTree& t) {
 			t.Write("VeltrinEngine/Audio/Mixer.cpp", "#include \"Utils/Text.h\"\n#include \"Audio/Missing.h\"\n");
 		}, { "VeltrinEngine/Audio/Mixer.cpp:2: \"Audio/Missing.h\" names no file of the tree", "VeltrinEngine/Audio/Mixer.cpp: folder Audio has no row in ARCHITECTURE.md" } },

@@ -69,7 +69,7 @@ void RecordingRenderDevice::Unlock(bool blit)
 	Record("Unlock " + std::to_string(blit));
 }
 
-void RecordingRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet)
+void RecordingRenderDevice::DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet)
 {
 	Record("DrawComplexSurface " + Flags(surface->PolyFlags) + " " + Texture(surface->Texture) + " points " + std::to_string(facet->NumPoints));
 }

@@ -33,10 +33,10 @@ public:
 		RunEnd = x + xl;
 	}
 
-	void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet) override
+	void DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet) override
 	{
 		FlushText();
-		RecordingRenderDevice::DrawComplexSurface(surface, facet);
+		RecordingRenderDevice::DrawSurface(surface, facet);
 		vec3 centre(0.0f);
 		for (int32_t i = 0; i < facet->NumPoints; i++)
 			centre += facet->Points[i];

@@ -1,5 +1,6 @@
 // The main of every test program: GoogleTest's, with the process-wide state set back after each test.
 #include "Native/NativeGroups.h"
+#include "UObject/NativeClassList.h"
 #include "Support/ProcessState.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace
 int main(int argc, char** argv)
 {
 	PackageManager::UseNativeGroups(GameNativeGroups);
+	PackageManager::UseNativeClasses(RegisterGameNativeClasses);
 	testing::InitGoogleTest(&argc, argv);
 	testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateGuard);
 	return RUN_ALL_TESTS();

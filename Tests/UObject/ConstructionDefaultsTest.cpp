@@ -1,4 +1,4 @@
-#include "Package/NativeClassList.h"
+#include "UObject/NativeClassList.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UClient.h"

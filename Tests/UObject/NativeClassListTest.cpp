@@ -1,6 +1,8 @@
-#include "Package/NativeClassList.h"
+#include "UObject/NativeClassList.h"
 
+#include "Package/PackageManager.h"
 #include "Utils/GameLaunchInfo.h"
+#include "Support/ErrorText.h"
 #include "Support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +89,27 @@ TEST(NativeClassListTest, FontDerivesFromTextureUpToEngineVersion220)
 		ASSERT_NE(font, nullptr);
 		EXPECT_EQ(font->BaseClassName.ToString(), base);
 	}
+}
+
+TEST(NativeClassListTest, AManagerRegistersTheTableItWasHandedAndRefusesToStartWithoutOne)
+{
+	// The table of the test program's main is handed back whatever happens here.
+	struct Restore
+	{
+		~Restore() { PackageManager::UseNativeClasses(RegisterGameNativeClasses); }
+	} restore;
+	static int calls;
+	calls = 0;
+	PackageManager::UseNativeClasses([](NativeClasses& registry, const GameLaunchInfo& info) {
+		calls++;
+		RegisterGameNativeClasses(registry, info);
+	});
+	{
+		PackageManager packages{ GameLaunchInfo() };
+		EXPECT_EQ(calls, 1);
+		EXPECT_EQ(packages.NativeClasses.Count(), CountFor(GameLaunchInfo()));
+	}
+
+	PackageManager::UseNativeClasses(nullptr);
+	EXPECT_EQ(FirstErrorLine([] { PackageManager packages{ GameLaunchInfo() }; }), "No native class table was handed to the package manager");
 }

@@ -1,5 +1,5 @@
-#include "Package/NativeClassList.h"
-#include "Package/NativeClasses.h"
+#include "UObject/NativeClassList.h"
+#include "UObject/NativeClasses.h"
 #include "UObject/UClass.h"
 #include "UObject/World/UInventory.h"
 #include "UObject/World/UPawn.h"

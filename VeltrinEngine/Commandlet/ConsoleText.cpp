@@ -8,9 +8,9 @@ std::string ResetColor()
 	return "\033[0m";
 }
 
-std::string SetColor(int color)
+std::string SetColor(ConsoleColor color)
 {
-	return "\033[" + std::to_string(color) + "m";
+	return "\033[" + std::to_string(int(color)) + "m";
 }
 
 std::string NewLine()

@@ -5,9 +5,20 @@
 #include <cstddef>
 #include <string>
 
+// The ANSI colours of the debugger console's texts (the bright foreground codes).
+enum class ConsoleColor : int
+{
+	Gray = 90,   // operators of source lines, secondary details
+	Red = 91,    // errors
+	Green = 92,  // what the user can type: commands, choices, the input line
+	Yellow = 93, // type names of source lines
+	Cyan = 96,   // names and values: games, functions, lines, properties; keywords of source lines
+	White = 97   // string literals of source lines
+};
+
 // ANSI terminal texts of the debugger console.
 std::string ResetColor();
-std::string SetColor(int color);
+std::string SetColor(ConsoleColor color);
 std::string NewLine();
 std::string CursorBack(int count);
 std::string DeleteChars(int count);

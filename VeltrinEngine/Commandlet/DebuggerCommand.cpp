@@ -42,7 +42,7 @@ void DebuggerCommand::WriteLines(DebuggerApp* app, std::initializer_list<const c
 
 void DebuggerCommand::WriteUsageError(DebuggerApp* app, const std::string& problem, const std::string& syntax)
 {
-	Write(app, SetColor(91) + ConsoleSafeText(problem) + ". " + syntax + ResetColor() + NewLine());
+	Write(app, SetColor(ConsoleColor::Red) + ConsoleSafeText(problem) + ". " + syntax + ResetColor() + NewLine());
 }
 
 bool DebuggerCommand::CheckNumberArgument(DebuggerApp* app, const std::string& args, const std::string& what, const std::string& syntax)

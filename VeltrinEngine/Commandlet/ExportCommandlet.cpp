@@ -266,7 +266,7 @@ Array<ExportCommandlet::WorkItem> ExportCommandlet::CollectWork(DebuggerApp* app
 void ExportCommandlet::ExportPackage(DebuggerApp* app, const WorkItem& item, const std::string& kind, const std::string& kindFolder,
 	const std::function<ExportedFile(UObject*)>& fileOf)
 {
-	DebuggerCommand::Write(app, "Exporting " + kind + " from " + SetColor(96) + ConsoleSafeText(item.Name) + ResetColor() + NewLine());
+	DebuggerCommand::Write(app, "Exporting " + kind + " from " + SetColor(ConsoleColor::Cyan) + ConsoleSafeText(item.Name) + ResetColor() + NewLine());
 	fs::path folder;
 	bool hasFolder = false;
 	for (UObject* object : item.Objects)

@@ -127,7 +127,7 @@ ExportBuffer TextureExporter::Export(UTexture* texture, const std::string& forma
 	if (format == "bmp")
 	{
 		UTexture* picture = PictureTexture(texture);
-		if (picture->Format == 0)
+		if (picture->Format == TextureFormat::Paletted)
 			return ExportBmp(texture);
 		// BMP files carry one 256-colour palette: only paletted pictures have one.
 		Exception::Throw("Texture " + TextureName(texture) + " is stored in format " + std::to_string(picture->Format) + ", which exports as png only");
@@ -227,7 +227,7 @@ ExportBuffer TextureExporter::EncodePng(const uint8_t* rgba, uint32_t width, uin
 ExportBuffer TextureExporter::GetRGBAPixels(UTexture* texture)
 {
 	texture = PictureTexture(texture);
-	if (texture->Format == 0)
+	if (texture->Format == TextureFormat::Paletted)
 		return ExpandPaletted(texture);
 	BlockCompression::Codec codec;
 	if (texture->Format < 0 || !BlockCompression::FindCodec(uint32_t(texture->Format), codec))

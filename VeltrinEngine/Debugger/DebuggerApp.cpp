@@ -133,7 +133,7 @@ int DebuggerApp::Main(Array<std::string> args)
 		fault = FindGameFolderFault();
 	if (!fault.empty())
 	{
-		Write(SetColor(91) + ConsoleSafeText(fault) + ResetColor() + NewLine());
+		Write(SetColor(ConsoleColor::Red) + ConsoleSafeText(fault) + ResetColor() + NewLine());
 		return 2;
 	}
 
@@ -141,7 +141,7 @@ int DebuggerApp::Main(Array<std::string> args)
 	WidgetResourcesScope widgets("dark");
 	ConsoleHooks hooks(this);
 
-	Write(SetColor(96) + "Welcome to the Veltrin Engine debugger!" + ResetColor() + NewLine());
+	Write(SetColor(ConsoleColor::Cyan) + "Welcome to the Veltrin Engine debugger!" + ResetColor() + NewLine());
 	Write(NewLine());
 	RegisterCommandlets();
 
@@ -150,10 +150,10 @@ int DebuggerApp::Main(Array<std::string> args)
 	const std::vector<GameFolder>& games = GetGameFolders();
 	for (size_t i = 0; i < games.size(); i++)
 	{
-		Write(SetColor(92) + std::to_string(i + 1) + ResetColor() + " - " + ConsoleSafeText(games[i].GameName) + " " +
-			SetColor(90) + "- " + ConsoleSafeText(games[i].VersionText) + ResetColor() + NewLine());
+		Write(SetColor(ConsoleColor::Green) + std::to_string(i + 1) + ResetColor() + " - " + ConsoleSafeText(games[i].GameName) + " " +
+			SetColor(ConsoleColor::Gray) + "- " + ConsoleSafeText(games[i].VersionText) + ResetColor() + NewLine());
 	}
-	Write(SetColor(92) + std::to_string(games.size() + 1) + ResetColor() + " - Show launcher" + NewLine());
+	Write(SetColor(ConsoleColor::Green) + std::to_string(games.size() + 1) + ResetColor() + " - Show launcher" + NewLine());
 	Write(NewLine());
 
 	int64_t choice = int64_t(ParseConsoleNumber(ReadLine())) - 1;
@@ -172,7 +172,7 @@ int DebuggerApp::Main(Array<std::string> args)
 		catch (const std::exception& error)
 		{
 			EndPromptLine();
-			Write(SetColor(91) + "Could not open the launcher: " + ConsoleSafeText(error.what()) + ResetColor() + NewLine());
+			Write(SetColor(ConsoleColor::Red) + "Could not open the launcher: " + ConsoleSafeText(error.what()) + ResetColor() + NewLine());
 			choice = -1;
 		}
 	}
@@ -181,22 +181,22 @@ int DebuggerApp::Main(Array<std::string> args)
 	if (LaunchInfo.RootFolderText.empty())
 	{
 		EndPromptLine();
-		Write(SetColor(91) + "No game found!" + ResetColor() + NewLine() + NewLine());
+		Write(SetColor(ConsoleColor::Red) + "No game found!" + ResetColor() + NewLine() + NewLine());
 		return 0;
 	}
 	if (LaunchInfo.EngineVersion <= 0)
 	{
 		// An executable the table of known builds does not list gives no versions of its own.
 		EndPromptLine();
-		Write(SetColor(91) + ConsoleSafeText(LaunchInfo.GameName) +
+		Write(SetColor(ConsoleColor::Red) + ConsoleSafeText(LaunchInfo.GameName) +
 			" is an unknown build: give its engine version with --engineversion=VERSION" + ResetColor() + NewLine() + NewLine());
 		return 0;
 	}
 
 	EndPromptLine();
-	Write("Using " + SetColor(96) + ConsoleSafeText(LaunchInfo.GameName) + ResetColor() + NewLine());
+	Write("Using " + SetColor(ConsoleColor::Cyan) + ConsoleSafeText(LaunchInfo.GameName) + ResetColor() + NewLine());
 	Write(NewLine());
-	Write("Type " + SetColor(92) + "help" + ResetColor() + " for a list of commands" + NewLine());
+	Write("Type " + SetColor(ConsoleColor::Green) + "help" + ResetColor() + " for a list of commands" + NewLine());
 	Write(NewLine());
 
 	StartGame();
@@ -240,7 +240,7 @@ void DebuggerApp::PrintFrameLocation(const std::string& prefix, Frame* frame)
 	if (func->Code && frame->StatementIndex - 1 < func->Code->Statements.size())
 		statement = func->Code->Statements[frame->StatementIndex - 1];
 	int32_t line = statement ? func->GetLineForStatement(statement) : -1;
-	std::string head = prefix + SetColor(96) + ConsoleSafeText(Frame::GetFunctionName(frame)) + ResetColor() + " line " + SetColor(96);
+	std::string head = prefix + SetColor(ConsoleColor::Cyan) + ConsoleSafeText(Frame::GetFunctionName(frame)) + ResetColor() + " line " + SetColor(ConsoleColor::Cyan);
 	if (line != -1)
 	{
 		Write(head + std::to_string(line) + ResetColor() + NewLine());
@@ -503,13 +503,13 @@ void DebuggerApp::ShowCommandError(const std::string& line, const std::exception
 	std::string message = UserErrorText(error);
 	while (!message.empty() && message.back() == '\n')
 		message.pop_back();
-	Write(SetColor(91) + ConsoleSafeText(message) + ResetColor() + NewLine());
+	Write(SetColor(ConsoleColor::Red) + ConsoleSafeText(message) + ResetColor() + NewLine());
 }
 
 void DebuggerApp::PrintHelpList()
 {
 	for (const std::unique_ptr<DebuggerCommand>& commandlet : Commandlets)
-		Write(SetColor(92) + PadRight(commandlet->Name, 20) + ResetColor() + " " + commandlet->Description + NewLine());
+		Write(SetColor(ConsoleColor::Green) + PadRight(commandlet->Name, 20) + ResetColor() + " " + commandlet->Description + NewLine());
 }
 
 void DebuggerApp::PrintCommandHelp(const std::string& word)
@@ -560,7 +560,7 @@ void DebuggerApp::PrintPrompt()
 {
 	if (PromptShown)
 		return;
-	Write("> " + SetColor(92));
+	Write("> " + SetColor(ConsoleColor::Green));
 	PromptShown = true;
 }
 
@@ -593,10 +593,10 @@ void DebuggerApp::PrintLogLine(const LogMessageLine& line)
 	int promptLength = static_cast<int>(EditLine.size()) + 2;
 	if (PromptShown)
 		Write(ResetColor() + CursorBack(promptLength) + DeleteChars(promptLength));
-	Write(SetColor(96) + PadRight(FormatLogTime(line.Time), 10) + ResetColor() + " " + PadRight(ConsoleSafeText(line.Source), 50) + " " +
+	Write(SetColor(ConsoleColor::Cyan) + PadRight(FormatLogTime(line.Time), 10) + ResetColor() + " " + PadRight(ConsoleSafeText(line.Source), 50) + " " +
 		ConsoleSafeText(line.Text) + NewLine());
 	if (PromptShown)
-		Write("> " + SetColor(92) + EditLine);
+		Write("> " + SetColor(ConsoleColor::Green) + EditLine);
 }
 
 void DebuggerApp::RunGame()
@@ -604,7 +604,7 @@ void DebuggerApp::RunGame()
 	LineRequested = false;
 	if (GameRunning)
 	{
-		Write(SetColor(91) + "Game is already running!" + ResetColor() + NewLine());
+		Write(SetColor(ConsoleColor::Red) + "Game is already running!" + ResetColor() + NewLine());
 		return;
 	}
 	if (LaunchInfo.RootFolderText.empty())
@@ -671,7 +671,7 @@ void DebuggerApp::OnBreak()
 	Frame::ErrorText.clear();
 	if (!error.empty())
 	{
-		Write(SetColor(91) + ConsoleSafeText(error) + ResetColor() + NewLine());
+		Write(SetColor(ConsoleColor::Red) + ConsoleSafeText(error) + ResetColor() + NewLine());
 	}
 	else
 	{

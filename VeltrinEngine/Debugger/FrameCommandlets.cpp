@@ -39,8 +39,8 @@ void CallstackCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 			if (statementLine != -1)
 				line = statementLine;
 		}
-		app->Write("#" + std::to_string(k) + ": " + SetColor(96) + ConsoleSafeText(Frame::GetFunctionName(frame)) + ResetColor() + " line " +
-			SetColor(96) + std::to_string(line) + ResetColor());
+		app->Write("#" + std::to_string(k) + ": " + SetColor(ConsoleColor::Cyan) + ConsoleSafeText(Frame::GetFunctionName(frame)) + ResetColor() + " line " +
+			SetColor(ConsoleColor::Cyan) + std::to_string(line) + ResetColor());
 		if (statement)
 		{
 			app->Write(": ");

@@ -143,7 +143,7 @@ void PrintCommandlet::PrintNameValue(DebuggerApp* app, const std::string& name, 
 	std::string shownValue = ConsoleSafeText(value);
 	// At least one blank follows a text that fills its column.
 	auto blanks = [](size_t width, size_t length) { return std::string(length + 1 < width ? width - length : 1, ' '); };
-	std::string cell = shownName + ResetColor() + blanks(32, shownName.size()) + SetColor(96) + shownValue;
+	std::string cell = shownName + ResetColor() + blanks(32, shownName.size()) + SetColor(ConsoleColor::Cyan) + shownValue;
 	if (!endOfRow)
 		cell += blanks(56, shownValue.size());
 	app->Write(cell + ResetColor());
@@ -258,7 +258,7 @@ void LocalsCommandlet::OnCommand(DebuggerApp* app, const std::string&)
 		for (int32_t i = 0; i < prop->ArrayDim; i++)
 		{
 			std::string value = PropertyElementText(block, prop, i);
-			app->Write(SetColor(96) + PadRight(ConsoleSafeText(ElementName(prop, i)), 40) + ResetColor() + " " + SetColor(96) + ConsoleSafeText(value) +
+			app->Write(SetColor(ConsoleColor::Cyan) + PadRight(ConsoleSafeText(ElementName(prop, i)), 40) + ResetColor() + " " + SetColor(ConsoleColor::Cyan) + ConsoleSafeText(value) +
 				ResetColor() + NewLine());
 		}
 	}

@@ -33,10 +33,10 @@ namespace
 			using std::regex_constants::icase;
 			return std::vector<HighlightRule>{
 				{ std::regex(R"((^|[^a-z_0-9])(local|function|for(each)?|if|then|else(\s+(if|do|while))?|do|while|return|break|goto|optional|coerce|class|enum|none|out|event|simulated(\s+(function|event))?|state|true|false|super|ignores|static(\s+function)?|exec)($|[^a-z_0-9]))",
-					ECMAScript | icase), 96, 2 },
-				{ std::regex(R"([+\-=/\\$[\]\!&~\^,;()*]+)", ECMAScript), 90, 0 },
-				{ std::regex(R"((^|[^a-z_0-9])(bool|byte|int|float|name|string|vector|rotator)($|[^a-z_0-9]))", ECMAScript | icase), 93, 2 },
-				{ std::regex(R"(['"].*?['"])", ECMAScript), 97, 0 },
+					ECMAScript | icase), int(ConsoleColor::Cyan), 2 },
+				{ std::regex(R"([+\-=/\\$[\]\!&~\^,;()*]+)", ECMAScript), int(ConsoleColor::Gray), 0 },
+				{ std::regex(R"((^|[^a-z_0-9])(bool|byte|int|float|name|string|vector|rotator)($|[^a-z_0-9]))", ECMAScript | icase), int(ConsoleColor::Yellow), 2 },
+				{ std::regex(R"(['"].*?['"])", ECMAScript), int(ConsoleColor::White), 0 },
 			};
 		}();
 		return rules;
@@ -123,7 +123,7 @@ std::string ColorizeSourceLine(const std::string& line)
 	{
 		if (span.Color != color)
 		{
-			result += span.Color != 0 ? SetColor(span.Color) : ResetColor();
+			result += span.Color != 0 ? SetColor(ConsoleColor(span.Color)) : ResetColor();
 			color = span.Color;
 		}
 		result.append(line, size_t(span.Start), size_t(span.End - span.Start));

@@ -3,7 +3,7 @@
 
 #include "Native/NActor.h"
 
-#include "Engine.h"
+#include "NativeHost.h"
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
 #include "UObject/Resources/UMesh.h"
@@ -60,7 +60,7 @@ void NActor::TweenBlendAnim(UObject* self, const NameString& sequence, float tim
 void NActor::GetMeshTexture(UObject* self, std::optional<int32_t> textureNum, UObject*& result)
 {
 	UActor* actor = SelfActor(self);
-	UTexture* fallback = CurrentEngine ? CurrentEngine->Objects.DefaultTexture : nullptr;
+	UTexture* fallback = NativeHost::Current() ? NativeHost::Current()->GetDefaultTexture() : nullptr;
 	const int32_t n = textureNum.value_or(0);
 	UMesh* mesh = actor->Mesh();
 	if (!mesh || n < 0 || size_t(n) >= mesh->Textures.size())

@@ -4,7 +4,8 @@
 
 #include "Native/NActor.h"
 
-#include "Engine.h"
+#include "NativeHost.h"
+#include "UObject/GameHost.h"
 #include "Native/NPlayerPawn.h"
 #include "Utils/NativeRandom.h"
 #include "Package/PackageManager.h"
@@ -247,16 +248,20 @@ void NActor::GetNextIntDesc(UObject*, const std::string& className, int32_t num,
 void NActor::GetPlayerPawn(UObject*, UObject*& result)
 {
 	result = nullptr;
-	if (!CurrentEngine)
+	NativeHost* host = NativeHost::Current();
+	if (!host)
 		return;
-	if (CurrentEngine->Objects.Viewport && CurrentEngine->Objects.Viewport->Actor())
+	GameHost* game = GameHost::Current();
+	UViewport* viewport = game ? game->GetViewport() : nullptr;
+	if (viewport && viewport->Actor())
 	{
-		result = CurrentEngine->Objects.Viewport->Actor();
+		result = viewport->Actor();
 		return;
 	}
-	if (!CurrentEngine->Maps.CurrentLevel.Level)
+	ULevel* level = host->GetLevel();
+	if (!level)
 		return;
-	for (UActor* actor : CurrentEngine->Maps.CurrentLevel.Level->Actors)
+	for (UActor* actor : level->Actors)
 	{
 		UPlayerPawn* pawn = UObject::TryCast<UPlayerPawn>(actor);
 		if (pawn && pawn->Player())

@@ -3,7 +3,7 @@
 
 #include "Native/NActor.h"
 
-#include "Engine.h"
+#include "NativeHost.h"
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/Resources/UTexture.h"
@@ -31,8 +31,8 @@ namespace
 
 ULevel* NActor::CurrentLevelFor(UActor* caller)
 {
-	if (CurrentEngine && CurrentEngine->Maps.CurrentLevel.Level)
-		return CurrentEngine->Maps.CurrentLevel.Level;
+	if (ULevel* level = NativeHost::Current() ? NativeHost::Current()->GetLevel() : nullptr)
+		return level;
 	return caller ? caller->XLevel() : nullptr;
 }
 

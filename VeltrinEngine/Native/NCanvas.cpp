@@ -1,7 +1,7 @@
 #include "Native/NCanvas.h"
 
-#include "Engine.h"
-#include "GameWindow.h"
+#include "NativeHost.h"
+#include "UObject/GameHost.h"
 #include "Utils/GameLaunchInfo.h"
 #include "Render/RenderSubsystem.h"
 #include "UObject/World/UActor.h"
@@ -81,7 +81,7 @@ namespace
 	// The renderer of the running engine; null without one (nothing is drawn, the cursor still moves).
 	RenderSubsystem* Renderer()
 	{
-		return CurrentEngine ? CurrentEngine->Render() : nullptr;
+		return NativeHost::Current() ? NativeHost::Current()->GetRenderer() : nullptr;
 	}
 
 	// Layout runs without a device when there is no renderer: it only measures then.
@@ -350,8 +350,9 @@ void NCanvas::DrawBox(UObject*, Color&, int32_t, vec3T<float>&, vec3T<float>&)
 
 void NCanvas::GetCameraCoords(UObject*, Coords& result)
 {
-	vec3 location = CurrentEngine ? CurrentEngine->Camera.CameraLocation : vec3(0.0f);
-	Rotator rotation = CurrentEngine ? CurrentEngine->Camera.CameraRotation : Rotator();
+	GameHost* host = GameHost::Current();
+	vec3 location = host ? host->GetCameraLocation() : vec3(0.0f);
+	Rotator rotation = host ? host->GetCameraRotation() : Rotator();
 	const float unit = 9.58738e-5f;
 	float y = static_cast<uint16_t>(rotation.Yaw) * unit;
 	float p = static_cast<uint16_t>(rotation.Pitch) * unit;
@@ -435,6 +436,6 @@ void NCanvas::CreateFont(UObject*, uint8_t, int32_t, bool, bool, bool, bool, boo
 
 void NCanvas::GetDesktopDPI(UObject*, int32_t& result)
 {
-	double scale = CurrentEngine && CurrentEngine->Window() ? CurrentEngine->Window()->GetDpiScale() : 1.0;
+	double scale = NativeHost::Current() ? NativeHost::Current()->GetDpiScale() : 1.0;
 	result = static_cast<int32_t>(96.0 * scale);
 }

@@ -1,6 +1,6 @@
 #include "Native/NConsole.h"
 
-#include "Engine.h"
+#include "NativeHost.h"
 #include "Utils/GameLaunchInfo.h"
 #include "Utils/Logger.h"
 #include "VM/CallEvent.h"
@@ -15,9 +15,10 @@ void NConsole::RegisterFunctions()
 void NConsole::ConsoleCommand(UObject* self, const std::string& command, BitfieldBool& result)
 {
 	result = false;
-	if (!CurrentEngine)
+	NativeHost* host = NativeHost::Current();
+	if (!host)
 		return;
-	std::string reply = CurrentEngine->ConsoleCommand(self, command, result);
+	std::string reply = host->ConsoleCommand(self, command, result);
 	if (reply.empty())
 		return;
 	// The message event gained a leading sender from engine version 220 on.

@@ -1,6 +1,6 @@
 #include "Native/NObject.h"
 
-#include "Engine.h"
+#include "UObject/GameHost.h"
 
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
@@ -120,7 +120,7 @@ void NObject::GetParentClass(UObject* self, std::optional<UObject*> object, UObj
 
 double NObject::EngineRealTime()
 {
-	return CurrentEngine ? CurrentEngine->Time.RealTime : 0.0;
+	return GameHost::Current() ? GameHost::Current()->GetRealTime() : 0.0;
 }
 
 void NObject::AppSeconds(float& returnValue)

@@ -1,6 +1,7 @@
 #include "Native/NPlayerPawn.h"
 
-#include "Engine.h"
+#include "NativeHost.h"
+#include "UObject/GameHost.h"
 #include "Utils/GameLaunchInfo.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyOffsets.h"
@@ -52,11 +53,6 @@ namespace
 		if (!pawn)
 			Exception::Throw("Accessed None");
 		return pawn;
-	}
-
-	GameWindow* EngineWindow()
-	{
-		return CurrentEngine ? CurrentEngine->Window() : nullptr;
 	}
 
 	bool IsControl(char c)
@@ -127,8 +123,8 @@ void NPlayerPawn::ClientTravel(UObject* self, const std::string& url, uint8_t tr
 	// Deus Ex saves what the player carries before the travel is even recorded.
 	if (IsDeusEx(GameLaunchInfo::Running()))
 		CallEventByName(self, NameString("PreTravel"));
-	if (CurrentEngine)
-		CurrentEngine->ClientTravel(url, travelType, items);
+	if (NativeHost* host = NativeHost::Current())
+		host->ClientTravel(url, travelType, items);
 }
 
 void NPlayerPawn::ClientMessage(UObject*, const std::string&)
@@ -139,11 +135,12 @@ void NPlayerPawn::ClientMessage(UObject*, const std::string&)
 void NPlayerPawn::ConsoleCommand(UObject* self, const std::string& command, std::string& result)
 {
 	result.clear();
-	if (!CurrentEngine)
+	NativeHost* host = NativeHost::Current();
+	if (!host)
 		return;
 	// Whether the engine knew the line is not the script's concern here.
 	uint32_t handledWord = 0;
-	result = CurrentEngine->ConsoleCommand(self, command, BitfieldBool(&handledWord, 1));
+	result = host->ConsoleCommand(self, command, BitfieldBool(&handledWord, 1));
 }
 
 void NPlayerPawn::ConsoleCommand(UObject* self, const std::string& command)
@@ -160,19 +157,19 @@ void NPlayerPawn::ConsoleCommandResult(UObject* self, const std::string& command
 void NPlayerPawn::IsPressing(UObject* self, uint8_t& key, BitfieldBool& result)
 {
 	SelfPlayer(self);
-	result = CurrentEngine && CurrentEngine->IsKeyHeld(key);
+	result = NativeHost::Current() && NativeHost::Current()->IsKeyHeld(key);
 }
 
 void NPlayerPawn::CopyToClipboard(UObject*, const std::string& text)
 {
-	if (GameWindow* window = EngineWindow())
-		window->SetClipboardText(text);
+	if (GameHost* host = GameHost::Current())
+		host->SetClipboardText(text);
 }
 
 void NPlayerPawn::PasteFromClipboard(UObject*, std::string& result)
 {
-	GameWindow* window = EngineWindow();
-	result = window ? window->GetClipboardText() : std::string();
+	GameHost* host = GameHost::Current();
+	result = host ? host->GetClipboardText() : std::string();
 }
 
 void NPlayerPawn::GetDefaultURL(UObject*, const std::string& option, std::string& result)
@@ -182,7 +179,7 @@ void NPlayerPawn::GetDefaultURL(UObject*, const std::string& option, std::string
 
 void NPlayerPawn::GetEntryLevel(UObject*, UObject*& result)
 {
-	result = CurrentEngine ? CurrentEngine->Maps.EntryLevel.LevelInfo : nullptr;
+	result = NativeHost::Current() ? NativeHost::Current()->GetEntryLevelInfo() : nullptr;
 }
 
 void NPlayerPawn::GetPlayerNetworkAddress(UObject*, std::string& result)

@@ -245,15 +245,6 @@ void GameConfig::SaveAllIniFiles()
 	}
 }
 
-void GameConfig::LoadPackageRemap()
-{
-	const IniFileSection* section = GetSystemIni().FindSection("PackageRemap");
-	if (!section)
-		return;
-	for (const IniFileKey& key : section->GetKeys())
-		PackageRemap[key.GetName()] = key.GetValue(0);
-}
-
 /////////////////////////////////////////////////////////////////////////////
 // Localisation files
 

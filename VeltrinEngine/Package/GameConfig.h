@@ -68,19 +68,16 @@ public:
 	// Tournament family, "System" for Undying, otherwise the game name.
 	static std::string SystemIniBaseName(const GameLaunchInfo& info);
 
-	// The loads of the manager's construction: the system, user and default ini files, the localisation files
-	// of Language, and section PackageRemap of the system ini.
+	// The loads of the manager's construction: the system, user and default ini files, and the localisation
+	// files of Language.
 	void LoadIniFiles();
 	void LoadIntFiles();
-	void LoadPackageRemap();
 
 	std::map<NameString, std::unique_ptr<IniFile>> IniFiles;
 	std::map<NameString, std::shared_ptr<IniFile>> IntFiles;
 	std::map<NameString, std::map<NameString, Array<IntDesc>>> IntDescs;
 	std::unique_ptr<IniFile> DefaultIni;
 	std::unique_ptr<IniFile> DefaultUserIni; // absent for old-engine games
-	// Section PackageRemap of the system ini, as written; kept for look-ups that may honour it.
-	std::map<std::string, std::string> PackageRemap;
 	std::string Language = "int";
 	// The system's own copy of the system ini was absent at start.
 	bool IniCopyMissing = false;

@@ -834,9 +834,7 @@ bool Package::TryCreateExportObject(int32_t exportIndex, std::string& error)
 		static const NameString objectName("Object");
 		if (!base && name != objectName)
 			base = GetCoreClass("Object");
-		UClass* cls = GC::New<UClass>(name, base, flags);
-		cls->Package = this;
-		cls->ExportIndex = exportIndex;
+		UClass* cls = NativeClasses::NewExportClass(name, base, flags, this, exportIndex);
 		ExportObjects[exportIndex] = cls;
 		cls->DelayLoad = DelayLoad { this, exportIndex, name, base, nullptr };
 		packages.DelayedLoads.push_back(cls);
@@ -860,12 +858,5 @@ UObject* Package::NewObject(NameString name, UClass* cls, ObjectFlags flags, boo
 {
 	if (!cls)
 		Exception::Throw("Package.NewObject called with a null objclass!");
-	UObject* object = Manager().NativeClasses.NewObject(name, cls, flags);
-	object->Package = this;
-	if (initProperties)
-	{
-		object->PropertyData.Init(cls);
-		object->SetBuiltInProperties();
-	}
-	return object;
+	return Manager().NativeClasses.NewPackageObject(name, cls, flags, this, initProperties);
 }

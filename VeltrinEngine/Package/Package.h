@@ -105,14 +105,17 @@ public:
 	// package's tables describing the new file.
 	void Save(UObject* object, const std::string& path);
 
-	// Creates the object of an export, attaches its deferred-load record and queues it for loading.
+	// Creates the object of an export, attaches its deferred-load record and queues it for loading. The
+	// package resolves the export's class, outer and base; the object model makes the object
+	// (NativeClasses::NewPackageObject, NativeClasses::NewExportClass).
 	void CreateExportObject(int32_t exportIndex);
 	// The same, giving false with the message in error where the export's class is not found or resolving
 	// its class, outer or base gives one (TryGetObjectByRef).
 	bool TryCreateExportObject(int32_t exportIndex, std::string& error);
 
-	// A new object of a script class, built by the factory of the nearest native class on its base chain.
-	// With initProperties its property block starts as a copy of the class's defaults.
+	// A new object of a script class, built by the factory of the nearest native class on its base chain
+	// (NativeClasses::NewPackageObject). With initProperties its property block starts as a copy of the
+	// class's defaults.
 	UObject* NewObject(NameString name, UClass* cls, ObjectFlags flags, bool initProperties);
 
 	// The package name, the export's outers from the outermost and its name, joined by "."; "None" for 0 or less.

@@ -1,6 +1,5 @@
 #include "Package/PackageManager.h"
 
-#include "Package/NativeClassList.h"
 #include "Package/Package.h"
 #include "Package/PackageStream.h"
 #include "UObject/PropertyOffsets.h"
@@ -47,7 +46,6 @@ PackageManager::PackageManager(const GameLaunchInfo& launchInfo) : LaunchInfo(la
 		ConfigFiles.LoadIniFiles();
 		LoadUrlSettings();
 		ConfigFiles.LoadIntFiles();
-		ConfigFiles.LoadPackageRemap();
 		LoadPaths();
 		MapSaveMovieFiles.ScanMapFolders();
 		if (IsDeusEx(LaunchInfo))
@@ -84,9 +82,22 @@ const PackageManager* PackageManager::TablesOwner()
 	return CurrentTablesOwner;
 }
 
+namespace
+{
+	NativeClassTable NativeClassesOfGames = nullptr;
+}
+
+void PackageManager::UseNativeClasses(NativeClassTable table)
+{
+	NativeClassesOfGames = table;
+}
+
 void PackageManager::RegisterNativeClasses()
 {
-	RegisterGameNativeClasses(NativeClasses, LaunchInfo);
+	// Without the engine classes no object of any package could be made.
+	if (!NativeClassesOfGames)
+		Exception::Throw("No native class table was handed to the package manager");
+	NativeClassesOfGames(NativeClasses, LaunchInfo);
 }
 
 void PackageManager::CreateTransientPackage()

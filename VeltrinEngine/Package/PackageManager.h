@@ -3,7 +3,7 @@
 #include "Utils/GameLaunchInfo.h"
 #include "Package/GameConfig.h"
 #include "Package/GameFiles.h"
-#include "Package/NativeClasses.h"
+#include "UObject/NativeClasses.h"
 #include "Package/PackageStream.h"
 #include "Utils/Array.h"
 #include "Utils/GC.h"
@@ -30,6 +30,9 @@ struct NativeGroup
 
 // The native function groups of a game, in registration order, for its launch information and system folder.
 using NativeGroupTable = Array<NativeGroup> (*)(const GameLaunchInfo& info, const std::filesystem::path& systemFolder);
+
+// Registers the engine classes that stand for a game's script classes, for its launch information.
+using NativeClassTable = void (*)(NativeClasses& registry, const GameLaunchInfo& info);
 
 // The owner of a game's packages: the native class registry, the package files found in the game's
 // folders, the packages opened so far, the queue of objects waiting for their load, a small cache of open
@@ -102,6 +105,9 @@ public:
 	// with the natives (GameNativeGroups of Native/NativeGroups.h), which this floor cannot name: a program
 	// hands it over at its start, before it makes a manager for a game.
 	static void UseNativeGroups(NativeGroupTable table);
+	// The same for the table of engine classes that every manager registers, game or not: it lives with
+	// the classes (RegisterGameNativeClasses of UObject/NativeClassList.h).
+	static void UseNativeClasses(NativeClassTable table);
 
 	// The game's ini and localisation files.
 	GameConfig& Config() { return ConfigFiles; }

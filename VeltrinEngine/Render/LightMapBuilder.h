@@ -2,6 +2,7 @@
 
 #include "UObject/Resources/UTexture.h"
 #include "Utils/Array.h"
+#include "Utils/TextureFormat.h"
 #include "Utils/Vec.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ struct LightMapEntry
 {
 	LightMapEntry(int32_t width, int32_t height, uint64_t cacheId);
 
-	uint32_t Format = 53;
+	uint32_t Format = TextureFormat::RGBA32F;
 	TextureMip Mip;
 	int32_t StaticStamp = -1;
 	int32_t DynamicStamp = -1;

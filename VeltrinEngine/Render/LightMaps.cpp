@@ -1,4 +1,5 @@
 #include "Render/LightCache.h"
+#include "Render/ScenePolyFlags.h"
 
 #include "RenderDevice/RenderDevice.h"
 #include "UObject/World/UActor.h"
@@ -12,7 +13,6 @@
 
 namespace
 {
-	constexpr uint32_t SpecialLit = 0x00100000;
 	constexpr uint64_t LightMapMark = 1;
 
 	// The pose a brush's maps are laid at, as the matrix from the brush's own space to the world:
@@ -126,7 +126,7 @@ TextureInfo LightCache::GetSurfaceLightMap(const BspSurface& surface, UZoneInfo*
 	if (!SurfaceFrameOf(model, surface, frame))
 		return NoMap();
 	return BuildLightMap(model, surface.LightMap, frame, zone, surface.LightMapRadius, surface.LightMapCentre, nullptr,
-		(surface.PolyFlags & SpecialLit) != 0);
+		(surface.PolyFlags & ScenePolyFlag::SpecialLit) != 0);
 }
 
 TextureInfo LightCache::GetBrushLightMap(UMover* mover, const BspPolygon& polygon, UZoneInfo* zone, UModel* model)

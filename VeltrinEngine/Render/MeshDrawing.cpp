@@ -3,6 +3,7 @@
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
+#include "Render/ScenePolyFlags.h"
 
 #include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
@@ -19,10 +20,6 @@
 
 namespace
 {
-	constexpr uint32_t Unlit = 0x00400000;
-	constexpr uint32_t TwoSided = 0x00000100;
-	constexpr uint32_t EnvironmentMapped = 0x00000010;
-	constexpr uint32_t TranslucentPass = PolyFlag::Translucent | PolyFlag::Modulated | PolyFlag::AlphaBlend;
 	// Faces whose material has this bit are never drawn.
 	constexpr uint32_t HiddenMaterial = 0x00000001;
 
@@ -286,12 +283,12 @@ namespace
 		if (Drawn->bSelected())
 			flags |= 0x02000000;
 		if (Drawn->bMeshEnviroMap())
-			flags |= EnvironmentMapped;
+			flags |= ScenePolyFlag::EnvironmentMapped;
 		if (Drawn->bMeshCurvy())
 			flags |= 0x00004000;
 		PointRegion region = Drawn->Region();
 		if (Drawn->bUnlit() || region.ZoneNumber == 0)
-			flags |= Unlit;
+			flags |= ScenePolyFlag::Unlit;
 		RenderHost* host = Renderer.Host();
 		zone = host ? host->GetZoneInfo(region.ZoneNumber) : nullptr;
 		return flags;
@@ -411,10 +408,10 @@ namespace
 					uv[c][1] = triangle.TexCoords[c][1];
 				}
 			}
-			UTexture* texture = (flags & EnvironmentMapped) ? Renderer.Scratch.MeshEnvironmentMap : (slot < slotCount ? slots[slot] : nullptr);
+			UTexture* texture = (flags & ScenePolyFlag::EnvironmentMapped) ? Renderer.Scratch.MeshEnvironmentMap : (slot < slotCount ? slots[slot] : nullptr);
 			if (!texture || texture->Mips.empty())
 				continue;
-			bool translucent = (flags & TranslucentPass) != 0;
+			bool translucent = (flags & ScenePolyFlag::TranslucentPass) != 0;
 			if (translucent != translucentPass)
 			{
 				deferred |= translucent;
@@ -439,7 +436,7 @@ namespace
 				vec3 worldNormal = normalize(normalToWorld * normal);
 				out.U = float(uv[c][0]) * su;
 				out.V = float(uv[c][1]) * sv;
-				if (flags & EnvironmentMapped)
+				if (flags & ScenePolyFlag::EnvironmentMapped)
 				{
 					vec3 e = normalize(out.Point);
 					vec3 reflected = e - worldNormal * (2.0f * dot(e, worldNormal));
@@ -447,7 +444,7 @@ namespace
 					out.U = (q.x + 1.0f) * 128.0f * su;
 					out.V = (q.y + 1.0f) * 128.0f * sv;
 				}
-				out.Light = light.VertexLight(out.Point, worldNormal, (flags & Unlit) != 0, (flags & TwoSided) != 0);
+				out.Light = light.VertexLight(out.Point, worldNormal, (flags & ScenePolyFlag::Unlit) != 0, (flags & ScenePolyFlag::TwoSided) != 0);
 				out.Fog = light.VertexFog(out.Point);
 			}
 			FrameTimer timer(Renderer.Times, &FrameTimes::DrawCalls);

@@ -1,5 +1,6 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/RenderHost.h"
+#include "Render/ScenePolyFlags.h"
 
 #include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
@@ -317,12 +318,12 @@ void RenderSubsystem::DrawVideoFrame(const TextureInfo& picture, const TextureIn
 	Device->SetSceneFrame(&Canvas.CanvasFrame);
 	CanvasRect r{ 0.0f, 0.0f, std::trunc(Canvas.CanvasFrame.FX / float(Canvas.UIScale)), std::trunc(Canvas.CanvasFrame.FY / float(Canvas.UIScale)) };
 	TextureInfo info = picture;
-	DrawTileRect(info, r, { 0.0f, 0.0f, float(info.USize), float(info.VSize) }, r, 0x100, 1.0f, vec4(1.0f, 1.0f, 1.0f, 1.0f),
+	DrawTileRect(info, r, { 0.0f, 0.0f, float(info.USize), float(info.VSize) }, r, ScenePolyFlag::TwoSided, 1.0f, vec4(1.0f, 1.0f, 1.0f, 1.0f),
 		vec4(0.0f, 0.0f, 0.0f, 0.0f));
 	if (background)
 	{
 		TextureInfo over = *background;
-		DrawTileRect(over, r, { 0.0f, 0.0f, float(over.USize), float(over.VSize) }, r, 0x100 | PolyFlag::AlphaBlend,
+		DrawTileRect(over, r, { 0.0f, 0.0f, float(over.USize), float(over.VSize) }, r, ScenePolyFlag::TwoSided | PolyFlag::AlphaBlend,
 			1.0f, vec4(1.0f, 1.0f, 1.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f));
 	}
 	Device->DrawScreenFlash();
@@ -374,9 +375,9 @@ void RenderSubsystem::GetSurfaceTextureInfo(TextureInfo& info, const BspSurface&
 	GetTextureInfo(info, texture);
 	info.UPan = -float(surface.PanU);
 	info.VPan = -float(surface.PanV);
-	if (surface.PolyFlags & 0x200)
+	if (surface.PolyFlags & ScenePolyFlag::PanU)
 		info.UPan -= panSpeedU * Clock.AutoPanTime;
-	if (surface.PolyFlags & 0x400)
+	if (surface.PolyFlags & ScenePolyFlag::PanV)
 		info.VPan -= panSpeedV * Clock.AutoPanTime;
 }
 
@@ -385,9 +386,9 @@ void RenderSubsystem::GetPolyTextureInfo(TextureInfo& info, const BspPolygon& po
 	GetTextureInfo(info, texture);
 	info.UPan = -float(poly.PanU);
 	info.VPan = -float(poly.PanV);
-	if (poly.PolyFlags & 0x200)
+	if (poly.PolyFlags & ScenePolyFlag::PanU)
 		info.UPan -= panSpeedU * Clock.AutoPanTime;
-	if (poly.PolyFlags & 0x400)
+	if (poly.PolyFlags & ScenePolyFlag::PanV)
 		info.VPan -= panSpeedV * Clock.AutoPanTime;
 }
 

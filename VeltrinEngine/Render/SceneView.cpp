@@ -1,6 +1,7 @@
 #include "Render/SceneView.h"
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
+#include "Render/ScenePolyFlags.h"
 
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
@@ -17,13 +18,6 @@
 
 namespace
 {
-	// Poly flags the walk tests.
-	constexpr uint32_t SkyBackdrop = 0x00000080;
-	constexpr uint32_t WarpPortal = 0x04000000;
-	constexpr uint32_t Mirror = 0x08000000;
-	// Invisible, masked, translucent and modulated surfaces let what lies behind them show.
-	constexpr uint32_t SeeThrough = PolyFlag::Invisible | PolyFlag::Masked | PolyFlag::Translucent | PolyFlag::Modulated;
-
 	float SignedDistance(const vec4& plane, const vec4& p)
 	{
 		return plane.x * p.x + plane.y * p.y + plane.z * p.z - plane.w * p.w;
@@ -216,7 +210,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 	{
 		RenderHost* host = Renderer->Host();
 		int32_t farZone = node.Zone[eyeBehind ? 1 : 0];
-		if ((flags & (SkyBackdrop | PolyFlag::Invisible)) == SkyBackdrop)
+		if ((flags & (ScenePolyFlag::SkyBackdrop | PolyFlag::Invisible)) == ScenePolyFlag::SkyBackdrop)
 		{
 			UZoneInfo* zone = host ? host->GetZoneInfo(farZone) : nullptr;
 			if (USkyZoneInfo* sky = zone ? zone->SkyZone() : nullptr)
@@ -225,7 +219,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 				return;
 			}
 		}
-		else if (flags & WarpPortal)
+		else if (flags & ScenePolyFlag::WarpPortal)
 		{
 			UWarpZoneInfo* warp = farZone > 0 && host ? UObject::TryCast<UWarpZoneInfo>(host->GetZoneInfo(farZone)) : nullptr;
 			// A warp zone without another side has nothing to show through it: an ordinary surface.
@@ -235,7 +229,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 				return;
 			}
 		}
-		else if (flags & Mirror)
+		else if (flags & ScenePolyFlag::Mirror)
 		{
 			if (PortalDepth == 0)
 			{
@@ -253,7 +247,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 	}
 
 	const vec3* points = Renderer->Scratch.ScratchVertices.data();
-	bool visible = Spans.DrawPolygon(points, count, (flags & SeeThrough) == 0);
+	bool visible = Spans.DrawPolygon(points, count, (flags & ScenePolyFlag::SeeThrough) == 0);
 	if (!visible || (flags & PolyFlag::Invisible))
 		return;
 	SurfaceEntry entry{ &node, uint8_t(eyeBehind ? 1 : 0), flags };

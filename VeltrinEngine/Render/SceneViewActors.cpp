@@ -2,6 +2,7 @@
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
+#include "Render/ScenePolyFlags.h"
 
 #include "Utils/GameLaunchInfo.h"
 #include "UObject/World/UActor.h"
@@ -16,10 +17,6 @@
 
 namespace
 {
-	// Translucent, modulated and alpha-blended polygons are drawn in the translucent pass.
-	constexpr uint32_t TranslucentPass = PolyFlag::Translucent | PolyFlag::Modulated | PolyFlag::AlphaBlend;
-	constexpr uint32_t Unlit = 0x00400000;
-
 	float DistanceSquared(const vec3& a, const vec4& eye)
 	{
 		vec3 d = a - vec3(eye.x, eye.y, eye.z);
@@ -152,7 +149,7 @@ bool SceneView::DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMove
 	RenderHost* host = Renderer->Host();
 	if ((flags & PolyFlag::Invisible) && !(host && host->IsInEditor()))
 		return false;
-	bool translucent = (flags & TranslucentPass) != 0;
+	bool translucent = (flags & ScenePolyFlag::TranslucentPass) != 0;
 	if (!translucentPass && translucent)
 		return true;
 	if (translucentPass && !translucent)
@@ -200,7 +197,7 @@ bool SceneView::DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMove
 	ULevel* level = host ? host->GetLevel() : nullptr;
 	LightCache* lights = level ? &LevelLights(level) : nullptr;
 	TextureInfo lightMap, fogMap;
-	if (lights && !(flags & Unlit))
+	if (lights && !(flags & ScenePolyFlag::Unlit))
 		lightMap = lights->GetBrushLightMap(mover, polygon, zone, brush);
 	UActor* viewer = host ? host->GetCameraActor() : nullptr;
 	if (lights)

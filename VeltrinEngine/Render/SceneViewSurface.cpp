@@ -2,6 +2,7 @@
 #include "Render/RenderHost.h"
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
+#include "Render/ScenePolyFlags.h"
 
 #include "UObject/World/UActor.h"
 #include "UObject/Level/ULevel.h"
@@ -9,11 +10,6 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
-
-namespace
-{
-	constexpr uint32_t Unlit = 0x00400000;
-}
 
 void SceneView::DrawSurface(const SurfaceEntry& entry)
 {
@@ -61,7 +57,7 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	TextureInfo lightMap, fogMap;
 	{
 		FrameTimer timer(Renderer->Times, &FrameTimes::LightMaps);
-		if (!(entry.PolyFlags & Unlit))
+		if (!(entry.PolyFlags & ScenePolyFlag::Unlit))
 		{
 			LightCache& lights = LevelLights(level);
 			lightMap = lights.GetSurfaceLightMap(*surf, zone, model);

@@ -1,5 +1,6 @@
 #include "Render/RenderSubsystem.h"
 #include "Render/SceneView.h"
+#include "Render/ScenePolyFlags.h"
 
 #include "UObject/World/UActor.h"
 #include "UObject/UClass.h"
@@ -67,7 +68,7 @@ void SceneView::DrawSprite(UActor* actor)
 	frame->TextureChanged = false;
 
 	uint8_t style = actor->Style();
-	uint32_t flags = style == 3 ? 0x104 : (style == 4 ? 0x140 : 0x100);
+	uint32_t flags = ScenePolyFlag::TwoSided | (style == 3 ? PolyFlag::Translucent : style == 4 ? PolyFlag::Modulated : 0);
 	if (actor->bNoSmooth())
 		flags |= PolyFlag::NoSmooth;
 	if (frame->bMasked())

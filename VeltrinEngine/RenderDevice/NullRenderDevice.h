@@ -10,7 +10,7 @@ public:
 	void Flush(bool allowPrecache) override;
 	void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) override;
 	void Unlock(bool blit) override;
-	void DrawComplexSurface(SurfaceInfo*, SurfaceFacet*) override { Surfaces++; }
+	void DrawSurface(SurfaceInfo*, SurfaceFacet*) override { Surfaces++; }
 	void DrawGouraudPolygon(TextureInfo*, GouraudVertex*, int32_t, uint32_t) override { Polygons++; }
 	void DrawStencilPolygon(int32_t, vec3*, int32_t) override { Polygons++; }
 	void DrawTile(TextureInfo*, uint32_t, float, float, float, float, float, float, float, float, float, vec4, vec4) override { Tiles++; }

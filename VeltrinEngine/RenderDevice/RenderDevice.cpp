@@ -4,11 +4,27 @@
 
 #include "Launcher/LauncherSettings.h"
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
+#include "RenderDevice/TextureMip.h"
 #include "Utils/Exception.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+void RenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet)
+{
+	if (!surface || !facet || !facet->Points || facet->NumPoints < 3)
+		return;
+	SurfaceInfo drawn = *surface;
+	if (drawn.FogMap)
+	{
+		const TextureInfo& fog = *drawn.FogMap;
+		if (fog.NumMips <= 0 || !fog.Mips || fog.Mips[0].Data.size() == 0)
+			drawn.FogMap = nullptr;
+		drawn.DetailTexture = nullptr;
+	}
+	DrawSurface(&drawn, facet);
+}
 
 std::unique_ptr<RenderDevice> RenderDevice::Create(DisplayWindow* window, RenderAPI api)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/BlockCompression.h"
+#include "Utils/TextureFormat.h"
 #include "Utils/Coords.h"
 #include "Utils/Mat.h"
 #include "Utils/Vec.h"
@@ -30,8 +31,6 @@ namespace PolyFlag
 	constexpr uint32_t ConstantColor = 0xFFFFFFFF; // tiles only: the texture is coverage, the colour constant
 }
 
-// One texture as a device is to draw it. CacheID identifies the contents: the device caches one device
-// texture per CacheID (and per masked variant), so different contents must never share one value.
 // The modes of the launcher's video page, by the numbers its settings hold.
 enum class RenderAntialias : uint8_t
 {
@@ -57,6 +56,8 @@ constexpr int AntialiasSamples(RenderAntialias antialias)
 	return antialias == RenderAntialias::MSAA2x ? 2 : antialias == RenderAntialias::MSAA4x ? 4 : 0;
 }
 
+// One texture as a device is to draw it. CacheID identifies the contents: the device caches one device
+// texture per CacheID (and per masked variant), so different contents must never share one value.
 struct TextureInfo
 {
 	uint64_t CacheID = 0;
@@ -67,7 +68,7 @@ struct TextureInfo
 	float VScale = 1.0f;
 	float UPan = 0.0f;
 	float VPan = 0.0f;
-	uint32_t Format = 0; // texture format code: 0 paletted 8-bit, 5 BGRA, 53 four floats
+	uint32_t Format = TextureFormat::Paletted; // a code of TextureFormat (Utils/TextureFormat.h)
 	int32_t USize = 0;
 	int32_t VSize = 0;
 	int32_t NumMips = 0;
@@ -154,12 +155,14 @@ public:
 
 	// Draws what is pending, then drops every cached device texture; raises PrecacheRequested when allowed.
 	virtual void Flush(bool allowPrecache) = 0;
-	virtual bool QueryCapability() { return false; }
 	// Begins a frame. hitData and hitSize are both null, or both given for a hit-test frame: *hitSize holds
 	// the capacity of hitData in bytes, and Unlock writes the copied byte count there (0: no hit).
 	virtual void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) = 0;
 	virtual void Unlock(bool blit) = 0;
-	virtual void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet) = 0;
+	// Draws one BSP surface through DrawSurface, the same for every device: nothing without a surface, a
+	// facet with its points, or at least three of them; a fog map without pixels is none, and a surface that
+	// names a fog map draws no detail texture, whether or not the map has pixels.
+	void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet);
 	virtual void DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points, int32_t numPoints, uint32_t polyFlags) = 0;
 	virtual void DrawStencilPolygon(int32_t mode, vec3* points, int32_t numPoints) = 0;
 	virtual void DrawTile(TextureInfo* info, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl, float z, vec4 color, vec4 fog) = 0;
@@ -232,6 +235,9 @@ public:
 	bool GammaCorrectScreenshots = false;
 	bool UseDebugLayer = false;
 protected:
+	// The device's part of DrawComplexSurface, given a surface and facet that passed its checks.
+	virtual void DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet) = 0;
+
 	// Once a device knows whether it rasterises on the processor: there the launcher's default
 	// antialiasing (four samples) is off, since multisampling costs such a device more than the rest of a
 	// frame and keeps it under 60 frames a second at 1920 x 1080. A user's own setting is always kept.
@@ -252,12 +258,3 @@ protected:
 	// The gamma exponent base of both colour rules: 2 x Brightness limited to 0.05..2.99.
 	float GetBrightnessExponent() const;
 };
-
-// The texture format codes the uploaders know by name.
-namespace TextureFormat
-{
-	constexpr uint32_t Paletted = 0;
-	constexpr uint32_t BGRA8 = 5;
-	constexpr uint32_t RGBA32F = 53;
-	// The block-compressed codes: Utils/BlockCompression.h.
-}

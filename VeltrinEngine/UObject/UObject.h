@@ -357,8 +357,6 @@ public:
 	// The first state of that name from the class through its base classes; null when none has one.
 	UState* FindState(NameString stateName) const;
 
-	void EmptyOperation() {}
-
 	std::map<NameString, std::set<NameString>> DisabledEvents;
 	NameString Name;
 	UClass* Class = nullptr;

@@ -1,25 +1,9 @@
 #pragma once
 
+#include "Utils/TextureFormat.h"
+
 #include <cstddef>
 #include <cstdint>
-
-// The texture format codes of the engine builds that store 4x4 texel blocks (the other codes of the table
-// are in RenderDevice/RenderDevice.h).
-namespace TextureFormat
-{
-	constexpr uint32_t BC1 = 3; // DXT1, with one-bit alpha
-	constexpr uint32_t BC2 = 6; // DXT3
-	constexpr uint32_t BC3 = 7; // DXT5
-	constexpr uint32_t BC1PremultipliedAlpha = 8; // DXT1 blocks whose colours carry their alpha already
-	constexpr uint32_t BC7 = 9;
-	constexpr uint32_t BC6HSigned = 10;
-	constexpr uint32_t BC6H = 11;
-	constexpr uint32_t BC4 = 12;
-	constexpr uint32_t BC4Signed = 13;
-	constexpr uint32_t BC5 = 14;
-	// The codes stored as blocks, whose levels the OpenGL device keeps at least one block wide and high.
-	constexpr bool IsBlockCompressed(uint32_t code) { return code == BC1 || (code >= BC2 && code <= BC5); }
-}
 
 // The block-compressed texel encodings the games' textures use: the picture is cut into 4x4 texel
 // blocks stored row after row of blocks, each block 8 or 16 bytes. This is the one decoder of them: the

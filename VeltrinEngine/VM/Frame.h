@@ -86,9 +86,6 @@ struct FrameLocalsStack
 	Array<size_t> SavedTops;
 };
 
-// One activation of script code: a call of a script or native function, or the state code of an object
-// (its state frame). The virtual machine pushes the frames it runs onto Frame::Callstack (innermost last);
-// the log and Exception::Throw only read that list.
 // What the debugger has the scripts do: run, stay paused in a break, or break again at the next statement
 // (Into), at the next statement of the frame that stepped (Over) or after that frame returns (Out).
 enum class DebugStep : uint8_t
@@ -100,6 +97,9 @@ enum class DebugStep : uint8_t
 	Out = 4
 };
 
+// One activation of script code: a call of a script or native function, or the state code of an object
+// (its state frame). The virtual machine pushes the frames it runs onto Frame::Callstack (innermost last);
+// the log and Exception::Throw only read that list.
 class Frame
 {
 public:

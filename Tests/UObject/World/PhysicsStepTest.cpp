@@ -194,8 +194,8 @@ TEST_F(PhysicsStepTest, OutsideEveryZoneAPawnFallsOutOfTheWorldAndDoesNotStep)
 	EXPECT_EQ(pawn->BeginPhysicsStep(), nullptr);
 	EXPECT_EQ(Events.Lines, std::vector<std::string>{ "event FellOutOfWorld " + pawn->Name.ToString() });
 	EXPECT_FALSE(pawn->bDeleteMe());
-	EXPECT_TRUE(pawn->PhysicsInterrupted(2));
-	EXPECT_FALSE(pawn->PhysicsInterrupted(1));
+	EXPECT_TRUE(pawn->PhysicsInterrupted(PhysicsMode::Falling));
+	EXPECT_FALSE(pawn->PhysicsInterrupted(PhysicsMode::Walking));
 }
 
 TEST_F(PhysicsStepTest, AProjectileFliesStraightAndTakesItsVelocityFromTheMove)

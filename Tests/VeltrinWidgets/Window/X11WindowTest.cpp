@@ -308,8 +308,10 @@ TEST_F(X11Test, AnAtomTheWindowsSetIsMadeEvenAfterALookUpFoundItMissing)
 {
 	// A look-up of an atom no client has made answers None, and the answer is kept; the atoms the
 	// windows set are made on the server instead, which replaces that answer.
+	// Atoms live as long as the server, which the program's tests share: each run names a new one.
+	static int run = 0;
 	X11Connection* connection = X11Connection::Get();
-	const std::string name = "VE_TEST_ATOM_" + std::to_string(getpid());
+	const std::string name = "VE_TEST_ATOM_" + std::to_string(getpid()) + "_" + std::to_string(++run);
 	EXPECT_EQ(connection->GetAtom(name), Atom(None));
 	Atom made = connection->InternAtom(name);
 	EXPECT_NE(made, Atom(None));

@@ -1,6 +1,6 @@
 #include "Native/Extension/NDeusExPlayer.h"
 
-#include "Engine.h"
+#include "NativeHost.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "UObject/Extension/UConversation.h"
@@ -89,10 +89,8 @@ void NDeusExPlayer::SaveGame(UObject* self, int slot, std::optional<std::string>
 	// sees the error and the pending save stays as it was.
 	if (slot < -1)
 		Exception::Throw("Invalid save slot: " + std::to_string(slot));
-	if (!CurrentEngine)
-		return;
-	CurrentEngine->Pending.PendingSaveSlot = slot;
-	CurrentEngine->Pending.PendingSaveDescription = description.value_or(std::string());
+	if (NativeHost* host = NativeHost::Current())
+		host->RequestSave(slot, description.value_or(std::string()));
 }
 
 void NDeusExPlayer::SetBoolFlagFromString(UObject* self, const std::string&, bool, NameString&)

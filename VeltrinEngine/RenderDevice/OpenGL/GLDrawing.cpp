@@ -489,17 +489,9 @@ vec3 GLRenderDevice::ViewPosition(float x, float y, float z) const
 	return vec3((x - CurrentFrame->FX2) * z * RFX2, (y - CurrentFrame->FY2) * z * RFY2, z);
 }
 
-namespace
+void GLRenderDevice::DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet)
 {
-	bool HasFogData(const TextureInfo* fog)
-	{
-		return fog->NumMips > 0 && fog->Mips && fog->Mips[0].Data.size() != 0;
-	}
-}
-
-void GLRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet)
-{
-	if (!Locked || facet->NumPoints < 3)
+	if (!Locked)
 		return;
 	const PolyFlagState drawn = GetPolyFlagState(surface->PolyFlags, false);
 
@@ -507,10 +499,8 @@ void GLRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* face
 	GLCachedTexture* lightMap = surface->LightMap ? TextureManager->GetTexture(surface->LightMap, false) : NullTexture;
 	GLCachedTexture* macro = surface->MacroTexture ? TextureManager->GetTexture(surface->MacroTexture, false) : NullTexture;
 	GLCachedTexture* detail = surface->DetailTexture ? TextureManager->GetTexture(surface->DetailTexture, false) : NullTexture;
-	GLCachedTexture* fog = NullTexture;
-	if (surface->FogMap && HasFogData(surface->FogMap))
-		fog = TextureManager->GetTexture(surface->FogMap, false);
-	// A named fog map without data leaves unit 3 empty: the detail texture is not drawn either.
+	GLCachedTexture* fog = surface->FogMap ? TextureManager->GetTexture(surface->FogMap, false) : NullTexture;
+	// Unit 3 holds the fog map, else the detail texture (DrawComplexSurface leaves only one of them).
 	GLCachedTexture* unit3 = surface->FogMap ? fog : detail;
 
 	SetPipeline(GetPipeline(drawn.Flags, false));

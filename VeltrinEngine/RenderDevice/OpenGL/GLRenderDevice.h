@@ -89,7 +89,7 @@ public:
 	void Flush(bool allowPrecache) override;
 	void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) override;
 	void Unlock(bool blit) override;
-	void DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet) override;
+	void DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet) override;
 	void DrawGouraudPolygon(TextureInfo* info, GouraudVertex* points, int32_t numPoints, uint32_t polyFlags) override;
 	void DrawStencilPolygon(int32_t mode, vec3* points, int32_t numPoints) override;
 	void DrawTile(TextureInfo* info, uint32_t polyFlags, float x, float y, float xl, float yl, float u, float v, float ul, float vl, float z, vec4 color, vec4 fog) override;

@@ -423,8 +423,6 @@ std::shared_ptr<VulkanDevice> DeviceBuilder::Create(std::shared_ptr<VulkanInstan
 	device->DescriptorIndexing.VariableDescriptorCount = indexing.descriptorBindingVariableDescriptorCount;
 	device->DescriptorIndexing.RuntimeDescriptorArray = indexing.runtimeDescriptorArray;
 	device->DescriptorIndexing.UpdateUnusedWhilePending = indexing.descriptorBindingUpdateUnusedWhilePending;
-	if (device->Properties.apiVersion < VK_API_VERSION_1_2 && hasIndexing && !device->HasExtension("VK_EXT_descriptor_indexing"))
-		device->EnabledExtensions.push_back("VK_EXT_descriptor_indexing");
 
 	float priority = 1.0f;
 	VkDeviceQueueCreateInfo queue = {};

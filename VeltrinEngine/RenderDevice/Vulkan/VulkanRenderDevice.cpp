@@ -86,11 +86,6 @@ VulkanRenderDevice::VulkanRenderDevice(DisplayWindow* window)
 		auto surface = std::make_shared<VulkanSurface>(instance, handle);
 
 		Device = DeviceBuilder()
-			.OptionalExtension("VK_EXT_descriptor_indexing")
-			.OptionalExtension("VK_KHR_buffer_device_address")
-			.OptionalExtension("VK_KHR_acceleration_structure")
-			.OptionalExtension("VK_KHR_deferred_host_operations")
-			.OptionalExtension("VK_KHR_ray_query")
 			.Surface(surface)
 			.OptionalExtension("VK_EXT_descriptor_indexing")
 			.OptionalExtension("VK_KHR_sampler_mirror_clamp_to_edge")
@@ -589,9 +584,9 @@ vec3 VulkanRenderDevice::ScreenToView(float x, float y, float z) const
 	return vec3((x - fx2) * z * RFX2, (y - fy2) * z * RFY2, z);
 }
 
-void VulkanRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* facet)
+void VulkanRenderDevice::DrawSurface(SurfaceInfo* surface, SurfaceFacet* facet)
 {
-	if (!Drawing() || !surface || !facet || !facet->Points || facet->NumPoints < 3)
+	if (!Drawing())
 		return;
 	const PolyFlagState drawn = GetPolyFlagState(surface->PolyFlags, false);
 	const uint32_t flags = drawn.Flags;
@@ -600,14 +595,8 @@ void VulkanRenderDevice::DrawComplexSurface(SurfaceInfo* surface, SurfaceFacet* 
 	TextureInfo* lightMap = surface->LightMap;
 	TextureInfo* macro = surface->MacroTexture;
 	TextureInfo* detail = surface->DetailTexture;
-	TextureInfo* fogMap = nullptr;
-	if (surface->FogMap)
-	{
-		const TextureInfo* fog = surface->FogMap;
-		if (fog->NumMips > 0 && fog->Mips && fog->Mips[0].Data.size() != 0)
-			fogMap = surface->FogMap;
-		detail = nullptr;
-	}
+	TextureInfo* fogMap = surface->FogMap;
+	// DrawComplexSurface leaves a fog map or a detail texture, not both.
 	TextureInfo* detailOrFog = fogMap ? fogMap : detail;
 
 	uint32_t vertexFlags = 0;

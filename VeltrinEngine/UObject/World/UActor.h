@@ -19,6 +19,23 @@ class UTexture;
 class UClass;
 class UPawn;
 
+// The physics modes of an actor, by the values its Physics byte holds.
+enum class PhysicsMode : uint8_t
+{
+	None = 0,
+	Walking = 1,
+	Falling = 2,
+	Swimming = 3,
+	Flying = 4,
+	Rotating = 5,
+	Projectile = 6,
+	Rolling = 7,
+	Interpolating = 8,
+	MovingBrush = 9,
+	Spider = 10,
+	Trailer = 11
+};
+
 // A Deus Ex AI event the actor has started; at most one per name and type.
 struct AIEventRecord
 {
@@ -124,7 +141,7 @@ public:
 	// The start of a pawn's sub-step: the pawn, or null for another actor or a pawn outside the world.
 	UPawn* BeginPhysicsStep();
 	// Whether a mode's sub-step must stop: the actor is being destroyed or has left that mode.
-	bool PhysicsInterrupted(uint8_t mode);
+	bool PhysicsInterrupted(PhysicsMode mode);
 	// Velocity from acceleration, with friction and a speed limit; shortens Acceleration to maxAccel.
 	void CalcVelocity(float deltaTime, float maxAccel, float friction, float maxSpeed);
 	// Velocity from the distance moved since OldLocation, unless the actor was just teleported.
@@ -150,7 +167,7 @@ public:
 	// A hit on a surface of the level whose texture belongs to a group named "Ladder".
 	bool IsLadderHit(const CollisionHit& hit);
 	// The moves of the ladder and flying steps: up to five, sliding along walls, while the mode lasts.
-	void MoveAndSlide(const vec3& velocity, float deltaTime, uint8_t mode);
+	void MoveAndSlide(const vec3& velocity, float deltaTime, PhysicsMode mode);
 	// Any actor along its chain of InterpolationPoint actors, and a mover toward its key.
 	void PhysInterpolating(float deltaTime);
 	void PhysMovingBrush(float deltaTime);
@@ -258,6 +275,9 @@ public:
 	// The region of Location + offset in the level's model; the actor's Level outside every zone.
 	PointRegion FindRegion(const vec3& offset);
 	void SetPhysics(uint8_t mode);
+	void SetPhysics(PhysicsMode mode) { SetPhysics(uint8_t(mode)); }
+	// Whether the Physics byte holds that mode.
+	bool InPhysics(PhysicsMode mode) { return Physics() == uint8_t(mode); }
 
 	// The box the actor's visible shape takes, kept in RenderBounds, and the actor filed under the BSP node
 	// where the box first straddles a plane on the walk down from the root.

@@ -142,7 +142,7 @@ void UActor::InitZone()
 	UZoneInfo* zone = Region().Zone;
 	if (zone && zone->bWaterZone() && !IsA(NameString("Projectile")))
 	{
-		SetPhysics(3);
+		SetPhysics(PhysicsMode::Swimming);
 		SetBase(nullptr, true);
 	}
 }
@@ -530,7 +530,7 @@ void UActor::InitBase()
 	{
 		if (Base())
 			return;
-		if (bCollideWorld() && (Physics() == 0 || Physics() == 5))
+		if (bCollideWorld() && (InPhysics(PhysicsMode::None) || InPhysics(PhysicsMode::Rotating)))
 		{
 			if (ULevel* level = XLevel())
 			{

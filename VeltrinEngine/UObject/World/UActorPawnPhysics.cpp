@@ -107,7 +107,7 @@ bool UActor::IsLadderHit(const CollisionHit& hit)
 }
 
 // Up to five moves at the velocity, each blocked one followed by a slide along the wall; HitWall for every block.
-void UActor::MoveAndSlide(const vec3& velocity, float deltaTime, uint8_t mode)
+void UActor::MoveAndSlide(const vec3& velocity, float deltaTime, PhysicsMode mode)
 {
 	if (dot(velocity, velocity) != 0.0f)
 	{
@@ -165,7 +165,7 @@ void UActor::PhysWalking(float deltaTime)
 	{
 		if (!TryMove(downDelta))
 		{
-			SetPhysics(2);
+			SetPhysics(PhysicsMode::Falling);
 			SetBase(nullptr, true);
 		}
 	}
@@ -174,7 +174,7 @@ void UActor::PhysWalking(float deltaTime)
 		float remaining = deltaTime;
 		for (int iteration = 0; iteration < 5 && remaining > 0.0f; iteration++)
 		{
-			if (PhysicsInterrupted(1))
+			if (PhysicsInterrupted(PhysicsMode::Walking))
 				break;
 			vec3 delta = moveVelocity * remaining;
 			CollisionHit hit = MoveWithCollision(delta);
@@ -258,7 +258,7 @@ bool UActor::CheckLedge(UPawn* pawn, const vec3& ledgeBase, const vec3& downDelt
 			return true;
 		}
 	}
-	SetPhysics(2);
+	SetPhysics(PhysicsMode::Falling);
 	SetBase(nullptr, true);
 	return false;
 }
@@ -277,7 +277,7 @@ void UActor::PhysLadder(float deltaTime)
 	// Pressing toward the wall climbs, moving away descends.
 	vec3 velocity = Velocity() + zone.Velocity * 25.0f * deltaTime;
 	velocity.z += dot(LadderDirection, velocity);
-	MoveAndSlide(velocity, deltaTime, 1);
+	MoveAndSlide(velocity, deltaTime, PhysicsMode::Walking);
 	UpdateVelocityFromMove(deltaTime);
 
 	// Still on the ladder while a ladder surface lies within two radii in front.
@@ -342,7 +342,7 @@ void UActor::PhysFalling(float deltaTime)
 	float remaining = deltaTime;
 	for (int iteration = 0; iteration < 5 && remaining > 0.0f; iteration++)
 	{
-		if (PhysicsInterrupted(2))
+		if (PhysicsInterrupted(PhysicsMode::Falling))
 			return;
 		if (zone.HasTerminal && length(Velocity()) > zone.TerminalVelocity)
 		{
@@ -406,7 +406,7 @@ void UActor::PhysSwimming(float deltaTime)
 		float remaining = deltaTime;
 		for (int iteration = 0; iteration < 5 && remaining > 0.0f; iteration++)
 		{
-			if (PhysicsInterrupted(3))
+			if (PhysicsInterrupted(PhysicsMode::Swimming))
 				break;
 			vec3 delta = moveVelocity * remaining;
 			CollisionHit hit = MoveWithCollision(delta);
@@ -428,8 +428,8 @@ void UActor::PhysSwimming(float deltaTime)
 				// Climbing out of the water.
 				MoveWithCollision(delta);
 				bJustTeleported() = true;
-				if (Physics() == 3)
-					SetPhysics(2);
+				if (InPhysics(PhysicsMode::Swimming))
+					SetPhysics(PhysicsMode::Falling);
 				break;
 			}
 			MoveWithCollision(-stepUp);
@@ -443,8 +443,8 @@ void UActor::PhysSwimming(float deltaTime)
 		}
 	}
 	UpdateVelocityFromMove(deltaTime);
-	if (!ZoneOf(this).Water && Physics() == 3)
-		SetPhysics(2);
+	if (!ZoneOf(this).Water && InPhysics(PhysicsMode::Swimming))
+		SetPhysics(PhysicsMode::Falling);
 }
 
 void UActor::PhysFlying(float deltaTime)
@@ -458,7 +458,7 @@ void UActor::PhysFlying(float deltaTime)
 	CalcVelocity(deltaTime, pawn->AccelRate(), zone.FluidFriction, maxSpeed);
 
 	vec3 moveVelocity = Velocity() + zone.Velocity * 25.0f * deltaTime;
-	MoveAndSlide(moveVelocity, deltaTime, 4);
+	MoveAndSlide(moveVelocity, deltaTime, PhysicsMode::Flying);
 	UpdateVelocityFromMove(deltaTime);
 	Velocity().z = 0.0f;
 }

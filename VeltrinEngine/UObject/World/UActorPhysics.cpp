@@ -110,9 +110,9 @@ UPawn* UActor::BeginPhysicsStep()
 	return pawn;
 }
 
-bool UActor::PhysicsInterrupted(uint8_t mode)
+bool UActor::PhysicsInterrupted(PhysicsMode mode)
 {
-	return bDeleteMe() || Physics() != mode;
+	return bDeleteMe() || !InPhysics(mode);
 }
 
 void UActor::CalcVelocity(float deltaTime, float maxAccel, float friction, float maxSpeed)
@@ -164,13 +164,13 @@ void UActor::NotifyLanded(UActor* floor, const vec3& hitNormal)
 	SetBase(floor ? floor : Level(), true);
 	Raise(this, EventName::Landed, hitNormal);
 	// A Landed handler that chose a mode of its own keeps it.
-	if (Physics() != 2)
+	if (!InPhysics(PhysicsMode::Falling))
 		return;
 	if (dynamic_cast<UPawn*>(this))
-		SetPhysics(1);
+		SetPhysics(PhysicsMode::Walking);
 	else
 	{
-		SetPhysics(0);
+		SetPhysics(PhysicsMode::None);
 		Velocity() = vec3();
 	}
 }
@@ -298,7 +298,7 @@ void UActor::PhysRolling(float deltaTime)
 	float side = gravity.z > 0.0f ? 1.0f : -1.0f;
 	if (!TryMove(vec3(0.0f, 0.0f, side * 0.5263158f * CollisionHeight() * 1.3f)))
 	{
-		SetPhysics(2);
+		SetPhysics(PhysicsMode::Falling);
 		SetBase(nullptr, true);
 	}
 	UpdateVelocityFromMove(deltaTime);

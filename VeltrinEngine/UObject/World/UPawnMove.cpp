@@ -137,7 +137,7 @@ void UPawn::SetMoveSpeed(const vec3& delta)
 
 bool UPawn::RotateTowardFocus(const vec3& focalPoint)
 {
-	if (Physics() == 10)
+	if (InPhysics(PhysicsMode::Spider))
 		return true;
 	vec3 d = focalPoint - Location();
 	const float unitsPerRadian = 10430.378f;
@@ -145,7 +145,7 @@ bool UPawn::RotateTowardFocus(const vec3& focalPoint)
 	int32_t pitch = int32_t(std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) * unitsPerRadian);
 	// A walking pawn looks up or down only at a pawn it moves toward.
 	UActor* target = MoveTarget();
-	if (Physics() == 1 && (!target || !target->IsA(NameString("Pawn"))))
+	if (InPhysics(PhysicsMode::Walking) && (!target || !target->IsA(NameString("Pawn"))))
 		pitch = 0;
 	DesiredRotation() = Rotator(pitch, yaw, 0);
 	int32_t apart = std::abs(yaw - int32_t(uint32_t(Rotation().Yaw) & 0xFFFF));
@@ -157,7 +157,7 @@ bool UPawn::StepTowardDestination(const vec3& target)
 	if (MoveTimer() < 0.0f)
 		return true;
 	vec3 delta = target - Location();
-	if (Physics() == 1)
+	if (InPhysics(PhysicsMode::Walking))
 		delta.z = 0.0f;
 	float distanceSquared = dot(delta, delta);
 	if (distanceSquared < 1.0f)
@@ -210,7 +210,7 @@ void UPawn::LatentMoveStep(Frame& frame)
 		ended = RotateTowardFocus(Focus());
 		break;
 	case LatentWaitForLanding:
-		ended = Physics() != 2;
+		ended = !InPhysics(PhysicsMode::Falling);
 		break;
 	default:
 		return;
@@ -245,7 +245,7 @@ bool UPawn::PickWallAdjust()
 	{
 		bFromWall() = false;
 		Velocity().z = JumpZ();
-		SetPhysics(2);
+		SetPhysics(PhysicsMode::Falling);
 		Destination() = Location() + jump;
 		return true;
 	}

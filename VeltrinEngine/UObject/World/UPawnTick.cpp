@@ -147,7 +147,7 @@ void UPawn::CheckSight(float deltaTime)
 
 void UPawn::UpdateRotation(float deltaTime)
 {
-	if (Physics() == 10)
+	if (InPhysics(PhysicsMode::Spider))
 		return;
 	bRotateToDesired() = true;
 	bFixedRotationDir() = false;

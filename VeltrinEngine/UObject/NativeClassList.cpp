@@ -1,4 +1,4 @@
-#include "Package/NativeClassList.h"
+#include "UObject/NativeClassList.h"
 
 #include "Utils/GameLaunchInfo.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Package/NativeClasses.h"
+#include "UObject/NativeClasses.h"
 #include "Utils/Array.h"
 
 struct GameLaunchInfo;

@@ -1,4 +1,4 @@
-#include "Package/NativeClasses.h"
+#include "UObject/NativeClasses.h"
 
 #include "UObject/UClass.h"
 #include "Utils/Exception.h"
@@ -61,4 +61,24 @@ UObject* NativeClasses::NewObject(const NameString& name, UClass* objclass, Obje
 				"): its base classes form a cycle");
 	}
 	Exception::Throw("Could not find the native class for " + name.ToString() + " (class " + objclass->Name.ToString() + ")");
+}
+
+UObject* NativeClasses::NewPackageObject(const NameString& name, UClass* objclass, ObjectFlags flags, Package* package, bool initProperties) const
+{
+	UObject* object = NewObject(name, objclass, flags);
+	object->Package = package;
+	if (initProperties)
+	{
+		object->PropertyData.Init(objclass);
+		object->SetBuiltInProperties();
+	}
+	return object;
+}
+
+UClass* NativeClasses::NewExportClass(const NameString& name, UClass* base, ObjectFlags flags, Package* package, int32_t exportIndex)
+{
+	UClass* cls = GC::New<UClass>(name, base, flags);
+	cls->Package = package;
+	cls->ExportIndex = exportIndex;
+	return cls;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+class Package;
 class UClass;
 
 // Builds an object of one engine class on the collected heap from the object's name, the script class
@@ -63,6 +64,12 @@ public:
 	// (objclass itself first) whose name is registered; the object carries objclass, not that ancestor.
 	// It has no package and no property data yet: setting those up is the package's part.
 	UObject* NewObject(const NameString& name, UClass* objclass, ObjectFlags flags) const;
+	// NewObject for a package, which then holds the object; with initProperties its property data is
+	// built from its class's defaults and its built-in properties are set, as a new script object's are.
+	UObject* NewPackageObject(const NameString& name, UClass* objclass, ObjectFlags flags, Package* package, bool initProperties) const;
+	// The object of a class export of a package: a script class on base (null only for Object itself). Its
+	// own class, Core's Class, is the package's to set once that class can be found.
+	static UClass* NewExportClass(const NameString& name, UClass* base, ObjectFlags flags, Package* package, int32_t exportIndex);
 
 private:
 	std::map<NameString, NativeClassEntry> Entries;
