@@ -1185,8 +1185,12 @@ static std::shared_ptr<Frame> LoadedStateFrame(UObject& object, UStruct* func, u
 
 void ReadSavedStateFrame(UObject& object, ObjectStream& stream)
 {
-	UStruct* node = stream.ReadObject<UStruct>();
-	UState* state = stream.ReadObject<UState>();
+	// Most frames name one struct twice (an object in no state runs its class): it is looked up once.
+	int32_t nodeRef = stream.ReadIndex();
+	UObject* nodeObject = stream.ObjectOf(nodeRef);
+	UStruct* node = UObject::Cast<UStruct>(nodeObject);
+	int32_t stateRef = stream.ReadIndex();
+	UState* state = UObject::Cast<UState>(stateRef == nodeRef ? nodeObject : stream.ObjectOf(stateRef));
 	uint64_t disabledMask = stream.ReadUInt64();
 	int32_t latentNative = stream.ReadInt32();
 	int32_t codeOffset = node ? stream.ReadIndex() : -1;
@@ -1223,6 +1227,8 @@ void ReadSavedStateFrame(UObject& object, ObjectStream& stream)
 		}
 	}
 
+	if (disabledMask == 0)
+		return;
 	NameString stateName = object.GetStateName();
 	for (int32_t event = 0; event < 64; event++)
 	{
