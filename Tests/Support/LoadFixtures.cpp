@@ -354,13 +354,23 @@ namespace
 	// The model of a brush actor and its polygon list: a box of the given size in the brush's own space,
 	// faces polygons of four corners (split into more on some), textured with texture; its BSP arrays are
 	// empty, as a brush's are until the map is rebuilt.
-	int32_t AddBrushModel(MapPackageBuilder& builder, const std::string& name, int32_t brushRef, int32_t textureRef, const vec3& size, int extraFaces)
+	// The objects the model and polygon encoders take, filled again for each brush: the brush and its texture
+	// stand for the exports whose references are given.
+	struct BrushEncoding
 	{
-		// The encoders take objects: these stand for the brush and its texture, whose references are given.
-		static UModel* model = GC::New<UModel>(NameString("InstallBrushModel"), nullptr, ObjectFlags::NoFlags);
-		static UPolys* polys = GC::New<UPolys>(NameString("InstallBrushPolys"), nullptr, ObjectFlags::NoFlags);
-		static UBrush* brush = GC::New<UBrush>(NameString("InstallBrush"), nullptr, ObjectFlags::NoFlags);
-		static UTexture* texture = GC::New<UTexture>(NameString("InstallBrushTexture"), nullptr, ObjectFlags::NoFlags);
+		UModel* Model = GC::New<UModel>(NameString("InstallBrushModel"), nullptr, ObjectFlags::NoFlags);
+		UPolys* Polys = GC::New<UPolys>(NameString("InstallBrushPolys"), nullptr, ObjectFlags::NoFlags);
+		UBrush* Brush = GC::New<UBrush>(NameString("InstallBrush"), nullptr, ObjectFlags::NoFlags);
+		UTexture* Texture = GC::New<UTexture>(NameString("InstallBrushTexture"), nullptr, ObjectFlags::NoFlags);
+	};
+
+	int32_t AddBrushModel(MapPackageBuilder& builder, BrushEncoding& encoding, const std::string& name, int32_t brushRef, int32_t textureRef,
+		const vec3& size, int extraFaces)
+	{
+		UModel* model = encoding.Model;
+		UPolys* polys = encoding.Polys;
+		UBrush* brush = encoding.Brush;
+		UTexture* texture = encoding.Texture;
 		const float half[3] = { size.x * 0.5f, size.y * 0.5f, size.z * 0.5f };
 		auto along = [](int axis, float length) { return vec3(axis == 0 ? length : 0.0f, axis == 1 ? length : 0.0f, axis == 2 ? length : 0.0f); };
 		polys->Polygons.clear();
@@ -476,10 +486,11 @@ namespace
 					tags.Object("Picture", textureRef(a));
 				}, state, a % 2 == 0 ? 0 : -1);
 			}
+			BrushEncoding encoding;
 			for (size_t b = 0; b < brushes.size(); b++)
 			{
 				const Brush& brush = brushes[b];
-				int32_t model = AddBrushModel(builder, "Model" + std::to_string(b + 1), brush.Ref, textureRef(static_cast<int>(b)), brush.Size, static_cast<int>(b % 4));
+				int32_t model = AddBrushModel(builder, encoding, "Model" + std::to_string(b + 1), brush.Ref, textureRef(static_cast<int>(b)), brush.Size, static_cast<int>(b % 4));
 				placed.SetValues(brush.Ref, brush.At, [&](TaggedPropertyWriter& tags) {
 					tags.Object("Brush", model);
 					ByteWriter scale;
@@ -516,7 +527,7 @@ namespace
 			UModel* model = bsp.Build("Model0");
 			// The level's surfaces are textured with the map's textures; its polygon list is the editor's, left
 			// nearly empty by a rebuilt map.
-			static std::vector<UTexture*> stand;
+			std::vector<UTexture*> stand;
 			while (stand.size() < textures->size())
 				stand.push_back(GC::New<UTexture>(NameString("InstallSurfaceTexture" + std::to_string(stand.size())), nullptr, ObjectFlags::NoFlags));
 			for (size_t s = 0; s < model->Surfaces.size(); s++)
