@@ -15,7 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -170,6 +172,24 @@ namespace
 		state.counters["bytes"] = static_cast<double>(bytes);
 	}
 
+	// Writes the files of a folder through to the disk and drops them from the page cache. Files the process
+	// has just written stay cached as the writes left them, which the mapping of a loaded package then takes
+	// in by the megabyte where it touches them; an installed game's files are read from the disk.
+	void DropCachedFiles(const std::filesystem::path& root)
+	{
+		for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+		{
+			if (!entry.is_regular_file())
+				continue;
+			int fd = open(entry.path().c_str(), O_RDONLY);
+			if (fd < 0)
+				continue;
+			fdatasync(fd);
+			posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+			close(fd);
+		}
+	}
+
 	// A mini game of the size and shape of a real install (WriteInstallShapedPackages), written once per run.
 	const MiniGame& InstallGame()
 	{
@@ -178,6 +198,7 @@ namespace
 			options.Maps = true;
 			auto folder = std::make_unique<MiniGame>(options);
 			WriteInstallShapedPackages(*folder);
+			DropCachedFiles(folder->Root);
 			return folder;
 		}();
 		return *game;

@@ -167,3 +167,43 @@ TEST_F(SavingStateFrameTest, FramesWithoutRunningCodeOrStateSaveWithoutOffset)
 	flagged->UObject::Save(writer);
 	EXPECT_EQ(file->Bytes.size(), 14u);
 }
+
+// A loaded frame builds its locals when it first runs, not as it loads: most loaded objects never run
+// theirs (an object in no state is saved running its class, with no code).
+TEST_F(SavingStateFrameTest, LoadedFramesBuildTheirLocalsWhenTheyFirstRun)
+{
+	// A state whose code stops after its first statement, saved running at that statement.
+	UState* stopping = NewField<UState>("Stopping");
+	BytecodeAssembler a;
+	a.Token(Op::Nothing).Token(Op::Stop);
+	stopping->Script = ToArray(a.Bytes);
+	stopping->Code = std::make_shared<Bytecode>(stopping->Script, Pkg);
+	UObject* running = NewThing(ObjectFlags::HasStateFrame);
+	running->StateFrame = std::make_shared<Frame>(running, stopping, 0, true);
+	UObject* loaded = Reload(Save(running));
+	ASSERT_TRUE(loaded->StateFrame);
+	EXPECT_EQ(loaded->StateFrame->Func, stopping);
+	EXPECT_EQ(loaded->StateFrame->LatentState, Frame::LatentRunnable);
+	EXPECT_EQ(loaded->StateFrame->LocalData, nullptr);
+	loaded->StateFrame->Tick();
+	EXPECT_NE(loaded->StateFrame->LocalData, nullptr);
+	EXPECT_EQ(loaded->StateFrame->LatentState, Frame::LatentStopped);
+
+	// The class as node and state, its code not running: the frame stays without locals until the object
+	// enters a state, which builds that state's.
+	UObject* classFrame = NewThing(ObjectFlags::HasStateFrame);
+	classFrame->StateFrame = std::make_shared<Frame>(classFrame, Cls, 0, true);
+	classFrame->StateFrame->LatentState = Frame::LatentStopped;
+	std::vector<uint8_t> bytes = Save(classFrame);
+	ASSERT_EQ(bytes.size(), 16u);
+	EXPECT_EQ(bytes[0], bytes[1]);
+	loaded = Reload(bytes);
+	ASSERT_TRUE(loaded->StateFrame);
+	EXPECT_EQ(loaded->StateFrame->Func, Cls);
+	EXPECT_EQ(loaded->StateFrame->LatentState, Frame::LatentStopped);
+	loaded->StateFrame->Tick();
+	EXPECT_EQ(loaded->StateFrame->LocalData, nullptr);
+	loaded->GotoState(NameString("Idle"), NameString());
+	EXPECT_EQ(loaded->StateFrame->Func, Idle);
+	EXPECT_NE(loaded->StateFrame->LocalData, nullptr);
+}

@@ -376,6 +376,27 @@ static int FixtureLoad(const std::vector<std::string>& args)
 	{
 		InstallShape shape = WriteInstallShapedPackages(static_cast<const MiniGame&>(*game));
 		std::cout << "packages " << shape.Packages << " maps " << shape.Maps << " bytes " << shape.Bytes << "\n";
+		// What the maps hold, class by class, to set beside a real install's; the classes of fewer than 50
+		// exports are summed in one line.
+		std::unique_ptr<PackageManager> packages = OpenGameFolder(game->Info);
+		ExportClassFigures others;
+		size_t otherClasses = 0;
+		auto print = [](const std::string& cls, const ExportClassFigures& figures) {
+			std::cout << "maps class " << cls << " exports " << figures.Exports << " bytes " << figures.Bytes << " state frames " << figures.StateFrames << "\n";
+		};
+		for (const auto& [cls, figures] : CountExportClasses(*packages, ".unr"))
+		{
+			if (figures.Exports >= 50)
+				print(cls, figures);
+			else
+			{
+				others.Exports += figures.Exports;
+				others.Bytes += figures.Bytes;
+				others.StateFrames += figures.StateFrames;
+				otherClasses++;
+			}
+		}
+		print("(" + std::to_string(otherClasses) + " others)", others);
 	}
 	else
 		ProbeUsageError("usage: fixture-load DIR bench|failures|wide|bulk|install");

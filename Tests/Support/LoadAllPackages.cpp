@@ -5,6 +5,7 @@
 #include "UObject/UObject.h"
 #include "Utils/Exception.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace
@@ -78,4 +79,24 @@ std::vector<PackageLoadFigures> LoadAllPackages(PackageManager& packages)
 		LoadExports(*package, figures);
 	}
 	return result;
+}
+
+std::map<std::string, ExportClassFigures> CountExportClasses(PackageManager& packages, const std::string& extension)
+{
+	constexpr uint32_t hasStateFrame = static_cast<uint32_t>(ObjectFlags::HasStateFrame);
+	std::map<std::string, ExportClassFigures> figures;
+	for (const auto& [name, file] : packages.PackageFiles)
+	{
+		if (!file.ends_with(extension))
+			continue;
+		const Package& package = *packages.GetPackage(name);
+		for (const ExportTableEntry& entry : package.ExportTable)
+		{
+			ExportClassFigures& counted = figures[ExportClassName(package, entry)];
+			counted.Exports++;
+			counted.Bytes += static_cast<uint64_t>(std::max(entry.SerialSize, 0));
+			counted.StateFrames += (entry.ObjectFlags & hasStateFrame) != 0;
+		}
+	}
+	return figures;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,3 +25,16 @@ struct PackageLoadFigures
 // Opens every package the manager's scan found, creates and loads every export of each, and reports
 // the figures per package in the order of the manager's package names.
 std::vector<PackageLoadFigures> LoadAllPackages(PackageManager& packages);
+
+// The exports of one class among the packages counted: how many, their bytes in the files, and how many
+// begin with a saved state frame.
+struct ExportClassFigures
+{
+	size_t Exports = 0;
+	uint64_t Bytes = 0;
+	size_t StateFrames = 0;
+};
+
+// The exports of the packages the manager's scan found in files ending with extension (".unr": the maps), by
+// class name, from the packages' tables alone (no export is created or loaded).
+std::map<std::string, ExportClassFigures> CountExportClasses(PackageManager& packages, const std::string& extension);

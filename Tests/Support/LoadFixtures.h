@@ -32,9 +32,12 @@ struct InstallShape
 	size_t Bytes = 0;
 };
 
-// A mini game (with maps) grown to the size and shape of a real install: 177 package files of about 118 MB
+// A mini game (with maps) grown to the size and shape of a real install: 177 package files of about 115 MB
 // and about 50,000 exports, 40% of them in maps. Class packages in System (actor classes with properties,
-// functions and states of script code, script texts and defaults), maps (a level of 270 actors of those
-// classes with tagged values, textures of their own and a BSP model), texture packages (palettes and textures
-// with their mips) and sound packages in Sounds, and the failures real folders show (WriteFailurePackage).
+// functions and states of script code, script texts and defaults), ten maps as real ones hold them (several
+// hundred brush actors each with a model and a polygon list of its own, a few hundred lights and path nodes
+// with the level's reach table, actors of the install's classes in a state, half of them with its code
+// running, every placed actor with its saved state frame, textures of their own, and a level model of 1 to
+// 2 MB), texture packages (palettes and textures with their mips) and sound packages in Sounds, and the
+// failures real folders show (WriteFailurePackage).
 InstallShape WriteInstallShapedPackages(const MiniGame& game);

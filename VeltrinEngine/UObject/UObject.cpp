@@ -13,11 +13,8 @@
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
 #include "UObject/World/UActor.h"
-#include "VM/Bytecode.h"
 #include "VM/CallEvent.h"
-#include "VM/Expression.h"
 #include "VM/Frame.h"
-#include "VM/NativeFunc.h"
 
 #include <algorithm>
 #include <cctype>
@@ -176,71 +173,12 @@ void UObject::LoadEmptyExport(const ::DelayLoad& record)
 	}
 }
 
-// The latent action a saved native index stands for; 0 with a log line outside the table.
-static int32_t LatentActionOfNative(int32_t nativeIndex)
-{
-	if (nativeIndex < 0 || static_cast<size_t>(nativeIndex) >= NativeFunctions::GetLatentActionTableSize())
-	{
-		LogMessage("UObject::Load encountered out of bounds latent action index");
-		return 0;
-	}
-	return NativeFunctions::GetLatentAction(nativeIndex);
-}
-
-void UObject::ReadSavedStateFrame(ObjectStream& stream)
-{
-	UStruct* node = stream.ReadObject<UStruct>();
-	UState* state = stream.ReadObject<UState>();
-	uint64_t disabledMask = stream.ReadUInt64();
-	int32_t latentNative = stream.ReadInt32();
-	int32_t codeOffset = node ? stream.ReadIndex() : -1;
-
-	if (state && !node)
-	{
-		LogMessage("UObject::Load encountered object with a state object but no function");
-	}
-	else if (state && codeOffset == -1)
-	{
-		// In the state, but its code does not run.
-		state->LoadNow();
-		StateFrame = std::make_shared<Frame>(this, state, 0, true);
-		StateFrame->LatentState = Frame::LatentStopped;
-	}
-	else if (state)
-	{
-		node->LoadNow();
-		const Expression* statement = nullptr;
-		if (node->Code && codeOffset >= 0 && codeOffset <= 0xFFFF)
-		{
-			auto found = node->Code->Offsets.find(static_cast<uint16_t>(codeOffset));
-			if (found != node->Code->Offsets.end())
-				statement = found->second;
-		}
-		if (statement && statement->StatementIndex != -1)
-		{
-			StateFrame = std::make_shared<Frame>(this, node, static_cast<uint64_t>(statement->StatementIndex), true);
-			StateFrame->LatentState = LatentActionOfNative(latentNative);
-		}
-		else
-		{
-			LogMessage("UObject::Load could not find statement index");
-		}
-	}
-
-	NameString stateName = GetStateName();
-	for (int32_t event = 0; event < 64; event++)
-	{
-		if (disabledMask & (uint64_t(1) << event))
-			DisabledEvents[stateName].insert(GetEventName(static_cast<EventName>(event)));
-	}
-}
-
 void UObject::Load(ObjectStream& stream)
 {
 	if (Class)
 		Class->LoadNow();
 	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
-		ReadSavedStateFrame(stream);
+		ReadSavedStateFrame(*this, stream);
 	if (TryCast<UClass>(this))
 		return;
 
@@ -590,46 +528,6 @@ void UObject::LogUnknownTagLeftOut(NameString property) const
 		": what its value names cannot be told from its tag");
 }
 
-void UObject::WriteSavedStateFrame(ObjectStreamWriter& writer)
-{
-	UStruct* node = StateFrame ? StateFrame->Func : nullptr;
-	UState* state = dynamic_cast<UState*>(node);
-
-	// Only the first 64 events have a bit in the saved mask.
-	uint64_t disabledMask = 0;
-	for (int32_t event = 0; event < 64; event++)
-	{
-		if (IsEventDisabled(static_cast<EventName>(event)))
-			disabledMask |= uint64_t(1) << event;
-	}
-
-	// A frame whose code runs is saved at the first code offset of its current statement.
-	int32_t latentNative = 0;
-	int32_t codeOffset = -1;
-	if (node && StateFrame->LatentState != Frame::LatentStopped)
-	{
-		latentNative = NativeFunctions::GetLatentActionNative(StateFrame->LatentState);
-		if (node->Code)
-		{
-			for (const auto& [offset, expression] : node->Code->Offsets)
-			{
-				if (expression->StatementIndex >= 0 && static_cast<uint64_t>(expression->StatementIndex) == StateFrame->StatementIndex)
-				{
-					codeOffset = offset;
-					break;
-				}
-			}
-		}
-	}
-
-	writer.WriteObject(node);
-	writer.WriteObject(state);
-	writer.WriteUInt64(disabledMask);
-	writer.WriteInt32(latentNative);
-	if (node)
-		writer.WriteIndex(codeOffset);
-}
-
 void UObject::Save(ObjectStreamWriter& writer)
 {
 	SaveLeavingOut(writer, nullptr);
@@ -638,7 +536,7 @@ void UObject::Save(ObjectStreamWriter& writer)
 void UObject::SaveLeavingOut(ObjectStreamWriter& writer, const UProperty* leaveOut)
 {
 	if (HasAnyFlags(Flags, ObjectFlags::HasStateFrame))
-		WriteSavedStateFrame(writer);
+		WriteSavedStateFrame(*this, writer);
 	if (dynamic_cast<UClass*>(this))
 		return;
 	WriteTaggedProperties(PropertyData, writer, Class ? &Class->PropertyData : nullptr, leaveOut, UnknownTags.get());

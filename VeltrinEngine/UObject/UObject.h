@@ -396,9 +396,6 @@ private:
 	// failures raise.
 	bool LoadRecord(const ::DelayLoad& record, std::string& error);
 	void LoadEmptyExport(const ::DelayLoad& record);
-	void ReadSavedStateFrame(ObjectStream& stream);
-	// The saved state frame in the form ReadSavedStateFrame reads.
-	void WriteSavedStateFrame(ObjectStreamWriter& writer);
 
 	// FindProperty, checked to hold values of the given kind, and its element 0.
 	UProperty* FindPropertyOfKind(NameString name, ExpressionValueType kind) const;

@@ -1,5 +1,7 @@
 #include "VM/Frame.h"
 
+#include "Package/ObjectStream.h"
+#include "Package/ObjectStreamWriter.h"
 #include "Package/PackageManager.h"
 #include "UObject/PropertyData.h"
 #include "UObject/UClass.h"
@@ -12,6 +14,7 @@
 #include "Utils/ScriptStack.h"
 #include "VM/Bytecode.h"
 #include "VM/DirectScriptCall.h"
+#include "VM/EventName.h"
 #include "VM/Expression.h"
 #include "VM/ExpressionEvalResult.h"
 #include "VM/ExpressionEvaluator.h"
@@ -807,6 +810,8 @@ void Frame::RunInto(ExpressionEvalResult& result)
 	// Between frames of the game the debugger may have edited the breakpoints.
 	if (Callstack.empty())
 		ExpressionEvaluator::BreakpointsMayHaveChanged();
+	if (HeapLocals && !LocalData)
+		AllocLocals();
 	FrameCallstackScope scope(this);
 	if (StatementIndex < StatementsOf(Func).size())
 		CurrentExpression = StatementsOf(Func)[StatementIndex];
@@ -1154,4 +1159,121 @@ void Frame::StepOver()
 void Frame::StepOut()
 {
 	StartStep(DebugStep::Out);
+}
+
+// The latent action a saved native index stands for; 0 with a log line outside the table.
+static int32_t LatentActionOfNative(int32_t nativeIndex)
+{
+	if (nativeIndex < 0 || static_cast<size_t>(nativeIndex) >= NativeFunctions::GetLatentActionTableSize())
+	{
+		LogMessage("UObject::Load encountered out of bounds latent action index");
+		return 0;
+	}
+	return NativeFunctions::GetLatentAction(nativeIndex);
+}
+
+// A state frame on func of object with its locals left to its first run.
+static std::shared_ptr<Frame> LoadedStateFrame(UObject& object, UStruct* func, uint64_t statementIndex)
+{
+	auto frame = std::make_shared<Frame>();
+	frame->HeapLocals = true;
+	frame->Object = &object;
+	frame->Func = func;
+	frame->StatementIndex = statementIndex;
+	return frame;
+}
+
+void ReadSavedStateFrame(UObject& object, ObjectStream& stream)
+{
+	// Most frames name one struct twice (an object in no state runs its class): it is looked up once.
+	int32_t nodeRef = stream.ReadIndex();
+	UObject* nodeObject = stream.ObjectOf(nodeRef);
+	UStruct* node = UObject::Cast<UStruct>(nodeObject);
+	int32_t stateRef = stream.ReadIndex();
+	UState* state = UObject::Cast<UState>(stateRef == nodeRef ? nodeObject : stream.ObjectOf(stateRef));
+	uint64_t disabledMask = stream.ReadUInt64();
+	int32_t latentNative = stream.ReadInt32();
+	int32_t codeOffset = node ? stream.ReadIndex() : -1;
+
+	if (state && !node)
+	{
+		LogMessage("UObject::Load encountered object with a state object but no function");
+	}
+	else if (state && codeOffset == -1)
+	{
+		// In the state, but its code does not run.
+		state->LoadNow();
+		object.StateFrame = LoadedStateFrame(object, state, 0);
+		object.StateFrame->LatentState = Frame::LatentStopped;
+	}
+	else if (state)
+	{
+		node->LoadNow();
+		const Expression* statement = nullptr;
+		if (node->Code && codeOffset >= 0 && codeOffset <= 0xFFFF)
+		{
+			auto found = node->Code->Offsets.find(static_cast<uint16_t>(codeOffset));
+			if (found != node->Code->Offsets.end())
+				statement = found->second;
+		}
+		if (statement && statement->StatementIndex != -1)
+		{
+			object.StateFrame = LoadedStateFrame(object, node, static_cast<uint64_t>(statement->StatementIndex));
+			object.StateFrame->LatentState = LatentActionOfNative(latentNative);
+		}
+		else
+		{
+			LogMessage("UObject::Load could not find statement index");
+		}
+	}
+
+	if (disabledMask == 0)
+		return;
+	NameString stateName = object.GetStateName();
+	for (int32_t event = 0; event < 64; event++)
+	{
+		if (disabledMask & (uint64_t(1) << event))
+			object.DisabledEvents[stateName].insert(GetEventName(static_cast<EventName>(event)));
+	}
+}
+
+void WriteSavedStateFrame(const UObject& object, ObjectStreamWriter& writer)
+{
+	const Frame* frame = object.StateFrame.get();
+	UStruct* node = frame ? frame->Func : nullptr;
+	UState* state = dynamic_cast<UState*>(node);
+
+	// Only the first 64 events have a bit in the saved mask.
+	uint64_t disabledMask = 0;
+	for (int32_t event = 0; event < 64; event++)
+	{
+		if (object.IsEventDisabled(static_cast<EventName>(event)))
+			disabledMask |= uint64_t(1) << event;
+	}
+
+	// A frame whose code runs is saved at the first code offset of its current statement.
+	int32_t latentNative = 0;
+	int32_t codeOffset = -1;
+	if (node && frame->LatentState != Frame::LatentStopped)
+	{
+		latentNative = NativeFunctions::GetLatentActionNative(frame->LatentState);
+		if (node->Code)
+		{
+			for (const auto& [offset, expression] : node->Code->Offsets)
+			{
+				if (expression->StatementIndex >= 0 && static_cast<uint64_t>(expression->StatementIndex) == frame->StatementIndex)
+				{
+					codeOffset = offset;
+					break;
+				}
+			}
+		}
+	}
+
+	writer.WriteObject(node);
+	writer.WriteObject(state);
+	writer.WriteUInt64(disabledMask);
+	writer.WriteInt32(latentNative);
+	if (node)
+		writer.WriteIndex(codeOffset);
 }

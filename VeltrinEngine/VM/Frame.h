@@ -13,6 +13,8 @@
 
 class Expression;
 class ExpressionValue;
+class ObjectStream;
+class ObjectStreamWriter;
 class UFunction;
 class UObject;
 class UProperty;
@@ -133,7 +135,8 @@ public:
 	void GotoLabel(NameString label);
 
 	bool HeapLocals = false;     // the locals block is a heap allocation (state frames), not on LocalsStack
-	void* LocalData = nullptr;   // the locals; null when there is no Func
+	// The locals; null when there is no Func, and for a state frame read with its object until it first runs.
+	void* LocalData = nullptr;
 	UObject* Object = nullptr;   // the object the code runs on (self)
 	UStruct* Func = nullptr;     // the function or state being run; null when there is none
 	uint64_t StatementIndex = 0; // the next statement to run
@@ -242,6 +245,14 @@ private:
 	static bool CallNativeInPlace(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan& plan);
 	static void CallBesideValueStack(UFunction* func, UObject* self, size_t base, size_t argCount, const FunctionCallPlan* plan);
 };
+
+// The state frame an object's export begins with when it has one (ObjectFlags::HasStateFrame): the struct it
+// runs, the state, the disabled events, the latent action and where its code goes on. Reading it replaces the
+// object's StateFrame (none is built for a frame that names no state) and adds the disabled events; the
+// frame builds its locals when it first runs, since most loaded frames never do (an actor in no state runs
+// its class, with no code). Writing saves the object's frame in the same form.
+void ReadSavedStateFrame(UObject& object, ObjectStream& stream);
+void WriteSavedStateFrame(const UObject& object, ObjectStreamWriter& writer);
 
 // Keeps a frame on Frame::Callstack for the lifetime of the scope, exceptions included.
 class FrameCallstackScope
