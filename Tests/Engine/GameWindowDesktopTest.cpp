@@ -230,6 +230,24 @@ TEST_F(GameWindowDesktopTest, SetresAndTogglefullscreenSizeTheWindowInPixels)
 		"1920x1080", "", "1920x1080", "", "1024x768" }));
 }
 
+TEST_F(GameWindowDesktopTest, ASizeTheDeviceCannotDrawIsRefusedInOneLineAndTheGameRunsOn)
+{
+	for (int type : { 0, 3 })
+	{
+		SCOPED_TRACE(type == 0 ? "vulkan" : "opengl");
+		DesktopGame game(type, 800, 600);
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--frames", "8", "--window", "--console", "setres 100000x100000",
+			"--console", "getcurrentres" }));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+		std::vector<std::string> refused = Starting(result.Out, "log: Resolution 100000x100000 refused: the render device draws at most ");
+		ASSERT_EQ(refused.size(), 1u) << result.Out;
+		EXPECT_TRUE(Starting(result.Out, "log: Could not resize scene buffers").empty()) << result.Out;
+		EXPECT_EQ(Starting(result.Out, "console getcurrentres "), (std::vector<std::string>{ "console getcurrentres result 800x600" }));
+		EXPECT_EQ(Starting(result.Out, "frame ").size(), 8u);
+		EXPECT_EQ(Starting(result.Out, "log: Saving configurations...").size(), 1u);
+	}
+}
+
 TEST_F(GameWindowDesktopTest, AtTwiceTheDpiScaleTheClientAreaStillHasTheConfiguredPixels)
 {
 	// Its own server: the scale comes from the Xft.dpi resource that every new client reads.
