@@ -853,7 +853,7 @@ TEST(GameLoopTest, WithoutAStartMapTheLoopSaysSoInsteadOfOpeningAMapNamedAfterTh
 	EXPECT_EQ(error, "No start map: the system ini names no LocalMap in section [URL], and no start URL was given");
 }
 
-TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueToOrangeOverTwoSecondsAndBack)
+TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueThroughMagentaAndRedToOrangeAndBack)
 {
 	HomeScope home;
 	MiniGameOptions options;
@@ -867,13 +867,27 @@ TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueToOrangeOverTwoSecon
 	for (const std::string& line : Matching(result.Out, "DemoLamp0.LightHue "))
 		hues.push_back(std::stoi(line.substr(19)));
 	ASSERT_EQ(hues.size(), 260u);
-	// Blue (160) at the start, orange (40) two seconds later, blue again after four, in steps of a frame's share.
+	// The hue's way from blue (160) up through magenta (about 213) and red (0, the byte wrapping at 255) to
+	// orange (40): never the greens and yellows between 40 and 160 the other way round.
+	std::vector<int> along;
+	for (int hue : hues)
+	{
+		EXPECT_TRUE(hue >= 158 || hue <= 42) << hue;
+		along.push_back((hue - 160 + 256) % 256);
+	}
+	// Blue at the start, orange two seconds later, blue again after four, in steps of a frame's share.
 	EXPECT_EQ(hues[0], 160);
-	int turn = int(std::min_element(hues.begin(), hues.end()) - hues.begin());
-	EXPECT_LE(hues[size_t(turn)], 42);
+	int turn = int(std::max_element(along.begin(), along.end()) - along.begin());
+	EXPECT_GE(along[size_t(turn)], 134);
 	EXPECT_NEAR(turn, 100, 3);
-	EXPECT_GE(*std::max_element(hues.begin() + turn, hues.end()), 158);
-	for (size_t i = 1; i < hues.size(); i++)
-		EXPECT_LE(std::abs(hues[i] - hues[i - 1]), 2) << "frame " << i + 1;
+	EXPECT_LE(*std::min_element(along.begin() + turn, along.end()), 2);
+	// On its way out it passes magenta and red.
+	auto passes = [&](int low, int high) {
+		return std::any_of(hues.begin(), hues.begin() + turn, [&](int hue) { return hue >= low && hue <= high; });
+	};
+	EXPECT_TRUE(passes(208, 218));
+	EXPECT_TRUE(passes(0, 4));
+	for (size_t i = 1; i < along.size(); i++)
+		EXPECT_LE(std::abs(along[i] - along[i - 1]), 2) << "frame " << i + 1;
 	EXPECT_GT(std::set<int>(hues.begin(), hues.end()).size(), 100u);
 }
