@@ -368,11 +368,13 @@ namespace
 	{
 		int32_t Texture = 0;
 		int32_t Light = 0;
+		int32_t CeilingLight = 0;
 	};
 }
 
 // Entry, and DemoRoom: the room of RoomMapModel, every face showing the brick texture DemoWall and lit by the
-// static white light Light0 under the ceiling ahead of the start view, with dim ambient light; the player
+// static white light Light0 under the ceiling, with dim ambient light, and by a small white light Light2 just
+// under the ceiling ahead of the start view, whose pool of light the ceiling shows there; the player
 // start DemoStart0 at the player's spawn point; the lamp DemoLamp0 by the west wall, ahead on the right of
 // the start view, whose light on wall, floor and ceiling moves from blue through magenta and red to orange
 // over two seconds and back over the next two; a second, orange light Light1 by the pillar.
@@ -417,9 +419,14 @@ void MiniGame::WriteDemoMaps() const
 				tags.Byte("LightRadius", radius);
 			};
 		};
-		// Under the ceiling ahead of the start view, so that its pool of light on the ceiling is in sight.
-		refs->Light = place("Engine.Light", "Light0", DemoCeilingLight, [&](TaggedPropertyWriter& tags) {
-			light(96, 0, 255, 96)(tags);
+		refs->Light = place("Engine.Light", "Light0", vec3(0, 0, 400), [&](TaggedPropertyWriter& tags) {
+			light(128, 0, 255, 64)(tags);
+			tags.Bool("bStatic", true);
+			tags.Bool("bNoDelete", true);
+		});
+		// Just under the ceiling ahead of the start view: its pool of white light on the ceiling is in sight.
+		refs->CeilingLight = place("Engine.Light", "Light2", DemoCeilingLight, [&](TaggedPropertyWriter& tags) {
+			light(128, 0, 255, 16)(tags);
 			tags.Bool("bStatic", true);
 			tags.Bool("bNoDelete", true);
 		});
@@ -438,13 +445,19 @@ void MiniGame::WriteDemoMaps() const
 		// Stand-ins mark the texture and the light for the reference writer.
 		UObject* texture = GC::New<UTexture>(NameString("DemoWall"), nullptr, ObjectFlags::NoFlags);
 		UActor* light = GC::New<UActor>(NameString("Light0"), nullptr, ObjectFlags::NoFlags);
+		UActor* ceilingLight = GC::New<UActor>(NameString("Light2"), nullptr, ObjectFlags::NoFlags);
 		for (BspSurface& surface : model->Surfaces)
 			surface.Texture = static_cast<UTexture*>(texture);
 		LightEveryFace(*model, 32.0f);
 		model->LightActors.push_back(light);
+		model->LightActors.push_back(ceilingLight);
 		model->LightActors.push_back(nullptr);
 		return AddModelToMap(builder, *model, "Model0", [&](UObject* object) {
-			return object == texture ? refs->Texture : object == static_cast<UObject*>(light) ? refs->Light : 0;
+			if (object == texture)
+				return refs->Texture;
+			if (object == static_cast<UObject*>(light))
+				return refs->Light;
+			return object == static_cast<UObject*>(ceilingLight) ? refs->CeilingLight : 0;
 		});
 	};
 	WriteMap(room);

@@ -23,7 +23,7 @@ constexpr const char* DemoExecutableStub = "MZ Veltrin Engine demo game executab
 // Where the demo's player starts and how it looks, as Login spawns it.
 extern const vec3 DemoStart;
 constexpr int32_t DemoStartYaw = 16384;
-// Where DemoRoom's white ceiling light Light0 and the lamp DemoLamp0 stand.
+// Where DemoRoom's small white light under the ceiling ahead (Light2) and the lamp DemoLamp0 stand.
 extern const vec3 DemoCeilingLight;
 extern const vec3 DemoLampLocation;
 
