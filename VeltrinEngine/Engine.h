@@ -123,15 +123,27 @@ struct MovieState
 	bool MovieAborted = false;
 };
 
+// How a travel request's URL is made from the one pending, as the scripts' travel type byte gives it:
+// the URL as asked, the URL keeping the pending one's player name, or the URL over the pending one.
+// A relative travel also carries the players' travel data into the next level.
+enum class TravelType : uint8_t
+{
+	Absolute = 0,
+	Partial = 1,
+	Relative = 2
+};
+
 // What a frame asks of the game loop, served at the frame's end: a travel and a save.
 struct PendingRequests
 {
+	// The save slot of no save request.
+	static constexpr int32_t NoSaveSlot = -2;
+
 	URL TravelURL;
-	uint8_t TravelType = 0;
+	::TravelType TravelType = ::TravelType::Absolute;
 	bool TravelItems = false;
 	bool TravelToEntry = false;
-	// -2: no save requested.
-	int32_t PendingSaveSlot = -2;
+	int32_t PendingSaveSlot = NoSaveSlot;
 	std::string PendingSaveDescription;
 };
 
@@ -184,6 +196,8 @@ struct GameSession
 	bool SplashFlag = false;
 	// Editors set it; the running game never does.
 	bool InEditor = false;
+	// The settings objects have been read from the ini files (the start of the game loop).
+	bool SettingsLoaded = false;
 };
 
 // What the frame observer hears at the end of each frame: the frame's number (1 for the first), its
@@ -272,7 +286,7 @@ public:
 
 	// The game: opens the window, loads the entry and start maps and logs the player in, then runs
 	// frames until a quit is requested, saves the configuration and closes the window. An error leaving
-	// it releases the pointer and closes the window first (the configuration is not saved then).
+	// it releases the pointer, saves the configuration and closes the window first.
 	void Run();
 	// The elapsed time since the previous call in seconds on the steady clock: 0 on the first, at most 1.
 	float CalcFrameDeltaTime();
@@ -396,16 +410,28 @@ private:
 	bool RunFrame();
 	void StartGame();
 	void ShutdownGame();
+	// The shutdown's configuration save: the settings objects on a first run, the window system, every
+	// changed ini value.
+	void SaveConfiguration();
 	void UpdateZoneDilationFactor();
 	float ScaleDeltaTime(ULevelInfo* levelInfo, float deltaTime) const;
 	void UpdatePlayerCamera();
 	void ServeLevelTravel(float deltaTime);
 	void ServeClientTravel();
 	void ServeEntryTravel();
-	// Loads the map and logs the player in; when that fails the reason is logged and shown on screen and the
-	// player is left on the map they were on (entered again), else on the entry map. Raises only when
-	// neither can be entered.
-	void TravelOrStay(const URL& url, std::map<std::string, std::string> travel);
+	// Enters the map and logs the player in; when that fails the reason is logged and shown on screen and the
+	// level that was running goes on as it was.
+	void TravelOrStay(URL url, std::map<std::string, std::string> travel);
+	// Enters the map with the running level held aside, untouched, and releases that level once the player
+	// is in; false with the reason when the map cannot be opened or entered or the login fails there, the
+	// held level then put back as it was. The debugger's quit is no such failure: it leaves.
+	bool TryEnterMap(const URL& url, std::map<std::string, std::string> travel, std::string& reason);
+	// Before a level is left: the console hears of the change and the sounds stop.
+	void LeaveLevel();
+	// Makes a map package the current level and begins play on it, as LoadMap after the unload.
+	void BeginMap(::Package* package, const URL& url, std::map<std::string, std::string> travel);
+	// Lets a level's map package go (its decals and open streams); the entry map's package stays.
+	void ReleaseMapPackage(const LevelBinding& level);
 	// Makes the entry level the current one and logs the player into it.
 	void EnterEntryLevel();
 	// The map a level came from: the level's own package, or for a loaded save the map it was saved on.

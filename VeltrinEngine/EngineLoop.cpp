@@ -41,9 +41,22 @@ void Engine::Run()
 	}
 	catch (...)
 	{
-		// The caller gets the error; the desktop gets its pointer back and loses the dead window first.
+		// The caller gets the error; the desktop gets its pointer back, the settings and saves made so far
+		// reach the ini files, and the dead window goes first.
 		if (Window())
 			Window()->ReleasePointerCapture();
+		try
+		{
+			SaveConfiguration();
+		}
+		catch (const std::exception& error)
+		{
+			LogMessage(std::string("Could not save the configuration: ") + error.what());
+		}
+		catch (...)
+		{
+			LogMessage("Could not save the configuration");
+		}
 		CloseWindow();
 		throw;
 	}
@@ -87,6 +100,7 @@ void Engine::LoadEngineSettings()
 	Objects.AudioDev->LoadConfig(firstRun ? NameString("Galaxy.GalaxyAudioSubsystem") : NameString());
 	Objects.RenderDev->LoadConfig(firstRun ? NameString("D3DDrv.Direct3DRenderDevice") : NameString());
 	Session.WindowSystem = Packages()->Config().GetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), "SDL2");
+	Session.SettingsLoaded = true;
 	LogMessage("Loaded Engine settings");
 }
 
@@ -188,10 +202,10 @@ bool Engine::RunFrame()
 	if (Render())
 		Render()->DrawGame(levelDelta);
 
-	if (Pending.PendingSaveSlot != -2)
+	if (Pending.PendingSaveSlot != PendingRequests::NoSaveSlot)
 	{
 		SaveGame(Pending.PendingSaveSlot, Pending.PendingSaveDescription);
-		Pending.PendingSaveSlot = -2;
+		Pending.PendingSaveSlot = PendingRequests::NoSaveSlot;
 		Pending.PendingSaveDescription.clear();
 	}
 	ServeLevelTravel(levelDelta);
@@ -249,7 +263,7 @@ void Engine::ServeLevelTravel(float deltaTime)
 	URL next(levelInfo->NextURL());
 	if (next.HasOption("restart"))
 	{
-		Pending.TravelType = 2;
+		Pending.TravelType = TravelType::Relative;
 		LoadMap(levelInfo->LevelURL, Maps.CurrentLevel.Level->TravelInfo);
 	}
 	else
@@ -257,11 +271,13 @@ void Engine::ServeLevelTravel(float deltaTime)
 		std::map<std::string, std::string> travel;
 		if (levelInfo->bNextItems())
 		{
-			Pending.TravelType = 2;
+			Pending.TravelType = TravelType::Relative;
 			travel = CollectTravelInfo(true);
 		}
 		else
-			Pending.TravelType = 0;
+			Pending.TravelType = TravelType::Absolute;
+		// The switch is served once: a level that goes on after a failed one does not ask for it again.
+		levelInfo->NextURL().clear();
 		TravelOrStay(URL(levelInfo->LevelURL, next), std::move(travel));
 		return;
 	}
@@ -288,47 +304,81 @@ void Engine::ServeClientTravel()
 	}
 }
 
-void Engine::TravelOrStay(const URL& url, std::map<std::string, std::string> travel)
+void Engine::TravelOrStay(URL url, std::map<std::string, std::string> travel)
 {
-	URL target = url;
-	URL previousURL = Maps.CurrentLevel.LevelInfo->LevelURL;
-	std::map<std::string, std::string> previousTravel = Maps.CurrentLevel.Level->TravelInfo;
-	bool fromEntry = Maps.CurrentLevel.Level == Maps.EntryLevel.Level;
-	// What was not entered is reported, and the player goes back; the debugger's quit is not such a failure.
-	auto enter = [this](const URL& where, std::map<std::string, std::string> data, std::string& reason) {
-		try
-		{
-			LoadMap(where, std::move(data));
-			LoginPlayer();
-			return true;
-		}
-		catch (const DebuggerExit&)
-		{
-			throw;
-		}
-		catch (const std::exception& error)
-		{
-			reason = Exception::FirstLine(error);
-			return false;
-		}
-	};
-
+	Pending.TravelURL.ClearMapAndOptions();
 	std::string reason;
-	if (enter(target, std::move(travel), reason))
+	if (TryEnterMap(url, std::move(travel), reason))
 		return;
-	std::string notice = "Could not enter " + target.Map + ": " + reason;
+	std::string notice = "Could not enter " + url.Map + ": " + reason;
 	LogMessage(notice);
 	if (Render())
 		Render()->ShowNotice(notice);
+}
 
-	std::string again;
-	if (!fromEntry && enter(previousURL, previousTravel, again))
-		return;
-	if (!fromEntry)
-		LogMessage("Could not enter " + previousURL.Map + " again: " + again);
-	if (!Maps.EntryLevel.Level)
-		Exception::Throw(notice);
-	EnterEntryLevel();
+bool Engine::TryEnterMap(const URL& url, std::map<std::string, std::string> travel, std::string& reason)
+{
+	Package* package = nullptr;
+	try
+	{
+		package = Packages()->Files().GetMapPackage(url.Map);
+	}
+	catch (const DebuggerExit&)
+	{
+		throw;
+	}
+	catch (const std::exception& error)
+	{
+		reason = Exception::FirstLine(error);
+		return false;
+	}
+
+	// What the running level is bound to, kept (its package rooted) while the other map is tried.
+	LevelBinding held = Maps.CurrentLevel;
+	GCRoot heldRoot(held.Package);
+	UDeusExLevelInfo* heldMission = Extension.DeusExLevelInfo;
+	URootWindow* heldWindows = Extension.RootWindow;
+	UPlayerPawn* heldPlayer = Objects.Viewport->Actor();
+	bool detached = false;
+	try
+	{
+		LeaveLevel();
+		Maps.CurrentLevel = LevelBinding();
+		Maps.CurrentMapRoot.Object = nullptr;
+		Extension.DeusExLevelInfo = nullptr;
+		Extension.RootWindow = nullptr;
+		Objects.Viewport->Actor() = nullptr;
+		detached = true;
+		BeginMap(package, url, std::move(travel));
+		LoginPlayer();
+	}
+	catch (const DebuggerExit&)
+	{
+		throw;
+	}
+	catch (const std::exception& error)
+	{
+		reason = Exception::FirstLine(error);
+		if (!detached)
+		{
+			Packages()->UnloadMap(package);
+			return false;
+		}
+		// The sounds of the map that was not entered go with it; the running level is bound again.
+		Objects.AudioDev->StopAllSounds();
+		UnloadMap();
+		Maps.CurrentLevel = held;
+		Maps.CurrentMapRoot.Object = held.Package;
+		Extension.DeusExLevelInfo = heldMission;
+		Extension.RootWindow = heldWindows;
+		Objects.Viewport->Actor() = heldPlayer;
+		if (heldPlayer)
+			heldPlayer->Player() = Objects.Viewport;
+		UpdateRunningWorld();
+		return false;
+	}
+	ReleaseMapPackage(held);
+	return true;
 }
 
 void Engine::ServeEntryTravel()
@@ -357,9 +407,17 @@ void Engine::ShutdownGame()
 	LogMessage("Shutting down...");
 	if (Window())
 		Window()->ReleasePointerCapture();
+	SaveConfiguration();
+	LogMessage("Closing window...");
+	CloseWindow();
+}
+
+void Engine::SaveConfiguration()
+{
 	LogMessage("Saving configurations...");
-	// What a first run read from the game's own sections is written under the objects' own sections.
-	if (Packages()->Config().IniCopyMissing)
+	// What a first run read from the game's own sections is written under the objects' own sections; a
+	// game that ended before its settings were read has none of its own to write.
+	if (Packages()->Config().IniCopyMissing && Session.SettingsLoaded)
 	{
 		Objects.Client->SaveConfig();
 		Objects.AudioDev->SaveConfig();
@@ -367,8 +425,6 @@ void Engine::ShutdownGame()
 	}
 	Packages()->Config().SetIniValue(NameString("System"), NameString("Engine.VeltrinWindowSystem"), NameString("WindowSystem"), Session.WindowSystem);
 	Packages()->Config().SaveAllIniFiles();
-	LogMessage("Closing window...");
-	CloseWindow();
 }
 
 void Engine::CloseWindow()

@@ -115,12 +115,21 @@ URL Engine::GetStartURL()
 void Engine::LoadMap(URL url, std::map<std::string, std::string> travel)
 {
 	Pending.TravelURL.ClearMapAndOptions();
+	LeaveLevel();
+	UnloadMap();
+	BeginMap(Packages()->Files().GetMapPackage(url.Map), url, std::move(travel));
+}
+
+void Engine::LeaveLevel()
+{
 	if (Maps.CurrentLevel.Level)
 		CallEvent(Objects.Console, EventName::NotifyLevelChange);
 	Objects.AudioDev->StopAllSounds();
-	UnloadMap();
+}
 
-	Maps.CurrentLevel.Package = Packages()->Files().GetMapPackage(url.Map);
+void Engine::BeginMap(Package* package, const URL& url, std::map<std::string, std::string> travel)
+{
+	Maps.CurrentLevel.Package = package;
 	Maps.CurrentMapRoot.Object = Maps.CurrentLevel.Package;
 	UpdateRunningWorld();
 	FindLevelInfo();
@@ -237,18 +246,23 @@ void Engine::BeginPlay(const URL& url)
 
 void Engine::UnloadMap()
 {
-	if (Maps.CurrentLevel.Package && Maps.CurrentLevel.Package != Maps.EntryLevel.Package)
-	{
-		// Decals of other levels must not keep pointers into this level's nodes once it goes.
-		UDecal::ReleaseLevelDecals(Maps.CurrentLevel.Level);
-		Packages()->UnloadMap(Maps.CurrentLevel.Package);
-	}
+	ReleaseMapPackage(Maps.CurrentLevel);
 	Extension.DeusExLevelInfo = nullptr;
 	Extension.RootWindow = nullptr;
 	Maps.CurrentLevel = LevelBinding();
 	Maps.CurrentMapRoot.Object = nullptr;
 	Objects.Viewport->Actor() = nullptr;
 	UpdateRunningWorld();
+}
+
+void Engine::ReleaseMapPackage(const LevelBinding& level)
+{
+	// The entry map stays loaded for the whole run.
+	if (!level.Package || level.Package == Maps.EntryLevel.Package)
+		return;
+	// Decals of other levels must not keep pointers into this level's nodes once it goes.
+	UDecal::ReleaseLevelDecals(level.Level);
+	Packages()->UnloadMap(level.Package);
 }
 
 void Engine::FindLevelInfo()

@@ -71,6 +71,16 @@ void Engine::SaveGame(int32_t slot, const std::string& description)
 	Package* map = Maps.CurrentLevel.Package;
 	std::string mapName = LevelMapName();
 
+	// The level's record of its URL is the one the level is played with, which a load gives back.
+	const URL& played = Maps.CurrentLevel.LevelInfo->LevelURL;
+	LevelURL& record = Maps.CurrentLevel.Level->MapURL;
+	record.Protocol = played.Protocol;
+	record.Host = played.Host;
+	record.Port = played.Port;
+	record.Map = played.Map;
+	record.Options = played.Options;
+	record.Portal = played.Portal;
+
 	if (!deusEx)
 	{
 		fs::path path = Packages()->SaveFolder / ("Save" + std::to_string(slot) + "." + Packages()->Files().SaveExtension);
@@ -172,20 +182,27 @@ bool Engine::LoadGame(URL url)
 	if (!package)
 		return false;
 
-	if (Maps.CurrentLevel.Level)
-		CallEvent(Objects.Console, EventName::NotifyLevelChange);
-	Objects.AudioDev->StopAllSounds();
+	LeaveLevel();
 	UnloadMap();
 	Maps.CurrentLevel.Package = package;
 	Maps.CurrentMapRoot.Object = package;
 	FindLevelInfo();
 	SetupLevelInfo();
+	SetupDeusExLevel();
 
 	std::string mapName = Packages()->Config().GetIniValue(NameString("user"), NameString("SaveGame"), NameString("MapName" + std::to_string(slot)));
 	if (mapName.empty())
 		mapName = package->Name.ToString();
-	Maps.CurrentLevel.LevelInfo->LevelURL = URL(mapName);
-	SetupDeusExLevel();
+	URL levelURL(mapName);
+	// The saved level carries the URL it was played with: its options (the player's name, class, team and
+	// skin, the game's own) and portal go on with the loaded game, so that its restart and travels keep them.
+	const LevelURL& saved = Maps.CurrentLevel.Level->MapURL;
+	if (!saved.Map.empty())
+	{
+		levelURL.Options = saved.Options;
+		levelURL.Portal = saved.Portal;
+	}
+	Maps.CurrentLevel.LevelInfo->LevelURL = levelURL;
 	LinkLevelActors();
 	Maps.CurrentLevel.GameInfo = UObject::TryCast<UGameInfo>(Maps.CurrentLevel.LevelInfo->Game());
 	UpdateRunningWorld();

@@ -78,7 +78,7 @@ Array<UObject*> Engine::LoginPlayer()
 
 	// Travel data belongs to a pawn the login made; a pawn the level already had keeps its own.
 	Array<UObject*> accepted;
-	if (Maps.CurrentLevel.Level->Actors.size() != actorCount && Pending.TravelType == 2)
+	if (Maps.CurrentLevel.Level->Actors.size() != actorCount && Pending.TravelType == TravelType::Relative)
 		ApplyTravelData(pawn, url, travel, accepted);
 
 	Raise(game, EventName::AcceptInventory, { ExpressionValue::ObjectValue(pawn) });
@@ -145,19 +145,20 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 			url.AddOrReplaceOption(std::string(key) + "=" + Packages()->Config().GetIniValue(ini, section, NameString(key)));
 	}
 
-	switch (travelType)
+	// A byte that is none of the three types leaves the pending URL as it is, and is still recorded.
+	switch (static_cast<TravelType>(travelType))
 	{
-	case 0:
+	case TravelType::Absolute:
 		Pending.TravelURL = url;
 		break;
-	case 1:
+	case TravelType::Partial:
 	{
 		std::string name = Pending.TravelURL.GetOption("name");
 		Pending.TravelURL = url;
 		Pending.TravelURL.AddOrReplaceOption("name=" + name);
 		break;
 	}
-	case 2:
+	case TravelType::Relative:
 		Pending.TravelURL = URL(Pending.TravelURL, url);
 		if (Pending.TravelURL.GetOption("Difficulty").empty() && Maps.CurrentLevel.GameInfo)
 			Pending.TravelURL.AddOrReplaceOption("Difficulty=" + std::to_string(Maps.CurrentLevel.GameInfo->Value<uint8_t>(PropOffsets_GameInfo.Difficulty)));
@@ -165,7 +166,7 @@ void Engine::ClientTravel(const std::string& text, uint8_t travelType, bool item
 	default:
 		break;
 	}
-	Pending.TravelType = travelType;
+	Pending.TravelType = static_cast<TravelType>(travelType);
 	Pending.TravelItems = items;
 }
 

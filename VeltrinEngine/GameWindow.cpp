@@ -3,8 +3,10 @@
 #include "GameWindow.h"
 
 #include "Launcher/LauncherSettings.h"
+#include "RenderDevice/RenderDevice.h"
 #include "ToolkitGameWindow.h"
 #include "Utils/Exception.h"
+#include "Utils/Logger.h"
 
 #include <cctype>
 #include <climits>
@@ -139,10 +141,23 @@ void GameWindow::SetResolution(const std::string& text)
 		frame.x = 0.0;
 		frame.y = 0.0;
 	}
+	if (!DeviceDrawsSize(mode.Width, mode.Height))
+		return;
 	double scale = GetDpiScale();
 	frame.width = mode.Width / scale;
 	frame.height = mode.Height / scale;
 	SetFrameGeometry(frame);
+}
+
+bool GameWindow::DeviceDrawsSize(double width, double height)
+{
+	RenderDevice* device = GetRenderDevice();
+	int32_t limit = device ? device->GetMaxSceneSize() : 0;
+	if (limit <= 0 || (width <= limit && height <= limit))
+		return true;
+	auto text = [](double w, double h) { return std::to_string(static_cast<long long>(w)) + "x" + std::to_string(static_cast<long long>(h)); };
+	LogMessage("Resolution " + text(width, height) + " refused: the render device draws at most " + text(limit, limit));
+	return false;
 }
 
 void GameWindow::ToggleFullscreen(double width, double height)
@@ -152,12 +167,16 @@ void GameWindow::ToggleFullscreen(double width, double height)
 	Rect frame = GetFrameGeometry();
 	if (IsFullscreen())
 	{
+		if (!DeviceDrawsSize(width, height))
+			return;
 		ShowNormal();
 		SetFrameGeometry(Rect(frame.x, frame.y, width / scale, height / scale));
 	}
 	else
 	{
 		DisplayMode mode = FindClosestDisplayMode(width, height);
+		if (!DeviceDrawsSize(mode.Width, mode.Height))
+			return;
 		SetFrameGeometry(Rect(frame.x, frame.y, mode.Width / scale, mode.Height / scale));
 		ShowFullscreen();
 	}

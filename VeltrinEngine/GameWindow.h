@@ -107,8 +107,13 @@ public:
 	// "WxH" with W at least 640 and H at least 480; (0, 0) for anything else.
 	static DisplayMode ParseResolution(const std::string& text);
 	// Sets the window's size to a resolution text in pixels (the screen size when fullscreen); a text
-	// that does not parse changes nothing.
+	// that does not parse, or a size the render device cannot draw, changes nothing.
 	void SetResolution(const std::string& text);
-	// Fullscreen to windowed at (width, height) pixels, or windowed to fullscreen at the closest mode.
+	// Fullscreen to windowed at (width, height) pixels, or windowed to fullscreen at the closest mode;
+	// nothing changes when the render device cannot draw that size.
 	void ToggleFullscreen(double width, double height);
+	// Whether the render device draws a scene of width x height pixels (a window without a device, or a
+	// device without a limit, draws any); a size it cannot is logged as refused, naming the device's
+	// largest, before anything is resized.
+	bool DeviceDrawsSize(double width, double height);
 };

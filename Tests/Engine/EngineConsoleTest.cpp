@@ -136,7 +136,7 @@ TEST_F(ConsoleTest, OpenFindsMapsByStemInAnyCase)
 	ExpectAnswers(W, { { "start tEST2?Game=X", true, "" } });
 	EXPECT_EQ(W.E->Pending.TravelURL.Map, "tEST2");
 	EXPECT_EQ(W.E->Pending.TravelURL.GetOption("Game"), "X");
-	EXPECT_EQ(W.E->Pending.TravelType, 0);
+	EXPECT_EQ(W.E->Pending.TravelType, TravelType::Absolute);
 
 	// A save brings its own map: the request goes to the game loop's load, whether or not the slot exists.
 	ExpectAnswers(W, { { "open ?load=4", true, "" } });

@@ -240,24 +240,60 @@ TEST(GameLoopTest, AfterTheReturnToTheEntryMapItsClockAdvancesOncePerFrame)
 	EXPECT_NEAR(entrySeconds[3] - entrySeconds[2], 0.02f, 1e-6f); // once, as the current level
 }
 
-TEST(GameLoopTest, AnErrorLeavingTheLoopReleasesThePointerAndClosesTheWindowWithoutSaving)
+namespace
 {
-	LoopWorld world;
-	Engine& engine = world.Start();
-	engine.Pending.PendingSaveSlot = -7;
-	std::string error;
-	try
+	// A null device that fails in the frame's start once told to, as a device out of memory does.
+	class FailingDevice : public NullRenderDevice
 	{
-		world.Run(2, 20000);
-	}
-	catch (const std::exception& e)
+	public:
+		void Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint8_t* hitData, int32_t* hitSize) override
+		{
+			if (Fail)
+				throw std::runtime_error("Could not create vulkan image: out of device memory");
+			NullRenderDevice::Lock(flashScale, flashFog, screenClear, hitData, hitSize);
+		}
+		bool Fail = false;
+	};
+}
+
+TEST(GameLoopTest, AnErrorLeavingTheLoopReleasesThePointerSavesTheConfigurationAndClosesTheWindow)
+{
+	for (bool deviceError : { false, true })
 	{
-		error = Exception::FirstLine(e);
+		SCOPED_TRACE(deviceError ? "a device error" : "a save error");
+		LoopWorld world;
+		Engine& engine = world.Start();
+		FailingDevice* device = nullptr;
+		GameWindow::WindowFactory = [&](GameWindowHost* host) {
+			auto window = std::make_unique<WatchedWindow>(host, &world.CapturedAtClose);
+			auto failing = std::make_unique<FailingDevice>();
+			device = failing.get();
+			window->Device = std::move(failing);
+			return window;
+		};
+		if (!deviceError)
+			engine.Pending.PendingSaveSlot = -7;
+		// A value the game changed, which only the configuration's save writes.
+		engine.Packages()->Config().SetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name"), "Ann");
+		std::string error;
+		try
+		{
+			world.Run(3, 20000, [&](const FrameReport& report) {
+				if (report.Frame == 1)
+					device->Fail = deviceError;
+			});
+		}
+		catch (const std::exception& e)
+		{
+			error = Exception::FirstLine(e);
+		}
+		EXPECT_EQ(error, deviceError ? "Could not create vulkan image: out of device memory" : "Invalid save slot: -7");
+		EXPECT_EQ(engine.Window(), nullptr);
+		EXPECT_FALSE(world.CapturedAtClose);
+		EXPECT_TRUE(std::filesystem::exists(world.Game.Path("System/VE-UnrealTournament.ini")));
+		std::string userIni = ReadTestFile(world.Game.Path("System/VE-User.ini"));
+		EXPECT_NE(userIni.find("Name=Ann"), std::string::npos) << userIni;
 	}
-	EXPECT_EQ(error, "Invalid save slot: -7");
-	EXPECT_EQ(engine.Window(), nullptr);
-	EXPECT_FALSE(world.CapturedAtClose);
-	EXPECT_FALSE(std::filesystem::exists(world.Game.Path("System/VE-UnrealTournament.ini")));
 }
 
 TEST(GameLoopTest, TheWindowOpensAtTheClientSizeInDeviceIndependentUnitsAndTheViewportFollowsItsPixels)
@@ -393,42 +429,141 @@ TEST(GameLoopTest, ASaveOfALoadedSaveRecordsTheMapItWasPlayedOnAndRestartsThere)
 	EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
 }
 
-TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesThePlayerOnTheMapTheyWereOnOrTheEntryMap)
+TEST(GameLoopTest, ATravelToAMapThatCannotBeEnteredLeavesTheRunningLevelAsItWas)
 {
-	for (bool backFails : { false, true })
+	struct Case
 	{
-		SCOPED_TRACE(backFails ? "the map left cannot be entered again" : "the map left is entered again");
+		const char* Map;
+		// The reason logged and shown, or its start when it is the package reader's own message.
+		const char* Notice;
+		bool WholeText;
+	};
+	const Case cases[] = {
+		{ "Test2", "Could not enter Test2: GameInfo login failed: No starting spot for the player", true },
+		{ "Broken", "Could not enter Broken: ", false },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.Map);
 		LoopWorld world;
+		// Broken is the first half of a map file; Test2's game finds no start for the player.
+		std::string map = ReadTestFile(world.Game.Path("Maps/Test2.unr"));
+		WriteTestFile(world.Game.Path("Maps/Broken.unr"), map.substr(0, map.size() / 2));
 		Engine& engine = world.Start();
 		world.Events->LoginFailsOnMaps = { "Test2" };
-		std::vector<std::string> levels;
-		size_t logged = 0;
-		world.Run(3, 20000, [&](const FrameReport& report) {
-			levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
-			if (report.Frame != 1)
-				return;
-			logged = Logger::Get().Lines.size();
-			if (backFails)
-				world.Events->LoginFailsOnMaps.insert("Test");
-			engine.ClientTravel("Test2", 0, false);
-		});
-		// The game went on, with a player, on the map left or on the entry map.
-		std::string stay = backFails ? "Entry" : "Test";
-		EXPECT_EQ(levels, (std::vector<std::string>{ "Test", stay, stay }));
-		EXPECT_NE(engine.Objects.Viewport->Actor(), nullptr);
-		std::vector<std::string> lines;
-		for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
-			lines.push_back(Logger::Get().Lines[i].Text);
-		const std::string reason = "Could not enter Test2: GameInfo login failed: No starting spot for the player";
-		EXPECT_NE(std::find(lines.begin(), lines.end(), reason), lines.end());
-		ASSERT_NE(engine.Render(), nullptr);
-		EXPECT_EQ(engine.Render()->CurrentNotice(), reason);
-		if (backFails)
+
+		// What the level is at the end of frame 2, when the travel is asked for, and at the end of frame 3,
+		// after it was served.
+		struct Level
 		{
-			EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not enter Test.unr again: GameInfo login failed: No starting spot for the player"),
-				lines.end());
+			LevelBinding Binding;
+			std::vector<UActor*> Actors;
+			float Seconds = 0.0f;
+			UPlayerPawn* Player = nullptr;
+			vec3 Location = vec3(0.0f);
+		};
+		auto take = [&] {
+			Level level{ engine.Maps.CurrentLevel, {}, engine.Maps.CurrentLevel.LevelInfo->TimeSeconds(), engine.Objects.Viewport->Actor() };
+			level.Actors.assign(engine.Maps.CurrentLevel.Level->Actors.begin(), engine.Maps.CurrentLevel.Level->Actors.end());
+			if (level.Player)
+				level.Location = level.Player->Location();
+			return level;
+		};
+		Level before, after;
+		size_t logged = 0;
+		std::vector<float> seconds;
+		world.Run(4, 20000, [&](const FrameReport& report) {
+			seconds.push_back(engine.Maps.CurrentLevel.LevelInfo->TimeSeconds());
+			if (report.Frame == 2)
+			{
+				// The player has walked away from the start.
+				engine.Objects.Viewport->Actor()->Location() = vec3(123.0f, -45.0f, 67.0f);
+				before = take();
+				logged = Logger::Get().Lines.size();
+				engine.ClientTravel(c.Map, 0, false);
+			}
+			else if (report.Frame == 3)
+				after = take();
+		});
+		EXPECT_EQ(after.Binding.Package, before.Binding.Package);
+		EXPECT_EQ(after.Binding.Level, before.Binding.Level);
+		EXPECT_EQ(after.Binding.LevelInfo, before.Binding.LevelInfo);
+		EXPECT_EQ(after.Binding.GameInfo, before.Binding.GameInfo);
+		EXPECT_EQ(after.Actors, before.Actors);
+		// The level's clock went on by a frame's step, as in the frame before, not back to 0.
+		ASSERT_EQ(seconds.size(), 4u);
+		EXPECT_GT(before.Seconds, 0.0f);
+		EXPECT_FLOAT_EQ(after.Seconds - before.Seconds, seconds[1] - seconds[0]);
+		EXPECT_FLOAT_EQ(seconds[3] - seconds[2], seconds[1] - seconds[0]);
+		ASSERT_NE(before.Player, nullptr);
+		EXPECT_EQ(after.Player, before.Player);
+		EXPECT_EQ(after.Player->Player(), engine.Objects.Viewport);
+		EXPECT_EQ(after.Location, vec3(123.0f, -45.0f, 67.0f));
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Test");
+
+		std::vector<std::string> notices;
+		for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+		{
+			if (Logger::Get().Lines[i].Text.starts_with("Could not enter "))
+				notices.push_back(Logger::Get().Lines[i].Text);
 		}
+		ASSERT_EQ(notices.size(), 1u);
+		if (c.WholeText)
+			EXPECT_EQ(notices[0], c.Notice);
+		else
+			EXPECT_GT(notices[0].size(), std::string(c.Notice).size()) << notices[0];
+		EXPECT_TRUE(notices[0].starts_with(c.Notice)) << notices[0];
+		ASSERT_NE(engine.Render(), nullptr);
+		EXPECT_EQ(engine.Render()->CurrentNotice(), notices[0]);
 	}
+}
+
+TEST(GameLoopTest, ALevelSwitchThatFailsIsServedOnceAndTheLevelGoesOn)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	world.Events->LoginFailsOnMaps = { "Test2" };
+	size_t logged = 0;
+	std::vector<std::string> levels;
+	world.Run(4, 20000, [&](const FrameReport& report) {
+		levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
+		if (report.Frame == 1)
+		{
+			logged = Logger::Get().Lines.size();
+			engine.Maps.CurrentLevel.LevelInfo->NextURL() = "Test2";
+		}
+	});
+	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Test", "Test" }));
+	EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->NextURL(), "");
+	size_t failures = 0;
+	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+		failures += Logger::Get().Lines[i].Text.starts_with("Could not enter Test2");
+	EXPECT_EQ(failures, 1u);
+}
+
+TEST(GameLoopTest, ARestartOfALoadedSaveBeginsPlayWithTheOptionsTheGameStartedWith)
+{
+	LoopWorld world;
+	Engine& engine = world.Start();
+	engine.Session.LaunchInfo.StartUrl = "Test?Name=Ann?team=1?skin=Blue";
+	std::vector<std::string> levels;
+	world.Run(4, 20000, [&](const FrameReport& report) {
+		levels.push_back(engine.Maps.CurrentLevel.Package->Name.ToString());
+		if (report.Frame == 1)
+			engine.Pending.PendingSaveSlot = 3;
+		else if (report.Frame == 2)
+			engine.ClientTravel("?load=3", 0, false);
+		else if (report.Frame == 3)
+			engine.ClientTravel("?restart", 2, false);
+	});
+	EXPECT_EQ(levels, (std::vector<std::string>{ "Test", "Test", "Save3", "Test" }));
+	// The entry map's, the start's and the restart's InitGame: the restart has the start's options.
+	const std::vector<std::string>& options = world.Events->InitGameOptions;
+	ASSERT_EQ(options.size(), 3u);
+	EXPECT_NE(options[1].find("?Name=Ann"), std::string::npos) << options[1];
+	EXPECT_NE(options[1].find("?skin=Blue"), std::string::npos) << options[1];
+	EXPECT_EQ(options[2], options[1]);
+	EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->LevelURL.GetOption("team"), "1");
 }
 
 TEST(GameLoopTest, ADeusExSaveWritesItsFolderAndASaveInformationThatReadsBack)
@@ -718,7 +853,7 @@ TEST(GameLoopTest, WithoutAStartMapTheLoopSaysSoInsteadOfOpeningAMapNamedAfterTh
 	EXPECT_EQ(error, "No start map: the system ini names no LocalMap in section [URL], and no start URL was given");
 }
 
-TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueToOrangeOverTwoSecondsAndBack)
+TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueThroughMagentaAndRedToOrangeAndBack)
 {
 	HomeScope home;
 	MiniGameOptions options;
@@ -732,13 +867,27 @@ TEST(GameLoopProbeTest, TheDemoLampsHueMovesSmoothlyFromBlueToOrangeOverTwoSecon
 	for (const std::string& line : Matching(result.Out, "DemoLamp0.LightHue "))
 		hues.push_back(std::stoi(line.substr(19)));
 	ASSERT_EQ(hues.size(), 260u);
-	// Blue (160) at the start, orange (40) two seconds later, blue again after four, in steps of a frame's share.
+	// The hue's way from blue (160) up through magenta (about 213) and red (0, the byte wrapping at 255) to
+	// orange (40): never the greens and yellows between 40 and 160 the other way round.
+	std::vector<int> along;
+	for (int hue : hues)
+	{
+		EXPECT_TRUE(hue >= 158 || hue <= 42) << hue;
+		along.push_back((hue - 160 + 256) % 256);
+	}
+	// Blue at the start, orange two seconds later, blue again after four, in steps of a frame's share.
 	EXPECT_EQ(hues[0], 160);
-	int turn = int(std::min_element(hues.begin(), hues.end()) - hues.begin());
-	EXPECT_LE(hues[size_t(turn)], 42);
+	int turn = int(std::max_element(along.begin(), along.end()) - along.begin());
+	EXPECT_GE(along[size_t(turn)], 134);
 	EXPECT_NEAR(turn, 100, 3);
-	EXPECT_GE(*std::max_element(hues.begin() + turn, hues.end()), 158);
-	for (size_t i = 1; i < hues.size(); i++)
-		EXPECT_LE(std::abs(hues[i] - hues[i - 1]), 2) << "frame " << i + 1;
+	EXPECT_LE(*std::min_element(along.begin() + turn, along.end()), 2);
+	// On its way out it passes magenta and red.
+	auto passes = [&](int low, int high) {
+		return std::any_of(hues.begin(), hues.begin() + turn, [&](int hue) { return hue >= low && hue <= high; });
+	};
+	EXPECT_TRUE(passes(208, 218));
+	EXPECT_TRUE(passes(0, 4));
+	for (size_t i = 1; i < along.size(); i++)
+		EXPECT_LE(std::abs(along[i] - along[i - 1]), 2) << "frame " << i + 1;
 	EXPECT_GT(std::set<int>(hues.begin(), hues.end()).size(), 100u);
 }

@@ -159,6 +159,114 @@ TEST_F(GameWindowDesktopTest, TheDemoRoomIsDrawnLitAndTexturedOnBothDevices)
 	}
 }
 
+namespace
+{
+	// The mean colour of a rectangle of a picture, and its luminance.
+	struct MeanColor
+	{
+		double R = 0.0, G = 0.0, B = 0.0;
+		double Luminance() const { return 0.299 * R + 0.587 * G + 0.114 * B; }
+	};
+
+	MeanColor Mean(const PngReferenceResult& png, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
+	{
+		MeanColor mean;
+		for (uint32_t y = y0; y < y1; y++)
+		{
+			for (uint32_t x = x0; x < x1; x++)
+			{
+				const uint8_t* p = &png.Rgba[(size_t(y) * png.Width + x) * 4];
+				mean.R += p[0];
+				mean.G += p[1];
+				mean.B += p[2];
+			}
+		}
+		double count = double(x1 - x0) * double(y1 - y0);
+		mean.R /= count;
+		mean.G /= count;
+		mean.B /= count;
+		return mean;
+	}
+}
+
+// The demo room at 1024 x 768 after 0.5, 2 and 4 seconds of game time (the lamp's hue then magenta, orange and
+// blue again): the ceiling light's pool stands out on the ceiling ahead, and the lamp's light changes the
+// floor and the ceiling near it with its hue, while the floor far from it keeps its colour.
+TEST_F(GameWindowDesktopTest, TheDemoRoomShowsItsCeilingLightAndTheLampOnFloorAndCeiling)
+{
+	MiniGameOptions demo;
+	demo.Demo = true;
+	for (int type : { 0, 3 })
+	{
+		std::string device = type == 0 ? "vulkan" : "opengl";
+		SCOPED_TRACE(device);
+		DesktopGame game(type, 1024, 768, demo);
+		std::vector<std::string> args = { "--frames", "200", "--step-ms", "20", "--window" };
+		std::vector<std::string> pictures;
+		for (const auto& [frame, seconds] : { std::pair{ 25, "0.5s" }, std::pair{ 100, "2s" }, std::pair{ 200, "4s" } })
+		{
+			pictures.push_back((std::filesystem::current_path() / ("GameWindowDesktopTest-demo-" + device + "-" + seconds + ".png")).string());
+			std::filesystem::remove(pictures.back());
+			args.insert(args.end(), { "--screenshot-at", std::to_string(frame), pictures.back() });
+		}
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", args));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+		std::vector<PngReferenceResult> png;
+		for (const std::string& picture : pictures)
+		{
+			png.push_back(DecodePngWithLibpng(ReadFileBytes(picture)));
+			ASSERT_TRUE(png.back().Ok) << picture << ": " << png.back().Error;
+			ASSERT_EQ(png.back().Width, 1024u);
+		}
+
+		// The ceiling, between the side walls and above the far wall: its brightest 32 x 16 block is the light's
+		// pool straight ahead (the light is 1,536 units ahead and 64 under the ceiling: about (512, 150)), far
+		// brighter than the ceiling as a whole.
+		MeanColor ceiling = Mean(png[1], 300, 0, 732, 160);
+		uint32_t bestX = 0, bestY = 0;
+		double best = 0.0;
+		for (uint32_t y = 0; y + 16 <= 160; y += 8)
+		{
+			for (uint32_t x = 300; x + 32 <= 732; x += 16)
+			{
+				double luminance = Mean(png[1], x, y, x + 32, y + 16).Luminance();
+				if (luminance > best)
+				{
+					best = luminance;
+					bestX = x + 16;
+					bestY = y + 8;
+				}
+			}
+		}
+		EXPECT_NEAR(double(bestX), 512.0, 48.0);
+		EXPECT_NEAR(double(bestY), 150.0, 32.0);
+		EXPECT_GE(best, 2.0 * ceiling.Luminance()) << best << " " << ceiling.Luminance();
+
+		// The floor under the lamp (far on the right, at the foot of the west wall) and the ceiling above it:
+		// from magenta to orange the green rises and the blue falls, and back towards blue the blue rises.
+		struct Patch
+		{
+			const char* Name;
+			uint32_t X0, Y0, X1, Y1;
+		};
+		for (const Patch& patch : { Patch{ "floor", 780, 402, 1000, 430 }, Patch{ "ceiling", 800, 0, 1000, 60 } })
+		{
+			SCOPED_TRACE(patch.Name);
+			MeanColor magenta = Mean(png[0], patch.X0, patch.Y0, patch.X1, patch.Y1);
+			MeanColor orange = Mean(png[1], patch.X0, patch.Y0, patch.X1, patch.Y1);
+			MeanColor blue = Mean(png[2], patch.X0, patch.Y0, patch.X1, patch.Y1);
+			EXPECT_GE(orange.G - magenta.G, 3.0);
+			EXPECT_GE(magenta.B - orange.B, 3.0);
+			EXPECT_GE(blue.B - orange.B, 3.0);
+		}
+		// The floor on the far side of the room keeps its colour.
+		MeanColor before = Mean(png[0], 20, 402, 200, 430), after = Mean(png[1], 20, 402, 200, 430);
+		EXPECT_NEAR(after.R, before.R, 1.0);
+		EXPECT_NEAR(after.G, before.G, 1.0);
+		EXPECT_NEAR(after.B, before.B, 1.0);
+	}
+}
+
 // The benchmarks' map of a real deathmatch map's size holds what it says (3,006 nodes, 1,506 surfaces each
 // with a light map, the 262 actors: level info, start, 60 lights, 100 statues, 100 sprites) and is drawn as a
 // lit arena: the floor and ceiling everywhere around the boxes, and the boxes' warm, cool and green textures.
@@ -228,6 +336,24 @@ TEST_F(GameWindowDesktopTest, SetresAndTogglefullscreenSizeTheWindowInPixels)
 	// window fills the screen and setres snaps to it; the way back restores the windowed size.
 	EXPECT_EQ(Results(result.Out), (std::vector<std::string>{ "1920x1080", "1024x768", "", "800x600", "", "800x600", "", "800x600", "",
 		"1920x1080", "", "1920x1080", "", "1024x768" }));
+}
+
+TEST_F(GameWindowDesktopTest, ASizeTheDeviceCannotDrawIsRefusedInOneLineAndTheGameRunsOn)
+{
+	for (int type : { 0, 3 })
+	{
+		SCOPED_TRACE(type == 0 ? "vulkan" : "opengl");
+		DesktopGame game(type, 800, 600);
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--frames", "8", "--window", "--console", "setres 100000x100000",
+			"--console", "getcurrentres" }));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+		std::vector<std::string> refused = Starting(result.Out, "log: Resolution 100000x100000 refused: the render device draws at most ");
+		ASSERT_EQ(refused.size(), 1u) << result.Out;
+		EXPECT_TRUE(Starting(result.Out, "log: Could not resize scene buffers").empty()) << result.Out;
+		EXPECT_EQ(Starting(result.Out, "console getcurrentres "), (std::vector<std::string>{ "console getcurrentres result 800x600" }));
+		EXPECT_EQ(Starting(result.Out, "frame ").size(), 8u);
+		EXPECT_EQ(Starting(result.Out, "log: Saving configurations...").size(), 1u);
+	}
 }
 
 TEST_F(GameWindowDesktopTest, AtTwiceTheDpiScaleTheClientAreaStillHasTheConfiguredPixels)

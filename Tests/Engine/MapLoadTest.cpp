@@ -369,7 +369,7 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 
 	engine.ClientTravel("Other?entry", 1, true);
 	EXPECT_TRUE(engine.Pending.TravelToEntry);
-	EXPECT_EQ(engine.Pending.TravelType, 0);
+	EXPECT_EQ(engine.Pending.TravelType, TravelType::Absolute);
 	EXPECT_FALSE(engine.Pending.TravelItems);
 	EXPECT_EQ(engine.Pending.TravelURL.Map, "");
 
@@ -378,7 +378,7 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 	EXPECT_EQ(packages.Config().GetIniValue(NameString("user"), NameString("DefaultPlayer"), NameString("Name")), "Ann");
 	EXPECT_EQ(engine.Pending.TravelURL.Map, "Other");
 	EXPECT_EQ(engine.Pending.TravelURL.GetOptions(), "?Name=Ann?team=2?Class=?skin=Red?Face=?Voice=?OverrideClass=");
-	EXPECT_EQ(engine.Pending.TravelType, 0);
+	EXPECT_EQ(engine.Pending.TravelType, TravelType::Absolute);
 	EXPECT_TRUE(engine.Pending.TravelItems);
 
 	engine.Pending.TravelURL.AddOrReplaceOption("name=Kept");
@@ -396,10 +396,11 @@ TEST(MapLoadTest, ClientTravelRecordsTheRequestWithThePlayerOptions)
 	EXPECT_EQ(engine.Pending.TravelURL.GetOption("Difficulty"), "2");
 	engine.ClientTravel("There?Difficulty=3", 2, false);
 	EXPECT_EQ(engine.Pending.TravelURL.GetOption("Difficulty"), "3");
-	EXPECT_EQ(engine.Pending.TravelType, 2);
+	EXPECT_EQ(engine.Pending.TravelType, TravelType::Relative);
 	engine.ClientTravel("Nowhere", 7, true);
 	EXPECT_EQ(engine.Pending.TravelURL.Map, "There");
-	EXPECT_EQ(engine.Pending.TravelType, 7);
+	// A byte outside the types is kept as given.
+	EXPECT_EQ(uint8_t(engine.Pending.TravelType), 7);
 }
 
 TEST(MapLoadTest, OlderEnginesKeepThePlayerOptionsInTheSystemIni)
@@ -503,17 +504,17 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 	const std::string text = "MiniGame.MiniPlayer#player:Health=75?";
 	struct Case
 	{
-		uint8_t Type;
+		TravelType Type;
 		LevelTravelText Travel;
 		bool ExistingPawn;
 		const char* Logged;
 		size_t Accepted;
 	} cases[] = {
-		{ 2, { { "Player", text } }, false, "", 1 },
-		{ 0, { { "Player", text } }, false, "", 0 },
-		{ 2, { { "Player", text } }, true, "", 0 },
-		{ 2, { { "Other", text } }, false, "Skipping travel transfer. Player 'Player' not found in travel info", 0 },
-		{ 2, {}, false, "Skipping travel transfer. No travel data", 0 },
+		{ TravelType::Relative, { { "Player", text } }, false, "", 1 },
+		{ TravelType::Absolute, { { "Player", text } }, false, "", 0 },
+		{ TravelType::Relative, { { "Player", text } }, true, "", 0 },
+		{ TravelType::Relative, { { "Other", text } }, false, "Skipping travel transfer. Player 'Player' not found in travel info", 0 },
+		{ TravelType::Relative, {}, false, "Skipping travel transfer. No travel data", 0 },
 	};
 	for (const Case& c : cases)
 	{
@@ -541,7 +542,7 @@ TEST(MapLoadTest, TravelDataAppliesOnlyToANewPawnOfTypeTwoTravelWithItsName)
 
 	// With no name at all the map's entries are named to no one.
 	world.Events->LoginAnswer = nullptr;
-	engine.Pending.TravelType = 2;
+	engine.Pending.TravelType = TravelType::Relative;
 	URL nameless = engine.MakeLocalURL("Test2");
 	nameless.AddOrReplaceOption("Name=");
 	engine.LoadMap(nameless, { { "Player", text } });

@@ -70,7 +70,8 @@ namespace
 	{
 		const std::string usage = "usage: engine-run DIR --game NAME --engine V --build V [--sub N] [--title TEXT] [--version-text TEXT] "
 			"--frames N [--step-ms MS] [--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] [--travel URL] [--events] [--screen WxH] "
-			"[--dpi S] [--ini KEY=BINDING]... [--show PROPERTY]... [--window [--screenshot OUT.png] [--close-at N] [--move-pointer DX,DY]]";
+			"[--dpi S] [--ini KEY=BINDING]... [--show PROPERTY]... [--console LINE]... [--window [--screenshot OUT.png] [--screenshot-at N OUT.png]... "
+			"[--close-at N] [--move-pointer DX,DY]]";
 		if (args.empty() || args[0].rfind("--", 0) == 0)
 			ProbeUsageError(usage);
 		std::vector<std::string> rest;
@@ -84,8 +85,9 @@ namespace
 		std::string screenshot;
 		int closeAt = 0, moveAt = 0;
 		std::pair<int, int> pointerMotion;
-		std::vector<std::string> bindings, shown;
-		int32_t saveSlot = -2;
+		std::vector<std::string> bindings, shown, consoleLines;
+		std::vector<std::pair<int, std::string>> pictures;
+		int32_t saveSlot = PendingRequests::NoSaveSlot;
 		Size screen(1920, 1080);
 		double dpi = 1.0;
 		for (size_t i = 0; i < rest.size(); i++)
@@ -127,6 +129,14 @@ namespace
 				shown.push_back(value);
 			else if (option == "--screenshot")
 				screenshot = value;
+			else if (option == "--console")
+				consoleLines.push_back(value);
+			else if (option == "--screenshot-at")
+			{
+				if (i + 1 >= rest.size())
+					ProbeUsageError(usage);
+				pictures.emplace_back(ParseInt(value), rest[++i]);
+			}
 			else if (option == "--close-at")
 				closeAt = ParseInt(value);
 			else if (option == "--move-pointer")
@@ -138,7 +148,7 @@ namespace
 			else
 				ProbeUsageError(usage);
 		}
-		if (frames < 1 || (!window && (!screenshot.empty() || closeAt != 0 || moveAt != 0)))
+		if (frames < 1 || (!window && (!screenshot.empty() || !pictures.empty() || closeAt != 0 || moveAt != 0)))
 			ProbeUsageError(usage);
 
 		ProbeClocks restore;
@@ -209,6 +219,16 @@ namespace
 			}
 			if (report.Frame == 1 && !travel.empty())
 				engine.ClientTravel(travel, 0, false);
+			// The console's lines, as typed at the end of the first frame.
+			if (report.Frame == 1)
+			{
+				for (const std::string& consoleLine : consoleLines)
+				{
+					uint32_t found = 0;
+					std::string answer = engine.ConsoleCommand(nullptr, consoleLine, BitfieldBool(&found, 1));
+					std::cout << "console " << consoleLine << " result " << answer << "\n";
+				}
+			}
 			if (desktop)
 			{
 				if (report.Frame == 1)
@@ -218,6 +238,14 @@ namespace
 				}
 				if (report.Frame == moveAt)
 					desktop->MovePointer(pointerMotion.first, pointerMotion.second);
+				for (const auto& [at, path] : pictures)
+				{
+					if (report.Frame == at)
+					{
+						desktop->SavePicture(engine, path);
+						std::cout << "screenshot " << path << " at " << at << "\n";
+					}
+				}
 				if (report.Frame >= frames && !screenshot.empty())
 				{
 					desktop->SavePicture(engine, screenshot);

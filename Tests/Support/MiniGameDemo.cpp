@@ -268,6 +268,8 @@ defaultproperties
 }
 
 const vec3 DemoStart(-256.0f, -768.0f, -216.0f);
+const vec3 DemoCeilingLight(-256.0f, 768.0f, 448.0f);
+const vec3 DemoLampLocation(-896.0f, 512.0f, 0.0f);
 
 const std::vector<MiniGameClass>& DemoGameClasses()
 {
@@ -366,14 +368,16 @@ namespace
 	{
 		int32_t Texture = 0;
 		int32_t Light = 0;
+		int32_t CeilingLight = 0;
 	};
 }
 
 // Entry, and DemoRoom: the room of RoomMapModel, every face showing the brick texture DemoWall and lit by the
-// static white light Light0 under the ceiling, with dim ambient light; the player start DemoStart0 at the
-// player's spawn point; the lamp DemoLamp0 by the west wall, ahead on the right of the start view, whose
-// light moves from blue to orange over two seconds and back over the next two; a second, orange light Light1
-// by the pillar.
+// static white light Light0 under the ceiling, with dim ambient light, and by a small white light Light2 just
+// under the ceiling ahead of the start view, whose pool of light the ceiling shows there; the player
+// start DemoStart0 at the player's spawn point; the lamp DemoLamp0 by the west wall, ahead on the right of
+// the start view, whose light on wall, floor and ceiling moves from blue through magenta and red to orange
+// over two seconds and back over the next two; a second, orange light Light1 by the pillar.
 void MiniGame::WriteDemoMaps() const
 {
 	auto levelValues = [](TaggedPropertyWriter& tags) {
@@ -420,11 +424,19 @@ void MiniGame::WriteDemoMaps() const
 			tags.Bool("bStatic", true);
 			tags.Bool("bNoDelete", true);
 		});
-		place("DemoGame.DemoLamp", "DemoLamp0", vec3(-896, 512, 0), [&](TaggedPropertyWriter& tags) {
-			light(255, 160, 64, 20)(tags);
+		// Just under the ceiling ahead of the start view: its pool of white light on the ceiling is in sight.
+		refs->CeilingLight = place("Engine.Light", "Light2", DemoCeilingLight, [&](TaggedPropertyWriter& tags) {
+			light(128, 0, 255, 16)(tags);
+			tags.Bool("bStatic", true);
+			tags.Bool("bNoDelete", true);
+		});
+		// Its radius (1,025 units) reaches the floor 256 units below it and the ceiling 512 above. Blue (160) goes
+		// up through magenta and red, past 255, to orange (40): the byte the hue is written into wraps.
+		place("DemoGame.DemoLamp", "DemoLamp0", DemoLampLocation, [&](TaggedPropertyWriter& tags) {
+			light(255, 160, 64, 40)(tags);
 			tags.Byte("HueA", 160);
 			tags.Byte("HueB", 40);
-			tags.Float("Spread", -120.0f);
+			tags.Float("Spread", 136.0f);
 		});
 		place("Engine.Light", "Light1", vec3(384, -320, -64), [&](TaggedPropertyWriter& tags) { light(255, 40, 96, 12)(tags); });
 	};
@@ -433,13 +445,19 @@ void MiniGame::WriteDemoMaps() const
 		// Stand-ins mark the texture and the light for the reference writer.
 		UObject* texture = GC::New<UTexture>(NameString("DemoWall"), nullptr, ObjectFlags::NoFlags);
 		UActor* light = GC::New<UActor>(NameString("Light0"), nullptr, ObjectFlags::NoFlags);
+		UActor* ceilingLight = GC::New<UActor>(NameString("Light2"), nullptr, ObjectFlags::NoFlags);
 		for (BspSurface& surface : model->Surfaces)
 			surface.Texture = static_cast<UTexture*>(texture);
 		LightEveryFace(*model, 32.0f);
 		model->LightActors.push_back(light);
+		model->LightActors.push_back(ceilingLight);
 		model->LightActors.push_back(nullptr);
 		return AddModelToMap(builder, *model, "Model0", [&](UObject* object) {
-			return object == texture ? refs->Texture : object == static_cast<UObject*>(light) ? refs->Light : 0;
+			if (object == texture)
+				return refs->Texture;
+			if (object == static_cast<UObject*>(light))
+				return refs->Light;
+			return object == static_cast<UObject*>(ceilingLight) ? refs->CeilingLight : 0;
 		});
 	};
 	WriteMap(room);

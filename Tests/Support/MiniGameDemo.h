@@ -23,6 +23,9 @@ constexpr const char* DemoExecutableStub = "MZ Veltrin Engine demo game executab
 // Where the demo's player starts and how it looks, as Login spawns it.
 extern const vec3 DemoStart;
 constexpr int32_t DemoStartYaw = 16384;
+// Where DemoRoom's small white light under the ceiling ahead (Light2) and the lamp DemoLamp0 stand.
+extern const vec3 DemoCeilingLight;
+extern const vec3 DemoLampLocation;
 
 // The source line of the first line of a demo class's source that holds the text (0 when none does).
 int32_t DemoSourceLine(const std::string& className, const std::string& text);

@@ -31,6 +31,7 @@ namespace
 
 	void InitGame(MiniGameEvents& events, UObject*, ExpressionValue* args)
 	{
+		events.InitGameOptions.push_back(args[0].ToString());
 		if (!events.InitGameError.empty())
 			args[1].Store(ExpressionValue::StringValue(events.InitGameError));
 	}

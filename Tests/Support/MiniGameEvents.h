@@ -29,6 +29,8 @@ public:
 	std::vector<std::string> Lines;
 	std::function<void(const std::string& line)> OnLine;
 
+	// The options text of every InitGame, in order.
+	std::vector<std::string> InitGameOptions;
 	std::string InitGameError;
 	std::string PreLoginError;
 	std::string PreLoginFailCode;

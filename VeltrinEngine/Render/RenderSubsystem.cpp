@@ -406,7 +406,11 @@ void RenderSubsystem::DrawStats()
 		Stats.FramesThisSecond = 0;
 	}
 	UCanvas* canvas = host->GetCanvas();
-	DrawNotice(canvas ? canvas->SmallFont() : nullptr, now);
+	// The canvas's small font, else the font the scripts drew with last.
+	UFont* noticeFont = canvas ? canvas->SmallFont() : nullptr;
+	if (!noticeFont && canvas)
+		noticeFont = canvas->Font();
+	DrawNotice(noticeFont, now);
 	if (Display.ShowRenderStats || Display.ShowTimedemo || IsDeusEx(Game()))
 	{
 		ULevel* level = host->GetLevel();
@@ -461,6 +465,12 @@ void RenderSubsystem::DrawNotice(UFont* font, uint64_t now)
 		Notice.clear();
 		return;
 	}
+	// Over a black band a little larger than the text, so that it reads over whatever the heads-up display
+	// and the console drew there (it comes after both).
+	float s = static_cast<float>(Canvas.UIScale);
+	vec2 size = GetTextSize(font, Notice, 0.0f, 0.0f);
+	Device->DrawTile(nullptr, 0, 12.0f * s, 14.0f * s, (size.x + 8.0f) * s, (size.y + 4.0f) * s, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f,
+		vec4(0.0f, 0.0f, 0.0f, 1.0f), vec4(0.0f, 0.0f, 0.0f, 0.0f));
 	float curX = 16.0f, curY = 16.0f, xl = 0.0f, yl = 0.0f;
 	DrawText(font, curX, curY, xl, yl, vec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, 0.0f, 0.0f, 0.0f, 100000.0f, 100000.0f, false, Notice,
 		PolyFlag::Masked | PolyFlag::NoSmooth, false, false);

@@ -6,6 +6,7 @@
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "RenderDevice/TextureMip.h"
 #include "Utils/Exception.h"
+#include "Utils/Logger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,4 +202,19 @@ vec4 RenderDevice::GetScreenFlashColor(const vec4& flashScale, const vec4& flash
 bool RenderDevice::DriverFiltersAnisotropically(const char* driverName)
 {
 	return !driverName || !std::strstr(driverName, "llvmpipe");
+}
+
+bool RenderDevice::SceneSizeFailed(int width, int height)
+{
+	if (width == FailedSceneWidth && height == FailedSceneHeight)
+		return true;
+	FailedSceneWidth = FailedSceneHeight = 0;
+	return false;
+}
+
+void RenderDevice::ReportSceneSizeFailure(int width, int height, const std::exception& error)
+{
+	FailedSceneWidth = width;
+	FailedSceneHeight = height;
+	LogMessage(std::string("Could not resize scene buffers: ") + error.what());
 }

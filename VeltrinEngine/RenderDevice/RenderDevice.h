@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 class DisplayWindow;
@@ -180,6 +181,9 @@ public:
 	virtual void PrecacheTexture(TextureInfo* info, uint32_t polyFlags) = 0;
 	virtual bool SupportsTextureFormat(int32_t format) = 0;
 	virtual void UpdateTextureRect(TextureInfo* info, int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+	// The largest width and height in pixels the device makes its scene buffers at (the least of its image,
+	// framebuffer and viewport limits); 0: the device sets no limit.
+	virtual int32_t GetMaxSceneSize() const { return 0; }
 
 	// The size of bloom level 0..3 of a scene: each level halves the one before it (the scene for level
 	// 0), rounding up.
@@ -257,4 +261,15 @@ protected:
 
 	// The gamma exponent base of both colour rules: 2 x Brightness limited to 0.05..2.99.
 	float GetBrightnessExponent() const;
+
+	// Scene buffers the device could not make at a size (out of memory, say): the failure is logged once,
+	// "Could not resize scene buffers: " and its cause, and that size is not tried again (its frames are
+	// skipped) until the window takes another size. SceneSizeFailed answers whether width x height is the
+	// size that failed, forgetting the failure once the size differs.
+	bool SceneSizeFailed(int width, int height);
+	void ReportSceneSizeFailure(int width, int height, const std::exception& error);
+
+private:
+	int FailedSceneWidth = 0;
+	int FailedSceneHeight = 0;
 };

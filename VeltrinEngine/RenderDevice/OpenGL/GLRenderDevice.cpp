@@ -9,6 +9,7 @@
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/Core/DisplayWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -70,6 +71,12 @@ bool GLRenderDevice::InitContext(int width, int height)
 			return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("unknown");
 		};
 		LogMessage("OpenGL device: " + text(GL_RENDERER) + ", version " + text(GL_VERSION));
+		// The scene buffers are textures and framebuffers drawn through one viewport.
+		GLint textureSize = 0, renderbufferSize = 0, viewport[2] = {};
+		glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSize);
+		glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSize);
+		glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+		MaxSceneSize = std::max(0, std::min({ textureSize, renderbufferSize, viewport[0], viewport[1] }));
 
 		// Mesa's rasterisers on the processor name themselves in the renderer string.
 		const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -203,7 +210,7 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 
 	// A minimised window has no scene buffers to draw into: the frame is not started, and Unlock does
 	// nothing.
-	if (Width <= 0 || Height <= 0)
+	if (Width <= 0 || Height <= 0 || SceneSizeFailed(Width, Height))
 		return;
 	try
 	{
@@ -211,7 +218,7 @@ void GLRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, uint
 	}
 	catch (const std::exception& e)
 	{
-		LogMessage(std::string("Could not resize scene buffers: ") + e.what());
+		ReportSceneSizeFailure(Width, Height, e);
 		return;
 	}
 

@@ -106,6 +106,7 @@ public:
 	void PrecacheTexture(TextureInfo* info, uint32_t polyFlags) override;
 	bool SupportsTextureFormat(int32_t format) override;
 	void UpdateTextureRect(TextureInfo* info, int32_t x, int32_t y, int32_t width, int32_t height) override;
+	int32_t GetMaxSceneSize() const override { return MaxSceneSize; }
 
 	// The commands this device calls; each must resolve after loading, or construction fails with
 	// "OpenGL entry point NAME is missing".
@@ -247,6 +248,8 @@ private:
 	int Width = 0;
 	int Height = 0;
 	bool HdrMode = false;
+	// The least of the context's texture, renderbuffer and viewport limits.
+	int32_t MaxSceneSize = 0;
 
 	SceneBufferSet SceneBuffers;
 	ScenePass Scene;

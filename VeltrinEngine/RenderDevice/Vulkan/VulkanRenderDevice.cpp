@@ -201,16 +201,31 @@ void VulkanRenderDevice::Lock(vec4 flashScale, vec4 flashFog, vec4 screenClear, 
 	RenderTargetManager* targets = Textures->RenderTargets.get();
 	if (!targets || targets->Width != width || targets->Height != height || targets->Multisample != samples || targets->SceneFormat != sceneFormat)
 	{
+		FrameSkipped = SceneSizeFailed(width, height);
+		if (FrameSkipped)
+			return;
 		// The frames in flight still draw into the old targets.
 		Commands->WaitForFrames();
 		Framebuffers->DestroySceneFramebuffers();
 		Textures->RenderTargets.reset();
-		Textures->RenderTargets = std::make_unique<RenderTargetManager>(Device.get(), width, height, samples, sceneFormat, Commands->GetDrawCommands());
-		targets = Textures->RenderTargets.get();
-		RenderPasses->CreateSceneRenderPasses(targets->SceneSamples, sceneFormat);
-		RenderPasses->CreateScenePipelines(width, height, targets->SceneSamples);
-		Framebuffers->CreateSceneFramebuffers(RenderPasses.get(), targets);
-		UpdateFrameDescriptors(DescriptorSets.get(), targets, Textures->DitherTextureView.get());
+		try
+		{
+			Textures->RenderTargets = std::make_unique<RenderTargetManager>(Device.get(), width, height, samples, sceneFormat, Commands->GetDrawCommands());
+			targets = Textures->RenderTargets.get();
+			RenderPasses->CreateSceneRenderPasses(targets->SceneSamples, sceneFormat);
+			RenderPasses->CreateScenePipelines(width, height, targets->SceneSamples);
+			Framebuffers->CreateSceneFramebuffers(RenderPasses.get(), targets);
+			UpdateFrameDescriptors(DescriptorSets.get(), targets, Textures->DitherTextureView.get());
+		}
+		catch (const std::exception& error)
+		{
+			// A size the device cannot make (its memory, say) draws nothing until the window takes another.
+			Framebuffers->DestroySceneFramebuffers();
+			Textures->RenderTargets.reset();
+			ReportSceneSizeFailure(width, height, error);
+			FrameSkipped = true;
+			return;
+		}
 	}
 
 	VulkanCommandBuffer* commands = Commands->GetDrawCommands();
@@ -245,6 +260,13 @@ void VulkanRenderDevice::SetHitWrites(VulkanCommandBuffer* commands)
 		return;
 	const VkBool32 writes[2] = { VK_TRUE, HitTestFrame() ? VK_TRUE : VK_FALSE };
 	vkCmdSetColorWriteEnableEXT(commands->Buffer, 2, writes);
+}
+
+int32_t VulkanRenderDevice::GetMaxSceneSize() const
+{
+	const VkPhysicalDeviceLimits& limits = Device->Properties.limits;
+	return int32_t(std::min({ limits.maxImageDimension2D, limits.maxFramebufferWidth, limits.maxFramebufferHeight, limits.maxViewportDimensions[0],
+		limits.maxViewportDimensions[1], uint32_t(INT32_MAX) }));
 }
 
 void VulkanRenderDevice::Unlock(bool blit)

@@ -99,6 +99,7 @@ public:
 	void PrecacheTexture(TextureInfo* info, uint32_t polyFlags) override;
 	bool SupportsTextureFormat(int32_t format) override;
 	void UpdateTextureRect(TextureInfo* info, int32_t x, int32_t y, int32_t width, int32_t height) override;
+	int32_t GetMaxSceneSize() const override;
 
 	// Recorded by CommandBufferManager::SubmitCommands once a swap-chain image is acquired.
 	void DrawPresentTexture(int width, int height);
@@ -134,7 +135,8 @@ public:
 	float RFX2 = 0.0f;
 	float RFY2 = 0.0f;
 	bool Locked = false;
-	// A frame of a minimised (empty) window: Lock, the drawing and Unlock do nothing.
+	// A frame of a minimised (empty) window, or of a size whose scene buffers could not be made: Lock, the
+	// drawing and Unlock do nothing.
 	bool FrameSkipped = false;
 	uint64_t BatchStart = 0;
 	PipelineSlot* CurrentPipeline = nullptr;
