@@ -689,6 +689,11 @@ toolbarbutton:down {
 	background-color: var(--primary-300);
 }
 
+toolbarbutton:checked {
+	color: var(--primary-text-300);
+	background-color: var(--primary-300);
+}
+
 statusbar {
 	background-color: var(--primary-500);
 }
