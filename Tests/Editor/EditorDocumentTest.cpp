@@ -90,6 +90,17 @@ namespace
 		return nullptr;
 	}
 
+	// The demo room's lamp as the top view marks it; null when it shows none.
+	UActor* ShownLamp(EditorMainWindow* window)
+	{
+		for (UActor* actor : window->GetViewports()->Views[0]->ShownActors())
+		{
+			if (actor->Class->Name.ToString() == "DemoLamp")
+				return actor;
+		}
+		return nullptr;
+	}
+
 	std::vector<uint8_t> ReadBytes(const std::string& path)
 	{
 		std::string text = ReadTestFile(path);
@@ -518,12 +529,7 @@ TEST(EditorDocumentTest, AFailedOpenKeepsTheOpenMapItsSelectionAndItsDeletions)
 	window->OpenMap("DemoRoom");
 	std::string path = window->GetMapPath();
 	EditorViewport* top = window->GetViewports()->Views[0];
-	UActor* lamp = nullptr;
-	for (UActor* actor : top->ShownActors())
-	{
-		if (actor->Class->Name.ToString() == "DemoLamp")
-			lamp = actor;
-	}
+	UActor* lamp = ShownLamp(window);
 	ASSERT_NE(lamp, nullptr);
 	NameString lampName = lamp->Name;
 	window->SelectActor(lamp);
@@ -662,12 +668,7 @@ TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgai
 		EXPECT_TRUE(view->HasLevel());
 
 	// With a deletion not saved yet, the file would not play what the views show: Play says so.
-	UActor* lamp = nullptr;
-	for (UActor* actor : window->GetViewports()->Views[0]->ShownActors())
-	{
-		if (actor->Class->Name.ToString() == "DemoLamp")
-			lamp = actor;
-	}
+	UActor* lamp = ShownLamp(window);
 	ASSERT_NE(lamp, nullptr);
 	window->SelectActor(lamp);
 	window->DeleteSelectedActor();
