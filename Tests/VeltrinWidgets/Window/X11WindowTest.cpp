@@ -309,7 +309,9 @@ TEST_F(X11Test, AnAtomTheWindowsSetIsMadeEvenAfterALookUpFoundItMissing)
 	// A look-up of an atom no client has made answers None, and the answer is kept; the atoms the
 	// windows set are made on the server instead, which replaces that answer.
 	X11Connection* connection = X11Connection::Get();
-	const std::string name = "VE_TEST_ATOM_" + std::to_string(getpid());
+	// A name of its own for each run: the server keeps the atoms a repeat of the test made.
+	static int runs = 0;
+	const std::string name = "VE_TEST_ATOM_" + std::to_string(getpid()) + "_" + std::to_string(++runs);
 	EXPECT_EQ(connection->GetAtom(name), Atom(None));
 	Atom made = connection->InternAtom(name);
 	EXPECT_NE(made, Atom(None));
