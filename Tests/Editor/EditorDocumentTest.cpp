@@ -90,6 +90,17 @@ namespace
 		return nullptr;
 	}
 
+	// The demo room's lamp as the top view marks it; null when it shows none.
+	UActor* ShownLamp(EditorMainWindow* window)
+	{
+		for (UActor* actor : window->GetViewports()->Views[0]->ShownActors())
+		{
+			if (actor->Class->Name.ToString() == "DemoLamp")
+				return actor;
+		}
+		return nullptr;
+	}
+
 	std::vector<uint8_t> ReadBytes(const std::string& path)
 	{
 		std::string text = ReadTestFile(path);
@@ -128,6 +139,22 @@ namespace
 	bool IsBackground(uint32_t pixel)
 	{
 		return IsNear(pixel, 200.0f / 255.0f, 40.0f / 255.0f, 40.0f / 255.0f, 6);
+	}
+}
+
+namespace
+{
+	// The pixels of the save tool's button in the blue of its icon's body.
+	int SaveIconPixels(const WindowPixels& pixels, Widget* window)
+	{
+		ToolbarButton* save = static_cast<EditorMainWindow*>(window)->GetTools()[2].Button;
+		int count = 0;
+		for (double y = 2.0; y < 22.0; y += 1.0)
+		{
+			for (double x = 2.0; x < 22.0; x += 1.0)
+				count += IsNear(pixels.At(save, Point(x, y)), 0.2f, 0.42f, 0.78f, 20) ? 1 : 0;
+		}
+		return count;
 	}
 }
 
@@ -185,18 +212,11 @@ TEST(EditorShellTest, HoldsFiveMenusAndEightToolsWithTheirIconsAndTheArchiveHold
 		EXPECT_TRUE(members.count(icon)) << icon;
 	EXPECT_TRUE(members.count(BannerResourceName));
 
-	WindowPixels pixels = GrabWindow(window);
+	// The icons are drawn: the save icon's blue body shows in its button (once the window, as large as
+	// the screen, has been presented).
+	WindowPixels pixels = GrabWindowWhen(window, [](const WindowPixels& p, Widget* w) { return SaveIconPixels(p, w) > 40; });
 	pixels.SavePng("editor-toolbars.png");
-	// The icons are drawn: the save icon's blue body shows in its button.
-	auto blue = [](uint32_t pixel) { return IsNear(pixel, 0.2f, 0.42f, 0.78f, 20); };
-	ToolbarButton* save = window->GetTools()[2].Button;
-	int count = 0;
-	for (double y = 2.0; y < 22.0; y += 1.0)
-	{
-		for (double x = 2.0; x < 22.0; x += 1.0)
-			count += blue(pixels.At(save, Point(x, y))) ? 1 : 0;
-	}
-	EXPECT_GT(count, 40);
+	EXPECT_GT(SaveIconPixels(pixels, window), 40);
 }
 
 TEST(EditorShellTest, TheProbeListsTheMenusThenTheToolBarButtons)
@@ -475,6 +495,144 @@ TEST(EditorDocumentTest, AMapWithDataNoReaderTakesIsSavedAsItsFileHoldsIt)
 	EXPECT_EQ(window->GetMapPath(), target);
 }
 
+namespace
+{
+	// A map file with the data of its level export overwritten: the file reads as a package with a level,
+	// and the level itself cannot be loaded.
+	std::string WithGarbledLevel(PackageManager* packages, const std::string& path)
+	{
+		std::string text = ReadTestFile(path);
+		Package* package = GC::New<Package>(packages, NameString(fs::path(path).stem().string()), path);
+		GCRoot root(package);
+		for (size_t i = 0; i < package->ExportTable.size(); i++)
+		{
+			const auto& entry = package->ExportTable[i];
+			if (package->GetExportClassName(int32_t(i + 1)) == "Level" && entry.SerialSize > 0)
+				std::fill(text.begin() + entry.SerialOffset, text.begin() + entry.SerialOffset + entry.SerialSize, char(0xFF));
+		}
+		packages->UnloadMap(package);
+		return text;
+	}
+}
+
+TEST(EditorDocumentTest, AFailedOpenKeepsTheOpenMapItsSelectionAndItsDeletions)
+{
+	DemoEditor editor;
+	EditorMainWindow* window = editor.Window.get();
+	Engine& engine = editor.EngineObj;
+	window->OpenMap("DemoRoom");
+	std::string path = window->GetMapPath();
+	EditorViewport* top = window->GetViewports()->Views[0];
+	UActor* lamp = ShownLamp(window);
+	ASSERT_NE(lamp, nullptr);
+	NameString lampName = lamp->Name;
+	window->SelectActor(lamp);
+	window->DeleteSelectedActor();
+	window->SelectActor(FindActor(engine.Maps.CurrentLevel.Level, "Light0"));
+	ASSERT_NE(window->GetSelectedActor(), nullptr);
+	top->ViewScale *= 3.0;
+	const double scale = top->ViewScale;
+
+	// Files that are no map, each opened by its path as a user types it.
+	std::string map = ReadTestFile(path);
+	fs::create_directories(editor.Saves.Root / "Textures");
+	struct Case
+	{
+		std::string File;
+		std::string Bytes;
+		std::string Status; // empty: any failure
+	};
+	const Case cases[] = {
+		{ editor.Saves.Path("Cut.unr"), map.substr(0, map.size() / 2), "" },
+		{ editor.Saves.Path("Empty.unr"), "", "" },
+		{ editor.Saves.Path("Notes.unr"), "These are notes, not a map.\n", "" },
+		// A package of another kind, under its own extension: refused as the file it is, not rewritten
+		// into a map name.
+		{ editor.Saves.Path("Textures/Walls.utx"), ReadTestFile(editor.Game.Path("System/Engine.u")),
+			"Open map: " + editor.Saves.Path("Textures/Walls.utx") + " is not a map: it holds no level" },
+		// A map whose level the engine cannot load: the open map is read again with its edits.
+		{ editor.Saves.Path("Garbled.unr"), WithGarbledLevel(engine.Packages(), path), "" },
+		{ editor.Saves.Path("Missing.unr"), "", "Open map: No map file " + editor.Saves.Path("Missing.unr") },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.File);
+		if (c.File.find("Missing") == std::string::npos)
+			WriteTestFile(c.File, c.Bytes);
+		ASSERT_TRUE(window->RunMenuItem("File", "Open map..."));
+		window->EnterCommandLine(c.File);
+		const std::string& status = window->GetStatusText();
+		EXPECT_EQ(status.rfind("Open map: ", 0), 0u) << status;
+		if (!c.Status.empty())
+		{
+			EXPECT_EQ(status, c.Status);
+		}
+		EXPECT_EQ(status.find(".utx.unr"), std::string::npos) << status;
+
+		ASSERT_NE(engine.Maps.CurrentLevel.Package, nullptr);
+		EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "DemoRoom");
+		EXPECT_EQ(window->GetMapPath(), path);
+		EXPECT_EQ(window->GetDeletedActors(), std::set<NameString>{ lampName });
+		ASSERT_NE(window->GetSelectedActor(), nullptr);
+		EXPECT_EQ(window->GetSelectedActor()->Name.ToString(), "Light0");
+		EXPECT_EQ(top->ViewScale, scale);
+		for (EditorViewport* view : window->GetViewports()->Views)
+		{
+			EXPECT_TRUE(view->HasLevel());
+			for (UActor* actor : view->ShownActors())
+				EXPECT_NE(actor->Name, lampName) << "the deleted lamp is back";
+		}
+	}
+	// The deletion is still there to save.
+	std::string saved = editor.Saves.Path("Saved.unr");
+	ASSERT_TRUE(window->SaveMapTo(saved)) << window->GetStatusText();
+	for (const ExportRecord& record : ReadExports(engine.Packages(), saved))
+	{
+		if (record.Name == lampName.ToString())
+		{
+			EXPECT_NE(record.Flags & Engine::DeletedActorFlag, 0u);
+		}
+	}
+}
+
+TEST(EditorDocumentTest, APathOpensTheFileAsWrittenAndABareNameTheGamesOwnMapFirst)
+{
+	DemoEditor editor;
+	EditorMainWindow* window = editor.Window.get();
+	Engine& engine = editor.EngineObj;
+	std::string own = editor.Game.Path("Maps/DemoRoom.unr");
+	std::string map = ReadTestFile(own);
+	for (const char* name : { "DemoRoom.unr", "Beside.unr", "Copy.map" })
+		WriteTestFile(editor.Saves.Path(name), map);
+	auto same = [](const std::string& a, const std::string& b) { return fs::equivalent(a, b); };
+
+	struct Step
+	{
+		std::string Typed;
+		std::string Opens;
+	};
+	const Step steps[] = {
+		// A copy under the game's own map's name, by its path: that copy.
+		{ editor.Saves.Path("DemoRoom.unr"), editor.Saves.Path("DemoRoom.unr") },
+		// The bare name: the game's own map, not the copy beside the last one opened.
+		{ "DemoRoom", own },
+		// A name the game's folders lack: the one beside the map last opened by its path.
+		{ "Beside", editor.Saves.Path("Beside.unr") },
+		// A map under another extension, by its path: opened as written.
+		{ editor.Saves.Path("Copy.map"), editor.Saves.Path("Copy.map") },
+	};
+	for (const Step& step : steps)
+	{
+		SCOPED_TRACE(step.Typed);
+		window->RunMenuItem("File", "Open map...");
+		window->EnterCommandLine(step.Typed);
+		ASSERT_NE(engine.Maps.CurrentLevel.Package, nullptr) << window->GetStatusText();
+		EXPECT_TRUE(same(engine.Maps.CurrentLevel.Package->Path, step.Opens)) << engine.Maps.CurrentLevel.Package->Path << " " << window->GetStatusText();
+		EXPECT_TRUE(same(window->GetMapPath(), step.Opens)) << window->GetMapPath();
+		EXPECT_EQ(window->GetStatusText(), "Opened " + window->GetMapPath());
+	}
+}
+
 TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgain)
 {
 	DemoEditor editor;
@@ -504,12 +662,7 @@ TEST(EditorDocumentTest, PlayMapRunsTheMapInTheGameWindowAndTheEditorOpensItAgai
 		EXPECT_TRUE(view->HasLevel());
 
 	// With a deletion not saved yet, the file would not play what the views show: Play says so.
-	UActor* lamp = nullptr;
-	for (UActor* actor : window->GetViewports()->Views[0]->ShownActors())
-	{
-		if (actor->Class->Name.ToString() == "DemoLamp")
-			lamp = actor;
-	}
+	UActor* lamp = ShownLamp(window);
 	ASSERT_NE(lamp, nullptr);
 	window->SelectActor(lamp);
 	window->DeleteSelectedActor();
@@ -610,8 +763,18 @@ TEST(EditorDocumentTest, ToolsLogShowsTheLinesOfTheRunAndOkClosesIt)
 
 TEST(EditorDocumentTest, TheViewsColoursComeFromTheGamesIniAndChangesAreWrittenBack)
 {
-	DemoEditor editor("[VeltrinEditor.Viewports]\nBackgroundColor=(R=200,G=40,B=40,A=255)\nGridColor=(R=1,G=2)\n");
+	size_t logged = Logger::Get().Lines.size();
+	DemoEditor editor("[VeltrinEditor.Viewports]\nBackgroundColor=(R=200,G=40,B=40,A=255)\nGridColor=(R=1,G=2)\nLineColor=(R=300,G=0,B=0,A=255)\n");
 	EditorMainWindow* window = editor.Window.get();
+	// A component out of a byte's range is refused as a malformed value is: the default, and a log line.
+	std::vector<std::string> refused;
+	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+	{
+		if (Logger::Get().Lines[i].Text.find("LineColor") != std::string::npos)
+			refused.push_back(Logger::Get().Lines[i].Text);
+	}
+	EXPECT_EQ(refused, std::vector<std::string>{ "The editor's LineColor in [VeltrinEditor.Viewports] of the game's ini is no colour: "
+		"Color component out of range: R=300 in (R=300,G=0,B=0,A=255); the default is used" });
 	const EditorViewColors& colors = window->GetViewColors();
 	EXPECT_TRUE(IsNear(0xC82828, colors.Background.r, colors.Background.g, colors.Background.b, 1));
 	// A partial colour reads as the parser gives it (missing components 0); the others keep their defaults.
@@ -638,6 +801,23 @@ TEST(EditorDocumentTest, TheViewsColoursComeFromTheGamesIniAndChangesAreWrittenB
 	// Into the engine's own copy of the game's ini, which the next start reads.
 	std::string saved = ReadTestFile(editor.Game.Path("System/VE-" + editor.Game.Options.Game + ".ini"));
 	EXPECT_NE(saved.find("BackgroundColor=(R=199,G=199,B=204,A=255)"), std::string::npos) << saved;
+	// The views' names read on the light background: dark, where they were white on the dark one.
+	auto darkLabel = [](const WindowPixels& p, Widget* w) {
+		EditorViewport* view = static_cast<EditorMainWindow*>(w)->GetViewports()->Views[0];
+		int dark = 0;
+		for (double y = 4.5; y < 20.0; y += 1.0)
+		{
+			for (double x = 6.5; x < 40.0; x += 1.0)
+			{
+				uint32_t pixel = p.At(view, Point(x, y));
+				dark += ((pixel >> 16) & 0xFF) < 100 && ((pixel >> 8) & 0xFF) < 100 && (pixel & 0xFF) < 100 ? 1 : 0;
+			}
+		}
+		return dark > 15;
+	};
+	WindowPixels light = GrabWindowWhen(window, darkLabel);
+	light.SavePng("editor-light-labels.png");
+	EXPECT_TRUE(darkLabel(light, window));
 	window->RunMenuItem("View", "Toggle viewport background");
 	EXPECT_EQ(engine.Packages()->Config().GetIniValue(NameString("System"), NameString(EditorMainWindow::ViewColorSection), NameString("BackgroundColor")),
 		"(R=28,G=28,B=36,A=255)");

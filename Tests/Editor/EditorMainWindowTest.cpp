@@ -7,6 +7,7 @@
 #include "Support/MiniGame.h"
 #include "Support/XPeerSession.h"
 #include "UObject/Level/ULevel.h"
+#include "UObject/World/UActor.h"
 #include "Utils/Logger.h"
 #include "VeltrinWidgets/MainWindow/Menu.h"
 #include "VeltrinWidgets/MainWindow/Menubar.h"
@@ -14,6 +15,7 @@
 #include "VeltrinWidgets/MainWindow/Toolbar.h"
 #include "VeltrinWidgets/Widgets/LineEdit.h"
 #include "Render/LightCache.h"
+#include "Support/MiniGameEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -173,11 +175,32 @@ namespace
 		return static_cast<EditorMainWindow*>(window)->GetViewports()->Views[1];
 	}
 
+	// The colours of the surface pixels of the 3D view, on a grid of every third point below its name.
+	std::set<uint32_t> SurfaceColours(const WindowPixels& pixels, Widget* window)
+	{
+		std::set<uint32_t> colours;
+		EditorViewport* view = PerspectiveView(window);
+		Size size = view->GetSize();
+		for (double y = 40.0; y < size.height; y += 3.0)
+		{
+			for (double x = 2.0; x < size.width - 2.0; x += 3.0)
+			{
+				uint32_t pixel = pixels.At(view, Point(x, y));
+				if (IsSurface(pixel))
+					colours.insert(pixel);
+			}
+		}
+		return colours;
+	}
+
+	// Surfaces over most of the 3D view, in many colours (the window's own grey before its first frame
+	// is one).
 	bool ShowsSurfaces(const WindowPixels& pixels, Widget* window)
 	{
 		EditorViewport* view = PerspectiveView(window);
 		Size size = view->GetSize();
-		return pixels.Count(view, IsSurface) > int(size.width * size.height * pixels.Scale * pixels.Scale * 0.3);
+		return pixels.Count(view, IsSurface) > int(size.width * size.height * pixels.Scale * pixels.Scale * 0.3) &&
+			SurfaceColours(pixels, window).size() > 50;
 	}
 }
 
@@ -197,19 +220,64 @@ TEST_P(EditorMainWindowTest, TheThreeDViewDrawsTheDemosStartMapTexturedAndLit)
 	// The surfaces are light-mapped: the map's light built their maps.
 	EXPECT_GT(LevelLights(editor.EngineObj.Maps.CurrentLevel.Level).MapsBuilt, 0u);
 	// Textured, not flat: the surface pixels hold many colours.
-	std::set<uint32_t> colours;
-	EditorViewport* view = PerspectiveView(window);
-	Size size = view->GetSize();
-	for (double y = 40.0; y < size.height; y += 3.0)
+	EXPECT_GT(SurfaceColours(pixels, window).size(), 50u);
+}
+
+namespace
+{
+	bool IsMarkGreen(uint32_t pixel)
 	{
-		for (double x = 2.0; x < size.width - 2.0; x += 3.0)
-		{
-			uint32_t pixel = pixels.At(view, Point(x, y));
-			if (IsSurface(pixel))
-				colours.insert(pixel);
-		}
+		return IsNear(pixel, 0.0f, 1.0f, 0.0f, 8);
 	}
-	EXPECT_GT(colours.size(), 50u);
+
+	// The pixels of the whole window for which test holds.
+	int CountAll(const WindowPixels& pixels, bool (*test)(uint32_t))
+	{
+		int count = 0;
+		for (uint32_t pixel : pixels.Pixels)
+			count += test(pixel) ? 1 : 0;
+		return count;
+	}
+}
+
+TEST_P(EditorMainWindowTest, TheMarksOfAZoomedViewStayInsideIt)
+{
+	// The demo's room, with its lamp, lights and player start apart.
+	RoomEditor editor(GetParam(), { .Demo = true });
+	EditorMainWindow* window = editor.Window.get();
+	window->OpenMap(window->GetStartMap());
+	GrabWindowWhen(window, ShowsLines);
+	WindowPixels before = GrabWindow(window);
+	const int greenElsewhere = CountAll(before, IsMarkGreen);
+
+	// The top view alone marks in green, zoomed in and moved so that one actor's mark straddles its right
+	// edge, where the 3D view begins; the other actors' marks land around it, over the other views, the
+	// tool bars and the status bar.
+	EditorViewport* top = window->GetViewports()->Views[0];
+	std::vector<UActor*> actors = top->ShownActors();
+	ASSERT_GE(actors.size(), 2u);
+	top->Colors.Actor = Colorf(0.0f, 1.0f, 0.0f, 1.0f);
+	top->ViewScale *= 4.0;
+	Size size = top->GetSize();
+	vec3 at = actors[0]->Location();
+	top->ViewCenter = vec3(at.x - float((size.width * 0.5 - 2.0) / top->ViewScale), at.y, at.z);
+	top->Update();
+	int outside = 0;
+	for (UActor* actor : actors)
+	{
+		Point mark;
+		top->Project(actor->Location(), mark);
+		outside += mark.x + EditorViewport::MarkSize * 0.5 > size.width || mark.y < 0.0 || mark.x < 0.0 || mark.y > size.height ? 1 : 0;
+	}
+	ASSERT_GT(outside, 0);
+
+	WindowPixels pixels = GrabWindowWhen(window, [](const WindowPixels& p, Widget* w) {
+		return p.Count(static_cast<EditorMainWindow*>(w)->GetViewports()->Views[0], IsMarkGreen) > 5;
+	});
+	pixels.SavePng(GetParam() == RenderAPI::Vulkan ? "editor-zoomed-marks-vulkan.png" : "editor-zoomed-marks-opengl.png");
+	int inside = pixels.Count(top, IsMarkGreen);
+	EXPECT_GT(inside, 5) << "the inner part of the mark on the edge shows";
+	EXPECT_EQ(CountAll(pixels, IsMarkGreen) - inside, greenElsewhere) << "a mark drawn outside its view";
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, EditorMainWindowTest, testing::Values(RenderAPI::Vulkan, RenderAPI::OpenGL),
@@ -452,4 +520,91 @@ TEST(EditorMainWindowTest, MenusHighlightTheItemUnderThePointerAndOpenMapSaysWhe
 	window->EnterCommandLine("NoSuchMap");
 	EXPECT_EQ(window->GetStatusText().rfind("Open map: ", 0), 0u) << window->GetStatusText();
 	EXPECT_EQ(engine.Maps.CurrentLevel.Package->Name.ToString(), "Room");
+}
+
+TEST(EditorMainWindowTest, OpensAtTheScreensSizeShowsTheSelectToolsStateAndKeepsALongStatusWhole)
+{
+	RoomEditor editor(RenderAPI::Vulkan);
+	EditorMainWindow* window = editor.Window.get();
+	GrabWindowWhen(window, ShowsTheCommandPrompt);
+	// As a maximized window, also without a window manager to maximize it.
+	Size screen = Widget::GetScreenSize();
+	// (The screen's size in units, at the display's scale, and the window's in whole ones.)
+	EXPECT_NEAR(window->GetFrameGeometry().width, screen.width, 1.0);
+	EXPECT_NEAR(window->GetFrameGeometry().height, screen.height, 1.0);
+
+	// The select tool is on at start and shows pressed; a click turns it off, and it shows so.
+	ToolbarButton* select = nullptr;
+	for (const EditorTool& tool : window->GetTools())
+		select = tool.Text == "Select" ? tool.Button : select;
+	ASSERT_NE(select, nullptr);
+	EditorViewport* top = window->GetViewports()->Views[0];
+	auto shown = [&](bool on) {
+		// The pointer off the button, so that it shows its state rather than the hover colour.
+		MovePointerTo(window->GetStatusbar(), Point(300.0, 10.0));
+		EXPECT_EQ(select->IsChecked(), on);
+		EXPECT_EQ(top->ClickSelects, on);
+		uint32_t pixel = 0;
+		for (int attempt = 0; attempt < 50; attempt++)
+		{
+			PumpX11Events(50);
+			pixel = GrabWindow(window).At(select, Point(25.0, 12.0));
+			Colorf expected = select->GetStyleColor("background-color");
+			if (IsNear(pixel, expected.r, expected.g, expected.b, 6))
+				break;
+		}
+		return pixel;
+	};
+	uint32_t on = shown(true);
+	ClickWidget(select);
+	PumpX11Events(100);
+	uint32_t off = shown(false);
+	EXPECT_FALSE(IsNear(on, float((off >> 16) & 0xFF) / 255.0f, float((off >> 8) & 0xFF) / 255.0f, float(off & 0xFF) / 255.0f, 6))
+		<< std::hex << on << " " << off;
+	ClickWidget(select);
+	PumpX11Events(100);
+	EXPECT_EQ(shown(true), on);
+
+	// A status text wider than the bar shows cut with an ellipsis, and the log keeps it whole, once; a
+	// short one shows whole.
+	Statusbar* bar = window->GetStatusbar();
+	std::string text = "Open map: No map file /" + std::string(300, 'x') + "/End.unr";
+	size_t logged = Logger::Get().Lines.size();
+	for (const std::string& status : { text, std::string("Nothing selected"), text })
+	{
+		window->SetStatusText(status);
+		for (int attempt = 0; attempt < 50 && bar->GetShownText().find(status.substr(0, 8)) != 0; attempt++)
+			GrabWindow(window);
+		if (status == text)
+		{
+			EXPECT_TRUE(bar->GetShownText().ends_with("...")) << bar->GetShownText();
+			EXPECT_LT(bar->GetShownText().size(), text.size());
+			EXPECT_TRUE(text.starts_with(bar->GetShownText().substr(0, bar->GetShownText().size() - 3)));
+		}
+		else
+			EXPECT_EQ(bar->GetShownText(), status);
+	}
+	int whole = 0;
+	for (size_t i = logged; i < Logger::Get().Lines.size(); i++)
+		whole += Logger::Get().Lines[i].Text == "Status: " + text ? 1 : 0;
+	EXPECT_EQ(whole, 2) << "once for each time it was set";
+}
+
+TEST(EditorMainWindowTest, PlayMapSaysWhyTheGameCouldNotStart)
+{
+	RoomEditor editor(RenderAPI::Vulkan);
+	EditorMainWindow* window = editor.Window.get();
+	Engine& engine = editor.EngineObj;
+	// The room's game finds no start spot for the player, as a map without a player start of its kind.
+	MiniGameEvents events;
+	events.LoginFailsOnMaps = { "Room" };
+	window->OpenMap(window->GetStartMap());
+	std::string path = window->GetMapPath();
+	ASSERT_TRUE(window->RunMenuItem("Tools", "Play map"));
+	EXPECT_EQ(window->GetStatusText(), "Play map: could not log in: No starting spot for the player");
+	EXPECT_EQ(engine.Window(), nullptr) << "the game's window is closed";
+	// The editor shows the map again.
+	EXPECT_EQ(window->GetMapPath(), path);
+	for (EditorViewport* view : window->GetViewports()->Views)
+		EXPECT_TRUE(view->HasLevel());
 }

@@ -25,7 +25,8 @@ namespace
 	class EditorProcess
 	{
 	public:
-		explicit EditorProcess(const std::vector<std::string>& args)
+		// The program started in the folder workingFolder (empty: this program's own).
+		explicit EditorProcess(const std::vector<std::string>& args, const std::string& workingFolder = {})
 		{
 			std::vector<std::string> words = { VE_EDITOR_PATH };
 			words.insert(words.end(), args.begin(), args.end());
@@ -37,6 +38,8 @@ namespace
 			posix_spawn_file_actions_init(&actions);
 			posix_spawn_file_actions_addopen(&actions, 1, Output.Path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 			posix_spawn_file_actions_addopen(&actions, 2, Output.Path("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			if (!workingFolder.empty())
+				posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
 			int spawned = posix_spawn(&Pid, VE_EDITOR_PATH, &actions, nullptr, argv.data(), environ);
 			posix_spawn_file_actions_destroy(&actions);
 			if (spawned != 0)
@@ -208,6 +211,10 @@ TEST(EditorProgramTest, ArgumentFaultsAreOneLineAndANonZeroExitBeforeAnyWindow)
 		EXPECT_EQ(editor.Wait(20000), 2) << test.Args[0];
 		EXPECT_EQ(editor.Out(), test.Line);
 	}
+	// No folder named and no game in the current one: said the same way, before any window opens.
+	EditorProcess none({}, empty.Root.string());
+	EXPECT_EQ(none.Wait(20000), 2);
+	EXPECT_EQ(none.Out(), "No game found in the current folder: name the game's folder on the command line (VeltrinEditor FOLDER)\n");
 	EditorProcess help({ "--help" });
 	EXPECT_EQ(help.Wait(20000), 0);
 	EXPECT_TRUE(help.Out().starts_with("usage: VeltrinEditor [GAME FOLDER...] [OPTIONS]\n")) << help.Out();

@@ -99,6 +99,28 @@ TEST(SettingValueTest, ColorParser)
 		EXPECT_EQ(ErrorOf([&] { ParseColorSetting(c.Text); }), c.Error) << c.Text;
 }
 
+TEST(SettingValueTest, ColorParserInRangeRefusesComponentsOutsideAByte)
+{
+	// The bounds themselves are colours; one past them is refused where the plain parser wraps.
+	EXPECT_EQ(ParseColorSettingInRange("(R=0,G=255,B=128,A=255)"), Color(0, 255, 128, 255));
+	EXPECT_EQ(ParseColorSettingInRange("(R=1)"), Color(1, 0, 0, 0));
+	struct Case
+	{
+		std::string Text;
+		std::string Error;
+	};
+	const Case cases[] =
+	{
+		{ "(R=300)", "Color component out of range: R=300 in (R=300)" },
+		{ "(R=1,G=256,B=0)", "Color component out of range: G=256 in (R=1,G=256,B=0)" },
+		{ "(A=-1)", "Color component out of range: A=-1 in (A=-1)" },
+		{ "(R=1,,G=2)", "Malformed Color String: (R=1,,G=2)" }, // the plain parser's errors stay
+		{ "(X=bad)", "stoi (value = bad)" },
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(ErrorOf([&] { ParseColorSettingInRange(c.Text); }), c.Error) << c.Text;
+}
+
 TEST(SettingValueTest, GettersGoThroughTheTextForm)
 {
 	TempFolder folder;

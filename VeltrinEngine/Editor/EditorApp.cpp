@@ -43,8 +43,16 @@ int EditorApp::Main(const Array<std::string>& args)
 		return 0;
 	}
 	std::string fault = CommandLineCheck::FindFault(commandLine, { "showcrashreport" });
-	if (fault.empty() && !commandLine.FindOption("showcrashreport", ""))
+	bool crashReport = commandLine.FindOption("showcrashreport", "") != nullptr;
+	if (fault.empty() && !crashReport)
 		fault = FindGameFolderFault();
+	if (fault.empty() && !crashReport)
+	{
+		// Named folders were checked above; none named and none in the current folder is said the same way.
+		FindGameFolders();
+		if (GetGameFolders().empty())
+			fault = "No game found in the current folder: name the game's folder on the command line (VeltrinEditor FOLDER)";
+	}
 	if (!fault.empty())
 	{
 		std::cerr << fault << std::endl;
@@ -73,10 +81,7 @@ int EditorApp::Run(const CommandLine& commandLine)
 		return 0;
 	}
 
-	FindGameFolders();
-	// Named folders were checked before; none named and none in the current folder is said the same way.
-	if (GetGameFolders().empty())
-		Exception::Throw("No game found in the current folder: name the game's folder on the command line (VeltrinEditor FOLDER)");
+	// The games were found when the arguments were checked.
 	int choice = LauncherWindow::ExecModal();
 	if (choice < 0)
 		return 0;

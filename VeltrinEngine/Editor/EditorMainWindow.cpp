@@ -5,6 +5,7 @@
 #include "Launcher/ErrorWindow.h"
 #include "Launcher/WidgetResources.h"
 #include "Launcher/WindowPlacement.h"
+#include "Package/GameFiles.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
 #include "Package/PackageWriter.h"
@@ -14,6 +15,7 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/UClass.h"
 #include "UObject/World/ULevelInfo.h"
+#include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "Utils/BitfieldBool.h"
 #include "Utils/Exception.h"
@@ -32,6 +34,7 @@
 #include "VeltrinWidgets/Window/FileDialog.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -131,7 +134,15 @@ EditorMainWindow::EditorMainWindow(Engine* engine, RenderAPI api) : MainWindow(a
 		EnterCommandLine(line);
 	};
 
-	SetFrameGeometry(CenteredOnScreen(Width, Height));
+	// A status text too wide for the bar shows cut; the log keeps it whole.
+	GetStatusbar()->OnTextElided = [](const std::string& text) { LogMessage("Status: " + text); };
+
+	// The size of the screen, as a maximized window has it, also where no window manager maximizes it.
+	Size screen = GetScreenSize();
+	if (screen.width > 0.0 && screen.height > 0.0)
+		SetFrameGeometry(Rect(0.0, 0.0, screen.width, screen.height));
+	else
+		SetFrameGeometry(CenteredOnScreen(Width, Height));
 	ShowMaximized();
 	Device = RenderDevice::Create(GetDisplayWindow(), api);
 	SetCanvas(std::make_unique<RenderDeviceCanvas>(Device.get()));
@@ -209,9 +220,7 @@ void EditorMainWindow::CreateTools()
 		{ "top", "Open", "editor/open.png", [this] { ChooseMap(); } },
 		{ "top", "Save", "editor/save.png", [this] { SaveMap(); } },
 		{ "left", "Select", "editor/select.png", [this] {
-			ClickSelects = !ClickSelects;
-			for (EditorViewport* view : Grid->Views)
-				view->ClickSelects = ClickSelects;
+			SetSelectTool(!ClickSelects);
 			SetStatusText(ClickSelects ? "Select: a click on an actor's mark selects it" : "Select: off; a click only moves the view");
 		} },
 		{ "left", "3D view", "editor/view3d.png", [showOnly] { showOnly(1); } },
@@ -226,7 +235,20 @@ void EditorMainWindow::CreateTools()
 		Toolbar* bar = top ? GetToolbar() : GetLeftToolbar();
 		ToolbarButton* button = bar->AddButton(entry.Icon, top ? entry.Text : "", entry.Action);
 		Tools.push_back({ entry.Bar, entry.Text, entry.Icon, button });
+		if (std::string(entry.Text) == "Select")
+			SelectButton = button;
 	}
+	SetSelectTool(ClickSelects);
+}
+
+void EditorMainWindow::SetSelectTool(bool on)
+{
+	// The tool shows pressed while clicks select.
+	ClickSelects = on;
+	for (EditorViewport* view : Grid->Views)
+		view->ClickSelects = on;
+	if (SelectButton)
+		SelectButton->SetChecked(on);
 }
 
 void EditorMainWindow::LoadViewColors()
@@ -240,7 +262,9 @@ void EditorMainWindow::LoadViewColors()
 		{
 			try
 			{
-				*fields[i] = FromSetting(GetColorSetting(ini, NameString(ViewColorSection), NameString(ViewColorKeys[i]), ToSetting(*fields[i])));
+				// A component outside 0 to 255 is refused as a malformed value is, not wrapped into another colour.
+				std::string text = GetStringSetting(ini, NameString(ViewColorSection), NameString(ViewColorKeys[i]), ColorSettingToString(ToSetting(*fields[i])));
+				*fields[i] = FromSetting(ParseColorSettingInRange(text));
 			}
 			catch (const std::exception& error)
 			{
@@ -341,21 +365,9 @@ void EditorMainWindow::OpenMap(const std::string& mapText)
 {
 	if (!EngineObj)
 		return;
-	// The old level's actors go with it: nothing may keep pointing at them.
-	Selected = nullptr;
-	DeletedActors.clear();
-	SourcePath.clear();
-	MapPath.clear();
-	for (EditorViewport* view : Grid->Views)
-		view->SetLevel(nullptr);
-	EngineObj->LoadMap(EngineObj->MakeLocalURL(mapText), {});
-	if (Scene)
-		Scene->ResetForNewLevel();
-	SceneFailed = false;
-	for (EditorViewport* view : Grid->Views)
-		view->SetLevel(EngineObj->Maps.CurrentLevel.Level);
-	SourcePath = MapPath = EngineObj->Maps.CurrentLevel.Package->Path;
-	Update();
+	// The engine's own lookup of a map name, portal and options with it.
+	URL url = EngineObj->MakeLocalURL(mapText);
+	LoadDocument(EngineObj->Packages()->Files().FindMapFile(url.Map), url);
 }
 
 void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
@@ -363,38 +375,194 @@ void EditorMainWindow::OpenMapFile(const std::string& pathOrName)
 	if (!EngineObj)
 		return;
 	namespace fs = std::filesystem;
+	GameFiles& files = EngineObj->Packages()->Files();
 	fs::path path(pathOrName);
 	std::error_code ec;
+	std::string file;
 	if (!path.has_parent_path())
 	{
-		// A name that finds no file leaves the open map as it is.
-		Package* found = EngineObj->Packages()->Files().GetMapPackage(pathOrName);
-		if (!fs::is_regular_file(found->Path, ec))
+		// A bare name: the game's own map first, then one beside the map last opened by its path.
+		file = files.FindMapFile(pathOrName);
+		if (!fs::is_regular_file(file, ec) && !OpenedFolder.empty())
+		{
+			fs::path beside = fs::path(OpenedFolder) / path;
+			if (!beside.has_extension())
+				beside += "." + files.MapExtension;
+			if (fs::is_regular_file(beside, ec))
+				file = beside.string();
+		}
+		if (!fs::is_regular_file(file, ec))
 			Exception::Throw("No map " + pathOrName + " in the game's map folders");
-		OpenMap(pathOrName);
-		return;
 	}
-	if (!fs::is_regular_file(path, ec))
-		Exception::Throw("No map file " + pathOrName);
-	// A file outside the game's map folders: its folder is searched first, in place of the last such one.
-	PackageManager* packages = EngineObj->Packages();
-	std::string folder = fs::absolute(path, ec).parent_path().string();
-	Array<std::string> folders;
-	folders.push_back(folder);
-	for (const std::string& known : packages->Files().MapFolders)
+	else
 	{
-		if (known != folder && known != OpenedFolder)
-			folders.push_back(known);
+		// A path is the file as written.
+		if (!fs::is_regular_file(path, ec))
+			Exception::Throw("No map file " + pathOrName);
+		file = fs::absolute(path, ec).lexically_normal().string();
 	}
-	packages->Files().MapFolders = std::move(folders);
-	OpenedFolder = folder;
-	std::string fileName = path.filename().string();
-	bool listed = false;
-	for (const std::string& name : packages->Files().MapFileNames)
-		listed = listed || name == fileName;
-	if (!listed)
-		packages->Files().MapFileNames.push_back(fileName);
-	OpenMap(fileName);
+	URL url = EngineObj->MakeLocalURL({});
+	url.Map = fs::path(file).filename().string();
+	LoadDocument(file, url);
+	if (path.has_parent_path())
+		OpenedFolder = fs::path(file).parent_path().string();
+}
+
+namespace
+{
+	// While it lives, the engine's lookup of a map file's name finds exactly that file: its folder is
+	// searched first, and its name is taken in its own letter case. The game's lists come back after.
+	class MapFileFirst
+	{
+	public:
+		MapFileFirst(GameFiles& files, const std::filesystem::path& file) : Files(files), Folders(files.MapFolders), Names(files.MapFileNames)
+		{
+			std::string folder = file.parent_path().string();
+			Array<std::string> folders;
+			folders.push_back(folder);
+			for (const std::string& known : Folders)
+			{
+				if (known != folder)
+					folders.push_back(known);
+			}
+			Files.MapFolders = std::move(folders);
+			Files.MapFileNames.push_back(file.filename().string());
+		}
+		~MapFileFirst()
+		{
+			Files.MapFolders = std::move(Folders);
+			Files.MapFileNames = std::move(Names);
+		}
+		MapFileFirst(const MapFileFirst&) = delete;
+		MapFileFirst& operator=(const MapFileFirst&) = delete;
+
+	private:
+		GameFiles& Files;
+		Array<std::string> Folders;
+		Array<std::string> Names;
+	};
+
+	// A package read on its own, to look at a file before the engine loads it; its open file goes with it.
+	struct ProbePackage
+	{
+		ProbePackage(PackageManager* packages, const std::filesystem::path& file)
+			: Packages(packages), Pkg(GC::New<Package>(packages, NameString(file.stem().string()), file.string())), Root(Pkg)
+		{
+		}
+		~ProbePackage() { Packages->UnloadMap(Pkg); }
+		ProbePackage(const ProbePackage&) = delete;
+		ProbePackage& operator=(const ProbePackage&) = delete;
+
+		PackageManager* Packages;
+		Package* Pkg;
+		GCRoot Root;
+	};
+}
+
+void EditorMainWindow::LoadDocument(const std::string& file, URL url)
+{
+	namespace fs = std::filesystem;
+	fs::path path(file);
+	// The engine opens maps by a file name with an extension: one without would open another file.
+	if (!path.has_extension())
+		Exception::Throw("Cannot open " + file + ": a map file's name needs an extension");
+	{
+		// The file is read as a package first, while the open map stays: one that is no package, is cut
+		// short or holds no level is refused here.
+		ProbePackage probe(EngineObj->Packages(), path);
+		bool hasLevel = false;
+		for (size_t i = 0; i < probe.Pkg->ExportTable.size() && !hasLevel; i++)
+			hasLevel = probe.Pkg->GetExportClassName(int32_t(i + 1)) == "Level";
+		if (!hasLevel)
+			Exception::Throw(file + " is not a map: it holds no level");
+	}
+
+	// What the open document is, to take it back when the engine cannot load the new one.
+	struct ViewPlace
+	{
+		vec3 CameraLocation;
+		float CameraYaw, CameraPitch;
+		vec3 ViewCenter;
+		double ViewScale;
+	};
+	std::string sourcePath = SourcePath, mapPath = MapPath;
+	std::set<NameString> deleted = DeletedActors;
+	NameString selected = Selected ? Selected->Name : NameString();
+	std::array<ViewPlace, 4> places;
+	for (size_t i = 0; i < places.size(); i++)
+	{
+		const EditorViewport* view = Grid->Views[i];
+		places[i] = { view->CameraLocation, view->CameraYaw, view->CameraPitch, view->ViewCenter, view->ViewScale };
+	}
+	try
+	{
+		LoadLevel(file, std::move(url));
+	}
+	catch (const std::exception&)
+	{
+		if (sourcePath.empty())
+			throw;
+		// The engine let go of the open level when it began on the new one: the open map is read again
+		// from its file, with its deletions, its selection and the views where they were.
+		try
+		{
+			URL again = EngineObj->MakeLocalURL({});
+			again.Map = fs::path(sourcePath).filename().string();
+			LoadLevel(sourcePath, again);
+			MapPath = mapPath;
+			if (ULevel* level = EngineObj->Maps.CurrentLevel.Level)
+			{
+				for (UActor* actor : std::vector<UActor*>(level->Actors.begin(), level->Actors.end()))
+				{
+					if (actor && deleted.count(actor->Name))
+						RemoveFromLevel(actor);
+				}
+				DeletedActors = deleted;
+				for (UActor* actor : level->Actors)
+				{
+					if (actor && !selected.IsNone() && actor->Name == selected)
+						SelectActor(actor);
+				}
+			}
+			for (size_t i = 0; i < places.size(); i++)
+			{
+				EditorViewport* view = Grid->Views[i];
+				view->CameraLocation = places[i].CameraLocation;
+				view->CameraYaw = places[i].CameraYaw;
+				view->CameraPitch = places[i].CameraPitch;
+				view->ViewCenter = places[i].ViewCenter;
+				view->ViewScale = places[i].ViewScale;
+				view->Update();
+			}
+		}
+		catch (const std::exception& again)
+		{
+			LogMessage("Open map: the map open before could not be read again from " + sourcePath + ": " + Exception::FirstLine(again));
+		}
+		throw;
+	}
+}
+
+void EditorMainWindow::LoadLevel(const std::string& file, URL url)
+{
+	// The old level's actors go with it: nothing may keep pointing at them.
+	Selected = nullptr;
+	DeletedActors.clear();
+	SourcePath.clear();
+	MapPath.clear();
+	for (EditorViewport* view : Grid->Views)
+		view->SetLevel(nullptr);
+	{
+		MapFileFirst first(EngineObj->Packages()->Files(), file);
+		EngineObj->LoadMap(url, {});
+	}
+	if (Scene)
+		Scene->ResetForNewLevel();
+	SceneFailed = false;
+	for (EditorViewport* view : Grid->Views)
+		view->SetLevel(EngineObj->Maps.CurrentLevel.Level);
+	SourcePath = MapPath = file;
+	Update();
 }
 
 bool EditorMainWindow::DrawScene(EditorViewport& view, Canvas* canvas)
@@ -696,7 +864,14 @@ void EditorMainWindow::DeleteSelectedActor()
 		SetStatusText("Delete selected actor: the map's level info cannot be deleted");
 		return;
 	}
-	// Off the level the views show; the save marks it in the file.
+	RemoveFromLevel(actor);
+	DeletedActors.insert(actor->Name);
+	SelectActor(nullptr);
+	SetStatusText("Deleted " + actor->Class->Name.ToString() + " " + actor->Name.ToString() + "; Save map writes it");
+}
+
+void EditorMainWindow::RemoveFromLevel(UActor* actor)
+{
 	ULevel* level = EngineObj->Maps.CurrentLevel.Level;
 	for (UActor*& entry : level->Actors)
 	{
@@ -705,9 +880,6 @@ void EditorMainWindow::DeleteSelectedActor()
 	}
 	level->Hash.RemoveActor(actor);
 	actor->bDeleteMe() = true;
-	DeletedActors.insert(actor->Name);
-	SelectActor(nullptr);
-	SetStatusText("Deleted " + actor->Class->Name.ToString() + " " + actor->Name.ToString() + "; Save map writes it");
 }
 
 void EditorMainWindow::ShowAbout()
@@ -782,7 +954,10 @@ void EditorMainWindow::PlayMap()
 		return;
 	}
 	std::string map = SourcePath;
-	Try("Play map", [&] {
+	bool ran = false;
+	std::string failure;
+	try
+	{
 		// The game plays the map's file in its own window until that window closes.
 		std::string startUrl = EngineObj->Session.LaunchInfo.StartUrl;
 		EngineObj->Session.LaunchInfo.StartUrl = std::filesystem::path(map).filename().string();
@@ -804,10 +979,31 @@ void EditorMainWindow::PlayMap()
 			view->SetLevel(nullptr);
 		// A close of an earlier play is no request to end this one.
 		EngineObj->Session.QuitRequested = false;
+		MapFileFirst first(EngineObj->Packages()->Files(), map);
 		EngineObj->Run();
-	});
+		ran = true;
+	}
+	catch (const std::exception& error)
+	{
+		failure = ErrorWindow::MessageOf(error);
+		// The map loaded and its game began, but no player of it is in the level: the login failed, and
+		// the engine's message names the game's reason.
+		const LevelBinding& current = EngineObj->Maps.CurrentLevel;
+		UPlayerPawn* player = EngineObj->Objects.Viewport ? EngineObj->Objects.Viewport->Actor() : nullptr;
+		bool begun = current.Package && std::filesystem::path(current.Package->Path).lexically_normal() == std::filesystem::path(map).lexically_normal() && current.LevelInfo && current.LevelInfo->bBegunPlay();
+		if (begun && !(player && player->XLevel() == current.Level))
+		{
+			for (const char* engineWords : { "GameInfo login failed: ", "GameInfo prelogin failed: " })
+			{
+				if (failure.rfind(engineWords, 0) == 0)
+					failure = failure.substr(std::string(engineWords).size());
+			}
+			failure = "could not log in: " + failure;
+		}
+		LogMessage("Play map: " + failure);
+	}
 	Try("Play map", [&] {
 		OpenMapFile(map);
-		SetStatusText("Played " + map);
+		SetStatusText(ran ? "Played " + map : "Play map: " + failure);
 	});
 }

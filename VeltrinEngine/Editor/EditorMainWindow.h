@@ -3,6 +3,7 @@
 #include "Editor/EditorViewport.h"
 #include "VeltrinWidgets/MainWindow/MainWindow.h"
 
+#include "Utils/URL.h"
 #include "Utils/NameString.h"
 
 #include <array>
@@ -67,19 +68,23 @@ struct EditorTool
 class EditorMainWindow : public MainWindow
 {
 public:
+	// The window's size where the screen's is not known; otherwise it opens at the screen's size.
 	static constexpr double Width = 1024.0;
 	static constexpr double Height = 768.0;
 	static constexpr const char* ProgramName = "Veltrin Editor";
 	static constexpr const char* ProgramVersion = "0.9";
 
-	// Opens the window, shown maximized; raises when the render device cannot be made.
+	// Opens the window, shown maximized (at the screen's size also where no window manager maximizes it);
+	// raises when the render device cannot be made.
 	EditorMainWindow(Engine* engine, RenderAPI api);
 	~EditorMainWindow() override;
 
-	// Makes the map the engine's current level and shows it in every view. Raises when it cannot be loaded.
+	// Makes the map (a map name as the game's URLs give it) the engine's current level and shows it in
+	// every view. Raises when it cannot be loaded; the map open before stays open then, with its
+	// selection and its unsaved deletions.
 	void OpenMap(const std::string& mapText);
-	// Opens a map by a path (a file anywhere; its folder is searched first from then on) or by a map name
-	// along the game's search paths. Raises when it cannot be loaded.
+	// Opens a map by a path, the file as written, or by a bare map name, looked up in the game's map
+	// folders first and then in the folder a map was last opened from by its path. Raises as OpenMap.
 	void OpenMapFile(const std::string& pathOrName);
 	// The map the editor opens at start: the map of the engine's start URL, the one the game starts on.
 	// Empty when neither the launch information nor the game's LocalMap names one.
@@ -134,7 +139,9 @@ public:
 	void ShowLog();
 	Dialog* GetLogBox() const { return LogBox; }
 	// Tools > Play map: the current map in the game's window, until that window closes; then the editor
-	// opens the map again.
+	// opens the map again. The status bar says "Played PATH" only for a game that ran; for one that could
+	// not start it gives the reason ("Play map: could not log in: ..." when the map loaded and no player
+	// could join it).
 	void PlayMap();
 
 	// The views' colours, in the section "VeltrinEditor.Viewports" of the game's system ini (keys named as
@@ -163,6 +170,14 @@ private:
 	// The scene of the engine's current level in the 3D view, from the view's camera.
 	bool DrawScene(EditorViewport& view, Canvas* canvas);
 	void LoadViewColors();
+	// The document of a map file (taken as written) in place of the open one, through the engine's map
+	// loading with url; the open one stays when the file cannot be loaded.
+	void LoadDocument(const std::string& file, URL url);
+	// The engine's current level from a map file and the views on it, the document's file with it.
+	void LoadLevel(const std::string& file, URL url);
+	// Takes the actor off the level the views show (the save marks it in the file).
+	void RemoveFromLevel(UActor* actor);
+	void SetSelectTool(bool on);
 	// Runs an action whose error shows in the status bar after the prefix.
 	void Try(const std::string& prefix, const std::function<void()>& action);
 	std::string ScratchFolder();
@@ -179,6 +194,7 @@ private:
 	std::vector<EditorTool> Tools;
 	EditorViewColors ViewColors;
 	bool ClickSelects = true;
+	ToolbarButton* SelectButton = nullptr;
 	UActor* Selected = nullptr;
 	std::function<void(const std::string&)> PendingAnswer;
 	Dialog* AboutBox = nullptr;
@@ -189,7 +205,8 @@ private:
 	std::string SourcePath;
 	std::string MapPath;
 	std::set<NameString> DeletedActors;
-	// A folder outside the game's that a map was opened from, searched first.
+	// The folder a map was last opened from by its path: bare map names not in the game's map folders
+	// are looked up there.
 	std::string OpenedFolder;
 	std::string Scratch;
 };

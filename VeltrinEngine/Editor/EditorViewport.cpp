@@ -29,6 +29,13 @@ EditorViewColors EditorViewColors::Defaults()
 		Colorf(1.0f, 0.75f, 0.25f, 1.0f), Colorf(1.0f, 0.2f, 0.85f, 1.0f) };
 }
 
+Colorf EditorViewColors::Label() const
+{
+	// The background's luminance (Rec. 709 weights) decides which of the two reads on it.
+	float luminance = 0.2126f * Background.r + 0.7152f * Background.g + 0.0722f * Background.b;
+	return luminance > 0.5f ? Colorf(0.05f, 0.05f, 0.08f, 1.0f) : Colorf(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 namespace
 {
 	constexpr float NearPlane = 1.0f;
@@ -312,9 +319,10 @@ void EditorViewport::OnPaint(Canvas* canvas)
 			canvas->FillRect(Rect(at.x + outer - 2.0, at.y - outer, 2.0, 2.0 * outer), Colors.Selection);
 		}
 	}
-	canvas->DrawText(GetStyleFont(), Point(6.0, 16.0), KindName(Kind), Colorf(1.0f, 1.0f, 1.0f, 1.0f));
+	Colorf label = Colors.Label();
+	canvas->DrawText(GetStyleFont(), Point(6.0, 16.0), KindName(Kind), label);
 	if (!ShownLevel)
-		canvas->DrawText(GetStyleFont(), Point(6.0, 34.0), NoLevelText, Colorf(1.0f, 1.0f, 1.0f, 1.0f));
+		canvas->DrawText(GetStyleFont(), Point(6.0, 34.0), NoLevelText, label);
 	canvas->PopClip();
 
 	// The frame along the view's edges.

@@ -23,6 +23,8 @@ struct EditorViewColors
 	Colorf Selection; // the selected actor's outline
 
 	static EditorViewColors Defaults();
+	// The views' names and notes: white on a dark background, near black on a light one.
+	Colorf Label() const;
 };
 
 enum class EditorViewKind

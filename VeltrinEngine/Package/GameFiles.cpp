@@ -52,6 +52,12 @@ void GameFiles::ScanMapFolders()
 
 Package* GameFiles::GetMapPackage(const std::string& mapName)
 {
+	fs::path path = FindMapFile(mapName);
+	return GC::New<Package>(&Packages, NameString(path.stem().string()), path.string());
+}
+
+std::string GameFiles::FindMapFile(const std::string& mapName) const
+{
 	fs::path request = PackageManager::MakeUnixPath(mapName);
 	std::string fileName = request.filename().string();
 	if (fileName.empty() || fileName == "." || fileName == ".." || mapName.find('\0') != std::string::npos)
@@ -70,7 +76,7 @@ Package* GameFiles::GetMapPackage(const std::string& mapName)
 	{
 		fs::path path = fs::path(folder) / fileName;
 		if (fs::exists(path, ec))
-			return GC::New<Package>(&Packages, NameString(fs::path(fileName).stem().string()), path.string());
+			return path.string();
 	}
 
 	fs::path mapsFolder = Packages.RootFolder / "Maps";
@@ -79,7 +85,7 @@ Package* GameFiles::GetMapPackage(const std::string& mapName)
 		Exception::Throw("Invalid map name: " + mapName);
 	if (!path.has_extension())
 		path += "." + MapExtension;
-	return GC::New<Package>(&Packages, NameString(path.stem().string()), path.string());
+	return path.string();
 }
 
 Package* GameFiles::GetSavePackage(uint32_t slot)

@@ -27,6 +27,10 @@ public:
 	// The packages returned are new and held by the caller. Requests resolve inside the game's own map and
 	// save folders only.
 	Package* GetMapPackage(const std::string& mapName);
+	// The file GetMapPackage opens for a map name, whether it exists or not: the first map folder that
+	// holds the name (in the letter case of the listed file), else the game's Maps folder. Raises
+	// "Invalid map name: " for a name that is none or leads outside the Maps folder.
+	std::string FindMapFile(const std::string& mapName) const;
 	Package* GetSavePackage(uint32_t slot);
 	Package* OpenSavePackage(const std::string& fileName);
 	Package* FindSaveInfo(NameString saveFolderName) const;

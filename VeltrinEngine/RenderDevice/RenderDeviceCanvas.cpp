@@ -2,6 +2,7 @@
 
 #include "VeltrinWidgets/Core/DisplayWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -129,5 +130,20 @@ void RenderDeviceCanvas::DrawTileWithFlags(CanvasTexture* texture, uint32_t poly
 	// Every texture this canvas hands out is its own kind; without one (before Attach) the device draws
 	// its white null texture.
 	auto* deviceTexture = static_cast<RenderDeviceTexture*>(texture);
+	// The device draws wherever it is told: the tile is cut to the clip here, its texture coordinates
+	// with it, so that a widget never draws over its neighbours.
+	PixelClip clip = GetPixelClip();
+	float left = std::max(x, float(clip.Left)), right = std::min(x + width, float(clip.Right));
+	float top = std::max(y, float(clip.Top)), bottom = std::min(y + height, float(clip.Bottom));
+	if (!(right > left) || !(bottom > top))
+		return;
+	u += (left - x) / width * uvWidth;
+	uvWidth *= (right - left) / width;
+	v += (top - y) / height * uvHeight;
+	uvHeight *= (bottom - top) / height;
+	x = left;
+	y = top;
+	width = right - left;
+	height = bottom - top;
 	Device->DrawTile(deviceTexture ? &deviceTexture->Info : nullptr, polyFlags, x, y, width, height, u, v, uvWidth, uvHeight, 1.0f, ToVec4(color), vec4(0.0f, 0.0f, 0.0f, 0.0f));
 }

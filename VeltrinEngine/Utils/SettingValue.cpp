@@ -37,7 +37,7 @@ int ParseHzSetting(const std::string& text)
 	return ParseInt(text.substr(0, hz));
 }
 
-Color ParseColorSetting(const std::string& text)
+static Color ParseColor(const std::string& text, bool inRange)
 {
 	if (text.size() <= 2 || text.front() != '(' || text.back() != ')')
 		Exception::Throw("Invalid Color String: " + text);
@@ -56,7 +56,10 @@ Color ParseColorSetting(const std::string& text)
 			Exception::Throw("Malformed Color String: " + text);
 
 		// The number is checked before the key, so a bad number reports the number whatever the key.
-		uint8_t value = uint8_t(ParseInt(piece.substr(equals + 1)) & 0xff);
+		int number = ParseInt(piece.substr(equals + 1));
+		if (inRange && (number < 0 || number > 255))
+			Exception::Throw("Color component out of range: " + piece + " in " + text);
+		uint8_t value = uint8_t(number & 0xff);
 		std::string key = piece.substr(0, equals);
 		if (key == "R")
 			color.R = value;
@@ -70,6 +73,16 @@ Color ParseColorSetting(const std::string& text)
 			Exception::Throw("Unexpected Color Property: " + key);
 	}
 	return color;
+}
+
+Color ParseColorSetting(const std::string& text)
+{
+	return ParseColor(text, false);
+}
+
+Color ParseColorSettingInRange(const std::string& text)
+{
+	return ParseColor(text, true);
 }
 
 std::string IntSettingToString(int value)

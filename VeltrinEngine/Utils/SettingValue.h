@@ -18,6 +18,9 @@ float ParseFloatSetting(const std::string& text);
 bool ParseBoolSetting(const std::string& text);     // True, true, 1, False, false, 0
 int ParseHzSetting(const std::string& text);        // a number followed by "Hz"
 Color ParseColorSetting(const std::string& text);   // (R=r,G=g,B=b,A=a); missing components are 0
+// The same, except that a component outside 0 to 255 raises "Color component out of range: " + the piece +
+// " in " + the text, where the plain parser keeps its low 8 bits (for settings shown to a user as colours).
+Color ParseColorSettingInRange(const std::string& text);
 
 std::string IntSettingToString(int value);
 std::string ByteSettingToString(uint8_t value);

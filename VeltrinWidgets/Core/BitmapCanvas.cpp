@@ -28,14 +28,6 @@ namespace
 		return int(v);
 	}
 
-	// round() (halves away from zero) of a double as a bounded int; NaN gives 0.
-	int RoundToInt(double v)
-	{
-		if (!(v == v))
-			return 0;
-		return int(std::clamp(std::round(v), -double(CoordLimit), double(CoordLimit)));
-	}
-
 	// A colour channel as 0..scale: the product truncated toward zero, limited to the range.
 	int ToChannel(float c, float scale)
 	{
@@ -259,21 +251,6 @@ std::unique_ptr<CanvasTexture> BitmapCanvas::CreateTexture(int width, int height
 			v = (v << 16 & 0xFF0000) | (v >> 16 & 0xFF) | (v & 0xFF00FF00);
 	}
 	return texture;
-}
-
-BitmapCanvas::PixelClip BitmapCanvas::GetPixelClip() const
-{
-	if (ClipStack.empty())
-		return { 0, 0, PixelWidth, PixelHeight };
-
-	const Rect& c = ClipStack.back();
-	double s = DpiScale;
-	PixelClip clip;
-	clip.Left = c.x * s < 0.0 ? 0 : RoundToInt(c.x * s);
-	clip.Top = c.y * s < 0.0 ? 0 : RoundToInt(c.y * s);
-	clip.Right = RoundToInt(std::min(double(PixelWidth), (c.x + c.width) * s));
-	clip.Bottom = RoundToInt(std::min(double(PixelHeight), (c.y + c.height) * s));
-	return clip;
 }
 
 bool BitmapCanvas::ClipSpan(float x, float y, float width, float height, Span& span) const

@@ -41,16 +41,6 @@ public:
 	// arithmetic instead. Both give the same pixels, bit for bit.
 	void SetScalarKernels(bool enable) { ScalarKernels = enable; }
 
-	// Clip edges of the primitives in device pixels: columns Left..Right-1, rows Top..Bottom-1.
-	struct PixelClip
-	{
-		int Left = 0;
-		int Top = 0;
-		int Right = 0;
-		int Bottom = 0;
-	};
-	PixelClip GetPixelClip() const;
-
 private:
 	// The pixel columns X0..X1-1 and rows Y0..Y1-1 a primitive covers after clipping.
 	struct Span

@@ -17,6 +17,15 @@ namespace
 
 	// Segments shorter than this along an axis are not clipped along it (the division would be unstable).
 	constexpr double MinClipExtent = 0.0001;
+
+	// round() (halves away from zero) of a double as a bounded int; NaN gives 0.
+	int RoundToInt(double v)
+	{
+		constexpr double limit = double(1 << 30);
+		if (!(v == v))
+			return 0;
+		return int(std::clamp(std::round(v), -limit, limit));
+	}
 }
 
 Canvas::~Canvas() = default;
@@ -72,6 +81,21 @@ void Canvas::PopClip()
 	// An unpaired pop is a caller error; it must not corrupt the stack.
 	if (!ClipStack.empty())
 		ClipStack.pop_back();
+}
+
+Canvas::PixelClip Canvas::GetPixelClip() const
+{
+	if (ClipStack.empty())
+		return { 0, 0, PixelWidth, PixelHeight };
+
+	const Rect& c = ClipStack.back();
+	double s = DpiScale;
+	PixelClip clip;
+	clip.Left = c.x * s < 0.0 ? 0 : RoundToInt(c.x * s);
+	clip.Top = c.y * s < 0.0 ? 0 : RoundToInt(c.y * s);
+	clip.Right = RoundToInt(std::min(double(PixelWidth), (c.x + c.width) * s));
+	clip.Bottom = RoundToInt(std::min(double(PixelHeight), (c.y + c.height) * s));
+	return clip;
 }
 
 Rect Canvas::ToPixels(const Rect& box) const

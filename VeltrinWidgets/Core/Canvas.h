@@ -101,6 +101,16 @@ public:
 	int GetPixelWidth() const { return PixelWidth; }
 	int GetPixelHeight() const { return PixelHeight; }
 	const std::vector<Rect>& GetClipStack() const { return ClipStack; }
+	// The innermost clip in device pixels, cut to the canvas: columns Left..Right-1, rows Top..Bottom-1;
+	// the whole canvas without a clip. The primitives of every implementation draw inside it.
+	struct PixelClip
+	{
+		int Left = 0;
+		int Top = 0;
+		int Right = 0;
+		int Bottom = 0;
+	};
+	PixelClip GetPixelClip() const;
 	CanvasTexture* GetWhiteTexture() const { return WhiteTexture.get(); }
 
 protected:

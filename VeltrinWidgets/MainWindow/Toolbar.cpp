@@ -62,6 +62,17 @@ void ToolbarButton::OnGeometryChanged()
 	}
 }
 
+void ToolbarButton::SetChecked(bool checked)
+{
+	if (checked == Checked)
+		return;
+	bool resting = GetStyleState() == RestState();
+	Checked = checked;
+	if (resting)
+		SetStyleState(RestState());
+	Update();
+}
+
 bool ToolbarButton::OnMouseDown(const Point&, InputKey)
 {
 	SetStyleState("down");
@@ -72,7 +83,7 @@ bool ToolbarButton::OnMouseUp(const Point&, InputKey)
 {
 	if (GetStyleState() == "down")
 	{
-		SetStyleState("");
+		SetStyleState(RestState());
 		Repaint();
 		if (OnClick)
 			OnClick(); // last: the action may delete the button
@@ -88,7 +99,7 @@ void ToolbarButton::OnMouseMove(const Point&)
 
 void ToolbarButton::OnMouseLeave()
 {
-	SetStyleState("");
+	SetStyleState(RestState());
 }
 
 Toolbar::Toolbar(Widget* parent) : Widget(parent)

@@ -32,6 +32,10 @@ public:
 	// The icon's box; null without an icon.
 	ImageBox* GetIcon() const { return Icon; }
 
+	// A tool that is on (a toggle) is drawn pressed (style state "checked") until it is turned off.
+	void SetChecked(bool checked);
+	bool IsChecked() const { return Checked; }
+
 protected:
 	void OnGeometryChanged() override;
 	bool OnMouseDown(const Point& pos, InputKey key) override;
@@ -40,8 +44,12 @@ protected:
 	void OnMouseLeave() override;
 
 private:
+	// The state the button shows while the pointer is not on it.
+	std::string RestState() const { return Checked ? "checked" : ""; }
+
 	ImageBox* Icon = nullptr;
 	TextLabel* Label = nullptr;
+	bool Checked = false;
 };
 
 // A row or column of tool buttons, placed at the bar's next geometry change.

@@ -684,7 +684,7 @@ toolbarbutton:hover {
 	background-color: var(--primary-400);
 }
 
-toolbarbutton:down {
+toolbarbutton:down, toolbarbutton:checked {
 	color: var(--primary-text-300);
 	background-color: var(--primary-300);
 }

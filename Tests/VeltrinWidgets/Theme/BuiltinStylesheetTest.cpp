@@ -92,6 +92,10 @@ TEST(BuiltinStylesheet, LightPushButtonByState)
 	EXPECT_EQ(button->GetColor("", "border-top-color"), Hex(0x517a84));
 	EXPECT_EQ(button->GetDouble("", "noncontent-left"), 10.0);
 	EXPECT_EQ(button->GetStyleValue("down", "border-image-source"), nullptr);
+	// A tool that is on shows as one held down, apart from its resting look.
+	WidgetStyle* tool = theme.GetStyle("toolbarbutton");
+	EXPECT_EQ(tool->GetColor("checked", "background-color"), tool->GetColor("down", "background-color"));
+	EXPECT_NE(tool->GetColor("checked", "background-color"), tool->GetColor("", "background-color"));
 }
 
 // Properties that name custom properties no theme defines stay absent; "color" then comes from "widget".
