@@ -54,7 +54,7 @@ namespace
 	UPlayerPawn* ViewportActor(RenderHost* host)
 	{
 		UViewport* viewport = host ? host->GetViewport() : nullptr;
-		return viewport ? viewport->Actor() : nullptr;
+		return viewport ? viewport->Actor().Get() : nullptr;
 	}
 
 	std::string Vec3Text(const vec3& v)
@@ -348,7 +348,7 @@ void RenderSubsystem::UpdateTexture(UTexture* texture)
 
 UTexture* RenderSubsystem::CurrentFrame(UTexture* texture)
 {
-	UTexture* current = texture ? texture->AnimCurrent() : nullptr;
+	UTexture* current = texture ? texture->AnimCurrent().Get() : nullptr;
 	return current ? current : texture;
 }
 
@@ -405,7 +405,7 @@ void RenderSubsystem::DrawStats()
 		Stats.FramesThisSecond = 0;
 	}
 	UCanvas* canvas = host->GetCanvas();
-	DrawNotice(canvas ? canvas->SmallFont() : nullptr, now);
+	DrawNotice(canvas ? canvas->SmallFont().Get() : nullptr, now);
 	if (Display.ShowRenderStats || Display.ShowTimedemo || IsDeusEx(Game()))
 	{
 		ULevel* level = host->GetLevel();
@@ -427,7 +427,7 @@ void RenderSubsystem::DrawStats()
 		Array<std::string> lines;
 		if (UVeltrinAudioDevice* audio = host->GetAudioDevice())
 			audio->GetChannelStats(lines);
-		UFont* font = canvas ? canvas->SmallFont() : nullptr;
+		UFont* font = canvas ? canvas->SmallFont().Get() : nullptr;
 		if (!font)
 			return;
 		float y = 64.0f;

@@ -219,7 +219,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 		if ((flags & (SkyBackdrop | PolyFlag::Invisible)) == SkyBackdrop)
 		{
 			UZoneInfo* zone = host ? host->GetZoneInfo(farZone) : nullptr;
-			if (USkyZoneInfo* sky = zone ? zone->SkyZone() : nullptr)
+			if (USkyZoneInfo* sky = zone ? zone->SkyZone().Get() : nullptr)
 			{
 				AddPortal(node, count, eyeBehind, flags, sky, nullptr);
 				return;
