@@ -269,14 +269,14 @@ static void BM_DrawMeshActorLod1000Triangles(benchmark::State& state)
 		points.resize(0);
 		benchmark::DoNotOptimize(scene.Render.RootView.DrawMeshActor(points, scene.Actor, 0, false));
 	}
-	state.counters["triangles"] = double(static_cast<ULodMesh*>(scene.Actor->Mesh())->Faces.size());
+	state.counters["triangles"] = double(static_cast<ULodMesh*>(scene.Actor->Mesh().Get())->Faces.size());
 }
 BENCHMARK(BM_DrawMeshActorLod1000Triangles)->Unit(benchmark::kMicrosecond);
 
 static void BM_Mat4TransformOfTheSameCorners(benchmark::State& state)
 {
 	MeshScene scene;
-	ULodMesh* mesh = static_cast<ULodMesh*>(scene.Actor->Mesh());
+	ULodMesh* mesh = static_cast<ULodMesh*>(scene.Actor->Mesh().Get());
 	mat4 objectToWorld = mat4::translate(500, 256, 128) * mesh->MeshTransform;
 	for (auto _ : state)
 	{

@@ -253,6 +253,11 @@ def kind_of(cpp):
     return KINDS[cpp]
 
 
+def checked_object(cpp):
+    """Whether an accessor type is a pointer to an engine class other than UObject: read with a class check."""
+    return cpp.endswith("*") and cpp != "UObject*"
+
+
 def write(path, text):
     with open(path, "w", newline="\n") as out:
         out.write(text)
@@ -397,7 +402,7 @@ const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
 
     # The accessors.
     a = [banner, "#pragma once\n\n"]
-    a.append("#include \"UObject/PropertyOffsets.h\"\n#include \"Utils/BitfieldBool.h\"\n#include \"Utils/Color.h\"\n"
+    a.append("#include \"UObject/ObjectPropertyRef.h\"\n#include \"UObject/PropertyOffsets.h\"\n#include \"Utils/BitfieldBool.h\"\n#include \"Utils/Color.h\"\n"
              "#include \"Utils/Coords.h\"\n#include \"Utils/NameString.h\"\n#include \"Utils/Rotator.h\"\n#include \"Utils/Vec.h\"\n\n#include <cstddef>\n#include <cstdint>\n#include <string>\n\n")
     value_types = [fixed_array(cpp)[0] if fixed_array(cpp) else cpp for r in records for _, cpp in accessor_fields(r)]
     pointer_types = sorted({cpp[:-1] for cpp in value_types if cpp.endswith("*")})
@@ -411,7 +416,9 @@ const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
             a.append(f"struct {t};\n")
     a.append("\n// The accessors of the script properties of each engine class, one per field of its record: a\n"
              "// reference to the value, a reference to an element of a fixed array (each access checks the index and\n"
-             "// the whole array), or a BitfieldBool for a bool. Each engine class names its macro in its public part.\n")
+             "// the whole array), or a BitfieldBool for a bool. A reference to an object of an engine class is an\n"
+             "// ObjectPropertyRef, which reads an object of another class as null. Each engine class names its macro\n"
+             "// in its public part.\n")
     for r in records:
         fields = accessor_fields(r)
         if not fields:
@@ -423,9 +430,15 @@ const PropertyOffsetRecord* FindPropertyOffsetRecord(const char* className)
             array = fixed_array(cpp)
             if array:
                 element, count = array
-                lines.append(f"\t{element}& {name}(size_t index) {{ return ValueElement<{element}>(PropOffsets_{cls}.{name}, index, {count}); }}")
+                if checked_object(element):
+                    ref = f"ObjectPropertyRef<{element[:-1]}>"
+                    lines.append(f"\t{ref} {name}(size_t index) {{ return {ref}(ValueElement<UObject*>(PropOffsets_{cls}.{name}, index, {count})); }}")
+                else:
+                    lines.append(f"\t{element}& {name}(size_t index) {{ return ValueElement<{element}>(PropOffsets_{cls}.{name}, index, {count}); }}")
             elif cpp == "bool":
                 lines.append(f"\tBitfieldBool {name}() {{ return BoolValue(PropOffsets_{cls}.{name}); }}")
+            elif checked_object(cpp):
+                lines.append(f"\tObjectPropertyRef<{cpp[:-1]}> {name}() {{ return ObjectValue<{cpp[:-1]}>(PropOffsets_{cls}.{name}); }}")
             else:
                 lines.append(f"\t{cpp}& {name}() {{ return Value<{cpp}>(PropOffsets_{cls}.{name}); }}")
         a.append(" \\\n".join(lines) + "\n\n")

@@ -124,7 +124,7 @@ void Engine::CreateDeusExObjects(Package* transient)
 	Package* extension = Packages()->GetPackage(NameString("Extension"));
 	Extension.DeusExPackage = Packages()->GetPackage(NameString("DeusEx"));
 	Extension.GC = NewEngineObject<UGC>(transient, extension, "GC", "gc");
-	Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas) = Objects.Canvas;
+	Extension.GC->ObjectValue<UCanvas>(PropOffsets_GC.Canvas) = Objects.Canvas;
 	// Held by package DeusEx rather than Transient, so that a save game can write it with that package.
 	Extension.SaveInfo = NewEngineObject<UDXSaveInfo>(Extension.DeusExPackage, Extension.DeusExPackage, "DeusExSaveInfo", "DeusExSaveInfo");
 	Package* conversations = Packages()->GetPackage(NameString("DeusExConText"));

@@ -133,7 +133,7 @@ void Engine::UpdateZoneDilationFactor()
 	if (!IsUnreal227(Session.LaunchInfo))
 		return;
 	UPlayerPawn* pawn = Objects.Viewport->Actor();
-	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo() : nullptr;
+	UPlayerReplicationInfo* info = pawn ? pawn->PlayerReplicationInfo().Get() : nullptr;
 	UZoneInfo* zone = info ? UObject::TryCast<UZoneInfo>(info->Value<UObject*>(PropOffsets_PlayerReplicationInfo.PlayerZone)) : nullptr;
 	if (zone)
 		Time.ZoneDilationFactor = zone->ZoneTimeDilation();

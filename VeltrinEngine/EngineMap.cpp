@@ -16,6 +16,7 @@
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
+#include "UObject/Resources/UTexture.h"
 #include "UObject/UProperty.h"
 #include "UObject/World/UVeltrinAudioDevice.h"
 #include "Utils/Exception.h"

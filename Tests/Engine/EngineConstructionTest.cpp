@@ -84,7 +84,7 @@ TEST(EngineConstructionTest, DeusExAddsItsGraphicsContextSaveInformationAndMissi
 	MiniGame game({ "DeusEx", 500, 1112 });
 	Engine engine(game.Info);
 	EXPECT_EQ(ObjectLine(engine.Extension.GC), "gc Extension.GC in Transient");
-	EXPECT_EQ(engine.Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas), engine.Objects.Canvas);
+	EXPECT_EQ(engine.Extension.GC->ObjectValue<UCanvas>(PropOffsets_GC.Canvas), engine.Objects.Canvas);
 	// Kept in package DeusEx, so that saving that package writes it.
 	EXPECT_EQ(ObjectLine(engine.Extension.SaveInfo), "DeusExSaveInfo DeusEx.DeusExSaveInfo in DeusEx");
 	EXPECT_EQ(engine.Extension.DeusExPackage, engine.Packages()->GetPackage(NameString("DeusEx")));

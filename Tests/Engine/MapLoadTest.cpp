@@ -18,11 +18,14 @@
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
+#include "VM/CallEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -253,6 +256,125 @@ TEST(MapLoadTest, ALevelThatHasPlayedBeforeIsNotBegunAgain)
 	engine.LoadMap(engine.MakeLocalURL("Played"), {});
 	EXPECT_EQ(world.Take(), std::vector<std::string>{ "event gameinfo DetailChange" });
 	EXPECT_EQ(engine.Maps.CurrentLevel.LevelInfo->Game(), engine.Maps.CurrentLevel.GameInfo);
+}
+
+TEST(MapLoadTest, AnObjectValueOfAnotherClassThanDeclaredLoadsAsNoneAndTheLevelPlays)
+{
+	// The exports of the map that the values of the actor Victim0 name.
+	struct Refs
+	{
+		int32_t LevelInfo = 0;
+		int32_t Keypoint = 0;
+		int32_t Palette = 0;
+	};
+	struct Loaded
+	{
+		UActor* Victim;
+		ULevelInfo* Info;
+		UActor* Keypoint;
+	};
+	struct Case
+	{
+		const char* What;
+		std::function<void(TaggedPropertyWriter& tags, const Refs& refs)> Values;
+		std::function<void(const Loaded& loaded)> Check;
+		std::string Logged; // empty: every value is kept
+	};
+	auto region = [](int32_t zone) {
+		ByteWriter bytes;
+		bytes.Index(zone);
+		bytes.I32(7);
+		bytes.U8(3);
+		return bytes.Bytes;
+	};
+	const Case cases[] = {
+		{ "a Level naming a Keypoint", [](TaggedPropertyWriter& tags, const Refs& r) { tags.Object("Level", r.Keypoint); },
+			[](const Loaded& l) { EXPECT_EQ(l.Victim->Level().Raw(), nullptr); },
+			"Property Level of Victim0 in package Mixed names Keypoint0 (class Keypoint), which is no LevelInfo: loaded as None" },
+		{ "a Level naming the level info", [](TaggedPropertyWriter& tags, const Refs& r) { tags.Object("Level", r.LevelInfo); },
+			[](const Loaded& l) { EXPECT_EQ(l.Victim->Level(), l.Info); }, "" },
+		{ "an Owner naming a Keypoint, an actor of a derived class",
+			[](TaggedPropertyWriter& tags, const Refs& r) {
+				tags.Object("Level", r.LevelInfo);
+				tags.Object("Owner", r.Keypoint);
+			},
+			[](const Loaded& l) { EXPECT_EQ(l.Victim->Owner(), l.Keypoint); }, "" },
+		{ "an element of a static array naming a palette",
+			[](TaggedPropertyWriter& tags, const Refs& r) {
+				tags.Object("Level", r.LevelInfo);
+				tags.Object("Touching", r.Keypoint, 1);
+				tags.Object("Touching", r.Palette, 2);
+			},
+			[](const Loaded& l) {
+				EXPECT_EQ(l.Victim->Touching(1), l.Keypoint);
+				EXPECT_EQ(l.Victim->Touching(2).Raw(), nullptr);
+			},
+			"Property Touching of Victim0 in package Mixed names MixedPalette (class Palette), which is no Actor: loaded as None" },
+		{ "a struct member naming a Keypoint",
+			[&](TaggedPropertyWriter& tags, const Refs& r) {
+				tags.Object("Level", r.LevelInfo);
+				tags.Struct("Region", "PointRegion", region(r.Keypoint));
+			},
+			[](const Loaded& l) {
+				PointRegion read = l.Victim->Region();
+				EXPECT_EQ(read.Zone, nullptr);
+				// The members after it are read on.
+				EXPECT_EQ(read.BspLeaf, 7);
+				EXPECT_EQ(read.ZoneNumber, 3);
+			},
+			"Property Zone of Victim0 in package Mixed names Keypoint0 (class Keypoint), which is no ZoneInfo: loaded as None" },
+		{ "a struct member naming the level info, a zone of a derived class",
+			[&](TaggedPropertyWriter& tags, const Refs& r) {
+				tags.Object("Level", r.LevelInfo);
+				tags.Struct("Region", "PointRegion", region(r.LevelInfo));
+			},
+			[](const Loaded& l) { EXPECT_EQ(l.Victim->Region().Zone, l.Info); }, "" },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.What);
+		MapWorld world;
+		MiniGameMap map{ "Mixed", { { "MiniGame.MiniActor", "MiniActor0" } } };
+		map.Contents = [&](MapPackageBuilder& builder, int32_t levelInfo, std::vector<int32_t>& actors) {
+			Refs refs;
+			refs.LevelInfo = levelInfo;
+			ByteWriter palette;
+			palette.Index(256);
+			for (int i = 0; i < 256; i++)
+				palette.U32(0xFF000000u);
+			refs.Palette = builder.AddObject("Palette", "MixedPalette", palette.Bytes);
+			refs.Keypoint = builder.AddTagged("Engine.Keypoint", "Keypoint0", [&](TaggedPropertyWriter& tags) { tags.Object("Level", levelInfo); });
+			actors.push_back(refs.Keypoint);
+			actors.push_back(builder.AddTagged("MiniGame.MiniActor", "Victim0", [&](TaggedPropertyWriter& tags) { c.Values(tags, refs); }));
+		};
+		world.Game.WriteMap(map);
+		Engine& engine = world.Start();
+		size_t logFrom = Logger::Get().Lines.size();
+		// The level plays: every actor with its level takes BeginPlay, and the one whose Level was refused none.
+		engine.LoadMap(engine.MakeLocalURL("Mixed"), {});
+		Package* mapPackage = engine.Maps.CurrentLevel.Package;
+		Loaded loaded{ UObject::Cast<UActor>(mapPackage->GetUObject(NameString("MiniActor"), NameString("Victim0"))), engine.Maps.CurrentLevel.LevelInfo,
+			UObject::Cast<UActor>(mapPackage->GetUObject(NameString("Keypoint"), NameString("Keypoint0"))) };
+		ASSERT_NE(loaded.Victim, nullptr);
+		ASSERT_NE(loaded.Keypoint, nullptr);
+		std::vector<std::string> events = world.Take();
+		EXPECT_NE(std::find(events.begin(), events.end(), "event MiniActor0 BeginPlay"), events.end());
+		bool victimPlays = std::find(events.begin(), events.end(), "event Victim0 BeginPlay") != events.end();
+		EXPECT_EQ(victimPlays, loaded.Victim->Level() == loaded.Info);
+		c.Check(loaded);
+		EXPECT_EQ(LoggedSince(logFrom, c.Logged), c.Logged.empty() ? 0u : 1u);
+		size_t refusals = 0;
+		for (size_t i = logFrom; i < Logger::Get().Lines.size(); i++)
+			refusals += Logger::Get().Lines[i].Text.find(": loaded as None") != std::string::npos ? 1 : 0;
+		EXPECT_EQ(refusals, c.Logged.empty() ? 0u : 1u);
+
+		// Stored by other means than a load (a script, a save), a value of another class reads as null as well:
+		// the actor takes no events, as an actor without a level.
+		loaded.Victim->Level().Raw() = loaded.Keypoint;
+		EXPECT_EQ(loaded.Victim->Level(), nullptr);
+		CallEvent(loaded.Victim, EventName::BeginPlay);
+		EXPECT_TRUE(world.Take().empty());
+	}
 }
 
 TEST(MapLoadTest, TheGameOptionChoosesTheGameInfoClassAndAnUnknownOneFallsBack)

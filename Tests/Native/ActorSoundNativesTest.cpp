@@ -15,6 +15,7 @@
 #include "Utils/GC.h"
 
 #include "NativeTestSupport.h"
+#include "UObject/Level/ULevel.h"
 
 #include <gtest/gtest.h>
 

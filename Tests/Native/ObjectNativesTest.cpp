@@ -237,7 +237,7 @@ TEST_F(StateNativesTest, PropertiesByName)
 
 	// An offset outside the object's values is refused, never read.
 	Health->DataOffset = Thing->PropertyData.Size;
-	EXPECT_EQ(ErrorOf([&] { NObject::GetPropertyText(Thing, "Health", text); }), "Property offset out of bounds!");
+	EXPECT_EQ(ErrorOf([&] { NObject::GetPropertyText(Thing, "Health", text); }), "Property offset out of bounds!: Health of Thing0");
 }
 
 namespace

@@ -401,9 +401,9 @@ namespace
 			{
 				// The actor, a SpawnNotify, watches the class and goes to the front of the level's chain.
 				UActor* notify = Named(Arg(w, 1));
-				notify->Value<UClass*>(PropOffsets_SpawnNotify.ActorClass) = WorldEventRecorder::EngineClass(Arg(w, 2));
-				UActor*& first = World.LevelInfo->Value<UActor*>(PropOffsets_LevelInfo.SpawnNotify);
-				notify->Value<UActor*>(PropOffsets_SpawnNotify.Next) = first;
+				notify->ObjectValue<UClass>(PropOffsets_SpawnNotify.ActorClass) = WorldEventRecorder::EngineClass(Arg(w, 2));
+				UObject*& first = World.LevelInfo->Value<UObject*>(PropOffsets_LevelInfo.SpawnNotify);
+				notify->Value<UObject*>(PropOffsets_SpawnNotify.Next) = first;
 				first = notify;
 			}
 			else if (command == "attachtag")

@@ -172,7 +172,7 @@ static int EngineConstruct(const std::vector<std::string>& args)
 	std::cout << "link canvas.Viewport " << name(engine->Objects.Canvas->Viewport()) << "\n";
 	std::cout << "link viewport.Console " << name(engine->Objects.Viewport->Console()) << "\n";
 	if (engine->Extension.GC)
-		std::cout << "link gc.Canvas " << name(engine->Extension.GC->Value<UCanvas*>(PropOffsets_GC.Canvas)) << "\n";
+		std::cout << "link gc.Canvas " << name(engine->Extension.GC->ObjectValue<UCanvas>(PropOffsets_GC.Canvas)) << "\n";
 	if (engine->Extension.SaveInfo)
 		std::cout << "package DeusExSaveInfo " << engine->Extension.SaveInfo->Package->Name.ToString() << "\n";
 	std::cout.flush();

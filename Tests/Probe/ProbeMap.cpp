@@ -141,7 +141,7 @@ namespace
 		StartGame(*engine, true, {});
 
 		// The item the pawn carries: of a class the game has (real folders lack the mini game's).
-		UPlayerPawn* pawn = engine->Objects.Viewport ? engine->Objects.Viewport->Actor() : nullptr;
+		UPlayerPawn* pawn = engine->Objects.Viewport ? engine->Objects.Viewport->Actor().Get() : nullptr;
 		if (!pawn)
 			Exception::Throw("engine-travel: no player pawn after the login");
 		UClass* cls = engine->Packages()->FindClass(NameString(itemClass));
@@ -274,7 +274,7 @@ namespace
 				if (login)
 				{
 					engine->LoginPlayer();
-					player = engine->Objects.Viewport ? engine->Objects.Viewport->Actor() : nullptr;
+					player = engine->Objects.Viewport ? engine->Objects.Viewport->Actor().Get() : nullptr;
 				}
 			}
 			catch (const std::exception& e)

@@ -8,6 +8,7 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
 #include "UObject/Resources/UTexture.h"
+#include "UObject/Resources/UMesh.h"
 
 #include <gtest/gtest.h>
 

@@ -280,7 +280,7 @@ TEST(MeshDrawing, ALodPawnHoldsItsWeaponAtTheAttachmentFace)
 	pawn->Mesh() = body;
 	UTexture* gunSkin = SceneFixtures::Texture("GunSkin", 8, 0, 0);
 	UWeapon* weapon = UObject::Cast<UWeapon>(s.Actor("Gun", MeshAt, 0, "Weapon"));
-	weapon->Value<UMesh*>(PropOffsets_Inventory.ThirdPersonMesh) = SceneFixtures::BoxMesh("GunBox", gunSkin);
+	weapon->ObjectValue<UMesh>(PropOffsets_Inventory.ThirdPersonMesh) = SceneFixtures::BoxMesh("GunBox", gunSkin);
 	weapon->Value<float>(PropOffsets_Inventory.ThirdPersonScale) = 0.25f;
 	pawn->Weapon() = weapon;
 	s.Pass(false, pawn);

@@ -1294,6 +1294,43 @@ void MiniGame::WritePackages()
 	}
 	if (!Options.LeaveOut.empty() && !leftOut)
 		throw std::invalid_argument("mini game: no property " + Options.LeaveOut + " to leave out");
+	// An object or class property that names a class its package declares later was written open (0); now
+	// that every class has its export it names that class, as the forward references of a package file do.
+	for (const MiniGameClass& cls : MiniGameClasses())
+	{
+		if (!InGame(cls.Games, Options))
+			continue;
+		PackageUnderConstruction& target = package(cls.Package);
+		auto nameLater = [&](int32_t outer, const MiniGameProperty& member) {
+			if ((member.Kind != "Object" && member.Kind != "Class") || member.Of.empty() || !InGame(member.Games, Options))
+				return;
+			size_t dot = member.Of.find('.');
+			if (dot != std::string::npos && member.Of.substr(0, dot) != target.Name)
+				return;
+			auto held = target.Classes.find(dot == std::string::npos ? member.Of : member.Of.substr(dot + 1));
+			if (held == target.Classes.end())
+				return;
+			int32_t name = target.Builder.B.Name(member.Name);
+			for (BuilderExportEntry& entry : target.Builder.B.Exports)
+			{
+				if (entry.Outer != outer || entry.ObjectName != name || entry.Data.empty() || entry.Data.back() != 0)
+					continue;
+				// The held class is the declaration's last reference.
+				entry.Data.pop_back();
+				ByteWriter ref;
+				ref.Index(held->second);
+				entry.Data.insert(entry.Data.end(), ref.Bytes.begin(), ref.Bytes.end());
+			}
+		};
+		int32_t classRef = target.Classes.at(cls.Name);
+		for (const MiniGameProperty& member : cls.Members)
+			nameLater(classRef, member);
+		for (const MiniGameStruct& declared : cls.Structs)
+		{
+			for (const MiniGameProperty& member : declared.Members)
+				nameLater(target.Structs.at(cls.Name + "." + declared.Name), member);
+		}
+	}
 	for (const MiniGameObject& object : MiniGameObjects())
 	{
 		if (!InGame(object.Games, Options))

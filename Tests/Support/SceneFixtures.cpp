@@ -150,7 +150,7 @@ namespace
 		pawn->DrawType() = 2;
 		pawn->Mesh() = SceneFixtures::LodBoxMesh("PawnBox", Paint(world, "PawnTexture", 0xFF2040FF, 0xFF102080));
 		UWeapon* weapon = UObject::Cast<UWeapon>(SceneFixtures::Place(world, "Weapon", "PawnWeapon", vec3(600, 340, 64)));
-		weapon->Value<UMesh*>(PropOffsets_Inventory.ThirdPersonMesh) = SceneFixtures::BoxMesh("WeaponBox", Paint(world, "WeaponTexture", 0xFFFFFFFF, 0xFF20FF20));
+		weapon->ObjectValue<UMesh>(PropOffsets_Inventory.ThirdPersonMesh) = SceneFixtures::BoxMesh("WeaponBox", Paint(world, "WeaponTexture", 0xFFFFFFFF, 0xFF20FF20));
 		weapon->Value<float>(PropOffsets_Inventory.ThirdPersonScale) = 0.25f;
 		weapon->bHidden() = true;
 		pawn->Weapon() = weapon;

@@ -1,5 +1,7 @@
 #include "CompositeTestSupport.h"
 
+#include "Utils/Logger.h"
+
 namespace
 {
 	// Classes in a package of their own, and a few objects of them with unique names.
@@ -40,8 +42,7 @@ TEST(CompositeReference, TaggedAndMemberFormsResolveThroughThePackage)
 	EXPECT_EQ(value.As<UObject*>(), f.Floor);
 	f.Object->LoadStructMemberValue(value.Ptr(), *stream);
 	EXPECT_EQ(value.As<UObject*>(), nullptr);
-	// No class check: a texture goes into a property declared for actors.
-	f.Object->ObjectClass = f.Actor;
+	// A property that declares no class takes any object.
 	f.Object->LoadStructMemberValue(value.Ptr(), *stream);
 	EXPECT_EQ(value.As<UObject*>(), f.Wall);
 
@@ -77,6 +78,78 @@ TEST(CompositeReference, TaggedAndMemberFormsResolveThroughThePackage)
 	value.As<UObject*>() = nullptr;
 	f.Object->SaveStructMemberValue(value.Ptr(), w.Writer);
 	EXPECT_EQ(w.Take(), Bytes({ 0x83, 0 }));
+}
+
+TEST(CompositeReference, LoadedValuesOfAnotherClassThanDeclaredLoadAsNoneWithALogLine)
+{
+	ReferenceFixture f("Chk");
+	UClass* pawn = MakeClass("ChkPawn", f.Actor, {});
+	UObject* bot = MakeObject(pawn, "ChkBot1");
+	// Another class object of the declared class's name, as a package standing in for another finds it.
+	UClass* otherActor = MakeClass("ChkActor", nullptr, {});
+	Package* package = MakePackageWithExports({ f.Wall, bot, pawn, f.Texture });
+
+	struct Case
+	{
+		const char* What;
+		UObjectProperty* Prop;
+		UClass* Declared; // the object class, or a class property's meta class
+		int Ref;
+		std::string Logged; // empty: the value is kept
+	};
+	const Case cases[] = {
+		{ "an object of a class derived from the declared one", f.Object, f.Actor, 2, "" },
+		{ "an object of the declared class's name", f.Object, otherActor, 2, "" },
+		{ "an object of another class", f.Object, f.Actor, 1,
+			"Property Target in package MemPkg names ChkWall1 (class Texture), which is no ChkActor: loaded as None" },
+		{ "a class derived from the meta class", f.Class, f.Actor, 3, "" },
+		{ "a class without a meta class", f.Class, nullptr, 4, "" },
+		{ "a class of another base", f.Class, f.Actor, 4,
+			"Property Kind in package MemPkg names class Texture, which does not derive from ChkActor: loaded as None" },
+		{ "an object that is no class", f.Class, f.Actor, 2,
+			"Property Kind in package MemPkg names ChkBot1 (class ChkPawn), which is no class: loaded as None" },
+	};
+	PropertyHeader header;
+	header.Type = PropertyTagObject;
+	for (const Case& c : cases)
+	{
+		for (bool tagged : { true, false })
+		{
+			SCOPED_TRACE(std::string(c.What) + (tagged ? ", tagged" : ", struct member"));
+			if (auto* classProp = dynamic_cast<UClassProperty*>(c.Prop))
+				classProp->MetaClass = c.Declared;
+			else
+				c.Prop->ObjectClass = c.Declared;
+			CompositeValue value(c.Prop);
+			value.As<UObject*>() = f.Floor;
+			auto stream = StreamOver(package, Bytes({ c.Ref, 0 }));
+			size_t logFrom = Logger::Get().Lines.size();
+			if (tagged)
+				c.Prop->LoadValue(value.Ptr(), *stream, header);
+			else
+				c.Prop->LoadStructMemberValue(value.Ptr(), *stream);
+			EXPECT_EQ(value.As<UObject*>(), c.Logged.empty() ? package->ExportObjects[size_t(c.Ref - 1)] : nullptr);
+			std::vector<std::string> logged;
+			for (size_t i = logFrom; i < Logger::Get().Lines.size(); i++)
+				logged.push_back(Logger::Get().Lines[i].Text);
+			EXPECT_EQ(logged, c.Logged.empty() ? std::vector<std::string>() : std::vector<std::string>{ c.Logged });
+			// The next value is read where the refused one ended.
+			EXPECT_EQ(stream->BytesLeft(), 1);
+		}
+	}
+
+	// The elements of a dynamic array are judged one by one.
+	f.Object->ObjectClass = f.Actor;
+	UArrayProperty* list = MakeArrayProperty("Targets", f.Object);
+	CompositeValue array(list);
+	auto listStream = StreamOver(package, Bytes({ 2, 2, 1 }));
+	size_t logFrom = Logger::Get().Lines.size();
+	list->LoadStructMemberValue(array.Ptr(), *listStream);
+	UArray& read = UArrayProperty::Get(array.Ptr());
+	ASSERT_EQ(read.Count, 2u);
+	EXPECT_EQ(*static_cast<UObject**>(read.ElementAt(0)), bot);
+	EXPECT_EQ(*static_cast<UObject**>(read.ElementAt(1)), nullptr);
+	EXPECT_EQ(Logger::Get().Lines.size(), logFrom + 1);
 }
 
 TEST(CompositeReference, ValueTextsReadBackAsTheSameValue)

@@ -10,11 +10,13 @@
 #include "UObject/World/UPawn.h"
 #include "UObject/UProperty.h"
 #include "UObject/Extension/UWindow.h"
+#include "Utils/Exception.h"
 #include "Utils/Logger.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 namespace
@@ -257,10 +259,49 @@ TEST_F(PropertyOffsetTest, AccessorsReadAndWriteResolvedPropertiesOfSubclassObje
 	EXPECT_TRUE(pawn->GetBool(NameString("bHidden")));
 	EXPECT_FALSE(pawn->GetBool(NameString("bDeleteMe")));
 
-	// A property this game lacks fails on use, and the object's other properties still work.
-	EXPECT_THROW(pawn->DrawScale(), std::exception);
-	EXPECT_THROW(pawn->bCanFly(), std::exception);
+	// A property this game lacks fails on use, naming the field and the object, and the object's other
+	// properties still work.
+	auto error = [](const std::function<void()>& use) {
+		try
+		{
+			use();
+		}
+		catch (const std::exception& e)
+		{
+			return Exception::FirstLine(e);
+		}
+		return std::string("no error");
+	};
+	EXPECT_EQ(error([&] { pawn->DrawScale(); }), "Property offset out of bounds!: Actor.DrawScale of MyPawn0 in package Transient");
+	EXPECT_EQ(error([&] { pawn->bCanFly(); }), "Property offset out of bounds!: Pawn.bCanFly of MyPawn0 in package Transient");
+	EXPECT_EQ(error([&] { pawn->Value<int>(PropertyDataOffset()); }), "Property offset out of bounds!: a property of MyPawn0 in package Transient");
 	EXPECT_EQ(pawn->Health(), 75);
+}
+
+TEST_F(PropertyOffsetTest, ObjectAccessorsReadAnObjectOfAnotherClassAsNull)
+{
+	Installation game;
+	auto packages = game.Start("UnrealTournament", 436);
+	UActor* actor = UObject::Cast<UActor>(NewObjectOf(*packages, "Engine", "Actor"));
+	UActor* pawn = UObject::Cast<UActor>(NewObjectOf(*packages, "Engine", "Pawn"));
+	ASSERT_TRUE(actor && pawn);
+
+	// What a script or a damaged save stores: an object that is no actor.
+	UObject* notAnActor = packages->FindClass(NameString("Engine.Actor"));
+	actor->Owner().Raw() = notAnActor;
+	EXPECT_EQ(actor->Owner(), nullptr);
+	EXPECT_EQ(actor->Owner().Get(), nullptr);
+	EXPECT_FALSE(actor->Owner());
+	EXPECT_EQ(actor->Owner().Raw(), notAnActor);
+
+	// An object of a derived class reads as itself; assigning one property from another copies the value.
+	actor->Owner() = pawn;
+	EXPECT_EQ(actor->Owner(), pawn);
+	EXPECT_EQ(actor->Owner()->Owner(), nullptr);
+	pawn->Owner() = actor->Owner();
+	actor->Owner() = nullptr;
+	EXPECT_EQ(pawn->Owner(), pawn);
+	EXPECT_EQ(actor->Owner().Raw(), nullptr);
 }
 
 TEST_F(PropertyOffsetTest, GameTestsChooseTheRecordsAndFieldsThatAreLookedUp)

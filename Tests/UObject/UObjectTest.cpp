@@ -202,7 +202,7 @@ TEST(UObject, TypedAccessorsRefuseAPropertyOfAnotherKind)
 
 	// A struct of the vector kind that is smaller than a vector is not read as one.
 	f.Vector->ElementSize = 8;
-	EXPECT_EQ(ErrorOf([&] { f.Object->GetVector(NameString("Location")); }), "Property offset out of bounds!");
+	EXPECT_EQ(ErrorOf([&] { f.Object->GetVector(NameString("Location")); }), "Property offset out of bounds!: Location of Thing0");
 }
 
 TEST(UObject, PropertiesAsText)

@@ -220,7 +220,7 @@ TEST(ActorEventTest, ActorsTakeEventsOnlyOnceTheirLevelHasBegunPlayAndUntilTheyA
 
 	// A game whose Actor class lacks the properties cannot deliver to actors.
 	PropOffsets_Actor.Level = PropertyDataOffset();
-	EXPECT_EQ(ErrorOf([&] { CallEvent(loose, EventName::Touch); }), "Property offset out of bounds!");
+	EXPECT_EQ(ErrorOf([&] { CallEvent(loose, EventName::Touch); }), "Property offset out of bounds!: Actor.Level of Actor0");
 }
 
 TEST_F(EventDeliveryTest, TheHandlerReceivesTheArgumentsAndItsResultIsTheEventsResult)

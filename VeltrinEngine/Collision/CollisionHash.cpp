@@ -89,7 +89,7 @@ namespace
 	// (Location + R(MainScale × (P − PrePivot))) and grown by 0.1 on every side.
 	void ActorBox(UActor* actor, vec3& centre, vec3& extent)
 	{
-		UModel* brush = dynamic_cast<UMover*>(actor) ? actor->Brush() : nullptr;
+		UModel* brush = dynamic_cast<UMover*>(actor) ? actor->Brush().Get() : nullptr;
 		if (!brush)
 		{
 			centre = actor->Location();

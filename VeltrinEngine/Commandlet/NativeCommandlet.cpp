@@ -295,8 +295,16 @@ void NativeCommandlet::GenerateCode()
 			const std::string& m = property.Name;
 			offsetsSource += "\t" + offsets + "." + m + " = cls->GetPropertyDataOffset(\"" + m + "\");\r\n";
 			offsetsHeader += "\tPropertyDataOffset " + m + ";\r\n";
-			if (property.Type == "BitfieldBool")
+			const std::string& type = property.Type;
+			bool engineClass = type.size() > 2 && type[0] == 'U' && type.back() == '*' && type != "UObject*";
+			if (type == "BitfieldBool")
 				accessors += "\t BitfieldBool " + m + "() { return BoolValue(PropOffsets_" + c + "." + m + "); }\r\n";
+			else if (engineClass)
+			{
+				// Read with a class check, as the engine's own accessors are.
+				std::string target = type.substr(0, type.size() - 1);
+				accessors += "\t ObjectPropertyRef<" + target + "> " + m + "() { return ObjectValue<" + target + ">(PropOffsets_" + c + "." + m + "); }\r\n";
+			}
 			else
 				accessors += "\t " + property.Type + "& " + m + "() { return Value<" + property.Type + ">(PropOffsets_" + c + "." + m + "); }\r\n";
 		}

@@ -33,7 +33,7 @@ ULevel* NActor::CurrentLevelFor(UActor* caller)
 {
 	if (ULevel* level = NativeHost::Current() ? NativeHost::Current()->GetLevel() : nullptr)
 		return level;
-	return caller ? caller->XLevel() : nullptr;
+	return caller ? caller->XLevel().Get() : nullptr;
 }
 
 void NActor::Trace(UObject* self, vec3& hitLocation, vec3& hitNormal, const vec3& traceEnd, std::optional<vec3> traceStart,
@@ -182,7 +182,7 @@ void NActor::ChildActors(UObject* self, UObject* cls, UObject*& actor)
 void NActor::TouchingActors(UObject* self, UObject* cls, UObject*& actor)
 {
 	UActor* caller = UObject::TryCast<UActor>(self);
-	HandOverIterator(std::make_unique<TouchingActorsIterator>(caller ? caller->XLevel() : nullptr, caller, cls, &actor));
+	HandOverIterator(std::make_unique<TouchingActorsIterator>(caller ? caller->XLevel().Get() : nullptr, caller, cls, &actor));
 }
 
 void NActor::CycleActors(UObject* self, UObject* cls, UObject*& actor, int32_t& index)

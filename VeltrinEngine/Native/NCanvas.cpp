@@ -138,7 +138,7 @@ namespace
 	struct TextState : CursorState
 	{
 		explicit TextState(UCanvas* c) : CursorState(c), Font(c->Font()), Center(c->bCenter()) {}
-		UFont*& Font;
+		ObjectPropertyRef<UFont> Font;
 		BitfieldBool Center;
 	};
 

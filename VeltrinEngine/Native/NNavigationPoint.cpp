@@ -13,7 +13,7 @@ void NNavigationPoint::RegisterFunctions()
 void NNavigationPoint::describeSpec(UObject* self, int iSpec, UObject*& start, UObject*& end, int& reachFlags, int& distance)
 {
 	UActor* actor = UObject::Cast<UActor>(self);
-	ULevel* level = actor ? actor->XLevel() : nullptr;
+	ULevel* level = actor ? actor->XLevel().Get() : nullptr;
 	if (!level || iSpec < 0 || size_t(iSpec) >= level->ReachSpecs.size())
 	{
 		start = nullptr;

@@ -163,6 +163,8 @@ public:
 	int64_t BytesLeft() const { return Size - Position; }
 	int GetVersion() const;
 	Package* GetPackage() const { return Pkg; }
+	// The position in the package's export table of the export being read; -1 for a stream over other bytes.
+	int32_t ExportIndex() const { return Extent.Index; }
 
 private:
 	// The next count bytes, consumed; raises before moving when fewer remain.

@@ -240,12 +240,12 @@ namespace
 		if (!environment)
 		{
 			UZoneInfo* zone = Drawn->Region().Zone;
-			environment = zone ? zone->EnvironmentMap() : nullptr;
+			environment = zone ? zone->EnvironmentMap().Get() : nullptr;
 		}
 		if (!environment)
 		{
 			ULevelInfo* level = Drawn->Level();
-			environment = level ? level->EnvironmentMap() : nullptr;
+			environment = level ? level->EnvironmentMap().Get() : nullptr;
 		}
 		Renderer.Scratch.MeshEnvironmentMap = environment;
 	}
@@ -495,7 +495,7 @@ bool SceneView::DrawMeshActor(Array<vec3>& attachmentPoints, UActor* actor, uint
 	if (!pawn || !UObject::TryCast<ULodMesh>(mesh) || attachmentPoints.size() < 3)
 		return result;
 	UInventory* weapon = pawn->Weapon();
-	UMesh* weaponMesh = weapon ? weapon->Value<UMesh*>(PropOffsets_Inventory.ThirdPersonMesh) : nullptr;
+	UMesh* weaponMesh = weapon ? weapon->ObjectValue<UMesh>(PropOffsets_Inventory.ThirdPersonMesh).Get() : nullptr;
 	if (!weaponMesh)
 		return result;
 	const vec3 p0 = attachmentPoints[0], p1 = attachmentPoints[1], p2 = attachmentPoints[2];

@@ -55,7 +55,7 @@ namespace
 	UPlayerPawn* ViewportActor(RenderHost* host)
 	{
 		UViewport* viewport = host ? host->GetViewport() : nullptr;
-		return viewport ? viewport->Actor() : nullptr;
+		return viewport ? viewport->Actor().Get() : nullptr;
 	}
 
 	std::string Vec3Text(const vec3& v)
@@ -349,7 +349,7 @@ void RenderSubsystem::UpdateTexture(UTexture* texture)
 
 UTexture* RenderSubsystem::CurrentFrame(UTexture* texture)
 {
-	UTexture* current = texture ? texture->AnimCurrent() : nullptr;
+	UTexture* current = texture ? texture->AnimCurrent().Get() : nullptr;
 	return current ? current : texture;
 }
 
@@ -407,9 +407,9 @@ void RenderSubsystem::DrawStats()
 	}
 	UCanvas* canvas = host->GetCanvas();
 	// The canvas's small font, else the font the scripts drew with last.
-	UFont* noticeFont = canvas ? canvas->SmallFont() : nullptr;
+	UFont* noticeFont = canvas ? canvas->SmallFont().Get() : nullptr;
 	if (!noticeFont && canvas)
-		noticeFont = canvas->Font();
+		noticeFont = canvas->Font().Get();
 	DrawNotice(noticeFont, now);
 	if (Display.ShowRenderStats || Display.ShowTimedemo || IsDeusEx(Game()))
 	{
@@ -432,7 +432,7 @@ void RenderSubsystem::DrawStats()
 		Array<std::string> lines;
 		if (UVeltrinAudioDevice* audio = host->GetAudioDevice())
 			audio->GetChannelStats(lines);
-		UFont* font = canvas ? canvas->SmallFont() : nullptr;
+		UFont* font = canvas ? canvas->SmallFont().Get() : nullptr;
 		if (!font)
 			return;
 		float y = 64.0f;

@@ -24,7 +24,7 @@ void RenderSubsystem::DrawViewportWindowScene(UViewportWindow* window)
 	if (window->BoolValue(PropOffsets_ViewportWindow.bClearZ))
 		Device->ClearDepth();
 
-	UActor* origin = window->Value<UActor*>(PropOffsets_ViewportWindow.originActor);
+	UActor* origin = window->ObjectValue<UActor>(PropOffsets_ViewportWindow.originActor);
 	bool originHidden = false;
 	vec3 eye;
 	if (origin)
@@ -42,7 +42,7 @@ void RenderSubsystem::DrawViewportWindowScene(UViewportWindow* window)
 		eye = window->Value<vec3>(PropOffsets_ViewportWindow.Location) + window->Value<vec3>(PropOffsets_ViewportWindow.relLocation);
 
 	Rotator rotation;
-	UActor* watch = window->Value<UActor*>(PropOffsets_ViewportWindow.watchActor);
+	UActor* watch = window->ObjectValue<UActor>(PropOffsets_ViewportWindow.watchActor);
 	if (window->BoolValue(PropOffsets_ViewportWindow.bUseViewRotation))
 		rotation = host->GetCameraRotation();
 	else if (watch)

@@ -213,7 +213,7 @@ void SceneView::ProcessNode(const BspNode& node, bool eyeBehind)
 		if ((flags & (ScenePolyFlag::SkyBackdrop | PolyFlag::Invisible)) == ScenePolyFlag::SkyBackdrop)
 		{
 			UZoneInfo* zone = host ? host->GetZoneInfo(farZone) : nullptr;
-			if (USkyZoneInfo* sky = zone ? zone->SkyZone() : nullptr)
+			if (USkyZoneInfo* sky = zone ? zone->SkyZone().Get() : nullptr)
 			{
 				AddPortal(node, count, eyeBehind, flags, sky, nullptr);
 				return;

@@ -12,6 +12,7 @@
 #include "UObject/Level/UModel.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UPlayer.h"
+#include "UObject/Resources/UMesh.h"
 #include "UObject/Resources/UTexture.h"
 #include "UObject/World/UZoneInfo.h"
 
@@ -38,7 +39,7 @@ void SceneView::AddActor(UActor* actor)
 		return;
 	RenderHost* host = Renderer->Host();
 	UViewport* viewport = host ? host->GetViewport() : nullptr;
-	UActor* viewer = viewport ? viewport->Actor() : nullptr;
+	UActor* viewer = viewport ? viewport->Actor().Get() : nullptr;
 	bool owned = viewer && UActor::IsOwnedBy(actor, viewer);
 	UPawn* viewerPawn = UObject::TryCast<UPawn>(viewer);
 	bool special = (viewerPawn && viewerPawn->bBehindView()) || PortalDepth > 0;
@@ -114,7 +115,7 @@ void SceneView::DrawTranslucentActor(const TranslucentEntry& entry)
 bool SceneView::DrawBrushActor(UActor* actor, bool translucentPass)
 {
 	UMover* mover = UObject::TryCast<UMover>(actor);
-	UModel* brush = mover ? mover->Brush() : nullptr;
+	UModel* brush = mover ? mover->Brush().Get() : nullptr;
 	if (!brush)
 		return false;
 	Renderer->Stats.ActorsThisFrame++;
@@ -164,7 +165,7 @@ bool SceneView::DrawBrushSurface(UModel* brush, const BspPolygon& polygon, UMove
 	float uSpeed = zone ? zone->TexUPanSpeed() : 0.0f;
 	float vSpeed = zone ? zone->TexVPanSpeed() : 0.0f;
 
-	UTexture* texture = polygon.Texture ? polygon.Texture : (levelInfo ? levelInfo->DefaultTexture() : nullptr);
+	UTexture* texture = polygon.Texture ? polygon.Texture : (levelInfo ? levelInfo->DefaultTexture().Get() : nullptr);
 	TextureInfo main, detail, macro;
 	UTexture* frameTexture = RenderSubsystem::CurrentFrame(texture);
 	UTexture* detailTexture = texture ? RenderSubsystem::CurrentFrame(texture->DetailTexture()) : nullptr;

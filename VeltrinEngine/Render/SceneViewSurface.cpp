@@ -34,7 +34,7 @@ void SceneView::DrawSurface(const SurfaceEntry& entry)
 	if (!surf->Texture)
 	{
 		ULevelInfo* levelInfo = host->GetLevelInfo();
-		tex = levelInfo ? levelInfo->DefaultTexture() : nullptr;
+		tex = levelInfo ? levelInfo->DefaultTexture().Get() : nullptr;
 	}
 	Renderer->UpdateTexture(tex);
 	Renderer->GetSurfaceTextureInfo(main, *surf, tex, uSpeed, vSpeed);

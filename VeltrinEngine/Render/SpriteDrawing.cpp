@@ -105,7 +105,7 @@ void SceneView::DrawDecals(const BspNode& node)
 {
 	for (const DecalAttachment& decal : node.Decals)
 	{
-		UTexture* texture = decal.Decal ? decal.Decal->Texture() : nullptr;
+		UTexture* texture = decal.Decal ? decal.Decal->Texture().Get() : nullptr;
 		if (!texture)
 			continue;
 		Renderer->UpdateTexture(texture);

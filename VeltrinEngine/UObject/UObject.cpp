@@ -261,7 +261,7 @@ void UObject::ReadTaggedProperties(::PropertyData& block, ObjectStream& stream)
 		}
 
 		if (prop->DataOffset >= block.Size)
-			ThrowPropertyOffsetOutOfBounds();
+			ThrowOffsetOutOfBounds(prop);
 		if (header.ArrayIndex < 0 || header.ArrayIndex >= prop->ArrayDim)
 			Exception::Throw("Array property is out of bounds!");
 		prop->Flags |= ObjectFlags::ValueLoaded;
@@ -630,6 +630,47 @@ void UObject::WriteTaggedValue(const ::PropertyData& block, ObjectStreamWriter& 
 	writer.EndProperty(header);
 }
 
+std::string UObject::DescribeInPackage() const
+{
+	if (!Package)
+		return Name.ToString();
+	const std::string& packageName = Package->Name.ToString();
+	std::string path = Name.ToString();
+	if (ExportIndex >= 0 && static_cast<size_t>(ExportIndex) < Package->ExportObjects.size() && Package->ExportObjects[ExportIndex] == this)
+	{
+		std::string fullName = Package->GetExportFullName(ExportIndex + 1);
+		if (fullName.compare(0, packageName.size() + 1, packageName + ".") == 0)
+			path = fullName.substr(packageName.size() + 1);
+	}
+	return path + " in package " + packageName;
+}
+
+// The message names what it is about itself, so the scopes of a load add nothing to it.
+[[noreturn]] static void ThrowOffsetOutOfBoundsOf(const std::string& property, const UObject* object)
+{
+	ErrorContext named(ErrorContext::NoText, nullptr);
+	Exception::Throw("Property offset out of bounds!: " + property + " of " + object->DescribeInPackage());
+}
+
+void UObject::ThrowOffsetOutOfBounds(const PropertyDataOffset& offset) const
+{
+	// The engine reads properties through the records' fields; an offset of no record names no property.
+	for (const PropertyOffsetRecord& record : GetPropertyOffsetRecords())
+	{
+		for (uint32_t i = 0; i < record.FieldCount; i++)
+		{
+			if (record.Fields[i].Offset == &offset)
+				ThrowOffsetOutOfBoundsOf(std::string(record.Class) + "." + record.Fields[i].Name, this);
+		}
+	}
+	ThrowOffsetOutOfBoundsOf("a property", this);
+}
+
+void UObject::ThrowOffsetOutOfBounds(const UProperty* prop) const
+{
+	ThrowOffsetOutOfBoundsOf(prop->Name.ToString(), this);
+}
+
 void UObject::ThrowCastError(UObject* object, const char* typeName)
 {
 	// The class wanted as the scripts name it: the C++ type's name without its prefix (UStruct: Struct).
@@ -676,24 +717,26 @@ bool UObject::HasProperty(NameString name) const
 
 void* UObject::PropertyValuePtr(UProperty* prop) const
 {
+	if (prop->ArrayDim <= 0 || !PropertyData.Contains(prop->DataOffset, prop->Size()))
+		ThrowOffsetOutOfBounds(prop);
 	return PropertyData.ValuePtr(prop);
 }
 
 void* UObject::PropertyValuePtrByName(NameString name) const
 {
-	return PropertyData.ValuePtr(FindProperty(name));
+	return PropertyValuePtr(FindProperty(name));
 }
 
 std::string UObject::GetPropertyAsString(NameString name)
 {
 	UProperty* prop = FindProperty(name);
-	return prop->GetValueText(PropertyData.ValuePtr(prop));
+	return prop->GetValueText(PropertyValuePtr(prop));
 }
 
 void UObject::SetPropertyFromString(NameString name, const std::string& text)
 {
 	UProperty* prop = FindProperty(name);
-	prop->SetValueFromString(PropertyData.ValuePtr(prop), text);
+	prop->SetValueFromString(PropertyValuePtr(prop), text);
 }
 
 static const char* ValueKindText(ExpressionValueType kind)
@@ -726,20 +769,20 @@ void* UObject::TypedValuePtr(NameString name, ExpressionValueType kind, size_t s
 	UProperty* prop = FindPropertyOfKind(name, kind);
 	// A struct value of a damaged declaration may be smaller than the engine's type of that kind.
 	if (prop->Size() < size)
-		ThrowPropertyOffsetOutOfBounds();
-	return PropertyData.ValuePtr(prop);
+		ThrowOffsetOutOfBounds(prop);
+	return PropertyValuePtr(prop);
 }
 
 bool UObject::GetBool(NameString name) const
 {
 	UBoolProperty* prop = static_cast<UBoolProperty*>(FindPropertyOfKind(name, ExpressionValueType::Bool));
-	return prop->GetValue(PropertyData.ValuePtr(prop));
+	return prop->GetValue(PropertyValuePtr(prop));
 }
 
 void UObject::SetBool(NameString name, bool value)
 {
 	UBoolProperty* prop = static_cast<UBoolProperty*>(FindPropertyOfKind(name, ExpressionValueType::Bool));
-	prop->SetValue(PropertyData.ValuePtr(prop), value);
+	prop->SetValue(PropertyValuePtr(prop), value);
 }
 
 uint8_t UObject::GetByte(NameString name) const

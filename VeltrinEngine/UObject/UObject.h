@@ -267,14 +267,23 @@ public:
 
 	// The value of a script property at a resolved offset (element 0 of an array): raises "Property
 	// offset out of bounds!" unless the whole value lies inside the property data, so an unresolved
-	// offset never reaches memory.
+	// offset never reaches memory. An object reference is read as UObject* (ObjectValue reads it as an
+	// engine class).
 	template<typename T>
 	T& Value(const PropertyDataOffset& offset)
 	{
+		static_assert(!IsEngineClassPointer<T>, "read object references through ObjectValue");
 		size_t size = PropertyData.Size;
 		if (offset.DataOffset >= size || sizeof(T) > size - offset.DataOffset)
-			ThrowPropertyOffsetOutOfBounds();
+			ThrowOffsetOutOfBounds(offset);
 		return *reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + offset.DataOffset);
+	}
+
+	// The object reference at a resolved offset as engine class T: null when the object there is not a T.
+	template<typename T>
+	ObjectPropertyRef<T> ObjectValue(const PropertyDataOffset& offset)
+	{
+		return ObjectPropertyRef<T>(Value<UObject*>(offset));
 	}
 
 	// Element index of a fixed array of count elements at a resolved offset: an index outside the array
@@ -283,9 +292,10 @@ public:
 	template<typename T>
 	T& ValueElement(const PropertyDataOffset& offset, size_t index, size_t count)
 	{
+		static_assert(!IsEngineClassPointer<T>, "read object references as UObject* and wrap them in ObjectPropertyRef");
 		size_t size = PropertyData.Size;
 		if (index >= count || offset.DataOffset >= size || (size - offset.DataOffset) / sizeof(T) < count)
-			ThrowPropertyOffsetOutOfBounds();
+			ThrowOffsetOutOfBounds(offset);
 		return reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + offset.DataOffset)[index];
 	}
 
@@ -295,19 +305,28 @@ public:
 	template<typename T>
 	T& Element(const PropertyDataOffset& offset, size_t index)
 	{
+		static_assert(!IsEngineClassPointer<T>, "read object references as UObject* and wrap them in ObjectPropertyRef");
 		if (index >= offset.ArrayDim || (index > 0 && sizeof(T) > offset.ElementStride))
-			ThrowPropertyOffsetOutOfBounds();
+			ThrowOffsetOutOfBounds(offset);
 		size_t size = PropertyData.Size;
 		if (offset.DataOffset >= size)
-			ThrowPropertyOffsetOutOfBounds();
+			ThrowOffsetOutOfBounds(offset);
 		size_t at = offset.DataOffset + index * offset.ElementStride;
 		if (at >= size || sizeof(T) > size - at)
-			ThrowPropertyOffsetOutOfBounds();
+			ThrowOffsetOutOfBounds(offset);
 		return *reinterpret_cast<T*>(static_cast<uint8_t*>(PropertyData.Data) + at);
 	}
 
 	// The bool at a resolved offset: its bit of the 32-bit word there, with the same check.
 	BitfieldBool BoolValue(const PropertyDataOffset& offset) { return BitfieldBool(&Value<uint32_t>(offset), offset.BitfieldMask); }
+
+	// "Property offset out of bounds!" naming the property (of its record, when the offset is one) and this
+	// object; and the same for a property of the object's layout.
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowOffsetOutOfBounds(const PropertyDataOffset& offset) const;
+	[[noreturn, gnu::cold, gnu::noinline]] void ThrowOffsetOutOfBounds(const UProperty* prop) const;
+	// The object as messages about it name it: its path inside its package (outers and name) and the package,
+	// "MyLevel.Actor0 in package Test"; its name and package for an object that is no export.
+	std::string DescribeInPackage() const;
 
 	VE_PROPERTY_ACCESSORS_UObject
 
@@ -402,3 +421,16 @@ private:
 	void* TypedValuePtr(NameString name, ExpressionValueType kind, size_t size) const;
 	bool IsDisabledInCurrentState(NameString eventName) const;
 };
+
+template<typename T>
+T* ObjectPropertyRef<T>::Get() const
+{
+	return UObject::TryCast<T>(Slot);
+}
+
+template<typename T>
+ObjectPropertyRef<T>& ObjectPropertyRef<T>::operator=(T* value)
+{
+	Slot = value;
+	return *this;
+}

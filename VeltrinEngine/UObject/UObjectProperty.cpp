@@ -7,6 +7,7 @@
 #include "UObject/UClass.h"
 #include "UObject/UProperty.h"
 #include "Utils/Exception.h"
+#include "Utils/Logger.h"
 
 UObjectProperty::UObjectProperty(NameString name, UClass* cls, ObjectFlags flags) : UPropertyT<UObject*>(name, cls, flags)
 {
@@ -19,15 +20,57 @@ GCHeader* UObjectProperty::MarkReferences(GCHeader* markList)
 	return GC::Mark(ObjectClass, markList);
 }
 
+// Whether cls is base or derives from it. A class that a package found through another standing in for
+// its own (UnrealI and UnrealShare) may be another object of the same name, so the name counts as well.
+static bool ClassDerivesFrom(const UStruct* cls, const UStruct* base)
+{
+	for (const UStruct* s = cls; s; s = s->BaseStruct)
+	{
+		if (s == base || s->Name == base->Name)
+			return true;
+	}
+	return false;
+}
+
+bool UObjectProperty::AcceptsValue(UObject* object) const
+{
+	// An object whose class is not known yet cannot be judged, and is kept.
+	return !ObjectClass || !object->Class || ClassDerivesFrom(object->Class, ObjectClass);
+}
+
+std::string UObjectProperty::DescribeRefusedValue(UObject* object) const
+{
+	return object->Name.ToString() + " (class " + object->GetClassName().ToString() + "), which is no " + ObjectClass->Name.ToString();
+}
+
+UObject* UObjectProperty::ReadCheckedValue(ObjectStream& stream) const
+{
+	UObject* object = stream.ReadObjectValue();
+	if (object && !AcceptsValue(object)) [[unlikely]]
+		return RefuseValue(stream, object);
+	return object;
+}
+
+UObject* UObjectProperty::RefuseValue(const ObjectStream& stream, UObject* object) const
+{
+	// The object whose value this is: the export the stream reads.
+	::Package* package = stream.GetPackage();
+	int32_t index = stream.ExportIndex();
+	UObject* owner = package && index >= 0 && static_cast<size_t>(index) < package->ExportObjects.size() ? package->ExportObjects[index] : nullptr;
+	std::string where = owner ? " of " + owner->DescribeInPackage() : package ? " in package " + package->Name.ToString() : std::string();
+	LogMessage("Property " + Name.ToString() + where + " names " + DescribeRefusedValue(object) + ": loaded as None");
+	return nullptr;
+}
+
 void UObjectProperty::LoadValue(void* value, ObjectStream& stream, const PropertyHeader& header) const
 {
 	header.ExpectType(PropertyTagObject);
-	Get(value) = stream.ReadObjectValue();
+	Get(value) = ReadCheckedValue(stream);
 }
 
 void UObjectProperty::LoadStructMemberValue(void* value, ObjectStream& stream) const
 {
-	Get(value) = stream.ReadObjectValue();
+	Get(value) = ReadCheckedValue(stream);
 }
 
 void UObjectProperty::SaveHeader(const void*, PropertyHeader& header) const
@@ -137,6 +180,19 @@ GCHeader* UClassProperty::MarkReferences(GCHeader* markList)
 {
 	markList = UObjectProperty::MarkReferences(markList);
 	return GC::Mark(MetaClass, markList);
+}
+
+bool UClassProperty::AcceptsValue(UObject* object) const
+{
+	const UClass* cls = TryCast<UClass>(object);
+	return cls && (!MetaClass || ClassDerivesFrom(cls, MetaClass));
+}
+
+std::string UClassProperty::DescribeRefusedValue(UObject* object) const
+{
+	if (!TryCast<UClass>(object))
+		return object->Name.ToString() + " (class " + object->GetClassName().ToString() + "), which is no class";
+	return "class " + object->Name.ToString() + ", which does not derive from " + MetaClass->Name.ToString();
 }
 
 std::string UClassProperty::GetValueText(const void* value) const

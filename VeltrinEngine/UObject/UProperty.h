@@ -326,7 +326,20 @@ public:
 	// other text is a property list applied to the referenced object.
 	void SetValueFromString(void* value, const std::string& text) const override;
 
-	UClass* ObjectClass = nullptr; // the declared class of the referenced objects; not enforced
+	UClass* ObjectClass = nullptr; // the declared class of the referenced objects, which loaded values must be of
+
+protected:
+	// Whether a loaded value may stand in the property: an object of the declared class or of one derived
+	// from it. A value of another class would be used by the engine as the class it is not, so a load
+	// refuses it: it reads as None, with a log line naming the object and its class.
+	virtual bool AcceptsValue(UObject* object) const;
+	// The refused value as the log line names it.
+	virtual std::string DescribeRefusedValue(UObject* object) const;
+
+private:
+	// The next object reference of the stream, null when the property refuses its object.
+	UObject* ReadCheckedValue(ObjectStream& stream) const;
+	[[gnu::cold, gnu::noinline]] UObject* RefuseValue(const ObjectStream& stream, UObject* object) const;
 };
 
 // A reference to a class.
@@ -341,7 +354,12 @@ public:
 	// Class'Package.Class', or None.
 	std::string GetValueText(const void* value) const override;
 
-	UClass* MetaClass = nullptr; // the declared base of the referenced classes; not enforced
+	UClass* MetaClass = nullptr; // the declared base of the referenced classes, which loaded values must derive from
+
+protected:
+	// A class, derived from the meta class.
+	bool AcceptsValue(UObject* object) const override;
+	std::string DescribeRefusedValue(UObject* object) const override;
 };
 
 // The text "Name=Value" with spaces trimmed around it (not inside): the name before the first '=' and

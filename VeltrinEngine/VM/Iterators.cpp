@@ -327,7 +327,7 @@ UTexture* TraceTextureIterator::TextureOf(const CollisionHit& hit)
 		const BspSurface* surface = hit.Node && Level->Model ? Level->Model->SurfaceAt(hit.Node->Surface) : nullptr;
 		return surface ? surface->Texture : nullptr;
 	}
-	return PassesClassFilter(hit.Actor, Class) ? hit.Actor->Skin() : nullptr;
+	return PassesClassFilter(hit.Actor, Class) ? hit.Actor->Skin().Get() : nullptr;
 }
 
 bool TraceTextureIterator::Next()

@@ -9,6 +9,7 @@
 #include "UObject/Resources/UTexture.h"
 
 #include "Native/NativeTestSupport.h"
+#include "UObject/Resources/USound.h"
 
 #include <gtest/gtest.h>
 

@@ -112,7 +112,8 @@ TEST(DeusExNativeKit, APropertyLeftOutFailsAtItsFirstAccess)
 	EXPECT_EQ(cls->FindLayoutProperty(NameString("hashTable")), nullptr);
 	UObject* flags = packages.GetPackage(NameString("Transient"))->NewObject(NameString("FlagBase"), cls, ObjectFlags::NoFlags, true);
 	flags->Value<int32_t>(PropOffsets_FlagBase.defaultFlagExpiration) = 3;
-	EXPECT_EQ(FirstErrorLine([&] { flags->Value<UObject*>(PropOffsets_FlagBase.hashTable); }), "Property offset out of bounds!");
+	EXPECT_EQ(FirstErrorLine([&] { flags->Value<UObject*>(PropOffsets_FlagBase.hashTable); }),
+		"Property offset out of bounds!: FlagBase.hashTable of FlagBase in package Transient");
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "UObject/Resources/UTexture.h"
 
 #include "Native/NativeTestSupport.h"
+#include "UObject/Resources/USound.h"
 
 #include <gtest/gtest.h>
 

@@ -186,5 +186,5 @@ TEST_F(RandomLabelTest, NoLabelsLeaveThePropertiesAndMissingPropertiesRaise)
 	stripped->PropertyData.Init(bare);
 	stripped->Labels = { "Only" };
 	Resolve(bare);
-	EXPECT_EQ(ErrorOf([&] { stripped->GetRandomLabel(); }), "Property offset out of bounds!");
+	EXPECT_EQ(ErrorOf([&] { stripped->GetRandomLabel(); }), "Property offset out of bounds!: ConEventRandomLabel.bCycleEvents of Random1");
 }

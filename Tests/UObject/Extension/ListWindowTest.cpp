@@ -7,6 +7,7 @@
 #include "UObject/Resources/UTexture.h"
 #include "UObject/Extension/WindowDrawing.h"
 #include "Utils/GC.h"
+#include "UObject/Resources/USound.h"
 
 #include <cmath>
 #include <limits>

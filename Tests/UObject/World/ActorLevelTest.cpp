@@ -309,7 +309,7 @@ TEST_F(ActorLevelTest, ZonesDestroyCarcassesAndUnownedItemsOnEveryUpdate)
 		SetGame("UnrealTournament", c.Version);
 		UActor* actor = Spawn(c.Class);
 		actor->SetOwner(c.Owned ? owner : nullptr);
-		actor->Value<UZoneInfo*>(PropOffsets_Actor.Region) = zone;
+		actor->ObjectValue<UZoneInfo>(PropOffsets_Actor.Region) = zone;
 		Events.Take();
 		actor->UpdateZone();
 		EXPECT_EQ(actor->bDeleteMe(), c.Destroyed);
@@ -327,7 +327,7 @@ TEST_F(ActorLevelTest, APawnsPlayerZoneIsKeptFromVersionTwoHundredTwenty)
 		UPawn* pawn = UObject::Cast<UPawn>(Spawn("Pawn"));
 		auto* info = UObject::Cast<UPlayerReplicationInfo>(Spawn("PlayerReplicationInfo"));
 		pawn->PlayerReplicationInfo() = info;
-		UZoneInfo*& playerZone = info->Value<UZoneInfo*>(PropOffsets_PlayerReplicationInfo.PlayerZone);
+		ObjectPropertyRef<UZoneInfo> playerZone = info->ObjectValue<UZoneInfo>(PropOffsets_PlayerReplicationInfo.PlayerZone);
 		pawn->InitZone();
 		EXPECT_EQ(playerZone, version >= 220 ? open : nullptr);
 		playerZone = nullptr;

@@ -30,8 +30,8 @@ namespace
 				point->Rotation() = Rotator(0, 1000 * i, 0);
 				if (!points.empty())
 				{
-					points.back()->Value<UActor*>(PropOffsets_InterpolationPoint.Next) = point;
-					point->Value<UActor*>(PropOffsets_InterpolationPoint.Prev) = points.back();
+					points.back()->ObjectValue<UActor>(PropOffsets_InterpolationPoint.Next) = point;
+					point->ObjectValue<UActor>(PropOffsets_InterpolationPoint.Prev) = points.back();
 				}
 				points.push_back(point);
 			}
@@ -138,8 +138,8 @@ TEST_F(PathAndMoverTest, SkippedPointsNeedVersion220AndARingOfThemEndsTheWalk)
 	std::vector<UActor*> ring = Chain(2, 600);
 	for (UActor* point : ring)
 		point->BoolValue(PropOffsets_InterpolationPoint.bSkipNextPath) = true;
-	ring[1]->Value<UActor*>(PropOffsets_InterpolationPoint.Next) = ring[0];
-	ring[0]->Value<UActor*>(PropOffsets_InterpolationPoint.Prev) = ring[1];
+	ring[1]->ObjectValue<UActor>(PropOffsets_InterpolationPoint.Next) = ring[0];
+	ring[0]->ObjectValue<UActor>(PropOffsets_InterpolationPoint.Prev) = ring[1];
 	UActor* actor = Follower(ring[0], 1e30f);
 	Events.Lines.clear();
 	actor->TickPhysics(0.02f);

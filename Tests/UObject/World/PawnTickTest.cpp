@@ -86,7 +86,7 @@ TEST_F(PawnTickTest, TheWeaponIsCarriedToThePawnWithoutAMoveAndUpdatesItsZone)
 {
 	UPawn* pawn = Pawn(vec3(-500, 0, 0));
 	UActor* weapon = Spawn("Weapon", vec3(500, 600, 0));
-	pawn->Value<UActor*>(PropOffsets_Pawn.Weapon) = weapon;
+	pawn->ObjectValue<UActor>(PropOffsets_Pawn.Weapon) = weapon;
 	UZoneInfo* zone = Zone(1);
 	pawn->Role() = 3; // the weapon follows without authority too
 	pawn->Tick(0.1f);

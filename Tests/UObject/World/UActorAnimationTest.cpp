@@ -277,7 +277,7 @@ TEST(ActorAnimation, GetMeshTextureReadsMultiSkinsFromVersion220)
 	}
 	RunningGameScope old("Unreal", 200);
 	EXPECT_EQ(f.Actor->GetMeshTexture(7), nullptr);
-	EXPECT_EQ(FirstErrorLine([&]() { f.Actor->MultiSkins(8); }), "Property offset out of bounds!");
+	EXPECT_EQ(FirstErrorLine([&]() { f.Actor->MultiSkins(8); }), "Property offset out of bounds!: Actor.MultiSkins of AnimatedActor");
 }
 
 TEST(ActorAnimation, CalcAnimFramesCapturesThePose)

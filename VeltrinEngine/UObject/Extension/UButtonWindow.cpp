@@ -1,6 +1,7 @@
 #include "UObject/Extension/UTextWindow.h"
 
 #include "UObject/Extension/UGC.h"
+#include "UObject/Resources/UFont.h"
 #include "UObject/Resources/USound.h"
 #include "UObject/Resources/UTexture.h"
 
@@ -204,6 +205,11 @@ void UToggleWindow::NotifyToggleChanged(bool newToggle)
 
 /////////////////////////////////////////////////////////////////////////////
 // Check boxes
+
+UTexture* UCheckboxWindow::CurrentBox()
+{
+	return ToggleState ? toggleOn() : toggleOff();
+}
 
 void UCheckboxWindow::SetCheckboxTextures(std::optional<UObject*> off, std::optional<UObject*> on, std::optional<float> width,
 	std::optional<float> height)

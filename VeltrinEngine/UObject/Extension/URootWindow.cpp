@@ -295,7 +295,7 @@ void URootWindow::StretchRawBackground(std::optional<bool> stretch)
 void URootWindow::SetRawBackground(std::optional<UObject*> texture, std::optional<Color> color)
 {
 	if (texture)
-		Value<UTexture*>(PropOffsets_RootWindow.rawBackground) = UObject::Cast<UTexture>(*texture);
+		ObjectValue<UTexture>(PropOffsets_RootWindow.rawBackground) = UObject::Cast<UTexture>(*texture);
 	if (color)
 		Value<Color>(PropOffsets_RootWindow.rawColor) = *color;
 }
@@ -309,7 +309,7 @@ void URootWindow::SetRawBackgroundSize(float width, float height)
 void URootWindow::SetDefaultEditCursor(std::optional<UObject*> cursor)
 {
 	if (cursor)
-		Value<UTexture*>(PropOffsets_RootWindow.defaultEditCursor) = UObject::Cast<UTexture>(*cursor);
+		ObjectValue<UTexture>(PropOffsets_RootWindow.defaultEditCursor) = UObject::Cast<UTexture>(*cursor);
 }
 
 void URootWindow::SetDefaultMovementCursors(std::optional<UObject*> move, std::optional<UObject*> horizontal, std::optional<UObject*> vertical,
@@ -326,7 +326,7 @@ void URootWindow::SetDefaultMovementCursors(std::optional<UObject*> move, std::o
 	for (const auto& [cursor, offset] : cursors)
 	{
 		if (cursor)
-			Value<UTexture*>(offset) = UObject::Cast<UTexture>(*cursor);
+			ObjectValue<UTexture>(offset) = UObject::Cast<UTexture>(*cursor);
 	}
 }
 

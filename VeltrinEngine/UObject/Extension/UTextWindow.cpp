@@ -132,7 +132,7 @@ void UTextWindow::ResetMinWidth() { LogUnimplemented("TextWindow.ResetMinWidth")
 void UTextWindow::InitWindow()
 {
 	UCanvas* canvas = WindowSystem::GetCanvas();
-	SetFont(canvas ? canvas->SmallFont() : nullptr);
+	SetFont(canvas ? canvas->SmallFont().Get() : nullptr);
 	UWindow::InitWindow();
 }
 

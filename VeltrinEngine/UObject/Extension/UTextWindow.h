@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UObject/Extension/UWindow.h"
+#include "UObject/Resources/UTexture.h"
 #include "Utils/Array.h"
 #include "Utils/Color.h"
 
@@ -189,7 +190,7 @@ public:
 
 private:
 	// The box shown for the current state; none draws nothing.
-	UTexture* CurrentBox() { return ToggleState ? toggleOn() : toggleOff(); }
+	UTexture* CurrentBox();
 };
 
 // An editable text field: an insertion point and a selection over the bytes of the text, edited by

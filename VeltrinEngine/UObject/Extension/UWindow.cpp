@@ -126,8 +126,7 @@ void UWindow::Destroy()
 	// The root forgets the window without focus or mouse events.
 	if (URootWindow* root = GetRootWindow())
 	{
-		for (UWindow*& reference : { std::ref(root->FocusWindow()), std::ref(root->grabbedWindow()), std::ref(root->lastButtonWindow()),
-				 std::ref(root->lastMouseWindow()) })
+		for (ObjectPropertyRef<UWindow> reference : { root->FocusWindow(), root->grabbedWindow(), root->lastButtonWindow(), root->lastMouseWindow() })
 		{
 			if (reference && reference->IsSelfOrBelow(this))
 				reference = nullptr;
@@ -137,7 +136,7 @@ void UWindow::Destroy()
 	for (UModalWindow* modal = NearestOfType<UModalWindow>(this); modal; modal = NearestOfType<UModalWindow>(modal->parentOwner()))
 	{
 		guard.Step();
-		UWindow*& preferred = modal->preferredFocus();
+		ObjectPropertyRef<UWindow> preferred = modal->preferredFocus();
 		if (preferred && preferred->IsSelfOrBelow(this))
 			preferred = nullptr;
 	}
@@ -243,7 +242,7 @@ UTabGroupWindow* UWindow::GetTabGroupWindow()
 namespace
 {
 	// From start on along the sibling links, the first shown window; start itself without visibleOnly.
-	UWindow* FirstAlong(UWindow* start, bool visibleOnly, UWindow*& (UWindow::*link)())
+	UWindow* FirstAlong(UWindow* start, bool visibleOnly, ObjectPropertyRef<UWindow> (UWindow::*link)())
 	{
 		if (!visibleOnly)
 			return start;
@@ -281,7 +280,7 @@ UWindow* UWindow::GetLowerSibling(std::optional<bool> visibleOnly)
 UPlayerPawn* UWindow::GetPlayerPawn()
 {
 	URootWindow* root = GetRootWindow();
-	return root ? root->parentPawn() : nullptr;
+	return root ? root->parentPawn().Get() : nullptr;
 }
 
 namespace

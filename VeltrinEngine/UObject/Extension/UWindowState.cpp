@@ -91,7 +91,7 @@ bool UWindow::SetFocusWindow(UWindow* window)
 UWindow* UWindow::GetFocusWindow()
 {
 	URootWindow* root = GetRootWindow();
-	return root ? root->FocusWindow() : nullptr;
+	return root ? root->FocusWindow().Get() : nullptr;
 }
 
 bool UWindow::IsFocusWindow()

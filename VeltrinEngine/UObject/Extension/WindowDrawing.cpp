@@ -51,7 +51,7 @@ namespace WindowDrawing
 		{
 			float y = 100.0f;
 			UCanvas* canvas = WindowSystem::GetCanvas();
-			UFont* font = canvas ? canvas->SmallFont() : nullptr;
+			UFont* font = canvas ? canvas->SmallFont().Get() : nullptr;
 			DrawWindowDebugInfo(font, root, 0, y);
 		}
 	}

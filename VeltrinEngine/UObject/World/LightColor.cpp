@@ -48,7 +48,7 @@ namespace
 		if (!(light->LifeSpan() > 0.0f))
 			return vec3(0.0f);
 		UTexture* skin = light->Skin();
-		UPalette* palette = skin ? skin->Palette() : nullptr;
+		UPalette* palette = skin ? skin->Palette().Get() : nullptr;
 		if (!palette || palette->Colors.empty())
 			return vec3(0.0f);
 		int64_t count = int64_t(palette->Colors.size());

@@ -260,9 +260,9 @@ public:
 	void ProcessPendingTouch();
 	// The entries of Touching: four slots, or the whole dynamic array for Unreal Tournament 469.
 	size_t TouchingCount();
-	UActor*& TouchingEntry(size_t index);
+	ObjectPropertyRef<UActor> TouchingEntry(size_t index);
 	// Element index of the fixed four-slot form; an index outside it raises "Property offset out of bounds!".
-	UActor*& Touching(size_t index) { return ValueElement<UActor*>(PropOffsets_Actor.Touching, index, 4); }
+	ObjectPropertyRef<UActor> Touching(size_t index) { return ObjectPropertyRef<UActor>(ValueElement<UObject*>(PropOffsets_Actor.Touching, index, 4)); }
 	// Whether the actor was sent Touch for the actor in that entry of Touching; one flag per entry. Most
 	// actors never touch anything: TouchingEntry gives the flags their room on first use.
 	std::vector<bool> TouchNotified;

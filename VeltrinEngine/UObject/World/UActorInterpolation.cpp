@@ -38,12 +38,12 @@ namespace
 
 	UInterpolationPoint* NextOf(UInterpolationPoint* point)
 	{
-		return Point(point->Value<UActor*>(PropOffsets_InterpolationPoint.Next));
+		return Point(point->ObjectValue<UActor>(PropOffsets_InterpolationPoint.Next));
 	}
 
 	UInterpolationPoint* PrevOf(UInterpolationPoint* point)
 	{
-		return Point(point->Value<UActor*>(PropOffsets_InterpolationPoint.Prev));
+		return Point(point->ObjectValue<UActor>(PropOffsets_InterpolationPoint.Prev));
 	}
 
 	float Blend(UInterpolationPoint* p1, UInterpolationPoint* p2, const PropertyDataOffset& offset, float alpha)

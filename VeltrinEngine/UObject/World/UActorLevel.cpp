@@ -195,7 +195,7 @@ void UPawn::InitZone()
 	SetRegionValue(PropOffsets_Pawn.FootRegion, FindRegion(vec3(0.0f, 0.0f, -CollisionHeight())));
 	SetRegionValue(PropOffsets_Pawn.HeadRegion, FindRegion(vec3(0.0f, 0.0f, EyeHeight())));
 	if (EngineVersion() >= 220 && PlayerReplicationInfo())
-		PlayerReplicationInfo()->Value<UZoneInfo*>(PropOffsets_PlayerReplicationInfo.PlayerZone) = Region().Zone;
+		PlayerReplicationInfo()->ObjectValue<UZoneInfo>(PropOffsets_PlayerReplicationInfo.PlayerZone) = Region().Zone;
 }
 
 void UPawn::UpdateZone()
@@ -223,7 +223,7 @@ void UPawn::UpdateZone()
 	SetRegionValue(PropOffsets_Pawn.HeadRegion, head);
 
 	if (EngineVersion() >= 220 && PlayerReplicationInfo())
-		PlayerReplicationInfo()->Value<UZoneInfo*>(PropOffsets_PlayerReplicationInfo.PlayerZone) = Region().Zone;
+		PlayerReplicationInfo()->ObjectValue<UZoneInfo>(PropOffsets_PlayerReplicationInfo.PlayerZone) = Region().Zone;
 }
 
 void UPawn::ClientHearSound(UActor*, int32_t, USound*, const vec3&, const vec3&)
@@ -235,7 +235,7 @@ void UPawn::ClientHearSound(UActor*, int32_t, USound*, const vec3&, const vec3&)
 PointRegion UActor::GetRegionValue(const PropertyDataOffset& offset)
 {
 	PointRegion region;
-	region.Zone = Value<UZoneInfo*>(offset);
+	region.Zone = ObjectValue<UZoneInfo>(offset);
 	region.BspLeaf = Value<int32_t>(Shifted(offset, 8));
 	region.ZoneNumber = Value<uint8_t>(Shifted(offset, 12));
 	return region;
@@ -245,7 +245,7 @@ void UActor::SetRegionValue(const PropertyDataOffset& offset, const PointRegion&
 {
 	// Checked as a whole first, so that a record outside the data leaves nothing half written.
 	Value<uint8_t>(Shifted(offset, 12));
-	Value<UZoneInfo*>(offset) = region.Zone;
+	ObjectValue<UZoneInfo>(offset) = region.Zone;
 	Value<int32_t>(Shifted(offset, 8)) = region.BspLeaf;
 	Value<uint8_t>(Shifted(offset, 12)) = region.ZoneNumber;
 }
@@ -342,7 +342,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 	actor->Location() = loc;
 	actor->OldLocation() = loc;
 	actor->Rotation() = rot;
-	actor->Value<UZoneInfo*>(PropOffsets_Actor.Region) = Level();
+	actor->ObjectValue<UZoneInfo>(PropOffsets_Actor.Region) = Level();
 
 	if (level)
 	{
@@ -377,10 +377,10 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 		} flag;
 		// A chain that a map stores as a loop is walked once.
 		std::unordered_set<UActor*> seen;
-		for (UActor* notify = Level()->Value<UActor*>(PropOffsets_LevelInfo.SpawnNotify); notify && result && seen.insert(notify).second;
-			notify = notify->Value<UActor*>(PropOffsets_SpawnNotify.Next))
+		for (UActor* notify = Level()->ObjectValue<UActor>(PropOffsets_LevelInfo.SpawnNotify); notify && result && seen.insert(notify).second;
+			notify = notify->ObjectValue<UActor>(PropOffsets_SpawnNotify.Next))
 		{
-			UClass* actorClass = notify->Value<UClass*>(PropOffsets_SpawnNotify.ActorClass);
+			UClass* actorClass = notify->ObjectValue<UClass>(PropOffsets_SpawnNotify.ActorClass);
 			if (!actorClass || !result->IsA(actorClass->Name))
 				continue;
 			ExpressionValue answer = Raise(notify, EventName::SpawnNotification, result);
@@ -581,18 +581,18 @@ size_t UActor::TouchingCount()
 	return 4;
 }
 
-UActor*& UActor::TouchingEntry(size_t index)
+ObjectPropertyRef<UActor> UActor::TouchingEntry(size_t index)
 {
 	if (DynamicTouching())
 	{
 		UArray& entries = Value<UArray>(PropOffsets_Actor.Touching);
 		if (index >= entries.Count)
-			ThrowPropertyOffsetOutOfBounds();
+			ThrowOffsetOutOfBounds(PropOffsets_Actor.Touching);
 		if (TouchNotified.size() < entries.Count)
 			TouchNotified.resize(entries.Count, false);
-		return *static_cast<UActor**>(entries.ElementAt(index));
+		return ObjectPropertyRef<UActor>(*static_cast<UObject**>(entries.ElementAt(index)));
 	}
-	UActor*& entry = Touching(index);
+	ObjectPropertyRef<UActor> entry = Touching(index);
 	if (TouchNotified.size() < 4)
 		TouchNotified.resize(4, false);
 	return entry;
@@ -716,7 +716,7 @@ void UActor::GetBoundingBox()
 	}
 	else if (drawType == 3)
 	{
-		UModel* brush = dynamic_cast<UMover*>(this) ? Brush() : nullptr;
+		UModel* brush = dynamic_cast<UMover*>(this) ? Brush().Get() : nullptr;
 		if (brush)
 		{
 			vec3 scale = Value<vec3>(PropOffsets_Brush.MainScale);

@@ -6,6 +6,7 @@
 #include "Collision/CollisionHash.h"
 #include "UObject/PropertyOffsets.h"
 #include "UObject/Level/ULevel.h"
+#include "UObject/Level/UModel.h"
 #include "UObject/World/ULevelInfo.h"
 #include "UObject/World/UPawn.h"
 #include "UObject/World/UProjectile.h"

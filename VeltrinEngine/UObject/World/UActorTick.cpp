@@ -38,7 +38,7 @@ namespace
 	UActor* LocalPlayerPawn()
 	{
 		UPlayer* player = GetRunningWorld().LocalPlayer;
-		return player ? player->Actor() : nullptr;
+		return player ? player->Actor().Get() : nullptr;
 	}
 }
 

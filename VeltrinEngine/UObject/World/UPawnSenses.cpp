@@ -36,7 +36,7 @@ namespace
 	bool IsTeamGame(UActor* actor)
 	{
 		ULevelInfo* info = actor->Level();
-		UGameInfo* game = info ? info->Game() : nullptr;
+		UGameInfo* game = info ? info->Game().Get() : nullptr;
 		return game && game->BoolValue(PropOffsets_GameInfo.bTeamGame);
 	}
 
@@ -143,7 +143,7 @@ bool UPawn::CheckTarget(UActor* target, float& bestAim, float& bestDist, const v
 UPawn* UPawn::PickTarget(float& bestAim, float& bestDist, const vec3& fireDir, const vec3& projStart)
 {
 	bool newer = EngineVersion() >= 220;
-	UPlayerReplicationInfo* ownInfo = newer ? PlayerReplicationInfo() : nullptr;
+	UPlayerReplicationInfo* ownInfo = newer ? PlayerReplicationInfo().Get() : nullptr;
 	bool teamGame = ownInfo && IsTeamGame(this);
 	UPawn* picked = nullptr;
 	for (PawnChainWalk walk(this); UPawn* pawn = walk.Pawn(); walk.Next())

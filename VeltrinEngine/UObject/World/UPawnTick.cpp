@@ -7,6 +7,7 @@
 #include "UObject/PropertyOffsets.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
+#include "UObject/World/UPlayer.h"
 #include "VM/CallEvent.h"
 #include "VM/Frame.h"
 
@@ -65,7 +66,7 @@ void PawnChainWalk::Next()
 {
 	if (!Current)
 		return;
-	Current = --StepsLeft > 0 ? Current->nextPawn() : nullptr;
+	Current = --StepsLeft > 0 ? Current->nextPawn().Get() : nullptr;
 }
 
 void UPawn::Tick(float deltaTime)
@@ -89,7 +90,7 @@ void UPawn::Tick(float deltaTime)
 	}
 
 	// A plain copy: the weapon rides along without a move, a touch or a collision hash update.
-	if (UActor* weapon = Value<UActor*>(PropOffsets_Pawn.Weapon))
+	if (UActor* weapon = ObjectValue<UActor>(PropOffsets_Pawn.Weapon))
 	{
 		weapon->Location() = Location();
 		weapon->UpdateZone();

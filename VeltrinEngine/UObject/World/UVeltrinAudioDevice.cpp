@@ -407,7 +407,7 @@ void UVeltrinAudioDevice::SetSpeechVolume(int32_t volume)
 
 void UVeltrinAudioDevice::UpdateMusic()
 {
-	UPlayerPawn* player = AudioViewport ? AudioViewport->Actor() : nullptr;
+	UPlayerPawn* player = AudioViewport ? AudioViewport->Actor().Get() : nullptr;
 	if (!player || !Resolved(PropOffsets_PlayerPawn.Song) || !Resolved(PropOffsets_PlayerPawn.SongSection))
 		return;
 	UMusic* song = player->Song();
