@@ -4,6 +4,7 @@
 #include "Audio/SoundDecoder.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
+#include "Package/Package.h"
 #include "UObject/Resources/SoundData.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
@@ -68,18 +69,73 @@ bool USound::TryDecode()
 	{
 		DecodeFailed = true;
 		const EngineError* engineError = dynamic_cast<const EngineError*>(&e);
-		LogMessage("Sound " + Name.ToString() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
+		LogMessage("Sound " + DisplayName() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
 		return false;
 	}
 	return !Samples.empty();
+}
+
+std::string USound::DisplayName() const
+{
+	return Package ? Package->Name.ToString() + "." + Name.ToString() : Name.ToString();
+}
+
+bool USound::CanHavePhonemes()
+{
+	if (!TryDecode())
+		return false;
+	std::string why = LipSyncLetters::Refusal(ChannelCount, SampleRate);
+	if (why.empty())
+		return true;
+	LogMessage("Sound " + DisplayName() + " has no lip-sync letters: " + why);
+	return false;
+}
+
+void USound::TakePhonemes(const std::function<std::vector<char>()>& compute)
+{
+	PhonemesComputed = true;
+	try
+	{
+		Phonemes = compute();
+	}
+	catch (const std::exception& e)
+	{
+		Phonemes.clear();
+		LogMessage("Sound " + DisplayName() + " has no lip-sync letters: " + e.what());
+	}
 }
 
 const std::vector<char>& USound::GetPhonemes()
 {
 	if (PhonemesComputed)
 		return Phonemes;
-	PhonemesComputed = true;
-	if (TryDecode())
-		Phonemes = LipSyncLetters::Compute(std::span<const float>(Samples.data(), Samples.size()), ChannelCount, SampleRate);
+	if (PendingPhonemes)
+	{
+		TakePhonemes([&] { return PendingPhonemes->Take(); });
+		PendingPhonemes.reset();
+	}
+	else if (CanHavePhonemes())
+		TakePhonemes([&] { return LipSyncLetters::Compute(std::span<const float>(Samples.data(), Samples.size()), ChannelCount, SampleRate); });
+	else
+		PhonemesComputed = true;
 	return Phonemes;
+}
+
+const std::vector<char>* USound::GetPhonemesIfReady()
+{
+	if (PhonemesComputed)
+		return &Phonemes;
+	if (!PendingPhonemes)
+	{
+		if (!CanHavePhonemes())
+		{
+			PhonemesComputed = true;
+			return &Phonemes;
+		}
+		PendingPhonemes = std::make_unique<LipSyncLetters::Job>(std::span<const float>(Samples.data(), Samples.size()), ChannelCount, SampleRate);
+		return nullptr;
+	}
+	if (!PendingPhonemes->Ready())
+		return nullptr;
+	return &GetPhonemes();
 }
