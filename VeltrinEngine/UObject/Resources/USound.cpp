@@ -27,6 +27,18 @@ void USound::Save(ObjectStreamWriter& writer)
 
 void USound::Decode()
 {
+	try
+	{
+		DecodeSamples();
+	}
+	catch (const EngineError& e)
+	{
+		Exception::Throw("Sound " + DisplayName() + " cannot be decoded: " + e.Message());
+	}
+}
+
+void USound::DecodeSamples()
+{
 	if (!Samples.empty())
 		return;
 	const MappedBytes& data = Data;
@@ -63,7 +75,7 @@ bool USound::TryDecode()
 		return false;
 	try
 	{
-		Decode();
+		DecodeSamples();
 	}
 	catch (const std::exception& e)
 	{

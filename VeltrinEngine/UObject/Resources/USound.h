@@ -23,7 +23,7 @@ public:
 	void Save(ObjectStreamWriter& writer) override;
 
 	// Decodes Data into Samples, SampleRate, ChannelCount and Duration once; a sound that does not decode
-	// raises its error each time and keeps no samples.
+	// raises its error ("Sound PACKAGE.NAME cannot be decoded: ...") each time and keeps no samples.
 	void Decode();
 	// Decode for a sound about to be heard or read: false, logged on the first failure only ("Sound
 	// PACKAGE.NAME cannot play: ..."), when it does not decode or has no samples.
@@ -68,6 +68,8 @@ public:
 	bool PhonemesComputed = false;
 
 private:
+	// Decode, raising the decoder's own error.
+	void DecodeSamples();
 	// Decodes the sound for its letters: false, with its one log line, when it gets none.
 	bool CanHavePhonemes();
 	// The letters of a computation, or none (and a log line) when it raised.
