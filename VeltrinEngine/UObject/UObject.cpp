@@ -706,6 +706,11 @@ NameString UObject::GetFullClassName() const
 	return NameString(packageName + "." + Class->Name.ToString());
 }
 
+std::string UObject::GetPackageQualifiedName() const
+{
+	return Package ? Package->Name.ToString() + "." + Name.ToString() : Name.ToString();
+}
+
 bool UObject::IsA(NameString className) const
 {
 	for (UStruct* s = Class; s; s = s->BaseStruct)

@@ -328,6 +328,9 @@ public:
 
 	void EmptyOperation() {}
 
+	// PACKAGE.NAME, or the name alone for an object of no package: what a log line about the object calls it.
+	std::string GetPackageQualifiedName() const;
+
 	std::map<NameString, std::set<NameString>> DisabledEvents;
 	NameString Name;
 	UClass* Class = nullptr;

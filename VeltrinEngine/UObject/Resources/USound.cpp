@@ -4,7 +4,6 @@
 #include "Audio/SoundDecoder.h"
 #include "Package/ObjectStream.h"
 #include "Package/ObjectStreamWriter.h"
-#include "Package/Package.h"
 #include "UObject/Resources/SoundData.h"
 #include "Utils/Exception.h"
 #include "Utils/Logger.h"
@@ -33,7 +32,7 @@ void USound::Decode()
 	}
 	catch (const EngineError& e)
 	{
-		Exception::Throw("Sound " + DisplayName() + " cannot be decoded: " + e.Message());
+		Exception::Throw("Sound " + GetPackageQualifiedName() + " cannot be decoded: " + e.Message());
 	}
 }
 
@@ -81,15 +80,10 @@ bool USound::TryDecode()
 	{
 		DecodeFailed = true;
 		const EngineError* engineError = dynamic_cast<const EngineError*>(&e);
-		LogMessage("Sound " + DisplayName() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
+		LogMessage("Sound " + GetPackageQualifiedName() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
 		return false;
 	}
 	return !Samples.empty();
-}
-
-std::string USound::DisplayName() const
-{
-	return Package ? Package->Name.ToString() + "." + Name.ToString() : Name.ToString();
 }
 
 bool USound::CanHavePhonemes()
@@ -99,7 +93,7 @@ bool USound::CanHavePhonemes()
 	std::string why = LipSyncLetters::Refusal(ChannelCount, SampleRate);
 	if (why.empty())
 		return true;
-	LogMessage("Sound " + DisplayName() + " has no lip-sync letters: " + why);
+	LogMessage("Sound " + GetPackageQualifiedName() + " has no lip-sync letters: " + why);
 	return false;
 }
 
@@ -113,7 +107,7 @@ void USound::TakePhonemes(const std::function<std::vector<char>()>& compute)
 	catch (const std::exception& e)
 	{
 		Phonemes.clear();
-		LogMessage("Sound " + DisplayName() + " has no lip-sync letters: " + e.what());
+		LogMessage("Sound " + GetPackageQualifiedName() + " has no lip-sync letters: " + e.what());
 	}
 }
 

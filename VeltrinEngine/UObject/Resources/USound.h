@@ -32,8 +32,6 @@ public:
 	float GetDuration();
 	// The decoded samples as the output devices take them.
 	SoundSamples GetSamples() const;
-	// What the sound's log lines call it: PACKAGE.NAME, or its name alone for a sound of no package.
-	std::string DisplayName() const;
 
 	// The data format ("wav", "mp3", "mp2") and the sound file's bytes (the package's, in place).
 	NameString Format;
