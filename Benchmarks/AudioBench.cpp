@@ -1,6 +1,7 @@
 // The music thread's work per buffer, for one second of 44.1 kHz stereo music: pulling the samples from
 // the source, converting them to 16-bit and handing them to OpenAL as a buffer, beside a memcpy of the
 // same 16-bit bytes. The counters give both as multiples of real time (seconds of audio per second).
+#include "Audio/LipSyncLetters.h"
 #include "Audio/MixerAudioDevice.h"
 #include "Audio/OpenALAudioDevice.h"
 #include "Audio/SoftwareMixer.h"
@@ -12,6 +13,7 @@
 #include <soxr.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -166,3 +168,64 @@ static void BM_Soxr32ChannelsTenSeconds(benchmark::State& state)
 	state.counters["xRealTime"] = benchmark::Counter(static_cast<double>(state.iterations()) * MixSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Soxr32ChannelsTenSeconds)->Unit(benchmark::kMillisecond);
+
+// The lip-sync letters of 10 seconds of speech-like sound at the rates the games' sounds use (a vowel's
+// three formants that move each tenth of a second, with pauses and hiss), mono: the time per second of
+// sound is the letters' cost of one second, which does not grow with the rate's fall. The lowest rate
+// that gets letters is the dearest per second; below it a sound is refused before any work.
+namespace
+{
+	constexpr int LetterSeconds = 10;
+
+	std::vector<float> SpeechLike(int rate)
+	{
+		std::vector<float> samples(static_cast<size_t>(LetterSeconds) * static_cast<size_t>(rate));
+		const size_t step = static_cast<size_t>(rate / LipSyncLetters::LettersPerSecond);
+		uint32_t noise = 12345;
+		for (size_t i = 0; i < samples.size(); i++)
+		{
+			size_t letter = i / step;
+			double t = static_cast<double>(i) / rate;
+			double value = 0.0;
+			if (letter % 7 == 5)
+			{
+				noise = noise * 1664525u + 1013904223u;
+				value = 0.2 * (static_cast<double>(noise >> 8) / 8388608.0 - 1.0);
+			}
+			else if (letter % 7 != 6)
+			{
+				double f1 = 300.0 + 100.0 * static_cast<double>(letter % 5), f2 = 900.0 + 350.0 * static_cast<double>(letter % 4);
+				value = 0.3 * std::sin(2.0 * M_PI * f1 * t) + 0.15 * std::sin(2.0 * M_PI * f2 * t) + 0.08 * std::sin(2.0 * M_PI * 2600.0 * t);
+			}
+			samples[i] = static_cast<float>(value);
+		}
+		return samples;
+	}
+}
+
+static void BM_LipSyncLettersTenSeconds(benchmark::State& state)
+{
+	const int rate = static_cast<int>(state.range(0));
+	std::vector<float> samples = SpeechLike(rate);
+	for (auto _ : state)
+	{
+		std::vector<char> letters = LipSyncLetters::Compute(samples, 1, rate);
+		benchmark::DoNotOptimize(letters.data());
+	}
+	// The time the letters of one second of sound take.
+	state.counters["perSecondOfSound"] = benchmark::Counter(static_cast<double>(state.iterations()) * LetterSeconds,
+		benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LipSyncLettersTenSeconds)->Arg(LipSyncLetters::MinimumRate)->Arg(8000)->Arg(11025)->Arg(22050)->Arg(44100)->Unit(benchmark::kMillisecond);
+
+// A 10 KB sound whose header claims 1 Hz (2 hours 47 minutes): refused.
+static void BM_LipSyncLettersOneHertzRefused(benchmark::State& state)
+{
+	std::vector<float> samples(10000, 0.25f);
+	for (auto _ : state)
+	{
+		std::vector<char> letters = LipSyncLetters::Compute(samples, 1, 1);
+		benchmark::DoNotOptimize(letters.data());
+	}
+}
+BENCHMARK(BM_LipSyncLettersOneHertzRefused);

@@ -79,6 +79,54 @@ namespace
 		return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 	}
 
+	// A PCM WAV file written byte by byte, so that its header may claim any rate: frames of the open vowel
+	// as sampled at 22,050 Hz (whatever rate the header gives), the same in every channel.
+	std::vector<uint8_t> PcmWav(uint32_t rate, uint16_t channels, uint16_t bits, size_t frames)
+	{
+		std::vector<float> tone = Tone(OpenVowel, static_cast<double>(frames) / Rate);
+		const uint32_t bytesPerFrame = channels * (bits / 8u);
+		const uint32_t dataSize = static_cast<uint32_t>(frames) * bytesPerFrame;
+		std::vector<uint8_t> out;
+		auto text = [&](const char* four) { out.insert(out.end(), four, four + 4); };
+		auto u16 = [&](uint32_t v) { out.insert(out.end(), { uint8_t(v), uint8_t(v >> 8) }); };
+		auto u32 = [&](uint32_t v) { out.insert(out.end(), { uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24) }); };
+		text("RIFF");
+		u32(36 + dataSize);
+		text("WAVE");
+		text("fmt ");
+		u32(16);
+		u16(1);
+		u16(channels);
+		u32(rate);
+		u32(rate * bytesPerFrame);
+		u16(bytesPerFrame);
+		u16(bits);
+		text("data");
+		u32(dataSize);
+		for (size_t f = 0; f < frames; f++)
+		{
+			for (uint16_t c = 0; c < channels; c++)
+			{
+				if (bits == 8)
+					out.push_back(static_cast<uint8_t>(std::lround(128.0 + 127.0 * tone[f])));
+				else
+					u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(32767.0 * tone[f]))));
+			}
+		}
+		return out;
+	}
+
+	// The log lines written while an action runs.
+	std::vector<std::string> LoggedBy(const std::function<void()>& action)
+	{
+		size_t mark = Logger::Get().Lines.size();
+		action();
+		std::vector<std::string> logged;
+		for (size_t i = mark; i < Logger::Get().Lines.size(); i++)
+			logged.push_back(Logger::Get().Lines[i].Text);
+		return logged;
+	}
+
 	USound* NewSound(const std::string& name, const std::vector<uint8_t>& bytes)
 	{
 		USound* sound = GC::New<USound>(NameString(name), nullptr, ObjectFlags::NoFlags);
@@ -232,4 +280,86 @@ TEST(LipSyncLettersTest, TheProbePrintsTheLettersOfAPackagedSound)
 	ProbeResult result = RunProbe(VE_PROBE_PATH, args);
 	EXPECT_EQ(result.ExitCode, 0) << result.Err;
 	EXPECT_EQ(OutputLines(result.Out), (std::vector<std::string>{ "letters 5 rate 10", "EEEXX" }));
+}
+
+// The work of the letters follows the sound's length in seconds, whatever rate its header claims: each
+// letter costs at most a 2048-sample window, its transform and a 1025-bin spectrum smoothed over at most
+// 83 bins (100,000 steps), and a rate too low for speech (where a few kilobytes would be hours of sound) is
+// refused before any work, with one log line.
+TEST(LipSyncLettersTest, WorkFollowsTheSecondsOfTheSoundAtEveryRate)
+{
+	constexpr uint64_t StepsPerLetter = 100000;
+	constexpr size_t Frames = 8820;
+	for (uint32_t rate : { 1u, 7u, 100u, 4000u, 8000u, 22050u, 44100u })
+	{
+		for (uint16_t channels : { uint16_t(1), uint16_t(2) })
+		{
+			for (uint16_t bits : { uint16_t(8), uint16_t(16) })
+			{
+				SCOPED_TRACE(std::to_string(rate) + " Hz, " + std::to_string(channels) + " channels, " + std::to_string(bits) + " bits");
+				std::vector<uint8_t> wav = PcmWav(rate, channels, bits, Frames);
+				DecodedSound decoded = DecodeSound("wav", wav.data(), wav.size());
+				ASSERT_EQ(decoded.Frames(), static_cast<int64_t>(Frames));
+				LipSyncLetters::Work work;
+				std::vector<char> letters = LipSyncLetters::Compute(decoded.Samples, decoded.Channels, decoded.Rate, &work);
+
+				USound* sound = NewSound("Speech", wav);
+				std::vector<std::string> logged = LoggedBy([&] { sound->GetPhonemes(); });
+				EXPECT_EQ(sound->Phonemes, letters);
+				if (rate < 4000)
+				{
+					EXPECT_TRUE(letters.empty());
+					EXPECT_EQ(work.SamplesMixed + work.Letters + work.LetterSteps, 0u);
+					ASSERT_EQ(logged.size(), 1u);
+					EXPECT_EQ(logged[0], "Sound Speech has no lip-sync letters: its rate of " + std::to_string(rate) +
+						" Hz is below the 4000 Hz that speech needs");
+					continue;
+				}
+				const uint64_t stepsOfTheDuration = static_cast<uint64_t>(std::ceil(decoded.Seconds() * LipSyncLetters::LettersPerSecond));
+				EXPECT_EQ(letters.size(), stepsOfTheDuration);
+				EXPECT_EQ(work.Letters, stepsOfTheDuration);
+				EXPECT_LE(work.LetterSteps, stepsOfTheDuration * StepsPerLetter);
+				EXPECT_EQ(work.SamplesMixed, Frames * channels);
+				EXPECT_EQ(logged, std::vector<std::string>{});
+			}
+		}
+	}
+}
+
+// Letters computed on a thread of their own are the letters computed at once; a job dropped before its
+// letters are taken stops and goes without a trace.
+TEST(LipSyncLettersTest, ABackgroundJobGivesTheSameLettersAndMayBeDropped)
+{
+	std::vector<float> samples;
+	for (int i = 0; i < 10; i++)
+		samples = Join({ samples, Tone(OpenVowel, 0.1), Tone(WideVowel, 0.1), std::vector<float>(Rate / 10, 0.0f) });
+	LipSyncLetters::Job job(samples, 1, Rate);
+	EXPECT_EQ(job.Take(), LipSyncLetters::Compute(samples, 1, Rate));
+	EXPECT_TRUE(job.Take().empty()) << "taken once";
+
+	std::vector<float> longSpeech = Tone(OpenVowel, 30.0);
+	for (int i = 0; i < 3; i++)
+		LipSyncLetters::Job dropped(longSpeech, 1, Rate);
+}
+
+// The game thread's letters: the first ask starts them off the thread and gets none yet; once there they
+// are the sound's Phonemes. A sound that cannot have letters answers at once, with none and its log line.
+TEST(LipSyncLettersTest, TheGameThreadStartsTheLettersAndTakesThemWhenTheyAreThere)
+{
+	TempFolder folder;
+	USound* sound = NewSound("Speech", WavBytes(folder, Tone(OpenVowel, 0.3)));
+	EXPECT_EQ(sound->GetPhonemesIfReady(), nullptr);
+	EXPECT_FALSE(sound->PhonemesComputed);
+	const std::vector<char>& letters = sound->GetPhonemes();
+	EXPECT_EQ(std::string(letters.begin(), letters.end()), "AAA");
+	EXPECT_EQ(sound->GetPhonemesIfReady(), &sound->Phonemes);
+
+	USound* hostile = NewSound("Hostile", PcmWav(7, 1, 8, 10000));
+	std::vector<std::string> logged = LoggedBy([&] {
+		const std::vector<char>* none = hostile->GetPhonemesIfReady();
+		ASSERT_NE(none, nullptr);
+		EXPECT_TRUE(none->empty());
+		EXPECT_TRUE(hostile->GetPhonemes().empty());
+	});
+	EXPECT_EQ(logged.size(), 1u);
 }

@@ -2,11 +2,13 @@
 
 #include "Audio/SoftwareMixer.h"
 #include "Audio/SoundDecoder.h"
+#include "Support/ErrorText.h"
 #include "Support/ProbeRun.h"
 #include "Support/WavAnalysis.h"
 #include "UObject/Resources/UMusic.h"
 #include "UObject/Resources/SoundData.h"
 #include "UObject/Resources/USound.h"
+#include "Utils/Logger.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -235,7 +237,8 @@ TEST(SoundTest, AudioSourcesFromFilesByExtension)
 
 	EXPECT_FALSE(CreateAudioSource(write("a.WAV", Encode(game.Root, Pcm16Wav, 22050, 2, tone)), false));
 	EXPECT_FALSE(CreateAudioSource(write("a.xm", { 1, 2, 3 }), false));
-	EXPECT_EQ(FirstErrorLine([&] { CreateAudioSource(write("bad.mp3", std::vector<uint8_t>(100, 0)), false); }), "mp3dec_ex_open_buf failed");
+	std::string badMp3 = write("bad.mp3", std::vector<uint8_t>(100, 0));
+	EXPECT_EQ(FirstErrorLine([&] { CreateAudioSource(badMp3, false); }), "mp3dec_ex_open_buf failed on " + badMp3 + ": no MPEG audio frame in the 100 bytes");
 	EXPECT_EQ(FirstErrorLine([&] { CreateAudioSource(write("bad.ogg", { 1, 2, 3 }), false); }), "Unable to read ogg file");
 	EXPECT_EQ(FirstErrorLine([&] { CreateAudioSource(write("bad.flac", { 1, 2, 3 }), false); }), "Could not open flac file");
 	EXPECT_THROW(CreateAudioSource((game.Root / "missing.wav").string(), false), std::exception);
@@ -249,4 +252,42 @@ TEST(SoundTest, AudioSourcesFromFilesByExtension)
 		total += looping->ReadSamples(many.data() + total, many.size() - total);
 	EXPECT_EQ(total, many.size());
 	EXPECT_FALSE(looping->IsFinished());
+}
+
+// An MP3 or MP2 failure says what failed, and the sound it is about names itself: a packaged sound by its
+// package and name in its one log line and in Decode's error, a file by its path.
+TEST(SoundTest, MpegFailuresSayWhatFailedAndWhichSound)
+{
+	TextureFixture f(69);
+	std::vector<uint8_t> high = Encode(f.Game.Root, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, Tone(44100, 1, 4410));
+	std::vector<uint8_t> changing = Encode(f.Game.Root, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050, 2, Tone(22050, 2, 4410));
+	changing.insert(changing.begin(), high.begin(), high.end());
+	struct Case
+	{
+		const char* Name;
+		std::vector<uint8_t> Bytes;
+		std::string What;
+	};
+	const Case cases[] = {
+		{ "Zeros", std::vector<uint8_t>(100, 0), "no MPEG audio frame in the 100 bytes" },
+		{ "Changing", changing, "its format changes midway, from 1 channel at 44100 Hz to 2 channels at 22050 Hz" },
+	};
+	std::vector<int32_t> refs;
+	for (const Case& c : cases)
+		refs.push_back(f.Add("Engine", "Sound", c.Name, {}, ResourceBody(f.Pkg, "mp3", c.Bytes, 69)));
+	for (size_t i = 0; i < std::size(cases); i++)
+	{
+		const Case& c = cases[i];
+		SCOPED_TRACE(c.Name);
+		EXPECT_EQ(FirstErrorLine([&] { DecodeSound("mp2", c.Bytes.data(), c.Bytes.size()); }), "mp3dec_ex_open_buf failed: " + c.What);
+		USound* sound = f.Load<USound>(refs[i]);
+		size_t mark = Logger::Get().Lines.size();
+		EXPECT_FALSE(sound->TryDecode());
+		ASSERT_EQ(Logger::Get().Lines.size(), mark + 1);
+		EXPECT_EQ(Logger::Get().Lines[mark].Text, "Sound Tex." + std::string(c.Name) + " cannot play: mp3dec_ex_open_buf failed: " + c.What);
+		EXPECT_EQ(FirstErrorLine([&] { sound->Decode(); }), "Sound Tex." + std::string(c.Name) + " cannot be decoded: mp3dec_ex_open_buf failed: " + c.What);
+		std::filesystem::path path = f.Game.Root / (std::string(c.Name) + ".mp3");
+		std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.Bytes.data()), static_cast<std::streamsize>(c.Bytes.size()));
+		EXPECT_EQ(FirstErrorLine([&] { CreateAudioSource(path.string(), false); }), "mp3dec_ex_open_buf failed on " + path.string() + ": " + c.What);
+	}
 }

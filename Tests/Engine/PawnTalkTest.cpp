@@ -103,11 +103,16 @@ TEST_F(PawnTalkTest, ASpeakingPawnFollowsItsSoundsLettersFrameByFrameAndRestsAft
 	USound* sound = Speech({ { 700, 1200, 2600 }, { 300, 2300, 2900 }, { 500, 900 }, { 300, 800 } });
 	ASSERT_TRUE(Speak(pawn, sound));
 
-	std::string seen, expected;
-	size_t played = 0;
+	// The first frame of the speech starts the letters off the game thread and rests the mouth meanwhile
+	// (a first short frame keeps the positions off the letters' boundaries); the test then waits for them.
 	const size_t frameLength = Rate / 30;
-	// A first short frame keeps the positions off the letters' boundaries.
-	size_t next = 300;
+	Frame(300);
+	EXPECT_TRUE(pawn->bIsSpeaking());
+	EXPECT_FALSE(sound->PhonemesComputed);
+	std::string seen = pawn->nextPhoneme(), expected = "X";
+	size_t played = 300;
+	sound->GetPhonemes();
+	size_t next = frameLength;
 	while (played < 4 * Rate / LipSyncLetters::LettersPerSecond)
 	{
 		Frame(next);
@@ -120,7 +125,7 @@ TEST_F(PawnTalkTest, ASpeakingPawnFollowsItsSoundsLettersFrameByFrameAndRestsAft
 	}
 	EXPECT_EQ(std::string(sound->Phonemes.begin(), sound->Phonemes.end()), "AEOU");
 	EXPECT_EQ(seen, expected);
-	EXPECT_EQ(seen, "AAAAEEEOOOUUU");
+	EXPECT_EQ(seen, "XAAAEEEOOOUUU");
 
 	Frame(frameLength);
 	EXPECT_FALSE(pawn->bIsSpeaking());
@@ -136,6 +141,7 @@ TEST_F(PawnTalkTest, StoppedSpeechRestsAndOtherSlotsDoNotSpeak)
 	USound* sound = Speech({ { 700, 1200, 2600 }, { 700, 1200, 2600 } });
 	ASSERT_TRUE(Speak(pawn, sound));
 	Frame(300);
+	sound->GetPhonemes();
 	Frame(300);
 	EXPECT_EQ(pawn->nextPhoneme(), "A");
 	Audio->StopSound(pawn, Audio->CreateSoundId(pawn, UVeltrinAudioDevice::SpeechSlot, false));

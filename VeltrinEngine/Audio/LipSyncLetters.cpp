@@ -3,10 +3,13 @@
 #include <kiss_fftr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <numbers>
+#include <system_error>
 
 namespace
 {
@@ -49,8 +52,8 @@ namespace
 		bool Ready() const { return Fft.Config != nullptr; }
 
 		// The features of the window of mono samples starting at frame start (may lie partly or wholly
-		// outside the sound, where it counts as silence).
-		WindowFeatures Analyse(const std::vector<float>& mono, int64_t start)
+		// outside the sound, where it counts as silence); steps counts the loops' steps.
+		WindowFeatures Analyse(const std::vector<float>& mono, int64_t start, uint64_t& steps)
 		{
 			WindowFeatures features;
 			double sum = 0.0;
@@ -63,10 +66,13 @@ namespace
 				Input[n] = value * Hann[n];
 			}
 			features.Rms = std::sqrt(sum / static_cast<double>(Input.size()));
+			steps += Input.size();
 			if (features.Rms == 0.0)
 				return features;
 
 			kiss_fftr(Fft.Config, Input.data(), Spectrum.data());
+			// The transform, and the three passes over the bins below before the smoothing.
+			steps += Input.size() + 3 * Spectrum.size();
 			for (size_t k = 0; k < Spectrum.size(); k++)
 				Power[k] = static_cast<double>(Spectrum[k].r) * Spectrum[k].r + static_cast<double>(Spectrum[k].i) * Spectrum[k].i;
 
@@ -106,10 +112,13 @@ namespace
 				double s = 0.0;
 				for (size_t j = from; j <= to; j++)
 					s += Power[j];
+				steps += to - from + 1;
 				Smooth[k] = s / static_cast<double>(to - from + 1);
 				double omega = 2.0 * std::numbers::pi * Frequency(k) / Rate;
 				Emphasised[k] = Smooth[k] * (1.0 + 0.81 - 1.8 * std::cos(omega));
 			}
+			// The two peak searches look at no more bins than the spectrum has.
+			steps += 2 * Power.size();
 			size_t f1 = Strongest(Smooth, Bin(250.0), Bin(1000.0));
 			features.F1 = Frequency(f1);
 			features.F2 = Frequency(FirstClearPeak(Emphasised, Bin(features.F1 + 250.0), Bin(3000.0)));
@@ -182,9 +191,18 @@ namespace
 	}
 }
 
-std::vector<char> LipSyncLetters::Compute(std::span<const float> samples, int channels, int rate)
+std::string LipSyncLetters::Refusal(int channels, int rate)
 {
-	if (channels <= 0 || rate <= 0)
+	if (channels <= 0)
+		return "it has no channels";
+	if (rate < MinimumRate)
+		return "its rate of " + std::to_string(rate) + " Hz is below the " + std::to_string(MinimumRate) + " Hz that speech needs";
+	return {};
+}
+
+std::vector<char> LipSyncLetters::Compute(std::span<const float> samples, int channels, int rate, Work* work, const std::atomic<bool>* cancel)
+{
+	if (!Refusal(channels, rate).empty())
 		return {};
 	const size_t channelCount = static_cast<size_t>(channels);
 	const size_t frames = samples.size() / channelCount;
@@ -203,6 +221,8 @@ std::vector<char> LipSyncLetters::Compute(std::span<const float> samples, int ch
 		}
 		mono[f] = static_cast<float>(std::clamp(sum / static_cast<double>(channels), -1.0, 1.0));
 	}
+	if (work)
+		work->SamplesMixed += frames * channelCount;
 
 	WindowAnalyser analyser(rate);
 	if (!analyser.Ready())
@@ -211,12 +231,20 @@ std::vector<char> LipSyncLetters::Compute(std::span<const float> samples, int ch
 	std::vector<WindowFeatures> windows;
 	windows.reserve(steps);
 	double loudest = 0.0;
+	uint64_t letterSteps = 0;
 	for (uint64_t i = 0; i < steps; i++)
 	{
+		if (cancel && cancel->load(std::memory_order_relaxed))
+			return {};
 		// The window is centred on the middle of the letter's step.
 		int64_t centre = static_cast<int64_t>(((2 * i + 1) * static_cast<uint64_t>(rate)) / (2 * LettersPerSecond));
-		windows.push_back(analyser.Analyse(mono, centre - static_cast<int64_t>(WindowSize / 2)));
+		windows.push_back(analyser.Analyse(mono, centre - static_cast<int64_t>(WindowSize / 2), letterSteps));
 		loudest = std::max(loudest, windows.back().Rms);
+	}
+	if (work)
+	{
+		work->Letters += steps;
+		work->LetterSteps += letterSteps;
 	}
 
 	std::vector<char> letters;
@@ -234,4 +262,44 @@ char LipSyncLetters::At(const std::vector<char>& letters, double seconds)
 	if (index >= static_cast<double>(letters.size()))
 		return Rest;
 	return letters[static_cast<size_t>(index)];
+}
+
+LipSyncLetters::Job::Job(std::span<const float> samples, int channels, int rate)
+{
+	try
+	{
+		Result = std::async(std::launch::async, [this, samples, channels, rate] { return Compute(samples, channels, rate, nullptr, &Cancel); });
+	}
+	catch (const std::system_error&)
+	{
+		std::promise<std::vector<char>> now;
+		try
+		{
+			now.set_value(Compute(samples, channels, rate));
+		}
+		catch (const std::exception&)
+		{
+			now.set_exception(std::current_exception());
+		}
+		Result = now.get_future();
+	}
+}
+
+LipSyncLetters::Job::~Job()
+{
+	Cancel = true;
+	if (Result.valid())
+		Result.wait();
+}
+
+bool LipSyncLetters::Job::Ready() const
+{
+	return Result.valid() && Result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::vector<char> LipSyncLetters::Job::Take()
+{
+	if (!Result.valid())
+		return {};
+	return Result.get();
 }

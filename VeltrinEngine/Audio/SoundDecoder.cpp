@@ -27,7 +27,7 @@ namespace
 	// process.
 #define VELTRIN_SNDFILE_FUNCTIONS(X) X(sf_open) X(sf_open_virtual) X(sf_close) X(sf_strerror) X(sf_readf_float) X(sf_writef_float)
 #define VELTRIN_MPG123_FUNCTIONS(X) \
-	X(mpg123_new) X(mpg123_delete) X(mpg123_param) X(mpg123_open_feed) X(mpg123_feed) X(mpg123_read) X(mpg123_getformat)
+	X(mpg123_new) X(mpg123_delete) X(mpg123_param) X(mpg123_open_feed) X(mpg123_feed) X(mpg123_read) X(mpg123_getformat) X(mpg123_plain_strerror)
 #define VELTRIN_SOXR_FUNCTIONS(X) X(soxr_quality_spec) X(soxr_oneshot)
 #define VELTRIN_OPENMPT_FUNCTIONS(X) \
 	X(openmpt_module_create_from_memory2) X(openmpt_module_destroy) X(openmpt_module_select_subsong) \
@@ -146,21 +146,27 @@ namespace
 		return sound;
 	}
 
-	DecodedSound DecodeMpeg(const uint8_t* data, size_t size)
+	// MP3 and MP2 through mpg123. Every error starts "mp3dec_ex_open_buf failed", names the file when
+	// subject is one ("mp3dec_ex_open_buf failed on PATH: ...") and says what failed.
+	DecodedSound DecodeMpeg(const uint8_t* data, size_t size, const std::string& subject)
 	{
+		auto fail = [&](const std::string& what) {
+			Exception::Throw("mp3dec_ex_open_buf failed" + (subject.empty() ? std::string() : " on " + subject) + ": " + what);
+		};
 		const Mpg123Library& mpg123 = Require<Mpg123Library>();
 		int error = MPG123_OK;
 		mpg123_handle* handle = mpg123.mpg123_new(nullptr, &error);
 		if (!handle)
-			Exception::Throw("Could not create the MP3 decoder");
+			fail(std::string("the decoder could not be created (") + mpg123.mpg123_plain_strerror(error) + ")");
 		std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> closer(handle, mpg123.mpg123_delete);
 		mpg123.mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_FLOAT, 0.0);
-		if (mpg123.mpg123_open_feed(handle) != MPG123_OK || mpg123.mpg123_feed(handle, data, size) != MPG123_OK)
-			Exception::Throw("mp3dec_ex_open_buf failed");
+		if ((error = mpg123.mpg123_open_feed(handle)) != MPG123_OK || (error = mpg123.mpg123_feed(handle, data, size)) != MPG123_OK)
+			fail(std::string("the decoder did not take the ") + std::to_string(size) + " bytes (" + mpg123.mpg123_plain_strerror(error) + ")");
 
 		DecodedSound sound;
 		size_t limit = size * CompressedSamplesPerByte;
 		std::vector<float> block(BlockFrames * 2);
+		int ended = MPG123_OK;
 		while (true)
 		{
 			size_t done = 0;
@@ -170,22 +176,34 @@ namespace
 				long rate = 0;
 				int channels = 0, encoding = 0;
 				mpg123.mpg123_getformat(handle, &rate, &channels, &encoding);
-				CheckLayout("MP3", rate, channels);
+				auto layout = [](long frameRate, int frameChannels) {
+					return std::to_string(frameChannels) + (frameChannels == 1 ? " channel at " : " channels at ") + std::to_string(frameRate) + " Hz";
+				};
+				if (channels < 1 || channels > MaxChannels || rate < 1 || rate > MaxRate)
+					fail("a frame gives " + layout(rate, channels));
 				if (sound.Channels && (sound.Channels != channels || sound.Rate != rate))
-					Exception::Throw("MP3 sound changes its format midway");
+					fail("its format changes midway, from " + layout(sound.Rate, sound.Channels) + " to " + layout(rate, channels));
 				sound.Rate = static_cast<int>(rate);
 				sound.Channels = channels;
 			}
 			size_t count = done / sizeof(float);
 			if (count && !sound.Channels)
-				Exception::Throw("mp3dec_ex_open_buf failed");
+				fail("the decoder gave samples before their format");
 			sound.Samples.insert(sound.Samples.end(), block.begin(), block.begin() + static_cast<ptrdiff_t>(count));
-			CheckLimit(sound, limit, "MP3");
+			if (sound.Samples.size() > limit)
+				fail("the " + std::to_string(size) + " bytes decode to more samples than they can hold");
 			if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+			{
+				ended = result;
 				break;
+			}
 		}
-		if (!sound.Channels || sound.Samples.empty())
-			Exception::Throw("mp3dec_ex_open_buf failed");
+		// The feed ends with "needs more data"; anything else that ends it before a sample is the reason.
+		auto reason = [&] { return ended == MPG123_NEED_MORE || ended == MPG123_DONE ? std::string() : std::string(" (") + mpg123.mpg123_plain_strerror(ended) + ")"; };
+		if (!sound.Channels)
+			fail("no MPEG audio frame in the " + std::to_string(size) + " bytes" + reason());
+		if (sound.Samples.empty())
+			fail("its frames hold no samples" + reason());
 		sound.Samples.resize(sound.Samples.size() - sound.Samples.size() % static_cast<size_t>(sound.Channels));
 		return sound;
 	}
@@ -329,7 +347,7 @@ DecodedSound DecodeSound(const std::string& format, const uint8_t* data, size_t 
 	else if (name == "flac")
 		sound = DecodeWithSndfile(data, size, true);
 	else if (name == "mp3" || name == "mp2")
-		sound = DecodeMpeg(data, size);
+		sound = DecodeMpeg(data, size, {});
 	else if (name == "ogg")
 		sound = DecodeVorbis(data, size);
 	else
@@ -390,6 +408,12 @@ std::unique_ptr<AudioSource> CreateAudioSource(const std::string& path, bool loo
 		return nullptr;
 
 	Array<uint8_t> bytes = File::ReadAllBytes(path);
+	if (std::strcmp(format, "mp3") == 0)
+	{
+		if (bytes.empty())
+			Exception::Throw("mp3dec_ex_open_buf failed on " + path + ": the file is empty");
+		return std::make_unique<DecodedAudioSource>(DecodeMpeg(bytes.data(), bytes.size(), path));
+	}
 	if (std::strcmp(format, "ogg") == 0)
 		return std::make_unique<VorbisAudioSource>(std::move(bytes), loop);
 	if (std::strcmp(format, "flac") == 0)

@@ -23,8 +23,8 @@ struct DecodedSound
 
 // Decodes a sound file held in memory by its stored format name ("wav", "mp3", "mp2", "ogg", "flac",
 // compared without case). A format the data does not match, or a header that lies (no channels, a rate of
-// 0, more frames than the bytes hold), raises an Exception::Throw error; the decoded size is bounded by
-// the stored size.
+// 0, more frames than the bytes hold), raises an Exception::Throw error ("mp3dec_ex_open_buf failed: "
+// and what failed for MP3 and MP2); the decoded size is bounded by the stored size.
 DecodedSound DecodeSound(const std::string& format, const uint8_t* data, size_t size);
 
 // The tables of the decoders and the resampler, which are opened when a sound first needs them.
@@ -40,7 +40,7 @@ void SaveWavFile(const std::string& path, int rate, int channels, const float* s
 // A music player's source from a file, by the path's extension compared exactly with its dot: ".mp3" and
 // ".mp2" an MP3 source, ".ogg" an Ogg Vorbis source (the only one that loops when asked), ".flac" a FLAC
 // source and ".wav" a WAV source; any other extension gives null. A file that cannot be read or decoded
-// raises an Exception::Throw error.
+// raises an Exception::Throw error ("mp3dec_ex_open_buf failed on PATH: " and what failed for MP3).
 std::unique_ptr<AudioSource> CreateAudioSource(const std::string& path, bool loop);
 
 // A tracker module (or any music format the module library reads) held in memory as a source of float

@@ -514,17 +514,7 @@ void UObject::KeepUnknownTag(ObjectStream& stream, int64_t tagStart, const Prope
 
 void UObject::LogUnknownTagLeftOut(NameString property) const
 {
-	std::string packageName = Package ? Package->Name.ToString() : std::string("None");
-	std::string objectName = Name.ToString();
-	if (Package && ExportIndex >= 0 && static_cast<size_t>(ExportIndex) < Package->ExportObjects.size() &&
-		Package->ExportObjects[static_cast<size_t>(ExportIndex)] == this)
-	{
-		// Its outers and name: the full name without the package's.
-		std::string fullName = Package->GetExportFullName(ExportIndex + 1);
-		if (fullName.size() > packageName.size() && fullName.compare(0, packageName.size() + 1, packageName + ".") == 0)
-			objectName = fullName.substr(packageName.size() + 1);
-	}
-	LogMessage("Not keeping unknown property " + property.ToString() + " of " + objectName + " in package " + packageName +
+	LogMessage("Not keeping unknown property " + property.ToString() + " of " + DescribeInPackage() +
 		": what its value names cannot be told from its tag");
 }
 
@@ -919,6 +909,11 @@ NameString UObject::GetFullClassName() const
 		return NameString();
 	std::string packageName = Class->Package ? Class->Package->Name.ToString() : NameString().ToString();
 	return NameString(packageName + "." + Class->Name.ToString());
+}
+
+std::string UObject::GetPackageQualifiedName() const
+{
+	return Package ? Package->Name.ToString() + "." + Name.ToString() : Name.ToString();
 }
 
 bool UObject::IsA(NameString className) const

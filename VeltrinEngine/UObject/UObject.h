@@ -376,6 +376,9 @@ public:
 	// The first state of that name from the class through its base classes; null when none has one.
 	UState* FindState(NameString stateName) const;
 
+	// PACKAGE.NAME, or the name alone for an object of no package: what a log line about the object calls it.
+	std::string GetPackageQualifiedName() const;
+
 	std::map<NameString, std::set<NameString>> DisabledEvents;
 	NameString Name;
 	UClass* Class = nullptr;

@@ -26,6 +26,18 @@ void USound::Save(ObjectStreamWriter& writer)
 
 void USound::Decode()
 {
+	try
+	{
+		DecodeSamples();
+	}
+	catch (const EngineError& e)
+	{
+		Exception::Throw("Sound " + GetPackageQualifiedName() + " cannot be decoded: " + e.Message());
+	}
+}
+
+void USound::DecodeSamples()
+{
 	if (!Samples.empty())
 		return;
 	const MappedBytes& data = Data;
@@ -62,24 +74,74 @@ bool USound::TryDecode()
 		return false;
 	try
 	{
-		Decode();
+		DecodeSamples();
 	}
 	catch (const std::exception& e)
 	{
 		DecodeFailed = true;
 		const EngineError* engineError = dynamic_cast<const EngineError*>(&e);
-		LogMessage("Sound " + Name.ToString() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
+		LogMessage("Sound " + GetPackageQualifiedName() + " cannot play: " + (engineError ? engineError->Message() : std::string(e.what())));
 		return false;
 	}
 	return !Samples.empty();
+}
+
+bool USound::CanHavePhonemes()
+{
+	if (!TryDecode())
+		return false;
+	std::string why = LipSyncLetters::Refusal(ChannelCount, SampleRate);
+	if (why.empty())
+		return true;
+	LogMessage("Sound " + GetPackageQualifiedName() + " has no lip-sync letters: " + why);
+	return false;
+}
+
+void USound::TakePhonemes(const std::function<std::vector<char>()>& compute)
+{
+	PhonemesComputed = true;
+	try
+	{
+		Phonemes = compute();
+	}
+	catch (const std::exception& e)
+	{
+		Phonemes.clear();
+		LogMessage("Sound " + GetPackageQualifiedName() + " has no lip-sync letters: " + e.what());
+	}
 }
 
 const std::vector<char>& USound::GetPhonemes()
 {
 	if (PhonemesComputed)
 		return Phonemes;
-	PhonemesComputed = true;
-	if (TryDecode())
-		Phonemes = LipSyncLetters::Compute(std::span<const float>(Samples.data(), Samples.size()), ChannelCount, SampleRate);
+	if (PendingPhonemes)
+	{
+		TakePhonemes([&] { return PendingPhonemes->Take(); });
+		PendingPhonemes.reset();
+	}
+	else if (CanHavePhonemes())
+		TakePhonemes([&] { return LipSyncLetters::Compute(std::span<const float>(Samples.data(), Samples.size()), ChannelCount, SampleRate); });
+	else
+		PhonemesComputed = true;
 	return Phonemes;
+}
+
+const std::vector<char>* USound::GetPhonemesIfReady()
+{
+	if (PhonemesComputed)
+		return &Phonemes;
+	if (!PendingPhonemes)
+	{
+		if (!CanHavePhonemes())
+		{
+			PhonemesComputed = true;
+			return &Phonemes;
+		}
+		PendingPhonemes = std::make_unique<LipSyncLetters::Job>(std::span<const float>(Samples.data(), Samples.size()), ChannelCount, SampleRate);
+		return nullptr;
+	}
+	if (!PendingPhonemes->Ready())
+		return nullptr;
+	return &GetPhonemes();
 }

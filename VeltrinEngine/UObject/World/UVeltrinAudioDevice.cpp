@@ -263,7 +263,10 @@ void UVeltrinAudioDevice::UpdateTalk(size_t index)
 	UPawn* pawn = SpeakingPawn(channel);
 	if (!pawn)
 		return;
-	char letter = LipSyncLetters::At(channel.Sound->GetPhonemes(), OutputDevice->GetChannelSeconds(static_cast<int>(index)));
+	// The letters are computed off the game thread the first time the sound speaks; until they are there
+	// the mouth rests.
+	const std::vector<char>* letters = channel.Sound->GetPhonemesIfReady();
+	char letter = letters ? LipSyncLetters::At(*letters, OutputDevice->GetChannelSeconds(static_cast<int>(index))) : LipSyncLetters::Rest;
 	pawn->bIsSpeaking() = true;
 	// Kept set after the speech, so that the script closes the mouth once and clears it.
 	pawn->bWasSpeaking() = true;
