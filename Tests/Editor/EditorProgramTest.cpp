@@ -40,7 +40,23 @@ namespace
 			posix_spawn_file_actions_addopen(&actions, 2, Output.Path("err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 			if (!workingFolder.empty())
 				posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-			int spawned = posix_spawn(&Pid, VE_EDITOR_PATH, &actions, nullptr, argv.data(), environ);
+			// The leak check at the program's exit keeps its tracer away from the drivers' thread-locals, as
+			// the test programs' own checks do: its guess of where such a block begins can read a range that
+			// is no block at all ("Tracer caught signal 11").
+			std::vector<std::string> entries;
+			for (char** entry = environ; *entry; ++entry)
+			{
+				if (std::string(*entry).rfind("ASAN_OPTIONS=", 0) != 0)
+					entries.push_back(*entry);
+			}
+			const char* options = getenv("ASAN_OPTIONS");
+			entries.push_back("ASAN_OPTIONS=" + (options && *options ? std::string(options) + ":" : std::string()) +
+				"intercept_tls_get_addr=0");
+			std::vector<char*> environment;
+			for (std::string& text : entries)
+				environment.push_back(text.data());
+			environment.push_back(nullptr);
+			int spawned = posix_spawn(&Pid, VE_EDITOR_PATH, &actions, nullptr, argv.data(), environment.data());
 			posix_spawn_file_actions_destroy(&actions);
 			if (spawned != 0)
 				throw std::runtime_error("could not start the editor");

@@ -989,7 +989,7 @@ void EditorMainWindow::PlayMap()
 		// The map loaded and its game began, but no player of it is in the level: the login failed, and
 		// the engine's message names the game's reason.
 		const LevelBinding& current = EngineObj->Maps.CurrentLevel;
-		UPlayerPawn* player = EngineObj->Objects.Viewport ? EngineObj->Objects.Viewport->Actor() : nullptr;
+		UPlayerPawn* player = EngineObj->Objects.Viewport ? EngineObj->Objects.Viewport->Actor().Get() : nullptr;
 		bool begun = current.Package && std::filesystem::path(current.Package->Path).lexically_normal() == std::filesystem::path(map).lexically_normal() && current.LevelInfo && current.LevelInfo->bBegunPlay();
 		if (begun && !(player && player->XLevel() == current.Level))
 		{
