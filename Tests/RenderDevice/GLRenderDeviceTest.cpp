@@ -2,6 +2,7 @@
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
 #include "RenderDevice/OpenGL/GLUploadManager.h"
+#include "RenderDevice/TextureConversion.h"
 #include "RenderDevice/TextureMip.h"
 #include "Support/ErrorText.h"
 #include "Support/HeadlessRenderWindow.h"

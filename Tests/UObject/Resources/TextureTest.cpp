@@ -26,6 +26,17 @@ namespace
 		return out.Bytes;
 	}
 
+	// Sound S: a "wav" of the three bytes 5, 6, 7 (not a sound file) behind its skip offset.
+	int32_t AddThreeByteSound(TextureFixture& fixture)
+	{
+		ByteWriter sound;
+		sound.Index(fixture.Pkg.B.Name("wav"));
+		sound.I32(0);
+		sound.Index(3);
+		sound.Append(std::vector<uint8_t>{ 5, 6, 7 });
+		return fixture.Add("Engine", "Sound", "S", {}, sound.Bytes);
+	}
+
 	void ExpectMips(const Array<TextureMip>& mips, const std::vector<TestMip>& expected)
 	{
 		ASSERT_EQ(mips.size(), expected.size());
@@ -129,12 +140,7 @@ TEST(TextureTest, StoredBytesComeFromTheFileAndAreCopiedWhenWrittenTo)
 	TextureFixture fixture(69);
 	int32_t textureRef = fixture.Add("Engine", "Texture", "T", [](TaggedPropertyWriter& tags) { tags.Byte("Format", 5); },
 		TextureBody(69, { MipA, MipB }, nullptr, 1000));
-	ByteWriter sound;
-	sound.Index(fixture.Pkg.B.Name("wav"));
-	sound.I32(0);
-	sound.Index(3);
-	sound.Append(std::vector<uint8_t>{ 5, 6, 7 });
-	int32_t soundRef = fixture.Add("Engine", "Sound", "S", {}, sound.Bytes);
+	int32_t soundRef = AddThreeByteSound(fixture);
 	UTexture* texture = fixture.Load<UTexture>(textureRef);
 	USound* beep = fixture.Load<USound>(soundRef);
 	ASSERT_TRUE(texture && beep);
@@ -170,12 +176,7 @@ TEST(TextureTest, StoredBytesOfAPackageCutShortAreRefused)
 		tags.Int("USize", 2);
 		tags.Int("VSize", 2);
 	}, TextureBody(69, { TestMip{ std::vector<uint8_t>(16, 7), 2, 2, 1, 1 } }, nullptr, 1000));
-	ByteWriter sound;
-	sound.Index(fixture.Pkg.B.Name("wav"));
-	sound.I32(0);
-	sound.Index(3);
-	sound.Append(std::vector<uint8_t>{ 5, 6, 7 });
-	int32_t soundRef = fixture.Add("Engine", "Sound", "S", {}, sound.Bytes);
+	int32_t soundRef = AddThreeByteSound(fixture);
 	UTexture* texture = fixture.Load<UTexture>(textureRef);
 	USound* beep = fixture.Load<USound>(soundRef);
 	ASSERT_TRUE(texture && beep && texture->Mips[0].Data.IsMapped() && beep->Data.IsMapped());
