@@ -312,6 +312,29 @@ TEST_F(GameWindowDesktopTest, TheDemoArenaHasARealMapsSizeAndIsDrawnOnBothDevice
 	}
 }
 
+// The demo room's map package cut short in place while the map plays, and every texture uploaded again
+// from its bytes (as a texture first drawn then would be): the game goes on to its last frame on both
+// devices, the wall drawn as the white fallback, and the log names the package once. (Before, a read of
+// the lost pages ended the game with a bus error.)
+TEST_F(GameWindowDesktopTest, AMapPackageCutShortWhileItPlaysLeavesTheGameRunning)
+{
+	MiniGameOptions demo;
+	demo.Demo = true;
+	for (int type : { 0, 3 })
+	{
+		std::string device = type == 0 ? "vulkan" : "opengl";
+		SCOPED_TRACE(device);
+		DesktopGame game(type, 640, 480, demo);
+		std::string map = game.Game.Path("Maps/DemoRoom.unr");
+		ProbeResult result = Run(game.Game.ProbeArgs("engine-run", { "--frames", "8", "--window", "--cut-at", "3", "--cut-file", map }));
+		ASSERT_EQ(result.ExitCode, 0) << result.Err << result.Out;
+		EXPECT_EQ(Starting(result.Out, "cut ").size(), 1u) << result.Out;
+		EXPECT_EQ(Starting(result.Out, "frame ").size(), 8u) << result.Out;
+		std::vector<std::string> cut = Starting(result.Out, "log: Package file " + map + " was cut short while in use");
+		EXPECT_EQ(cut.size(), 1u) << result.Out;
+	}
+}
+
 TEST_F(GameWindowDesktopTest, OnlyVulkanAndOpenGLOpenAWindow)
 {
 	for (int type : { 1, 2 })

@@ -26,6 +26,7 @@
 #include "VM/NativeFunc.h"
 #include "VM/RunningPackages.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <iostream>
 
@@ -236,23 +237,24 @@ namespace
 		RenderSubsystem::TakeCompressedMips(info, texture, device.get());
 		if (info.NumMips < 1 || !info.Mips)
 			throw std::runtime_error("The texture has no mips");
-		int width = info.Mips[0].USize, height = info.Mips[0].VSize;
-		if (width < 1 || height < 1 || width > 16384 || height > 16384)
-			throw std::runtime_error("Mip 0 has no size to read back");
 
-		std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
-		std::vector<uint8_t> halves(half.empty() ? 0 : rgba.size() * 2);
+		// Mip 0 is read back at the size of the device's level, whatever the mip's record says: a texture the
+		// device refused is its white fallback, one texel.
+		int width = 1, height = 1;
+		bool white = false;
+		std::vector<uint8_t> rgba, halves;
 		device->Lock(vec4(0, 0, 0, 0), vec4(0, 0, 0, 0), vec4(0, 0, 0, 1), nullptr, nullptr);
 		if (vulkan)
 		{
 			auto* vk = static_cast<VulkanRenderDevice*>(device.get());
 			CachedTexture* cached = vk->Textures->GetTexture(&info, false);
 			device->Unlock(false);
-			const TextureUploader* uploader = vk->Uploads->FindUploader(info.Format);
+			width = std::max(1, cached->Image->Width >> cached->LevelOffset);
+			height = std::max(1, cached->Image->Height >> cached->LevelOffset);
+			white = width != info.USize || height != info.VSize;
+			const TextureUploader* uploader = white ? nullptr : vk->Uploads->FindUploader(info.Format);
 			std::cout << "format " << GetVkFormatName(uploader ? uploader->GetVkFormat() : VK_FORMAT_R8G8B8A8_UNORM) << " levels " << cached->Image->MipLevels << " offset "
 					  << cached->LevelOffset << "\n";
-			if (cached->Image->Width >> cached->LevelOffset != width || cached->Image->Height >> cached->LevelOffset != height)
-				throw std::runtime_error("The texture was uploaded as the white fallback");
 			rgba = ReadVulkanMip0(vk, cached, width, height, false);
 			if (!half.empty())
 				halves = ReadVulkanMip0(vk, cached, width, height, true);
@@ -263,9 +265,12 @@ namespace
 			auto* gl = static_cast<GLRenderDevice*>(device.get());
 			GLCachedTexture* cached = gl->GetTextureManager()->GetTexture(&info, false);
 			GLTextureLayout layout = GetGLTextureLayout(info, gl->GetUploadManager()->FindConverter(info.Format));
-			std::cout << "format " << GetGLEnumName(layout.InternalFormat) << " levels " << layout.Levels << " offset " << cached->LevelOffset << "\n";
-			if (!layout.Uploader)
-				throw std::runtime_error("The texture was uploaded as the white fallback");
+			std::cout << "format " << GetGLEnumName(layout.InternalFormat) << " levels " << cached->Levels << " offset " << cached->LevelOffset << "\n";
+			white = !layout.Uploader;
+			width = std::max(1, cached->Width >> cached->LevelOffset);
+			height = std::max(1, cached->Height >> cached->LevelOffset);
+			rgba.resize(size_t(width) * size_t(height) * 4);
+			halves.resize(half.empty() ? 0 : rgba.size() * 2);
 			glBindTexture(GL_TEXTURE_2D, cached->Texture->Name);
 			glPixelStorei(GL_PACK_ALIGNMENT, 1);
 			glGetTexImage(GL_TEXTURE_2D, cached->LevelOffset, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -273,6 +278,8 @@ namespace
 				glGetTexImage(GL_TEXTURE_2D, cached->LevelOffset, GL_RGBA, GL_HALF_FLOAT, halves.data());
 			device->Unlock(false);
 		}
+		if (white)
+			std::cout << "white fallback\n";
 		std::cout << "mip0 ";
 		PrintSizeAndDigest(width, height, rgba.data(), rgba.size());
 		if (!png.empty())
@@ -348,7 +355,8 @@ ProbeCommands GetCommandletProbeCommands()
 		{ "texture-upload",
 			"vulkan|opengl ROOT --game NAME --engine V --build V [--sub N] [--png OUT.png] PACKAGE.TEXTURE: uploads a stored texture as the "
 			"scene renderer hands it to that device (its compressed mips where the device takes their code), reads mip 0 back from the device and "
-			"prints \"format F levels N offset L\" and \"mip0 W H SHA1\" of its RGBA pixels, rows from the top; --png also writes them, "
+			"prints \"format F levels N offset L\" and \"mip0 W H SHA1\" of its RGBA pixels at the size of the device's level, rows from the top "
+			"(after \"white fallback\" for a texture the device refused: its one white texel); --png also writes them, "
 			"--half writes mip 0 read back as RGBA half floats (two bytes each, little-endian)",
 			TextureUpload },
 		{ "bmp-decode", "FILE: WIDTH HEIGHT SHA1 of an 8-bit BMP file's pixels as RGBA rows from the top", BmpDecode },

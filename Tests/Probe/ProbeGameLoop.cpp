@@ -5,6 +5,8 @@
 #include "HeadlessGameWindow.h"
 #include "Package/Package.h"
 #include "Package/PackageManager.h"
+#include "Render/RenderSubsystem.h"
+#include "RenderDevice/RenderDevice.h"
 #include "Support/MiniGameEvents.h"
 #include "UObject/Level/ULevel.h"
 #include "UObject/World/ULevelInfo.h"
@@ -15,6 +17,9 @@
 #include "Utils/StrUtil.h"
 
 #include <cstdio>
+#include <stdexcept>
+
+#include <unistd.h>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -70,8 +75,8 @@ namespace
 	{
 		const std::string usage = "usage: engine-run DIR --game NAME --engine V --build V [--sub N] [--title TEXT] [--version-text TEXT] "
 			"--frames N [--step-ms MS] [--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] [--travel URL] [--events] [--screen WxH] "
-			"[--dpi S] [--ini KEY=BINDING]... [--show PROPERTY]... [--console LINE]... [--window [--screenshot OUT.png] [--screenshot-at N OUT.png]... "
-			"[--close-at N] [--move-pointer DX,DY]]";
+			"[--dpi S] [--ini KEY=BINDING]... [--show PROPERTY]... [--console LINE]... [--cut-at N --cut-file PATH] "
+			"[--window [--screenshot OUT.png] [--screenshot-at N OUT.png]... [--close-at N] [--move-pointer DX,DY]]";
 		if (args.empty() || args[0].rfind("--", 0) == 0)
 			ProbeUsageError(usage);
 		std::vector<std::string> rest;
@@ -83,7 +88,8 @@ namespace
 		std::string date, travel;
 		bool events = false, save = false, window = false;
 		std::string screenshot;
-		int closeAt = 0, moveAt = 0;
+		int closeAt = 0, moveAt = 0, cutAt = 0;
+		std::string cutFile;
 		std::pair<int, int> pointerMotion;
 		std::vector<std::string> bindings, shown, consoleLines;
 		std::vector<std::pair<int, std::string>> pictures;
@@ -139,6 +145,10 @@ namespace
 			}
 			else if (option == "--close-at")
 				closeAt = ParseInt(value);
+			else if (option == "--cut-at")
+				cutAt = ParseInt(value);
+			else if (option == "--cut-file")
+				cutFile = value;
 			else if (option == "--move-pointer")
 			{
 				// The motion comes after frame 5, so that the next frame's input step reads it.
@@ -148,7 +158,8 @@ namespace
 			else
 				ProbeUsageError(usage);
 		}
-		if (frames < 1 || (!window && (!screenshot.empty() || !pictures.empty() || closeAt != 0 || moveAt != 0)))
+		if (frames < 1 || (!window && (!screenshot.empty() || !pictures.empty() || closeAt != 0 || moveAt != 0)) ||
+			(cutAt > 0) != !cutFile.empty())
 			ProbeUsageError(usage);
 
 		ProbeClocks restore;
@@ -228,6 +239,16 @@ namespace
 					std::string answer = engine.ConsoleCommand(nullptr, consoleLine, BitfieldBool(&found, 1));
 					std::cout << "console " << consoleLine << " result " << answer << "\n";
 				}
+			}
+			if (report.Frame == cutAt)
+			{
+				// The file cut short in place to its first 1024 bytes (past its header), and the device's
+				// textures dropped, so every texture is uploaded again, as one first drawn now would be.
+				if (truncate(cutFile.c_str(), 1024) != 0)
+					throw std::runtime_error("Could not cut " + cutFile);
+				std::cout << "cut " << cutFile << "\n";
+				if (engine.Render())
+					engine.Render()->Device->Flush(true);
 			}
 			if (desktop)
 			{
@@ -348,9 +369,10 @@ ProbeCommands GetGameLoopProbeCommands()
 	return {
 		{ "engine-run", "DIR --game NAME --engine V --build V [--title TEXT] [--version-text TEXT] --frames N [--step-ms MS] "
 			"[--date YYYY-MM-DDTHH:MM:SS] [--url TEXT] [--save SLOT] [--travel URL] [--events] [--screen WxH] [--dpi S] [--ini KEY=BINDING]... "
-			"[--show PROPERTY]... [--window [--screenshot OUT.png] [--close-at N] [--move-pointer DX,DY]]: runs the game loop, headless on "
-			"fake clocks or in its window on the X server, and prints each frame (and the pawn's properties shown after it; ACTOR.PROPERTY "
-			"shows a property of the level's actor of that name)", EngineRun },
+			"[--show PROPERTY]... [--cut-at N --cut-file PATH] [--window [--screenshot OUT.png] [--close-at N] [--move-pointer DX,DY]]: runs "
+			"the game loop, headless on fake clocks or in its window on the X server, and prints each frame (and the pawn's properties shown "
+			"after it; ACTOR.PROPERTY shows a property of the level's actor of that name); --cut-at cuts the file short in place to 1024 "
+			"bytes after frame N and flushes the render device", EngineRun },
 		{ "window-logic", "[--screen WxH] [--dpi S] [--frame X,Y,W,H] STEP...: the display-mode logic of a headless window (modes, parse T, "
 			"setres T, toggle WxH, fullscreen)", WindowLogic },
 		{ "window-title", "TITLE [VERSION]: the title of a game's window", WindowTitle },

@@ -155,7 +155,8 @@ namespace
 	const char* const UploadUsage =
 		"CODE W H HEX [--palette RRGGBBAA,...] [--masked] [--repeat N]\n"
 		"      uploads a W x H mip of format CODE through the Vulkan texture cache (N distinct copies), reads\n"
-		"      mip 0 of the first back and prints its image format and bytes, and with --repeat the number of\n"
+		"      mip 0 of the first back and prints its image format and bytes (after \"white fallback\" for a mip\n"
+		"      the device refused: one white texel), and with --repeat the number of\n"
 		"      synchronous transfers a full upload buffer caused.";
 
 	int UploadCommand(const std::vector<std::string>& args)
@@ -221,8 +222,11 @@ namespace
 		}
 		commands.SubmitCommands();
 
-		// Read mip 0 of the first texture back through a host-visible buffer.
-		size_t bytes = uploader->GetUploadSize(0, 0, mip.USize, mip.VSize);
+		// Read mip 0 of the first texture back through a host-visible buffer, at the size the image holds: a
+		// mip the device refused is its white fallback, one R8G8B8A8 texel.
+		bool white = !CanDrawMips(uploader->GetRule(), &mip, 1, mip.USize, mip.VSize);
+		int width = white ? 1 : mip.USize, height = white ? 1 : mip.VSize;
+		size_t bytes = white ? 4 : uploader->GetUploadSize(0, 0, width, height);
 		std::unique_ptr<VulkanBuffer> readback = BufferBuilder().Size(bytes).Usage(VK_BUFFER_USAGE_TRANSFER_DST_BIT)
 			.MemoryProperties(VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, VK_MEMORY_PROPERTY_HOST_CACHED_BIT).Mapped(true).DebugName("ReadBack").Create(device.get());
 		VulkanCommandBuffer* transfer = commands.GetTransferCommands();
@@ -231,14 +235,16 @@ namespace
 		VkBufferImageCopy region = {};
 		// Mip 0 sits below the levels added on top of a small block-compressed texture.
 		region.imageSubresource = { VK_IMAGE_ASPECT_COLOR_BIT, uint32_t(first->LevelOffset), 0, 1 };
-		region.imageExtent = { uint32_t(mip.USize), uint32_t(mip.VSize), 1 };
+		region.imageExtent = { uint32_t(width), uint32_t(height), 1 };
 		vkCmdCopyImageToBuffer(transfer->Buffer, first->Image->Image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback->Buffer, 1, &region);
 		int waitsBefore = commands.TransferWaits;
 		commands.SubmitTransferAndWait();
 		int waits = waitsBefore;
 
 		const uint8_t* data = static_cast<const uint8_t*>(readback->Map());
-		std::cout << "format " << GetVkFormatName(uploader->GetVkFormat()) << "\n";
+		std::cout << "format " << GetVkFormatName(white ? VK_FORMAT_R8G8B8A8_UNORM : uploader->GetVkFormat()) << "\n";
+		if (white)
+			std::cout << "white fallback\n";
 		if (first->LevelOffset)
 			std::cout << "offset " << first->LevelOffset << "\n";
 		std::cout << "data ";

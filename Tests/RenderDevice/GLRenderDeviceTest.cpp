@@ -2,6 +2,7 @@
 #include "RenderDevice/OpenGL/GLRenderDevice.h"
 #include "RenderDevice/OpenGL/GLTextureManager.h"
 #include "RenderDevice/OpenGL/GLUploadManager.h"
+#include "RenderDevice/TextureConversion.h"
 #include "RenderDevice/TextureMip.h"
 #include "Support/ErrorText.h"
 #include "Support/HeadlessRenderWindow.h"
@@ -402,9 +403,9 @@ TEST(GLRenderDeviceTest, TextureLayouts)
 		int Width, Height, Levels;
 	};
 	// Without mips, or with an empty first mip, a texture has nothing to sample: the white fallback, as on
-	// the Vulkan device.
+	// the Vulkan device. Mips with pixels hold their levels' bytes.
 	const Case cases[] = {
-		{ TextureFormat::BGRA8, 16384, 16384, 1, true, true, 16384, 16384, 1 },
+		{ TextureFormat::BGRA8, 16384, 2, 1, true, true, 16384, 2, 1 },
 		{ TextureFormat::BGRA8, 16385, 4, 3, true, false, 1, 1, 1 },
 		{ TextureFormat::Paletted, 4, 16385, 3, true, false, 1, 1, 1 },
 		{ TextureFormat::Paletted, -1, 4, 1, true, false, 1, 1, 1 },
@@ -417,10 +418,13 @@ TEST(GLRenderDeviceTest, TextureLayouts)
 	for (const Case& c : cases)
 	{
 		SCOPED_TRACE(std::to_string(c.Format) + " " + std::to_string(c.USize) + "x" + std::to_string(c.VSize) + " mips " + std::to_string(c.Mips));
-		// The layout reads no more of a mip than whether it holds data.
 		std::vector<TextureMip> mips(size_t(std::max(c.Mips, 1)));
-		if (c.Pixels)
-			mips[0].Data.push_back(0);
+		size_t texelBytes = c.Format == TextureFormat::BGRA8 ? 4 : c.Format == TextureFormat::RGBA32F ? 16 : 1;
+		for (size_t i = 0; i < mips.size() && c.Pixels; i++)
+		{
+			GetMipLevelSize(std::max(c.USize, 1), std::max(c.VSize, 1), int(i), mips[i].USize, mips[i].VSize);
+			mips[i].Data.resize(size_t(mips[i].USize) * size_t(mips[i].VSize) * texelBytes);
+		}
 		TextureInfo info;
 		info.Format = c.Format;
 		info.USize = c.USize;

@@ -196,6 +196,43 @@ TEST(TextureUploaderTest, ShortMipHasNoPixels)
 	}
 }
 
+// A texture is drawn from its mips only when every mip with bytes holds those of its own record and of its
+// level of the texture's size; sides of 2^31 - 1 do not overflow the count. Mips without bytes are left out.
+TEST(TextureUploaderTest, MipsAreDrawnOnlyWhenTheirBytesHoldTheirSizes)
+{
+	const int32_t huge = 0x7FFFFFFF;
+	struct Case
+	{
+		uint32_t Code;
+		int USize, VSize;                   // the texture's
+		std::vector<std::pair<int, int>> Records; // each mip's record
+		std::vector<size_t> Bytes;          // each mip's byte count
+		bool Drawn;
+	};
+	const Case cases[] = {
+		{ 0, 4, 4, { { 4, 4 }, { 2, 2 } }, { 16, 4 }, true },
+		{ 0, 4, 4, { { 4, 4 }, { 2, 2 } }, { 16, 0 }, true },
+		{ 0, 4, 4, { { 4, 4 }, { 2, 2 } }, { 0, 4 }, false },
+		{ 0, 4, 4, { { 4, 4 }, { 2, 2 } }, { 16, 3 }, false },
+		{ 0, 64, 64, { { 64, huge } }, { 4096 }, false },
+		{ 5, 64, 64, { { huge, 64 } }, { 16384 }, false },
+		{ 53, 4, 4, { { huge, huge } }, { 256 }, false },
+		{ 3, 64, 64, { { 64, huge } }, { 2048 }, false },
+		{ 3, 8, 8, { { 8, 8 } }, { 31 }, false },
+		{ 0, 16384, 16384, { { 4, 4 } }, { 16 }, false },
+		{ 0, 4, 4, { { 8, 8 } }, { 64 }, true },
+		{ 5, 4, 4, { { 4, 4 }, { 2, 2 }, { 1, 1 }, { 1, 1 } }, { 64, 16, 4, 4 }, true },
+	};
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(testing::Message() << c.Code << " " << c.USize << "x" << c.VSize << " " << c.Records[0].first << "x" << c.Records[0].second);
+		std::vector<TextureMip> mips;
+		for (size_t i = 0; i < c.Records.size(); i++)
+			mips.push_back(Mip(c.Records[i].first, c.Records[i].second, std::vector<uint8_t>(c.Bytes[i], 1)));
+		EXPECT_EQ(CanDrawMips(*FindTextureFormatRule(c.Code), mips.data(), int(mips.size()), c.USize, c.VSize), c.Drawn);
+	}
+}
+
 TEST(TextureUploaderTest, ProbeConvertsLikeTheUploaders)
 {
 	for (const char* api : { "vulkan", "opengl" })

@@ -69,6 +69,18 @@ namespace
 		return size_t(last - first + 1);
 	}
 
+	// Whether bytes hold every texel of a width x height picture in the rule's layout (whole blocks for the
+	// block layouts); sides of 2^31 - 1 and sixteen bytes a texel cannot overflow the count.
+	bool HoldsTexels(const TextureFormatRule& rule, uint64_t bytes, int width, int height)
+	{
+		uint64_t w = uint64_t(Side(width)), h = uint64_t(Side(height));
+		if (w == 0 || h == 0 || bytes == 0)
+			return false;
+		if (rule.Layout == TexelLayout::BlockCompressed || rule.Layout == TexelLayout::DecodedBlocks)
+			return ((w + 3) / 4) * ((h + 3) / 4) <= bytes / uint64_t(rule.BlockBytes);
+		return w * h <= bytes / uint64_t(rule.TexelBytes);
+	}
+
 	// Texels [first, end) of a row that lie inside a mip of the given width.
 	bool InsideSpan(int x, int width, size_t mipWidth, int64_t& first, int64_t& end)
 	{
@@ -216,25 +228,32 @@ size_t GetConvertedSize(const TextureFormatRule& rule, int x, int y, int width, 
 
 bool MipHasPixels(const TextureFormatRule& rule, const TextureMip& mip)
 {
-	size_t width = Side(mip.USize);
-	size_t height = Side(mip.VSize);
-	if (width == 0 || height == 0 || mip.Data.size() == 0)
-		return false;
-	size_t needed;
-	if (rule.Layout == TexelLayout::BlockCompressed || rule.Layout == TexelLayout::DecodedBlocks)
-		needed = ((width + 3) / 4) * ((height + 3) / 4) * size_t(rule.BlockBytes);
-	else
-		needed = width * height * size_t(rule.TexelBytes);
-	return mip.Data.size() >= needed;
+	return HoldsTexels(rule, mip.Data.size(), mip.USize, mip.VSize);
 }
 
-bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips)
+void GetMipLevelSize(int width, int height, int mip, int& levelWidth, int& levelHeight)
 {
-	if (!mips || numMips <= 0 || mips[0].Data.size() == 0)
+	// Sides are below 2^31, so 31 halvings leave 1 of any of them.
+	int shift = std::clamp(mip, 0, 31);
+	levelWidth = std::max(1, width >> shift);
+	levelHeight = std::max(1, height >> shift);
+}
+
+bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips, int width, int height)
+{
+	if (!mips || numMips <= 0 || mips[0].Data.size() == 0 || width <= 0 || height <= 0)
 		return false;
-	if (rule.Layout != TexelLayout::BlockCompressed && rule.Layout != TexelLayout::DecodedBlocks)
-		return true;
-	return MipHasPixels(rule, mips[0]);
+	for (int i = 0; i < numMips; i++)
+	{
+		const TextureMip& mip = mips[i];
+		if (mip.Data.size() == 0)
+			continue;
+		int levelWidth, levelHeight;
+		GetMipLevelSize(width, height, i, levelWidth, levelHeight);
+		if (!MipHasPixels(rule, mip) || !HoldsTexels(rule, mip.Data.size(), levelWidth, levelHeight) || !mip.Data.IsWhole())
+			return false;
+	}
+	return true;
 }
 
 void ConvertTextureRect(const TextureFormatRule& rule, void* dest, const TextureMip& mip, int x, int y, int width, int height, const Color* palette, bool masked)
@@ -274,10 +293,10 @@ TextureLevels GetTextureLevels(int width, int height, int levels, int minimumSiz
 	return result;
 }
 
-void AlignToBlocks(const TextureMip& mip, int& x, int& y, int& width, int& height)
+void AlignToBlocks(int edgeX, int edgeY, int& x, int& y, int& width, int& height)
 {
-	int right = std::min((x + width + 3) / 4 * 4, mip.USize);
-	int bottom = std::min((y + height + 3) / 4 * 4, mip.VSize);
+	int right = std::min((x + width + 3) / 4 * 4, edgeX);
+	int bottom = std::min((y + height + 3) / 4 * 4, edgeY);
 	x = x / 4 * 4;
 	y = y / 4 * 4;
 	width = right - x;

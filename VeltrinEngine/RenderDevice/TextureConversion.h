@@ -44,11 +44,17 @@ size_t GetConvertedSize(const TextureFormatRule& rule, int x, int y, int width, 
 // Whether a mip holds all the bytes its size needs; a mip with fewer has no pixels.
 bool MipHasPixels(const TextureFormatRule& rule, const TextureMip& mip);
 
-// Whether a texture of the rule can be drawn from its mips; both devices draw one that cannot as the
-// white fallback. Every layout needs a first mip with pixel data (a texture without mips, or whose first
-// mip is empty, has nothing to sample); a block-compressed one needs the whole blocks of that mip (a
-// damaged block array), while the other layouts draw what they hold, missing texels as 0.
-bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips);
+// The size a device writes mip i of a texture of width x height at: its level's, the sides halved i times
+// and at least 1, whatever the mip's own record says.
+void GetMipLevelSize(int width, int height, int mip, int& levelWidth, int& levelHeight);
+
+// Whether a texture of the rule and of width x height (its checked size) can be drawn from its mips; both
+// devices draw one that cannot as the white fallback. It needs a first mip with bytes, and every mip with
+// bytes must hold those of its own record's size and of its level's (GetMipLevelSize), and still have them
+// (mapped bytes of a file cut short do not): so a device's upload, sized by the level, never takes more than
+// a fixed multiple of the bytes the mip holds, and a conversion never reads past them. Mips without bytes
+// are left unwritten.
+bool CanDrawMips(const TextureFormatRule& rule, const TextureMip* mips, int numMips, int width, int height);
 
 // Writes the rectangle of the mip into dest (GetConvertedSize bytes). Texels outside the mip, and every
 // texel of a mip without pixels, are written as 0. Paletted texels are looked up in palette (256
@@ -69,9 +75,10 @@ struct TextureLevels
 };
 TextureLevels GetTextureLevels(int width, int height, int levels, int minimumSize);
 
-// Widens a rectangle of a block-compressed mip to the whole blocks covering it, clipped to the mip, as a
-// device copies blocks: the corner moves to a block corner, the far sides to a block edge or the mip's edge.
-void AlignToBlocks(const TextureMip& mip, int& x, int& y, int& width, int& height);
+// Widens a rectangle of a block-compressed mip to the whole blocks covering it, as a device copies blocks:
+// the corner moves to a block corner, the far sides to a block edge or the edge (edgeX, edgeY), the nearer
+// of the mip's record and its level's, so that the copy stays inside both.
+void AlignToBlocks(int edgeX, int edgeY, int& x, int& y, int& width, int& height);
 
 // The entry of a format code in a device's table of converters (code, converter), or null.
 template<typename Converter>

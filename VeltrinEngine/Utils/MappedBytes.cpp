@@ -14,6 +14,11 @@ MappedBytes::MappedBytes(std::shared_ptr<const MappedFile> file, const uint8_t* 
 	ViewCount = count;
 }
 
+bool MappedBytes::IsWhole() const
+{
+	return !Mapping || Mapping->Holds(View, ViewCount);
+}
+
 void MappedBytes::clear()
 {
 	Mapping.reset();

@@ -40,6 +40,10 @@ public:
 
 	// True while the bytes are the mapping's (no write has copied them yet).
 	bool IsMapped() const { return Mapping != nullptr; }
+	// Whether every byte is there to read: false for mapped bytes whose file has been cut short below their
+	// end since it was mapped (they read as zeros; MappedFile::Holds logs the file once). Readers of bytes
+	// that may be mapped ask before their first use.
+	bool IsWhole() const;
 
 	bool operator==(const MappedBytes& other) const;
 

@@ -3,8 +3,13 @@
 #include "UObject/Resources/UFont.h"
 #include "UObject/Resources/UPalette.h"
 #include "UObject/Resources/USound.h"
+#include "RenderDevice/TextureConversion.h"
+#include "RenderDevice/TextureMip.h"
+#include "Utils/Logger.h"
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace
 {
@@ -19,6 +24,17 @@ namespace
 		if (comp)
 			WriteTestMips(out, *comp, version > 67, base);
 		return out.Bytes;
+	}
+
+	// Sound S: a "wav" of the three bytes 5, 6, 7 (not a sound file) behind its skip offset.
+	int32_t AddThreeByteSound(TextureFixture& fixture)
+	{
+		ByteWriter sound;
+		sound.Index(fixture.Pkg.B.Name("wav"));
+		sound.I32(0);
+		sound.Index(3);
+		sound.Append(std::vector<uint8_t>{ 5, 6, 7 });
+		return fixture.Add("Engine", "Sound", "S", {}, sound.Bytes);
 	}
 
 	void ExpectMips(const Array<TextureMip>& mips, const std::vector<TestMip>& expected)
@@ -124,12 +140,7 @@ TEST(TextureTest, StoredBytesComeFromTheFileAndAreCopiedWhenWrittenTo)
 	TextureFixture fixture(69);
 	int32_t textureRef = fixture.Add("Engine", "Texture", "T", [](TaggedPropertyWriter& tags) { tags.Byte("Format", 5); },
 		TextureBody(69, { MipA, MipB }, nullptr, 1000));
-	ByteWriter sound;
-	sound.Index(fixture.Pkg.B.Name("wav"));
-	sound.I32(0);
-	sound.Index(3);
-	sound.Append(std::vector<uint8_t>{ 5, 6, 7 });
-	int32_t soundRef = fixture.Add("Engine", "Sound", "S", {}, sound.Bytes);
+	int32_t soundRef = AddThreeByteSound(fixture);
 	UTexture* texture = fixture.Load<UTexture>(textureRef);
 	USound* beep = fixture.Load<USound>(soundRef);
 	ASSERT_TRUE(texture && beep);
@@ -151,6 +162,39 @@ TEST(TextureTest, StoredBytesComeFromTheFileAndAreCopiedWhenWrittenTo)
 	EXPECT_EQ(Bytes(kept), MipA.Data);
 	beep->Data.resize(2);
 	EXPECT_EQ(Bytes(beep->Data), (std::vector<uint8_t>{ 5, 6 }));
+}
+
+// The same bytes of a package cut short in place after loading: they are no longer whole, so no device
+// draws the texture (the white fallback) and the sound is silent; the log names the package once and the
+// sound once. Reading them raises no signal.
+TEST(TextureTest, StoredBytesOfAPackageCutShortAreRefused)
+{
+	Logger::Get().Reset();
+	TextureFixture fixture(69);
+	int32_t textureRef = fixture.Add("Engine", "Texture", "T", [](TaggedPropertyWriter& tags) {
+		tags.Byte("Format", 5);
+		tags.Int("USize", 2);
+		tags.Int("VSize", 2);
+	}, TextureBody(69, { TestMip{ std::vector<uint8_t>(16, 7), 2, 2, 1, 1 } }, nullptr, 1000));
+	int32_t soundRef = AddThreeByteSound(fixture);
+	UTexture* texture = fixture.Load<UTexture>(textureRef);
+	USound* beep = fixture.Load<USound>(soundRef);
+	ASSERT_TRUE(texture && beep && texture->Mips[0].Data.IsMapped() && beep->Data.IsMapped());
+	const TextureFormatRule& rule = *FindTextureFormatRule(5);
+	EXPECT_TRUE(CanDrawMips(rule, texture->Mips.data(), 1, 2, 2));
+
+	std::string path = fixture.Game.Path("System/Tex.u");
+	ASSERT_EQ(truncate(path.c_str(), 0), 0);
+	EXPECT_FALSE(CanDrawMips(rule, texture->Mips.data(), 1, 2, 2));
+	EXPECT_FALSE(beep->TryDecode());
+	EXPECT_FALSE(beep->TryDecode());
+	std::vector<std::string> lines;
+	for (const LogMessageLine& line : Logger::Get().Lines)
+		lines.push_back(line.Text);
+	ASSERT_EQ(lines.size(), 2u);
+	EXPECT_EQ(lines[0].rfind("Package file " + path + " was cut short while in use: ", 0), 0u) << lines[0];
+	EXPECT_EQ(lines[1], "Sound S cannot play: its package file was cut short while in use");
+	Logger::Get().Reset();
 }
 
 // Version 65 and older palettes have no alpha: it becomes 255; later ones keep it. Saving converts nothing.

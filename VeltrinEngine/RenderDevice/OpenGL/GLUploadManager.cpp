@@ -30,7 +30,7 @@ GLTextureLayout GetGLTextureLayout(const TextureInfo& info, const GLTextureUploa
 {
 	GLTextureLayout layout;
 	if (!uploader || info.USize <= 0 || info.VSize <= 0 || info.USize > GLMaxTextureSize || info.VSize > GLMaxTextureSize ||
-		!CanDrawMips(uploader->GetRule(), info.Mips, info.NumMips))
+		!CanDrawMips(uploader->GetRule(), info.Mips, info.NumMips, info.USize, info.VSize))
 		return layout;
 
 	layout.Uploader = uploader;
@@ -122,27 +122,23 @@ void GLUploadManager::UploadTexture(GLCachedTexture* entry, TextureInfo* info, b
 
 	// Storage allocated white (or of another size) keeps that shape: only what fits it is uploaded again.
 	if (FitsStorage(*entry, layout))
-		UploadData(entry->Texture.get(), info, masked, layout.Uploader, entry->LevelOffset, layout.MinimumSize);
+		UploadData(entry->Texture.get(), info, masked, layout.Uploader, entry->LevelOffset);
 	else
 		UploadWhite(entry->Texture.get());
 }
 
-void GLUploadManager::UploadData(GLTexture* texture, TextureInfo* info, bool masked, const GLTextureUploader* uploader, int levelOffset, int minimumSize)
+void GLUploadManager::UploadData(GLTexture* texture, TextureInfo* info, bool masked, const GLTextureUploader* uploader, int levelOffset)
 {
 	for (int i = 0; i < info->NumMips; i++)
 	{
 		const TextureMip& mip = info->Mips[i];
 		if (mip.Data.size() == 0)
 			continue;
-		int width = std::max(minimumSize, mip.USize);
-		int height = std::max(minimumSize, mip.VSize);
-		// A compressed level is (re)defined whole, so it takes the size its level was given: widened to
-		// a block it would no longer halve the level above, and GL would not sample the texture at all.
-		if (uploader->PixelFormat == 0)
-		{
-			width = std::max(1, info->USize >> i);
-			height = std::max(1, info->VSize >> i);
-		}
+		// Every level is written at the size it was allocated with, from the texture's checked size, never
+		// from the mip's record (CanDrawMips has held the record against the mip's bytes). A compressed level
+		// widened to a block would no longer halve the level above, and GL would not sample the texture.
+		int width, height;
+		GetMipLevelSize(info->USize, info->VSize, i, width, height);
 		size_t size = uploader->GetUploadSize(0, 0, width, height);
 		void* buffer = GetUploadBuffer(size);
 		uploader->UploadRect(buffer, mip, 0, 0, width, height, info->Palette, masked);
@@ -176,7 +172,8 @@ void GLUploadManager::UploadTextureRect(GLCachedTexture* entry, TextureInfo* inf
 	if (!uploader || info->NumMips <= 0 || x < 0 || y < 0 || width <= 0 || height <= 0)
 		return;
 	const TextureMip& mip = info->Mips[0];
-	if (x + width > mip.USize || y + height > mip.VSize || mip.Data.size() == 0 || !entry->Texture)
+	int64_t right = int64_t(x) + width, bottom = int64_t(y) + height;
+	if (right > mip.USize || bottom > mip.VSize || right > info->USize || bottom > info->VSize || mip.Data.size() == 0 || !entry->Texture)
 		return;
 	// A texture drawn as the white fallback has no storage of the converter's format to write into.
 	if (!FitsStorage(*entry, GetGLTextureLayout(*info, uploader)))
@@ -184,7 +181,7 @@ void GLUploadManager::UploadTextureRect(GLCachedTexture* entry, TextureInfo* inf
 
 	// Blocks go whole: the rectangle widens to the blocks covering it, ending at the mip's edge.
 	if (uploader->PixelFormat == 0)
-		AlignToBlocks(mip, x, y, width, height);
+		AlignToBlocks(std::min(mip.USize, info->USize), std::min(mip.VSize, info->VSize), x, y, width, height);
 	size_t size = uploader->GetUploadSize(x, y, width, height);
 	void* buffer = GetUploadBuffer((size + 15) / 16 * 16);
 	uploader->UploadRect(buffer, mip, x, y, width, height, info->Palette, false);

@@ -55,7 +55,7 @@ public:
 	void UploadTextureRect(GLCachedTexture* entry, TextureInfo* info, int x, int y, int width, int height);
 
 private:
-	void UploadData(GLTexture* texture, TextureInfo* info, bool masked, const GLTextureUploader* uploader, int levelOffset, int minimumSize);
+	void UploadData(GLTexture* texture, TextureInfo* info, bool masked, const GLTextureUploader* uploader, int levelOffset);
 	void UploadWhite(GLTexture* texture);
 	void* GetUploadBuffer(size_t bytes);
 

@@ -184,7 +184,7 @@ void UploadManager::UploadTexture(CachedTexture* texture, TextureInfo* info, boo
 	const TextureUploader* uploader = FindUploader(info->Format);
 	int limit = int(Device->Properties.limits.maxImageDimension2D);
 	bool fits = uploader && info->USize > 0 && info->VSize > 0 && info->USize <= limit && info->VSize <= limit &&
-		CanDrawMips(uploader->GetRule(), info->Mips, info->NumMips);
+		CanDrawMips(uploader->GetRule(), info->Mips, info->NumMips, info->USize, info->VSize);
 	// Small block-compressed textures get the enlarged levels of the OpenGL device, so both sample alike.
 	TextureLevels levels;
 	if (fits)
@@ -214,12 +214,18 @@ void UploadManager::UploadTexture(CachedTexture* texture, TextureInfo* info, boo
 
 void UploadManager::UploadMips(CachedTexture* texture, TextureInfo* info, bool masked, const TextureUploader* uploader)
 {
+	// Every level is written at its own size, from the texture's checked size, never from the mip's record
+	// (CanDrawMips has held the record against the mip's bytes).
+	auto levelBytes = [&](int i) {
+		int width, height;
+		GetMipLevelSize(info->USize, info->VSize, i, width, height);
+		return Padded(uploader->GetUploadSize(0, 0, width, height));
+	};
 	VkDeviceSize total = 0;
 	for (int i = 0; i < info->NumMips; i++)
 	{
-		const TextureMip& mip = info->Mips[i];
-		if (mip.Data.size() != 0)
-			total += Padded(uploader->GetUploadSize(0, 0, mip.USize, mip.VSize));
+		if (info->Mips[i].Data.size() != 0)
+			total += levelBytes(i);
 	}
 	Reserve(total);
 	for (int i = 0; i < info->NumMips; i++)
@@ -227,17 +233,14 @@ void UploadManager::UploadMips(CachedTexture* texture, TextureInfo* info, bool m
 		const TextureMip& mip = info->Mips[i];
 		if (mip.Data.size() == 0)
 			continue;
-		// A copy writes the image level's own size: a mip whose stored size disagrees with its level
-		// (a damaged package) must not reach outside the level or outside its converted bytes.
-		int level = i + texture->LevelOffset;
-		int width = std::max(1, texture->Image->Width >> level);
-		int height = std::max(1, texture->Image->Height >> level);
-		VkDeviceSize size = Padded(uploader->GetUploadSize(0, 0, width, height));
+		int width, height;
+		GetMipLevelSize(info->USize, info->VSize, i, width, height);
+		VkDeviceSize size = levelBytes(i);
 		// A texture larger than the whole buffer goes level by level, with a submission between.
 		Reserve(size);
 		if (size > BufferManager::UploadBufferSize)
 			continue;
-		Queue(texture, Region(UploadBufferUsed, level, 0, 0, width, height), true);
+		Queue(texture, Region(UploadBufferUsed, i + texture->LevelOffset, 0, 0, width, height), true);
 		uploader->UploadRect(static_cast<uint8_t*>(Buffers->UploadData) + UploadBufferUsed, mip, 0, 0, width, height, info->Palette, masked);
 		UploadBufferUsed += size;
 	}
@@ -258,14 +261,15 @@ void UploadManager::UploadTextureRect(CachedTexture* texture, TextureInfo* info,
 	if (!uploader || info->NumMips < 1 || !info->Mips || x < 0 || y < 0 || width <= 0 || height <= 0)
 		return;
 	const TextureMip& mip = info->Mips[0];
-	if (int64_t(x) + width > mip.USize || int64_t(y) + height > mip.VSize || mip.Data.size() == 0)
+	if (int64_t(x) + width > mip.USize || int64_t(y) + height > mip.VSize || int64_t(x) + width > info->USize || int64_t(y) + height > info->VSize ||
+		!CanDrawMips(uploader->GetRule(), info->Mips, info->NumMips, info->USize, info->VSize))
 		return;
 	int level = texture->LevelOffset;
 	if (!texture->Image || (texture->Image->Width >> level) != info->USize || (texture->Image->Height >> level) != info->VSize)
 		return;
 	// Blocks are copied whole: the rectangle widens to the blocks covering it, ending at the mip's edge.
 	if (uploader->GetRule().Layout == TexelLayout::BlockCompressed)
-		AlignToBlocks(mip, x, y, width, height);
+		AlignToBlocks(std::min(mip.USize, info->USize), std::min(mip.VSize, info->VSize), x, y, width, height);
 	VkDeviceSize size = Padded(uploader->GetUploadSize(x, y, width, height));
 	Reserve(size);
 	if (size > BufferManager::UploadBufferSize)

@@ -41,6 +41,9 @@ void USound::DecodeSamples()
 	if (!Samples.empty())
 		return;
 	const MappedBytes& data = Data;
+	// The package's bytes in place: a file cut short since it was loaded no longer holds them all.
+	if (!data.IsWhole())
+		Exception::Throw("its package file was cut short while in use");
 	DecodedSound sound = DecodeSound(Format.ToString(), data.data(), data.size());
 	Array<float> samples;
 	samples.resize(sound.Samples.size());

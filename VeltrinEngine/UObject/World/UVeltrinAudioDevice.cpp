@@ -428,6 +428,8 @@ void UVeltrinAudioDevice::UpdateMusic()
 	{
 		song->LoadNow();
 		const MappedBytes& data = song->Data;
+		if (!data.IsWhole())
+			Exception::Throw("its package file was cut short while in use");
 		PlayMusic(CreateModuleSource(data.data(), data.size(), OutputRate, -1, true, section));
 	}
 	catch (const std::exception& e)
