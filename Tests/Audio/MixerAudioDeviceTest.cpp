@@ -178,6 +178,37 @@ TEST(MixerAudioDeviceTest, AChannelPlaysItsResampledSoundAtItsPlaceAndVolumeThen
 	EXPECT_FALSE(device.IsChannelPlaying(9));
 }
 
+TEST(MixerAudioDeviceTest, ASoundWhoseRateMakesItLastForHoursStaysSilentWithALogLine)
+{
+	// 10,000 frames: under a second at 22,050 Hz, ten minutes and more at 16 Hz, hours at 1 Hz (about 1.8 GB
+	// once resampled for the mix).
+	struct Case
+	{
+		int32_t SampleRate;
+		bool Mixed;
+	};
+	const Case cases[] = { { 22050, true }, { 8000, true }, { 16, false }, { 1, false } };
+	std::vector<float> samples(10000, 0.25f);
+	for (const Case& c : cases)
+	{
+		SCOPED_TRACE(c.SampleRate);
+		MixerAudioDevice device(Rate, 4, nullptr);
+		SoundSamples sound{ "Pkg.Hours", samples, 1, c.SampleRate };
+		size_t mark = Logger::Get().Lines.size();
+		void* handle = device.AddSound(nullptr, sound);
+		EXPECT_EQ(handle != nullptr, c.Mixed);
+		if (c.Mixed)
+		{
+			EXPECT_EQ(Logger::Get().Lines.size(), mark);
+			continue;
+		}
+		ASSERT_EQ(Logger::Get().Lines.size(), mark + 1);
+		EXPECT_NE(Logger::Get().Lines.back().Text.find("Sound Pkg.Hours is not mixed"), std::string::npos) << Logger::Get().Lines.back().Text;
+		device.PlayChannel(0, handle, ChannelSettings(), false);
+		EXPECT_FALSE(device.IsChannelPlaying(0));
+	}
+}
+
 TEST(MixerAudioDeviceTest, TheOutputThreadKeepsToTheClockAndPlaysTheMusicToItsEnd)
 {
 	Written written;

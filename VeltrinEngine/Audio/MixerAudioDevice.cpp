@@ -102,6 +102,15 @@ void* MixerAudioDevice::AddSound(void* handle, const SoundSamples& sound)
 	DeviceSamples picked = TakeDeviceSamples(sound);
 	if (picked.Samples.empty())
 		return handle;
+	// The whole sound is kept at the mix's rate, so a header whose rate makes a few bytes last for hours
+	// would take gigabytes and minutes of resampling: such a sound stays silent.
+	double seconds = double(picked.Samples.size() / size_t(picked.Channels)) / std::max(sound.SampleRate, 1);
+	if (seconds > MaxMixedSeconds)
+	{
+		LogMessage("Sound " + std::string(sound.Name) + " is not mixed: at " + std::to_string(sound.SampleRate) + " Hz it lasts " +
+			std::to_string(int64_t(seconds)) + " seconds, more than the mixer keeps (" + std::to_string(int(MaxMixedSeconds)) + ")");
+		return handle;
+	}
 	auto mixed = std::make_shared<MixerSound>();
 	mixed->Channels = picked.Channels;
 	mixed->Samples = ResampleSound(picked.Samples, picked.Channels, sound.SampleRate, Mixer.GetRate());

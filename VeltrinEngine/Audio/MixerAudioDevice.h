@@ -21,6 +21,8 @@ class MixerAudioDevice : public AudioDevice
 public:
 	// Frames the output thread mixes at a time.
 	static constexpr size_t BlockFrames = 512;
+	// The longest sound the mixer takes: ten minutes at 44,100 Hz in stereo are about 200 MB of samples.
+	static constexpr double MaxMixedSeconds = 600.0;
 
 	// Starts the output thread when an output is given; latency is the milliseconds the thread may run
 	// ahead of the clock when the output does not pace it.

@@ -377,7 +377,7 @@ UActor* UActor::Spawn(UClass* cls, std::optional<UActor*> owner, NameString tag,
 		} flag;
 		// A chain that a map stores as a loop is walked once.
 		std::unordered_set<UActor*> seen;
-		for (UActor* notify = Level() ? Level()->ObjectValue<UActor>(PropOffsets_LevelInfo.SpawnNotify) : nullptr; notify && result && seen.insert(notify).second;
+		for (UActor* notify = Level() ? Level()->ObjectValue<UActor>(PropOffsets_LevelInfo.SpawnNotify).Get() : nullptr; notify && result && seen.insert(notify).second;
 			notify = notify->ObjectValue<UActor>(PropOffsets_SpawnNotify.Next))
 		{
 			UClass* actorClass = notify->ObjectValue<UClass>(PropOffsets_SpawnNotify.ActorClass);
