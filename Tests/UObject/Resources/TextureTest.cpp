@@ -193,7 +193,7 @@ TEST(TextureTest, StoredBytesOfAPackageCutShortAreRefused)
 		lines.push_back(line.Text);
 	ASSERT_EQ(lines.size(), 2u);
 	EXPECT_EQ(lines[0].rfind("Package file " + path + " was cut short while in use: ", 0), 0u) << lines[0];
-	EXPECT_EQ(lines[1], "Sound S cannot play: its package file was cut short while in use");
+	EXPECT_EQ(lines[1], "Sound Tex.S cannot play: its package file was cut short while in use");
 	Logger::Get().Reset();
 }
 
