@@ -21,6 +21,12 @@ public:
 	explicit FakeGameFolder(const std::string& gameName = "UnrealTournament", int engineVersion = 436, int buildVersion = -1, int subVersion = 0);
 	// The same in a folder of the caller's choice (created when missing), which is kept afterwards.
 	FakeGameFolder(const std::filesystem::path& root, const std::string& gameName, int engineVersion, int buildVersion = -1, int subVersion = 0);
+	// Games built on this folder (the mini game) are held and dropped as the folder they are.
+	FakeGameFolder(const FakeGameFolder&) = default;
+	FakeGameFolder& operator=(const FakeGameFolder&) = default;
+	FakeGameFolder(FakeGameFolder&&) = default;
+	FakeGameFolder& operator=(FakeGameFolder&&) = default;
+	virtual ~FakeGameFolder() = default;
 
 	// The launch information for this folder and game.
 	GameLaunchInfo Info;
