@@ -98,6 +98,16 @@ TEST(LoadingManagerTest, TheStreamCacheKeepsTheTenMostRecentlyUsedFiles)
 	EXPECT_EQ(packages.GetStream(opened[3]), stream);
 	EXPECT_EQ(packages.OpenStreams.size(), PackageManager::MaxOpenStreams);
 
+	// A package collected and another made at its address (a serial of its own, a file of its own): the
+	// cached file is the collected package's, never the new one's.
+	ASSERT_EQ(packages.GetStream(opened[4])->File()->Path(), folder.Path("P4.u"));
+	SaveEmptyPackage(folder.Path("Successor.u"));
+	opened[4]->Path = folder.Path("Successor.u");
+	opened[4]->Serial = opened[10]->Serial + 1;
+	EXPECT_EQ(packages.GetStream(opened[4])->File()->Path(), folder.Path("Successor.u"));
+	EXPECT_EQ(packages.OpenStreams.size(), PackageManager::MaxOpenStreams);
+	packages.GetStream(opened[3]);
+
 	packages.UnloadMap(opened[3]);
 	EXPECT_EQ(packages.OpenStreams.size(), PackageManager::MaxOpenStreams - 1);
 	EXPECT_NE(packages.OpenStreams.front().Pkg, opened[3]);

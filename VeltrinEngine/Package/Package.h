@@ -139,6 +139,8 @@ public:
 	PackageManager* Packages = nullptr;
 	NameString Name;
 	std::string Path;
+	// Tells this package from one made later at the same address after this one was collected.
+	uint64_t Serial = NextSerial++;
 	int32_t FileVersion = 0;
 	int32_t LicenseeVersion = 0;
 	uint32_t PackageFlags = 0;
@@ -158,6 +160,7 @@ public:
 	} EngineExports;
 
 private:
+	static inline uint64_t NextSerial = 1; // packages are made on the game thread alone
 	PackageStreamRef OpenStream();
 	void AddNativeClassExports();
 	// TryGetObjectByRef, and with raiseLoadFailures GetObjectByRef: the loads a look-up runs then raise

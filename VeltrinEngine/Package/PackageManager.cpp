@@ -240,7 +240,7 @@ PackageStreamRef PackageManager::GetStream(Package* package)
 {
 	for (auto it = OpenStreams.begin(); it != OpenStreams.end(); ++it)
 	{
-		if (it->Pkg == package)
+		if (it->Pkg == package && it->Serial == package->Serial)
 		{
 			if (it != OpenStreams.begin())
 				OpenStreams.splice(OpenStreams.begin(), OpenStreams, it);
@@ -251,7 +251,7 @@ PackageStreamRef PackageManager::GetStream(Package* package)
 	auto stream = PackageStream::Open(package, package->Path);
 	if (OpenStreams.size() >= MaxOpenStreams)
 		OpenStreams.pop_back();
-	OpenStreams.push_front({ package, stream });
+	OpenStreams.push_front({ package, package->Serial, stream });
 	return stream;
 }
 

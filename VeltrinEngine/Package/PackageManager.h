@@ -134,6 +134,7 @@ public:
 	struct OpenStream
 	{
 		Package* Pkg = nullptr;
+		uint64_t Serial = 0; // the package's, so that one collected and one made at its address are told apart
 		PackageStreamRef Stream;
 	};
 	std::list<OpenStream> OpenStreams; // most recently used first
