@@ -86,7 +86,6 @@ struct EngineObjects
 	UStringProperty* StringScratchProperty = nullptr;
 };
 
-// A held input axis: the value it adds and the key that holds it.
 // What happened to a key, by the values of the scripts' input actions that the console's KeyEvent receives.
 enum class InputAction : uint8_t
 {
@@ -95,6 +94,7 @@ enum class InputAction : uint8_t
 	Axis = 4 // mouse motion: the event's delta is the motion
 };
 
+// A held input axis: the value it adds and the key that holds it.
 struct HeldAxis
 {
 	float Value = 0.0f;

@@ -40,7 +40,8 @@ SavedMapFile SaveEditedMap(PackageManager* packages, const std::string& sourcePa
 	}
 
 	SavedMapFile saved;
-	saved.Path = File::FollowLinks(path);
+	// The writer writes over the source when no other path is given.
+	saved.Path = File::FollowLinks(path.empty() ? sourcePath : path);
 	saved.Exports = source->ExportTable.size();
 	PackageWriter writer(source);
 	saved.ChangedExports = writer.WriteFileWithFlags(path);
